@@ -1,0 +1,69 @@
+# Shared build rules: warnings, sanitizers and the helpers every folder uses.
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+add_library(quor_warnings INTERFACE)
+target_compile_options(quor_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+
+add_library(quor_sanitize INTERFACE)
+if(QUOR_SANITIZE)
+  target_compile_options(quor_sanitize INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(quor_sanitize INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+if(QUOR_FUZZ)
+  # Fuzz builds instrument every library so coverage reaches the parsers.
+  target_compile_options(quor_sanitize INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(quor_sanitize INTERFACE -fsanitize=address,undefined)
+endif()
+
+# quor_collect_sources(<out-var> <dir> [RECURSE]): the .cpp files of a folder.
+function(quor_collect_sources out dir)
+  cmake_parse_arguments(ARG "RECURSE" "" "" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  else()
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  endif()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# quor_platform_library(<name> [LIBS ...]): one stand-in folder as a shared library,
+# so that its state (message queue, settings, clock) exists once per process.
+function(quor_platform_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  quor_collect_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR} RECURSE)
+  list(FILTER srcs EXCLUDE REGEX "/include/")
+  if(srcs)
+    add_library(${name} SHARED ${srcs})
+    target_link_libraries(${name} PRIVATE quor_warnings PUBLIC quor_sanitize ${ARG_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  endif()
+  get_target_property(kind ${name} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  else()
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  endif()
+endfunction()
+
+# quor_add_test_suite(<name> <dir> LABEL <label> LIBS ...): one GoogleTest program per test folder.
+function(quor_add_test_suite name dir)
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+  quor_collect_sources(srcs ${dir})
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE quor_warnings quor_sanitize GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_compile_definitions(${name} PRIVATE
+    QUOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QUOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES LABELS ${ARG_LABEL}
+    DISCOVERY_TIMEOUT 60)
+endfunction()

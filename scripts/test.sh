@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the default, asan and fuzz presets, and runs every test:
+# the unit and end-to-end suites under AddressSanitizer in a virtual X screen with Mesa's
+# software renderer and OpenAL's null output, each fuzz target briefly, each benchmark briefly.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+scripts/install-deps.sh
+
+jobs=$(nproc)
+for preset in default asan fuzz; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+done
+
+source scripts/test-env.sh
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300
+
+for fuzzer in build/fuzz/bin/fuzz_*; do
+  [ -x "$fuzzer" ] || continue
+  corpus="$root/fuzz/corpus/$(basename "$fuzzer" | sed 's/^fuzz_//')"
+  args=(-max_total_time=5 -rss_limit_mb=2048)
+  if [ -d "$corpus" ]; then "$fuzzer" "${args[@]}" "$corpus" >/dev/null 2>&1 || { "$fuzzer" "${args[@]}" "$corpus"; exit 1; }
+  else "$fuzzer" "${args[@]}" >/dev/null 2>&1 || { "$fuzzer" "${args[@]}"; exit 1; }; fi
+  echo "fuzzed $(basename "$fuzzer") for 5 s"
+done
+
+for bench in build/default/bin/bench_*; do
+  [ -x "$bench" ] || continue
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$bench" --benchmark_min_time=0.01
+done
+echo "all tests passed"
