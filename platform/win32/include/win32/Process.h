@@ -27,7 +27,10 @@ struct PROCESS_INFORMATION {
 BOOL CreateProcessA(const char* application, char* commandLine, void* processAttributes, void* threadAttributes,
                     BOOL inheritHandles, DWORD creationFlags, void* environment, const char* currentDirectory,
                     STARTUPINFOA* startupInfo, PROCESS_INFORMATION* processInfo);
-// Waits for a started process (tests); returns its exit code, or -1.
+inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
+
+// Waits for a started process (tests); returns its exit code (128 + the signal when it was
+// killed), or -1 when it did not end in time or the handle names no process.
 int Win32_WaitProcess(HANDLE process, DWORD timeoutMs);
 
 // Named single-instance lock (a lock file with flock, released when the process ends, crash
@@ -35,4 +38,5 @@ int Win32_WaitProcess(HANDLE process, DWORD timeoutMs);
 HANDLE CreateSemaphoreA(void* security, LONG initialCount, LONG maximumCount, const char* name);
 HANDLE CreateMutexA(void* security, BOOL initialOwner, const char* name);
 
-void ExitProcess(UINT exitCode);
+// Ends the program; static objects are destroyed as after a return from main().
+[[noreturn]] void ExitProcess(UINT exitCode);

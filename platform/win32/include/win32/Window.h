@@ -91,6 +91,7 @@ inline constexpr int VK_DELETE = 0x2E;
 // '0'..'9' are 0x30..0x39 and 'A'..'Z' are 0x41..0x5A.
 inline constexpr int VK_LWIN = 0x5B;
 inline constexpr int VK_RWIN = 0x5C;
+inline constexpr int VK_APPS = 0x5D;
 inline constexpr int VK_NUMPAD0 = 0x60;
 inline constexpr int VK_MULTIPLY = 0x6A;
 inline constexpr int VK_ADD = 0x6B;
@@ -99,6 +100,7 @@ inline constexpr int VK_DECIMAL = 0x6E;
 inline constexpr int VK_DIVIDE = 0x6F;
 inline constexpr int VK_F1 = 0x70;
 inline constexpr int VK_F4 = 0x73;
+inline constexpr int VK_F10 = 0x79;
 inline constexpr int VK_F12 = 0x7B;
 inline constexpr int VK_NUMLOCK = 0x90;
 inline constexpr int VK_SCROLL = 0x91;
@@ -119,12 +121,15 @@ inline constexpr int VK_OEM_4 = 0xDB;
 inline constexpr int VK_OEM_5 = 0xDC;
 inline constexpr int VK_OEM_6 = 0xDD;
 inline constexpr int VK_OEM_7 = 0xDE;
+inline constexpr int VK_OEM_102 = 0xE2;
+inline constexpr int VK_PROCESSKEY = 0xE5;
 
 // ---- window class and window ------------------------------------------------
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 inline constexpr UINT CS_VREDRAW = 0x0001;
 inline constexpr UINT CS_HREDRAW = 0x0002;
+inline constexpr UINT CS_DBLCLKS = 0x0008;
 inline constexpr DWORD WS_POPUP = 0x80000000u;
 inline constexpr DWORD WS_VISIBLE = 0x10000000u;
 inline constexpr DWORD WS_CAPTION = 0x00C00000u;
@@ -143,6 +148,22 @@ struct WNDCLASSA {
     HBRUSH hbrBackground;
     const char* lpszMenuName;
     const char* lpszClassName;
+};
+
+// lParam of WM_CREATE.
+struct CREATESTRUCTA {
+    void* lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    const char* lpszName;
+    const char* lpszClass;
+    DWORD dwExStyle;
 };
 
 struct MSG {
@@ -246,5 +267,11 @@ BOOL SystemParametersInfoA(UINT action, UINT uiParam, void* pvParam, UINT winIni
 // ---- test machinery -----------------------------------------------------------
 // End-to-end tests name a script in QUOR_INPUT_SCRIPT: one timed window message a line,
 // "<ms after the window opened> <message> <wParam> <lParam>", fed as if the user made it.
+// Scripted mouse messages move the cursor GetCursorPos reports; button and key messages set
+// and clear the key state; key messages pass the keyboard hook like real ones.
+// Loads a script and starts its clock now, for the given window (the first window created
+// starts QUOR_INPUT_SCRIPT by itself); false when the file cannot be read. Bad lines are
+// reported on standard error and skipped.
+bool Win32_LoadInputScript(const char* path, HWND window);
 // Unit tests set the key and button state directly.
 void Win32_SetKeyDown(int virtualKey, bool down);

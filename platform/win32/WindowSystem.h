@@ -1,0 +1,195 @@
+// Shared inside the window layer: the window table, the queue's input side, key state,
+// the keyboard hook, the input script and the cursor. Not for other stand-ins.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <istream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "win32/SdlBridge.h"
+#include "win32/Window.h"
+
+namespace win32_internal {
+
+struct WindowRecord {
+    HWND handle = nullptr;
+    SDL_Window* sdl = nullptr;
+    WNDPROC proc = nullptr;
+    UINT classStyle = 0;
+    HCURSOR classCursor = nullptr;
+    std::thread::id owner;
+};
+
+struct ClassRecord {
+    std::string name;
+    WNDPROC proc = nullptr;
+    UINT style = 0;
+    HCURSOR cursor = nullptr;
+};
+
+// A message sent from another thread, waiting for the window's own thread.
+struct PendingSend {
+    MSG msg{};
+    LRESULT result = 0;
+    bool done = false;
+};
+
+struct ScriptEvent {
+    DWORD at = 0;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+
+struct HookRecord {
+    HHOOK handle = nullptr;
+    HOOKPROC proc = nullptr;
+};
+
+struct CursorFrame {
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    std::vector<std::uint32_t> argb;  // width * height pixels, 0xAARRGGBB
+    SDL_Cursor* sdl = nullptr;        // made when first shown
+};
+
+struct CursorRecord {
+    std::vector<CursorFrame> frames;
+    std::vector<int> sequence;     // frame index per step
+    std::vector<DWORD> stepMs;     // display time per step
+};
+
+// Everything the window layer keeps, in one object so that it is torn down in one order:
+// windows, cursors, then SDL's video subsystem.
+struct State {
+    State() = default;
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    std::mutex mutex;  // never held while a window procedure or hook runs
+    std::condition_variable queueChanged;
+
+    // video
+    bool videoTried = false;
+    bool videoReady = false;
+    std::thread::id videoThread;
+    int modalBoxes = 0;
+    Uint32 modalBoxEndTicks = 0;
+    bool screenSaverSuppressed = false;
+
+    // windows and classes, by creation order
+    std::vector<ClassRecord> classes;
+    std::map<std::uintptr_t, WindowRecord> windows;
+    std::uintptr_t nextWindowId = 0x10000;
+    bool appActive = false;
+
+    // queue and the other stand-ins' view of SDL's events
+    std::deque<MSG> messages;
+    std::vector<std::pair<int, SdlEventObserver>> observers;
+    int nextObserverId = 0;
+    std::deque<std::shared_ptr<PendingSend>> sends;
+
+    // key state: bit 0x80 down, bit 0x01 toggled; pressed-since-last-asked per key
+    std::array<BYTE, 256> keys{};
+    std::array<bool, 256> pressedSinceAsked{};
+    POINT cursor{0, 0};
+
+    // keyboard hooks, most recent first
+    std::vector<HookRecord> hooks;
+    std::uintptr_t nextHookId = 0x100;
+
+    // input script
+    std::vector<ScriptEvent> script;
+    std::size_t scriptNext = 0;
+    bool scriptStarted = false;
+    DWORD scriptStart = 0;
+    HWND scriptWindow = nullptr;
+
+    // cursors
+    std::map<std::uintptr_t, CursorRecord> cursors;
+    std::uintptr_t nextCursorId = 0x2000;
+    HCURSOR currentCursor = nullptr;
+    std::size_t cursorStep = 0;
+    DWORD cursorStepStart = 0;
+    int showCount = 0;
+};
+
+State& GetState();
+
+// ---- windows (Window.cpp) ----
+std::optional<WindowRecord> LookupWindow(HWND window);
+HWND WindowFromSdlId(Uint32 windowId);
+// The first window created that still exists (the game window).
+HWND FirstWindow();
+void ForEachSdlWindow(const std::function<void(SDL_Window*)>& fn);
+bool IsVideoThread();
+bool VideoReady();
+// SDL ticks until which a lost focus is our own message box's doing.
+void BeginModalBox();
+void EndModalBox(HWND owner);
+bool ModalBoxExplainsFocusLoss(Uint32 eventTicks);
+
+// ---- queue (MessageQueue.cpp) ----
+// Appends a message that the user made (SDL event or script line).
+void EnqueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Brings pending SDL events and due script lines into the queue (video thread only).
+void PumpInput();
+void DropMessagesFor(HWND window);
+
+// ---- key state and cursor position (InputState.cpp) ----
+void SetKey(int virtualKey, bool down);
+bool IsKeyDown(int virtualKey);
+void SetCursorScreenPos(int x, int y);
+POINT CursorScreenPos();
+WPARAM MouseKeyFlags();
+
+// ---- keys (KeyMap.cpp) ----
+struct KeyInfo {
+    int virtualKey = 0;  // left/right specific where the keyboard has two
+    BYTE scanCode = 0;   // set-1 scan code
+    bool extended = false;
+};
+KeyInfo KeyFromSdl(const SDL_Keysym& key);
+// VK_SHIFT/VK_CONTROL/VK_MENU for the left/right keys, else the key itself.
+int GenericKey(int virtualKey);
+
+// ---- keyboard hook (KeyboardHook.cpp) ----
+// Runs the hook chain for one key event; true when a hook swallowed it.
+bool KeyboardHookSwallows(UINT message, const KBDLLHOOKSTRUCT& event);
+bool KeyboardHookInstalled();
+// Passes a key event through the hook, updates key state and queues the message.
+void DeliverKey(HWND window, UINT message, int virtualKey, BYTE scanCode, bool extended, LPARAM lParam);
+
+// ---- input script (InputScript.cpp) ----
+// Starts the script QUOR_INPUT_SCRIPT names, if any, for the first window.
+void StartInputScript(HWND window);
+void FeedInputScript();
+std::vector<ScriptEvent> ParseInputScript(std::istream& in, const std::string& origin);
+
+// ---- cursor (Cursor.cpp) ----
+void AnimateCursor();
+HCURSOR RegisterCursor(CursorRecord record);
+// Decodes a cursor file (CursorFile.cpp); nothing for a missing or malformed file.
+std::optional<CursorRecord> ReadCursorFile(const std::string& windowsPath);
+std::optional<CursorRecord> DecodeCursor(const std::uint8_t* data, std::size_t size);
+// Frees the SDL cursors (before SDL's video subsystem goes).
+void ReleaseSdlCursors(State& state);
+
+// ---- screen saver (ScreenSaver.cpp) ----
+void ApplyScreenSaverSetting();
+
+}  // namespace win32_internal
