@@ -59,7 +59,7 @@ using HBRUSH = HBRUSH__*;
 #define MAX_PATH 260
 #endif
 
-inline constexpr HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
 
 struct RECT {
     LONG left;
