@@ -103,8 +103,8 @@ HCURSOR SetCursor(HCURSOR cursor) {
         state.currentCursor = cursor;
         state.cursorStep = 0;
         state.cursorStepStart = timeGetTime();
+        applyLocked(state);
     }
-    applyLocked(state);
     return previous;
 }
 

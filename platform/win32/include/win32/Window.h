@@ -230,8 +230,11 @@ BOOL ScreenToClient(HWND window, POINT* point);
 BOOL ClientToScreen(HWND window, POINT* point);
 int ShowCursor(BOOL show);
 HCURSOR SetCursor(HCURSOR cursor);
-// Animated or static cursor from a .cur/.ani file; null when it cannot be read.
+// Animated or static cursor from a .cur/.ani file (bitmap images of 1, 4, 8, 24 or 32 bits;
+// PNG-compressed entries are not read); null when it cannot be read.
 HCURSOR LoadCursorFromFileA(const char* path);
+// The same from the bytes of such a file (tests and fuzzing).
+HCURSOR Win32_CreateCursorFromMemory(const void* data, std::size_t size);
 BOOL DestroyCursor(HCURSOR cursor);
 
 // ---- keyboard hook ----------------------------------------------------------
