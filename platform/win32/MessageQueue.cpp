@@ -217,6 +217,9 @@ bool observersTake(const SDL_Event& event) {
     {
         State& state = GetState();
         std::lock_guard lock(state.mutex);
+        if (state.observers.empty()) {
+            return false;
+        }
         observers = state.observers;
     }
     for (auto& [id, observer] : observers) {

@@ -3,14 +3,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "ScopedTempDir.h"
 #include "win32/MessageBox.h"
 
 namespace {
 
 class HeadlessMessageBox : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("QUOR_HEADLESS", "1", 1); }
     void TearDown() override { SetMessageBoxHook({}); }
+    ScopedEnv headless_{"QUOR_HEADLESS", "1"};
 };
 
 TEST_F(HeadlessMessageBox, WritesUtf8AndAnswersTheFirstButton) {

@@ -2,15 +2,22 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-#include "TempFolder.h"
+#include "ScopedTempDir.h"
 #include "win32/Process.h"
 
 namespace {
+
+std::string ReadWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::string OwnPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
@@ -42,8 +49,8 @@ class CreateProcessTest : public ::testing::Test {
 protected:
     // A program that writes its argument count, first argument and folder to "out".
     std::filesystem::path writeProgram(const std::string& relative) {
-        const auto file = folder_.write(relative, "#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$#\" \"$1\" \"$(pwd)\" > \"" +
-                                                      (folder_.path() / "out").string() + "\"\n");
+        const auto file = folder_.Write(relative, "#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$#\" \"$1\" \"$(pwd)\" > \"" +
+                                                      (folder_.Path() / "out").string() + "\"\n");
         std::filesystem::permissions(file, std::filesystem::perms::owner_all);
         return file;
     }
@@ -65,16 +72,16 @@ protected:
         EXPECT_EQ(Win32_WaitProcess(info.hProcess, 10000), 0);
         EXPECT_TRUE(CloseHandle(info.hThread));
         EXPECT_TRUE(CloseHandle(info.hProcess));
-        return ReadWhole(folder_.path() / "out");
+        return ReadWhole(folder_.Path() / "out");
     }
 
-    TempFolder folder_;
+    ScopedTempDir folder_;
 };
 
 TEST_F(CreateProcessTest, LauncherFormOfThePathStartsTheProgram) {
     writeProgram("Game/QuorClient");
-    folder_.write("Game/Data/keep", "");
-    const std::string root = folder_.path().string();
+    folder_.Write("Game/Data/keep", "");
+    const std::string root = folder_.Path().string();
     // "%s\QuorClient.exe " with the installation folder, as the launcher forms it
     const std::string application = root + "\\game\\QUORCLIENT.exe ";
     const std::string expected = "1\nalpha|beta|77|x y\n" + root + "/Game/Data\n";
@@ -83,20 +90,20 @@ TEST_F(CreateProcessTest, LauncherFormOfThePathStartsTheProgram) {
 
 TEST_F(CreateProcessTest, ExeThatNamesAFileIsKept) {
     writeProgram("tool.exe");
-    const std::string root = folder_.path().string();
+    const std::string root = folder_.Path().string();
     EXPECT_EQ(runAndRead(root + "\\TOOL.EXE", "x", nullptr), "1\nx\n" + std::filesystem::current_path().string() + "\n");
 }
 
 TEST_F(CreateProcessTest, NoCommandLineMeansNoArgument) {
     writeProgram("prog");
-    const std::string root = folder_.path().string();
+    const std::string root = folder_.Path().string();
     EXPECT_EQ(runAndRead(root + "/prog.exe", nullptr, root.c_str()), "0\n\n" + root + "\n");
 }
 
 TEST_F(CreateProcessTest, FailuresAreReported) {
     writeProgram("prog");
-    folder_.write("plain", "not a program");
-    const std::string root = folder_.path().string();
+    folder_.Write("plain", "not a program");
+    const std::string root = folder_.Path().string();
     struct Case {
         std::string application;
         const char* folder;
@@ -203,8 +210,8 @@ TEST_F(SingleInstance, LockOfACrashedProcessIsReleased) {
 }
 
 TEST_F(SingleInstance, StartedProgramsDoNotInheritTheLock) {
-    TempFolder folder;
-    const auto program = folder.write("sleeper", "#!/bin/sh\nsleep 2\n");
+    ScopedTempDir folder;
+    const auto program = folder.Write("sleeper", "#!/bin/sh\nsleep 2\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     HANDLE lock = CreateSemaphoreA(nullptr, 0, 1, name_.c_str());
     ASSERT_NE(lock, nullptr);

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "TempFolder.h"
+#include "ScopedTempDir.h"
 #include "win32/Clock.h"
 #include "win32/SdlBridge.h"
 #include "win32/Window.h"
@@ -87,7 +87,7 @@ protected:
     }
 
     void loadScript(const std::string& text) {
-        const auto file = folder_.write("script.txt", text);
+        const auto file = folder_.Write("script.txt", text);
         ASSERT_TRUE(Win32_LoadInputScript(file.c_str(), window_));
     }
 
@@ -118,7 +118,7 @@ protected:
     HWND window_ = nullptr;
     HHOOK hook_ = nullptr;
     DWORD now_ = 0;
-    TempFolder folder_;
+    ScopedTempDir folder_;
 };
 
 TEST_F(QueueTest, PostedMessagesKeepTheirPlaceAmongInputMessages) {

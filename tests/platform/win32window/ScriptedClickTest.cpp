@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../win32/TempFolder.h"
+#include "ScopedTempDir.h"
 #include "win32/Clock.h"
 #include "win32/SdlBridge.h"
 #include "win32/Window.h"
@@ -48,14 +48,14 @@ LRESULT GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 TEST(ScriptedClick, WindowProcedureGetsTheClickAndThePostedEventInOrder) {
-    TempFolder folder;
-    const auto script = folder.write("click.txt",
+    ScopedTempDir folder;
+    const auto script = folder.Write("click.txt",
                                      "# a click at (320, 240), press and release 300 ms apart\n"
                                      "300 WM_MOUSEMOVE 0 0x00F00140\n"
                                      "500 WM_LBUTTONDOWN 0x0001 0x00F00140\n"
                                      "800 WM_LBUTTONUP 0 0x00F00140\n"
                                      "1200 WM_CLOSE 0 0\n");
-    setenv("QUOR_INPUT_SCRIPT", script.c_str(), 1);
+    ScopedEnv scriptVariable("QUOR_INPUT_SCRIPT", script.string());
 
     ASSERT_TRUE(Win32_InitVideo());
     // The X server's own pointer waits outside the window, so only the script moves the mouse.
