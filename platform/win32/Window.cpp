@@ -19,7 +19,11 @@ State::~State() {
     windows.clear();
     ReleaseSdlCursors(*this);
     if (videoReady) {
-        // Also ends our screen-saver suppression, whatever the program left set.
+        // The screen-saver suppression ends with the program, whatever it left set; a crash
+        // ends it too, with the display connection that carried it.
+        if (screenSaverSuppressed) {
+            SDL_EnableScreenSaver();
+        }
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
     }
