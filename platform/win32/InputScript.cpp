@@ -187,6 +187,13 @@ std::vector<ScriptEvent> ParseInputScript(std::istream& in, const std::string& o
 }
 
 void StartInputScript(HWND window) {
+    {
+        State& state = GetState();
+        std::lock_guard lock(state.mutex);
+        if (state.scriptStarted) {
+            return;  // once per process: a later window does not replay it
+        }
+    }
     const char* path = std::getenv("QUOR_INPUT_SCRIPT");
     if (path && *path && !Win32_LoadInputScript(path, window)) {
         std::fprintf(stderr, "input script %s cannot be read\n", path);

@@ -267,13 +267,11 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
     }
 
     HWND handle = nullptr;
-    bool first = false;
     {
         State& state = GetState();
         std::lock_guard lock(state.mutex);
         state.nextWindowId += 0x10;
         handle = handleFromId(state.nextWindowId);
-        first = state.windows.empty();
         state.windows.emplace(state.nextWindowId, WindowRecord{handle, sdl, windowClass.proc, windowClass.style,
                                                                windowClass.cursor, std::this_thread::get_id()});
     }
@@ -288,9 +286,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
         DestroyWindow(handle);
         return nullptr;
     }
-    if (first) {
-        StartInputScript(handle);
-    }
+    StartInputScript(handle);
     if (style & WS_VISIBLE) {
         ShowWindow(handle, SW_SHOW);
     }

@@ -175,7 +175,7 @@ bool KeyboardHookInstalled();
 void DeliverKey(HWND window, UINT message, int virtualKey, BYTE scanCode, bool extended, LPARAM lParam);
 
 // ---- input script (InputScript.cpp) ----
-// Starts the script QUOR_INPUT_SCRIPT names, if any, for the first window.
+// Starts the script QUOR_INPUT_SCRIPT names, if any, for the first window of the process.
 void StartInputScript(HWND window);
 void FeedInputScript();
 std::vector<ScriptEvent> ParseInputScript(std::istream& in, const std::string& origin);
