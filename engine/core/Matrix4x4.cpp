@@ -20,14 +20,19 @@ void Matrix4x4::Zero() {
 }
 
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& b) const {
+  // row i of the product is the rows of b weighted by row i of this: four wide, so it vectorises
   Matrix4x4 r;
   for (int i = 0; i < 4; ++i) {
     const float a0 = m[i][0];
     const float a1 = m[i][1];
     const float a2 = m[i][2];
     const float a3 = m[i][3];
+    float row[4];
     for (int j = 0; j < 4; ++j) {
-      r.m[i][j] = a0 * b.m[0][j] + a1 * b.m[1][j] + a2 * b.m[2][j] + a3 * b.m[3][j];
+      row[j] = a0 * b.m[0][j] + a1 * b.m[1][j] + a2 * b.m[2][j] + a3 * b.m[3][j];
+    }
+    for (int j = 0; j < 4; ++j) {
+      r.m[i][j] = row[j];
     }
   }
   return r;
