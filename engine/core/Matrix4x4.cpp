@@ -47,6 +47,7 @@ void Matrix4x4::SetRotationX(float angle) {
 void Matrix4x4::SetRotationY(float angle) {
   const float c = Fast_Cos(angle);
   const float s = Fast_Sin(angle);
+  // kept: turns the other way round from X, Z, the axis-angle form and the quaternions
   *this = Matrix4x4(c, 0, s, 0, 0, 1, 0, 0, -s, 0, c, 0, 0, 0, 0, 1);
 }
 

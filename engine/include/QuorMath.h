@@ -6,7 +6,10 @@
 // rotations built from angles use the table sine of FastMath.h.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include "MathKernel.h"
 
@@ -52,30 +55,31 @@ struct LinearOps {
   V& Self() { return static_cast<V&>(*this); }
   const V& Self() const { return static_cast<const V&>(*this); }
 
+  // Calls visit with each member pointer as a constant, unrolled at compile time.
+  template <class Visit>
+  static void ForEachPart(Visit visit) {
+    constexpr auto count = std::size(Components<V>::parts);
+    [&visit]<std::size_t... I>(std::index_sequence<I...>) {
+      (visit(Components<V>::parts[I]), ...);
+    }(std::make_index_sequence<count>{});
+  }
   template <class F>
   V Combine(const V& o, F f) const {
     V r = Self();
-    for (auto part : Components<V>::parts) {
-      r.*part = f(Self().*part, o.*part);
-    }
+    ForEachPart([&](auto part) { r.*part = f(Self().*part, o.*part); });
     return r;
   }
   template <class F>
   V Scale(F f) const {
     V r = Self();
-    for (auto part : Components<V>::parts) {
-      r.*part = f(Self().*part);
-    }
+    ForEachPart([&](auto part) { r.*part = f(Self().*part); });
     return r;
   }
   template <class F>
   bool All(const V& o, F f) const {
-    for (auto part : Components<V>::parts) {
-      if (!f(Self().*part, o.*part)) {
-        return false;
-      }
-    }
-    return true;
+    bool all = true;
+    ForEachPart([&](auto part) { all = all && f(Self().*part, o.*part); });
+    return all;
   }
 };
 
