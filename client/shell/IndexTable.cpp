@@ -4,6 +4,7 @@
 #include "shell/IndexTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -37,8 +38,33 @@ public:
         return true;
     }
 
+    // Appends `count` int32 values to `out`.
+    bool ReadInt32s(std::vector<int>& out, std::size_t count)
+    {
+        if (Remaining() / 4 < count) {
+            return false;
+        }
+        if (count == 0) {
+            return true;
+        }
+        const BYTE* p = m_data + m_pos;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::size_t const at = out.size();
+            out.resize(at + count);
+            std::memcpy(out.data() + at, p, count * 4);
+        } else {
+            for (std::size_t i = 0; i < count; ++i, p += 4) {
+                out.push_back(static_cast<int>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                               (static_cast<std::uint32_t>(p[2]) << 16) |
+                                               (static_cast<std::uint32_t>(p[3]) << 24)));
+            }
+        }
+        m_pos += count * 4;
+        return true;
+    }
+
     // mended: a text without its NUL inside its length is cut at the length
-    bool ReadString(std::string& text)
+    bool ReadString(std::string_view& text)
     {
         if (Remaining() < 2) {
             return false;
@@ -50,7 +76,7 @@ public:
         }
         auto const* begin = reinterpret_cast<const char*>(m_data + m_pos);
         auto const* nul = static_cast<const char*>(std::memchr(begin, 0, length));
-        text.assign(begin, nul == nullptr ? length : static_cast<std::size_t>(nul - begin));
+        text = std::string_view(begin, nul == nullptr ? length : static_cast<std::size_t>(nul - begin));
         m_pos += length;
         return true;
     }
@@ -72,7 +98,7 @@ std::string sIndexRecord::GetString(int column) const
     if (column < 0 || static_cast<std::size_t>(column) >= vecString.size()) {
         return {};
     }
-    return vecString[static_cast<std::size_t>(column)];
+    return std::string(vecString[static_cast<std::size_t>(column)]);
 }
 
 int sIndexRecord::GetInt(int column) const
@@ -89,36 +115,44 @@ int CIndexTable::Load(const char* path)
     if (path == nullptr) {
         return 0;
     }
-    std::vector<BYTE> bytes;
-    {
-        std::unique_ptr<std::FILE, FileCloser> file(OpenFile(path, "rb"));
-        if (!file) {
-            return 0;
-        }
-        // mended: the whole file, whatever its size, in a buffer of that size
-        if (std::fseek(file.get(), 0, SEEK_END) == 0) {
-            long const size = std::ftell(file.get());
-            if (size > 0) {
-                bytes.reserve(static_cast<std::size_t>(size));
-            }
-            std::fseek(file.get(), 0, SEEK_SET);
-        }
-        BYTE chunk[65536];
-        std::size_t got = 0;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-            bytes.insert(bytes.end(), chunk, chunk + got);
-        }
+    std::unique_ptr<std::FILE, FileCloser> file(OpenFile(path, "rb"));
+    if (!file) {
+        return 0;
     }
-    return LoadFromMemory(bytes.data(), bytes.size());
+    // mended: the whole file, whatever its size, in one buffer of that size
+    long size = -1;
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+        size = std::ftell(file.get());
+        std::fseek(file.get(), 0, SEEK_SET);
+    }
+    if (size < 0) {
+        return 0;
+    }
+    auto bytes = std::make_unique_for_overwrite<BYTE[]>(static_cast<std::size_t>(size) + 1);
+    std::size_t const got = std::fread(bytes.get(), 1, static_cast<std::size_t>(size), file.get());
+    file.reset();
+    return LoadFromBytes(std::move(bytes), got);
 }
 
 int CIndexTable::LoadFromMemory(const BYTE* data, std::size_t size)
 {
     Clear();
-    if (data == nullptr || size < kHeaderSize) {
+    if (data == nullptr) {
         return 0;
     }
-    ByteCursor cursor(data, size);
+    auto bytes = std::make_unique_for_overwrite<BYTE[]>(size + 1);
+    std::copy(data, data + size, bytes.get());
+    return LoadFromBytes(std::move(bytes), size);
+}
+
+int CIndexTable::LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_t size)
+{
+    Clear();
+    if (size < kHeaderSize) {
+        return 0;
+    }
+    m_bytes = std::move(bytes);
+    ByteCursor cursor(m_bytes.get(), size);
     int recordCount = 0;
     int intColumns = 0;
     int stringColumns = 0;
@@ -126,6 +160,7 @@ int CIndexTable::LoadFromMemory(const BYTE* data, std::size_t size)
     cursor.ReadInt32(intColumns);
     cursor.ReadInt32(stringColumns);
     if (recordCount <= 0) {
+        m_bytes.reset();
         m_nIntColumns = intColumns;
         m_nStringColumns = stringColumns;
         return 1;
@@ -133,29 +168,36 @@ int CIndexTable::LoadFromMemory(const BYTE* data, std::size_t size)
     // mended: every count is checked against the bytes that remain; a row takes at least one
     // byte, so a count can never ask for more rows than the file could hold
     if (intColumns < 0 || stringColumns < 0 || (intColumns == 0 && stringColumns == 0)) {
+        Clear();
         return 0;
     }
-    std::size_t const minimumRowSize =
-        static_cast<std::size_t>(intColumns) * 4 + static_cast<std::size_t>(stringColumns) * 2;
-    if (cursor.Remaining() / minimumRowSize < static_cast<std::size_t>(recordCount)) {
+    auto const rows = static_cast<std::size_t>(recordCount);
+    auto const ints = static_cast<std::size_t>(intColumns);
+    auto const strings = static_cast<std::size_t>(stringColumns);
+    if (cursor.Remaining() / (ints * 4 + strings * 2) < rows) {
+        Clear();
         return 0;
     }
-    m_vecRecord.resize(static_cast<std::size_t>(recordCount));
-    for (auto& record : m_vecRecord) {
-        record.vecInt.resize(static_cast<std::size_t>(intColumns));
-        for (int& value : record.vecInt) {
-            if (!cursor.ReadInt32(value)) {
-                Clear();
-                return 0;
-            }
+    m_ints.reserve(rows * ints);
+    m_strings.reserve(rows * strings);
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (!cursor.ReadInt32s(m_ints, ints)) {
+            Clear();
+            return 0;
         }
-        record.vecString.resize(static_cast<std::size_t>(stringColumns));
-        for (std::string& text : record.vecString) {
+        for (std::size_t c = 0; c < strings; ++c) {
+            std::string_view text;
             if (!cursor.ReadString(text)) {
                 Clear();
                 return 0;
             }
+            m_strings.push_back(text);
         }
+    }
+    m_vecRecord.reserve(rows);
+    for (std::size_t row = 0; row < rows; ++row) {
+        m_vecRecord.push_back({std::span<const int>(m_ints.data() + row * ints, ints),
+                               std::span<const std::string_view>(m_strings.data() + row * strings, strings)});
     }
     m_nIntColumns = intColumns;
     m_nStringColumns = stringColumns;
@@ -174,17 +216,22 @@ void CIndexTable::BuildLookups()
     for (std::size_t row = 0; row < m_vecRecord.size(); ++row) {
         m_keyRows.emplace_back(m_vecRecord[row].vecInt[0], row);
     }
-    // Sorting by (key, row) keeps the rows of one key in file order.
-    std::sort(m_keyRows.begin(), m_keyRows.end());
+    // Sorting by (key, row) keeps the rows of one key in file order. Tables are mostly
+    // written in key order already.
+    if (!std::is_sorted(m_keyRows.begin(), m_keyRows.end())) {
+        std::sort(m_keyRows.begin(), m_keyRows.end());
+    }
     if (m_nIntColumns < 2) {
         return;
     }
     m_pairRows.reserve(m_vecRecord.size());
     for (std::size_t row = 0; row < m_vecRecord.size(); ++row) {
-        auto const& ints = m_vecRecord[row].vecInt;
-        m_pairRows.push_back({{ints[0], ints[1]}, row});
+        auto const& columns = m_vecRecord[row].vecInt;
+        m_pairRows.push_back({{columns[0], columns[1]}, row});
     }
-    std::sort(m_pairRows.begin(), m_pairRows.end());
+    if (!std::is_sorted(m_pairRows.begin(), m_pairRows.end())) {
+        std::sort(m_pairRows.begin(), m_pairRows.end());
+    }
 }
 
 const sIndexRecord* CIndexTable::Find(int key) const
@@ -223,12 +270,12 @@ const sIndexRecord* CIndexTable::FindNth(int n, int key) const
 
 int CIndexTable::Clear()
 {
-    m_vecRecord.clear();
-    m_vecRecord.shrink_to_fit();
-    m_keyRows.clear();
-    m_keyRows.shrink_to_fit();
-    m_pairRows.clear();
-    m_pairRows.shrink_to_fit();
+    m_vecRecord = {};
+    m_strings = {};
+    m_ints = {};
+    m_bytes.reset();
+    m_keyRows = {};
+    m_pairRows = {};
     m_nIntColumns = 0;
     m_nStringColumns = 0;
     return 1;

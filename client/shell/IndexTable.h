@@ -3,15 +3,20 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "win32/Types.h"
 
+// One row. Its columns live in the table that loaded it and stay valid until that table's
+// next Load or Clear.
 struct sIndexRecord {
-    std::vector<int> vecInt; // integer columns in file order; column 0 is the key
-    std::vector<std::string> vecString; // string columns in file order
+    std::span<const int> vecInt; // integer columns in file order; column 0 is the key
+    std::span<const std::string_view> vecString; // string columns in file order
 
     // A copy of a string column; empty for a column the row does not have.
     std::string GetString(int column) const;
@@ -49,9 +54,15 @@ public:
     int GetStringColumnCount() const { return m_nStringColumns; }
 
 private:
+    // Takes the file's bytes and reads the rows over them; 0 rejects the file.
+    int LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_t size);
     void BuildLookups();
 
-    // Rows in file order; their addresses hold until the next Load or Clear.
+    // The file's bytes (the strings point into them), the integer columns of all rows one
+    // after the other, the string columns likewise, and the rows in file order over them.
+    std::unique_ptr<BYTE[]> m_bytes;
+    std::vector<int> m_ints;
+    std::vector<std::string_view> m_strings;
     std::vector<sIndexRecord> m_vecRecord;
     int m_nIntColumns = 0;
     int m_nStringColumns = 0;

@@ -98,7 +98,10 @@ void ParseEntries()
 
 void LoadWordFilterFromMemory(std::string_view fileBytes)
 {
-    g_pWordFilterText = std::make_unique<char[]>(WORD_FILTER_TEXT_SIZE);
+    // The block is kept across reloads; only the text up to its terminator is meaningful.
+    if (!g_pWordFilterText) {
+        g_pWordFilterText = std::make_unique_for_overwrite<char[]>(WORD_FILTER_TEXT_SIZE);
+    }
     char* const block = g_pWordFilterText.get();
     std::size_t held = 0;
 

@@ -51,7 +51,7 @@ TEST(IndexTable, RoundTripThroughTheWriter)
     EXPECT_EQ(table.GetStringColumnCount(), 2);
     const sIndexRecord* row = table.Find(3);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->vecInt, (std::vector<int>{3, 0, 300}));
+    EXPECT_EQ(std::vector<int>(row->vecInt.begin(), row->vecInt.end()), (std::vector<int>{3, 0, 300}));
     EXPECT_EQ(row->GetString(0), "three");
     EXPECT_EQ(row->GetString(1), "");
     row = table.Find(7);
@@ -158,6 +158,21 @@ TEST(IndexTable, EmptyTablesLoadAndFindNothing)
         EXPECT_EQ(table.Find(0, 0), nullptr);
         EXPECT_EQ(table.FindNth(0, 0), nullptr);
     }
+}
+
+TEST(IndexTable, TablesWithoutIntegerColumnsLoadButHaveNoKeys)
+{
+    IndexFileWriter writer(0, 1);
+    writer.AddRow({{}, {"only text"}}).AddRow({{}, {"more"}});
+    auto const bytes = writer.Bytes();
+    CIndexTable table;
+    ASSERT_EQ(table.LoadFromMemory(bytes.data(), bytes.size()), 1);
+    ASSERT_EQ(table.GetRecordCount(), 2u);
+    EXPECT_EQ(table.GetRecord(1)->GetString(0), "more");
+    EXPECT_EQ(table.GetRecord(1)->GetInt(0), -1);
+    EXPECT_EQ(table.GetRecord(2), nullptr);
+    EXPECT_EQ(table.Find(0), nullptr);
+    EXPECT_EQ(table.Find(0, 0), nullptr);
 }
 
 TEST(IndexTable, StringLengthsBeyondTheTextAndTextsWithoutTheirNul)
