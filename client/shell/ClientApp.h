@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "EngineCreateInfo.h"
 #include "win32/Types.h"
@@ -47,5 +48,7 @@ void ParseCommandLine(const char* text, int length);
 int LoadOptions();
 // Reads and deletes INFO.DAT in the current folder: 1, or 0 when there is none.
 int LoadServerList();
+// Fills the server list of `app` from the bytes of an INFO.DAT; returns the servers read.
+int ReadServerList(std::string_view contents, CClientApp& app);
 // Writes the changed options back and applies them; non-zero sends the server-side options.
 int SaveOptions(int sendServerOptions);
