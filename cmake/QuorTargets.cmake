@@ -51,7 +51,7 @@ endfunction()
 
 # quor_add_test_suite(<name> <dir> LABEL <label> LIBS ...): one GoogleTest program per test folder.
 function(quor_add_test_suite name dir)
-  cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "LABEL" "LIBS" ${ARGN})
   quor_collect_sources(srcs ${dir})
   if(NOT srcs)
     return()
@@ -62,8 +62,11 @@ function(quor_add_test_suite name dir)
   target_compile_definitions(${name} PRIVATE
     QUOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS ${ARG_LABEL}
-    DISCOVERY_TIMEOUT 60)
+  # One CTest entry per program: a process per test case costs more than the cases themselves
+  # under the sanitizers. GoogleTest's own output names the failing cases.
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 600)
+  if(ARG_DISPLAY)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display)
+  endif()
 endfunction()
