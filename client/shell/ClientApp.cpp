@@ -1,0 +1,3 @@
+#include "shell/ClientApp.h"
+
+CClientApp g_ClientApp;
