@@ -1,0 +1,4 @@
+// Counts heap allocations made through operator new, for benchmarks that must not allocate.
+#pragma once
+
+long AllocationCount();

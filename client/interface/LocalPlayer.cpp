@@ -1,0 +1,3 @@
+#include "interface/LocalPlayer.h"
+
+CLocalPlayer g_LocalPlayer;

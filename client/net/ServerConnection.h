@@ -1,0 +1,81 @@
+// The one TCP connection to a game server: connecting, the per-frame receive step that cuts
+// the stream into messages, the key message, and sending through an order-keeping queue.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "net/Packet.h"
+#include "win32/Types.h"
+
+class CServerConnection {
+public:
+    CServerConnection();
+    virtual ~CServerConnection();
+    CServerConnection(const CServerConnection&) = delete;
+    CServerConnection& operator=(const CServerConnection&) = delete;
+
+    // 1 connected, 0 failed (no socket is left open).
+    int Connect(const char* host, int port);
+    // 1 closed, 0 nothing was open. Flushes what is queued for a short while first.
+    int Close();
+    // Close at program end: also waits briefly for the server to finish, so the last
+    // requests arrive before the connection goes.
+    int CloseAtExit();
+    // Scrambles the packet in place and sends it; 1.
+    int Send(CPacket* packet);
+    // One poll: 0 when not connected or the wait failed, else 1.
+    int Receive();
+
+    // Takes bytes as a read would have delivered them and handles every complete message.
+    // Returns the number of bytes taken (the buffer holds at most 4096).
+    int FeedReceived(const BYTE* data, int count);
+
+    int IsConnected() const { return bConnected; }
+    std::size_t GetQueuedSendBytes() const { return sendQueue.size() - sendQueueHead; }
+
+    int hSocket;
+    std::string strHost;
+    int nPort;
+    int nRecvSize;
+    BYTE* pRecvBuffer;
+    CPacket RecvPacket;
+    BYTE byScrambleKey;
+    int bConnected;
+
+private:
+    void HandleReceived(int count);
+    void QueueBytes(const BYTE* data, std::size_t count);
+    // Sends what the socket takes now; false when the connection failed.
+    bool FlushQueue();
+    void FlushQueueFor(int milliseconds);
+    void DiscardPendingInput();
+    void ReleaseSocket();
+
+    std::vector<BYTE> sendQueue;
+    std::size_t sendQueueHead;
+    // Counts new connections, so the framing loop notices one opened by a handler.
+    unsigned connectSerial;
+    bool inFraming;
+};
+
+extern CServerConnection g_ServerConnection;
+
+using PacketCallback = int (*)(CPacket* packet);
+using NotifyCallback = void (*)();
+extern PacketCallback g_pfnOnPacket;
+extern NotifyCallback g_pfnOnDisconnect;
+extern NotifyCallback g_pfnOnServerKey;
+
+int StartNetwork();
+int StopNetwork();
+int ConnectServer(const char* host, int port);
+int DisconnectServer();
+// Program end: flushes, ends the sending side and waits briefly for the server's end.
+int DisconnectServerAtExit();
+void ProcessNetwork();
+// The send gate: 1 sent, 0 dropped (not connected, or an item transaction is pending).
+int SendPacket(CPacket* packet);
+// Shows that the server went away: a notice, or a message box before the interface exists.
+void OnDisconnected();

@@ -1,0 +1,3 @@
+#include "shell/ClientGlobals.h"
+
+CUIManager* g_pUIManager = nullptr;

@@ -1,0 +1,1 @@
+#include "LoopbackPeerImpl.h"

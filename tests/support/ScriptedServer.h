@@ -1,0 +1,175 @@
+// Runs tools/scripted_server/scripted_server.py for a test: writes the scenario to a
+// temporary folder, starts the server on a free loopback port and collects its exit status
+// and log. The server is killed and the folder removed when the object goes.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace scripted {
+
+// The system's python3 (the scripts need only the standard library), else the first on PATH.
+inline std::string FindPython()
+{
+    if (::access("/usr/bin/python3", X_OK) == 0)
+        return "/usr/bin/python3";
+    if (const char* path = std::getenv("PATH")) {
+        std::stringstream folders(path);
+        std::string folder;
+        while (std::getline(folders, folder, ':')) {
+            if (folder.empty())
+                continue;
+            const std::string candidate = folder + "/python3";
+            if (::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+    }
+    return "python3";
+}
+
+inline std::string ServerScript()
+{
+    return std::string(QUOR_SOURCE_DIR) + "/tools/scripted_server/scripted_server.py";
+}
+
+// Starts python3 with the arguments; returns its pid (or -1) and the read end of its stdout.
+inline pid_t Spawn(const std::vector<std::string>& arguments, int& stdoutRead)
+{
+    stdoutRead = -1;
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (pid < 0)
+        ::close(pipeEnds[0]);
+    else
+        stdoutRead = pipeEnds[0];
+    return pid;
+}
+
+// Waits for the process; its exit status, or -1 when it had to be killed.
+inline int WaitForExit(pid_t pid, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (done < 0)
+            return -1;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+class Server {
+public:
+    explicit Server(const std::string& scenarioJson)
+    {
+        char pattern[] = "/tmp/quor-scripted-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            return;
+        folder_ = pattern;
+        const std::string scenarioPath = folder_ + "/scenario.json";
+        logPath_ = folder_ + "/server.log";
+        std::ofstream(scenarioPath) << scenarioJson;
+        pid_ = Spawn({FindPython(), ServerScript(), scenarioPath, "--log", logPath_, "--timeout", "10"}, stdout_);
+        if (pid_ > 0)
+            port_ = ReadPort();
+    }
+    ~Server()
+    {
+        if (pid_ > 0)
+            WaitForExit(pid_, 0);
+        if (stdout_ >= 0)
+            ::close(stdout_);
+        if (!folder_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // 0 until the server reported its port.
+    int Port() const { return port_; }
+    // The server's exit status: 0 every step played, 1 the client misbehaved, -1 no exit in time.
+    int Wait(int timeoutMs = 15000)
+    {
+        if (pid_ <= 0)
+            return -1;
+        const int status = WaitForExit(pid_, timeoutMs);
+        pid_ = -1;
+        return status;
+    }
+    std::string Log() const
+    {
+        std::ifstream in(logPath_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    int ReadPort()
+    {
+        std::string line;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd wait{stdout_, POLLIN, 0};
+            if (::poll(&wait, 1, 100) <= 0)
+                continue;
+            char c;
+            const ssize_t got = ::read(stdout_, &c, 1);
+            if (got <= 0)
+                return 0;
+            if (c == '\n') {
+                if (line.rfind("LISTENING ", 0) == 0)
+                    return std::atoi(line.c_str() + 10);
+                line.clear();
+            } else {
+                line += c;
+            }
+        }
+        return 0;
+    }
+
+    std::string folder_;
+    std::string logPath_;
+    pid_t pid_ = -1;
+    int stdout_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace scripted

@@ -1,0 +1,473 @@
+#!/usr/bin/env python3
+"""A scripted game server for testing the client over loopback.
+
+It listens on 127.0.0.1, and for each connection of the scenario sends the key message
+(00 00 01 00 kk) first, then plays the scenario's steps: expect a request with given fields,
+send messages, close, wait. Every message it receives is logged in readable form. It exits
+with status 1 as soon as the client does something the scenario does not expect, 0 when
+every step was played, 2 when the scenario or the command line is wrong.
+
+Wire format, as the game servers speak it: a 4-byte header (u16 opcode, u16 body length,
+little-endian) and the body. Every message but the key message is scrambled: the opcode
+bytes and the body bytes, in order, become c[i] = p[i] + L + k + c[i-1] (mod 256, c[-1] = 0),
+where L is the low byte of the total size and k the session key; the length stays plain.
+
+Scenario file (JSON):
+
+    {"connections": [{"key": 16, "steps": [STEP, ...]}, ...]}
+    or, for one connection: {"key": 16, "steps": [STEP, ...]}
+
+"key" is optional; without it a key is picked at random. A top-level "receive_buffer" (bytes)
+makes the server's socket buffer small, so that a client's sends back up quickly. A key under which one of the
+connection's messages would scramble to opcode bytes 00 00 (the key message's mark) is
+never picked, and a given one is refused.
+
+Steps:
+    {"send": [MSG, ...]}                 all messages in one write
+    {"send_part": [MSG, ...], "from": a, "to": b}
+                                         bytes a..b-1 of the same scrambled stream
+    {"raw": "hex"}                       bytes as they are, nothing scrambled
+    {"key": k}                           a further key message; later messages use k
+    {"expect": MSG}                      the next request must match MSG
+    {"expect_close": true}               the client must end the connection (no reset)
+    {"close": true}                      end the connection from this side
+    {"wait": seconds}
+
+MSG: {"opcode": 17409 or "0x4401", "fields": [[TYPE, VALUE], ...]} or {"opcode": .., "body": "hex"}.
+TYPE: u8, u16, u32, u64 (little-endian), str (u16 length counting a final zero, the text,
+a zero byte; the text is taken byte for byte from code points 0-255), strhex (the same with
+the text given in hex), bytes (hex, no length). In "expect", a VALUE of null matches any
+value of that type; the body must hold exactly the listed fields.
+"""
+
+import argparse
+import json
+import random
+import socket
+import struct
+import sys
+import time
+
+HEADER_SIZE = 4
+MAX_BODY = 4092
+
+
+class ScenarioError(Exception):
+    """The scenario file cannot be played."""
+
+
+class ClientError(Exception):
+    """The client did something the scenario does not expect."""
+
+
+# ---- wire format -------------------------------------------------------------
+
+def scramble_stream(plain, total, key):
+    """Scrambles the opcode-and-body sequence of one message."""
+    out = bytearray()
+    previous = 0
+    for byte in plain:
+        value = (byte + total + key + previous) & 0xFF
+        out.append(value)
+        previous = value
+    return bytes(out)
+
+
+def unscramble_stream(scrambled, total, key):
+    out = bytearray()
+    previous = 0
+    for byte in scrambled:
+        out.append((byte - total - key - previous) & 0xFF)
+        previous = byte
+    return bytes(out)
+
+
+def encode_message(opcode, body, key):
+    """The wire bytes of one scrambled message."""
+    if len(body) > MAX_BODY:
+        raise ScenarioError("a body of %d bytes does not fit a message" % len(body))
+    total = len(body) + HEADER_SIZE
+    plain = bytes([opcode & 0xFF, (opcode >> 8) & 0xFF]) + body
+    scrambled = scramble_stream(plain, total & 0xFF, key)
+    return scrambled[:2] + struct.pack("<H", len(body)) + scrambled[2:]
+
+
+def decode_message(header, scrambled_body, key):
+    """Opcode and plain body of one received message."""
+    length = struct.unpack("<H", header[2:4])[0]
+    total = length + HEADER_SIZE
+    plain = unscramble_stream(header[:2] + scrambled_body, total & 0xFF, key)
+    return plain[0] | (plain[1] << 8), plain[2:]
+
+
+def key_message(key):
+    return bytes([0, 0, 1, 0, key & 0xFF])
+
+
+# ---- fields -----------------------------------------------------------------
+
+def parse_number(value, what):
+    if isinstance(value, int):
+        return value
+    if isinstance(value, str):
+        try:
+            return int(value, 0)
+        except ValueError:
+            pass
+    raise ScenarioError("%s: not a number: %r" % (what, value))
+
+
+def text_bytes(kind, value):
+    if kind == "strhex":
+        return bytes.fromhex(value)
+    try:
+        return value.encode("latin-1")
+    except UnicodeEncodeError as error:
+        raise ScenarioError("str %r: characters above 255: use strhex" % value) from error
+
+
+def encode_fields(fields):
+    body = bytearray()
+    for field in fields:
+        if not isinstance(field, list) or len(field) != 2:
+            raise ScenarioError("a field is [TYPE, VALUE]: %r" % (field,))
+        kind, value = field
+        if value is None:
+            raise ScenarioError("a message to send needs every value: %r" % (field,))
+        if kind in ("u8", "u16", "u32", "u64"):
+            width = {"u8": 1, "u16": 2, "u32": 4, "u64": 8}[kind]
+            number = parse_number(value, kind)
+            if not 0 <= number < (1 << (8 * width)):
+                raise ScenarioError("%s out of range: %d" % (kind, number))
+            body += number.to_bytes(width, "little")
+        elif kind in ("str", "strhex"):
+            text = text_bytes(kind, value)
+            body += struct.pack("<H", len(text) + 1) + text + b"\x00"
+        elif kind == "bytes":
+            body += bytes.fromhex(value)
+        else:
+            raise ScenarioError("unknown field type %r" % kind)
+    return bytes(body)
+
+
+def message_body(message):
+    if "body" in message:
+        return bytes.fromhex(message["body"])
+    return encode_fields(message.get("fields", []))
+
+
+def message_opcode(message):
+    if "opcode" not in message:
+        raise ScenarioError("a message needs an opcode: %r" % (message,))
+    opcode = parse_number(message["opcode"], "opcode")
+    if not 0 <= opcode <= 0xFFFF:
+        raise ScenarioError("opcode out of range: %r" % opcode)
+    return opcode
+
+
+def describe_body(body):
+    return " ".join("%02x" % b for b in body) if body else "(empty)"
+
+
+def match_fields(fields, body):
+    """Reads the body as the listed fields; returns (ok, readable text)."""
+    at = 0
+    shown = []
+    for kind, wanted in fields:
+        if kind in ("u8", "u16", "u32", "u64"):
+            width = {"u8": 1, "u16": 2, "u32": 4, "u64": 8}[kind]
+            if at + width > len(body):
+                shown.append("%s <missing>" % kind)
+                return False, ", ".join(shown)
+            got = int.from_bytes(body[at:at + width], "little")
+            at += width
+            shown.append("%s %d" % (kind, got))
+            if wanted is not None and got != parse_number(wanted, kind):
+                shown[-1] += " (expected %s)" % wanted
+                return False, ", ".join(shown)
+        elif kind in ("str", "strhex"):
+            if at + 2 > len(body):
+                shown.append("str <missing>")
+                return False, ", ".join(shown)
+            count = struct.unpack("<H", body[at:at + 2])[0]
+            at += 2
+            if count < 1 or at + count > len(body) or body[at + count - 1] != 0:
+                shown.append("str <bad length %d>" % count)
+                return False, ", ".join(shown)
+            text = body[at:at + count - 1]
+            at += count
+            shown.append("str %r" % text.decode("latin-1"))
+            if wanted is not None and text != text_bytes(kind, wanted):
+                shown[-1] += " (expected %r)" % wanted
+                return False, ", ".join(shown)
+        elif kind == "bytes":
+            expected = bytes.fromhex(wanted) if wanted is not None else None
+            width = len(expected) if expected is not None else len(body) - at
+            got = body[at:at + width]
+            at += len(got)
+            shown.append("bytes %s" % describe_body(got))
+            if expected is not None and got != expected:
+                return False, ", ".join(shown)
+        else:
+            raise ScenarioError("unknown field type %r" % kind)
+    if at != len(body):
+        shown.append("%d bytes more than expected" % (len(body) - at))
+        return False, ", ".join(shown)
+    return True, ", ".join(shown)
+
+
+# ---- scenario ---------------------------------------------------------------
+
+def load_scenario(path):
+    """The connections of the scenario and its top-level options."""
+    try:
+        with open(path, "r", encoding="utf-8") as handle:
+            data = json.load(handle)
+    except (OSError, ValueError) as error:
+        raise ScenarioError("cannot read %s: %s" % (path, error)) from error
+    if not isinstance(data, dict):
+        raise ScenarioError("the scenario is a JSON object")
+    if "connections" in data:
+        connections = data["connections"]
+    else:
+        connections = [data]
+    if not isinstance(connections, list) or not connections:
+        raise ScenarioError("the scenario has no connection")
+    for connection in connections:
+        if not isinstance(connection, dict) or not isinstance(connection.get("steps"), list):
+            raise ScenarioError("a connection needs a list of steps")
+    options = {"receive_buffer": data.get("receive_buffer")}
+    return connections, options
+
+
+def scrambled_messages_ok(steps, key):
+    """True when no message sent under the key in effect scrambles to opcode 00 00."""
+    current = key
+    for step in steps:
+        if "key" in step and len(step) == 1:
+            current = parse_number(step["key"], "key") & 0xFF
+            continue
+        for message in step.get("send", []) + step.get("send_part", []):
+            wire = encode_message(message_opcode(message), message_body(message), current)
+            if wire[0] == 0 and wire[1] == 0:
+                return False
+    return True
+
+
+def choose_key(connection, rng):
+    steps = connection["steps"]
+    if "key" in connection:
+        key = parse_number(connection["key"], "key") & 0xFF
+        if not scrambled_messages_ok(steps, key):
+            raise ScenarioError("key %d scrambles a message to opcode 0" % key)
+        return key
+    candidates = list(range(256))
+    rng.shuffle(candidates)
+    for key in candidates:
+        if scrambled_messages_ok(steps, key):
+            return key
+    raise ScenarioError("every key scrambles a message to opcode 0")
+
+
+class Session:
+    """One accepted connection and the steps played on it."""
+
+    def __init__(self, sock, key, log, timeout):
+        self.sock = sock
+        self.key = key
+        self.log = log
+        self.timeout = timeout
+        self.received = 0
+
+    def send_bytes(self, data):
+        self.sock.sendall(data)
+
+    def read_exactly(self, count, what):
+        data = bytearray()
+        deadline = time.monotonic() + self.timeout
+        while len(data) < count:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise ClientError("timed out waiting for %s" % what)
+            self.sock.settimeout(left)
+            try:
+                chunk = self.sock.recv(count - len(data))
+            except socket.timeout as error:
+                raise ClientError("timed out waiting for %s" % what) from error
+            except ConnectionResetError as error:
+                raise ClientError("the client reset the connection while %s was awaited" % what) from error
+            if not chunk:
+                if data:
+                    raise ClientError("the client closed in the middle of a message")
+                return None
+            data += chunk
+        return bytes(data)
+
+    def read_message(self, what):
+        header = self.read_exactly(HEADER_SIZE, what)
+        if header is None:
+            return None
+        length = struct.unpack("<H", header[2:4])[0]
+        if length > MAX_BODY:
+            raise ClientError("a request declares %d body bytes" % length)
+        body = self.read_exactly(length, what) if length else b""
+        if body is None:
+            raise ClientError("the client closed in the middle of a message")
+        opcode, plain = decode_message(header, body, self.key)
+        self.received += 1
+        return opcode, plain
+
+    def play(self, steps):
+        self.send_bytes(key_message(self.key))
+        self.log("sent key message, key %d" % self.key)
+        for index, step in enumerate(steps):
+            self.play_step(index, step)
+
+    def play_step(self, index, step):
+        if "send" in step or "send_part" in step:
+            messages = step.get("send", step.get("send_part"))
+            stream = b"".join(encode_message(message_opcode(m), message_body(m), self.key) for m in messages)
+            if "send_part" in step:
+                start = int(step.get("from", 0))
+                end = int(step.get("to", len(stream)))
+                stream = stream[start:end]
+                self.log("sent bytes %d to %d of %d message(s)" % (start, end, len(messages)))
+            else:
+                for m in messages:
+                    self.log("sent 0x%04x: %s" % (message_opcode(m), describe_body(message_body(m))))
+            self.send_bytes(stream)
+        elif "raw" in step:
+            data = bytes.fromhex(step["raw"])
+            self.log("sent raw bytes: %s" % describe_body(data))
+            self.send_bytes(data)
+        elif "key" in step:
+            self.key = parse_number(step["key"], "key") & 0xFF
+            self.send_bytes(key_message(self.key))
+            self.log("sent key message, key %d" % self.key)
+        elif "expect" in step:
+            wanted = step["expect"]
+            opcode_wanted = message_opcode(wanted)
+            got = self.read_message("request 0x%04x (step %d)" % (opcode_wanted, index))
+            if got is None:
+                raise ClientError("the client closed before request 0x%04x (step %d)" % (opcode_wanted, index))
+            opcode, body = got
+            if "body" in wanted:
+                ok = body == bytes.fromhex(wanted["body"])
+                shown = describe_body(body)
+            else:
+                ok, shown = match_fields(wanted.get("fields", []), body)
+            self.log("recv 0x%04x, %d body bytes: %s [%s]" % (opcode, len(body), shown, describe_body(body)))
+            if opcode != opcode_wanted:
+                raise ClientError("expected request 0x%04x, got 0x%04x" % (opcode_wanted, opcode))
+            if not ok:
+                raise ClientError("request 0x%04x does not have the expected fields" % opcode)
+        elif "expect_close" in step:
+            got = self.read_message("the client's end of the connection (step %d)" % index)
+            if got is not None:
+                opcode, body = got
+                self.log("recv 0x%04x, %d body bytes: %s" % (opcode, len(body), describe_body(body)))
+                raise ClientError("expected the client to close, got request 0x%04x" % opcode)
+            self.log("the client closed the connection")
+        elif "close" in step:
+            self.sock.shutdown(socket.SHUT_WR)
+            self.log("closed the connection")
+        elif "wait" in step:
+            time.sleep(float(step["wait"]))
+        else:
+            raise ScenarioError("unknown step %d: %r" % (index, step))
+
+
+def self_test():
+    """The known answers of the scramble (key 0x10)."""
+    cases = [
+        ("09440000", "1d750000"),
+        ("1744010001", "2c8501009b"),
+        ("07440c00030061620004030201026501", "278b0c00aece4fd1f115385a7b9d2243"),
+    ]
+    for plain_hex, wire_hex in cases:
+        plain = bytes.fromhex(plain_hex)
+        opcode = plain[0] | (plain[1] << 8)
+        wire = encode_message(opcode, plain[4:], 0x10)
+        if wire.hex() != wire_hex:
+            print("scramble of %s gave %s, expected %s" % (plain_hex, wire.hex(), wire_hex), file=sys.stderr)
+            return 1
+        back_opcode, back_body = decode_message(wire[:4], wire[4:], 0x10)
+        if back_opcode != opcode or back_body != plain[4:]:
+            print("unscramble of %s did not give %s back" % (wire_hex, plain_hex), file=sys.stderr)
+            return 1
+    print("scramble known answers: ok")
+    return 0
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Scripted game server for client tests.")
+    parser.add_argument("scenario", nargs="?", help="scenario file (JSON)")
+    parser.add_argument("--port", type=int, default=0, help="port on 127.0.0.1 (0: any free port)")
+    parser.add_argument("--log", help="append the log to this file as well")
+    parser.add_argument("--timeout", type=float, default=10.0, help="seconds to wait for the client")
+    parser.add_argument("--seed", type=int, help="seed for the key choice")
+    parser.add_argument("--self-test", action="store_true", help="check the scramble's known answers")
+    args = parser.parse_args(argv)
+
+    if args.self_test:
+        return self_test()
+    if not args.scenario:
+        parser.print_usage(sys.stderr)
+        return 2
+
+    log_file = open(args.log, "a", encoding="utf-8") if args.log else None
+
+    def log(text):
+        line = "scripted_server: " + text
+        print(line, file=sys.stderr, flush=True)
+        if log_file:
+            log_file.write(line + "\n")
+            log_file.flush()
+
+    try:
+        connections, options = load_scenario(args.scenario)
+        rng = random.Random(args.seed)
+        keys = [choose_key(connection, rng) for connection in connections]
+    except ScenarioError as error:
+        log("scenario error: %s" % error)
+        return 2
+
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    if options["receive_buffer"]:
+        # Set before listening so that accepted connections start with the small window.
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, int(options["receive_buffer"]))
+    listener.bind(("127.0.0.1", args.port))
+    listener.listen(4)
+    print("LISTENING %d" % listener.getsockname()[1], flush=True)
+
+    status = 0
+    try:
+        for number, (connection, key) in enumerate(zip(connections, keys), start=1):
+            listener.settimeout(args.timeout)
+            try:
+                sock, peer = listener.accept()
+            except socket.timeout:
+                raise ClientError("no connection %d within %.1f s" % (number, args.timeout))
+            log("connection %d from %s:%d" % (number, peer[0], peer[1]))
+            with sock:
+                Session(sock, key, log, args.timeout).play(connection["steps"])
+        log("scenario complete")
+    except ClientError as error:
+        log("FAILED: %s" % error)
+        status = 1
+    except ScenarioError as error:
+        log("scenario error: %s" % error)
+        status = 2
+    except OSError as error:
+        log("FAILED: socket error: %s" % error)
+        status = 1
+    finally:
+        listener.close()
+        if log_file:
+            log_file.close()
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
