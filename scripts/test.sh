@@ -17,13 +17,20 @@ source scripts/test-env.sh
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300
 
+# New inputs go to a scratch folder; the seed corpora in fuzz/corpus stay as committed.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 for fuzzer in build/fuzz/bin/fuzz_*; do
   [ -x "$fuzzer" ] || continue
-  corpus="$root/fuzz/corpus/$(basename "$fuzzer" | sed 's/^fuzz_//')"
-  args=(-max_total_time=5 -rss_limit_mb=2048)
-  if [ -d "$corpus" ]; then "$fuzzer" "${args[@]}" "$corpus" >/dev/null 2>&1 || { "$fuzzer" "${args[@]}" "$corpus"; exit 1; }
-  else "$fuzzer" "${args[@]}" >/dev/null 2>&1 || { "$fuzzer" "${args[@]}"; exit 1; }; fi
-  echo "fuzzed $(basename "$fuzzer") for 5 s"
+  name=$(basename "$fuzzer" | sed 's/^fuzz_//')
+  mkdir -p "$scratch/$name"
+  corpora=("$scratch/$name")
+  [ -d "$root/fuzz/corpus/$name" ] && corpora+=("$root/fuzz/corpus/$name")
+  if ! "$fuzzer" -max_total_time=5 -rss_limit_mb=2048 "${corpora[@]}" >"$scratch/$name.log" 2>&1; then
+    cat "$scratch/$name.log"
+    exit 1
+  fi
+  echo "fuzzed $name for 5 s"
 done
 
 for bench in build/default/bin/bench_*; do
