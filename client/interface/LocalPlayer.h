@@ -1,10 +1,47 @@
 // The selected character's record and the game interface's state.
 #pragma once
 
+#include "win32/Types.h"
+
+class CItemContainer;
+
 class CLocalPlayer {
 public:
+    static constexpr int CONTAINER_COUNT = 20;
+
+    // Shows a game window (wnd: a WND_ id) with its set-up; value goes to that set-up.
+    void OpenWindow(int wnd, int value);
+
+    // Character record.
+    // Map of the character as listed at character select; the first number of its list entry.
+    DWORD dwMapId = 0;
+    // Server id of the player's character.
+    DWORD dwCharId = 0;
+    // Movement speed bonus; the moving-speed byte of the keep-alive and movement requests.
+    BYTE byMoveSpeedBonus = 0;
+
+    // Interface state.
+    // Location code and slot of the item the current action works on.
+    BYTE byPendingItemPage = 0;
+    BYTE byPendingItemSlot = 0;
+    // The own character is dead.
+    int bDead = 0;
+    // A warp or portal move (a teleport item) is under way.
+    int bWarping = 0;
+    // The item containers by index; 14 is the combining window's grid.
+    CItemContainer* pContainer[CONTAINER_COUNT] = {};
+    // The player, pet or NPC last clicked (whose ring menu or NPC window is open).
+    DWORD dwMenuTargetId = 0;
+    // The other character of a pending request; the partner while a trade runs.
+    DWORD dwRequesterId = 0;
     // Non-zero closes the send gate while an item transaction waits for its reply.
     int bItemTransactionPending = 0;
+    // The buff list holds at least one highlighted (event) entry.
+    BYTE bEventBuffShown = 0;
 };
 
 extern CLocalPlayer g_LocalPlayer;
+
+// Test seam: when set, told of every window OpenWindow is asked to show.
+using OpenWindowHook = void (*)(int wnd, int value);
+extern OpenWindowHook g_pfnOpenWindowHook;

@@ -17,6 +17,7 @@ CServerConnection g_ServerConnection;
 PacketCallback g_pfnOnPacket = nullptr;
 NotifyCallback g_pfnOnDisconnect = nullptr;
 NotifyCallback g_pfnOnServerKey = nullptr;
+SendCaptureHook g_pfnSendCaptureHook = nullptr;
 
 namespace {
 
@@ -418,6 +419,8 @@ int SendPacket(CPacket* packet)
 {
     if (packet == nullptr || !g_ServerConnection.bConnected || g_LocalPlayer.bItemTransactionPending != 0)
         return 0;
+    if (g_pfnSendCaptureHook != nullptr)
+        g_pfnSendCaptureHook(packet->GetBuffer(), CPacket::HEADER_SIZE + packet->GetBodyLength());
     return g_ServerConnection.Send(packet);
 }
 

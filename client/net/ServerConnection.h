@@ -77,5 +77,9 @@ int DisconnectServerAtExit();
 void ProcessNetwork();
 // The send gate: 1 sent, 0 dropped (not connected, or an item transaction is pending).
 int SendPacket(CPacket* packet);
+// Test seam: when set, the gate shows it every message it lets through, header and body as
+// built, before the connection scrambles and sends it.
+using SendCaptureHook = void (*)(const BYTE* message, int size);
+extern SendCaptureHook g_pfnSendCaptureHook;
 // Shows that the server went away: a notice, or a message box before the interface exists.
 void OnDisconnected();

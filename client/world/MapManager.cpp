@@ -1,0 +1,3 @@
+#include "world/MapManager.h"
+
+CMapManager g_MapManager;
