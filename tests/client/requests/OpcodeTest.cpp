@@ -1,0 +1,207 @@
+// Every request has a builder, and each builder sends its own opcode.
+#include <functional>
+
+#include "RequestCapture.h"
+#include "interface/ItemContainer.h"
+#include "net/Requests.h"
+
+namespace requests_test {
+namespace {
+
+const DWORD kIds[] = {7};
+
+struct OpcodeRow {
+    const char* builder;
+    std::function<void()> call;
+    WORD opcode;
+};
+
+// The opcode of every request, with the builder that sends it.
+const OpcodeRow kOpcodeRows[] = {
+    {"SendLogin", [] { SendLogin(); }, 0x4401},
+    {"SendLoginAccount", [] { SendLoginAccount("a"); }, 0x4401},
+    {"SendChannelEnter", [] { SendChannelEnter(); }, 0x4407},
+    {"SendCharacterList", [] { SendCharacterList(); }, 0x4409},
+    {"SendCharacterCreate", [] { SendCharacterCreate(1, "n"); }, 0x440B},
+    {"SendPlayerInfo", [] { SendPlayerInfo(1); }, 0x440F},
+    {"SendPlayerInfoList", [] { SendPlayerInfoList(1, kIds, 1); }, 0x4411},
+    {"SendCharacterInfo", [] { SendCharacterInfo(&g_LocalPlayer); }, 0x4413},
+    {"SendItemList", [] { SendItemList(0); }, 0x4417},
+    {"SendSkillList", [] { SendSkillList(0); }, 0x4419},
+    {"SendCharacterDelete", [] { SendCharacterDelete(1); }, 0x4425},
+    {"SendKeepAlive", [] { SendKeepAlive(1); }, 0x442B},
+    {"SendQuickslotList", [] { SendQuickslotList(); }, 0x442D},
+    {"SendQuickslotSet", [] { SendQuickslotSet(1, 1); }, 0x4431},
+    {"SendMapLoaded", [] { SendMapLoaded(1, 2); }, 0x4435},
+    {"SendMapInfo", [] { SendMapInfo(1); }, 0x4437},
+    {"SendPasswordChange", [] { SendPasswordChange("a", "b", "c"); }, 0x443F},
+    {"SendEnterWorld", [] { SendEnterWorld(1, 2); }, 0x4301},
+    {"SendLogout", [] { SendLogout(1, 0); }, 0x4303},
+    {"SendMapEnter", [] { SendMapEnter(1, 2); }, 0x4305},
+    {"SendPortalEnter", [] { SendPortalEnter(1); }, 0x4307},
+    {"SendPortalEnterAt", [] { SendPortalEnterAt(1, 10, 10); }, 0x4307},
+    {"SendMove", [] { SendMove(1, 10, 10, 0, 11, 11, 0, 0, 0, 9); }, 0x430B},
+    {"SendMoveUpdate", [] { SendMoveUpdate(1, 10, 10, 0, 11, 11, 0, 0, 0, 9); }, 0x430D},
+    {"SendStop", [] { SendStop(1, 10, 10, 0, 0); }, 0x430F},
+    {"SendWarp", [] { SendWarp(1); }, 0x431A},
+    {"SendWarpSpecial", [] { SendWarpSpecial(1); }, 0x431C},
+    {"SendOptionsSave", [] { SendOptionsSave(); }, 0x3901},
+    {"SendOptionsLoad", [] { SendOptionsLoad(); }, 0x3903},
+    {"SendAttackBegin", [] { SendAttackBegin(1, 1, 3, 2, 10, 10, 0, 0); }, 0x4003},
+    {"SendAttackHit", [] { SendAttackHit(1, 1, 10, 10, 0, 3, 2, 0); }, 0x4005},
+    {"SendSkillBegin", [] { SendSkillBegin(1, 1, 1, 10, 10, 0, 3, 2, 10, 10, 0); }, 0x4013},
+    {"SendSkillHit", [] { SendSkillHit(1, 1, 1, 10, 10, 0, 3, 2, 10, 10, 0); }, 0x4015},
+    {"SendQuickslotUse", [] { SendQuickslotUse(1, 1, 1); }, 0x4017},
+    {"SendStatRaise", [] { SendStatRaise(1, 1); }, 0x401D},
+    {"SendSkillLearn", [] { SendSkillLearn(1); }, 0x4023},
+    {"SendAction", [] { SendAction(10, 1, 0, 0); }, 0x3F03},
+    {"SendPetWarp", [] { SendPetWarp(1, 2); }, 0x3501},
+    {"SendPetMove", [] { SendPetMove(1, 10, 10, 0, 11, 11, 0, 0, 0, 0); }, 0x3507},
+    {"SendPetChase", [] { SendPetChase(1, 10, 10, 0, 11, 11, 0, 0, 0, 0); }, 0x3509},
+    {"SendPetStop", [] { SendPetStop(1, 10, 10, 0, 0, 0); }, 0x350B},
+    {"SendPetAction", [] { SendPetAction(4, 1, 0, 0); }, 0x350F},
+    {"SendMonsterInfo", [] { SendMonsterInfo(1); }, 0x352B},
+    {"SendMonsterInfoList", [] { SendMonsterInfoList(1, kIds, 1); }, 0x352D},
+    {"SendNpcInfoList", [] { SendNpcInfoList(1, kIds, 1); }, 0x3531},
+    {"SendNpcShop", [] { SendNpcShop(1, 2, 0); }, 0x3533},
+    {"SendPetInfo", [] { SendPetInfo(1); }, 0x3537},
+    {"SendPetInfoList", [] { SendPetInfoList(1, kIds, 1); }, 0x353B},
+    {"SendPetData", [] { SendPetData(1); }, 0x353D},
+    {"SendPetRename", [] { SendPetRename(1, 2, "p"); }, 0x353F},
+    {"SendPetSeal", [] { SendPetSeal(1, 1, 0); }, 0x3547},
+    {"SendPetUnseal", [] { SendPetUnseal(1, 0); }, 0x3549},
+    {"SendPetSackEquip", [] { SendPetSackEquip(1, 2, 0, 0, 0, 0); }, 0x354F},
+    {"SendPetSackRemove", [] { SendPetSackRemove(1, 2, 0, 0, 0, 0); }, 0x3551},
+    {"SendPetSackMove", [] { SendPetSackMove(1, 2, 0, 0, 0, 0); }, 0x3553},
+    {"SendPetPickup", [] { SendPetPickup(1, 2, 3, 10, 10, 255, 255, 4, 5); }, 0x3559},
+    {"SendPetSackDrop", [] { SendPetSackDrop(1, 2, 0, 0, 10, 10, 0, 3); }, 0x355B},
+    {"SendPetSackList", [] { SendPetSackList(1, 2, 0); }, 0x355D},
+    {"SendPetRejuvenate", [] { SendPetRejuvenate(1, 1, 0); }, 0x3562},
+    {"SendPetTradeRequest", [] { SendPetTradeRequest(1, 2); }, 0x3564},
+    {"SendPetTrade", [] { SendPetTrade(0, 1, 2, 3, 4); }, 0x3567},
+    {"SendItemPickup", [] { SendItemPickup(1, 2, 10, 10, 255, 3, 4); }, 0x4201},
+    {"SendItemDrop", [] { SendItemDrop(1, 0, 2, 10, 10, 0, 1); }, 0x4203},
+    {"SendItemMove", [] { SendItemMove(1, 0, 2, 1, 1, 0); }, 0x420D},
+    {"SendItemMerge", [] { SendItemMerge(1, 0, 2, 1, 1, 3); }, 0x4211},
+    {"SendItemSplit", [] { SendItemSplit(1, 0, 2, 1, 1, 3); }, 0x4213},
+    {"SendItemUse", [] { SendItemUse(1, 0, 2); }, 0x4219},
+    {"SendItemUseOn", [] { SendItemUseOn(1, 0, 2, 4, 3); }, 0x421B},
+    {"SendItemRepair", [] { SendItemRepair(1, 1, 0); }, 0x4228},
+    {"SendMoneyDrop", [] { SendMoneyDrop(20042, 10, 10, 0, 1); }, 0x4235},
+    {"SendGroundItemInfoList", [] { SendGroundItemInfoList(1, kIds, 1); }, 0x423D},
+    {"SendImbuePut", [] { SendImbuePut(1, 1, 0); }, 0x4241},
+    {"SendImbue", [] { SendImbue(1, 2, 1, 0, 3, 1, 1, 0, 0, 255, 0, 0, 255); }, 0x4243},
+    {"SendItemRepairByItem", [] { SendItemRepairByItem(1, 1, 0, 2, 1, 1); }, 0x4247},
+    {"SendRecallPointSet", [] { SendRecallPointSet(1, 1, 1, 0); }, 0x4249},
+    {"SendMoneyBag", [] { SendMoneyBag(1, 1, 1, 0, 100); }, 0x424B},
+    {"SendMailSend", [] { SendMailSend("r", "t", "x", 0, 0); }, 0x424F},
+    {"SendMailRead", [] { SendMailRead(1); }, 0x4253},
+    {"SendMailDelete", [] { SendMailDelete(1); }, 0x4255},
+    {"SendCombine", [] { SendCombine(0); }, 0x4259},
+    {"SendCombineKind25", [] { SendCombineKind25(0); }, 0x425B},
+    {"SendCombineMode", [] { SendCombineMode(1); }, 0x425F},
+    {"SendItemRecover", [] { SendItemRecover(0, 1); }, 0x4261},
+    {"SendCombineEvent", [] { SendCombineEvent(1); }, 0x4263},
+    {"SendCombineKind18", [] { SendCombineKind18(0); }, 0x4265},
+    {"SendGatherPocket", [] { SendGatherPocket(1, 0, 2, 0); }, 0x4267},
+    {"SendItemExtract", [] { SendItemExtract(0, 2, 1, 0); }, 0x4269},
+    {"SendCombineSpecial", [] { SendCombineSpecial(20507); }, 0x426B},
+    {"SendCombineKind29", [] { SendCombineKind29(0); }, 0x426D},
+    {"SendRebirth", [] { SendRebirth(1, 0, 2); }, 0x426F},
+    {"SendPetSpawn", [] { SendPetSpawn(1); }, 0x3B1F},
+    {"SendPartyInvite", [] { SendPartyInvite(1, 2, 0, 0); }, 0x3B46},
+    {"SendRelationPartyInvite", [] { SendRelationPartyInvite(1, 2, 0, 0); }, 0x3B4A},
+    {"SendPartyLeave", [] { SendPartyLeave(1); }, 0x3B4E},
+    {"SendPartyExpel", [] { SendPartyExpel(1, 2); }, 0x3B52},
+    {"SendFriendReply", [] { SendFriendReply(1, 2, 1); }, 0x3B5C},
+    {"SendFiveElementsTrain", [] { SendFiveElementsTrain(1); }, 0x3B70},
+    {"SendFiveElementsUse", [] { SendFiveElementsUse(1); }, 0x3B72},
+    {"SendPartyDistribution", [] { SendPartyDistribution(0, 1); }, 0x3B74},
+    {"SendFiveElementsRelease", [] { SendFiveElementsRelease(); }, 0x3B78},
+    {"SendFiveElementsStop", [] { SendFiveElementsStop(); }, 0x3B7A},
+    {"SendGuildCreate", [] { SendGuildCreate("g"); }, 0x3A19},
+    {"SendGuildClose", [] { SendGuildClose(); }, 0x3A1B},
+    {"SendGuildJoin", [] { SendGuildJoin(0, 1, 2); }, 0x3A2A},
+    {"SendGuildLeave", [] { SendGuildLeave(1, 2); }, 0x3A2E},
+    {"SendGuildSetPosition", [] { SendGuildSetPosition(1, 2, 3); }, 0x3A30},
+    {"SendGuildInfo", [] { SendGuildInfo(); }, 0x3A34},
+    {"SendGuildMemberInfo", [] { SendGuildMemberInfo(1); }, 0x3A36},
+    {"SendGuildChat", [] { SendGuildChat(6, "t"); }, 0x3A38},
+    {"SendGuildDetail", [] { SendGuildDetail(1, 2); }, 0x3A3A},
+    {"SendGuildSetNickname", [] { SendGuildSetNickname(1, 2, "n"); }, 0x3A3C},
+    {"SendRelationRequest", [] { SendRelationRequest(10, 0, 1, 2); }, 0x3A40},
+    {"SendRelationEnd", [] { SendRelationEnd(10, 0, 1, 2); }, 0x3A42},
+    {"SendGuildFameRaise", [] { SendGuildFameRaise(1, 2, 3); }, 0x3A44},
+    {"SendGuildMonumentBuy", [] { SendGuildMonumentBuy(1, 2); }, 0x3A46},
+    {"SendGuildBoardList", [] { SendGuildBoardList(1); }, 0x3A48},
+    {"SendGuildBoardRead", [] { SendGuildBoardRead(1, 2); }, 0x3A4A},
+    {"SendGuildBoardWrite", [] { SendGuildBoardWrite(1, "t", "x"); }, 0x3A4C},
+    {"SendGuildBoardDelete", [] { SendGuildBoardDelete(1, 2); }, 0x3A4E},
+    {"SendGuildMonumentGiveUp", [] { SendGuildMonumentGiveUp(1); }, 0x3A50},
+    {"SendGuildFameQuery", [] { SendGuildFameQuery(1, 2); }, 0x3A52},
+    {"SendRelationList", [] { SendRelationList(); }, 0x3A55},
+    {"SendGuildNotice", [] { SendGuildNotice("t"); }, 0x3A5D},
+    {"SendGuildMarkSet", [] { SendGuildMarkSet(1, 2, "", 3); }, 0x3A5F},
+    {"SendGuildMarkGet", [] { SendGuildMarkGet(1); }, 0x3A62},
+    {"SendGuildFundWithdraw", [] { SendGuildFundWithdraw(1, 2, 3); }, 0x3A64},
+    {"SendRelationGiveItem", [] { SendRelationGiveItem(1, 0, 2, 10, 3); }, 0x3A66},
+    {"SendGuildWarQuery", [] { SendGuildWarQuery(1); }, 0x3717},
+    {"SendGuildWarRequest", [] { SendGuildWarRequest(1, 2, 0); }, 0x3719},
+    {"SendStrongestGuildWarApply", [] { SendStrongestGuildWarApply(1); }, 0x371C},
+    {"SendStrongestGuildWarReward", [] { SendStrongestGuildWarReward(1); }, 0x3724},
+    {"SendPartyFightRequest", [] { SendPartyFightRequest(0, 1, 2, 3, 4, 5); }, 0x3737},
+    {"SendQuestList", [] { SendQuestList(); }, 0x3203},
+    {"SendQuestBegin", [] { SendQuestBegin(1); }, 0x3205},
+    {"SendQuestEnd", [] { SendQuestEnd(1); }, 0x3207},
+    {"SendQuestDelete", [] { SendQuestDelete(1); }, 0x3209},
+    {"SendChat", [] { SendChat(0, 0, "t", ""); }, 0x3E01},
+    {"SendNpcBuy", [] { SendNpcBuy(1, 2, 1, 0, 0, 1, 255); }, 0x3D30},
+    {"SendNpcSell", [] { SendNpcSell(1, 2, 1, 0); }, 0x3D58},
+    {"SendItemMallOpen", [] { SendItemMallOpen(1); }, 0x3D5A},
+    {"SendItemMallTake", [] { SendItemMallTake(1, 2, 0, 1, 0, 1); }, 0x3D5C},
+    {"SendItemMallMove", [] { SendItemMallMove(0, 1, 1, 0); }, 0x3D5E},
+    {"SendTradeRequest", [] { SendTradeRequest(0, 1, 2); }, 0x3D91},
+    {"SendTradeAddItem", [] { SendTradeAddItem(1, 0, 3, 0, 2, 1, 3); }, 0x3D95},
+    {"SendTradeRemoveItem", [] { SendTradeRemoveItem(1, 0, 1, 0, 2, 1); }, 0x3D97},
+    {"SendTradeAction", [] { SendTradeAction(9, 1); }, 0x3D99},
+    {"SendStashOpen", [] { SendStashOpen(1); }, 0x3D9D},
+    {"SendStashPut", [] { SendStashPut(1, 2, 1, 0, 0, 1); }, 0x3DA3},
+    {"SendStashTake", [] { SendStashTake(1, 2, 0, 1, 0, 1); }, 0x3DA5},
+    {"SendStashMove", [] { SendStashMove(0, 1, 1, 0); }, 0x3DA7},
+    {"SendTradeMoneyAdd", [] { SendTradeMoneyAdd(1, 2); }, 0x3DA9},
+    {"SendTradeMoneyRemove", [] { SendTradeMoneyRemove(1, 2); }, 0x3DAB},
+    {"SendLuckyTagBuy", [] { SendLuckyTagBuy(1, 2, 3, 4); }, 0x3DAD},
+    {"SendLuckyTagPrize", [] { SendLuckyTagPrize(); }, 0x3DAF},
+    {"SendLuckyTagResults", [] { SendLuckyTagResults(1); }, 0x3DB1},
+    {"SendLuckyTagCheck", [] { SendLuckyTagCheck(1, 1, 0); }, 0x3DB3},
+    {"SendLuckyTagClaim", [] { SendLuckyTagClaim(1, 1, 0, 2); }, 0x3DB5},
+    {"SendItemChoice", [] { SendItemChoice(); }, 0x3DB8},
+    {"SendMinigame", [] { SendMinigame(); }, 0x3DBA},
+    {"SendStoreSetPhrase", [] { SendStoreSetPhrase("t", "p"); }, 0x3102},
+    {"SendStoreAddItem", [] { SendStoreAddItem(0, 1, 1, 0); }, 0x3104},
+    {"SendStoreSetPrice", [] { SendStoreSetPrice(1, 0, 2, 1, 100); }, 0x3106},
+    {"SendStoreRemoveItem", [] { SendStoreRemoveItem(0, 1, 1, 0); }, 0x3108},
+    {"SendStoreOpen", [] { SendStoreOpen(1); }, 0x310A},
+    {"SendStoreWithdraw", [] { SendStoreWithdraw(1); }, 0x310C},
+    {"SendStoreView", [] { SendStoreView(1); }, 0x310E},
+    {"SendStoreBuy", [] { SendStoreBuy(1, 0, 2, 1, 0, 100); }, 0x3110},
+};
+
+TEST_F(RequestTest, EveryBuilderSendsItsOpcode)
+{
+    // The combining requests need their window's grid.
+    CItemContainer emptyGrid;
+    for (const OpcodeRow& row : kOpcodeRows) {
+        SCOPED_TRACE(row.builder);
+        ResetState();
+        g_LocalPlayer.pContainer[14] = &emptyGrid;
+        row.call();
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].opcode, row.opcode);
+        EXPECT_EQ(messages()[0].length, messages()[0].body.size());
+    }
+    g_LocalPlayer.pContainer[14] = nullptr;
+}
+
+} // namespace
+} // namespace requests_test
