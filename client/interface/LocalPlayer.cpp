@@ -3,6 +3,11 @@
 CLocalPlayer g_LocalPlayer;
 OpenWindowHook g_pfnOpenWindowHook = nullptr;
 
+void CLocalPlayer::DestroyWindows()
+{
+    // TODO(interface): delete the interface objects made by CreateWindows once they exist.
+}
+
 void CLocalPlayer::OpenWindow(int wnd, int value)
 {
     if (g_pfnOpenWindowHook != nullptr)

@@ -9,6 +9,8 @@ class CLocalPlayer {
 public:
     static constexpr int CONTAINER_COUNT = 20;
 
+    // Deletes the interface objects (shut-down); safe when they were never made.
+    void DestroyWindows();
     // Shows a game window (wnd: a WND_ id) with its set-up; value goes to that set-up.
     void OpenWindow(int wnd, int value);
 
