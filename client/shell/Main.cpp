@@ -1,8 +1,10 @@
-// Program entry of QuorClient.
-#include <cstdio>
+// Program entry of QuorClient: the command line as the launcher passed it, then WinMain.
+#include "shell/ClientMain.h"
+#include "win32/Process.h"
+#include "win32/Window.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    std::fputs("QuorClient: the start-up sequence is not built yet\n", stderr);
-    return 0;
+    Win32_SetCommandLine(argc, argv);
+    return WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(GetCommandLineA()), SW_SHOW);
 }

@@ -5,6 +5,9 @@
 // is constructed or destroyed, so their order across files changes nothing.
 #include "QuorGameEngine.h"
 
+#include "Sound.h"
+#include "resource/SoundPak.h"
+
 namespace QuorGameEngine {
 
 // The engine's copy of the start-up record.
@@ -30,8 +33,8 @@ int g_bShowDebugEngineInfo = 0;
 //  2. debug box vertices g_BoundVertex, 8 zeroed vertices             (device calls)
 //  3. Light::g_LightManager holding the global light 0                (lights)
 //  4. resource package records (10,000), lookup tables, file list     (resource packages)
-//  5. sound package index and file list                               (sound)
-//  6. QuorFX::m_fx, 32 positional sound slots                         (sound)
+//  5. sound package index and file list                               (below)
+//  6. QuorFX::m_fx, 32 positional sound slots                         (below)
 //  7. TODO(character packages): character package table and file list
 //  8. TODO(grass, map files): g_Grass and the map loader's scratch state
 //  9. TODO(map): Map::g_TileRes, Map::g_DetailTextureList, Map::g_MapRes, Map::g_MapRender
@@ -43,5 +46,15 @@ int g_bShowDebugEngineInfo = 0;
 // 13. TODO(hit effects): g_HitEffect
 // 14. TODO(weather): g_RainSnow
 // Objects 7 to 14 are to be defined below, in this order, as their families are built.
+
+namespace QuorSoundPak {
+std::vector<PakFile> g_SoundPakFiles;
+std::unordered_map<std::uint32_t, std::unique_ptr<Res_SoundEntry>> g_SoundPakIndex;
+} // namespace QuorSoundPak
+
+namespace QuorFX {
+_sFX m_fx[kFXSlots];
+unsigned int m_fx_number = 0;
+} // namespace QuorFX
 
 } // namespace QuorGameEngine

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "QuorInput.h"
+#include "Sound.h"
 #include "win32/MessageBox.h"
 
 namespace QuorGameEngine {
@@ -33,7 +34,8 @@ int InitializeQuorGameEngine(sQuorGameEngine_CreateInfo* info)
     //     MessageBoxA(nullptr, kFontFailedText, "Quor", MB_OK); return 0;
     // with kFontFailedText "Font System\xC3\xCA\xB1\xE2\xC8\xAD \xBD\xC7\xC6\xD0" (Font System초기화 실패).
 
-    // TODO(sound): InitializeSound(); its result is not checked, the game runs silent without it.
+    // Not checked: without sound the game runs silent.
+    InitializeSound();
 
     StartFrameTimer(kTargetFramesPerSecond);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -43,7 +45,7 @@ int InitializeQuorGameEngine(sQuorGameEngine_CreateInfo* info)
 int UninitializeQuorGameEngine()
 {
     // TODO(resource packages): QuorPak::UninitializeQuorPak();
-    // TODO(sound): UninitializeSound();
+    UninitializeSound();
     UnInit_Gamepad();
     DebugEngineInfo::DrawDebugEngineInfo();
     // TODO(device): Uninitialize3DDevice();

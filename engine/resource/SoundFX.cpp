@@ -8,8 +8,8 @@
 
 namespace QuorGameEngine::QuorFX {
 
-_sFX m_fx[kFXSlots];
-unsigned int m_fx_number = 0;
+// m_fx and m_fx_number are defined with the library's other global objects
+// (core/EngineGlobals.cpp).
 
 int Add_FX(Vector3 position, FSOUND_SAMPLE* sample, long pan) {
     if (m_fx_number >= kFXSlots) {

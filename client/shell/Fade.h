@@ -1,0 +1,44 @@
+// The full-screen colour fade that covers and uncovers the screen; every scene updates it at
+// the end of its update and draws it at the end of its render.
+#pragma once
+
+#include "win32/Types.h"
+
+using FadeCallback = void (*)(int);
+
+// One pre-transformed, coloured vertex of the fade quad (28 bytes).
+struct sFadeVertex {
+    float x, y, z, rhw;
+    DWORD color;
+    float u, v;
+};
+
+struct sFadeState {
+    // Corners (-0.5, 767.5), (-0.5, -0.5), (1023.5, 767.5), (1023.5, -0.5), drawn as a strip.
+    sFadeVertex vertices[4];
+    int bCreated;
+    int bActive;
+    DWORD dwStartTime;
+    DWORD dwDuration;
+    // Only the low 24 bits are used.
+    DWORD dwColor;
+    // Non-zero covers the screen, zero uncovers it.
+    int bFadeOut;
+    FadeCallback pfnCallback;
+    int bHidden;
+    float fAlpha;
+};
+
+extern sFadeState g_Fade;
+
+// Makes the quad (start-up); 1.
+int CreateFade();
+// Releases it (shut-down); safe when it was never made; 1.
+int ReleaseFade();
+// Starts a fade at g_dwCurTime; the alpha changes at the next UpdateFade. A fade started while
+// another runs replaces it.
+void StartFade(DWORD color, int bFadeOut, FadeCallback callback, DWORD duration, int bHidden);
+// Covers the screen in the colour at once, with no fade running; 1.
+int SetFadeColor(DWORD color);
+int UpdateFade();
+int RenderFade();

@@ -1,0 +1,92 @@
+// The message loop and the frame it runs whenever the queue is empty.
+#include "shell/ClientMain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "QuorGameEngine.h"
+#include "Sound.h"
+#include "net/ServerConnection.h"
+#include "shell/ClientApp.h"
+#include "shell/ClientGlobals.h"
+#include "shell/FrameReport.h"
+#include "shell/Scene.h"
+#include "shell/ScreenShot.h"
+#include "win32/Clock.h"
+#include "win32/Window.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
+
+namespace {
+// Background load while the window lacks the focus: under seven frames a second.
+constexpr DWORD kUnfocusedSleep = 150;
+// Distance to the own character's edge, times this, is taken off the volume.
+constexpr float kSoundDistanceScale = 2.5f;
+constexpr float kSoundMaxAttenuation = 255.0f;
+} // namespace
+
+int RunMessageLoop()
+{
+    MSG message{};
+    for (;;) {
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!GetMessageA(&message, nullptr, 0, 0))
+                return 1;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        } else {
+            ProcessFrame();
+        }
+    }
+}
+
+int ProcessFrame()
+{
+    bool const focused = GetFocus() == g_ClientApp.hWnd;
+    NoteFrame(g_ClientApp.hWnd, focused);
+    if (!focused)
+        Sleep(kUnfocusedSleep);
+
+    // TODO(device): TestCooperativeLevel on g_pDirect3DDevice: lost -> return 1 at once;
+    // lost but resettable -> Reset(&g_D3DPresent), a failed reset returns 1 at once.
+    // TODO(device): g_Device.Clear(); ClearScene(g_MapRenderInfo.dwFogColor); BeginScene();
+
+    QuorGameEngine::UpdateQuorGameEngine();
+    ProcessNetwork();
+    if (UpdateCurrentScene() != 0) {
+        RenderCurrentScene();
+        // A request waits for a frame whose update asked to render.
+        if (g_bScreenShot != 0) {
+            SaveScreenShot();
+            g_bScreenShot = 0;
+        }
+    }
+
+    // TODO(device): EndScene(); PresentScene();
+    PlayQueuedSounds();
+    return 1;
+}
+
+void PlayQueuedSounds()
+{
+    namespace FX = QuorGameEngine::QuorFX;
+    DWORD const step = g_GameOption.dwEffectVolume;
+    // kept: with the effect volume off the queue is neither played nor emptied
+    if (step == 0)
+        return;
+    CCharacter const* self = g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
+    if (self == nullptr) {
+        FX::Clear_FX();
+        return;
+    }
+    int const fullVolume = QuorGameEngine::g_VolTbl[std::min<DWORD>(step, 10)];
+    unsigned int const count = std::min(FX::m_fx_number, FX::kFXSlots);
+    for (unsigned int i = 0; i < count; ++i) {
+        float const distance = std::fabs(self->GetEdgeDistance(FX::m_fx[i].position)) * kSoundDistanceScale;
+        if (!(distance <= kSoundMaxAttenuation))
+            continue;
+        int const volume = std::max(fullVolume - static_cast<int>(distance), 0);
+        FX::Play_FX(static_cast<int>(i), volume, FX::m_fx[i].pan);
+    }
+    FX::Clear_FX();
+}

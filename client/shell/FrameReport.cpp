@@ -1,0 +1,46 @@
+#include "shell/FrameReport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "QuorGameEngine.h"
+#include "win32/Window.h"
+
+namespace {
+
+unsigned long g_frames = 0;
+unsigned long g_focusedFrames = 0;
+DWORD g_highestFps = 0;
+RECT g_clientRect{};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+} // namespace
+
+void NoteFrame(HWND window, bool focused)
+{
+    if (g_frames++ == 0 && window != nullptr)
+        GetClientRect(window, &g_clientRect);
+    if (focused)
+        ++g_focusedFrames;
+    if (QuorGameEngine::g_dwCurFPS > g_highestFps)
+        g_highestFps = QuorGameEngine::g_dwCurFPS;
+}
+
+void WriteFrameReport()
+{
+    const char* path = std::getenv("QUOR_FRAME_REPORT");
+    if (path == nullptr || *path == '\0')
+        return;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "w"));
+    if (!file)
+        return;
+    RECT const& client = g_clientRect;
+    std::fprintf(file.get(), "frames %lu\nfocused_frames %lu\nfps %u\nhighest_fps %u\nclient %d %d\n", g_frames,
+                 g_focusedFrames, static_cast<unsigned>(QuorGameEngine::g_dwCurFPS),
+                 static_cast<unsigned>(g_highestFps), static_cast<int>(client.right - client.left),
+                 static_cast<int>(client.bottom - client.top));
+}

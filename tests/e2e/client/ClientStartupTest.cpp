@@ -1,0 +1,193 @@
+// QuorClient started as a player or the launcher would start it, on a fixture installation.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "GameSite.h"
+#include "ScopedTempDir.h"
+#include "writers/ClientInstallWriter.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kClient = std::string(QUOR_BINARY_DIR) + "/bin/QuorClient";
+// What the launcher passes: account, two login fields and the rest.
+const std::string kLauncherLine = "acc|a|b|rest";
+constexpr auto kEndDeadline = 60s;
+
+class ClientStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        spec.installDir = (dir.Path() / "install").string();
+        spec.settingsPath = (dir.Path() / "registry.ini").string();
+        spec.version = 1204;
+        std::filesystem::create_directories(spec.installDir);
+    }
+
+    void Install() { ASSERT_TRUE(WriteClientInstallation(spec)); }
+
+    // Starts the client; `script` lines are "<ms> <message> <wParam> <lParam>".
+    std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& arguments,
+                                        const std::vector<std::string>& script, const std::string& name = "run")
+    {
+        const std::string scriptPath = (dir.Path() / (name + ".script")).string();
+        std::ofstream out(scriptPath);
+        for (const std::string& line : script)
+            out << line << '\n';
+        out.close();
+        auto child = std::make_unique<ChildProcess>(
+            kClient, arguments,
+            std::vector<std::string>{"QUOR_REGISTRY=" + spec.settingsPath, "QUOR_HEADLESS=1",
+                                     "QUOR_INPUT_SCRIPT=" + scriptPath,
+                                     "QUOR_FRAME_REPORT=" + ReportPath(name)},
+            StderrPath(name));
+        EXPECT_TRUE(child->Started());
+        return child;
+    }
+
+    std::string StderrPath(const std::string& name) const { return (dir.Path() / (name + ".stderr")).string(); }
+    std::string ReportPath(const std::string& name) const { return (dir.Path() / (name + ".report")).string(); }
+
+    // The frame report as name -> numbers; empty when the client wrote none.
+    std::map<std::string, std::vector<long>> Report(const std::string& name = "run") const
+    {
+        std::map<std::string, std::vector<long>> values;
+        std::ifstream in(ReportPath(name));
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string key;
+            fields >> key;
+            long value = 0;
+            while (fields >> value)
+                values[key].push_back(value);
+        }
+        return values;
+    }
+
+    ScopedTempDir dir;
+    ClientInstallSpec spec;
+};
+
+TEST_F(ClientStartupTest, AStartByHandIsRefusedWithTheWebSiteBox)
+{
+    Install();
+    // No arguments: the command line is the quoted program path, as a desktop start gives it.
+    auto client = Start({}, {});
+    const auto code = client->Wait(kEndDeadline);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    const std::string errors = ReadWholeFile(StderrPath("run"));
+    EXPECT_NE(errors.find(std::string("[Error] Please visit to the ") + GAME_WEB_SITE + " and login in for game start\n"),
+              std::string::npos)
+        << errors;
+    // No window, no frames, and the launcher's server list stays where it was.
+    EXPECT_TRUE(Report().empty());
+    EXPECT_TRUE(std::filesystem::exists(spec.installDir + "/INFO.DAT"));
+}
+
+TEST_F(ClientStartupTest, StartedAsTheLauncherDoesItRunsFramesInItsWindowAndEndsOnClose)
+{
+    Install();
+    auto client = Start({kLauncherLine}, {"3000 WM_CLOSE 0 0"});
+    const auto code = client->Wait(kEndDeadline);
+    ASSERT_TRUE(code.has_value()) << "still running";
+    EXPECT_EQ(*code, 0) << ReadWholeFile(StderrPath("run"));
+
+    const auto report = Report();
+    ASSERT_FALSE(report.empty()) << "no frame report";
+    ASSERT_EQ(report.at("focused_frames").size(), 1u);
+    ASSERT_GT(report.at("focused_frames")[0], 0) << "the window never had the keyboard focus";
+    EXPECT_GT(report.at("frames")[0], 10);
+    // The frame timer published a rate: the first window closes on the first update.
+    EXPECT_GE(report.at("highest_fps")[0], 1);
+    EXPECT_EQ(report.at("client"), (std::vector<long>{1024, 768}));
+
+    // The server list was read from the installation folder and deleted; no box was shown.
+    EXPECT_FALSE(std::filesystem::exists(spec.installDir + "/INFO.DAT"));
+    const std::string errors = ReadWholeFile(StderrPath("run"));
+    EXPECT_EQ(errors.find("] "), std::string::npos) << errors;
+}
+
+TEST_F(ClientStartupTest, LosingActivationEndsTheProgram)
+{
+    Install();
+    // No close message: only the loss of activation can end it before the deadline.
+    auto client = Start({kLauncherLine}, {"2000 WM_ACTIVATEAPP 0 0"});
+    const auto code = client->Wait(kEndDeadline);
+    ASSERT_TRUE(code.has_value()) << "the loss of activation did not end the program";
+    EXPECT_EQ(*code, 0) << ReadWholeFile(StderrPath("run"));
+    EXPECT_FALSE(Report().empty());
+}
+
+TEST_F(ClientStartupTest, ASecondInstanceIsRefusedAndTheFirstGoesOn)
+{
+    Install();
+    auto first = Start({kLauncherLine}, {"6000 WM_CLOSE 0 0"}, "first");
+    // The first holds the instance lock once its window exists; give it time to get there.
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_TRUE(first->Running());
+
+    auto second = Start({kLauncherLine}, {}, "second");
+    const auto secondCode = second->Wait(kEndDeadline);
+    ASSERT_TRUE(secondCode.has_value());
+    EXPECT_EQ(*secondCode, 255); // -1
+    const std::string errors = ReadWholeFile(StderrPath("second"));
+    EXPECT_NE(errors.find("[QuorClient] QuorClient is running now\n"), std::string::npos) << errors;
+    EXPECT_TRUE(Report("second").empty());
+
+    EXPECT_TRUE(first->Running());
+    const auto firstCode = first->Wait(kEndDeadline);
+    ASSERT_TRUE(firstCode.has_value());
+    EXPECT_EQ(*firstCode, 0) << ReadWholeFile(StderrPath("first"));
+    EXPECT_GT(Report("first").at("frames")[0], 10);
+}
+
+TEST_F(ClientStartupTest, StartUpFailuresShowTheirBoxAndEndWithMinusOne)
+{
+    struct Case {
+        const char* name;
+        bool withSettings;
+        bool withWordFilter;
+        // The box as the headless log shows it; empty for none.
+        std::string box;
+    };
+    const Case cases[] = {
+        // "[] cdata.dat 파일을 찾을수 없습니다": an empty caption.
+        {"no word filter", true, false, "[] cdata.dat \xED\x8C\x8C\xEC\x9D\xBC\xEC\x9D\x84 \xEC\xB0\xBE\xEC\x9D\x84\xEC\x88\x98 "
+                                        "\xEC\x97\x86\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4\n"},
+        {"no settings", false, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.Path());
+        std::filesystem::create_directories(spec.installDir);
+        spec.withWordFilter = c.withWordFilter;
+        Install();
+        if (!c.withSettings)
+            std::filesystem::remove(spec.settingsPath);
+        auto client = Start({kLauncherLine}, {"8000 WM_CLOSE 0 0"});
+        const auto code = client->Wait(kEndDeadline);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 255);
+        const std::string errors = ReadWholeFile(StderrPath("run"));
+        if (c.box.empty())
+            EXPECT_EQ(errors.find("] "), std::string::npos) << errors;
+        else
+            EXPECT_NE(errors.find(c.box), std::string::npos) << errors;
+        EXPECT_TRUE(Report().empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+// Makes a demo installation: make_demo_install <folder> writes <folder>/install with the data
+// the client reads at start-up and the settings store <folder>/registry.ini pointing at it.
+// The client reads and deletes INFO.DAT, so the installation is made anew before every start.
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "writers/ClientInstallWriter.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    std::error_code error;
+    std::filesystem::path const root = std::filesystem::absolute(argv[1], error);
+    std::filesystem::create_directories(root / "install", error);
+    if (error) {
+        std::fprintf(stderr, "cannot make %s: %s\n", (root / "install").c_str(), error.message().c_str());
+        return 1;
+    }
+    ClientInstallSpec spec;
+    spec.installDir = (root / "install").string();
+    spec.settingsPath = (root / "registry.ini").string();
+    spec.version = 1;
+    if (!WriteClientInstallation(spec)) {
+        std::fprintf(stderr, "cannot write the demo installation in %s\n", root.c_str());
+        return 1;
+    }
+    std::printf("%s\n", spec.settingsPath.c_str());
+    return 0;
+}

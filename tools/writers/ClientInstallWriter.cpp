@@ -1,0 +1,68 @@
+#include "writers/ClientInstallWriter.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "win32/Registry.h"
+#include "writers/WordFilterWriter.h"
+
+namespace {
+
+// Points the settings store at another file for the life of the object.
+class StoreRedirect {
+public:
+    explicit StoreRedirect(std::string const& path)
+    {
+        if (char const* old = std::getenv("QUOR_REGISTRY"); old != nullptr)
+            m_old = old;
+        setenv("QUOR_REGISTRY", path.c_str(), 1);
+    }
+    StoreRedirect(StoreRedirect const&) = delete;
+    StoreRedirect& operator=(StoreRedirect const&) = delete;
+    ~StoreRedirect()
+    {
+        if (m_old)
+            setenv("QUOR_REGISTRY", m_old->c_str(), 1);
+        else
+            unsetenv("QUOR_REGISTRY");
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
+} // namespace
+
+bool WriteClientSettings(std::string const& settingsPath, std::string const& installDir, std::uint32_t version)
+{
+    StoreRedirect const redirect(settingsPath);
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Tolmera\\Quor Online", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    DWORD const versionValue = version;
+    bool const ok =
+        RegSetValueExA(key, "InstallDir", 0, REG_SZ, reinterpret_cast<BYTE const*>(installDir.c_str()),
+                       static_cast<DWORD>(installDir.size() + 1)) == ERROR_SUCCESS &&
+        RegSetValueExA(key, "Version", 0, REG_DWORD, reinterpret_cast<BYTE const*>(&versionValue),
+                       sizeof versionValue) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok;
+}
+
+bool WriteClientInstallation(ClientInstallSpec const& spec)
+{
+    if (!WriteClientSettings(spec.settingsPath, spec.installDir, spec.version))
+        return false;
+    std::string const folder = spec.installDir + "/";
+    if (spec.withWordFilter && !WriteWordFilterFile(folder + "cdata.dat", spec.wordFilterLines))
+        return false;
+    if (!WriteInfoDat(folder + "INFO.DAT", spec.servers))
+        return false;
+    if (spec.withLogoPackage) {
+        // TODO(resource packages): "logo.QPK" with textures 50001038 and 50001039, written with
+        // the package writer.
+    }
+    return true;
+}
