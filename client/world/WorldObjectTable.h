@@ -29,6 +29,7 @@ public:
     CCharacter* pObject = nullptr;
 };
 
+// One table exists: it hands out the one array of handles.
 class CWorldObjectTable {
 public:
     CWorldObjectTable();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "Font.h"
 #include "QuorInput.h"
 #include "Sound.h"
 #include "win32/MessageBox.h"
@@ -12,6 +13,8 @@ namespace QuorGameEngine {
 
 namespace {
 constexpr int kTargetFramesPerSecond = 30;
+// "Font System초기화 실패" (font system start-up failed)
+constexpr char kFontFailedText[] = "Font System\xC3\xCA\xB1\xE2\xC8\xAD \xBD\xC7\xC6\xD0";
 } // namespace
 
 int InitializeQuorGameEngine(sQuorGameEngine_CreateInfo* info)
@@ -30,9 +33,10 @@ int InitializeQuorGameEngine(sQuorGameEngine_CreateInfo* info)
     //     MessageBoxA(nullptr, kDeviceFailedText, "Quor", MB_OK); return 0;
     // with kDeviceFailedText "DirectX \xC3\xCA\xB1\xE2\xC8\xAD \xBD\xC7\xC6\xD0" (DirectX 초기화 실패).
 
-    // TODO(fonts): InitializeFontSystem(); on failure
-    //     MessageBoxA(nullptr, kFontFailedText, "Quor", MB_OK); return 0;
-    // with kFontFailedText "Font System\xC3\xCA\xB1\xE2\xC8\xAD \xBD\xC7\xC6\xD0" (Font System초기화 실패).
+    if (InitializeFontSystem() == 0) {
+        MessageBoxA(nullptr, kFontFailedText, "Quor", MB_OK);
+        return 0;
+    }
 
     // Not checked: without sound the game runs silent.
     InitializeSound();
@@ -48,7 +52,7 @@ int UninitializeQuorGameEngine()
     UninitializeSound();
     UnInit_Gamepad();
     DebugEngineInfo::DrawDebugEngineInfo();
-    // TODO(device): Uninitialize3DDevice();
+    // TODO(device): Uninitialize3DDevice(), which also deletes the fonts of the font table.
     return 1;
 }
 

@@ -9,7 +9,7 @@ namespace QuorGameEngine {
 // The device context and the fonts belong to the GDI layer, which frees whatever is left
 // when the process ends; the engine releases the fonts when the device goes.
 HDC g_hFontDC = nullptr;
-std::array<sFont, kFontTableSize> g_FontTable;
+// g_FontTable is defined with the library's other global objects (core/EngineGlobals.cpp).
 int g_nFontCount = 0;
 
 int InitializeFontSystem()

@@ -1,0 +1,129 @@
+// The game start-up and shut-down of the client, its string table and the input method's
+// candidate line.
+#include <gtest/gtest.h>
+
+#include "QuorGameEngine.h"
+#include "shell/ClientGlobals.h"
+#include "shell/ClientMain.h"
+#include "shell/Fade.h"
+#include "shell/IntroScene.h"
+#include "shell/Music.h"
+#include "shell/Scene.h"
+#include "world/CharacterPool.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
+
+namespace {
+
+TEST(StringTable, HoldsTheFourEntries)
+{
+    EXPECT_EQ(LoadResString(101), "QuorClient");
+    EXPECT_EQ(LoadResString(102), "QuorClient is running now");
+    EXPECT_EQ(LoadResString(103), "interface\\quor.fmr");
+    EXPECT_EQ(LoadResString(104), "interface\\quor.cmr");
+    EXPECT_EQ(LoadResString(100), "");
+    EXPECT_EQ(LoadResString(105), "");
+}
+
+TEST(CandidateLine, NumbersUpToNineTwoByteCandidates)
+{
+    struct Case {
+        std::string list;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"\xB0\xA1", "1:\xB0\xA1 "},
+        {"\xB0\xA1\xB0\xA2\xB0\xA3", "1:\xB0\xA1 2:\xB0\xA2 3:\xB0\xA3 "},
+        {"aabbccddeeffgghhiijj", "1:aa 2:bb 3:cc 4:dd 5:ee 6:ff 7:gg 8:hh 9:ii "},
+        // A lone trailing byte is no candidate.
+        {"aab", "1:aa "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BuildCandidateText(c.list), c.text) << c.list;
+}
+
+TEST(MusicPlayer, StartsWithTwoIdleSlotsAtTheMasterVolumeAndGoesAway)
+{
+    EXPECT_EQ(GetMusicVolume(), -1);
+    EXPECT_EQ(InitMusic(200), 1);
+    EXPECT_EQ(GetMusicVolume(), 200);
+    EXPECT_EQ(GetMusicSlotState(0), MUSIC_IDLE);
+    EXPECT_EQ(GetMusicSlotState(1), MUSIC_IDLE);
+    EXPECT_EQ(GetMusicSlotState(2), -1);
+    EXPECT_EQ(g_nCurMusicSlot, 0);
+    EXPECT_EQ(ReleaseMusic(), 1);
+    EXPECT_EQ(GetMusicVolume(), -1);
+    EXPECT_EQ(ReleaseMusic(), 1) << "a second release is harmless";
+}
+
+class GameStartTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        ShutdownGame();
+        g_Fade = sFadeState{};
+    }
+};
+
+TEST_F(GameStartTest, InitGameCoversTheScreenChoosesTheIntroAndFillsThePools)
+{
+    g_fCameraClearance = 0.0f;
+    g_bInWorld = 1;
+    g_MapRenderInfo.dwFogColor = 0x12345678;
+    g_nCurScene = SCENE_GAME;
+    CreateScenes();
+    ASSERT_EQ(InitGame(), 1);
+    EXPECT_EQ(g_fCameraClearance, 4.0f);
+    EXPECT_EQ(g_bInWorld, 0);
+    EXPECT_EQ(g_MapRenderInfo.dwFogColor, 0xFF000000u);
+    EXPECT_EQ(g_nCurScene, SCENE_INTRO);
+    EXPECT_EQ(g_Fade.bCreated, 1);
+    EXPECT_EQ(g_Fade.fAlpha, 1.0f);
+    EXPECT_EQ(g_Fade.vertices[0].color, 0xFF000000u);
+
+    const CCharacterPool* pools[] = {&g_PlayerPool, &g_MonsterPool, &g_PetPool};
+    const int counts[] = {100, 50, 30};
+    for (int p = 0; p < 3; ++p) {
+        ASSERT_EQ(pools[p]->GetCount(), counts[p]) << p;
+        for (int i = 0; i < counts[p]; ++i) {
+            const CCharacter* object = pools[p]->GetObject(i);
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->bPooled, 1);
+            EXPECT_EQ(object->bInUse, 0);
+        }
+        EXPECT_EQ(pools[p]->GetObject(counts[p]), nullptr);
+    }
+}
+
+TEST_F(GameStartTest, ShutdownReleasesWhatStartUpMadeAndWorldObjects)
+{
+    CreateScenes();
+    ASSERT_EQ(InitGame(), 1);
+    auto* visitor = new CCharacter();
+    g_pMyCharEntry = g_WorldObjectTable.Add(5, OBJ_PLAYER, visitor);
+    CCharacter* pooled = g_MonsterPool.GetObject(0);
+    pooled->bInUse = 1;
+    g_WorldObjectTable.Add(6, OBJ_MONSTER, pooled);
+    ASSERT_EQ(g_WorldObjectTable.GetCount(), 2u);
+
+    EXPECT_EQ(ShutdownGame(), 1);
+    EXPECT_EQ(g_WorldObjectTable.GetCount(), 0u);
+    EXPECT_EQ(g_WorldObjectTable.GetFreeCount(), static_cast<std::size_t>(MAX_WORLD_OBJECTS));
+    EXPECT_EQ(g_pMyCharEntry, nullptr);
+    EXPECT_EQ(g_PlayerPool.GetCount(), 0);
+    EXPECT_EQ(g_MonsterPool.GetCount(), 0);
+    EXPECT_EQ(g_PetPool.GetCount(), 0);
+    EXPECT_TRUE(g_vecScene.empty());
+    EXPECT_EQ(g_pIntroScene, nullptr);
+    EXPECT_EQ(g_Fade.bCreated, 0);
+}
+
+TEST_F(GameStartTest, ShutdownIsSafeWhenNothingWasMade)
+{
+    EXPECT_EQ(ShutdownGame(), 1);
+    EXPECT_EQ(ShutdownGame(), 1);
+    EXPECT_TRUE(g_vecScene.empty());
+}
+
+} // namespace
