@@ -28,8 +28,7 @@ private:
     // Milliseconds since LoadLogo.
     DWORD dwElapsed = 0;
     DWORD dwLastTime = 0;
-    // Elapsed time when the loading window went up.
-    DWORD dwLoadingMark = 0;
+    // TODO(intro scene): the loading mark, the elapsed time when the loading window went up.
 };
 
 // The one intro scene, set by its constructor.
