@@ -7,6 +7,7 @@
 #include "QuorGameEngine.h"
 #include "Sound.h"
 #include "interface/LocalPlayer.h"
+#include "net/Requests.h"
 #include "net/ServerConnection.h"
 #include "shell/ClientApp.h"
 #include "shell/ClientGlobals.h"
@@ -41,6 +42,10 @@ constexpr char kWordFilterMissingText[] =
     "cdata.dat \xC6\xC4\xC0\xCF\xC0\xBB \xC3\xA3\xC0\xBB\xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9";
 // "Quor 게임 초기화 실패" (game start-up failed)
 constexpr char kGameFailedCaption[] = "Quor \xB0\xD4\xC0\xD3 \xC3\xCA\xB1\xE2\xC8\xAD \xBD\xC7\xC6\xD0";
+
+// The own trade offer's container index, and the trade action that cancels.
+constexpr int kOwnTradeOffer = 5;
+constexpr BYTE kTradeCancel = 9;
 
 HHOOK g_hKeyboardHook = nullptr;
 
@@ -196,11 +201,12 @@ int InitGame()
 
 int ShutdownGame()
 {
-    // TODO(trade): when the trade window is open, cancel the trade with CS_TRADE_ACTION,
-    // action 9 and the partner's id.
-    if (g_nCurScene != SCENE_INTRO && g_nCurScene != SCENE_LOGIN) {
-        // TODO(requests): the leave-world request CS_LOGOUT with 0.
-    }
+    // An open trade is cancelled first. TODO(item containers): also test the offer's active
+    // flag once the containers have it; the offer exists only while the trade window is open.
+    if (g_LocalPlayer.pContainer[kOwnTradeOffer] != nullptr)
+        SendTradeAction(kTradeCancel, g_LocalPlayer.dwRequesterId);
+    if (g_nCurScene != SCENE_INTRO && g_nCurScene != SCENE_LOGIN)
+        SendLogout(1, 0);
 
     g_WorldObjectTable.RemoveAll();
     // mended: the pooled characters go now, while the engine their models draw with still
