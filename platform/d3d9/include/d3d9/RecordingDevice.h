@@ -1,0 +1,140 @@
+// A device without GL for unit tests: it keeps the state like the real device, answers
+// the getters from it, makes memory-backed resources, and records every call that sets
+// state, creates a resource or draws. It never dereferences the textures or buffers it is
+// given, so tests may pass made-up pointers.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "d3d9/D3D9.h"
+
+namespace d3d9 {
+struct DeviceState;
+}
+
+enum class D3DCall {
+    TestCooperativeLevel,
+    Reset,
+    Present,
+    BeginScene,
+    EndScene,
+    Clear,
+    CreateTexture,
+    CreateVertexBuffer,
+    CreateIndexBuffer,
+    SetTransform,
+    SetViewport,
+    SetMaterial,
+    SetLight,
+    LightEnable,
+    SetRenderState,
+    SetTexture,
+    SetTextureStageState,
+    SetSamplerState,
+    SetSoftwareVertexProcessing,
+    SetFVF,
+    SetStreamSource,
+    SetIndices,
+    DrawPrimitive,
+    DrawIndexedPrimitive,
+    DrawPrimitiveUP,
+    DrawIndexedPrimitiveUP,
+};
+
+struct RecordedCall {
+    D3DCall call;
+    // The call's integer arguments in their order (stage, state, value, counts ...).
+    std::array<DWORD, 6> args{};
+    // The object argument: texture, buffer or index buffer (also null).
+    const void* object = nullptr;
+    float z = 0.0f;                       // Clear
+    D3DMATRIX matrix{};                   // SetTransform
+    std::vector<std::byte> vertexData;    // the user-memory draws: vertices as given
+    std::vector<std::byte> indexData;     // and their indices
+};
+
+class RecordingDevice final : public IDirect3DDevice9 {
+public:
+    RecordingDevice();
+    explicit RecordingDevice(const D3DPRESENT_PARAMETERS& parameters);
+    ~RecordingDevice() override;
+    RecordingDevice(const RecordingDevice&) = delete;
+    RecordingDevice& operator=(const RecordingDevice&) = delete;
+
+    // ---- for tests -----------------------------------------------------------
+    const std::vector<RecordedCall>& Calls() const { return m_calls; }
+    std::size_t Count(D3DCall call) const;
+    // The last recorded call of that kind, or null.
+    const RecordedCall* Last(D3DCall call) const;
+    void ClearCalls() { m_calls.clear(); }
+    // Makes a call answer D3DERR_INVALIDCALL (it is still recorded).
+    void SetFailing(D3DCall call, bool fail);
+    ULONG References() const { return m_references; }
+
+    // ---- IDirect3DDevice9 ------------------------------------------------------
+    // The object lives as long as the test owns it; the count is only reported.
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override { return m_references > 0 ? --m_references : 0; }
+
+    HRESULT TestCooperativeLevel() override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
+    HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion) override;
+    HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
+    HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture9** texture, HANDLE* shared) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                               HANDLE* shared) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer9** buffer, HANDLE* shared) override;
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+    HRESULT SetMaterial(const D3DMATERIAL9* material) override;
+    HRESULT GetMaterial(D3DMATERIAL9* material) override;
+    HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override;
+    HRESULT GetLight(DWORD index, D3DLIGHT9* light) override;
+    HRESULT LightEnable(DWORD index, BOOL enable) override;
+    HRESULT GetLightEnable(DWORD index, BOOL* enable) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+    HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) override;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+    HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+    HRESULT SetSoftwareVertexProcessing(BOOL software) override;
+    BOOL GetSoftwareVertexProcessing() override;
+    HRESULT SetFVF(DWORD fvf) override;
+    HRESULT GetFVF(DWORD* fvf) override;
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
+    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* indices) override;
+    HRESULT GetIndices(IDirect3DIndexBuffer9** indices) override;
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices,
+                                 UINT startIndex, UINT primitiveCount) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                            UINT vertexStride) override;
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                   UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                                   const void* vertexData, UINT vertexStride) override;
+
+private:
+    RecordedCall& Record(D3DCall call, std::array<DWORD, 6> args = {}, const void* object = nullptr);
+    HRESULT Answer(D3DCall call) const;
+
+    std::unique_ptr<d3d9::DeviceState> m_state;
+    D3DPRESENT_PARAMETERS m_parameters{};
+    std::vector<RecordedCall> m_calls;
+    std::vector<D3DCall> m_failing;
+    ULONG m_references = 1;
+};

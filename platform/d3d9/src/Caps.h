@@ -1,0 +1,10 @@
+// The capability answers of the device: those of a modern GL 3.3 device.
+#pragma once
+
+#include "d3d9/D3D9Types.h"
+
+namespace d3d9 {
+
+void FillCaps(D3DCAPS9& caps);
+
+} // namespace d3d9

@@ -1,0 +1,152 @@
+// The device over OpenGL 3.3 core. Setters store the Direct3D state and mark what it
+// touches; draws bring GL up to date through the state cache and the program cache.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <SDL2/SDL_video.h>
+
+#include "DeviceState.h"
+#include "FixedFunction.h"
+#include "GLResources.h"
+#include "GLStateCache.h"
+#include "RefCounted.h"
+
+namespace d3d9 {
+
+class GLDevice final : public RefCounted<IDirect3DDevice9> {
+public:
+    // Null with the reason on standard error when no GL 3.3 core context can be made.
+    static GLDevice* Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& parameters, DWORD behaviorFlags);
+    ~GLDevice() override;
+
+    HRESULT TestCooperativeLevel() override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
+    HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion) override;
+    HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
+    HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture9** texture, HANDLE* shared) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                               HANDLE* shared) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer9** buffer, HANDLE* shared) override;
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+    HRESULT SetMaterial(const D3DMATERIAL9* material) override;
+    HRESULT GetMaterial(D3DMATERIAL9* material) override;
+    HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override;
+    HRESULT GetLight(DWORD index, D3DLIGHT9* light) override;
+    HRESULT LightEnable(DWORD index, BOOL enable) override;
+    HRESULT GetLightEnable(DWORD index, BOOL* enable) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+    HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) override;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+    HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+    HRESULT SetSoftwareVertexProcessing(BOOL software) override;
+    BOOL GetSoftwareVertexProcessing() override;
+    HRESULT SetFVF(DWORD fvf) override;
+    HRESULT GetFVF(DWORD* fvf) override;
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
+    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* indices) override;
+    HRESULT GetIndices(IDirect3DIndexBuffer9** indices) override;
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices,
+                                 UINT startIndex, UINT primitiveCount) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                            UINT vertexStride) override;
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                   UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                                   const void* vertexData, UINT vertexStride) override;
+
+    // The back buffer in Direct3D's row order (top row first), for its surface.
+    bool ReadBackBuffer(std::vector<std::byte>& pixels, UINT& pitch);
+    bool WriteBackBuffer(const std::vector<std::byte>& pixels);
+    const D3DPRESENT_PARAMETERS& Parameters() const { return m_parameters; }
+    std::size_t ProgramCount() const { return m_programs.Size(); }
+
+private:
+    enum Dirty : unsigned {
+        kDirtyKey = 1u << 0,
+        kDirtyTransforms = 1u << 1,
+        kDirtyViewport = 1u << 2,
+        kDirtyBlend = 1u << 3,
+        kDirtyDepth = 1u << 4,
+        kDirtyRaster = 1u << 5,
+        kDirtyPixelUniforms = 1u << 6,
+        kDirtyLights = 1u << 7,
+        kDirtyMaterial = 1u << 8,
+        kDirtyTextures = 1u << 9,
+        kDirtySamplers = 1u << 10,
+        kDirtyFog = 1u << 11,
+        kDirtyAll = 0xFFFFFFFFu,
+    };
+
+    GLDevice(SDL_Window* window, SDL_GLContext context, const D3DPRESENT_PARAMETERS& parameters);
+    bool MakeTargets();
+    void FreeTargets();
+    void ReleaseBindings();
+    void MarkRenderState(DWORD state);
+    bool Prepare(DWORD& gl_mode, D3DPRIMITIVETYPE type);
+    void ApplyTransforms();
+    void ApplyLights();
+    void ApplyViewport();
+    void ApplyTextures();
+    void ApplySamplers();
+    void BindVertexInput(GLuint buffer, std::size_t offset, UINT stride);
+    void TouchUniforms(const void* begin, std::size_t size);
+    void UploadUniforms();
+    std::size_t StreamUp(GLuint buffer, std::size_t& ringOffset, std::size_t& capacity, GLenum target,
+                         const void* data, std::size_t size);
+    void AfterUserMemoryDraw();
+
+    SDL_Window* m_window;
+    SDL_GLContext m_context;
+    std::shared_ptr<GLContextLife> m_life;
+    D3DPRESENT_PARAMETERS m_parameters;
+    GLStateCache m_gl;
+    std::unique_ptr<ProgramCache> m_programs;
+    DeviceState m_state;
+    VertexLayout m_layout;
+    FixedFunctionKey m_key{};
+    FixedFunctionUniforms m_uniforms{};
+    std::size_t m_uniformDirtyBegin = 0;
+    std::size_t m_uniformDirtyEnd = 0;
+    unsigned m_dirty = kDirtyAll;
+    unsigned m_samplerDirtyMask = 0xFFFF;
+    bool m_inScene = false;
+
+    GLuint m_vao = 0;
+    GLuint m_uniformBuffer = 0;
+    GLuint m_samplers[quirks::kStageCount] = {};
+    GLuint m_framebuffer = 0;
+    GLuint m_colorTexture = 0;
+    GLuint m_depthBuffer = 0;
+    GLuint m_upVertices = 0;
+    GLuint m_upIndices = 0;
+    std::size_t m_upVertexOffset = 0;
+    std::size_t m_upVertexCapacity = 0;
+    std::size_t m_upIndexOffset = 0;
+    std::size_t m_upIndexCapacity = 0;
+
+    struct VertexInput {
+        GLuint buffer = ~0u;
+        std::size_t offset = 0;
+        UINT stride = 0;
+        DWORD fvf = ~0u;
+        unsigned enabled = 0;
+    } m_input;
+};
+
+} // namespace d3d9

@@ -1,0 +1,469 @@
+#include "d3d9/RecordingDevice.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "DeviceState.h"
+#include "MemoryResources.h"
+#include "PrimitiveCounts.h"
+
+using namespace d3d9;
+
+namespace {
+
+D3DPRESENT_PARAMETERS TestParameters()
+{
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = 1024;
+    p.BackBufferHeight = 768;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.Windowed = TRUE;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D16;
+    return p;
+}
+
+std::vector<std::byte> CopyBytes(const void* data, std::size_t size)
+{
+    std::vector<std::byte> bytes(data != nullptr ? size : 0);
+    if (!bytes.empty()) {
+        std::memcpy(bytes.data(), data, size);
+    }
+    return bytes;
+}
+
+} // namespace
+
+RecordingDevice::RecordingDevice() : RecordingDevice(TestParameters()) {}
+
+RecordingDevice::RecordingDevice(const D3DPRESENT_PARAMETERS& parameters)
+    : m_state(std::make_unique<DeviceState>()), m_parameters(parameters)
+{
+    ResetToDefaults(*m_state, m_parameters);
+}
+
+RecordingDevice::~RecordingDevice() = default;
+
+std::size_t RecordingDevice::Count(D3DCall call) const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_calls.begin(), m_calls.end(), [call](const RecordedCall& c) { return c.call == call; }));
+}
+
+const RecordedCall* RecordingDevice::Last(D3DCall call) const
+{
+    for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it) {
+        if (it->call == call) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+void RecordingDevice::SetFailing(D3DCall call, bool fail)
+{
+    std::erase(m_failing, call);
+    if (fail) {
+        m_failing.push_back(call);
+    }
+}
+
+RecordedCall& RecordingDevice::Record(D3DCall call, std::array<DWORD, 6> args, const void* object)
+{
+    RecordedCall& c = m_calls.emplace_back();
+    c.call = call;
+    c.args = args;
+    c.object = object;
+    return c;
+}
+
+HRESULT RecordingDevice::Answer(D3DCall call) const
+{
+    return std::find(m_failing.begin(), m_failing.end(), call) != m_failing.end() ? D3DERR_INVALIDCALL : D3D_OK;
+}
+
+HRESULT RecordingDevice::TestCooperativeLevel()
+{
+    Record(D3DCall::TestCooperativeLevel);
+    return Answer(D3DCall::TestCooperativeLevel);
+}
+
+HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
+{
+    Record(D3DCall::Reset);
+    if (parameters == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    const HRESULT hr = Answer(D3DCall::Reset);
+    if (SUCCEEDED(hr)) {
+        m_parameters = *parameters;
+        ResetToDefaults(*m_state, m_parameters);
+    }
+    return hr;
+}
+
+HRESULT RecordingDevice::Present(const RECT*, const RECT*, HWND, const void*)
+{
+    Record(D3DCall::Present);
+    return Answer(D3DCall::Present);
+}
+
+HRESULT RecordingDevice::GetBackBuffer(UINT, UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface)
+{
+    if (surface != nullptr) {
+        *surface = nullptr;
+    }
+    return D3DERR_NOTAVAILABLE;
+}
+
+HRESULT RecordingDevice::GetDeviceCaps(D3DCAPS9* caps)
+{
+    if (caps == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *caps = {};
+    caps->DeviceType = D3DDEVTYPE_HAL;
+    caps->DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
+    caps->MaxTextureWidth = caps->MaxTextureHeight = 8192;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::BeginScene()
+{
+    Record(D3DCall::BeginScene);
+    return Answer(D3DCall::BeginScene);
+}
+
+HRESULT RecordingDevice::EndScene()
+{
+    Record(D3DCall::EndScene);
+    return Answer(D3DCall::EndScene);
+}
+
+HRESULT RecordingDevice::Clear(DWORD count, const D3DRECT*, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
+{
+    Record(D3DCall::Clear, {count, flags, color, stencil}).z = z;
+    return Answer(D3DCall::Clear);
+}
+
+HRESULT RecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                       D3DPOOL pool, IDirect3DTexture9** texture, HANDLE*)
+{
+    Record(D3DCall::CreateTexture, {width, height, levels, usage, format, pool});
+    if (texture == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *texture = nullptr;
+    if (FAILED(Answer(D3DCall::CreateTexture)) || !MemoryTexture::Acceptable(width, height, format)) {
+        return D3DERR_INVALIDCALL;
+    }
+    *texture = new MemoryTexture(width, height, levels, usage, format, pool);
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                            IDirect3DVertexBuffer9** buffer, HANDLE*)
+{
+    Record(D3DCall::CreateVertexBuffer, {length, usage, fvf, pool});
+    if (buffer == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *buffer = nullptr;
+    if (FAILED(Answer(D3DCall::CreateVertexBuffer)) || length == 0) {
+        return D3DERR_INVALIDCALL;
+    }
+    *buffer = new MemoryVertexBuffer(length, usage, fvf, pool);
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                           IDirect3DIndexBuffer9** buffer, HANDLE*)
+{
+    Record(D3DCall::CreateIndexBuffer, {length, usage, format, pool});
+    if (buffer == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *buffer = nullptr;
+    if (FAILED(Answer(D3DCall::CreateIndexBuffer)) || length == 0 ||
+        (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) {
+        return D3DERR_INVALIDCALL;
+    }
+    *buffer = new MemoryIndexBuffer(length, usage, format, pool);
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
+{
+    RecordedCall& c = Record(D3DCall::SetTransform, {state});
+    D3DMATRIX* slot = TransformSlot(*m_state, state);
+    if (slot == nullptr || matrix == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    c.matrix = *matrix;
+    *slot = *matrix;
+    return Answer(D3DCall::SetTransform);
+}
+
+HRESULT RecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
+{
+    D3DMATRIX* slot = TransformSlot(*m_state, state);
+    if (slot == nullptr || matrix == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *matrix = *slot;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* viewport)
+{
+    if (viewport == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    Record(D3DCall::SetViewport, {viewport->X, viewport->Y, viewport->Width, viewport->Height});
+    m_state->viewport = *viewport;
+    return Answer(D3DCall::SetViewport);
+}
+
+HRESULT RecordingDevice::GetViewport(D3DVIEWPORT9* viewport)
+{
+    if (viewport == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *viewport = m_state->viewport;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetMaterial(const D3DMATERIAL9* material)
+{
+    Record(D3DCall::SetMaterial);
+    if (material == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    m_state->material = *material;
+    return Answer(D3DCall::SetMaterial);
+}
+
+HRESULT RecordingDevice::GetMaterial(D3DMATERIAL9* material)
+{
+    if (material == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *material = m_state->material;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetLight(DWORD index, const D3DLIGHT9* light)
+{
+    Record(D3DCall::SetLight, {index});
+    if (light == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    m_state->lights[index].light = *light;
+    return Answer(D3DCall::SetLight);
+}
+
+HRESULT RecordingDevice::GetLight(DWORD index, D3DLIGHT9* light)
+{
+    const auto it = m_state->lights.find(index);
+    if (light == nullptr || it == m_state->lights.end()) {
+        return D3DERR_INVALIDCALL;
+    }
+    *light = it->second.light;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::LightEnable(DWORD index, BOOL enable)
+{
+    Record(D3DCall::LightEnable, {index, static_cast<DWORD>(enable)});
+    auto [it, created] = m_state->lights.try_emplace(index);
+    if (created) {
+        it->second.light = DefaultLight();
+    }
+    it->second.enabled = enable != FALSE;
+    return Answer(D3DCall::LightEnable);
+}
+
+HRESULT RecordingDevice::GetLightEnable(DWORD index, BOOL* enable)
+{
+    const auto it = m_state->lights.find(index);
+    if (enable == nullptr || it == m_state->lights.end()) {
+        return D3DERR_INVALIDCALL;
+    }
+    *enable = it->second.enabled ? TRUE : FALSE;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+{
+    Record(D3DCall::SetRenderState, {state, value});
+    if (!ValidRenderState(state)) {
+        return D3DERR_INVALIDCALL;
+    }
+    m_state->render[state] = value;
+    return Answer(D3DCall::SetRenderState);
+}
+
+HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
+{
+    if (!ValidRenderState(state) || value == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *value = m_state->render[state];
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
+{
+    Record(D3DCall::SetTexture, {stage}, texture);
+    if (stage >= D3D_SAMPLER_COUNT) {
+        return D3DERR_INVALIDCALL;
+    }
+    m_state->textures[stage] = texture;
+    return Answer(D3DCall::SetTexture);
+}
+
+HRESULT RecordingDevice::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
+{
+    if (stage >= D3D_SAMPLER_COUNT || texture == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    // Handed out without a reference: the recorded pointers may be made up.
+    *texture = m_state->textures[stage];
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+{
+    Record(D3DCall::SetTextureStageState, {stage, type, value});
+    if (!ValidStageState(stage, type)) {
+        return D3DERR_INVALIDCALL;
+    }
+    m_state->stage[stage][type] = value;
+    return Answer(D3DCall::SetTextureStageState);
+}
+
+HRESULT RecordingDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
+{
+    if (!ValidStageState(stage, type) || value == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *value = m_state->stage[stage][type];
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
+{
+    Record(D3DCall::SetSamplerState, {sampler, type, value});
+    if (!ValidSamplerState(sampler, type)) {
+        return D3DERR_INVALIDCALL;
+    }
+    m_state->sampler[sampler][type] = value;
+    return Answer(D3DCall::SetSamplerState);
+}
+
+HRESULT RecordingDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
+{
+    if (!ValidSamplerState(sampler, type) || value == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *value = m_state->sampler[sampler][type];
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetSoftwareVertexProcessing(BOOL software)
+{
+    Record(D3DCall::SetSoftwareVertexProcessing, {static_cast<DWORD>(software)});
+    m_state->softwareVertexProcessing = software;
+    return Answer(D3DCall::SetSoftwareVertexProcessing);
+}
+
+BOOL RecordingDevice::GetSoftwareVertexProcessing() { return m_state->softwareVertexProcessing; }
+
+HRESULT RecordingDevice::SetFVF(DWORD fvf)
+{
+    Record(D3DCall::SetFVF, {fvf});
+    m_state->fvf = fvf;
+    return Answer(D3DCall::SetFVF);
+}
+
+HRESULT RecordingDevice::GetFVF(DWORD* fvf)
+{
+    if (fvf == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *fvf = m_state->fvf;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
+{
+    Record(D3DCall::SetStreamSource, {stream, offset, stride}, buffer);
+    if (stream != 0) {
+        return D3DERR_INVALIDCALL;
+    }
+    m_state->stream0 = {buffer, offset, stride};
+    return Answer(D3DCall::SetStreamSource);
+}
+
+HRESULT RecordingDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride)
+{
+    if (stream != 0 || buffer == nullptr || offset == nullptr || stride == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *buffer = m_state->stream0.buffer;
+    *offset = m_state->stream0.offset;
+    *stride = m_state->stream0.stride;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer9* indices)
+{
+    Record(D3DCall::SetIndices, {}, indices);
+    m_state->indices = indices;
+    return Answer(D3DCall::SetIndices);
+}
+
+HRESULT RecordingDevice::GetIndices(IDirect3DIndexBuffer9** indices)
+{
+    if (indices == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *indices = m_state->indices;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
+{
+    Record(D3DCall::DrawPrimitive, {type, startVertex, primitiveCount});
+    return Answer(D3DCall::DrawPrimitive);
+}
+
+HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
+                                              UINT numVertices, UINT startIndex, UINT primitiveCount)
+{
+    Record(D3DCall::DrawIndexedPrimitive, {type, static_cast<DWORD>(baseVertexIndex), minVertexIndex, numVertices,
+                                           startIndex, primitiveCount});
+    return Answer(D3DCall::DrawIndexedPrimitive);
+}
+
+HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                                         UINT vertexStride)
+{
+    RecordedCall& c = Record(D3DCall::DrawPrimitiveUP, {type, primitiveCount, vertexStride});
+    c.vertexData = CopyBytes(vertexData, static_cast<std::size_t>(VerticesForPrimitives(type, primitiveCount)) *
+                                             vertexStride);
+    return vertexData == nullptr ? D3DERR_INVALIDCALL : Answer(D3DCall::DrawPrimitiveUP);
+}
+
+HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                                UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                                                const void* vertexData, UINT vertexStride)
+{
+    RecordedCall& c = Record(D3DCall::DrawIndexedPrimitiveUP,
+                             {type, minVertexIndex, numVertices, primitiveCount, indexFormat, vertexStride});
+    const std::size_t indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
+    c.indexData = CopyBytes(indexData, VerticesForPrimitives(type, primitiveCount) * indexSize);
+    c.vertexData = CopyBytes(vertexData, static_cast<std::size_t>(minVertexIndex + numVertices) * vertexStride);
+    return (indexData == nullptr || vertexData == nullptr) ? D3DERR_INVALIDCALL
+                                                           : Answer(D3DCall::DrawIndexedPrimitiveUP);
+}
