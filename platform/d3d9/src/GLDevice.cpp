@@ -275,7 +275,9 @@ GLDevice::GLDevice(SDL_Window* window, SDL_GLContext context, const D3DPRESENT_P
     : m_window(window), m_context(context), m_life(std::make_shared<GLContextLife>()), m_parameters(parameters),
       m_programs(std::make_unique<ProgramCache>())
 {
-    SDL_GL_MakeCurrent(window, context);
+    m_life->window = window;
+    m_life->context = context;
+    m_life->MakeCurrent();
     // Immediate presentation does not wait for the retrace; the default interval does.
     SDL_GL_SetSwapInterval(parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     m_life->cache = &m_gl;
@@ -298,7 +300,7 @@ GLDevice::GLDevice(SDL_Window* window, SDL_GLContext context, const D3DPRESENT_P
 
 GLDevice::~GLDevice()
 {
-    SDL_GL_MakeCurrent(m_window, m_context);
+    m_life->MakeCurrent();
     ReleaseBindings();
     m_programs.reset();
     FreeTargets();
@@ -384,7 +386,7 @@ HRESULT GLDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
     if (parameters == nullptr || parameters->BackBufferWidth == 0 || parameters->BackBufferHeight == 0) {
         return D3DERR_INVALIDCALL;
     }
-    SDL_GL_MakeCurrent(m_window, m_context);
+    m_life->MakeCurrent();
     ReleaseBindings();
     FreeTargets();
     m_parameters = *parameters;
@@ -403,6 +405,7 @@ HRESULT GLDevice::Present(const RECT*, const RECT*, HWND, const void*)
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(m_window, &drawableWidth, &drawableHeight);
+    m_life->MakeCurrent();
     const auto w = static_cast<GLint>(m_parameters.BackBufferWidth);
     const auto h = static_cast<GLint>(m_parameters.BackBufferHeight);
     m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
@@ -432,6 +435,7 @@ bool GLDevice::ReadBackBuffer(std::vector<std::byte>& pixels, UINT& pitch)
     const ReadFormat read = BackBufferReadFormat(m_parameters.BackBufferFormat);
     pitch = m_parameters.BackBufferWidth * read.bytes;
     pixels.resize(static_cast<std::size_t>(pitch) * m_parameters.BackBufferHeight);
+    m_life->MakeCurrent();
     m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
     glReadPixels(0, 0, static_cast<GLsizei>(m_parameters.BackBufferWidth),
                  static_cast<GLsizei>(m_parameters.BackBufferHeight), read.format, read.type, pixels.data());
@@ -444,6 +448,7 @@ bool GLDevice::WriteBackBuffer(const std::vector<std::byte>& pixels)
     if (pixels.size() < static_cast<std::size_t>(m_parameters.BackBufferWidth) * m_parameters.BackBufferHeight * read.bytes) {
         return false;
     }
+    m_life->MakeCurrent();
     m_gl.BindTexture(kUploadUnit, m_colorTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(m_parameters.BackBufferWidth),
                     static_cast<GLsizei>(m_parameters.BackBufferHeight), read.format, read.type, pixels.data());
@@ -479,6 +484,7 @@ HRESULT GLDevice::EndScene()
 
 HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD)
 {
+    m_life->MakeCurrent();
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET) {
         float c[4];
@@ -1034,6 +1040,7 @@ bool GLDevice::Prepare(DWORD& mode, D3DPRIMITIVETYPE type)
         return false;
     }
     mode = PrimitiveMode(type);
+    m_life->MakeCurrent();
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     m_gl.BindVertexArray(m_vao);
     if (m_dirty & kDirtyTextures) {

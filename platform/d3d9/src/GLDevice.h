@@ -74,7 +74,7 @@ public:
     bool ReadBackBuffer(std::vector<std::byte>& pixels, UINT& pitch);
     bool WriteBackBuffer(const std::vector<std::byte>& pixels);
     const D3DPRESENT_PARAMETERS& Parameters() const { return m_parameters; }
-    std::size_t ProgramCount() const { return m_programs.Size(); }
+    std::size_t ProgramCount() const { return m_programs->Size(); }
 
 private:
     enum Dirty : unsigned {

@@ -2,6 +2,13 @@
 
 namespace d3d9 {
 
+void GLContextLife::MakeCurrent() const
+{
+    if (SDL_GL_GetCurrentContext() != context) {
+        SDL_GL_MakeCurrent(window, context);
+    }
+}
+
 GLTextureFormat DescribeGLFormat(D3DFORMAT format)
 {
     switch (format) {
@@ -25,6 +32,7 @@ GLTexture::GLTexture(std::shared_ptr<GLContextLife> life, UINT width, UINT heigh
     if (!m_life->alive || m_gl.internalFormat == 0 || (m_gl.compressed && !m_life->compressedTextures)) {
         return;
     }
+    m_life->MakeCurrent();
     glGenTextures(1, &m_name);
     m_life->cache->BindTexture(kUploadUnit, m_name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -40,6 +48,7 @@ GLTexture::GLTexture(std::shared_ptr<GLContextLife> life, UINT width, UINT heigh
 GLTexture::~GLTexture()
 {
     if (m_name != 0 && m_life->alive) {
+        m_life->MakeCurrent();
         m_life->cache->ForgetTexture(m_name);
         glDeleteTextures(1, &m_name);
     }
@@ -71,6 +80,7 @@ void GLTexture::OnLevelChanged(UINT level)
     if (m_name == 0 || !m_life->alive) {
         return;
     }
+    m_life->MakeCurrent();
     m_life->cache->BindTexture(kUploadUnit, m_name);
     Upload(level, false);
 }
@@ -82,6 +92,7 @@ GLuint MakeBuffer(const std::shared_ptr<GLContextLife>& life, UINT length, DWORD
     if (!life->alive) {
         return 0;
     }
+    life->MakeCurrent();
     GLuint name = 0;
     glGenBuffers(1, &name);
     glBindBuffer(GL_COPY_WRITE_BUFFER, name);
@@ -95,6 +106,7 @@ void UploadSpan(const std::shared_ptr<GLContextLife>& life, GLuint name, const B
     if (name == 0 || !life->alive) {
         return;
     }
+    life->MakeCurrent();
     glBindBuffer(GL_COPY_WRITE_BUFFER, name);
     glBufferSubData(GL_COPY_WRITE_BUFFER, begin, end - begin, memory.Data() + begin);
 }
@@ -102,6 +114,7 @@ void UploadSpan(const std::shared_ptr<GLContextLife>& life, GLuint name, const B
 void FreeBuffer(const std::shared_ptr<GLContextLife>& life, GLuint name)
 {
     if (name != 0 && life->alive) {
+        life->MakeCurrent();
         life->cache->ForgetBuffer(name);
         glDeleteBuffers(1, &name);
     }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <SDL2/SDL_video.h>
+
 #include "GLHeaders.h"
 #include "GLStateCache.h"
 #include "MemoryResources.h"
@@ -14,7 +16,12 @@ class GLDevice;
 
 // Shared by the device and everything it made; the device clears it when the context goes.
 struct GLContextLife {
+    // Makes the device's context current before a GL call (a no-op when it already is).
+    void MakeCurrent() const;
+
     bool alive = true;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
     GLStateCache* cache = nullptr;
     GLDevice* device = nullptr;
     bool compressedTextures = false;
