@@ -4,6 +4,7 @@
 
 #include <stb/stb_image_write.h>
 
+#include "PinGLDriver.h"
 #include "win32/Window.h"
 
 namespace {
@@ -70,11 +71,26 @@ void D3D9Frame::SetUpTestSuite()
     ASSERT_EQ(f.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, f.window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p,
                                   &f.device),
               D3D_OK);
+    PinLoadedGLDriver();
     ASSERT_EQ(f.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0), D3D_OK);
     ASSERT_EQ(f.device->BeginScene(), D3D_OK);
 }
 
-void D3D9Frame::TearDownTestSuite()
+void D3D9Frame::TearDownTestSuite() {}
+
+namespace {
+
+// The frame lives for the whole program, across the test suites, and is saved at its end.
+class FrameEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { D3D9Frame::SaveAndRelease(); }
+};
+
+const auto* const g_frameEnvironment = ::testing::AddGlobalTestEnvironment(new FrameEnvironment);
+
+} // namespace
+
+void D3D9Frame::SaveAndRelease()
 {
     FrameState& f = Frame();
     if (f.device == nullptr) {

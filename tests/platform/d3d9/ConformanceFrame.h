@@ -70,6 +70,8 @@ public:
 
     static void SetUpTestSuite();
     static void TearDownTestSuite();
+    // Saves the frame as d3d9_conformance.png in the build folder and releases the device.
+    static void SaveAndRelease();
 
 protected:
     void SetUp() override;

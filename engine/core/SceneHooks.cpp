@@ -1,0 +1,9 @@
+#include "core/SceneHooks.h"
+
+namespace QuorGameEngine {
+
+void ClearCurrentCameraUpdateFlag() {}
+
+void ReleaseFontSystem() {}
+
+} // namespace QuorGameEngine
