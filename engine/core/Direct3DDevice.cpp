@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "EngineCreateInfo.h"
+#include "Font.h"
+#include "QuorGameEngine.h"
 #include "QuorMath.h"
 #include "core/SceneHooks.h"
 #include "d3d9/D3D9.h"
@@ -247,7 +249,7 @@ int Initialize3DDevice(HWND window, int fullScreen, WORD width, WORD height, int
 
 int Uninitialize3DDevice()
 {
-    ReleaseFontSystem();
+    UninitializeFontSystem();
     if (g_pDirect3DDevice != nullptr) {
         g_pDirect3DDevice->Release();
         g_pDirect3DDevice = nullptr;

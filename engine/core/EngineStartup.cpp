@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "Direct3DDevice.h"
 #include "Font.h"
 #include "QuorInput.h"
 #include "Sound.h"
@@ -13,6 +14,8 @@ namespace QuorGameEngine {
 
 namespace {
 constexpr int kTargetFramesPerSecond = 30;
+// "DirectX 초기화 실패" (device start-up failed)
+constexpr char kDeviceFailedText[] = "DirectX \xC3\xCA\xB1\xE2\xC8\xAD \xBD\xC7\xC6\xD0";
 // "Font System초기화 실패" (font system start-up failed)
 constexpr char kFontFailedText[] = "Font System\xC3\xCA\xB1\xE2\xC8\xAD \xBD\xC7\xC6\xD0";
 } // namespace
@@ -28,10 +31,10 @@ int InitializeQuorGameEngine(sQuorGameEngine_CreateInfo* info)
 
     g_EngineInfo = *info;
 
-    // TODO(device): Initialize3DDevice(info->hWnd, info->bFullScreen, info->wWidth,
-    // info->wHeight, info->b16BitColor); on failure
-    //     MessageBoxA(nullptr, kDeviceFailedText, "Quor", MB_OK); return 0;
-    // with kDeviceFailedText "DirectX \xC3\xCA\xB1\xE2\xC8\xAD \xBD\xC7\xC6\xD0" (DirectX 초기화 실패).
+    if (Initialize3DDevice(info->hWnd, info->bFullScreen, info->wWidth, info->wHeight, info->b16BitColor) == 0) {
+        MessageBoxA(nullptr, kDeviceFailedText, "Quor", MB_OK);
+        return 0;
+    }
 
     if (InitializeFontSystem() == 0) {
         MessageBoxA(nullptr, kFontFailedText, "Quor", MB_OK);
@@ -52,7 +55,7 @@ int UninitializeQuorGameEngine()
     UninitializeSound();
     UnInit_Gamepad();
     DebugEngineInfo::DrawDebugEngineInfo();
-    // TODO(device): Uninitialize3DDevice(), which also deletes the fonts of the font table.
+    Uninitialize3DDevice();
     return 1;
 }
 

@@ -4,6 +4,4 @@ namespace QuorGameEngine {
 
 void ClearCurrentCameraUpdateFlag() {}
 
-void ReleaseFontSystem() {}
-
 } // namespace QuorGameEngine

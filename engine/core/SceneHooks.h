@@ -1,12 +1,10 @@
-// Steps of the scene calls whose owners come later: the current camera's update flag and
-// the font table. They do nothing until the camera and the fonts exist.
+// A step of EndScene whose owner comes later: the current camera's update flag. It does
+// nothing until the camera exists.
 #pragma once
 
 namespace QuorGameEngine {
 
 // Clears the update flag of the current camera, when there is one.
 void ClearCurrentCameraUpdateFlag();
-// Deletes the fonts of the font table.
-void ReleaseFontSystem();
 
 } // namespace QuorGameEngine

@@ -68,9 +68,4 @@ int DrawBound_OBB(const BBoxOBB3& box, DWORD color, int lines, IDirect3DTexture9
 // The oriented box and a small yellow marker at each face centre.
 int DrawBound(const BBoxOBB3& box, DWORD color, int lines, IDirect3DTexture9* texture);
 
-namespace DebugEngineInfo {
-// Draws nothing; called by EndScene every frame.
-int DrawDebugEngineInfo();
-} // namespace DebugEngineInfo
-
 } // namespace QuorGameEngine

@@ -1,7 +1,0 @@
-#include "EngineCreateInfo.h"
-
-namespace QuorGameEngine {
-
-sQuorGameEngine_CreateInfo g_EngineInfo{};
-
-} // namespace QuorGameEngine
