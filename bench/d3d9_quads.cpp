@@ -1,7 +1,7 @@
 // 1,000 small textured quads with a few state changes per quad (texture, texture factor,
 // blending), drawn through our Direct3D 9 device and, for reference, by a plain GL
 // program written as the minimal way to draw the same quads, in the same window.
-// Each iteration is one frame of 1,000 quads, finished on the GPU.
+// Each iteration is one frame of 1,000 quads presented to the window and finished on the GPU.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -116,6 +116,7 @@ struct Scene {
         if (plainContext == nullptr) {
             return false;
         }
+        SDL_GL_SetSwapInterval(0);
         const char* vs = "#version 330 core\n"
                          "layout(location = 0) in vec4 p; layout(location = 1) in vec4 c; layout(location = 2) in vec2 t;\n"
                          "out vec4 vc; out vec2 vt;\n"
@@ -144,7 +145,7 @@ struct Scene {
         glBindVertexArray(vao);
         glGenBuffers(1, &vbo);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(TLVertex) * 4, nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(TLVertex) * 4 * kQuads, nullptr, GL_STREAM_DRAW);
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(TLVertex), nullptr);
         glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TLVertex), reinterpret_cast<void*>(16));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(TLVertex), reinterpret_cast<void*>(20));
@@ -193,6 +194,7 @@ void BM_DeviceQuads(benchmark::State& state)
             s.device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, s.quads[i].data(), sizeof(TLVertex));
         }
         s.device->EndScene();
+        s.device->Present(nullptr, nullptr, nullptr, nullptr);
         glFinish();
     }
     state.SetItemsProcessed(state.iterations() * kQuads);
@@ -209,15 +211,18 @@ void BM_PlainGLQuads(benchmark::State& state)
     for (auto _ : state) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
+        // The frame's vertices in one upload; each quad then drawn from its place.
+        glBufferData(GL_ARRAY_BUFFER, sizeof(TLVertex) * 4 * kQuads, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(TLVertex) * 4 * kQuads, s.quads.data());
         for (int i = 0; i < kQuads; ++i) {
             glBindTexture(GL_TEXTURE_2D, s.plainTextures[i % kTextures]);
             const DWORD f = Factor(i);
             glUniform4f(s.factorLocation, static_cast<float>((f >> 16) & 0xFF) / 255.0f,
                         static_cast<float>((f >> 8) & 0xFF) / 255.0f, static_cast<float>(f & 0xFF) / 255.0f, 1.0f);
             (i & 1) ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
-            glBufferData(GL_ARRAY_BUFFER, sizeof(TLVertex) * 4, s.quads[i].data(), GL_STREAM_DRAW);
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            glDrawArrays(GL_TRIANGLE_STRIP, 4 * i, 4);
         }
+        SDL_GL_SwapWindow(s.window);
         glFinish();
     }
     state.SetItemsProcessed(state.iterations() * kQuads);

@@ -1177,11 +1177,13 @@ void GLDevice::BindVertexInput(GLuint buffer, std::size_t offset, UINT stride)
     m_input = {buffer, offset, stride, m_state.fvf, enabled};
 }
 
-std::size_t GLDevice::StreamUp(GLuint buffer, std::size_t& ringOffset, std::size_t& capacity, GLenum target,
+std::size_t GLDevice::StreamUp(GLuint buffer, std::size_t& ringOffset, std::size_t& capacity, std::size_t unit,
                                const void* data, std::size_t size)
 {
     glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
-    const std::size_t aligned = (ringOffset + 15) & ~std::size_t{15};
+    // Whole units from the start, so a draw can begin at an element index instead of
+    // pointing the vertex attributes somewhere new.
+    const std::size_t aligned = (ringOffset + unit - 1) / unit * unit;
     if (capacity < size || aligned + size > capacity) {
         // A fresh store lets GL keep the old one for draws still in flight.
         capacity = std::max(capacity, std::max(kUserMemoryRing, size));
@@ -1190,7 +1192,6 @@ std::size_t GLDevice::StreamUp(GLuint buffer, std::size_t& ringOffset, std::size
     } else {
         ringOffset = aligned;
     }
-    (void)target;
     glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(ringOffset), static_cast<GLsizeiptr>(size), data);
     const std::size_t at = ringOffset;
     ringOffset += size;
@@ -1255,10 +1256,10 @@ HRESULT GLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
         return D3DERR_INVALIDCALL;
     }
     if (count != 0) {
-        const std::size_t at = StreamUp(m_upVertices, m_upVertexOffset, m_upVertexCapacity, GL_ARRAY_BUFFER,
-                                        vertexData, static_cast<std::size_t>(count) * vertexStride);
-        BindVertexInput(m_upVertices, at, vertexStride);
-        glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+        const std::size_t at = StreamUp(m_upVertices, m_upVertexOffset, m_upVertexCapacity, vertexStride, vertexData,
+                                        static_cast<std::size_t>(count) * vertexStride);
+        BindVertexInput(m_upVertices, 0, vertexStride);
+        glDrawArrays(mode, static_cast<GLint>(at / vertexStride), static_cast<GLsizei>(count));
     }
     AfterUserMemoryDraw();
     return D3D_OK;
@@ -1277,14 +1278,15 @@ HRESULT GLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
     if (count != 0) {
         const std::size_t indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
         const std::size_t vertices = static_cast<std::size_t>(minVertexIndex) + numVertices;
-        const std::size_t at = StreamUp(m_upVertices, m_upVertexOffset, m_upVertexCapacity, GL_ARRAY_BUFFER,
-                                        vertexData, vertices * vertexStride);
-        const std::size_t indexAt = StreamUp(m_upIndices, m_upIndexOffset, m_upIndexCapacity, GL_ELEMENT_ARRAY_BUFFER,
-                                             indexData, count * indexSize);
-        BindVertexInput(m_upVertices, at, vertexStride);
+        const std::size_t at = StreamUp(m_upVertices, m_upVertexOffset, m_upVertexCapacity, vertexStride, vertexData,
+                                        vertices * vertexStride);
+        const std::size_t indexAt =
+            StreamUp(m_upIndices, m_upIndexOffset, m_upIndexCapacity, indexSize, indexData, count * indexSize);
+        BindVertexInput(m_upVertices, 0, vertexStride);
         m_gl.BindElementBuffer(m_upIndices);
-        glDrawElements(mode, static_cast<GLsizei>(count), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(indexAt));
+        glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count),
+                                 indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                 reinterpret_cast<const void*>(indexAt), static_cast<GLint>(at / vertexStride));
     }
     AfterUserMemoryDraw();
     return D3D_OK;

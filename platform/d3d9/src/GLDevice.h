@@ -107,7 +107,7 @@ private:
     void BindVertexInput(GLuint buffer, std::size_t offset, UINT stride);
     void TouchUniforms(const void* begin, std::size_t size);
     void UploadUniforms();
-    std::size_t StreamUp(GLuint buffer, std::size_t& ringOffset, std::size_t& capacity, GLenum target,
+    std::size_t StreamUp(GLuint buffer, std::size_t& ringOffset, std::size_t& capacity, std::size_t unit,
                          const void* data, std::size_t size);
     void AfterUserMemoryDraw();
 
