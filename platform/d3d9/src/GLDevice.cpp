@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include "Caps.h"
 #include "PrimitiveCounts.h"
@@ -246,6 +248,26 @@ ReadFormat BackBufferReadFormat(D3DFORMAT format)
     }
 }
 
+// SDL closes the display at exit, which unloads Mesa's driver before the leak check runs; the
+// driver's process-lifetime allocations then lose their module name and escape the system-library
+// suppressions. One extra reference keeps the driver mapped until the process ends.
+void PinLoadedGLDriver()
+{
+    static bool pinned = false;
+    if (pinned) {
+        return;
+    }
+    pinned = true;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int {
+            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr) {
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD); // never closed, on purpose
+            }
+            return 0;
+        },
+        nullptr);
+}
+
 } // namespace
 
 GLDevice* GLDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& parameters, DWORD behaviorFlags)
@@ -262,6 +284,7 @@ GLDevice* GLDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& para
         std::fprintf(stderr, "d3d9: no OpenGL 3.3 core context: %s\n", SDL_GetError());
         return nullptr;
     }
+    PinLoadedGLDriver();
     auto* device = new GLDevice(window, context, parameters);
     if (!device->MakeTargets()) {
         std::fprintf(stderr, "d3d9: the back buffer could not be made\n");

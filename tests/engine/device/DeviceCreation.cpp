@@ -8,7 +8,6 @@
 
 #include "Direct3DDevice.h"
 #include "EngineCreateInfo.h"
-#include "PinGLDriver.h"
 #include "QuorMath.h"
 #include "d3d9/D3D9.h"
 #include "win32/MessageBox.h"
@@ -121,7 +120,6 @@ TEST_F(DeviceCreation, FailuresAnswerZeroWithTheirBoxes)
 TEST_F(DeviceCreation, DebugBoxesAreBlendedBelowFullAlpha)
 {
     ASSERT_EQ(Initialize3DDevice(m_window, 1, 1024, 768, 0), 1);
-    PinLoadedGLDriver();
     ASSERT_EQ(ClearScene(0xFF336699), 1);
     ASSERT_EQ(BeginScene(), 1);
     // Identity view and projection: the box spans the middle half of the screen.

@@ -4,7 +4,6 @@
 
 #include <stb/stb_image_write.h>
 
-#include "PinGLDriver.h"
 #include "win32/Window.h"
 
 namespace {
@@ -71,7 +70,6 @@ void D3D9Frame::SetUpTestSuite()
     ASSERT_EQ(f.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, f.window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p,
                                   &f.device),
               D3D_OK);
-    PinLoadedGLDriver();
     ASSERT_EQ(f.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0), D3D_OK);
     ASSERT_EQ(f.device->BeginScene(), D3D_OK);
 }
