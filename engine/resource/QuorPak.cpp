@@ -1,7 +1,7 @@
 // Resource packages: indexes read at start, each resource read and made on first request.
 #include "QuorPak.h"
 
-#include "Device.h"
+#include "Direct3DDevice.h"
 #include "QuorPakTable.h"
 #include "d3dx9/D3DX9Tex.h"
 #include "fmod/fmod.h"
@@ -62,9 +62,9 @@ IDirect3DTexture9* CreateTexture(const std::uint8_t* data, std::uint32_t size, i
     IDirect3DTexture9* texture = nullptr;
     HRESULT hr;
     if (sizeMode == 0) {
-        UINT width = 0;
-        UINT height = 0;
-        ClampTextureSize(&width, &height, info.Width, info.Height);
+        DWORD width = 0;
+        DWORD height = 0;
+        ClampTextureSize(width, height, info.Width, info.Height);
         hr = D3DXCreateTextureFromFileInMemoryEx(g_pDirect3DDevice, data, size, width, height, 1, 0, info.Format,
                                                  D3DPOOL_MANAGED, D3DX_FILTER_LINEAR, D3DX_FILTER_LINEAR, 0,
                                                  nullptr, nullptr, &texture);

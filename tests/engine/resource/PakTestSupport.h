@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Device.h"
+#include "Direct3DDevice.h"
 #include "EngineCreateInfo.h"
 #include "QuorPak.h"
 #include "ScopedTempDir.h"
