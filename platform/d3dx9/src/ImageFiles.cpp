@@ -152,9 +152,78 @@ ImageFormat PngFormat(Bytes b)
     }
 }
 
+// The JPEG decoder of this stb release trusts the symbol counts of a Huffman table and writes
+// past its 256-entry arrays when they add up to more. Every table in the file is checked first;
+// a file whose segments do not parse is refused too.
+// The decoder takes any file that opens with 0xFF bytes and then 0xD8 as a JPEG: the offset
+// after that start-of-image marker, or 0 for other files.
+std::size_t JpegStart(Bytes b)
+{
+    std::size_t at = 0;
+    while (at < b.size() && b[at] == 0xFF) {
+        ++at;
+    }
+    return (at > 0 && at < b.size() && b[at] == 0xD8) ? at + 1 : 0;
+}
+
+bool JpegHuffmanTablesFit(Bytes b, std::size_t at)
+{
+    while (at < b.size()) {
+        if (b[at] != 0xFF) {
+            ++at;  // entropy-coded data of a scan
+            continue;
+        }
+        if (at + 1 >= b.size()) {
+            return true;
+        }
+        const std::uint8_t marker = b[at + 1];
+        if (marker == 0xFF) {
+            ++at;  // fill byte
+            continue;
+        }
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += 2;  // stuffed byte, or a marker without a length
+            continue;
+        }
+        if (marker == 0xD9) {
+            return true;  // end of image
+        }
+        if (b.size() - at < 4) {
+            return false;
+        }
+        const std::size_t length = (static_cast<std::size_t>(b[at + 2]) << 8) | b[at + 3];
+        if (length < 2 || length > b.size() - at - 2) {
+            return false;
+        }
+        if (marker == 0xC4) {
+            std::size_t table = at + 4;
+            const std::size_t end = at + 2 + length;
+            while (table < end) {
+                if (end - table < 17) {
+                    return false;
+                }
+                std::size_t symbols = 0;
+                for (std::size_t i = 1; i <= 16; ++i) {
+                    symbols += b[table + i];
+                }
+                if (symbols > 256 || symbols > end - table - 17) {
+                    return false;
+                }
+                table += 17 + symbols;
+            }
+        }
+        at += 2 + length;
+    }
+    return true;
+}
+
 bool DescribeStbImage(Bytes file, ImageDescription& description)
 {
     if (file.size() > static_cast<std::size_t>(INT_MAX)) {
+        return false;
+    }
+    const std::size_t jpeg = JpegStart(file);
+    if (jpeg != 0 && !JpegHuffmanTablesFit(file, jpeg)) {
         return false;
     }
     int width = 0;
@@ -169,7 +238,7 @@ bool DescribeStbImage(Bytes file, ImageDescription& description)
     if (StartsWith(file, reinterpret_cast<const char*>(kPngSignature), 8)) {
         description.kind = FileKind::Png;
         description.format = PngFormat(file);
-    } else if (StartsWith(file, "\xFF\xD8", 2)) {
+    } else if (jpeg != 0) {
         description.kind = FileKind::Jpg;
         description.format = components == 1 ? ImageFormat::L8 : ImageFormat::X8R8G8B8;
     } else if (StartsWith(file, "BM", 2)) {

@@ -130,7 +130,9 @@ TEST_F(ResourceLoad, DamagedEntriesFailEveryRequestWithoutLeaking)
     for (int round = 0; round < 5; ++round) {
         requestAll();
     }
-    EXPECT_EQ(AllocatedBytes(), before);
+    // Sixty failed loads: a leak of even 16 bytes a load would show. The slack is for other
+    // threads (the sound mixer, the GL driver) allocating meanwhile.
+    EXPECT_LE(AllocatedBytes(), before + 256);
     EXPECT_EQ(m_device.Count(D3DCall::CreateTexture), 0u);
 }
 

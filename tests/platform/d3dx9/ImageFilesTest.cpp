@@ -179,3 +179,35 @@ TEST(ImageFiles, RefusesSidesBeyondTheLimit)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ImageFiles, JpegWithMoreHuffmanSymbolsThanATableHoldsIsRefused)
+{
+    auto file = QuorTools::EncodeJpeg(QuorTools::SolidImage(8, 8, 0xFF808080), 90);
+    d3dx9::ImageDescription description;
+    ASSERT_TRUE(d3dx9::DescribeImage(View(file), description));
+    std::size_t dht = 0;
+    for (std::size_t i = 2; i + 1 < file.size(); ++i) {
+        if (file[i] == 0xFF && file[i + 1] == 0xC4) {
+            dht = i;
+            break;
+        }
+    }
+    ASSERT_NE(dht, 0u);
+    // The counts follow the marker, its length and the table's class byte: make them 16 x 255.
+    for (std::size_t i = 0; i < 16; ++i) {
+        file[dht + 5 + i] = 0xFF;
+    }
+    d3dx9::ArgbImage decoded;
+    EXPECT_FALSE(d3dx9::DescribeImage(View(file), description));
+    EXPECT_FALSE(d3dx9::DecodeImage(View(file), description, decoded));
+    // Fill bytes before the start marker still make a JPEG for the decoder; the table length
+    // here runs far past the file.
+    const std::vector<std::uint8_t> filled = {0xFF, 0xFF, 0xD8, 0xFF, 0xC4, 0xD3, 0x96, 0x03, 0x00,
+                                              0x30, 0x60, 0x00, 0x00, 0x00, 0x40, 0x7A, 0x09};
+    EXPECT_FALSE(d3dx9::DescribeImage(View(filled), description));
+    EXPECT_FALSE(d3dx9::DecodeImage(View(filled), description, decoded));
+}
+
+} // namespace
