@@ -262,32 +262,33 @@ struct StbPixels {
     stbi_uc* pixels;
 };
 
+bool IsDds(Bytes file) { return StartsWith(file, "DDS ", 4); }
+
+bool DescribeDds(Bytes file, DdsImage& dds, ImageDescription& description)
+{
+    if (!ReadDds(file, dds)) {
+        return false;
+    }
+    description = {dds.width, dds.height, static_cast<std::uint32_t>(dds.levels.size()), dds.format, FileKind::Dds};
+    return true;
+}
+
 } // namespace
 
 bool DescribeImage(Bytes file, ImageDescription& description)
 {
     description = {};
-    if (StartsWith(file, "DDS ", 4)) {
-        DdsImage dds;
-        if (!ReadDds(file, dds)) {
-            return false;
-        }
-        description = {dds.width, dds.height, static_cast<std::uint32_t>(dds.levels.size()), dds.format,
-                       FileKind::Dds};
-        return true;
-    }
-    return DescribeStbImage(file, description);
+    DdsImage dds;
+    return IsDds(file) ? DescribeDds(file, dds, description) : DescribeStbImage(file, description);
 }
 
 bool DecodeImage(Bytes file, ImageDescription& description, ArgbImage& image)
 {
-    if (StartsWith(file, "DDS ", 4)) {
+    if (IsDds(file)) {
         DdsImage dds;
-        if (!ReadDds(file, dds)) {
+        if (!DescribeDds(file, dds, description)) {
             return false;
         }
-        description = {dds.width, dds.height, static_cast<std::uint32_t>(dds.levels.size()), dds.format,
-                       FileKind::Dds};
         DecodeDdsLevel(dds.format, dds.levels.front(), image);
         return true;
     }

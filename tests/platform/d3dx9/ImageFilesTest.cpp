@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "SampleImage.h"
 #include "d3dx9/Image.h"
 #include "writers/ImageWriter.h"
 
@@ -15,17 +16,6 @@ using QuorTools::TestImage;
 namespace {
 
 std::span<const std::uint8_t> View(const std::vector<std::uint8_t>& bytes) { return {bytes.data(), bytes.size()}; }
-
-// Eight texels with every kind of alpha.
-TestImage Sample()
-{
-    TestImage image;
-    image.width = 4;
-    image.height = 2;
-    image.pixels = {0xFF102030, 0x80FF0000, 0x0000FF00, 0xFF0000FF,
-                    0xFFFFFFFF, 0xFF000000, 0x40808080, 0xC0123456};
-    return image;
-}
 
 std::uint32_t Opaque(std::uint32_t c) { return c | 0xFF000000u; }
 std::uint32_t Same(std::uint32_t c) { return c; }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "SampleImage.h"
 #include "TextureReadback.h"
 #include "d3d9/RecordingDevice.h"
 #include "d3dx9/D3DX9Tex.h"
@@ -15,16 +16,6 @@ using QuorTools::PngLayout;
 using QuorTools::TestImage;
 
 namespace {
-
-TestImage Sample()
-{
-    TestImage image;
-    image.width = 4;
-    image.height = 2;
-    image.pixels = {0xFF102030, 0x80FF0000, 0x0000FF00, 0xFF0000FF,
-                    0xFFFFFFFF, 0xFF000000, 0x40808080, 0xC0123456};
-    return image;
-}
 
 // Holds the texture a call made.
 struct Made {
