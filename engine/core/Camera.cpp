@@ -5,6 +5,7 @@
 
 #include "EngineCreateInfo.h"
 #include "QuorInput.h"
+#include "Sound.h"
 
 namespace QuorGameEngine {
 
@@ -121,6 +122,11 @@ int CCamera::GetSoundEffectVolume(Vector3 position, long* /*volume*/, long* pan)
         *pan = static_cast<long>(x / 4.0f);
     }
     return 1;
+}
+
+int CCamera::RegSoundEffect(Vector3 position, long pan, FSOUND_SAMPLE* sample)
+{
+    return QuorFX::Add_FX(position, sample, pan);
 }
 
 }  // namespace QuorGameEngine

@@ -1,6 +1,8 @@
 // The pan of a positional sound from its screen column.
 #include "CameraFixture.h"
 
+#include "Sound.h"
+
 namespace CameraTest {
 namespace {
 
@@ -64,6 +66,34 @@ TEST_F(SoundPanTest, SoundAtTheEyeIsCentred)
     EXPECT_EQ(pan, 255);
     m_camera.GetSoundEffectVolume({-1, 0, 0}, nullptr, &pan);
     EXPECT_EQ(pan, 0);
+}
+
+TEST_F(SoundPanTest, RegisteredSoundsJoinTheFrameQueue)
+{
+    namespace FX = QuorGameEngine::QuorFX;
+    FX::Clear_FX();
+    // Made-up sample handles: the queue only stores them.
+    alignas(8) unsigned char samples[FX::kFXSlots];
+    auto sample = [&samples](unsigned int i) { return reinterpret_cast<FSOUND_SAMPLE*>(&samples[i]); };
+
+    const Vector3 position(1, 2, 3);
+    long pan = -1;
+    m_camera.GetSoundEffectVolume(position, nullptr, &pan);
+    EXPECT_EQ(m_camera.RegSoundEffect(position, pan, sample(0)), 1);
+    ASSERT_EQ(FX::m_fx_number, 1U);
+    EXPECT_EQ(FX::m_fx[0].position, position);
+    EXPECT_EQ(FX::m_fx[0].pan, pan);
+    EXPECT_EQ(FX::m_fx[0].sample, sample(0));
+
+    for (unsigned int i = 1; i < FX::kFXSlots; ++i) {
+        EXPECT_EQ(m_camera.RegSoundEffect({0, 0, static_cast<float>(i)}, 7, sample(i)), 1) << i;
+    }
+    // With all 32 slots taken the sound is refused and nothing changes.
+    EXPECT_EQ(m_camera.RegSoundEffect({9, 9, 9}, 200, sample(5)), 0);
+    EXPECT_EQ(FX::m_fx_number, FX::kFXSlots);
+    EXPECT_EQ(FX::m_fx[FX::kFXSlots - 1].sample, sample(FX::kFXSlots - 1));
+    EXPECT_EQ(FX::m_fx[FX::kFXSlots - 1].pan, 7);
+    FX::Clear_FX();
 }
 
 }  // namespace
