@@ -11,13 +11,6 @@ namespace QuorGameEngine {
 
 CCamera* g_pCurrentCamera = nullptr;
 
-void ClearCurrentCameraUpdate()
-{
-    if (g_pCurrentCamera != nullptr) {
-        g_pCurrentCamera->m_bUpdate = 0;
-    }
-}
-
 CCamera::CCamera()
 {
     // Frustum planes start at zero; view and projection at identity.

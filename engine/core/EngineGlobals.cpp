@@ -4,6 +4,7 @@
 #include "QuorGameEngine.h"
 
 #include "Font.h"
+#include "Light.h"
 #include "Sound.h"
 #include "resource/SoundPak.h"
 
@@ -33,7 +34,10 @@ int g_bShowDebugEngineInfo = 0;
 std::array<sFont, kFontTableSize> g_FontTable;
 
 // 2. TODO(device calls): the debug box vertices g_BoundVertex, 8 zeroed vertices.
-// 3. TODO(lights): Light::g_LightManager holding the global light 0.
+// 3. The light manager holding the global light 0.
+namespace Light {
+CLightManager g_LightManager;
+} // namespace Light
 // 4. TODO(resource packages): the 10,000 empty package records, the lookup tables and the
 //    package file list.
 

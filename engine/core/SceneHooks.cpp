@@ -1,7 +1,14 @@
 #include "core/SceneHooks.h"
 
+#include "Camera.h"
+
 namespace QuorGameEngine {
 
-void ClearCurrentCameraUpdateFlag() {}
+void ClearCurrentCameraUpdateFlag()
+{
+    if (g_pCurrentCamera != nullptr) {
+        g_pCurrentCamera->m_bUpdate = 0;
+    }
+}
 
 } // namespace QuorGameEngine

@@ -1,5 +1,4 @@
-// A step of EndScene whose owner comes later: the current camera's update flag. It does
-// nothing until the camera exists.
+// A step of EndScene that belongs to the camera: the current camera's update flag.
 #pragma once
 
 namespace QuorGameEngine {

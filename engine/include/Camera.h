@@ -27,7 +27,8 @@ public:
     // Rebuilds the view (kUpdateView) and the projection (kUpdateProjection), then the frustum
     // from both; returns 0.
     virtual int UpdateCamera(std::uint32_t flags);
-    // 1 when the view or projection changed since the current camera's last EndScene.
+    // 1 when the view or projection changed since the end of the last scene (EndScene clears
+    // the flag of g_pCurrentCamera).
     virtual int IsUpdate();
 
     // Both reach UpdateCamera through the virtual table, so a derived camera sees them.
@@ -65,8 +66,5 @@ public:
 
 // The camera used for culling, lights and the sound pan; null until the client sets it.
 extern CCamera* g_pCurrentCamera;
-
-// Clears the current camera's update flag at the end of the scene; nothing without a camera.
-void ClearCurrentCameraUpdate();
 
 }  // namespace QuorGameEngine

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "Direct3DDevice.h"
+#include "d3d9/RecordingDevice.h"
+
 namespace CameraTest {
 namespace {
 
-using QuorGameEngine::ClearCurrentCameraUpdate;
+using QuorGameEngine::EndScene;
 using QuorGameEngine::Frustum;
 using QuorGameEngine::Matrix4x4;
 using QuorGameEngine::g_pCurrentCamera;
@@ -107,6 +110,9 @@ TEST(CameraUpdate, UpdateFlagFollowsChangesAndTheSceneEnd)
 {
     QuorGameEngine::BuildSinTable();
     CCamera* const saved = g_pCurrentCamera;
+    IDirect3DDevice9* const savedDevice = QuorGameEngine::g_pDirect3DDevice;
+    RecordingDevice device;
+    QuorGameEngine::g_pDirect3DDevice = &device;
     CCamera camera;
     camera.m_bUpdate = 0;
 
@@ -119,17 +125,19 @@ TEST(CameraUpdate, UpdateFlagFollowsChangesAndTheSceneEnd)
     camera.SetView({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
     EXPECT_EQ(camera.IsUpdate(), 1);
 
-    // The scene end clears the flag of the current camera only.
+    // The scene end clears the flag of the current camera only; without one it just ends the scene.
     g_pCurrentCamera = nullptr;
-    ClearCurrentCameraUpdate();
+    EXPECT_EQ(EndScene(), 1);
     EXPECT_EQ(camera.IsUpdate(), 1);
     g_pCurrentCamera = &camera;
-    ClearCurrentCameraUpdate();
+    EXPECT_EQ(EndScene(), 1);
     EXPECT_EQ(camera.IsUpdate(), 0);
+    EXPECT_EQ(device.Count(D3DCall::EndScene), 2U);
 
     camera.SetProjection(kPi / 2, 1.0f, 1.0f, 10.0f);
     EXPECT_EQ(camera.IsUpdate(), 1);
     g_pCurrentCamera = saved;
+    QuorGameEngine::g_pDirect3DDevice = savedDevice;
 }
 
 TEST(CameraUpdate, SetViewNormalisesTheStoredUp)
