@@ -1,6 +1,6 @@
 #include "Text2D.h"
 
-#include "Device.h"
+#include "Direct3DDevice.h"
 #include "Text2DPaint.h"
 #include "d3d9/D3D9.h"
 #include "gdi/Gdi.h"

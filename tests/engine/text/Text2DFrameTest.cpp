@@ -1,6 +1,6 @@
 // One frame of screen text on the GL device under a virtual X screen, compared texel by
 // texel with the glyph tiles and saved as a PNG for a person to look at.
-#include "Device.h"
+#include "Direct3DDevice.h"
 #include "Font.h"
 #include "Text2D.h"
 #include "d3d9/D3D9.h"

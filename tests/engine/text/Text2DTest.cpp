@@ -1,4 +1,4 @@
-#include "Device.h"
+#include "Direct3DDevice.h"
 #include "Font.h"
 #include "Text2D.h"
 #include "d3d9/RecordingDevice.h"
