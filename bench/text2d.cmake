@@ -1,0 +1,1 @@
+target_link_libraries(bench_text2d PRIVATE QuorGameEngine quor_d3d9)
