@@ -3,6 +3,8 @@
 #include "ConformanceFrame.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -367,6 +369,115 @@ TEST_F(VertexStage, LightsBeyondTheEightKeptGiveNoLight)
     DrawCellQuad<NormalVertex>(cell, D3DFVF_XYZ | D3DFVF_NORMAL, [](NormalVertex& v, int) { SetNormal(v); });
     Capture();
     EXPECT_TRUE(Near(CellPixel(cell), ToRgb({0.1f * kKept, 0.0f, 0.0f, 1.0f})));
+}
+
+// Three weights and four byte indices, as the skinned meshes carry them (FVF 0x111C).
+struct SkinVertex {
+    float x, y, z;
+    float weight[3];
+    DWORD indices;  // index i in byte i
+    float nx, ny, nz;
+    float u, v;
+};
+constexpr DWORD kSkinFVF = D3DFVF_XYZB4 | D3DFVF_LASTBETA_UBYTE4 | D3DFVF_NORMAL | D3DFVF_TEX1;
+static_assert(kSkinFVF == 0x111C);
+
+D3DMATRIX ScaleTranslate(float scale, float tx, float ty)
+{
+    D3DMATRIX m{};
+    m._11 = m._22 = scale;
+    m._33 = 1.0f;  // depth stays inside the clip range
+    m._41 = tx;
+    m._42 = ty;
+    m._44 = 1.0f;
+    return m;
+}
+
+// The blended position worked out directly: sum w_i (p x W[idx_i]), the last weight 1 - the others.
+Vec3 BlendOnCpu(const SkinVertex& v, const D3DMATRIX* (&bones)[4])
+{
+    const float w[4] = {v.weight[0], v.weight[1], v.weight[2], 1.0f - v.weight[0] - v.weight[1] - v.weight[2]};
+    Vec3 p{0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        const D3DMATRIX& m = *bones[i];
+        p.x += w[i] * (v.x * m._11 + v.y * m._21 + v.z * m._31 + m._41);
+        p.y += w[i] * (v.x * m._12 + v.y * m._22 + v.z * m._32 + m._42);
+        p.z += w[i] * (v.x * m._13 + v.y * m._23 + v.z * m._33 + m._43);
+    }
+    return p;
+}
+
+TEST_F(VertexStage, IndexedThreeWeightBlendingMatchesPositionsWorkedOnTheCpu)
+{
+    IDirect3DDevice9* d = Device();
+    d->SetRenderState(D3DRS_LIGHTING, FALSE);
+    ASSERT_EQ(d->SetSoftwareVertexProcessing(TRUE), D3D_OK);
+    d->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_3WEIGHTS);
+    d->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, TRUE);
+    struct Case {
+        bool fromBuffer;
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        SCOPED_TRACE(c.fromBuffer ? "system-memory buffer" : "user memory");
+        const Cell cell = NextCell();
+        const float cx = static_cast<float>(cell.x), cy = static_cast<float>(cell.y);
+        const D3DMATRIX upper = ScaleTranslate(8.0f, cx + 3.5f, cy + 1.5f);
+        const D3DMATRIX lower = ScaleTranslate(8.0f, cx + 3.5f, cy + 5.5f);
+        ASSERT_EQ(d->SetTransform(D3DTS_WORLDMATRIX(5), &upper), D3D_OK);
+        ASSERT_EQ(d->SetTransform(D3DTS_WORLDMATRIX(7), &lower), D3D_OK);
+        D3DMATRIX stored{};
+        ASSERT_EQ(d->GetTransform(static_cast<D3DTRANSFORMSTATETYPE>(256 + 7), &stored), D3D_OK);
+        EXPECT_EQ(stored._42, lower._42) << "WORLDMATRIX(n) is state 256 + n";
+        // Top row on bone 5 alone; bottom row a quarter on bone 5 and the rest on index 200,
+        // which no matrix was set for: it is clamped to the highest set, 7.
+        const DWORD top = 5u | (0u << 8) | (0u << 16) | (7u << 24);
+        const DWORD bottom = 5u | (0u << 8) | (0u << 16) | (200u << 24);
+        const SkinVertex strip[4] = {
+            {0, 0, 0.5f, {1.0f, 0, 0}, top, 0, 0, -1, 0, 0},
+            {1, 0, 0.5f, {1.0f, 0, 0}, top, 0, 0, -1, 1, 0},
+            {0, 1, 0.5f, {0.25f, 0, 0}, bottom, 0, 0, -1, 0, 1},
+            {1, 1, 0.5f, {0.25f, 0, 0}, bottom, 0, 0, -1, 1, 1},
+        };
+        const D3DMATRIX identity = Identity();
+        const D3DMATRIX* topBones[4] = {&upper, &identity, &identity, &lower};
+        const D3DMATRIX* bottomBones[4] = {&upper, &identity, &identity, &lower};
+        const Vec3 topLeft = BlendOnCpu(strip[0], topBones);
+        const Vec3 bottomRight = BlendOnCpu(strip[3], bottomBones);
+        if (c.fromBuffer) {
+            IDirect3DVertexBuffer9* raw = nullptr;
+            ASSERT_EQ(d->CreateVertexBuffer(sizeof strip, D3DUSAGE_SOFTWAREPROCESSING, kSkinFVF, D3DPOOL_SYSTEMMEM,
+                                            &raw, nullptr),
+                      D3D_OK);
+            VertexBufferPtr buffer(raw);
+            void* data = nullptr;
+            ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+            std::memcpy(data, strip, sizeof strip);
+            ASSERT_EQ(buffer->Unlock(), D3D_OK);
+            ASSERT_EQ(d->SetStreamSource(0, buffer.get(), 0, sizeof(SkinVertex)), D3D_OK);
+            ASSERT_EQ(d->SetFVF(kSkinFVF), D3D_OK);
+            ASSERT_EQ(d->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+            ASSERT_EQ(d->SetStreamSource(0, nullptr, 0, 0), D3D_OK);
+        } else {
+            ASSERT_EQ(d->SetFVF(kSkinFVF), D3D_OK);
+            ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(SkinVertex)), D3D_OK);
+        }
+        Capture();
+        // Edges on half pixels: pixels from ceil(edge) in, floor(edge) out.
+        const int left = static_cast<int>(std::ceil(topLeft.x)), right = static_cast<int>(std::floor(bottomRight.x));
+        const int upperEdge = static_cast<int>(std::ceil(topLeft.y));
+        const int lowerEdge = static_cast<int>(std::floor(bottomRight.y));
+        const Rgb white{255, 255, 255};
+        const Rgb background = ToRgb(FromArgb(kBackground));
+        EXPECT_TRUE(Near(Pixel(left, upperEdge), white));
+        EXPECT_TRUE(Near(Pixel(right, lowerEdge), white));
+        EXPECT_TRUE(Near(Pixel(left - 1, upperEdge), background));
+        EXPECT_TRUE(Near(Pixel(left, upperEdge - 1), background));
+        EXPECT_TRUE(Near(Pixel(right + 1, lowerEdge), background));
+        EXPECT_TRUE(Near(Pixel(right, lowerEdge + 1), background));
+    }
+    d->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+    d->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE);
+    d->SetSoftwareVertexProcessing(FALSE);
 }
 
 } // namespace
