@@ -82,6 +82,7 @@ void ResetToDefaults(DeviceState& s, const D3DPRESENT_PARAMETERS& parameters)
     s.material = {};
     s.fvf = 0;
     s.softwareVertexProcessing = FALSE;
+    s.worldMatricesSet = 1;
 }
 
 bool ValidRenderState(DWORD state) { return state < D3D_RENDERSTATE_COUNT; }

@@ -41,6 +41,8 @@ struct DeviceState {
     IDirect3DIndexBuffer9* indices = nullptr;
     DWORD fvf = 0;
     BOOL softwareVertexProcessing = FALSE;
+    // One past the highest world matrix ever set: blend indices are clamped below it.
+    DWORD worldMatricesSet = 1;
 };
 
 D3DMATRIX IdentityMatrix();

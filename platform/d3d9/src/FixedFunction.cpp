@@ -34,7 +34,7 @@ VertexLayout DescribeVertexFormat(DWORD fvf)
     case D3DFVF_XYZB3:
     case D3DFVF_XYZB4:
     case D3DFVF_XYZB5:
-        layout.blendWeights = (position - D3DFVF_XYZ) / 2;
+        layout.blendWeights = (position - D3DFVF_XYZRHW) / 2;
         layout.lastBetaIndices = (fvf & D3DFVF_LASTBETA_UBYTE4) != 0;
         layout.weightsOffset = 12;
         offset = 12 + 4 * layout.blendWeights;

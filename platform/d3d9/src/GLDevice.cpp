@@ -1,5 +1,7 @@
 #include "GLDevice.h"
 
+#include "Skinning.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -619,6 +621,10 @@ HRESULT GLDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* mat
     }
     *slot = *matrix;
     m_dirty |= kDirtyTransforms;
+    const DWORD t = state;
+    if (t >= D3DTS_WORLD && t < D3DTS_WORLD + kWorldMatrixCount) {
+        m_state.worldMatricesSet = std::max(m_state.worldMatricesSet, t - D3DTS_WORLD + 1);
+    }
     if (state == D3DTS_VIEW) {
         m_dirty |= kDirtyLights;
     }
@@ -959,7 +965,8 @@ void GLDevice::ApplyViewport()
 
 void GLDevice::ApplyTransforms()
 {
-    const D3DMATRIX worldView = Multiply(m_state.world[0], m_state.view);
+    // Blended vertices arrive in world space.
+    const D3DMATRIX worldView = m_blending ? m_state.view : Multiply(m_state.world[0], m_state.view);
     std::memcpy(m_uniforms.worldView, &worldView, sizeof worldView);
     std::memcpy(m_uniforms.projection, &m_state.projection, sizeof m_state.projection);
     NormalMatrix(worldView, m_uniforms.normalMatrix);
@@ -1063,6 +1070,11 @@ bool GLDevice::Prepare(DWORD& mode, D3DPRIMITIVETYPE type)
         return false;
     }
     mode = PrimitiveMode(type);
+    const bool blending = BlendsVertices(m_state, m_layout);
+    if (blending != m_blending) {
+        m_blending = blending;
+        m_dirty |= kDirtyTransforms;
+    }
     m_life->MakeCurrent();
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     m_gl.BindVertexArray(m_vao);
@@ -1240,6 +1252,19 @@ HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
     if (count == 0) {
         return D3D_OK;
     }
+    if (m_blending) {
+        const std::size_t stride = m_state.stream0.stride;
+        const std::size_t first = m_state.stream0.offset + static_cast<std::size_t>(startVertex) * stride;
+        if (first + count * stride > buffer->Memory().Size()) {
+            return D3DERR_INVALIDCALL;
+        }
+        BlendVertices(m_state, m_layout, buffer->Memory().Data() + first, count, stride, m_blended);
+        const std::size_t at =
+            StreamUp(m_upVertices, m_upVertexOffset, m_upVertexCapacity, stride, m_blended.data(), m_blended.size());
+        BindVertexInput(m_upVertices, 0, static_cast<UINT>(stride));
+        glDrawArrays(mode, static_cast<GLint>(at / stride), static_cast<GLsizei>(count));
+        return D3D_OK;
+    }
     BindVertexInput(buffer->Name(), m_state.stream0.offset, m_state.stream0.stride);
     glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
     return D3D_OK;
@@ -1263,7 +1288,20 @@ HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
     if ((static_cast<std::size_t>(startIndex) + count) * indexSize > indices->Memory().Size()) {
         return D3DERR_INVALIDCALL;
     }
-    BindVertexInput(buffer->Name(), m_state.stream0.offset, m_state.stream0.stride);
+    if (m_blending) {
+        // The whole buffer from the stream offset is blended; the indices stay where they are.
+        const std::size_t stride = m_state.stream0.stride;
+        const std::size_t size = buffer->Memory().Size();
+        const std::size_t vertices = size > m_state.stream0.offset ? (size - m_state.stream0.offset) / stride : 0;
+        BlendVertices(m_state, m_layout, buffer->Memory().Data() + m_state.stream0.offset, vertices, stride,
+                      m_blended);
+        const std::size_t at =
+            StreamUp(m_upVertices, m_upVertexOffset, m_upVertexCapacity, stride, m_blended.data(), m_blended.size());
+        BindVertexInput(m_upVertices, 0, static_cast<UINT>(stride));
+        baseVertexIndex += static_cast<INT>(at / stride);
+    } else {
+        BindVertexInput(buffer->Name(), m_state.stream0.offset, m_state.stream0.stride);
+    }
     m_gl.BindElementBuffer(indices->Name());
     glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(startIndex * indexSize), baseVertexIndex);
@@ -1279,6 +1317,10 @@ HRESULT GLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
         return D3DERR_INVALIDCALL;
     }
     if (count != 0) {
+        if (m_blending) {
+            BlendVertices(m_state, m_layout, static_cast<const std::byte*>(vertexData), count, vertexStride, m_blended);
+            vertexData = m_blended.data();
+        }
         const std::size_t at = StreamUp(m_upVertices, m_upVertexOffset, m_upVertexCapacity, vertexStride, vertexData,
                                         static_cast<std::size_t>(count) * vertexStride);
         BindVertexInput(m_upVertices, 0, vertexStride);
@@ -1301,6 +1343,11 @@ HRESULT GLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
     if (count != 0) {
         const std::size_t indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
         const std::size_t vertices = static_cast<std::size_t>(minVertexIndex) + numVertices;
+        if (m_blending) {
+            BlendVertices(m_state, m_layout, static_cast<const std::byte*>(vertexData), vertices, vertexStride,
+                          m_blended);
+            vertexData = m_blended.data();
+        }
         const std::size_t at = StreamUp(m_upVertices, m_upVertexOffset, m_upVertexCapacity, vertexStride, vertexData,
                                         vertices * vertexStride);
         const std::size_t indexAt =

@@ -126,6 +126,8 @@ private:
     unsigned m_dirty = kDirtyAll;
     unsigned m_samplerDirtyMask = 0xFFFF;
     bool m_inScene = false;
+    bool m_blending = false;
+    std::vector<std::byte> m_blended;  // blended vertices, reused draw after draw
 
     GLuint m_vao = 0;
     GLuint m_uniformBuffer = 0;
