@@ -5,6 +5,7 @@
 
 #include "GameSite.h"
 #include "QuorGameEngine.h"
+#include "QuorPak.h"
 #include "Sound.h"
 #include "interface/LocalPlayer.h"
 #include "net/Requests.h"
@@ -225,10 +226,10 @@ int ShutdownGame()
     // TODO(ui manager): when g_pUIManager exists: Destroy(-1), delete it, set it to null.
     g_LocalPlayer.DestroyWindows();
 
-    // TODO(weather, hit effects, map, effects, character packages, resource packages): the
+    // TODO(weather, hit effects, map, effects, character packages): before the packages, the
     // engine releases g_RainSnow.Release(), g_HitEffect.Release(), Map::UninitializeQuorMap(),
-    // g_EffectManager.Release(), ReleaseCharacterAll(), CloseCharacterPakFileAll() and
-    // QuorPak::UninitializeQuorPak(), in this order.
+    // g_EffectManager.Release(), ReleaseCharacterAll() and CloseCharacterPakFileAll(), in this order.
+    QuorGameEngine::QuorPak::UninitializeQuorPak();
 
     ReleaseCursors();
     return 1;

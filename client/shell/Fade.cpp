@@ -1,8 +1,11 @@
 #include "shell/Fade.h"
 
+#include "Direct3DDevice.h"
 #include "QuorGameEngine.h"
+#include "d3d9/D3D9.h"
 
 sFadeState g_Fade{};
+ScreenQuad g_FadeQuad;
 
 namespace {
 
@@ -14,7 +17,7 @@ void WriteVertexColors()
     DWORD const color = (g_Fade.dwColor & 0x00FFFFFFu) | (alphaByte << 24);
     for (sFadeVertex& vertex : g_Fade.vertices)
         vertex.color = color;
-    // TODO(device): copy the four vertices into the quad's vertex buffer.
+    g_FadeQuad.Write(g_Fade.vertices);
 }
 
 } // namespace
@@ -24,14 +27,14 @@ int CreateFade()
     static constexpr float kCorners[4][2] = {{-0.5f, 767.5f}, {-0.5f, -0.5f}, {1023.5f, 767.5f}, {1023.5f, -0.5f}};
     for (int i = 0; i < 4; ++i)
         g_Fade.vertices[i] = sFadeVertex{kCorners[i][0], kCorners[i][1], 0.0f, 1.0f, 0, 0.0f, 0.0f};
-    // TODO(device): create the 112-byte quad vertex buffer (managed pool, format 0x144).
+    g_FadeQuad.Create(g_Fade.vertices);
     g_Fade.bCreated = 1;
     return 1;
 }
 
 int ReleaseFade()
 {
-    // TODO(device): release the quad's vertex buffer.
+    g_FadeQuad.Release();
     g_Fade.bCreated = 0;
     return 1;
 }
@@ -86,8 +89,17 @@ int RenderFade()
     // kept: a finished fade out stays drawn, so the screen stays covered until a fade in
     if (g_Fade.fAlpha == 0.0f || g_Fade.bHidden != 0)
         return 1;
-    // TODO(device): fog and lighting off; alpha blending on (source alpha, inverse source
-    // alpha) with the diffuse colour from the vertices; no texture; draw the quad as a strip of
-    // two triangles; lighting and fog back on.
+    IDirect3DDevice9* device = QuorGameEngine::g_pDirect3DDevice;
+    if (device == nullptr || !g_FadeQuad.Created())
+        return 1;
+    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
+    g_FadeQuad.Draw(nullptr);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
     return 1;
 }

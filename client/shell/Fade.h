@@ -2,16 +2,12 @@
 // the end of its update and draws it at the end of its render.
 #pragma once
 
+#include "shell/ScreenQuad.h"
 #include "win32/Types.h"
 
 using FadeCallback = void (*)(int);
 
-// One pre-transformed, coloured vertex of the fade quad (28 bytes).
-struct sFadeVertex {
-    float x, y, z, rhw;
-    DWORD color;
-    float u, v;
-};
+using sFadeVertex = sScreenVertex;
 
 struct sFadeState {
     // Corners (-0.5, 767.5), (-0.5, -0.5), (1023.5, 767.5), (1023.5, -0.5), drawn as a strip.
@@ -30,6 +26,8 @@ struct sFadeState {
 };
 
 extern sFadeState g_Fade;
+// The quad's vertex buffer; made by CreateFade when there is a device.
+extern ScreenQuad g_FadeQuad;
 
 // Makes the quad (start-up); 1.
 int CreateFade();

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Direct3DDevice.h"
 #include "QuorGameEngine.h"
+#include "d3d9/D3D9.h"
 #include "Sound.h"
 #include "net/ServerConnection.h"
 #include "shell/ClientApp.h"
@@ -47,9 +49,17 @@ int ProcessFrame()
     if (!focused)
         Sleep(kUnfocusedSleep);
 
-    // TODO(device): TestCooperativeLevel on g_pDirect3DDevice: lost -> return 1 at once;
-    // lost but resettable -> Reset(&g_D3DPresent), a failed reset returns 1 at once.
-    // TODO(device): g_Device.Clear(); ClearScene(g_MapRenderInfo.dwFogColor); BeginScene();
+    // While the device is lost nothing runs, not even the network poll.
+    HRESULT const level = QuorGameEngine::g_pDirect3DDevice->TestCooperativeLevel();
+    if (level == D3DERR_DEVICELOST)
+        return 1;
+    if (level == D3DERR_DEVICENOTRESET &&
+        FAILED(QuorGameEngine::g_pDirect3DDevice->Reset(&QuorGameEngine::g_D3DPresent)))
+        return 1;
+
+    QuorGameEngine::g_Device.Clear();
+    QuorGameEngine::ClearScene(g_MapRenderInfo.dwFogColor);
+    QuorGameEngine::BeginScene();
 
     QuorGameEngine::UpdateQuorGameEngine();
     ProcessNetwork();
@@ -62,7 +72,8 @@ int ProcessFrame()
         }
     }
 
-    // TODO(device): EndScene(); PresentScene();
+    QuorGameEngine::EndScene();
+    QuorGameEngine::PresentScene();
     PlayQueuedSounds();
     return 1;
 }

@@ -1,10 +1,30 @@
 #include "shell/IntroScene.h"
 
+#include "QuorPak.h"
 #include "shell/Fade.h"
+#include "win32/MessageBox.h"
 #include "win32/Clock.h"
 #include "win32/Window.h"
 
 CIntroScene* g_pIntroScene = nullptr;
+
+namespace {
+
+constexpr int kLogoTextureIds[2] = {50001038, 50001039};
+// Full size: the logos are wider than the reduced sizes allow.
+constexpr int kLogoTextureSizeMode = 1;
+
+// Bottom-left, top-left, bottom-right, top-right, as the strip draws them.
+constexpr sScreenVertex LogoCorner(float x, float y, float u, float v)
+{
+    return sScreenVertex{x, y, 0.0f, 1.0f, 0xFFFFFFFFu, u, v};
+}
+constexpr sScreenVertex kFirstLogo[4] = {LogoCorner(161.5f, 533.5f, 0, 1), LogoCorner(161.5f, 233.5f, 0, 0),
+                                         LogoCorner(861.5f, 533.5f, 1, 1), LogoCorner(861.5f, 233.5f, 1, 0)};
+constexpr sScreenVertex kSecondLogo[4] = {LogoCorner(211.5f, 533.5f, 0, 1), LogoCorner(211.5f, 233.5f, 0, 0),
+                                          LogoCorner(811.5f, 533.5f, 1, 1), LogoCorner(811.5f, 233.5f, 1, 0)};
+
+} // namespace
 
 CIntroScene::CIntroScene()
 {
@@ -21,18 +41,28 @@ CIntroScene::~CIntroScene()
 int CIntroScene::LoadLogo()
 {
     SetCursor(nullptr);
-    // TODO(device): make the two logo quads.
-    // TODO(resource packages): open "logo.QPK" with QuorPak::InitializeQuorPak; when it cannot
-    // be opened: MessageBoxA(nullptr, "Failed to load Logo QPK files", "Error", MB_OK) and
-    // return 0. Take textures 50001038 and 50001039 (QuorPak::GetTexture); a missing one
-    // returns 0 without a message.
+    logoQuad[0].Create(kFirstLogo);
+    logoQuad[1].Create(kSecondLogo);
+    const char* packages[] = {"logo.QPK"};
+    if (QuorGameEngine::QuorPak::InitializeQuorPak(packages, 1) == 0) {
+        MessageBoxA(nullptr, "Failed to load Logo QPK files", "Error", MB_OK);
+        return 0;
+    }
+    for (int i = 0; i < 2; ++i) {
+        pLogoTexture[i] = QuorGameEngine::QuorPak::GetTexture(kLogoTextureIds[i], kLogoTextureSizeMode);
+        if (pLogoTexture[i] == nullptr)
+            return 0;
+    }
     dwLastTime = timeGetTime();
     return 1;
 }
 
 void CIntroScene::ReleaseLogo()
 {
-    // TODO(device, resource packages): release both quads and forget both textures.
+    logoQuad[0].Release();
+    logoQuad[1].Release();
+    pLogoTexture[0] = nullptr;
+    pLogoTexture[1] = nullptr;
 }
 
 int CIntroScene::Update()

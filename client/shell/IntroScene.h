@@ -2,7 +2,10 @@
 #pragma once
 
 #include "shell/Scene.h"
+#include "shell/ScreenQuad.h"
 #include "win32/Types.h"
+
+class IDirect3DTexture9;
 
 class CIntroScene : public CScene {
 public:
@@ -19,11 +22,15 @@ public:
     void ReleaseLogo();
 
     BYTE GetStep() const { return byStep; }
+    const ScreenQuad& GetLogoQuad(int index) const { return logoQuad[index]; }
+    IDirect3DTexture9* GetLogoTexture(int index) const { return pLogoTexture[index]; }
     DWORD GetElapsed() const { return dwElapsed; }
 
 private:
-    // TODO(device, resource packages): the two logo quads and the logo textures
-    // 50001038 and 50001039.
+    // 700 x 300 and 600 x 300, centred on the screen.
+    ScreenQuad logoQuad[2];
+    // Package resources 50001038 and 50001039; the package owns them.
+    IDirect3DTexture9* pLogoTexture[2] = {nullptr, nullptr};
     BYTE byStep = 0;
     // Milliseconds since LoadLogo.
     DWORD dwElapsed = 0;

@@ -7,6 +7,7 @@
 #include "Direct3DDevice.h"
 #include "Font.h"
 #include "QuorInput.h"
+#include "QuorPak.h"
 #include "Sound.h"
 #include "win32/MessageBox.h"
 
@@ -51,7 +52,7 @@ int InitializeQuorGameEngine(sQuorGameEngine_CreateInfo* info)
 
 int UninitializeQuorGameEngine()
 {
-    // TODO(resource packages): QuorPak::UninitializeQuorPak();
+    QuorPak::UninitializeQuorPak();
     UninitializeSound();
     UnInit_Gamepad();
     DebugEngineInfo::DrawDebugEngineInfo();

@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "win32/Registry.h"
+#include "writers/ImageWriter.h"
+#include "writers/QpkWriter.h"
 #include "writers/WordFilterWriter.h"
 
 namespace {
@@ -61,8 +64,15 @@ bool WriteClientInstallation(ClientInstallSpec const& spec)
     if (!WriteInfoDat(folder + "INFO.DAT", spec.servers))
         return false;
     if (spec.withLogoPackage) {
-        // TODO(resource packages): "logo.QPK" with textures 50001038 and 50001039, written with
-        // the package writer.
+        // Small stand-ins for the two logos: colour bars, then a grey checkerboard.
+        std::vector<QuorTools::QpkEntry> logos(2);
+        logos[0].id = 50001038;
+        logos[0].data = QuorTools::EncodePng(QuorTools::ColourBars(128, 64), QuorTools::PngLayout::Rgb);
+        logos[1].id = 50001039;
+        logos[1].data = QuorTools::EncodePng(QuorTools::Checkerboard(128, 64, 16, 0xFFC0C0C0u, 0xFF404040u),
+                                             QuorTools::PngLayout::Rgb);
+        if (!QuorTools::WriteQpk(folder + "logo.QPK", logos))
+            return false;
     }
     return true;
 }

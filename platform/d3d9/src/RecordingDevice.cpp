@@ -77,8 +77,21 @@ RecordedCall& RecordingDevice::Record(D3DCall call, std::array<DWORD, 6> args, c
     return c;
 }
 
+void RecordingDevice::SetAnswer(D3DCall call, HRESULT result)
+{
+    std::erase_if(m_answers, [call](const auto& answer) { return answer.first == call; });
+    if (result != D3D_OK) {
+        m_answers.emplace_back(call, result);
+    }
+}
+
 HRESULT RecordingDevice::Answer(D3DCall call) const
 {
+    for (const auto& [answered, result] : m_answers) {
+        if (answered == call) {
+            return result;
+        }
+    }
     return std::find(m_failing.begin(), m_failing.end(), call) != m_failing.end() ? D3DERR_INVALIDCALL : D3D_OK;
 }
 

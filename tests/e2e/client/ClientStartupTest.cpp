@@ -11,10 +11,15 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include "ChildProcess.h"
 #include "GameSite.h"
 #include "ScopedTempDir.h"
 #include "writers/ClientInstallWriter.h"
+#include "writers/ImageWriter.h"
+#include "writers/WriteFile.h"
 
 namespace {
 
@@ -24,6 +29,87 @@ const std::string kClient = std::string(QUOR_BINARY_DIR) + "/bin/QuorClient";
 // What the launcher passes: account, two login fields and the rest.
 const std::string kLauncherLine = "acc|a|b|rest";
 constexpr auto kEndDeadline = 60s;
+
+// The virtual screen: its root is painted white for the test, so that a client window that
+// shows nothing cannot pass for a black one; painted black again at the end.
+class ScreenCapture {
+public:
+    ScreenCapture() : m_display(XOpenDisplay(nullptr))
+    {
+        if (m_display != nullptr)
+            PaintRoot(WhitePixel(m_display, DefaultScreen(m_display)));
+    }
+    ~ScreenCapture()
+    {
+        if (m_display == nullptr)
+            return;
+        PaintRoot(BlackPixel(m_display, DefaultScreen(m_display)));
+        XCloseDisplay(m_display);
+    }
+    ScreenCapture(const ScreenCapture&) = delete;
+    ScreenCapture& operator=(const ScreenCapture&) = delete;
+
+    bool Open() const { return m_display != nullptr; }
+
+    // What the screen shows in the rectangle at (0, 0), as 0xFFRRGGBB.
+    QuorTools::TestImage Grab(unsigned width, unsigned height) const
+    {
+        return GrabWindow(DefaultRootWindow(m_display), width, height);
+    }
+
+    // What the top-level window of that title shows; empty when there is none. Read from the
+    // window itself: a GL window may have another depth than the root.
+    QuorTools::TestImage GrabTopLevel(const char* title, unsigned width, unsigned height) const
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count) == 0)
+            return {};
+        Window found = 0;
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            char* name = nullptr;
+            if (XFetchName(m_display, children[i], &name) != 0 && name != nullptr) {
+                if (std::string(name) == title)
+                    found = children[i];
+                XFree(name);
+            }
+        }
+        if (children != nullptr)
+            XFree(children);
+        XWindowAttributes attributes{};
+        if (found == 0 || XGetWindowAttributes(m_display, found, &attributes) == 0 ||
+            attributes.map_state != IsViewable)
+            return {};
+        return GrabWindow(found, width, height);
+    }
+
+private:
+    QuorTools::TestImage GrabWindow(Window window, unsigned width, unsigned height) const
+    {
+        QuorTools::TestImage image;
+        XImage* grabbed = XGetImage(m_display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+        if (grabbed == nullptr)
+            return image;
+        image.width = width;
+        image.height = height;
+        for (unsigned y = 0; y < height; ++y)
+            for (unsigned x = 0; x < width; ++x)
+                image.pixels.push_back(0xFF000000u | (XGetPixel(grabbed, static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFFu));
+        XDestroyImage(grabbed);
+        return image;
+    }
+
+    void PaintRoot(unsigned long pixel)
+    {
+        Window const root = DefaultRootWindow(m_display);
+        XSetWindowBackground(m_display, root, pixel);
+        XClearWindow(m_display, root);
+        XSync(m_display, False);
+    }
+
+    Display* m_display;
+};
 
 class ClientStartupTest : public ::testing::Test {
 protected:
@@ -118,6 +204,56 @@ TEST_F(ClientStartupTest, StartedAsTheLauncherDoesItRunsFramesInItsWindowAndEnds
     EXPECT_FALSE(std::filesystem::exists(spec.installDir + "/INFO.DAT"));
     const std::string errors = ReadWholeFile(StderrPath("run"));
     EXPECT_EQ(errors.find("] "), std::string::npos) << errors;
+}
+
+TEST_F(ClientStartupTest, TheFirstFramesClearTheWindowToBlack)
+{
+    ScreenCapture screen;
+    ASSERT_TRUE(screen.Open()) << "no X display";
+    const QuorTools::TestImage before = screen.Grab(1024, 768);
+    ASSERT_EQ(before.pixels.size(), 1024u * 768u);
+    ASSERT_EQ(before.At(512, 384), 0xFFFFFFFFu) << "the root was not painted white";
+
+    Install();
+    auto client = Start({kLauncherLine}, {"6000 WM_CLOSE 0 0"});
+    // Once the window shows, give it a few frames.
+    QuorTools::TestImage shot;
+    for (int wait = 0; wait < 50 && shot.pixels.empty() && client->Running(); ++wait) {
+        std::this_thread::sleep_for(100ms);
+        if (!screen.GrabTopLevel("QuorClient", 1024, 768).pixels.empty()) {
+            std::this_thread::sleep_for(1000ms);
+            shot = screen.GrabTopLevel("QuorClient", 1024, 768);
+        }
+    }
+    ASSERT_EQ(shot.pixels.size(), 1024u * 768u);
+    const std::filesystem::path artefacts = std::filesystem::path(QUOR_BINARY_DIR) / "e2e-artefacts";
+    std::filesystem::create_directories(artefacts);
+    const std::vector<std::uint8_t> png = QuorTools::EncodePng(shot, QuorTools::PngLayout::Rgb);
+    EXPECT_TRUE(WriteFileBytes((artefacts / "launcher-start.png").string(), png.data(), png.size()));
+
+    std::size_t notBlack = 0;
+    for (std::uint32_t pixel : shot.pixels)
+        notBlack += pixel != 0xFF000000u ? 1 : 0;
+    EXPECT_EQ(notBlack, 0u) << "first pixel " << std::hex << shot.pixels[0];
+
+    const auto code = client->Wait(kEndDeadline);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+TEST_F(ClientStartupTest, WithoutTheLogoPackageTheBoxShowsAndTheGameGoesOn)
+{
+    spec.withLogoPackage = false;
+    Install();
+    auto client = Start({kLauncherLine}, {"3000 WM_CLOSE 0 0"});
+    const auto code = client->Wait(kEndDeadline);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    const std::string errors = ReadWholeFile(StderrPath("run"));
+    EXPECT_NE(errors.find("[Error] Failed to load Logo QPK files\n"), std::string::npos) << errors;
+    const auto report = Report();
+    ASSERT_FALSE(report.empty());
+    EXPECT_GT(report.at("frames")[0], 1);
 }
 
 TEST_F(ClientStartupTest, LosingActivationEndsTheProgram)

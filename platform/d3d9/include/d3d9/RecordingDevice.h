@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "d3d9/D3D9.h"
@@ -72,6 +73,8 @@ public:
     void ClearCalls() { m_calls.clear(); }
     // Makes a call answer D3DERR_INVALIDCALL (it is still recorded).
     void SetFailing(D3DCall call, bool fail);
+    // Makes a call answer the given result (D3D_OK undoes it), e.g. a lost device.
+    void SetAnswer(D3DCall call, HRESULT result);
     ULONG References() const { return m_references; }
 
     // ---- IDirect3DDevice9 ------------------------------------------------------
@@ -136,5 +139,6 @@ private:
     D3DPRESENT_PARAMETERS m_parameters{};
     std::vector<RecordedCall> m_calls;
     std::vector<D3DCall> m_failing;
+    std::vector<std::pair<D3DCall, HRESULT>> m_answers;
     ULONG m_references = 1;
 };

@@ -1,0 +1,86 @@
+// The client's frame with nothing to draw but the covering fade: the intro scene right
+// after start-up. Once on the recording device (the frame's own CPU cost) and once on the
+// GL device in a 1024 x 768 window (presented each frame).
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL.h>
+
+#include "Direct3DDevice.h"
+#include "QuorGameEngine.h"
+#include "d3d9/RecordingDevice.h"
+#include "d3d9/SdlDevice.h"
+#include "shell/ClientGlobals.h"
+#include "shell/ClientMain.h"
+#include "shell/Fade.h"
+#include "shell/Scene.h"
+
+namespace {
+
+// The intro scene covered in black, as InitGame leaves it.
+class IntroFrames {
+public:
+    explicit IntroFrames(IDirect3DDevice9* device)
+    {
+        QuorGameEngine::g_pDirect3DDevice = device;
+        QuorGameEngine::g_Device.SetD3DDevice(device);
+        QuorGameEngine::StartFrameTimer(30);
+        CreateScenes();
+        CreateFade();
+        SetFadeColor(0);
+        g_nCurScene = SCENE_INTRO;
+        g_MapRenderInfo.dwFogColor = 0xFF000000u;
+    }
+    ~IntroFrames()
+    {
+        ReleaseFade();
+        DeleteScenes();
+        QuorGameEngine::g_Device.SetD3DDevice(nullptr);
+        QuorGameEngine::g_pDirect3DDevice = nullptr;
+    }
+    IntroFrames(const IntroFrames&) = delete;
+    IntroFrames& operator=(const IntroFrames&) = delete;
+};
+
+void BM_EmptyFrameRecordingDevice(benchmark::State& state)
+{
+    RecordingDevice device;
+    IntroFrames frames(&device);
+    for (auto _ : state) {
+        ProcessFrame();
+        device.ClearCalls();
+    }
+}
+BENCHMARK(BM_EmptyFrameRecordingDevice);
+
+void BM_EmptyFrameGLDevice(benchmark::State& state)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no video");
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = 1024;
+    p.BackBufferHeight = 768;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.Windowed = TRUE;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D16;
+    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    IDirect3DDevice9* device = nullptr;
+    if (window == nullptr || FAILED(D3D9_CreateDeviceOnSdlWindow(window, &p, &device))) {
+        state.SkipWithError("no GL device");
+    } else {
+        IntroFrames frames(device);
+        for (auto _ : state)
+            ProcessFrame();
+    }
+    if (device != nullptr)
+        device->Release();
+    if (window != nullptr)
+        SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_EmptyFrameGLDevice)->Unit(benchmark::kMicrosecond);
+
+} // namespace
