@@ -123,7 +123,10 @@ private:
 
 std::string lockFilePath(const char* name) {
     std::string folder = "/tmp";
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    // QUOR_LOCK_DIR lets concurrent test runs keep their instances apart.
+    if (const char* own = std::getenv("QUOR_LOCK_DIR"); own && *own) {
+        folder = own;
+    } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
         struct stat info {};
         if (stat(runtime, &info) == 0 && S_ISDIR(info.st_mode)) {
             folder = runtime;

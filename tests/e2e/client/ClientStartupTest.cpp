@@ -134,7 +134,14 @@ protected:
         out.close();
         auto child = std::make_unique<ChildProcess>(
             kClient, arguments,
+            // A lock folder of this test's own keeps other runs on the machine from holding the
+            // instance lock.
             std::vector<std::string>{"QUOR_REGISTRY=" + spec.settingsPath, "QUOR_HEADLESS=1",
+                                     "QUOR_LOCK_DIR=" + dir.Path().string(),
+                                     // LeakSanitizer's tracer intermittently crashes on the thread-local
+                                     // blocks of system libraries SDL unloads at exit; the client keeps
+                                     // ASan and UBSan, the unit suites keep the leak check.
+                                     "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1",
                                      "QUOR_INPUT_SCRIPT=" + scriptPath,
                                      "QUOR_FRAME_REPORT=" + ReportPath(name)},
             StderrPath(name));

@@ -33,7 +33,8 @@ inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
 // killed), or -1 when it did not end in time or the handle names no process.
 int Win32_WaitProcess(HANDLE process, DWORD timeoutMs);
 
-// Named single-instance lock (a lock file with flock, released when the process ends, crash
+// Named single-instance lock (a lock file with flock in $QUOR_LOCK_DIR, else $XDG_RUNTIME_DIR, else
+// /tmp; released when the process ends, crash
 // included). When another process holds the name, GetLastError() is ERROR_ALREADY_EXISTS.
 HANDLE CreateSemaphoreA(void* security, LONG initialCount, LONG maximumCount, const char* name);
 HANDLE CreateMutexA(void* security, BOOL initialOwner, const char* name);
