@@ -20,14 +20,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot make %s: %s\n", (root / "install").c_str(), error.message().c_str());
         return 1;
     }
-    ClientInstallSpec spec;
-    spec.installDir = (root / "install").string();
-    spec.settingsPath = (root / "registry.ini").string();
-    spec.version = 1;
-    if (!WriteClientInstallation(spec)) {
+    ClientInstallSpec layout;
+    layout.installDir = (root / "install").string();
+    layout.settingsPath = (root / "registry.ini").string();
+    layout.version = 1;
+    if (!WriteClientInstallation(layout)) {
         std::fprintf(stderr, "cannot write the demo installation in %s\n", root.c_str());
         return 1;
     }
-    std::printf("%s\n", spec.settingsPath.c_str());
+    std::printf("%s\n", layout.settingsPath.c_str());
     return 0;
 }

@@ -54,16 +54,16 @@ bool WriteClientSettings(std::string const& settingsPath, std::string const& ins
     return ok;
 }
 
-bool WriteClientInstallation(ClientInstallSpec const& spec)
+bool WriteClientInstallation(ClientInstallSpec const& layout)
 {
-    if (!WriteClientSettings(spec.settingsPath, spec.installDir, spec.version))
+    if (!WriteClientSettings(layout.settingsPath, layout.installDir, layout.version))
         return false;
-    std::string const folder = spec.installDir + "/";
-    if (spec.withWordFilter && !WriteWordFilterFile(folder + "cdata.dat", spec.wordFilterLines))
+    std::string const folder = layout.installDir + "/";
+    if (layout.withWordFilter && !WriteWordFilterFile(folder + "cdata.dat", layout.wordFilterLines))
         return false;
-    if (!WriteInfoDat(folder + "INFO.DAT", spec.servers))
+    if (!WriteInfoDat(folder + "INFO.DAT", layout.servers))
         return false;
-    if (spec.withLogoPackage) {
+    if (layout.withLogoPackage) {
         // Small stand-ins for the two logos: colour bars, then a grey checkerboard.
         std::vector<QuorTools::QpkEntry> logos(2);
         logos[0].id = 50001038;

@@ -21,6 +21,6 @@ struct ClientInstallSpec {
 };
 
 // Writes the store and the files; false when something cannot be written.
-bool WriteClientInstallation(ClientInstallSpec const& spec);
+bool WriteClientInstallation(ClientInstallSpec const& layout);
 // Writes "InstallDir" and "Version" into the settings store at `settingsPath`.
 bool WriteClientSettings(std::string const& settingsPath, std::string const& installDir, std::uint32_t version);

@@ -115,13 +115,13 @@ class ClientStartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        spec.installDir = (dir.Path() / "install").string();
-        spec.settingsPath = (dir.Path() / "registry.ini").string();
-        spec.version = 1204;
-        std::filesystem::create_directories(spec.installDir);
+        layout.installDir = (dir.Path() / "install").string();
+        layout.settingsPath = (dir.Path() / "registry.ini").string();
+        layout.version = 1204;
+        std::filesystem::create_directories(layout.installDir);
     }
 
-    void Install() { ASSERT_TRUE(WriteClientInstallation(spec)); }
+    void Install() { ASSERT_TRUE(WriteClientInstallation(layout)); }
 
     // Starts the client; `script` lines are "<ms> <message> <wParam> <lParam>".
     std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& arguments,
@@ -136,7 +136,7 @@ protected:
             kClient, arguments,
             // A lock folder of this test's own keeps other runs on the machine from holding the
             // instance lock.
-            std::vector<std::string>{"QUOR_REGISTRY=" + spec.settingsPath, "QUOR_HEADLESS=1",
+            std::vector<std::string>{"QUOR_REGISTRY=" + layout.settingsPath, "QUOR_HEADLESS=1",
                                      "QUOR_LOCK_DIR=" + dir.Path().string(),
                                      // LeakSanitizer's tracer intermittently crashes on the thread-local
                                      // blocks of system libraries SDL unloads at exit; the client keeps
@@ -170,7 +170,7 @@ protected:
     }
 
     ScopedTempDir dir;
-    ClientInstallSpec spec;
+    ClientInstallSpec layout;
 };
 
 TEST_F(ClientStartupTest, AStartByHandIsRefusedWithTheWebSiteBox)
@@ -187,7 +187,7 @@ TEST_F(ClientStartupTest, AStartByHandIsRefusedWithTheWebSiteBox)
         << errors;
     // No window, no frames, and the launcher's server list stays where it was.
     EXPECT_TRUE(Report().empty());
-    EXPECT_TRUE(std::filesystem::exists(spec.installDir + "/INFO.DAT"));
+    EXPECT_TRUE(std::filesystem::exists(layout.installDir + "/INFO.DAT"));
 }
 
 TEST_F(ClientStartupTest, StartedAsTheLauncherDoesItRunsFramesInItsWindowAndEndsOnClose)
@@ -208,7 +208,7 @@ TEST_F(ClientStartupTest, StartedAsTheLauncherDoesItRunsFramesInItsWindowAndEnds
     EXPECT_EQ(report.at("client"), (std::vector<long>{1024, 768}));
 
     // The server list was read from the installation folder and deleted; no box was shown.
-    EXPECT_FALSE(std::filesystem::exists(spec.installDir + "/INFO.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(layout.installDir + "/INFO.DAT"));
     const std::string errors = ReadWholeFile(StderrPath("run"));
     EXPECT_EQ(errors.find("] "), std::string::npos) << errors;
 }
@@ -250,7 +250,7 @@ TEST_F(ClientStartupTest, TheFirstFramesClearTheWindowToBlack)
 
 TEST_F(ClientStartupTest, WithoutTheLogoPackageTheBoxShowsAndTheGameGoesOn)
 {
-    spec.withLogoPackage = false;
+    layout.withLogoPackage = false;
     Install();
     auto client = Start({kLauncherLine}, {"3000 WM_CLOSE 0 0"});
     const auto code = client->Wait(kEndDeadline);
@@ -315,11 +315,11 @@ TEST_F(ClientStartupTest, StartUpFailuresShowTheirBoxAndEndWithMinusOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(dir.Path());
-        std::filesystem::create_directories(spec.installDir);
-        spec.withWordFilter = c.withWordFilter;
+        std::filesystem::create_directories(layout.installDir);
+        layout.withWordFilter = c.withWordFilter;
         Install();
         if (!c.withSettings)
-            std::filesystem::remove(spec.settingsPath);
+            std::filesystem::remove(layout.settingsPath);
         auto client = Start({kLauncherLine}, {"8000 WM_CLOSE 0 0"});
         const auto code = client->Wait(kEndDeadline);
         ASSERT_TRUE(code.has_value());

@@ -44,10 +44,10 @@ protected:
         Prepare();
     }
 
-    ComRef<IDirectInputEffect> Create(ForceSpec& spec)
+    ComRef<IDirectInputEffect> Create(ForceSpec& layout)
     {
         ComRef<IDirectInputEffect> effect;
-        EXPECT_EQ(device->CreateEffect(GUID_ConstantForce, spec.Get(), effect.Put(), nullptr), DI_OK);
+        EXPECT_EQ(device->CreateEffect(GUID_ConstantForce, layout.Get(), effect.Put(), nullptr), DI_OK);
         return effect;
     }
 };
@@ -83,14 +83,14 @@ TEST_F(DInputEffectTest, ForceAlongEachAxisDrivesItsMotor)
     // cases differ, so each start reaches the pad.
     std::vector<ComRef<IDirectInputEffect>> effects;
     for (const MotorCase& c : cases) {
-        ForceSpec spec;
-        spec.axisCount = c.axisCount;
-        spec.axes[0] = c.firstAxis;
-        spec.direction[0] = c.dx;
-        spec.direction[1] = c.dy;
-        spec.force.lMagnitude = c.magnitude;
-        spec.gain = c.gain;
-        effects.push_back(Create(spec));
+        ForceSpec layout;
+        layout.axisCount = c.axisCount;
+        layout.axes[0] = c.firstAxis;
+        layout.direction[0] = c.dx;
+        layout.direction[1] = c.dy;
+        layout.force.lMagnitude = c.magnitude;
+        layout.gain = c.gain;
+        effects.push_back(Create(layout));
         ASSERT_TRUE(effects.back()) << c.what;
         const int calls = pad.Rumble().calls;
         EXPECT_EQ(effects.back()->Start(1, 0), DI_OK) << c.what;
@@ -103,16 +103,16 @@ TEST_F(DInputEffectTest, ForceAlongEachAxisDrivesItsMotor)
 TEST_F(DInputEffectTest, DirectionAndMagnitudeChangeWithoutRestarting)
 {
     ASSERT_EQ(device->Acquire(), DI_OK);
-    ForceSpec spec;
-    spec.direction[0] = 1;
-    spec.force.lMagnitude = 5000;
-    ComRef<IDirectInputEffect> effect = Create(spec);
+    ForceSpec layout;
+    layout.direction[0] = 1;
+    layout.force.lMagnitude = 5000;
+    ComRef<IDirectInputEffect> effect = Create(layout);
     ASSERT_TRUE(effect);
     const int before = pad.Rumble().calls;
-    spec.direction[0] = 0;
-    spec.direction[1] = 1;
-    spec.force.lMagnitude = 10000;
-    ASSERT_EQ(effect->SetParameters(spec.Get(), DIEP_DIRECTION | DIEP_TYPESPECIFICPARAMS), DI_OK);
+    layout.direction[0] = 0;
+    layout.direction[1] = 1;
+    layout.force.lMagnitude = 10000;
+    ASSERT_EQ(effect->SetParameters(layout.Get(), DIEP_DIRECTION | DIEP_TYPESPECIFICPARAMS), DI_OK);
     EXPECT_EQ(pad.Rumble().calls, before); // nothing plays until Start
     ASSERT_EQ(effect->Start(1, DIES_SOLO), DI_OK);
     EXPECT_EQ(pad.Rumble().low, 0);
@@ -122,11 +122,11 @@ TEST_F(DInputEffectTest, DirectionAndMagnitudeChangeWithoutRestarting)
 TEST_F(DInputEffectTest, RumbleEndsWithTheEffectsDuration)
 {
     ASSERT_EQ(device->Acquire(), DI_OK);
-    ForceSpec spec;
-    spec.direction[0] = 1;
-    spec.force.lMagnitude = 10000;
-    spec.duration = 100 * DI_SECONDS / 1000;
-    ComRef<IDirectInputEffect> effect = Create(spec);
+    ForceSpec layout;
+    layout.direction[0] = 1;
+    layout.force.lMagnitude = 10000;
+    layout.duration = 100 * DI_SECONDS / 1000;
+    ComRef<IDirectInputEffect> effect = Create(layout);
     ASSERT_TRUE(effect);
     ASSERT_EQ(effect->Start(1, 0), DI_OK);
     EXPECT_EQ(pad.Rumble().low, 65535);
@@ -140,10 +140,10 @@ TEST_F(DInputEffectTest, RumbleEndsWithTheEffectsDuration)
 
 TEST_F(DInputEffectTest, StopReleaseAndUnacquireQuietTheMotors)
 {
-    ForceSpec spec;
-    spec.direction[0] = 1;
-    spec.force.lMagnitude = 10000;
-    ComRef<IDirectInputEffect> effect = Create(spec);
+    ForceSpec layout;
+    layout.direction[0] = 1;
+    layout.force.lMagnitude = 10000;
+    ComRef<IDirectInputEffect> effect = Create(layout);
     ASSERT_TRUE(effect);
     EXPECT_EQ(effect->Start(1, 0), DIERR_NOTEXCLUSIVEACQUIRED);
     EXPECT_EQ(effect->Stop(), DIERR_NOTEXCLUSIVEACQUIRED);
@@ -200,29 +200,29 @@ TEST_F(DInputEffectTest, RefusesWhatARumblePadCannotPlay)
         {"record size", [](ForceSpec&, DIEFFECT& e) { e.dwSize = 8; }, DIERR_INVALIDPARAM},
     };
     for (const BadEffectCase& c : cases) {
-        ForceSpec spec;
-        DIEFFECT effect = *spec.Get();
-        c.spoil(spec, effect);
+        ForceSpec layout;
+        DIEFFECT effect = *layout.Get();
+        c.spoil(layout, effect);
         ComRef<IDirectInputEffect> created;
         EXPECT_EQ(device->CreateEffect(GUID_ConstantForce, &effect, created.Put(), nullptr), c.expected) << c.what;
         EXPECT_FALSE(created) << c.what;
     }
-    ForceSpec spec;
+    ForceSpec layout;
     ComRef<IDirectInputEffect> created;
-    EXPECT_EQ(device->CreateEffect(IID_IDirectInput8A, spec.Get(), created.Put(), nullptr), DIERR_DEVICENOTREG);
+    EXPECT_EQ(device->CreateEffect(IID_IDirectInput8A, layout.Get(), created.Put(), nullptr), DIERR_DEVICENOTREG);
     EXPECT_EQ(device->CreateEffect(GUID_ConstantForce, nullptr, created.Put(), nullptr), DIERR_INVALIDPARAM);
 }
 
 TEST_F(DInputEffectTest, FailedUpdateKeepsTheOldParameters)
 {
     ASSERT_EQ(device->Acquire(), DI_OK);
-    ForceSpec spec;
-    spec.direction[0] = 1;
-    spec.force.lMagnitude = 10000;
-    ComRef<IDirectInputEffect> effect = Create(spec);
+    ForceSpec layout;
+    layout.direction[0] = 1;
+    layout.force.lMagnitude = 10000;
+    ComRef<IDirectInputEffect> effect = Create(layout);
     ASSERT_TRUE(effect);
-    spec.force.lMagnitude = 1000;
-    DIEFFECT spoiled = *spec.Get();
+    layout.force.lMagnitude = 1000;
+    DIEFFECT spoiled = *layout.Get();
     spoiled.dwGain = 20000;
     EXPECT_EQ(effect->SetParameters(&spoiled, DIEP_TYPESPECIFICPARAMS | DIEP_GAIN), DIERR_INVALIDPARAM);
     ASSERT_EQ(effect->Start(1, 0), DI_OK);
