@@ -308,6 +308,7 @@ GLDevice::GLDevice(SDL_Window* window, SDL_GLContext context, const D3DPRESENT_P
     m_life->cache = &m_gl;
     m_life->device = this;
     m_life->compressedTextures = HasExtension("GL_EXT_texture_compression_s3tc");
+    m_backBufferSurface.Reset(new BackBufferSurface(m_life));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGenVertexArrays(1, &m_vao);
@@ -355,32 +356,71 @@ bool GLDevice::MakeTargets()
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture, 0);
     if (m_parameters.EnableAutoDepthStencil) {
-        glGenRenderbuffers(1, &m_depthBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
-        const GLenum depthFormat =
-            m_parameters.AutoDepthStencilFormat == D3DFMT_D24S8 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16;
-        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER,
-                                  depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                                  GL_RENDERBUFFER, m_depthBuffer);
+        const D3DFORMAT format =
+            m_parameters.AutoDepthStencilFormat == D3DFMT_D24S8 ? D3DFMT_D24S8 : D3DFMT_D16;
+        m_autoDepth.Reset(new GLDepthSurface(m_life, m_parameters.BackBufferWidth, m_parameters.BackBufferHeight,
+                                             format));
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, m_autoDepth->Attachment(), GL_RENDERBUFFER, m_autoDepth->Name());
     }
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    m_renderTarget.Share(m_backBufferSurface.Get());
+    m_depthStencil.Share(m_autoDepth.Get());
+    AttachTargets();
+    return complete;
 }
 
 void GLDevice::FreeTargets()
 {
+    // Targets set by the program go first, while the context still deletes what they free.
+    m_renderTarget.Reset();
+    m_depthStencil.Reset();
+    m_autoDepth.Reset();
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (m_framebuffer != 0) {
         glDeleteFramebuffers(1, &m_framebuffer);
     }
-    if (m_depthBuffer != 0) {
-        glDeleteRenderbuffers(1, &m_depthBuffer);
+    if (m_targetFramebuffer != 0) {
+        glDeleteFramebuffers(1, &m_targetFramebuffer);
     }
     if (m_colorTexture != 0) {
         m_gl.ForgetTexture(m_colorTexture);
         glDeleteTextures(1, &m_colorTexture);
     }
-    m_framebuffer = m_depthBuffer = m_colorTexture = 0;
+    m_framebuffer = m_targetFramebuffer = m_drawFramebuffer = m_colorTexture = 0;
+}
+
+void GLDevice::AttachTargets()
+{
+    const auto* level = dynamic_cast<TextureLevelSurface*>(m_renderTarget.Get());
+    const auto* texture = level != nullptr ? dynamic_cast<GLTexture*>(level->Texture()) : nullptr;
+    auto* depth = dynamic_cast<GLDepthSurface*>(m_depthStencil.Get());
+    if (texture != nullptr) {
+        const GLTexture::Level& l = texture->LevelData(level->Level());
+        m_targetWidth = l.width;
+        m_targetHeight = l.height;
+    } else {
+        m_targetWidth = m_parameters.BackBufferWidth;
+        m_targetHeight = m_parameters.BackBufferHeight;
+    }
+    m_hasDepth = depth != nullptr && depth->Valid();
+    m_dirty |= kDirtyDepth;
+    if (texture == nullptr && depth == m_autoDepth.Get()) {
+        m_drawFramebuffer = m_framebuffer;
+        return;
+    }
+    if (m_targetFramebuffer == 0) {
+        glGenFramebuffers(1, &m_targetFramebuffer);
+    }
+    m_drawFramebuffer = m_targetFramebuffer;
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
+    // Rows are drawn top row first, as into the back buffer, so texel row 0 is the target's top.
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           texture != nullptr ? texture->Name() : m_colorTexture,
+                           texture != nullptr ? static_cast<GLint>(level->Level()) : 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    if (m_hasDepth) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, depth->Attachment(), GL_RENDERBUFFER, depth->Name());
+    }
 }
 
 void GLDevice::ReleaseBindings()
@@ -441,7 +481,7 @@ HRESULT GLDevice::Present(const RECT*, const RECT*, HWND, const void*)
     glBlitFramebuffer(0, 0, w, h, 0, drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT,
                       (w == drawableWidth && h == drawableHeight) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(m_window);
-    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_drawFramebuffer);
     m_dirty |= kDirtyBlend;
     return D3D_OK;
 }
@@ -451,7 +491,9 @@ HRESULT GLDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, 
     if (surface == nullptr || swapChain != 0 || index != 0) {
         return D3DERR_INVALIDCALL;
     }
-    *surface = new BackBufferSurface(m_life);
+    // One surface object for the back buffer, as Direct3D hands out.
+    m_backBufferSurface->AddRef();
+    *surface = m_backBufferSurface.Get();
     return D3D_OK;
 }
 
@@ -518,7 +560,7 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
         m_gl.SetColorMask(true, true, true, true);
         bits |= GL_COLOR_BUFFER_BIT;
     }
-    if ((flags & D3DCLEAR_ZBUFFER) && m_depthBuffer != 0) {
+    if ((flags & D3DCLEAR_ZBUFFER) && m_hasDepth) {
         m_gl.SetClearDepth(std::clamp(z, 0.0f, 1.0f));
         m_gl.SetDepthMask(true);
         bits |= GL_DEPTH_BUFFER_BIT;
@@ -526,7 +568,7 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     if (bits == 0) {
         return flags == 0 ? D3DERR_INVALIDCALL : D3D_OK;
     }
-    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_drawFramebuffer);
     const D3DVIEWPORT9& vp = m_state.viewport;
     const LONG vx1 = static_cast<LONG>(vp.X), vy1 = static_cast<LONG>(vp.Y);
     const LONG vx2 = vx1 + static_cast<LONG>(vp.Width), vy2 = vy1 + static_cast<LONG>(vp.Height);
@@ -558,7 +600,7 @@ HRESULT GLDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
         return D3DERR_INVALIDCALL;
     }
     *texture = nullptr;
-    if (!MemoryTexture::Acceptable(width, height, format)) {
+    if (!MemoryTexture::Acceptable(width, height, format) || !MemoryTexture::AcceptableUsage(usage, format, pool)) {
         return D3DERR_INVALIDCALL;
     }
     auto* made = new GLTexture(m_life, width, height, levels, usage, format, pool);
@@ -596,6 +638,126 @@ HRESULT GLDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, 
     }
     *buffer = new GLIndexBuffer(m_life, length, usage, format, pool);
     return D3D_OK;
+}
+
+HRESULT GLDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                            D3DMULTISAMPLE_TYPE multiSample, DWORD, BOOL,
+                                            IDirect3DSurface9** surface, HANDLE*)
+{
+    if (surface == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *surface = nullptr;
+    if (FAILED(CheckDepthSurface(width, height, format, multiSample))) {
+        return D3DERR_INVALIDCALL;
+    }
+    auto* made = new GLDepthSurface(m_life, width, height, format);
+    if (!made->Valid()) {
+        made->Release();
+        return D3DERR_NOTAVAILABLE;
+    }
+    *surface = made;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                              IDirect3DSurface9** surface, HANDLE*)
+{
+    return MakeOffscreenPlainSurface(width, height, format, pool, surface);
+}
+
+// ---- render targets -----------------------------------------------------------------------
+
+HRESULT GLDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
+{
+    // One target at a time; index 0 always has one.
+    if (index != 0 || surface == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    if (surface != m_backBufferSurface.Get()) {
+        const auto* level = dynamic_cast<TextureLevelSurface*>(surface);
+        const auto* texture = level != nullptr ? dynamic_cast<GLTexture*>(level->Texture()) : nullptr;
+        if (texture == nullptr || !level->IsRenderTarget() || !texture->Valid()) {
+            return D3DERR_INVALIDCALL;
+        }
+    }
+    m_life->MakeCurrent();
+    m_renderTarget.Share(surface);
+    AttachTargets();
+    // A new target brings a viewport over all of it.
+    m_state.viewport = {0, 0, m_targetWidth, m_targetHeight, 0.0f, 1.0f};
+    m_dirty |= kDirtyViewport;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface)
+{
+    if (surface == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *surface = nullptr;
+    if (index != 0 || !m_renderTarget) {
+        return D3DERR_INVALIDCALL;
+    }
+    m_renderTarget->AddRef();
+    *surface = m_renderTarget.Get();
+    return D3D_OK;
+}
+
+HRESULT GLDevice::SetDepthStencilSurface(IDirect3DSurface9* surface)
+{
+    // Null leaves the target without depth: the z test and z clears then do nothing.
+    if (surface != nullptr && dynamic_cast<GLDepthSurface*>(surface) == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    m_life->MakeCurrent();
+    m_depthStencil.Share(surface);
+    AttachTargets();
+    return D3D_OK;
+}
+
+HRESULT GLDevice::GetDepthStencilSurface(IDirect3DSurface9** surface)
+{
+    if (surface == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *surface = m_depthStencil.Get();
+    if (*surface == nullptr) {
+        return D3DERR_NOTFOUND;
+    }
+    (*surface)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT GLDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination)
+{
+    if (FAILED(CheckRenderTargetCopy(renderTarget, destination))) {
+        return D3DERR_INVALIDCALL;
+    }
+    UINT pitch = 0;
+    if (renderTarget == m_backBufferSurface.Get()) {
+        if (!ReadBackBuffer(m_readBack, pitch)) {
+            return D3DERR_INVALIDCALL;
+        }
+        return WriteSurfaceRows(destination, m_readBack.data(), pitch);
+    }
+    const auto* level = dynamic_cast<TextureLevelSurface*>(renderTarget);
+    const auto* texture = level != nullptr ? dynamic_cast<GLTexture*>(level->Texture()) : nullptr;
+    if (texture == nullptr || !texture->Valid()) {
+        return D3DERR_INVALIDCALL;
+    }
+    const GLTexture::Level& l = texture->LevelData(level->Level());
+    const GLTextureFormat gl = DescribeGLFormat(texture->Format());
+    pitch = l.pitch;
+    m_readBack.resize(static_cast<std::size_t>(pitch) * l.height);
+    m_life->MakeCurrent();
+    m_gl.BindTexture(kUploadUnit, texture->Name());
+    // Texel row 0 is the target's top row, as Direct3D lays out the copy.
+    glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level->Level()), gl.format, gl.type, m_readBack.data());
+    if (glGetError() != GL_NO_ERROR) {
+        return D3DERR_INVALIDCALL;
+    }
+    return WriteSurfaceRows(destination, m_readBack.data(), pitch);
 }
 
 // ---- state --------------------------------------------------------------------------------
@@ -644,8 +806,7 @@ HRESULT GLDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
 HRESULT GLDevice::SetViewport(const D3DVIEWPORT9* viewport)
 {
     if (viewport == nullptr || viewport->Width == 0 || viewport->Height == 0 ||
-        viewport->X + viewport->Width > m_parameters.BackBufferWidth ||
-        viewport->Y + viewport->Height > m_parameters.BackBufferHeight) {
+        viewport->X + viewport->Width > m_targetWidth || viewport->Y + viewport->Height > m_targetHeight) {
         return D3DERR_INVALIDCALL;
     }
     m_state.viewport = *viewport;
@@ -1076,7 +1237,7 @@ bool GLDevice::Prepare(DWORD& mode, D3DPRIMITIVETYPE type)
         m_dirty |= kDirtyTransforms;
     }
     m_life->MakeCurrent();
-    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_drawFramebuffer);
     m_gl.BindVertexArray(m_vao);
     if (m_dirty & kDirtyTextures) {
         unsigned mask = 0;
@@ -1155,7 +1316,7 @@ bool GLDevice::Prepare(DWORD& mode, D3DPRIMITIVETYPE type)
         m_gl.SetColorMask(mask & 1, mask & 2, mask & 4, mask & 8);
     }
     if (m_dirty & kDirtyDepth) {
-        const bool test = r[D3DRS_ZENABLE] != D3DZB_FALSE && m_depthBuffer != 0;
+        const bool test = r[D3DRS_ZENABLE] != D3DZB_FALSE && m_hasDepth;
         m_gl.SetDepthTest(test);
         m_gl.SetDepthFunc(CompareFunc(r[D3DRS_ZFUNC]));
         m_gl.SetDepthMask(test && r[D3DRS_ZWRITEENABLE] != FALSE);

@@ -35,6 +35,16 @@ public:
                                HANDLE* shared) override;
     HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DIndexBuffer9** buffer, HANDLE* shared) override;
+    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                      DWORD multiSampleQuality, BOOL discard, IDirect3DSurface9** surface,
+                                      HANDLE* shared) override;
+    HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                        IDirect3DSurface9** surface, HANDLE* shared) override;
+    HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+    HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
+    HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) override;
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
     HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
     HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
@@ -97,6 +107,8 @@ private:
     bool MakeTargets();
     void FreeTargets();
     void ReleaseBindings();
+    // Points draws and clears at the current colour target and depth surface.
+    void AttachTargets();
     void MarkRenderState(DWORD state);
     bool Prepare(DWORD& gl_mode, D3DPRIMITIVETYPE type);
     void ApplyTransforms();
@@ -132,9 +144,20 @@ private:
     GLuint m_vao = 0;
     GLuint m_uniformBuffer = 0;
     GLuint m_samplers[quirks::kStageCount] = {};
+    // The back buffer with its automatic depth surface; every other pairing of colour target
+    // and depth surface goes through the second framebuffer.
     GLuint m_framebuffer = 0;
     GLuint m_colorTexture = 0;
-    GLuint m_depthBuffer = 0;
+    GLuint m_targetFramebuffer = 0;
+    GLuint m_drawFramebuffer = 0;
+    ComRef<IDirect3DSurface9> m_backBufferSurface;
+    ComRef<GLDepthSurface> m_autoDepth;
+    ComRef<IDirect3DSurface9> m_renderTarget;  // the device's references while they are set
+    ComRef<IDirect3DSurface9> m_depthStencil;
+    UINT m_targetWidth = 0;
+    UINT m_targetHeight = 0;
+    bool m_hasDepth = false;
+    std::vector<std::byte> m_readBack;
     GLuint m_upVertices = 0;
     GLuint m_upIndices = 0;
     std::size_t m_upVertexOffset = 0;

@@ -85,6 +85,29 @@ void GLTexture::OnLevelChanged(UINT level)
     Upload(level, false);
 }
 
+GLDepthSurface::GLDepthSurface(std::shared_ptr<GLContextLife> life, UINT width, UINT height, D3DFORMAT format)
+    : MemorySurface(width, height, format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, false), m_life(std::move(life))
+{
+    if (!m_life->alive || !IsDepthFormat(format)) {
+        return;
+    }
+    const bool stencil = format == D3DFMT_D24S8;
+    m_attachment = stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    m_life->MakeCurrent();
+    glGenRenderbuffers(1, &m_name);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_name);
+    glRenderbufferStorage(GL_RENDERBUFFER, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16,
+                          static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+}
+
+GLDepthSurface::~GLDepthSurface()
+{
+    if (m_name != 0 && m_life->alive) {
+        m_life->MakeCurrent();
+        glDeleteRenderbuffers(1, &m_name);
+    }
+}
+
 namespace {
 
 GLuint MakeBuffer(const std::shared_ptr<GLContextLife>& life, UINT length, DWORD usage)

@@ -59,6 +59,22 @@ private:
     GLuint m_name = 0;
 };
 
+// A depth-stencil surface: a renderbuffer the device attaches next to its colour target.
+class GLDepthSurface final : public MemorySurface {
+public:
+    GLDepthSurface(std::shared_ptr<GLContextLife> life, UINT width, UINT height, D3DFORMAT format);
+    ~GLDepthSurface() override;
+    bool Valid() const { return m_name != 0; }
+    GLuint Name() const { return m_name; }
+    // GL_DEPTH_STENCIL_ATTACHMENT when the format carries stencil, else GL_DEPTH_ATTACHMENT.
+    GLenum Attachment() const { return m_attachment; }
+
+private:
+    std::shared_ptr<GLContextLife> m_life;
+    GLuint m_name = 0;
+    GLenum m_attachment = GL_DEPTH_ATTACHMENT;
+};
+
 class GLVertexBuffer final : public MemoryVertexBuffer {
 public:
     GLVertexBuffer(std::shared_ptr<GLContextLife> life, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);

@@ -8,29 +8,94 @@ namespace {
 
 inline constexpr UINT kMaxTextureSide = 8192;
 
-// One level of a texture seen as a surface; keeps its texture alive.
-class TextureLevelSurface final : public RefCounted<IDirect3DSurface9> {
-public:
-    TextureLevelSurface(IDirect3DTexture9* texture, UINT level) : m_level(level) { m_texture.Share(texture); }
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
-    HRESULT GetDesc(D3DSURFACE_DESC* desc) override { return m_texture->GetLevelDesc(m_level, desc); }
-    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override
-    {
-        return m_texture->LockRect(m_level, locked, rect, flags);
-    }
-    HRESULT UnlockRect() override { return m_texture->UnlockRect(m_level); }
-
-private:
-    ComRef<IDirect3DTexture9> m_texture;
-    UINT m_level;
-};
-
 } // namespace
 
 bool MemoryTexture::Acceptable(UINT width, UINT height, D3DFORMAT format)
 {
     return IsTextureFormat(format) && width > 0 && height > 0 && width <= kMaxTextureSide &&
            height <= kMaxTextureSide;
+}
+
+bool MemoryTexture::AcceptableUsage(DWORD usage, D3DFORMAT format, D3DPOOL pool)
+{
+    if (usage & D3DUSAGE_DEPTHSTENCIL) {
+        return false;
+    }
+    if (usage & D3DUSAGE_RENDERTARGET) {
+        return pool == D3DPOOL_DEFAULT && (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8);
+    }
+    return true;
+}
+
+bool IsDepthFormat(D3DFORMAT format) { return format == D3DFMT_D16 || format == D3DFMT_D24S8; }
+
+HRESULT CheckDepthSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample)
+{
+    const bool size = width > 0 && height > 0 && width <= kMaxTextureSide && height <= kMaxTextureSide;
+    return size && IsDepthFormat(format) && multiSample == D3DMULTISAMPLE_NONE ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT MakeOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DSurface9** surface)
+{
+    if (surface == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *surface = nullptr;
+    if (pool == D3DPOOL_MANAGED || !MemoryTexture::Acceptable(width, height, format)) {
+        return D3DERR_INVALIDCALL;
+    }
+    *surface = new MemorySurface(width, height, format, 0, pool, true);
+    return D3D_OK;
+}
+
+HRESULT CheckRenderTargetCopy(IDirect3DSurface9* target, IDirect3DSurface9* destination)
+{
+    D3DSURFACE_DESC from{};
+    D3DSURFACE_DESC to{};
+    if (target == nullptr || destination == nullptr || FAILED(target->GetDesc(&from)) ||
+        FAILED(destination->GetDesc(&to))) {
+        return D3DERR_INVALIDCALL;
+    }
+    const bool matches = (from.Usage & D3DUSAGE_RENDERTARGET) != 0 && to.Pool == D3DPOOL_SYSTEMMEM &&
+                         to.Format == from.Format && to.Width == from.Width && to.Height == from.Height;
+    return matches ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT WriteSurfaceRows(IDirect3DSurface9* destination, const std::byte* rows, UINT pitch)
+{
+    D3DSURFACE_DESC desc{};
+    D3DLOCKED_RECT locked{};
+    if (FAILED(destination->GetDesc(&desc)) || FAILED(destination->LockRect(&locked, nullptr, 0))) {
+        return D3DERR_INVALIDCALL;
+    }
+    const UINT bytes = std::min(pitch, RowPitch(desc.Format, desc.Width));
+    auto* out = static_cast<std::byte*>(locked.pBits);
+    for (UINT row = 0; row < RowCount(desc.Format, desc.Height); ++row) {
+        std::copy_n(rows + static_cast<std::size_t>(row) * pitch, bytes,
+                    out + static_cast<std::size_t>(row) * static_cast<std::size_t>(locked.Pitch));
+    }
+    return destination->UnlockRect();
+}
+
+bool RectOffset(const RECT* rect, UINT width, UINT height, D3DFORMAT format, UINT pitch, std::size_t& offset)
+{
+    offset = 0;
+    if (rect == nullptr) {
+        return true;
+    }
+    if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<LONG>(width) ||
+        rect->bottom > static_cast<LONG>(height) || rect->left >= rect->right || rect->top >= rect->bottom) {
+        return false;
+    }
+    const FormatInfo info = DescribeFormat(format);
+    if (info.compressed) {
+        offset = static_cast<std::size_t>(rect->top / 4) * pitch +
+                 static_cast<std::size_t>(rect->left / 4) * info.bytesPerBlock;
+    } else {
+        offset = static_cast<std::size_t>(rect->top) * pitch + static_cast<std::size_t>(rect->left) * info.bytesPerPixel;
+    }
+    return true;
 }
 
 MemoryTexture::MemoryTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
@@ -69,24 +134,15 @@ HRESULT MemoryTexture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface)
 
 HRESULT MemoryTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 {
-    if (level >= m_levels.size() || locked == nullptr || m_levels[level].locked) {
+    // Render targets live in the default pool, which cannot be locked: GetRenderTargetData reads them.
+    if (level >= m_levels.size() || locked == nullptr || m_levels[level].locked ||
+        (m_usage & D3DUSAGE_RENDERTARGET) != 0) {
         return D3DERR_INVALIDCALL;
     }
     Level& l = m_levels[level];
     std::size_t offset = 0;
-    if (rect != nullptr) {
-        if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<LONG>(l.width) ||
-            rect->bottom > static_cast<LONG>(l.height) || rect->left >= rect->right || rect->top >= rect->bottom) {
-            return D3DERR_INVALIDCALL;
-        }
-        const FormatInfo info = DescribeFormat(m_format);
-        if (info.compressed) {
-            offset = static_cast<std::size_t>(rect->top / 4) * l.pitch +
-                     static_cast<std::size_t>(rect->left / 4) * info.bytesPerBlock;
-        } else {
-            offset = static_cast<std::size_t>(rect->top) * l.pitch +
-                     static_cast<std::size_t>(rect->left) * info.bytesPerPixel;
-        }
+    if (!RectOffset(rect, l.width, l.height, m_format, l.pitch, offset)) {
+        return D3DERR_INVALIDCALL;
     }
     l.locked = true;
     l.readOnly = (flags & D3DLOCK_READONLY) != 0;
@@ -104,6 +160,46 @@ HRESULT MemoryTexture::UnlockRect(UINT level)
     if (!m_levels[level].readOnly) {
         OnLevelChanged(level);
     }
+    return D3D_OK;
+}
+
+MemorySurface::MemorySurface(UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL pool, bool lockable)
+    : m_desc{format, D3DRTYPE_SURFACE, usage, pool, D3DMULTISAMPLE_NONE, 0, width, height}, m_lockable(lockable)
+{
+    if (m_lockable) {
+        m_pitch = RowPitch(format, width);
+        m_bytes.resize(LevelSize(format, width, height));
+    }
+}
+
+HRESULT MemorySurface::GetDesc(D3DSURFACE_DESC* desc)
+{
+    if (desc == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *desc = m_desc;
+    return D3D_OK;
+}
+
+HRESULT MemorySurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD)
+{
+    std::size_t offset = 0;
+    if (!m_lockable || locked == nullptr || m_locked ||
+        !RectOffset(rect, m_desc.Width, m_desc.Height, m_desc.Format, m_pitch, offset)) {
+        return D3DERR_INVALIDCALL;
+    }
+    m_locked = true;
+    locked->Pitch = static_cast<INT>(m_pitch);
+    locked->pBits = m_bytes.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT MemorySurface::UnlockRect()
+{
+    if (!m_locked) {
+        return D3DERR_INVALIDCALL;
+    }
+    m_locked = false;
     return D3D_OK;
 }
 

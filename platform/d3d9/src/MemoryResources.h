@@ -24,6 +24,8 @@ public:
 
     // Levels 0 makes a full chain; false for sizes or formats the device refuses.
     static bool Acceptable(UINT width, UINT height, D3DFORMAT format);
+    // Render targets are 32-bit textures of the default pool; depth textures are not offered.
+    static bool AcceptableUsage(DWORD usage, D3DFORMAT format, D3DPOOL pool);
     MemoryTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
@@ -35,6 +37,7 @@ public:
 
     D3DFORMAT Format() const { return m_format; }
     DWORD Usage() const { return m_usage; }
+    D3DPOOL Pool() const { return m_pool; }
     const Level& LevelData(UINT level) const { return m_levels[level]; }
 
 protected:
@@ -47,6 +50,60 @@ private:
     D3DPOOL m_pool;
     std::vector<Level> m_levels;
 };
+
+// One level of a texture seen as a surface; keeps its texture alive.
+class TextureLevelSurface final : public RefCounted<IDirect3DSurface9> {
+public:
+    TextureLevelSurface(MemoryTexture* texture, UINT level) : m_level(level) { m_texture.Share(texture); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
+    HRESULT GetDesc(D3DSURFACE_DESC* desc) override { return m_texture->GetLevelDesc(m_level, desc); }
+    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override
+    {
+        return m_texture->LockRect(m_level, locked, rect, flags);
+    }
+    HRESULT UnlockRect() override { return m_texture->UnlockRect(m_level); }
+
+    MemoryTexture* Texture() const { return m_texture.Get(); }
+    UINT Level() const { return m_level; }
+    bool IsRenderTarget() const { return (m_texture->Usage() & D3DUSAGE_RENDERTARGET) != 0; }
+
+private:
+    ComRef<MemoryTexture> m_texture;
+    UINT m_level;
+};
+
+// A surface of its own: a depth buffer, an off-screen plain surface or a stand-in back buffer.
+// Only lockable ones hold memory.
+class MemorySurface : public RefCounted<IDirect3DSurface9> {
+public:
+    MemorySurface(UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL pool, bool lockable);
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
+    HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockRect() override;
+
+    const D3DSURFACE_DESC& Desc() const { return m_desc; }
+
+private:
+    D3DSURFACE_DESC m_desc;
+    UINT m_pitch = 0;
+    std::vector<std::byte> m_bytes;
+    bool m_lockable;
+    bool m_locked = false;
+};
+
+bool IsDepthFormat(D3DFORMAT format);
+// D3DERR_INVALIDCALL for a depth surface the devices cannot make, else D3D_OK.
+HRESULT CheckDepthSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample);
+// A lockable surface of a texture format in any pool but MANAGED, which surfaces do not have.
+HRESULT MakeOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DSurface9** surface);
+// The destination of GetRenderTargetData: a SYSTEMMEM surface of the target's size and format.
+HRESULT CheckRenderTargetCopy(IDirect3DSurface9* target, IDirect3DSurface9* destination);
+// Copies rows of a target, top row first, into the (checked) destination.
+HRESULT WriteSurfaceRows(IDirect3DSurface9* destination, const std::byte* rows, UINT pitch);
+// The byte offset of a rectangle's first pixel, or false for a rectangle outside the size.
+bool RectOffset(const RECT* rect, UINT width, UINT height, D3DFORMAT format, UINT pitch, std::size_t& offset);
 
 // The memory of a buffer with nested locks; reports the span written since the first lock.
 class BufferMemory {

@@ -40,9 +40,35 @@ RecordingDevice::RecordingDevice(const D3DPRESENT_PARAMETERS& parameters)
     : m_state(std::make_unique<DeviceState>()), m_parameters(parameters)
 {
     ResetToDefaults(*m_state, m_parameters);
+    MakeTargets();
 }
 
-RecordingDevice::~RecordingDevice() = default;
+RecordingDevice::~RecordingDevice() { ReleaseTargets(); }
+
+void RecordingDevice::MakeTargets()
+{
+    m_backBuffer = new MemorySurface(m_parameters.BackBufferWidth, m_parameters.BackBufferHeight,
+                                     m_parameters.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, false);
+    m_renderTarget = m_backBuffer;
+    m_renderTarget->AddRef();
+    if (m_parameters.EnableAutoDepthStencil) {
+        m_autoDepth = new MemorySurface(m_parameters.BackBufferWidth, m_parameters.BackBufferHeight,
+                                        m_parameters.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
+                                        false);
+        m_depthStencil = m_autoDepth;
+        m_depthStencil->AddRef();
+    }
+}
+
+void RecordingDevice::ReleaseTargets()
+{
+    for (IDirect3DSurface9** surface : {&m_renderTarget, &m_depthStencil, &m_backBuffer, &m_autoDepth}) {
+        if (*surface != nullptr) {
+            (*surface)->Release();
+            *surface = nullptr;
+        }
+    }
+}
 
 std::size_t RecordingDevice::Count(D3DCall call) const
 {
@@ -111,6 +137,8 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
     if (SUCCEEDED(hr)) {
         m_parameters = *parameters;
         ResetToDefaults(*m_state, m_parameters);
+        ReleaseTargets();
+        MakeTargets();
     }
     return hr;
 }
@@ -121,12 +149,15 @@ HRESULT RecordingDevice::Present(const RECT*, const RECT*, HWND, const void*)
     return Answer(D3DCall::Present);
 }
 
-HRESULT RecordingDevice::GetBackBuffer(UINT, UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface)
+HRESULT RecordingDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface)
 {
-    if (surface != nullptr) {
-        *surface = nullptr;
+    if (surface == nullptr || swapChain != 0 || index != 0) {
+        return D3DERR_INVALIDCALL;
     }
-    return D3DERR_NOTAVAILABLE;
+    // Described but without pixels: it cannot be locked.
+    m_backBuffer->AddRef();
+    *surface = m_backBuffer;
+    return D3D_OK;
 }
 
 HRESULT RecordingDevice::GetDeviceCaps(D3DCAPS9* caps)
@@ -167,7 +198,8 @@ HRESULT RecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWO
         return D3DERR_INVALIDCALL;
     }
     *texture = nullptr;
-    if (FAILED(Answer(D3DCall::CreateTexture)) || !MemoryTexture::Acceptable(width, height, format)) {
+    if (FAILED(Answer(D3DCall::CreateTexture)) || !MemoryTexture::Acceptable(width, height, format) ||
+        !MemoryTexture::AcceptableUsage(usage, format, pool)) {
         return D3DERR_INVALIDCALL;
     }
     *texture = new MemoryTexture(width, height, levels, usage, format, pool);
@@ -203,6 +235,121 @@ HRESULT RecordingDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT f
     }
     *buffer = new MemoryIndexBuffer(length, usage, format, pool);
     return D3D_OK;
+}
+
+HRESULT RecordingDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                                   D3DMULTISAMPLE_TYPE multiSample, DWORD, BOOL,
+                                                   IDirect3DSurface9** surface, HANDLE*)
+{
+    Record(D3DCall::CreateDepthStencilSurface, {width, height, format, multiSample});
+    if (surface == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *surface = nullptr;
+    if (FAILED(Answer(D3DCall::CreateDepthStencilSurface)) ||
+        FAILED(CheckDepthSurface(width, height, format, multiSample))) {
+        return D3DERR_INVALIDCALL;
+    }
+    *surface = new MemorySurface(width, height, format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, false);
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                                     IDirect3DSurface9** surface, HANDLE*)
+{
+    Record(D3DCall::CreateOffscreenPlainSurface, {width, height, format, pool});
+    if (surface != nullptr && FAILED(Answer(D3DCall::CreateOffscreenPlainSurface))) {
+        *surface = nullptr;
+        return D3DERR_INVALIDCALL;
+    }
+    return MakeOffscreenPlainSurface(width, height, format, pool, surface);
+}
+
+HRESULT RecordingDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
+{
+    Record(D3DCall::SetRenderTarget, {index}, surface);
+    if (index != 0 || surface == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    const auto* level = dynamic_cast<TextureLevelSurface*>(surface);
+    if (surface != m_backBuffer && (level == nullptr || !level->IsRenderTarget())) {
+        return D3DERR_INVALIDCALL;
+    }
+    const HRESULT hr = Answer(D3DCall::SetRenderTarget);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    surface->AddRef();
+    m_renderTarget->Release();
+    m_renderTarget = surface;
+    D3DSURFACE_DESC desc{};
+    surface->GetDesc(&desc);
+    m_state->viewport = {0, 0, desc.Width, desc.Height, 0.0f, 1.0f};
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface)
+{
+    if (surface == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *surface = nullptr;
+    if (index != 0) {
+        return D3DERR_INVALIDCALL;
+    }
+    m_renderTarget->AddRef();
+    *surface = m_renderTarget;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* surface)
+{
+    Record(D3DCall::SetDepthStencilSurface, {}, surface);
+    D3DSURFACE_DESC desc{};
+    if (surface != nullptr && (FAILED(surface->GetDesc(&desc)) || !IsDepthFormat(desc.Format))) {
+        return D3DERR_INVALIDCALL;
+    }
+    const HRESULT hr = Answer(D3DCall::SetDepthStencilSurface);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    if (surface != nullptr) {
+        surface->AddRef();
+    }
+    if (m_depthStencil != nullptr) {
+        m_depthStencil->Release();
+    }
+    m_depthStencil = surface;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** surface)
+{
+    if (surface == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *surface = m_depthStencil;
+    if (*surface == nullptr) {
+        return D3DERR_NOTFOUND;
+    }
+    (*surface)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination)
+{
+    Record(D3DCall::GetRenderTargetData, {}, renderTarget);
+    if (FAILED(CheckRenderTargetCopy(renderTarget, destination))) {
+        return D3DERR_INVALIDCALL;
+    }
+    const HRESULT hr = Answer(D3DCall::GetRenderTargetData);
+    // Nothing is drawn here: a texture target holds what its memory holds; the back buffer has no pixels.
+    const auto* level = dynamic_cast<TextureLevelSurface*>(renderTarget);
+    if (FAILED(hr) || level == nullptr) {
+        return FAILED(hr) ? hr : D3DERR_NOTAVAILABLE;
+    }
+    const MemoryTexture::Level& l = level->Texture()->LevelData(level->Level());
+    return WriteSurfaceRows(destination, l.bytes.data(), l.pitch);
 }
 
 HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)

@@ -1,7 +1,8 @@
 // A device without GL for unit tests: it keeps the state like the real device, answers
 // the getters from it, makes memory-backed resources, and records every call that sets
 // state, creates a resource or draws. It never dereferences the textures or buffers it is
-// given, so tests may pass made-up pointers.
+// given, so tests may pass made-up pointers; surfaces given as render targets or depth
+// surfaces are kept with a reference, as on Direct3D, and must be real.
 #pragma once
 
 #include <array>
@@ -26,6 +27,11 @@ enum class D3DCall {
     CreateTexture,
     CreateVertexBuffer,
     CreateIndexBuffer,
+    CreateDepthStencilSurface,
+    CreateOffscreenPlainSurface,
+    SetRenderTarget,
+    SetDepthStencilSurface,
+    GetRenderTargetData,
     SetTransform,
     SetViewport,
     SetMaterial,
@@ -96,6 +102,16 @@ public:
                                HANDLE* shared) override;
     HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DIndexBuffer9** buffer, HANDLE* shared) override;
+    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                      DWORD multiSampleQuality, BOOL discard, IDirect3DSurface9** surface,
+                                      HANDLE* shared) override;
+    HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                        IDirect3DSurface9** surface, HANDLE* shared) override;
+    HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+    HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
+    HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) override;
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
     HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
     HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
@@ -134,6 +150,8 @@ public:
 private:
     RecordedCall& Record(D3DCall call, std::array<DWORD, 6> args = {}, const void* object = nullptr);
     HRESULT Answer(D3DCall call) const;
+    void MakeTargets();
+    void ReleaseTargets();
 
     std::unique_ptr<d3d9::DeviceState> m_state;
     D3DPRESENT_PARAMETERS m_parameters{};
@@ -141,4 +159,10 @@ private:
     std::vector<D3DCall> m_failing;
     std::vector<std::pair<D3DCall, HRESULT>> m_answers;
     ULONG m_references = 1;
+    // The stand-in back buffer and automatic depth surface (no memory behind them), and the
+    // current target and depth surface, each holding a reference.
+    IDirect3DSurface9* m_backBuffer = nullptr;
+    IDirect3DSurface9* m_autoDepth = nullptr;
+    IDirect3DSurface9* m_renderTarget = nullptr;
+    IDirect3DSurface9* m_depthStencil = nullptr;
 };
