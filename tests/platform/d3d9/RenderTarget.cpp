@@ -327,6 +327,25 @@ TEST_F(RenderTarget, TargetStaysAliveWhileSetAndGettersAddReferences)
     EXPECT_TRUE(SameViewport(viewport, {0, 0, kWidth, kHeight, 0.0f, 1.0f}));
 }
 
+TEST_F(RenderTarget, BackBufferCopiesIntoSystemMemoryTopRowFirst)
+{
+    constexpr DWORD kFill = 0xFF5A6B7C;
+    IDirect3DDevice9* d = Device();
+    const Cell cell = NextCell();
+    FillCell(cell, kFill);
+    IDirect3DSurface9* raw = nullptr;
+    ASSERT_EQ(d->GetRenderTarget(0, &raw), D3D_OK);
+    SurfacePtr backBuffer(raw);
+    const TargetCopy copy(d, backBuffer.get());
+    ASSERT_EQ(copy.Width(), kWidth);
+    ASSERT_EQ(copy.Height(), kHeight);
+    // The filled square is the cell's inner 12x12; its corner pixel keeps the background.
+    const Texel inside = copy.At(cell.x + 8, cell.y + 8);
+    EXPECT_TRUE(Near({inside.r, inside.g, inside.b}, RgbOf(kFill), 0));
+    const Texel corner = copy.At(cell.x, cell.y);
+    EXPECT_TRUE(Near({corner.r, corner.g, corner.b}, RgbOf(kBackground), 0));
+}
+
 // ---- refusals, the same on the GL device and on the recording device ----------------------
 
 struct Refusal {
