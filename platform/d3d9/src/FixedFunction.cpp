@@ -256,7 +256,7 @@ std::string VertexShaderSource(const FixedFunctionKey& key)
         s += "    vec4 ms = " + MaterialColour(key, key.specularSource, "u_materialSpecular") + ";\n";
         s += "    vec4 me = " + MaterialColour(key, key.emissiveSource, "u_materialEmissive") + ";\n";
         s += "    vec3 ambient = u_ambient.rgb;\n    vec3 diffuse = vec3(0.0);\n    vec3 specular = vec3(0.0);\n";
-        s += "    for (int i = 0; i < u_lightCount.x; ++i) {\n"
+        s += "    for (int i = 0; i < min(u_lightCount.x, LIGHTS); ++i) {\n"
              "        vec3 L;\n"
              "        float att = 1.0;\n"
              "        if (u_lights[i].position.w == 3.0) {\n"

@@ -13,6 +13,9 @@
 
 namespace d3d9 {
 
+// Lights a program evaluates. Any number may be enabled (the device's light table is a
+// sparse map); the first kMaxLights enabled ones in index order light the vertices and
+// the rest give no light, as a device with MaxActiveLights = 8 would.
 inline constexpr unsigned kMaxLights = 8;
 inline constexpr unsigned kMaxTexCoordSets = 8;
 

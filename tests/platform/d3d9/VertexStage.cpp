@@ -13,6 +13,11 @@ struct Vec3 {
 };
 
 float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 Scale(const Vec3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+float Length(const Vec3& a) { return std::sqrt(Dot(a, a)); }
+Vec3 Normalise(const Vec3& a) { return Scale(a, 1.0f / Length(a)); }
 
 // Eye space in pixels: x right, y down, z straight to device depth (w stays 1).
 D3DMATRIX PixelProjection()
@@ -23,6 +28,22 @@ D3DMATRIX PixelProjection()
     m._33 = 1.0f;
     m._41 = -1.0f;
     m._42 = 1.0f;
+    m._44 = 1.0f;
+    return m;
+}
+
+// Eye space around a cell: the eye axis through the cell's centre, x right and y up in
+// units of pixelsPerUnit pixels, device depth = eye z x depthScale (w stays 1).
+D3DMATRIX CellProjection(const Cell& cell, float pixelsPerUnit, float depthScale)
+{
+    const float cx = static_cast<float>(cell.x + D3D9Frame::kCell / 2);
+    const float cy = static_cast<float>(cell.y + D3D9Frame::kCell / 2);
+    D3DMATRIX m{};
+    m._11 = 2.0f * pixelsPerUnit / D3D9Frame::kWidth;
+    m._22 = 2.0f * pixelsPerUnit / D3D9Frame::kHeight;
+    m._33 = depthScale;
+    m._41 = 2.0f * cx / D3D9Frame::kWidth - 1.0f;
+    m._42 = 1.0f - 2.0f * cy / D3D9Frame::kHeight;
     m._44 = 1.0f;
     return m;
 }
@@ -91,9 +112,19 @@ protected:
         d->SetTransform(D3DTS_WORLD, &identity);
         d->SetTransform(D3DTS_PROJECTION, &identity);
         d->SetTransform(D3DTS_TEXTURE0, &identity);
+        d->SetTransform(D3DTS_TEXTURE1, &identity);
         d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        d->SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
         d->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
         d->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
+        d->SetRenderState(D3DRS_RANGEFOGENABLE, FALSE);
+        d->SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(0.0f));
+        d->SetRenderState(D3DRS_FOGEND, std::bit_cast<DWORD>(1.0f));
+        d->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+        d->SetRenderState(D3DRS_LOCALVIEWER, TRUE);
+        d->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+        d->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE);
+        d->SetSoftwareVertexProcessing(FALSE);
     }
 
     void EnableLight(DWORD index, const D3DLIGHT9* light)
@@ -113,6 +144,39 @@ protected:
         light.Ambient = ambient;
         light.Direction = {direction.x, direction.y, direction.z};
         return light;
+    }
+
+    static D3DLIGHT9 PointLight(const D3DCOLORVALUE& diffuse, const D3DCOLORVALUE& ambient, const Vec3& position,
+                                float range, float a0, float a1, float a2)
+    {
+        D3DLIGHT9 light{};
+        light.Type = D3DLIGHT_POINT;
+        light.Diffuse = diffuse;
+        light.Ambient = ambient;
+        light.Position = {position.x, position.y, position.z};
+        light.Range = range;
+        light.Attenuation0 = a0;
+        light.Attenuation1 = a1;
+        light.Attenuation2 = a2;
+        return light;
+    }
+
+    // A square facing the eye, corners (+-half, +-half, z) in eye space with world and view
+    // the identity; with CellProjection it covers the middle of the cell.
+    template <typename Vertex, typename Fill>
+    static void DrawEyeQuad(DWORD fvf, float half, float z, Fill fill)
+    {
+        std::array<Vertex, 4> quad{};
+        const float xs[4] = {-half, half, -half, half};
+        const float ys[4] = {half, half, -half, -half};
+        for (int i = 0; i < 4; ++i) {
+            quad[i].x = xs[i];
+            quad[i].y = ys[i];
+            quad[i].z = z;
+            fill(quad[i], i);
+        }
+        ASSERT_EQ(Device()->SetFVF(fvf), D3D_OK);
+        ASSERT_EQ(Device()->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.data(), sizeof(Vertex)), D3D_OK);
     }
 
     // A quad over the cell's inner square at depth z, facing the viewer (normal (0, 0, -1)).
@@ -478,6 +542,411 @@ TEST_F(VertexStage, IndexedThreeWeightBlendingMatchesPositionsWorkedOnTheCpu)
     d->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
     d->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE);
     d->SetSoftwareVertexProcessing(FALSE);
+}
+
+// Cells in eye space around the cell's centre: a 12-pixel quad of half size 0.5 at z = 1.
+constexpr float kEyeQuadHalf = 0.5f;
+constexpr float kEyeQuadDepth = 1.0f;
+constexpr float kEyeQuadPixelsPerUnit = 12.0f;
+
+TEST_F(VertexStage, PointLightsFallOffWithDistanceAndStopAtTheirRange)
+{
+    // The light sits on the eye axis h nearer the eye than the quad: every corner is
+    // d = sqrt(2 x 0.5^2 + h^2) from it, and its own direction to the light gives N.L = h / d.
+    IDirect3DDevice9* d = Device();
+    d->SetRenderState(D3DRS_LIGHTING, TRUE);
+    D3DMATERIAL9 material{};
+    material.Diffuse = Value(1.0f, 0.5f, 0.0f);
+    material.Ambient = Value(0.0f, 0.0f, 1.0f);
+    ASSERT_EQ(d->SetMaterial(&material), D3D_OK);
+    struct Case {
+        const char* name;
+        float a0, a1, a2;
+        float height;
+        float range;
+    };
+    const Case cases[] = {
+        {"effect light (1, 0.7, 0), range 100", 1.0f, 0.7f, 0.0f, 1.0f, 100.0f},
+        {"effect light further away", 1.0f, 0.7f, 0.0f, 3.0f, 100.0f},
+        {"linear 1 / d", 0.0f, 1.0f, 0.0f, 1.0f, 100.0f},
+        {"quadratic 1 / d^2", 0.0f, 0.0f, 1.0f, 1.5f, 100.0f},
+        {"just inside the range", 1.0f, 0.7f, 0.0f, 1.0f, 1.25f},
+        {"just beyond the range", 1.0f, 0.7f, 0.0f, 1.0f, 1.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Cell cell = NextCell();
+        const D3DMATRIX projection = CellProjection(cell, kEyeQuadPixelsPerUnit, 0.25f);
+        ASSERT_EQ(d->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+        const Vec3 lightAt{0.0f, 0.0f, kEyeQuadDepth - c.height};
+        // Light ambient in blue only: attenuated like the diffuse, and gone beyond the range.
+        const D3DLIGHT9 light = PointLight(Value(1, 1, 1), Value(0.0f, 0.0f, 0.5f), lightAt, c.range, c.a0, c.a1, c.a2);
+        EnableLight(kKeyLight, &light);
+        DrawEyeQuad<NormalVertex>(D3DFVF_XYZ | D3DFVF_NORMAL, kEyeQuadHalf, kEyeQuadDepth,
+                                  [](NormalVertex& v, int) { SetNormal(v); });
+        Capture();
+        // The top-left corner; the other three mirror it.
+        const Vec3 toLight = Sub(lightAt, {-kEyeQuadHalf, kEyeQuadHalf, kEyeQuadDepth});
+        const float distance = Length(toLight);
+        Colour expected{0, 0, 0, 1};
+        if (distance <= c.range) {
+            const float attenuation = 1.0f / (c.a0 + c.a1 * distance + c.a2 * distance * distance);
+            const float ndl = std::max(Dot({0, 0, -1}, Normalise(toLight)), 0.0f);
+            expected = {ndl * attenuation, 0.5f * ndl * attenuation, 0.5f * attenuation, 1};
+        }
+        EXPECT_TRUE(Near(CellPixel(cell), ToRgb(expected)));
+    }
+}
+
+TEST_F(VertexStage, SpecularUsesTheHalfVectorAndIsAddedAfterTexturing)
+{
+    IDirect3DDevice9* d = Device();
+    DWORD localViewer = FALSE;
+    ASSERT_EQ(d->GetRenderState(D3DRS_LOCALVIEWER, &localViewer), D3D_OK);
+    EXPECT_EQ(localViewer, static_cast<DWORD>(TRUE)) << "LOCALVIEWER starts TRUE";
+    d->SetRenderState(D3DRS_LIGHTING, TRUE);
+    constexpr float kPower = 8.0f;
+    D3DMATERIAL9 material{};
+    material.Diffuse = Value(0.5f, 0.5f, 0.5f);
+    material.Specular = Value(1.0f, 1.0f, 1.0f);
+    material.Power = kPower;
+    ASSERT_EQ(d->SetMaterial(&material), D3D_OK);
+    constexpr DWORD kTexel = 0xFF66CC33;  // (0.4, 0.8, 0.2)
+    TexturePtr texture = SolidTexture(kTexel);
+    ASSERT_TRUE(texture);
+    d->SetTexture(0, texture.get());
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    const Colour lightSpecular{0.6f, 0.6f, 0.3f, 1.0f};
+    const Vec3 corner{-kEyeQuadHalf, kEyeQuadHalf, kEyeQuadDepth};
+    const Vec3 normal{0, 0, -1};
+    struct Case {
+        const char* name;
+        BOOL specular;
+        BOOL localViewer;
+        bool pointLight;
+    };
+    const Case cases[] = {
+        {"local viewer, directional light", TRUE, TRUE, false},
+        {"viewer at infinity, directional light", TRUE, FALSE, false},
+        {"local viewer, effect point light", TRUE, TRUE, true},
+        {"specular off", FALSE, TRUE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        d->SetRenderState(D3DRS_SPECULARENABLE, c.specular);
+        d->SetRenderState(D3DRS_LOCALVIEWER, c.localViewer);
+        const Vec3 lightAt{0.0f, 0.0f, kEyeQuadDepth - 1.0f};
+        D3DLIGHT9 light = c.pointLight ? PointLight(Value(1, 1, 1), Value(0, 0, 0), lightAt, 100.0f, 1.0f, 0.7f, 0.0f)
+                                       : Directional(Value(1, 1, 1), Value(0, 0, 0), {0, 0, 1});
+        light.Specular = {lightSpecular.r, lightSpecular.g, lightSpecular.b, 1.0f};
+        EnableLight(kKeyLight, &light);
+        const Cell cell = NextCell();
+        const D3DMATRIX projection = CellProjection(cell, kEyeQuadPixelsPerUnit, 0.25f);
+        ASSERT_EQ(d->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+        DrawEyeQuad<NormalVertex>(D3DFVF_XYZ | D3DFVF_NORMAL, kEyeQuadHalf, kEyeQuadDepth,
+                                  [](NormalVertex& v, int) { SetNormal(v); });
+        Capture();
+        // Diffuse: Cd x Ld x N.L x atten; specular: Cs x Ls x (N.H)^P x atten with
+        // H = norm(norm(eye - vertex) + Ldir), or (0, 0, -1) for the eye direction at infinity.
+        Vec3 toLight{0, 0, -1};
+        float attenuation = 1.0f;
+        if (c.pointLight) {
+            const Vec3 v = Sub(lightAt, corner);
+            const float distance = Length(v);
+            toLight = Normalise(v);
+            attenuation = 1.0f / (1.0f + 0.7f * distance);
+        }
+        const Vec3 toEye = c.localViewer ? Normalise(Scale(corner, -1.0f)) : Vec3{0, 0, -1};
+        const Vec3 half = Normalise(Add(toEye, toLight));
+        const float diffuse = 0.5f * Dot(normal, toLight) * attenuation;
+        const float specular = c.specular ? std::pow(Dot(normal, half), kPower) * attenuation : 0.0f;
+        const Colour t = FromArgb(kTexel);
+        const Colour expected{t.r * diffuse + lightSpecular.r * specular, t.g * diffuse + lightSpecular.g * specular,
+                              t.b * diffuse + lightSpecular.b * specular, 1};
+        EXPECT_TRUE(Near(CellPixel(cell), ToRgb(expected)));
+    }
+    d->SetTexture(0, nullptr);
+}
+
+// The texel of a 4x4 texture that point sampling with wrapping picks at (u, v).
+int WrappedTexel(float coordinate)
+{
+    return static_cast<int>((coordinate - std::floor(coordinate)) * 4.0f);
+}
+
+TEST_F(VertexStage, ReflectionVectorCoordinatesSampleWhereDirect3DWould)
+{
+    // The specular stage of the characters: stage 1 adds a texture looked up with the
+    // camera-space reflection vector R = 2 (N.E) N - E, E the unit vector from the vertex to
+    // the eye. Each corner's normal is chosen so that all four reflect to one R: the quad
+    // shows one texel, the one at R's (x, y) (or at (R, 1) x M with a COUNT2 matrix).
+    IDirect3DDevice9* d = Device();
+    d->SetRenderState(D3DRS_LIGHTING, FALSE);
+    std::array<DWORD, 16> texels{};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            texels[static_cast<std::size_t>(y * 4 + x)] =
+                0xFF000000u | static_cast<DWORD>(0x20 + 0x40 * x) << 16 | static_cast<DWORD>(0x20 + 0x40 * y) << 8 | 0x80u;
+        }
+    }
+    TexturePtr texture = TextureFromTexels(4, 4, D3DFMT_A8R8G8B8, texels.data(), sizeof texels);
+    ASSERT_TRUE(texture);
+    d->SetTexture(1, texture.get());
+    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+    d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR | 1);
+    // Scale and bias into 0..1 with v flipped; a generated vector enters as (x, y, z, 1).
+    D3DMATRIX scaleBias = Identity();
+    scaleBias._11 = 0.5f;
+    scaleBias._22 = -0.5f;
+    scaleBias._41 = 0.5f;
+    scaleBias._42 = 0.5f;
+    ASSERT_EQ(d->SetTransform(D3DTS_TEXTURE1, &scaleBias), D3D_OK);
+    constexpr DWORD kDiffuse = 0xFF101010;
+    struct Case {
+        float rx, ry;
+        DWORD transformFlags;
+    };
+    const Case cases[] = {
+        {0.375f, 0.125f, D3DTTFF_DISABLE},  {-0.375f, 0.625f, D3DTTFF_DISABLE}, {0.625f, -0.125f, D3DTTFF_DISABLE},
+        {0.375f, 0.125f, D3DTTFF_COUNT2},   {-0.375f, 0.625f, D3DTTFF_COUNT2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "R (" << c.rx << ", " << c.ry << ") flags " << c.transformFlags);
+        d->SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, c.transformFlags);
+        const Vec3 target{c.rx, c.ry, -std::sqrt(1.0f - c.rx * c.rx - c.ry * c.ry)};
+        const Cell cell = NextCell();
+        const D3DMATRIX projection = CellProjection(cell, kEyeQuadPixelsPerUnit, 0.25f);
+        ASSERT_EQ(d->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+        std::array<Vec3, 4> normals{};
+        DrawEyeQuad<NormalColourVertex>(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, kEyeQuadHalf, kEyeQuadDepth,
+                                        [&](NormalColourVertex& v, int i) {
+                                            // The normal halfway between the vertex-to-eye direction and R.
+                                            const Vec3 toEye = Normalise({-v.x, -v.y, -v.z});
+                                            const Vec3 n = Normalise(Add(toEye, target));
+                                            normals[static_cast<std::size_t>(i)] = n;
+                                            v.nx = n.x, v.ny = n.y, v.nz = n.z;
+                                            v.color = kDiffuse;
+                                        });
+        Capture();
+        // R worked out from the top-left corner's position and normal.
+        const Vec3 toEye = Normalise({kEyeQuadHalf, -kEyeQuadHalf, -kEyeQuadDepth});
+        const Vec3& n = normals[0];
+        const Vec3 r = Sub(Scale(n, 2.0f * Dot(n, toEye)), toEye);
+        float u = r.x, v = r.y;
+        if (c.transformFlags == D3DTTFF_COUNT2) {
+            u = r.x * scaleBias._11 + r.y * scaleBias._21 + r.z * scaleBias._31 + scaleBias._41;
+            v = r.x * scaleBias._12 + r.y * scaleBias._22 + r.z * scaleBias._32 + scaleBias._42;
+        }
+        const int tx = WrappedTexel(u), ty = WrappedTexel(v);
+        SCOPED_TRACE(::testing::Message() << "texel " << tx << ", " << ty);
+        const Colour texel = FromArgb(texels[static_cast<std::size_t>(ty * 4 + tx)]), diffuse = FromArgb(kDiffuse);
+        EXPECT_TRUE(Near(CellPixel(cell), ToRgb({texel.r + diffuse.r, texel.g + diffuse.g, texel.b + diffuse.b, 1})));
+    }
+    d->SetTexture(1, nullptr);
+}
+
+TEST_F(VertexStage, LinearTableFogRunsFromStartToEnd)
+{
+    // Device depth equals eye depth here, so depth and w fog agree.
+    IDirect3DDevice9* d = Device();
+    d->SetRenderState(D3DRS_LIGHTING, FALSE);
+    d->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    constexpr DWORD kFog = 0xFF00FF40, kColour = 0xFFFF2080;
+    d->SetRenderState(D3DRS_FOGCOLOR, kFog);
+    d->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    constexpr float kStart = 0.2f, kEnd = 0.8f;
+    d->SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(kStart));
+    d->SetRenderState(D3DRS_FOGEND, std::bit_cast<DWORD>(kEnd));
+    for (const float depth : {0.1f, 0.35f, 0.7f, 0.9f}) {
+        SCOPED_TRACE(depth);
+        const Cell cell = NextCell();
+        DrawCellQuad<ColourVertex>(cell, D3DFVF_XYZ | D3DFVF_DIFFUSE, [](ColourVertex& v, int) { v.color = kColour; },
+                                   depth);
+        Capture();
+        const float f = Saturate((kEnd - depth) / (kEnd - kStart));
+        const Colour c = FromArgb(kColour), fog = FromArgb(kFog);
+        const Colour expected{f * c.r + (1 - f) * fog.r, f * c.g + (1 - f) * fog.g, f * c.b + (1 - f) * fog.b, 1};
+        EXPECT_TRUE(Near(CellPixel(cell), ToRgb(expected)));
+    }
+}
+
+TEST_F(VertexStage, LinearVertexFogTakesRangeOrDepth)
+{
+    // A quad of half size 1 at eye depth 2 around the eye axis: each corner is at depth 2 and
+    // at distance sqrt(1 + 1 + 4) from the eye.
+    IDirect3DDevice9* d = Device();
+    d->SetRenderState(D3DRS_LIGHTING, FALSE);
+    d->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    constexpr DWORD kFog = 0xFF00FF40, kColour = 0xFFFF2080;
+    d->SetRenderState(D3DRS_FOGCOLOR, kFog);
+    d->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+    constexpr float kStart = 1.0f, kEnd = 3.0f, kHalf = 1.0f, kDepth = 2.0f;
+    d->SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(kStart));
+    d->SetRenderState(D3DRS_FOGEND, std::bit_cast<DWORD>(kEnd));
+    for (const BOOL range : {FALSE, TRUE}) {
+        SCOPED_TRACE(range ? "range fog" : "depth fog");
+        d->SetRenderState(D3DRS_RANGEFOGENABLE, range);
+        const Cell cell = NextCell();
+        const D3DMATRIX projection = CellProjection(cell, 6.0f, 0.25f);
+        ASSERT_EQ(d->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+        DrawEyeQuad<ColourVertex>(D3DFVF_XYZ | D3DFVF_DIFFUSE, kHalf, kDepth, [](ColourVertex& v, int) { v.color = kColour; });
+        Capture();
+        const float distance = range ? Length({kHalf, kHalf, kDepth}) : kDepth;
+        const float f = Saturate((kEnd - distance) / (kEnd - kStart));
+        const Colour c = FromArgb(kColour), fog = FromArgb(kFog);
+        const Colour expected{f * c.r + (1 - f) * fog.r, f * c.g + (1 - f) * fog.g, f * c.b + (1 - f) * fog.b, 1};
+        EXPECT_TRUE(Near(CellPixel(cell), ToRgb(expected)));
+    }
+}
+
+TEST_F(VertexStage, BlendIndicesAreClampedToTheHighestMatrixSet)
+{
+    // World matrices 3 to 7 are set (the highest any cell sets); an index above 7 takes
+    // matrix 7. For each case only the expected matrix moves the quad onto its cell, the
+    // others move it off the frame, and an unclamped index would read a matrix never set
+    // (the identity, which leaves the quad off the frame too).
+    IDirect3DDevice9* d = Device();
+    d->SetRenderState(D3DRS_LIGHTING, FALSE);
+    ASSERT_EQ(d->SetSoftwareVertexProcessing(TRUE), D3D_OK);
+    d->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_3WEIGHTS);
+    d->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, TRUE);
+    constexpr DWORD kFirstSet = 3, kLastSet = 7;
+    struct Case {
+        DWORD index;
+        DWORD matrix;
+    };
+    const Case cases[] = {{3, 3}, {6, 6}, {7, 7}, {8, 7}, {200, 7}, {255, 7}};
+    constexpr float kOffFrame = -1000.0f, kModel = -100.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "index " << c.index);
+        const Cell cell = NextCell();
+        for (DWORD m = kFirstSet; m <= kLastSet; ++m) {
+            const float shift = m == c.matrix ? 0.0f : kOffFrame;
+            const D3DMATRIX world = ScaleTranslate(1.0f, static_cast<float>(cell.x + 2) - kModel + shift,
+                                                   static_cast<float>(cell.y + 2) - kModel + shift);
+            ASSERT_EQ(d->SetTransform(D3DTS_WORLDMATRIX(m), &world), D3D_OK);
+        }
+        // Weights spread over four copies of one index: the blend is that matrix alone.
+        const DWORD indices = c.index * 0x01010101u;
+        SkinVertex quad[4]{};
+        const float xs[4] = {0, 12, 0, 12}, ys[4] = {0, 0, 12, 12};
+        for (int i = 0; i < 4; ++i) {
+            quad[i] = {kModel + xs[i], kModel + ys[i], 0.5f, {0.25f, 0.25f, 0.25f}, indices, 0, 0, -1, 0, 0};
+        }
+        ASSERT_EQ(d->SetFVF(kSkinFVF), D3D_OK);
+        ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SkinVertex)), D3D_OK);
+        Capture();
+        EXPECT_TRUE(Near(CellPixel(cell), {255, 255, 255}));
+    }
+}
+
+// Runs last of the cells: it sets world matrix 255, after which no blend index is clamped.
+TEST_F(VertexStage, TransformsStatesAndVertexProcessingReadBackAsSet)
+{
+    IDirect3DDevice9* d = Device();
+    struct TransformCase {
+        D3DTRANSFORMSTATETYPE set;
+        D3DTRANSFORMSTATETYPE get;
+    };
+    const TransformCase transforms[] = {
+        {D3DTS_WORLD, D3DTS_WORLDMATRIX(0)},
+        {D3DTS_WORLDMATRIX(0), D3DTS_WORLD},
+        {D3DTS_WORLDMATRIX(1), static_cast<D3DTRANSFORMSTATETYPE>(257)},
+        {D3DTS_WORLDMATRIX(128), D3DTS_WORLDMATRIX(128)},
+        {static_cast<D3DTRANSFORMSTATETYPE>(256 + 255), D3DTS_WORLDMATRIX(255)},
+        {D3DTS_VIEW, D3DTS_VIEW},
+        {D3DTS_PROJECTION, D3DTS_PROJECTION},
+        {D3DTS_TEXTURE0, D3DTS_TEXTURE0},
+        {D3DTS_TEXTURE1, D3DTS_TEXTURE1},
+    };
+    float seed = 1.0f;
+    for (const TransformCase& c : transforms) {
+        SCOPED_TRACE(::testing::Message() << "transform " << c.set);
+        D3DMATRIX m{};
+        float* values = &m._11;
+        for (int i = 0; i < 16; ++i) {
+            values[i] = seed + 0.25f * static_cast<float>(i);
+        }
+        seed += 16.0f;
+        ASSERT_EQ(d->SetTransform(c.set, &m), D3D_OK);
+        D3DMATRIX back{};
+        ASSERT_EQ(d->GetTransform(c.get, &back), D3D_OK);
+        EXPECT_EQ(std::memcmp(&back, &m, sizeof m), 0);
+    }
+    D3DMATRIX unused = Identity();
+    for (const DWORD bad : {0u, 1u, 24u, 255u, 512u, 600u}) {
+        EXPECT_EQ(d->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(bad), &unused), D3DERR_INVALIDCALL) << bad;
+        EXPECT_EQ(d->GetTransform(static_cast<D3DTRANSFORMSTATETYPE>(bad), &unused), D3DERR_INVALIDCALL) << bad;
+    }
+    EXPECT_EQ(d->SetTransform(D3DTS_WORLD, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(d->GetTransform(D3DTS_WORLD, nullptr), D3DERR_INVALIDCALL);
+    const D3DMATRIX identity = Identity();
+    d->SetTransform(D3DTS_VIEW, &identity);
+    for (DWORD i = 1; i < 256; ++i) {
+        d->SetTransform(D3DTS_WORLDMATRIX(i), &identity);
+    }
+
+    struct RenderCase {
+        D3DRENDERSTATETYPE state;
+        DWORD value;
+    };
+    const RenderCase renderStates[] = {
+        {D3DRS_AMBIENT, 0xFF102030},
+        {D3DRS_FOGSTART, std::bit_cast<DWORD>(12.5f)},
+        {D3DRS_FOGEND, std::bit_cast<DWORD>(-3.0f)},
+        {D3DRS_FOGDENSITY, std::bit_cast<DWORD>(0.0f)},
+        {D3DRS_RANGEFOGENABLE, TRUE},
+        {D3DRS_SPECULARENABLE, TRUE},
+        {D3DRS_LOCALVIEWER, FALSE},
+        {D3DRS_NORMALIZENORMALS, TRUE},
+        {D3DRS_VERTEXBLEND, D3DVBF_3WEIGHTS},
+        {D3DRS_INDEXEDVERTEXBLENDENABLE, TRUE},
+        {D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR},
+    };
+    for (const RenderCase& c : renderStates) {
+        SCOPED_TRACE(::testing::Message() << "render state " << c.state);
+        DWORD before = 0, back = 0;
+        ASSERT_EQ(d->GetRenderState(c.state, &before), D3D_OK);
+        ASSERT_EQ(d->SetRenderState(c.state, c.value), D3D_OK);
+        ASSERT_EQ(d->GetRenderState(c.state, &back), D3D_OK);
+        EXPECT_EQ(back, c.value);
+        ASSERT_EQ(d->SetRenderState(c.state, before), D3D_OK);
+        ASSERT_EQ(d->GetRenderState(c.state, &back), D3D_OK);
+        EXPECT_EQ(back, before);
+    }
+    DWORD value = 0;
+    EXPECT_EQ(d->GetRenderState(static_cast<D3DRENDERSTATETYPE>(D3D_RENDERSTATE_COUNT), &value), D3DERR_INVALIDCALL);
+    EXPECT_EQ(d->GetRenderState(D3DRS_AMBIENT, nullptr), D3DERR_INVALIDCALL);
+
+    struct StageCase {
+        DWORD stage;
+        D3DTEXTURESTAGESTATETYPE type;
+        DWORD value;
+    };
+    const StageCase stageStates[] = {
+        {1, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR | 1},
+        {0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2},
+        {1, D3DTSS_COLOROP, D3DTOP_ADD},
+        {7, D3DTSS_RESULTARG, D3DTA_TEMP},
+    };
+    for (const StageCase& c : stageStates) {
+        SCOPED_TRACE(::testing::Message() << "stage " << c.stage << " state " << c.type);
+        DWORD before = 0, back = 0;
+        ASSERT_EQ(d->GetTextureStageState(c.stage, c.type, &before), D3D_OK);
+        ASSERT_EQ(d->SetTextureStageState(c.stage, c.type, c.value), D3D_OK);
+        ASSERT_EQ(d->GetTextureStageState(c.stage, c.type, &back), D3D_OK);
+        EXPECT_EQ(back, c.value);
+        ASSERT_EQ(d->SetTextureStageState(c.stage, c.type, before), D3D_OK);
+    }
+    EXPECT_EQ(d->GetTextureStageState(D3D_TEXTURESTAGE_COUNT, D3DTSS_COLOROP, &value), D3DERR_INVALIDCALL);
+    EXPECT_EQ(d->GetTextureStageState(0, D3DTSS_COLOROP, nullptr), D3DERR_INVALIDCALL);
+
+    for (const BOOL software : {TRUE, FALSE}) {
+        ASSERT_EQ(d->SetSoftwareVertexProcessing(software), D3D_OK);
+        EXPECT_EQ(d->GetSoftwareVertexProcessing(), software);
+    }
 }
 
 } // namespace
