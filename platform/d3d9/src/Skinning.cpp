@@ -51,6 +51,13 @@ void BlendVertices(const DeviceState& state, const VertexLayout& layout, const s
                    std::size_t count, std::size_t stride, std::vector<std::byte>& out)
 {
     out.assign(vertices, vertices + count * stride);
+    // mended: a stride shorter than the fields blended would read past the last vertex;
+    // such vertices are drawn as given.
+    const std::size_t blendedBytes =
+        layout.hasNormal ? layout.normalOffset + 12 : layout.weightsOffset + 4 * std::size_t{layout.blendWeights};
+    if (stride < blendedBytes) {
+        return;
+    }
     const unsigned weights = WeightsUsed(state, layout);
     const bool indexed = state.render[D3DRS_INDEXEDVERTEXBLENDENABLE] != FALSE && layout.lastBetaIndices;
     const DWORD lastMatrix = std::clamp<DWORD>(state.worldMatricesSet, 1, kWorldMatrixCount) - 1;

@@ -2,6 +2,8 @@
 // each probed cell compared with the Direct3D 9 formulas worked out here.
 #include "ConformanceFrame.h"
 
+#include "../../../platform/d3d9/src/Skinning.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -840,6 +842,137 @@ TEST_F(VertexStage, BlendIndicesAreClampedToTheHighestMatrixSet)
         Capture();
         EXPECT_TRUE(Near(CellPixel(cell), {255, 255, 255}));
     }
+}
+
+// ---- the blend itself, on the CPU ------------------------------------------------------------
+
+// World matrix k of these cases: x scaled by 1 + k, then moved by (k, 10 k, 100 k).
+D3DMATRIX BoneMatrix(DWORD k)
+{
+    D3DMATRIX m = Identity();
+    m._11 = 1.0f + static_cast<float>(k);
+    m._41 = static_cast<float>(k);
+    m._42 = 10.0f * static_cast<float>(k);
+    m._43 = 100.0f * static_cast<float>(k);
+    return m;
+}
+
+Vec3 TransformPoint(const Vec3& p, const D3DMATRIX& m)
+{
+    return {p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41, p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42,
+            p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43};
+}
+
+class VertexBlending : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        d3d9::ResetToDefaults(m_state, D3DPRESENT_PARAMETERS{});
+        m_state.render[D3DRS_VERTEXBLEND] = D3DVBF_3WEIGHTS;
+        m_state.render[D3DRS_INDEXEDVERTEXBLENDENABLE] = TRUE;
+    }
+
+    // The first count matrices set, as SetTransform records them.
+    void SetBones(DWORD count)
+    {
+        for (DWORD k = 0; k < count; ++k) {
+            m_state.world[k] = BoneMatrix(k);
+        }
+        m_state.worldMatricesSet = count;
+    }
+
+    std::vector<std::byte> Blend(const SkinVertex& vertex, std::size_t stride = sizeof(SkinVertex))
+    {
+        std::vector<std::byte> out;
+        d3d9::BlendVertices(m_state, d3d9::DescribeVertexFormat(kSkinFVF), reinterpret_cast<const std::byte*>(&vertex),
+                            1, stride, out);
+        return out;
+    }
+
+    d3d9::DeviceState m_state;
+};
+
+TEST_F(VertexBlending, PositionsTakeTheWeightedMatricesWithIndicesClampedToThoseSet)
+{
+    struct Case {
+        const char* name;
+        DWORD blend;
+        BOOL indexed;
+        std::array<std::uint8_t, 4> indices;
+        DWORD matricesSet;
+        std::array<DWORD, 4> matrices;  // worked out: the matrix each weight takes
+    };
+    const Case cases[] = {
+        {"all indices set", D3DVBF_3WEIGHTS, TRUE, {1, 2, 3, 4}, 5, {1, 2, 3, 4}},
+        {"indices above the last set", D3DVBF_3WEIGHTS, TRUE, {1, 2, 3, 4}, 3, {1, 2, 2, 2}},
+        {"byte indices 200 and 255", D3DVBF_3WEIGHTS, TRUE, {200, 0, 6, 255}, 8, {7, 0, 6, 7}},
+        {"not indexed: matrices 0 to 3", D3DVBF_3WEIGHTS, FALSE, {9, 9, 9, 9}, 5, {0, 1, 2, 3}},
+        {"one weight: two matrices", D3DVBF_1WEIGHTS, TRUE, {4, 2, 3, 1}, 5, {4, 2, 0, 0}},
+    };
+    const std::array<float, 3> given{0.5f, 0.25f, 0.125f};
+    const Vec3 p{1.0f, 2.0f, 3.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetBones(c.matricesSet);
+        m_state.render[D3DRS_VERTEXBLEND] = c.blend;
+        m_state.render[D3DRS_INDEXEDVERTEXBLENDENABLE] = c.indexed;
+        SkinVertex vertex{p.x, p.y, p.z, {given[0], given[1], given[2]}, 0, 0, 0, -1, 0.5f, 0.5f};
+        std::memcpy(&vertex.indices, c.indices.data(), 4);
+        // n weights used, the last one 1 - the others.
+        const unsigned used = c.blend;
+        std::array<float, 4> weights{};
+        float last = 1.0f;
+        for (unsigned i = 0; i < used; ++i) {
+            weights[i] = given[i];
+            last -= given[i];
+        }
+        weights[used] = last;
+        Vec3 expected{0, 0, 0};
+        for (unsigned i = 0; i <= used; ++i) {
+            expected = Add(expected, Scale(TransformPoint(p, BoneMatrix(c.matrices[i])), weights[i]));
+        }
+        const std::vector<std::byte> out = Blend(vertex);
+        ASSERT_EQ(out.size(), sizeof(SkinVertex));
+        SkinVertex blended{};
+        std::memcpy(&blended, out.data(), sizeof blended);
+        EXPECT_NEAR(blended.x, expected.x, 1e-4f);
+        EXPECT_NEAR(blended.y, expected.y, 1e-4f);
+        EXPECT_NEAR(blended.z, expected.z, 1e-3f);
+        EXPECT_EQ(blended.u, 0.5f) << "texture coordinates pass through";
+    }
+}
+
+TEST_F(VertexBlending, NormalsTakeTheInverseTransposesUnnormalised)
+{
+    // Bone 1 stretches x by 2, bone 2 stretches y by 4: their inverse transposes scale the
+    // normal's x by 1/2 and its y by 1/4. Half of each: (0.5 x 0.5 + 0.5, 0.5 + 0.5 x 0.25, 1).
+    D3DMATRIX stretchX = Identity(), stretchY = Identity();
+    stretchX._11 = 2.0f;
+    stretchX._41 = 5.0f;  // translation leaves normals alone
+    stretchY._22 = 4.0f;
+    m_state.world[1] = stretchX;
+    m_state.world[2] = stretchY;
+    m_state.worldMatricesSet = 3;
+    const SkinVertex vertex{0, 0, 0, {0.5f, 0, 0}, 1u | (2u << 24), 1.0f, 1.0f, 1.0f, 0, 0};
+    const std::vector<std::byte> out = Blend(vertex);
+    SkinVertex blended{};
+    std::memcpy(&blended, out.data(), sizeof blended);
+    EXPECT_NEAR(blended.nx, 0.5f * 0.5f + 0.5f * 1.0f, 1e-6f);
+    EXPECT_NEAR(blended.ny, 0.5f * 1.0f + 0.5f * 0.25f, 1e-6f);
+    EXPECT_NEAR(blended.nz, 1.0f, 1e-6f);
+    EXPECT_NEAR(blended.x, 0.5f * 5.0f, 1e-6f);
+}
+
+TEST_F(VertexBlending, AStrideShorterThanTheFormatLeavesTheVerticesAsGiven)
+{
+    // Three 16-byte vertices under a 48-byte format: blending would read past the last one.
+    SetBones(4);
+    const std::array<float, 12> data{1, 2, 3, 0.5f, 4, 5, 6, 0.5f, 7, 8, 9, 0.5f};
+    std::vector<std::byte> out;
+    d3d9::BlendVertices(m_state, d3d9::DescribeVertexFormat(kSkinFVF), reinterpret_cast<const std::byte*>(data.data()),
+                        3, 16, out);
+    ASSERT_EQ(out.size(), sizeof data);
+    EXPECT_EQ(std::memcmp(out.data(), data.data(), sizeof data), 0);
 }
 
 // Runs last of the cells: it sets world matrix 255, after which no blend index is clamped.
