@@ -279,8 +279,12 @@ std::string VertexShaderSource(const FixedFunctionKey& key)
                                   : "vec3(0.0, 0.0, -1.0)") +
                  ";\n"
                  "        vec3 h = toEye + L;\n"
-                 "        if (ndl > 0.0 && dot(h, h) > 0.0)\n"
-                 "            specular += u_lights[i].specular.rgb * (pow(max(dot(n, normalize(h)), 0.0), u_materialPower.x) * att);\n";
+                 "        if (ndl > 0.0 && dot(h, h) > 0.0) {\n"
+                 "            float nh = max(dot(n, normalize(h)), 0.0);\n"
+                 // GLSL leaves pow(0, 0) undefined; any power-0 highlight is full.
+                 "            float highlight = u_materialPower.x > 0.0 ? pow(nh, u_materialPower.x) : 1.0;\n"
+                 "            specular += u_lights[i].specular.rgb * (highlight * att);\n"
+                 "        }\n";
         }
         s += "    }\n"
              "    v_diffuse = vec4(clamp(me.rgb + ma.rgb * ambient + md.rgb * diffuse, 0.0, 1.0), clamp(md.a, 0.0, 1.0));\n"

@@ -607,12 +607,6 @@ TEST_F(VertexStage, SpecularUsesTheHalfVectorAndIsAddedAfterTexturing)
     ASSERT_EQ(d->GetRenderState(D3DRS_LOCALVIEWER, &localViewer), D3D_OK);
     EXPECT_EQ(localViewer, static_cast<DWORD>(TRUE)) << "LOCALVIEWER starts TRUE";
     d->SetRenderState(D3DRS_LIGHTING, TRUE);
-    constexpr float kPower = 8.0f;
-    D3DMATERIAL9 material{};
-    material.Diffuse = Value(0.5f, 0.5f, 0.5f);
-    material.Specular = Value(1.0f, 1.0f, 1.0f);
-    material.Power = kPower;
-    ASSERT_EQ(d->SetMaterial(&material), D3D_OK);
     constexpr DWORD kTexel = 0xFF66CC33;  // (0.4, 0.8, 0.2)
     TexturePtr texture = SolidTexture(kTexel);
     ASSERT_TRUE(texture);
@@ -626,15 +620,22 @@ TEST_F(VertexStage, SpecularUsesTheHalfVectorAndIsAddedAfterTexturing)
         BOOL specular;
         BOOL localViewer;
         bool pointLight;
+        float power;
     };
     const Case cases[] = {
-        {"local viewer, directional light", TRUE, TRUE, false},
-        {"viewer at infinity, directional light", TRUE, FALSE, false},
-        {"local viewer, effect point light", TRUE, TRUE, true},
-        {"specular off", FALSE, TRUE, false},
+        {"local viewer, directional light", TRUE, TRUE, false, 8.0f},
+        {"viewer at infinity, directional light", TRUE, FALSE, false, 8.0f},
+        {"local viewer, effect point light", TRUE, TRUE, true, 8.0f},
+        {"power 0, as the engine's materials have: (N.H)^0 = 1", TRUE, TRUE, false, 0.0f},
+        {"specular off", FALSE, TRUE, false, 8.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        D3DMATERIAL9 material{};
+        material.Diffuse = Value(0.5f, 0.5f, 0.5f);
+        material.Specular = Value(1.0f, 1.0f, 1.0f);
+        material.Power = c.power;
+        ASSERT_EQ(d->SetMaterial(&material), D3D_OK);
         d->SetRenderState(D3DRS_SPECULARENABLE, c.specular);
         d->SetRenderState(D3DRS_LOCALVIEWER, c.localViewer);
         const Vec3 lightAt{0.0f, 0.0f, kEyeQuadDepth - 1.0f};
@@ -661,7 +662,7 @@ TEST_F(VertexStage, SpecularUsesTheHalfVectorAndIsAddedAfterTexturing)
         const Vec3 toEye = c.localViewer ? Normalise(Scale(corner, -1.0f)) : Vec3{0, 0, -1};
         const Vec3 half = Normalise(Add(toEye, toLight));
         const float diffuse = 0.5f * Dot(normal, toLight) * attenuation;
-        const float specular = c.specular ? std::pow(Dot(normal, half), kPower) * attenuation : 0.0f;
+        const float specular = c.specular ? std::pow(Dot(normal, half), c.power) * attenuation : 0.0f;
         const Colour t = FromArgb(kTexel);
         const Colour expected{t.r * diffuse + lightSpecular.r * specular, t.g * diffuse + lightSpecular.g * specular,
                               t.b * diffuse + lightSpecular.b * specular, 1};
