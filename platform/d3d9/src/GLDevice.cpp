@@ -1225,9 +1225,13 @@ void GLDevice::UploadUniforms()
     m_uniformDirtyBegin = m_uniformDirtyEnd = 0;
 }
 
-bool GLDevice::Prepare(DWORD& mode, D3DPRIMITIVETYPE type)
+bool GLDevice::Prepare(DWORD& mode, D3DPRIMITIVETYPE type, UINT stride)
 {
     if (!m_layout.valid || type < D3DPT_POINTLIST || type > D3DPT_TRIANGLEFAN) {
+        return false;
+    }
+    // mended: a stride shorter than the vertex format would make GL read past every vertex
+    if (stride < m_layout.stride) {
         return false;
     }
     mode = PrimitiveMode(type);
@@ -1407,7 +1411,8 @@ HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
     const auto* buffer = dynamic_cast<GLVertexBuffer*>(m_state.stream0.buffer);
     const UINT count = VerticesForPrimitives(type, primitiveCount);
     DWORD mode = 0;
-    if (buffer == nullptr || buffer->Name() == 0 || m_state.stream0.stride == 0 || !Prepare(mode, type)) {
+    if (buffer == nullptr || buffer->Name() == 0 || m_state.stream0.stride == 0 ||
+        !Prepare(mode, type, m_state.stream0.stride)) {
         return D3DERR_INVALIDCALL;
     }
     if (count == 0) {
@@ -1426,6 +1431,11 @@ HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
         glDrawArrays(mode, static_cast<GLint>(at / stride), static_cast<GLsizei>(count));
         return D3D_OK;
     }
+    const std::size_t end = m_state.stream0.offset +
+                            (static_cast<std::size_t>(startVertex) + count) * m_state.stream0.stride;
+    if (end > buffer->Memory().Size()) {
+        return D3DERR_INVALIDCALL;  // mended: GL would read past the buffer
+    }
     BindVertexInput(buffer->Name(), m_state.stream0.offset, m_state.stream0.stride);
     glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
     return D3D_OK;
@@ -1439,7 +1449,7 @@ HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
     const UINT count = VerticesForPrimitives(type, primitiveCount);
     DWORD mode = 0;
     if (buffer == nullptr || indices == nullptr || buffer->Name() == 0 || indices->Name() == 0 ||
-        m_state.stream0.stride == 0 || !Prepare(mode, type)) {
+        m_state.stream0.stride == 0 || !Prepare(mode, type, m_state.stream0.stride)) {
         return D3DERR_INVALIDCALL;
     }
     const std::size_t indexSize = indices->Format() == D3DFMT_INDEX32 ? 4 : 2;
@@ -1474,7 +1484,7 @@ HRESULT GLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
 {
     const UINT count = VerticesForPrimitives(type, primitiveCount);
     DWORD mode = 0;
-    if (vertexData == nullptr || vertexStride == 0 || !Prepare(mode, type)) {
+    if (vertexData == nullptr || vertexStride == 0 || !Prepare(mode, type, vertexStride)) {
         return D3DERR_INVALIDCALL;
     }
     if (count != 0) {
@@ -1498,7 +1508,7 @@ HRESULT GLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
     const UINT count = VerticesForPrimitives(type, primitiveCount);
     DWORD mode = 0;
     if (indexData == nullptr || vertexData == nullptr || vertexStride == 0 ||
-        (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) || !Prepare(mode, type)) {
+        (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) || !Prepare(mode, type, vertexStride)) {
         return D3DERR_INVALIDCALL;
     }
     if (count != 0) {

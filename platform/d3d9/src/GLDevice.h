@@ -110,7 +110,7 @@ private:
     // Points draws and clears at the current colour target and depth surface.
     void AttachTargets();
     void MarkRenderState(DWORD state);
-    bool Prepare(DWORD& gl_mode, D3DPRIMITIVETYPE type);
+    bool Prepare(DWORD& gl_mode, D3DPRIMITIVETYPE type, UINT stride);
     void ApplyTransforms();
     void ApplyLights();
     void ApplyViewport();

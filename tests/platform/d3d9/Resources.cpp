@@ -191,6 +191,52 @@ TEST_F(Buffers, ChangesAfterTheFirstDrawReachTheNextDraw)
     EXPECT_TRUE(Near(CellPixel(cell), Rgb{0, 255, 0}));
 }
 
+// Draws that would make GL read past the vertices are refused and leave the frame alone.
+TEST_F(Buffers, DrawsPastTheVerticesOrWithAShortStrideAreRefused)
+{
+    const Cell cell = NextCell();
+    IDirect3DVertexBuffer9* raw = nullptr;
+    ASSERT_EQ(Device()->CreateVertexBuffer(4 * sizeof(TLVertex), D3DUSAGE_WRITEONLY, kTLVertexFVF, D3DPOOL_MANAGED,
+                                           &raw, nullptr),
+              D3D_OK);
+    VertexBufferPtr buffer(raw);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    const float l = static_cast<float>(cell.x + 2), t = static_cast<float>(cell.y + 2);
+    const TLVertex quad[4] = {{l, t, 0, 1, 0xFFFF0000u, 0, 0}, {l + 12, t, 0, 1, 0xFFFF0000u, 0, 0},
+                              {l, t + 12, 0, 1, 0xFFFF0000u, 0, 0}, {l + 12, t + 12, 0, 1, 0xFFFF0000u, 0, 0}};
+    std::memcpy(data, quad, sizeof quad);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    Device()->SetTexture(0, nullptr);
+    Device()->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    Device()->SetFVF(kTLVertexFVF);
+
+    struct DrawCase {
+        const char* name;
+        UINT offset, stride, start, primitives;
+        HRESULT expected;
+    };
+    const DrawCase cases[] = {
+        {"all four vertices", 0, sizeof(TLVertex), 0, 2, D3D_OK},
+        {"one vertex past the end", 0, sizeof(TLVertex), 1, 2, D3DERR_INVALIDCALL},
+        {"offset pushes the last vertex out", sizeof(TLVertex), sizeof(TLVertex), 0, 2, D3DERR_INVALIDCALL},
+        {"stride shorter than the format", 0, sizeof(TLVertex) - 4, 0, 1, D3DERR_INVALIDCALL},
+    };
+    for (const DrawCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device()->SetStreamSource(0, buffer.get(), c.offset, c.stride);
+        EXPECT_EQ(Device()->DrawPrimitive(D3DPT_TRIANGLESTRIP, c.start, c.primitives), c.expected);
+    }
+    const TLVertex* vertices = quad;
+    EXPECT_EQ(Device()->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof(TLVertex) - 4), D3DERR_INVALIDCALL);
+    const WORD indices[4] = {0, 1, 2, 3};
+    EXPECT_EQ(Device()->DrawIndexedPrimitiveUP(D3DPT_TRIANGLESTRIP, 0, 4, 2, indices, D3DFMT_INDEX16, vertices,
+                                               sizeof(TLVertex) - 4),
+              D3DERR_INVALIDCALL);
+    Capture();
+    EXPECT_TRUE(Near(CellPixel(cell), Rgb{255, 0, 0}));
+}
+
 // A second device of its own, made like the engine's full-screen device: 16-bit back
 // buffer, immediate presentation, not windowed.
 class SecondDevice : public ::testing::Test {};
