@@ -64,11 +64,12 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destSurface, const PALETTEE
     }
     const auto width = static_cast<std::uint32_t>(d.right - d.left);
     const auto height = static_cast<std::uint32_t>(d.bottom - d.top);
+    const bool sameSize = width == sourceWidth && height == sourceHeight;
     ArgbImage resized;
-    if (width != sourceWidth || height != sourceHeight) {
+    if (!sameSize) {
         ResizeImage(pixels, width, height, resize, resized);
     }
-    const ArgbImage& written = (width != sourceWidth || height != sourceHeight) ? resized : pixels;
+    const ArgbImage& written = sameSize ? pixels : resized;
 
     const SurfaceLock lock(destSurface, d, 0);
     if (FAILED(lock.Result())) {

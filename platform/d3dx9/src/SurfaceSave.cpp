@@ -36,7 +36,8 @@ public:
     static void Write(void* context, void* data, int size)
     {
         auto* self = static_cast<OutputFile*>(context);
-        if (size > 0 && std::fwrite(data, 1, static_cast<std::size_t>(size), self->m_file) != static_cast<std::size_t>(size)) {
+        const auto bytes = static_cast<std::size_t>(size);
+        if (size > 0 && std::fwrite(data, 1, bytes, self->m_file) != bytes) {
             self->m_failed = true;
         }
     }

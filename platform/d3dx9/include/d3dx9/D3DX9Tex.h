@@ -79,8 +79,8 @@ HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT
 // overlap and leaves the rest transparent black. A non-zero colorKey (32-bit ARGB, compared
 // after widening the source texel) turns matching texels into transparent black before
 // filtering. Palettes are not used. D3DERR_INVALIDCALL for null arguments, rectangles that are
-// empty or outside the surface, a pitch shorter than the rectangle's right edge, or formats
-// outside that set.
+// empty, outside the surface or (in the source) beyond 8192 texels, a pitch shorter than the
+// source rectangle's right edge, or formats outside that set.
 HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destSurface, const PALETTEENTRY* destPalette,
                                   const RECT* destRect, const void* source, D3DFORMAT sourceFormat,
                                   UINT sourcePitch, const PALETTEENTRY* sourcePalette, const RECT* sourceRect,
