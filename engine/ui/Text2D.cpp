@@ -3,6 +3,7 @@
 #include "Direct3DDevice.h"
 #include "Text2DPaint.h"
 #include "d3d9/D3D9.h"
+#include "d3dx9/D3DX9Tex.h"
 #include "gdi/Gdi.h"
 
 #include <algorithm>
@@ -36,17 +37,13 @@ std::vector<std::uint16_t> g_TilePixels;
 std::vector<std::uint8_t> g_GlyphBits;
 std::vector<std::uint8_t> g_OutlineMask;
 
-// The size the device takes for a tile texture. Our device accepts any size up to its
-// maximum, so only that cap applies.
+// The size the device takes for a tile texture, as D3DX corrects it for a one-level
+// A1R5G5B5 texture in the managed pool.
 void FitTextureSize(IDirect3DDevice9* device, UINT& width, UINT& height)
 {
-    D3DCAPS9 caps{};
-    if (SUCCEEDED(device->GetDeviceCaps(&caps))) {
-        if (caps.MaxTextureWidth != 0)
-            width = std::min<UINT>(width, caps.MaxTextureWidth);
-        if (caps.MaxTextureHeight != 0)
-            height = std::min<UINT>(height, caps.MaxTextureHeight);
-    }
+    UINT levels = 1;
+    D3DFORMAT format = D3DFMT_A1R5G5B5;
+    D3DXCheckTextureRequirements(device, &width, &height, &levels, 0, &format, D3DPOOL_MANAGED);
 }
 
 } // namespace

@@ -229,15 +229,7 @@ void DecodeDdsLevel(ImageFormat format, const DdsLevel& level, ArgbImage& image)
         }
         return;
     }
-    const std::uint32_t unit = FormatUnitBytes(format);
-    const std::uint8_t* in = level.data.data();
-    for (std::size_t i = 0; i < image.pixels.size(); ++i, in += unit) {
-        std::uint32_t packed = 0;
-        for (std::uint32_t b = 0; b < unit; ++b) {
-            packed |= static_cast<std::uint32_t>(in[b]) << (8 * b);
-        }
-        image.pixels[i] = UnpackColor(format, packed);
-    }
+    DecodeRows(level.data.data(), RowBytes(format, level.width), format, level.width, level.height, image);
 }
 
 } // namespace d3dx9

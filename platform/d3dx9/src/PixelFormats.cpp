@@ -183,6 +183,23 @@ void EncodeRows(const ArgbImage& image, ImageFormat format, std::uint8_t* target
     }
 }
 
+void DecodeRows(const std::uint8_t* source, std::size_t pitch, ImageFormat format, std::uint32_t width,
+                std::uint32_t height, ArgbImage& image)
+{
+    image.Resize(width, height);
+    const std::uint32_t unit = FormatUnitBytes(format);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint8_t* in = source + pitch * y;
+        for (std::uint32_t x = 0; x < width; ++x, in += unit) {
+            std::uint32_t packed = 0;
+            for (std::uint32_t b = 0; b < unit; ++b) {
+                packed |= static_cast<std::uint32_t>(in[b]) << (8 * b);
+            }
+            image.pixels[static_cast<std::size_t>(y) * width + x] = UnpackColor(format, packed);
+        }
+    }
+}
+
 void ApplyColorKey(ArgbImage& image, std::uint32_t key)
 {
     std::replace(image.pixels.begin(), image.pixels.end(), key, 0u);
@@ -190,36 +207,67 @@ void ApplyColorKey(ArgbImage& image, std::uint32_t key)
 
 namespace {
 
-// For each destination column (or row): the two source texels and the weight of the second.
-struct LinearTap {
-    std::uint32_t first;
-    std::uint32_t second;
-    float weight;
+// The source texels one destination texel of an axis takes, with their weights (summing to 1).
+struct Tap {
+    std::uint32_t index;
+    double weight;
 };
 
-std::vector<LinearTap> LinearTaps(std::uint32_t sourceSize, std::uint32_t targetSize)
+struct AxisTaps {
+    std::vector<Tap> taps;
+    std::vector<std::uint32_t> first;  // per destination texel, its first tap; one extra at the end
+
+    std::span<const Tap> Of(std::uint32_t i) const { return {taps.data() + first[i], taps.data() + first[i + 1]}; }
+};
+
+AxisTaps LinearTaps(std::uint32_t sourceSize, std::uint32_t targetSize)
 {
-    std::vector<LinearTap> taps(targetSize);
+    AxisTaps axis;
+    axis.first.reserve(targetSize + 1);
     const double scale = static_cast<double>(sourceSize) / targetSize;
+    const double last = static_cast<double>(sourceSize - 1);
     for (std::uint32_t i = 0; i < targetSize; ++i) {
-        const double centre = (i + 0.5) * scale - 0.5;
-        const double base = std::floor(centre);
-        const auto clampIndex = [sourceSize](double v) {
-            return static_cast<std::uint32_t>(std::clamp(v, 0.0, static_cast<double>(sourceSize - 1)));
-        };
-        taps[i] = {clampIndex(base), clampIndex(base + 1), static_cast<float>(centre - base)};
+        axis.first.push_back(static_cast<std::uint32_t>(axis.taps.size()));
+        if (targetSize >= sourceSize) {
+            // Growing (or keeping the size): the two texels around the centre.
+            const double centre = (i + 0.5) * scale - 0.5;
+            const double base = std::floor(centre);
+            const double fraction = centre - base;
+            axis.taps.push_back({static_cast<std::uint32_t>(std::clamp(base, 0.0, last)), 1.0 - fraction});
+            axis.taps.push_back({static_cast<std::uint32_t>(std::clamp(base + 1, 0.0, last)), fraction});
+            continue;
+        }
+        // Shrinking: every texel under the span [i, i + 1) x scale, by the part it covers.
+        const double begin = i * scale;
+        const double end = (i + 1) * scale;
+        const auto from = static_cast<std::uint32_t>(std::floor(begin));
+        const auto to = std::min(sourceSize, static_cast<std::uint32_t>(std::ceil(end)));
+        for (std::uint32_t j = from; j < to; ++j) {
+            const double covered = std::min<double>(end, j + 1) - std::max<double>(begin, j);
+            if (covered > 0) {
+                axis.taps.push_back({j, covered / scale});
+            }
+        }
     }
-    return taps;
+    axis.first.push_back(static_cast<std::uint32_t>(axis.taps.size()));
+    return axis;
 }
 
-std::uint32_t Blend(std::uint32_t c00, std::uint32_t c10, std::uint32_t c01, std::uint32_t c11, float wx, float wy)
+std::uint32_t Filtered(const ArgbImage& source, std::span<const Tap> columns, std::span<const Tap> rows)
 {
+    double sums[4] = {0, 0, 0, 0};
+    for (const Tap& row : rows) {
+        for (const Tap& column : columns) {
+            const double weight = row.weight * column.weight;
+            const std::uint32_t texel = source.At(column.index, row.index);
+            for (int c = 0; c < 4; ++c) {
+                sums[c] += weight * Channel(texel, 8 * c);
+            }
+        }
+    }
     std::uint32_t result = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const float top = Channel(c00, shift) * (1 - wx) + Channel(c10, shift) * wx;
-        const float bottom = Channel(c01, shift) * (1 - wx) + Channel(c11, shift) * wx;
-        const float value = top * (1 - wy) + bottom * wy;
-        result |= static_cast<std::uint32_t>(std::min(255.0f, value + 0.5f)) << shift;
+    for (int c = 0; c < 4; ++c) {
+        result |= static_cast<std::uint32_t>(std::clamp(sums[c] + 0.5, 0.0, 255.0)) << (8 * c);
     }
     return result;
 }
@@ -233,6 +281,14 @@ void ResizeImage(const ArgbImage& source, std::uint32_t width, std::uint32_t hei
     if (source.width == 0 || source.height == 0 || width == 0 || height == 0) {
         return;
     }
+    if (filter == ResizeFilter::None) {
+        for (std::uint32_t y = 0; y < std::min(height, source.height); ++y) {
+            for (std::uint32_t x = 0; x < std::min(width, source.width); ++x) {
+                target.pixels[static_cast<std::size_t>(y) * width + x] = source.At(x, y);
+            }
+        }
+        return;
+    }
     if (filter == ResizeFilter::Point) {
         for (std::uint32_t y = 0; y < height; ++y) {
             const auto sy = static_cast<std::uint32_t>((2ull * y + 1) * source.height / (2ull * height));
@@ -243,16 +299,11 @@ void ResizeImage(const ArgbImage& source, std::uint32_t width, std::uint32_t hei
         }
         return;
     }
-    const std::vector<LinearTap> columns = LinearTaps(source.width, width);
-    const std::vector<LinearTap> rows = LinearTaps(source.height, height);
+    const AxisTaps columns = LinearTaps(source.width, width);
+    const AxisTaps rows = LinearTaps(source.height, height);
     for (std::uint32_t y = 0; y < height; ++y) {
-        const LinearTap& row = rows[y];
         for (std::uint32_t x = 0; x < width; ++x) {
-            const LinearTap& column = columns[x];
-            target.pixels[static_cast<std::size_t>(y) * width + x] =
-                Blend(source.At(column.first, row.first), source.At(column.second, row.first),
-                      source.At(column.first, row.second), source.At(column.second, row.second), column.weight,
-                      row.weight);
+            target.pixels[static_cast<std::size_t>(y) * width + x] = Filtered(source, columns.Of(x), rows.Of(y));
         }
     }
 }

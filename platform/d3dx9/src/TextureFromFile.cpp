@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "d3dx9/D3DX9Tex.h"
+#include "Filters.h"
 #include "d3dx9/Image.h"
 
 using namespace d3dx9;
@@ -100,22 +101,12 @@ HRESULT CreateCompressed(IDirect3DDevice9* device, const DdsImage& dds, UINT lev
     return D3D_OK;
 }
 
-// The image at width x height: filtered, or with no filter cropped and padded with
-// transparent black.
+// The image at width x height; filters D3DX does not define resize as linear does.
 void Scale(const ArgbImage& source, UINT width, UINT height, DWORD filter, ArgbImage& target)
 {
-    const DWORD kind = filter == D3DX_DEFAULT ? D3DX_FILTER_TRIANGLE : (filter & 0xFF);
-    if (kind == D3DX_FILTER_NONE) {
-        target.Resize(width, height);
-        for (UINT y = 0; y < std::min(height, source.height); ++y) {
-            for (UINT x = 0; x < std::min(width, source.width); ++x) {
-                target.pixels[static_cast<std::size_t>(y) * width + x] = source.At(x, y);
-            }
-        }
-        return;
-    }
-    ResizeImage(source, width, height, kind == D3DX_FILTER_POINT ? ResizeFilter::Point : ResizeFilter::Linear,
-                target);
+    ResizeFilter resize = ResizeFilter::Linear;
+    ResizeFilterOf(filter, resize);
+    ResizeImage(source, width, height, resize, target);
 }
 
 } // namespace

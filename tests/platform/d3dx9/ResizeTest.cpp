@@ -54,6 +54,27 @@ TEST(Resize, LinearQuarterOfASquareIsTheRoundedMean)
     EXPECT_EQ(out.pixels[0], 0xBF404040u);  // 765 / 4 = 191.25, 255 / 4 = 63.75
 }
 
+TEST(Resize, LinearShrinkingWeighsEachTexelByTheShareItCovers)
+{
+    ArgbImage out;
+    // 3 -> 2: texel 0 covers [0, 1.5): (0 x 1 + 90 x 0.5) / 1.5 = 30; texel 1 covers [1.5, 3):
+    // (90 x 0.5 + 180 x 1) / 1.5 = 150.
+    d3dx9::ResizeImage(Row({0xFF000000, 0xFF00005A, 0xFF0000B4}), 2, 1, ResizeFilter::Linear, out);
+    EXPECT_EQ(out.pixels, (std::vector<std::uint32_t>{0xFF00001E, 0xFF000096}));
+    // 8 -> 1: the mean of all eight, not of the middle two.
+    d3dx9::ResizeImage(Row({0xFF0000FF, 0, 0, 0, 0, 0, 0, 0xFF0000FF}), 1, 1, ResizeFilter::Linear, out);
+    EXPECT_EQ(out.pixels, (std::vector<std::uint32_t>{0x40000040}));  // 510 / 8 = 63.75
+}
+
+TEST(Resize, NoneCopiesTheOverlapAndPadsWithTransparentBlack)
+{
+    ArgbImage out;
+    d3dx9::ResizeImage(Row({0xFF000001, 0xFF000002, 0xFF000003}), 2, 1, ResizeFilter::None, out);
+    EXPECT_EQ(out.pixels, (std::vector<std::uint32_t>{0xFF000001, 0xFF000002}));
+    d3dx9::ResizeImage(Row({0xFF000001}), 3, 1, ResizeFilter::None, out);
+    EXPECT_EQ(out.pixels, (std::vector<std::uint32_t>{0xFF000001, 0, 0}));
+}
+
 TEST(ColorKey, ReplacesOnlyExactMatchesWithTransparentBlack)
 {
     ArgbImage image = Row({0xFFFF00FF, 0xFEFF00FF, 0xFFFF00FE, 0xFFFF00FF});

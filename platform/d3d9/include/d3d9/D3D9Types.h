@@ -143,7 +143,12 @@ struct D3DCAPS9 {
     DWORD MaxStreams;
     DWORD MaxStreamStride;
     DWORD PresentationIntervals;
+    DWORD TextureCaps;  // D3DPTEXTURECAPS_*: restrictions on texture sizes; none on our device
 };
+
+inline constexpr DWORD D3DPTEXTURECAPS_POW2 = 0x00000002;
+inline constexpr DWORD D3DPTEXTURECAPS_SQUAREONLY = 0x00000020;
+inline constexpr DWORD D3DPTEXTURECAPS_NONPOW2CONDITIONAL = 0x00000100;
 
 // ---- records ------------------------------------------------------------------
 struct D3DRECT {

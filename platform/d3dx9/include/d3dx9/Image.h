@@ -100,10 +100,14 @@ void DecodeDxtBlock(ImageFormat format, const std::uint8_t* block, std::uint32_t
 
 // ---- pixel work --------------------------------------------------------------------
 
-enum class ResizeFilter { Point, Linear };
+enum class ResizeFilter { None, Point, Linear };
 
-// Point takes the source texel under each destination texel's centre; Linear blends the four
-// source texels nearest to that centre (edges clamped).
+// None copies the overlap at the top left and leaves the rest transparent black. Point takes
+// the source texel under each destination texel's centre. Linear, on an axis that grows or
+// keeps its size, blends the two source texels nearest to that centre (edges clamped); on an
+// axis that shrinks it averages the source texels the destination texel covers, weighted by
+// how much of each it covers, so a picture shrunk many times over keeps all of its texels'
+// colour (at half size both ways give the same pairs).
 void ResizeImage(const ArgbImage& source, std::uint32_t width, std::uint32_t height, ResizeFilter filter,
                  ArgbImage& target);
 // Texels equal to key (all 32 bits) become transparent black.
@@ -115,5 +119,9 @@ std::uint32_t PackColor(ImageFormat format, std::uint32_t argb);
 std::uint32_t UnpackColor(ImageFormat format, std::uint32_t packed);
 // Writes the image in an uncompressed format, each row pitch bytes after the previous.
 void EncodeRows(const ArgbImage& image, ImageFormat format, std::uint8_t* target, std::size_t pitch);
+// Reads width x height texels of an uncompressed format, each row pitch bytes after the
+// previous, into image.
+void DecodeRows(const std::uint8_t* source, std::size_t pitch, ImageFormat format, std::uint32_t width,
+                std::uint32_t height, ArgbImage& image);
 
 } // namespace d3dx9
