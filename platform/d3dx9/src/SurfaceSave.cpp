@@ -1,6 +1,11 @@
-// Surfaces saved as image files (stb_image_write, its own copy, kept private to this file).
+// Surfaces saved as image files: JPEG through libjpeg-turbo, the others through
+// stb_image_write (its own copy, kept private to this file).
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "SurfaceAccess.h"
 #include "d3dx9/D3DX9Tex.h"
@@ -59,6 +64,47 @@ private:
     std::FILE* m_file;
     bool m_failed = false;
 };
+
+struct JpegErrors {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void JpegFail(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+// RGB rows into a JPEG in memory (freed with std::free); false on any library error.
+// Only plain data lives here, so the library's error jump skips no destructor.
+bool EncodeJpeg(const std::uint8_t* rgb, JDIMENSION width, JDIMENSION height, unsigned char** out,
+                unsigned long* size)
+{
+    jpeg_compress_struct info{};
+    JpegErrors errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = JpegFail;
+    if (setjmp(errors.jump) != 0) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, out, size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, kJpegQuality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb + static_cast<std::size_t>(info.next_scanline) * width * 3);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
 
 // Interleaved 8-bit channels: r, g, b and, with four channels, a.
 std::vector<std::uint8_t> Interleave(const ArgbImage& image, int channels)
@@ -125,8 +171,16 @@ HRESULT D3DXSaveSurfaceToFileA(const char* path, D3DXIMAGE_FILEFORMAT fileFormat
         written = stbi_write_bmp_to_func(OutputFile::Write, &file, w, h, channels, bytes.data());
         break;
     case D3DXIFF_JPG:
-        written = stbi_write_jpg_to_func(OutputFile::Write, &file, w, h, channels, bytes.data(), kJpegQuality);
+    {
+        unsigned char* jpeg = nullptr;
+        unsigned long size = 0;
+        if (EncodeJpeg(bytes.data(), pixels.width, pixels.height, &jpeg, &size) && size <= INT32_MAX) {
+            OutputFile::Write(&file, jpeg, static_cast<int>(size));
+            written = 1;
+        }
+        std::free(jpeg);
         break;
+    }
     case D3DXIFF_TGA:
         written = stbi_write_tga_to_func(OutputFile::Write, &file, w, h, channels, bytes.data());
         break;
