@@ -6,19 +6,6 @@
 namespace win32_internal {
 namespace {
 
-int leftOf(int virtualKey) {
-    switch (virtualKey) {
-    case VK_SHIFT:
-        return VK_LSHIFT;
-    case VK_CONTROL:
-        return VK_LCONTROL;
-    case VK_MENU:
-        return VK_LMENU;
-    default:
-        return virtualKey;
-    }
-}
-
 void pressLocked(State& state, int key, bool down) {
     auto& k = state.keys[static_cast<std::size_t>(key)];
     const bool wasDown = (k & 0x80) != 0;
@@ -35,13 +22,13 @@ void SetKey(int virtualKey, bool down) {
     if (virtualKey <= 0 || virtualKey > 0xFF) {
         return;
     }
-    const int key = leftOf(virtualKey);
+    const int key = LeftKey(virtualKey);
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     pressLocked(state, key, down);
     const int generic = GenericKey(key);
     if (generic != key) {
-        const int left = leftOf(generic);
+        const int left = LeftKey(generic);
         const int right = left + 1;  // VK_Rxxx follows VK_Lxxx
         const bool either = ((state.keys[static_cast<std::size_t>(left)] | state.keys[static_cast<std::size_t>(right)]) &
                              0x80) != 0;

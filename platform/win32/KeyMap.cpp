@@ -87,6 +87,19 @@ KeyInfo KeyFromSdl(const SDL_Keysym& key) {
     return KeyInfo{};
 }
 
+int LeftKey(int virtualKey) {
+    switch (virtualKey) {
+    case VK_SHIFT:
+        return VK_LSHIFT;
+    case VK_CONTROL:
+        return VK_LCONTROL;
+    case VK_MENU:
+        return VK_LMENU;
+    default:
+        return virtualKey;
+    }
+}
+
 int GenericKey(int virtualKey) {
     switch (virtualKey) {
     case VK_LSHIFT:

@@ -36,19 +36,6 @@ void grabKeyboard(bool grab) {
     ForEachSdlWindow([grab](SDL_Window* window) { SDL_SetWindowKeyboardGrab(window, grab ? SDL_TRUE : SDL_FALSE); });
 }
 
-int specificKey(int virtualKey) {
-    switch (virtualKey) {
-    case VK_SHIFT:
-        return VK_LSHIFT;
-    case VK_CONTROL:
-        return VK_LCONTROL;
-    case VK_MENU:
-        return VK_LMENU;
-    default:
-        return virtualKey;
-    }
-}
-
 }  // namespace
 
 bool KeyboardHookInstalled() {
@@ -76,7 +63,7 @@ bool KeyboardHookSwallows(UINT message, const KBDLLHOOKSTRUCT& event) {
 }
 
 void DeliverKey(HWND window, UINT message, int virtualKey, BYTE scanCode, bool extended, LPARAM lParam) {
-    const int key = specificKey(virtualKey);
+    const int key = LeftKey(virtualKey);
     const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
     const bool alt = (static_cast<std::uintptr_t>(lParam) & (1u << 29)) != 0 || IsKeyDown(VK_MENU) ||
                      (!up && GenericKey(key) == VK_MENU);

@@ -166,6 +166,8 @@ struct KeyInfo {
 KeyInfo KeyFromSdl(const SDL_Keysym& key);
 // VK_SHIFT/VK_CONTROL/VK_MENU for the left/right keys, else the key itself.
 int GenericKey(int virtualKey);
+// The left key for VK_SHIFT/VK_CONTROL/VK_MENU, else the key itself.
+int LeftKey(int virtualKey);
 
 // ---- keyboard hook (KeyboardHook.cpp) ----
 // Runs the hook chain for one key event; true when a hook swallowed it.

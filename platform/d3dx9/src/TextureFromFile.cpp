@@ -6,6 +6,7 @@
 #include "d3dx9/D3DX9Tex.h"
 #include "Filters.h"
 #include "d3dx9/Image.h"
+#include "d3dx9/TextureRequirements.h"
 
 using namespace d3dx9;
 
@@ -28,17 +29,6 @@ void FillInfo(const ImageDescription& description, D3DXIMAGE_INFO* info)
 }
 
 bool IsDefaultSize(UINT value) { return value == 0 || value == D3DX_DEFAULT || value == D3DX_DEFAULT_NONPOW2; }
-
-UINT FullChain(UINT width, UINT height)
-{
-    UINT levels = 1;
-    while (width > 1 || height > 1) {
-        width = std::max(1u, width / 2);
-        height = std::max(1u, height / 2);
-        ++levels;
-    }
-    return levels;
-}
 
 // The texture made so far; released unless handed to the caller.
 class TextureHolder {
@@ -148,8 +138,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     if (width > kMaxImageSide || height > kMaxImageSide) {
         return D3DERR_INVALIDCALL;
     }
-    const UINT chain = FullChain(width, height);
-    const UINT levels = (mipLevels == 0 || mipLevels == D3DX_DEFAULT) ? chain : std::min(mipLevels, chain);
+    const UINT levels = MipLevelsFor(width, height, mipLevels);
 
     auto requested = static_cast<ImageFormat>(format);
     if (format == D3DFMT_UNKNOWN || static_cast<DWORD>(format) == D3DX_DEFAULT || FormatUnitBytes(requested) == 0) {

@@ -26,8 +26,6 @@ UINT PowerOfTwoCeil(UINT value)
     return value > (1u << 31) ? (1u << 31) : std::bit_ceil(value);
 }
 
-UINT FullChain(UINT width, UINT height) { return static_cast<UINT>(std::bit_width(std::max(width, height))); }
-
 HRESULT AdjustFormat(DWORD usage, D3DFORMAT& format)
 {
     if (format == D3DFMT_UNKNOWN || static_cast<DWORD>(format) == D3DX_DEFAULT) {
@@ -49,6 +47,12 @@ HRESULT AdjustFormat(DWORD usage, D3DFORMAT& format)
 }
 
 } // namespace
+
+UINT MipLevelsFor(UINT width, UINT height, UINT requested)
+{
+    const auto chain = static_cast<UINT>(std::bit_width(std::max({width, height, 1u})));
+    return (requested == 0 || requested == D3DX_DEFAULT) ? chain : std::min(requested, chain);
+}
 
 HRESULT AdjustTextureRequest(const D3DCAPS9& caps, UINT* width, UINT* height, UINT* mipLevels, DWORD usage,
                              D3DFORMAT* format)
@@ -101,8 +105,7 @@ HRESULT AdjustTextureRequest(const D3DCAPS9& caps, UINT* width, UINT* height, UI
         *height = h;
     }
     if (mipLevels != nullptr) {
-        const UINT chain = FullChain(w, h);
-        *mipLevels = (levels == 0 || levels == D3DX_DEFAULT) ? chain : std::min(levels, chain);
+        *mipLevels = MipLevelsFor(w, h, levels);
     }
     if (format != nullptr) {
         *format = corrected;

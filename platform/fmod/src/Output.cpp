@@ -118,7 +118,7 @@ void OpenAlOutput::KeepPlaying() {
     }
 }
 
-void OpenAlOutput::Refill(MixSource& source) {
+void OpenAlOutput::ReclaimPlayed() {
     ALint processed = 0;
     alGetSourcei(m_device->source, AL_BUFFERS_PROCESSED, &processed);
     for (ALint i = 0; i < processed; ++i) {
@@ -126,6 +126,10 @@ void OpenAlOutput::Refill(MixSource& source) {
         alSourceUnqueueBuffers(m_device->source, 1, &name);
         m_idle.push_back(name);
     }
+}
+
+void OpenAlOutput::Refill(MixSource& source) {
+    ReclaimPlayed();
     while (!m_idle.empty()) {
         QueueChunk(source, m_idle.back());
         m_idle.pop_back();
@@ -136,13 +140,7 @@ void OpenAlOutput::Refill(MixSource& source) {
 int OpenAlOutput::Render(MixSource& source, float* out, int frames) {
     int done = 0;
     while (done < frames) {
-        ALint processed = 0;
-        alGetSourcei(m_device->source, AL_BUFFERS_PROCESSED, &processed);
-        for (ALint i = 0; i < processed; ++i) {
-            ALuint name = 0;
-            alSourceUnqueueBuffers(m_device->source, 1, &name);
-            m_idle.push_back(name);
-        }
+        ReclaimPlayed();
         // Two chunks ahead, so a render of one chunk never runs dry.
         while (m_idle.size() > kBufferCount - 2) {
             QueueChunk(source, m_idle.back());

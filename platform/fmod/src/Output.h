@@ -37,6 +37,8 @@ private:
     OpenAlOutput(std::unique_ptr<Device> device, bool loopback);
     void QueueChunk(MixSource& source, unsigned buffer);
     void KeepPlaying();
+    // Buffers the source has finished go back to the idle list.
+    void ReclaimPlayed();
 
     std::unique_ptr<Device> m_device;
     bool m_loopback;

@@ -10,4 +10,8 @@ namespace d3dx9 {
 HRESULT AdjustTextureRequest(const D3DCAPS9& caps, UINT* width, UINT* height, UINT* mipLevels, DWORD usage,
                              D3DFORMAT* format);
 
+// The levels a texture of this size gets: 0 or D3DX_DEFAULT ask for the full chain, other
+// counts are capped at it.
+UINT MipLevelsFor(UINT width, UINT height, UINT requested);
+
 } // namespace d3dx9
