@@ -5,14 +5,15 @@
 
 #include <SDL2/SDL.h>
 
-#include "Direct3DDevice.h"
-#include "QuorGameEngine.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/QuorGameEngine.h"
 #include "d3d9/RecordingDevice.h"
 #include "d3d9/SdlDevice.h"
 #include "shell/ClientGlobals.h"
-#include "shell/ClientMain.h"
+#include "shell/ClientStartup.h"
+#include "shell/FrameLoop.h"
 #include "shell/Fade.h"
-#include "shell/Scene.h"
+#include "scenes/Scene.h"
 
 namespace {
 

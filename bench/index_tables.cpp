@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/IndexTable.h"
+#include "data/IndexTable.h"
 #include "writers/IndexFileWriter.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 
-#include "FastMath.h"
-#include "QuorMath.h"
+#include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/QuorMath.h"
 
 using namespace QuorGameEngine;
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "MD5Str.h"
+#include "QuorGameEngine/MD5Str.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Direct3DDevice.h"
-#include "QuorPak.h"
-#include "QuorPakIndex.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/QuorPak.h"
+#include "QuorGameEngine/QuorPakIndex.h"
 #include "d3d9/RecordingDevice.h"
 #include "writers/ImageWriter.h"
 #include "writers/QpkWriter.h"

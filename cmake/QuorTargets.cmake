@@ -49,24 +49,37 @@ function(quor_platform_library name)
   endif()
 endfunction()
 
-# quor_add_test_suite(<name> <dir> LABEL <label> LIBS ...): one GoogleTest program per test folder.
+# quor_add_test_suite(<name> <dir> LABEL <label> [OWN_PROCESS <suite> ...] LIBS ...): one
+# GoogleTest program per test folder. The suites named under OWN_PROCESS run in a process of
+# their own (they need state that exists once per process, such as the input script).
 function(quor_add_test_suite name dir)
-  cmake_parse_arguments(ARG "DISPLAY" "LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "LABEL" "LIBS;OWN_PROCESS" ${ARGN})
   quor_collect_sources(srcs ${dir})
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE quor_warnings quor_sanitize GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_link_libraries(${name} PRIVATE quor_warnings quor_sanitize quor_test_support GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE
     QUOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   # One CTest entry per program: a process per test case costs more than the cases themselves
   # under the sanitizers. GoogleTest's own output names the failing cases.
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 600)
+  set(entries ${name})
+  set(filter "")
+  foreach(suite ${ARG_OWN_PROCESS})
+    add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_brief=1 --gtest_filter=${suite}.*
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    list(APPEND entries ${name}.${suite})
+    string(APPEND filter ":${suite}.*")
+  endforeach()
+  if(filter)
+    string(SUBSTRING "${filter}" 1 -1 filter)
+    set(filter "--gtest_filter=-${filter}")
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 ${filter} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${entries} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 600)
   if(ARG_DISPLAY)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display)
+    set_tests_properties(${entries} PROPERTIES RESOURCE_LOCK display)
   endif()
 endfunction()

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/ClientApp.h"
+#include "data/ClientApp.h"
+#include "data/ServerList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "net/Opcodes.h"
 #include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"
 
@@ -44,14 +45,14 @@ struct Handlers {
     {
         for (unsigned opcode = 1; opcode < 0x10000; opcode += 3)
             RegisterPacketHandler(static_cast<WORD>(opcode), ReadFields);
-        RegisterPacketHandler(0x4402, ReadAndDisconnect);
+        RegisterPacketHandler(SC_LOGIN, ReadAndDisconnect);
     }
 };
 
 void DriveWriters(const std::uint8_t* data, std::size_t size)
 {
     CPacket packet;
-    packet.SetOpcode(0x4401);
+    packet.SetOpcode(CS_LOGIN);
     std::size_t at = 0;
     while (at < size) {
         const std::uint8_t op = data[at++];

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "QuorPakIndex.h"
+#include "QuorGameEngine/QuorPakIndex.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/WordFilter.h"
+#include "data/WordFilter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

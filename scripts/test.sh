@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 scripts/install-deps.sh
+scripts/check-layers.py
 
 jobs=$(nproc)
 for preset in default asan fuzz; do

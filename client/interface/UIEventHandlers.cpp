@@ -1,6 +1,6 @@
 #include "interface/UIEventHandlers.h"
 
-#include "Direct3DDevice.h"
+#include "QuorGameEngine/Direct3DDevice.h"
 
 std::unordered_map<int, UIEventHandler> g_UIEventHandlerMap;
 

@@ -196,3 +196,6 @@ inline constexpr WORD CS_STORE_OPEN        = 0x310A;
 inline constexpr WORD CS_STORE_WITHDRAW    = 0x310C;
 inline constexpr WORD CS_STORE_VIEW        = 0x310E;
 inline constexpr WORD CS_STORE_BUY         = 0x3110;
+
+// Server messages; the handlers register the rest.
+inline constexpr WORD SC_LOGIN = 0x4402;

@@ -5,11 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "interface/LocalPlayer.h"
 #include "net/PacketDispatch.h"
-#include "shell/ClientApp.h"
-#include "shell/ClientGlobals.h"
-#include "win32/MessageBox.h"
 #include "win32/Window.h"
 #include "winsock/Winsock.h"
 
@@ -18,6 +14,8 @@ PacketCallback g_pfnOnPacket = nullptr;
 NotifyCallback g_pfnOnDisconnect = nullptr;
 NotifyCallback g_pfnOnServerKey = nullptr;
 SendCaptureHook g_pfnSendCaptureHook = nullptr;
+SendGateCallback g_pfnCanSend = nullptr;
+NotifyCallback g_pfnShowDisconnectNotice = nullptr;
 
 namespace {
 
@@ -417,7 +415,9 @@ void ProcessNetwork()
 
 int SendPacket(CPacket* packet)
 {
-    if (packet == nullptr || !g_ServerConnection.bConnected || g_LocalPlayer.bItemTransactionPending != 0)
+    if (packet == nullptr || !g_ServerConnection.bConnected)
+        return 0;
+    if (g_pfnCanSend != nullptr && g_pfnCanSend() == 0)
         return 0;
     if (g_pfnSendCaptureHook != nullptr)
         g_pfnSendCaptureHook(packet->GetBuffer(), CPacket::HEADER_SIZE + packet->GetBodyLength());
@@ -426,9 +426,6 @@ int SendPacket(CPacket* packet)
 
 void OnDisconnected()
 {
-    // The notice window belongs to the interface; before it is loaded a message box says it.
-    if (g_pUIManager == nullptr) {
-        MessageBoxA(GetForegroundWindow(), "Disconnected from the server.", "Error", MB_OK);
-        PostMessageA(g_ClientApp.hWnd, WM_CLOSE, 0, 0);
-    }
+    if (g_pfnShowDisconnectNotice != nullptr)
+        g_pfnShowDisconnectNotice();
 }

@@ -75,11 +75,16 @@ int DisconnectServer();
 // Program end: flushes, ends the sending side and waits briefly for the server's end.
 int DisconnectServerAtExit();
 void ProcessNetwork();
-// The send gate: 1 sent, 0 dropped (not connected, or an item transaction is pending).
+// The send gate: 1 sent, 0 dropped (not connected, or g_pfnCanSend says no).
 int SendPacket(CPacket* packet);
 // Test seam: when set, the gate shows it every message it lets through, header and body as
 // built, before the connection scrambles and sends it.
 using SendCaptureHook = void (*)(const BYTE* message, int size);
 extern SendCaptureHook g_pfnSendCaptureHook;
-// Shows that the server went away: a notice, or a message box before the interface exists.
+// The game's side of the connection, installed by the shell at start-up: whether a request may
+// go out now (0 holds it back), and how the player is told that the server went away.
+using SendGateCallback = int (*)();
+extern SendGateCallback g_pfnCanSend;
+extern NotifyCallback g_pfnShowDisconnectNotice;
+// Shows that the server went away, through g_pfnShowDisconnectNotice.
 void OnDisconnected();

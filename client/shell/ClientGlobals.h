@@ -1,7 +1,7 @@
 // Client-wide objects that several subsystems reach.
 #pragma once
 
-#include "MapRenderInfo.h"
+#include "QuorGameEngine/MapRenderInfo.h"
 
 namespace QuorGameEngine {
 class CUIManager;

@@ -1,25 +1,32 @@
 // Start-up and shut-down of the client program.
-#include "shell/ClientMain.h"
+#include "data/ClientApp.h"
+#include "shell/ClientStartup.h"
+#include "data/ClientOptions.h"
+#include "data/CommandLine.h"
+#include "data/ServerList.h"
+#include "data/StringTable.h"
+#include "shell/FrameLoop.h"
+#include "shell/WindowProc.h"
 
 #include <string>
 
 #include "GameSite.h"
-#include "QuorGameEngine.h"
-#include "QuorPak.h"
-#include "Sound.h"
+#include "QuorGameEngine/QuorGameEngine.h"
+#include "QuorGameEngine/QuorPak.h"
+#include "QuorGameEngine/Sound.h"
 #include "interface/LocalPlayer.h"
-#include "net/Requests.h"
+#include "requests/Requests.h"
 #include "net/ServerConnection.h"
-#include "shell/ClientApp.h"
 #include "shell/ClientGlobals.h"
 #include "shell/Cursors.h"
 #include "shell/Fade.h"
 #include "shell/FrameReport.h"
-#include "shell/IndexTable.h"
-#include "shell/IntroScene.h"
+#include "shell/NetworkHooks.h"
+#include "data/IndexTable.h"
+#include "scenes/IntroScene.h"
 #include "shell/Music.h"
-#include "shell/Scene.h"
-#include "shell/WordFilter.h"
+#include "scenes/Scene.h"
+#include "data/WordFilter.h"
 #include "win32/Clock.h"
 #include "win32/Files.h"
 #include "win32/MessageBox.h"
@@ -154,11 +161,13 @@ int InitApp(HINSTANCE instance)
     g_ClientApp.hInstance = instance;
     g_ClientApp.hWnd = window;
     g_ClientApp.strAppName = kWindowName;
+    InstallNetworkHooks();
 
     if (LoadOptions() == -1)
         return 0;
     // Every data file is opened relative to the installation folder.
     SetCurrentDirectoryA(g_GameOption.szInstallDir);
+    // kept: two short waits, as the original start-up makes them.
     Sleep(100);
     Sleep(100);
     LoadServerList();

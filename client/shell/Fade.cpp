@@ -1,7 +1,7 @@
 #include "shell/Fade.h"
 
-#include "Direct3DDevice.h"
-#include "QuorGameEngine.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/QuorGameEngine.h"
 #include "d3d9/D3D9.h"
 
 sFadeState g_Fade{};

@@ -1,18 +1,18 @@
 // The message loop and the frame it runs whenever the queue is empty.
-#include "shell/ClientMain.h"
+#include "data/ClientApp.h"
+#include "shell/FrameLoop.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Direct3DDevice.h"
-#include "QuorGameEngine.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/QuorGameEngine.h"
 #include "d3d9/D3D9.h"
-#include "Sound.h"
+#include "QuorGameEngine/Sound.h"
 #include "net/ServerConnection.h"
-#include "shell/ClientApp.h"
 #include "shell/ClientGlobals.h"
 #include "shell/FrameReport.h"
-#include "shell/Scene.h"
+#include "scenes/Scene.h"
 #include "shell/ScreenShot.h"
 #include "win32/Clock.h"
 #include "win32/Window.h"

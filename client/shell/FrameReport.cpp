@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "QuorGameEngine.h"
+#include "QuorGameEngine/QuorGameEngine.h"
 #include "win32/Window.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Program entry of QuorClient: the command line as the launcher passed it, then WinMain.
-#include "shell/ClientMain.h"
+#include "shell/ClientStartup.h"
 #include "win32/Process.h"
 #include "win32/Window.h"
 

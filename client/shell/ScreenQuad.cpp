@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Direct3DDevice.h"
+#include "QuorGameEngine/Direct3DDevice.h"
 #include "d3d9/D3D9.h"
 
 using QuorGameEngine::g_Device;

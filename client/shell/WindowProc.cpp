@@ -1,10 +1,10 @@
 // The game window's procedure and the keyboard hook.
-#include "shell/ClientMain.h"
+#include "shell/WindowProc.h"
 
 #include "interface/UIEventHandlers.h"
 #include "shell/ClientGlobals.h"
 #include "shell/GameInput.h"
-#include "shell/Scene.h"
+#include "scenes/Scene.h"
 #include "win32/Window.h"
 
 namespace {

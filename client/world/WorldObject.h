@@ -2,7 +2,7 @@
 // world object registry.
 #pragma once
 
-#include "QuorMath.h"
+#include "QuorGameEngine/QuorMath.h"
 #include "win32/Types.h"
 
 using QuorGameEngine::BBoxAABB3;

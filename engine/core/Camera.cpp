@@ -1,11 +1,11 @@
 // The scene camera.
-#include "Camera.h"
+#include "QuorGameEngine/Camera.h"
 
 #include <cmath>
 
-#include "EngineCreateInfo.h"
-#include "QuorInput.h"
-#include "Sound.h"
+#include "QuorGameEngine/EngineCreateInfo.h"
+#include "QuorGameEngine/QuorInput.h"
+#include "QuorGameEngine/Sound.h"
 
 namespace QuorGameEngine {
 

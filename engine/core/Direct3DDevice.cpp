@@ -1,11 +1,11 @@
-#include "Direct3DDevice.h"
+#include "QuorGameEngine/Direct3DDevice.h"
 
 #include <algorithm>
 
-#include "EngineCreateInfo.h"
-#include "Font.h"
-#include "QuorGameEngine.h"
-#include "QuorMath.h"
+#include "QuorGameEngine/EngineCreateInfo.h"
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/QuorGameEngine.h"
+#include "QuorGameEngine/QuorMath.h"
 #include "core/SceneHooks.h"
 #include "d3d9/D3D9.h"
 #include "win32/MessageBox.h"

@@ -1,11 +1,11 @@
 // The library's global state and its global objects. The objects are defined here, in one
 // translation unit, because only there does C++ construct them in the order written (and
 // destroy them in reverse); each family's code lives in its own folder.
-#include "QuorGameEngine.h"
+#include "QuorGameEngine/QuorGameEngine.h"
 
-#include "Font.h"
-#include "Light.h"
-#include "Sound.h"
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/Light.h"
+#include "QuorGameEngine/Sound.h"
 #include "resource/SoundPak.h"
 
 namespace QuorGameEngine {

@@ -1,14 +1,14 @@
 // Engine start-up, the per-frame update, option changes and shut-down.
-#include "QuorGameEngine.h"
+#include "QuorGameEngine/QuorGameEngine.h"
 
 #include <cstdlib>
 #include <ctime>
 
-#include "Direct3DDevice.h"
-#include "Font.h"
-#include "QuorInput.h"
-#include "QuorPak.h"
-#include "Sound.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/QuorInput.h"
+#include "QuorGameEngine/QuorPak.h"
+#include "QuorGameEngine/Sound.h"
 #include "win32/MessageBox.h"
 
 namespace QuorGameEngine {

@@ -1,4 +1,4 @@
-#include "FastMath.h"
+#include "QuorGameEngine/FastMath.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The frame timer: one reading of the millisecond clock per frame, the frame's length against
 // the target frame time, and the frames counted in each window of just over a second.
-#include "QuorGameEngine.h"
+#include "QuorGameEngine/QuorGameEngine.h"
 
 #include "win32/Clock.h"
 

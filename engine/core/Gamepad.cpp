@@ -1,5 +1,5 @@
 // The game pad: device set-up, polling and the constant-force rumble.
-#include "QuorInput.h"
+#include "QuorGameEngine/QuorInput.h"
 
 #include "dinput/DInput.h"
 #include "win32/Window.h"

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "QuorMath.h"
+#include "QuorGameEngine/QuorMath.h"
 
 namespace QuorGameEngine {
 

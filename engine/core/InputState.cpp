@@ -1,5 +1,5 @@
 // The per-frame input sample: mouse or pad into the QuorInput flags.
-#include "QuorInput.h"
+#include "QuorGameEngine/QuorInput.h"
 
 #include "win32/Window.h"
 

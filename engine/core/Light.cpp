@@ -1,12 +1,12 @@
 // The light manager.
-#include "Light.h"
+#include "QuorGameEngine/Light.h"
 
 #include <cfloat>
 #include <cmath>
 
-#include "Camera.h"
-#include "Direct3DDevice.h"
-#include "QuorMath.h"
+#include "QuorGameEngine/Camera.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/QuorMath.h"
 #include "d3d9/D3D9.h"
 
 namespace QuorGameEngine::Light {

@@ -1,4 +1,4 @@
-#include "MD5Str.h"
+#include "QuorGameEngine/MD5Str.h"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "MathKernel.h"
+#include "QuorGameEngine/MathKernel.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "FastMath.h"
-#include "QuorMath.h"
+#include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/QuorMath.h"
 
 namespace QuorGameEngine {
 

@@ -1,4 +1,4 @@
-#include "QuorMath.h"
+#include "QuorGameEngine/QuorMath.h"
 
 namespace QuorGameEngine {
 

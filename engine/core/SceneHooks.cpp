@@ -1,6 +1,6 @@
 #include "core/SceneHooks.h"
 
-#include "Camera.h"
+#include "QuorGameEngine/Camera.h"
 
 namespace QuorGameEngine {
 

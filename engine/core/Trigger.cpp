@@ -1,5 +1,5 @@
 // Trigger lists.
-#include "Trigger.h"
+#include "QuorGameEngine/Trigger.h"
 
 #include <cstddef>
 

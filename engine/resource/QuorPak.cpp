@@ -1,8 +1,8 @@
 // Resource packages: indexes read at start, each resource read and made on first request.
-#include "QuorPak.h"
+#include "QuorGameEngine/QuorPak.h"
 
-#include "Direct3DDevice.h"
-#include "QuorPakTable.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "resource/QuorPakTable.h"
 #include "d3dx9/D3DX9Tex.h"
 #include "fmod/fmod.h"
 #include "win32/Files.h"

@@ -1,5 +1,5 @@
 // Reading a resource package's index: checked against the file's size before it is read.
-#include "QuorPakIndex.h"
+#include "QuorGameEngine/QuorPakIndex.h"
 
 namespace QuorGameEngine::QuorPak {
 

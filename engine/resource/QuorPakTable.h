@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "QuorPakIndex.h"
+#include "QuorGameEngine/QuorPakIndex.h"
 
 class IDirect3DTexture9;
 struct FSOUND_SAMPLE;

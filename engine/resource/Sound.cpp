@@ -1,5 +1,5 @@
 // Starting and stopping the sound library, and the volume tables.
-#include "Sound.h"
+#include "QuorGameEngine/Sound.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // The queue of positional sounds: filled during a frame, played and emptied at its end.
-#include "Sound.h"
+#include "QuorGameEngine/Sound.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 // Sound packages: indexes read at start, each sound read and decoded on first request.
-#include "SoundPak.h"
+#include "resource/SoundPak.h"
 
-#include "Sound.h"
+#include "QuorGameEngine/Sound.h"
 #include "fmod/fmod.h"
 #include "win32/Files.h"
 #include "win32/MessageBox.h"

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "SoundPakIndex.h"
+#include "QuorGameEngine/SoundPakIndex.h"
 
 struct FSOUND_SAMPLE;
 

@@ -1,4 +1,4 @@
-#include "SoundPakIndex.h"
+#include "QuorGameEngine/SoundPakIndex.h"
 
 namespace QuorGameEngine::QuorSoundPak {
 namespace {

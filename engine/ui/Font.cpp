@@ -1,4 +1,4 @@
-#include "Font.h"
+#include "QuorGameEngine/Font.h"
 
 #include "gdi/Gdi.h"
 

@@ -1,7 +1,7 @@
-#include "Text2D.h"
+#include "QuorGameEngine/Text2D.h"
 
-#include "Direct3DDevice.h"
-#include "Text2DPaint.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/Text2DPaint.h"
 #include "d3d9/D3D9.h"
 #include "d3dx9/D3DX9Tex.h"
 #include "gdi/Gdi.h"
@@ -18,7 +18,7 @@ namespace {
 using text2d::kMaxTiles;
 using text2d::TileCanvas;
 
-constexpr DWORD kTextFvf = 0x144; // XYZRHW | DIFFUSE | TEX1
+constexpr DWORD kTextFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr UINT kQuadVertices = 4;
 
 struct TextVertex {

@@ -1,4 +1,4 @@
-#include "Text2DPaint.h"
+#include "QuorGameEngine/Text2DPaint.h"
 
 #include "win32/Text.h"
 

@@ -1,6 +1,5 @@
 // The server side of loopback tests, over plain POSIX sockets. Declarations only, so that
-// files using the Winsock stand-in can include it; a file of the test program includes
-// LoopbackPeerImpl.h once for the definitions.
+// files using the Winsock stand-in can include it.
 #pragma once
 
 #include <cstddef>

@@ -15,6 +15,7 @@
 #include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"
 #include "shell/ClientGlobals.h"
+#include "shell/NetworkHooks.h"
 #include "win32/MessageBox.h"
 #include "winsock/Winsock.h"
 
@@ -27,6 +28,7 @@ class LoopbackTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        InstallNetworkHooks();
         ASSERT_EQ(StartNetwork(), 1);
         recorder.emplace(g_ServerConnection);
     }

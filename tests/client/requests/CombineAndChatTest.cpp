@@ -7,8 +7,8 @@
 #include "RequestCapture.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
-#include "net/Requests.h"
-#include "shell/WordFilter.h"
+#include "requests/Requests.h"
+#include "data/WordFilter.h"
 #include "writers/WordFilterWriter.h"
 
 namespace requests_test {

@@ -3,7 +3,7 @@
 
 #include "RequestCapture.h"
 #include "interface/ItemContainer.h"
-#include "net/Requests.h"
+#include "requests/Requests.h"
 
 namespace requests_test {
 namespace {

@@ -1,11 +1,12 @@
 // The bytes each builder hands to the send gate, written out by hand from the message layouts.
 #include <functional>
 
+#include "data/ClientApp.h"
 #include "RequestCapture.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/WindowIds.h"
-#include "net/Requests.h"
+#include "requests/Requests.h"
 
 namespace requests_test {
 namespace {

@@ -11,9 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "data/ClientApp.h"
 #include "interface/LocalPlayer.h"
 #include "net/ServerConnection.h"
-#include "shell/ClientApp.h"
+#include "shell/NetworkHooks.h"
 #include "world/MapManager.h"
 
 namespace requests_test {
@@ -79,6 +80,7 @@ class RequestTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        InstallNetworkHooks();
         g_pfnSendCaptureHook = [](const BYTE* message, int size) {
             ASSERT_GE(size, 4);
             Captured captured;

@@ -1,7 +1,7 @@
 // The screen fade under a frame clock set by the test.
 #include <gtest/gtest.h>
 
-#include "QuorGameEngine.h"
+#include "QuorGameEngine/QuorGameEngine.h"
 #include "shell/Fade.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "Direct3DDevice.h"
-#include "QuorGameEngine.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/QuorGameEngine.h"
 #include "d3d9/RecordingDevice.h"
 #include "interface/UIEventHandlers.h"
 #include "shell/ClientGlobals.h"
-#include "shell/ClientMain.h"
+#include "shell/FrameLoop.h"
 #include "shell/Fade.h"
 
 namespace {

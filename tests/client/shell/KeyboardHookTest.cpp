@@ -1,7 +1,7 @@
 // The keys the program keeps from the desktop.
 #include <gtest/gtest.h>
 
-#include "shell/ClientMain.h"
+#include "shell/WindowProc.h"
 #include "win32/Window.h"
 
 namespace {

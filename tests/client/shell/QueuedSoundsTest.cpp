@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Sound.h"
+#include "data/ClientApp.h"
+#include "QuorGameEngine/Sound.h"
 #include "fmod/Observe.h"
 #include "fmod/fmod.h"
-#include "shell/ClientApp.h"
-#include "shell/ClientMain.h"
+#include "shell/FrameLoop.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 #include "writers/WaveWriter.h"

@@ -7,8 +7,8 @@
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "net/ServerConnection.h"
-#include "shell/ClientMain.h"
-#include "shell/Scene.h"
+#include "shell/ClientStartup.h"
+#include "scenes/Scene.h"
 
 namespace {
 

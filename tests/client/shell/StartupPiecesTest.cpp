@@ -2,13 +2,15 @@
 // candidate line.
 #include <gtest/gtest.h>
 
-#include "QuorGameEngine.h"
+#include "QuorGameEngine/QuorGameEngine.h"
 #include "shell/ClientGlobals.h"
-#include "shell/ClientMain.h"
+#include "data/StringTable.h"
+#include "shell/ClientStartup.h"
+#include "shell/WindowProc.h"
 #include "shell/Fade.h"
-#include "shell/IntroScene.h"
+#include "scenes/IntroScene.h"
 #include "shell/Music.h"
-#include "shell/Scene.h"
+#include "scenes/Scene.h"
 #include "world/CharacterPool.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "Direct3DDevice.h"
-#include "QuorPak.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/QuorPak.h"
 #include "ScopedTempDir.h"
 #include "d3d9/D3D9.h"
 #include "win32/Window.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Direct3DDevice.h"
-#include "EngineCreateInfo.h"
-#include "QuorPak.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/EngineCreateInfo.h"
+#include "QuorGameEngine/QuorPak.h"
 #include "ScopedTempDir.h"
-#include "Sound.h"
+#include "QuorGameEngine/Sound.h"
 #include "d3d9/RecordingDevice.h"
 #include "fmod/Observe.h"
 #include "writers/ImageWriter.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "PakTestSupport.h"
-#include "QuorPakIndex.h"
+#include "QuorGameEngine/QuorPakIndex.h"
 #include "TextureReadback.h"
 
 namespace {

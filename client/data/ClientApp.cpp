@@ -1,0 +1,3 @@
+#include "data/ClientApp.h"
+
+CClientApp g_ClientApp;

@@ -1,0 +1,433 @@
+// Index files: int32 row count, int32 integer column count, int32 string column count, then
+// the rows: the integers as int32, each string as a u16 length and that many bytes holding a
+// NUL-terminated text. Little-endian throughout.
+#include "data/IndexTable.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "win32/Files.h"
+#include "win32/Random.h"
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 12;
+
+// Reads forward through the bytes of a file and refuses to run past them.
+class ByteCursor {
+public:
+    ByteCursor(const BYTE* data, std::size_t size) : m_data(data), m_size(size) {}
+
+    std::size_t Remaining() const { return m_size - m_pos; }
+
+    bool ReadInt32(int& value)
+    {
+        if (Remaining() < 4) {
+            return false;
+        }
+        std::uint32_t const raw = static_cast<std::uint32_t>(m_data[m_pos]) |
+                                  (static_cast<std::uint32_t>(m_data[m_pos + 1]) << 8) |
+                                  (static_cast<std::uint32_t>(m_data[m_pos + 2]) << 16) |
+                                  (static_cast<std::uint32_t>(m_data[m_pos + 3]) << 24);
+        value = static_cast<int>(raw);
+        m_pos += 4;
+        return true;
+    }
+
+    // Appends `count` int32 values to `out`.
+    bool ReadInt32s(std::vector<int>& out, std::size_t count)
+    {
+        if (Remaining() / 4 < count) {
+            return false;
+        }
+        if (count == 0) {
+            return true;
+        }
+        const BYTE* p = m_data + m_pos;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::size_t const at = out.size();
+            out.resize(at + count);
+            std::memcpy(out.data() + at, p, count * 4);
+        } else {
+            for (std::size_t i = 0; i < count; ++i, p += 4) {
+                out.push_back(static_cast<int>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                               (static_cast<std::uint32_t>(p[2]) << 16) |
+                                               (static_cast<std::uint32_t>(p[3]) << 24)));
+            }
+        }
+        m_pos += count * 4;
+        return true;
+    }
+
+    // mended: a text without its NUL inside its length is cut at the length
+    bool ReadString(std::string_view& text)
+    {
+        if (Remaining() < 2) {
+            return false;
+        }
+        std::size_t const length = static_cast<std::size_t>(m_data[m_pos]) | (static_cast<std::size_t>(m_data[m_pos + 1]) << 8);
+        m_pos += 2;
+        if (Remaining() < length) {
+            return false;
+        }
+        auto const* begin = reinterpret_cast<const char*>(m_data + m_pos);
+        auto const* nul = static_cast<const char*>(std::memchr(begin, 0, length));
+        text = std::string_view(begin, nul == nullptr ? length : static_cast<std::size_t>(nul - begin));
+        m_pos += length;
+        return true;
+    }
+
+private:
+    const BYTE* m_data;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+} // namespace
+
+std::string sIndexRecord::GetString(int column) const
+{
+    if (column < 0 || static_cast<std::size_t>(column) >= vecString.size()) {
+        return {};
+    }
+    return std::string(vecString[static_cast<std::size_t>(column)]);
+}
+
+int sIndexRecord::GetInt(int column) const
+{
+    if (column < 0 || static_cast<std::size_t>(column) >= vecInt.size()) {
+        return -1;
+    }
+    return vecInt[static_cast<std::size_t>(column)];
+}
+
+int CIndexTable::Load(const char* path)
+{
+    Clear();
+    if (path == nullptr) {
+        return 0;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(OpenFile(path, "rb"));
+    if (!file) {
+        return 0;
+    }
+    // mended: the whole file, whatever its size, in one buffer of that size
+    long size = -1;
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+        size = std::ftell(file.get());
+        std::fseek(file.get(), 0, SEEK_SET);
+    }
+    if (size < 0) {
+        return 0;
+    }
+    auto bytes = std::make_unique_for_overwrite<BYTE[]>(static_cast<std::size_t>(size) + 1);
+    std::size_t const got = std::fread(bytes.get(), 1, static_cast<std::size_t>(size), file.get());
+    file.reset();
+    return LoadFromBytes(std::move(bytes), got);
+}
+
+int CIndexTable::LoadFromMemory(const BYTE* data, std::size_t size)
+{
+    Clear();
+    if (data == nullptr) {
+        return 0;
+    }
+    auto bytes = std::make_unique_for_overwrite<BYTE[]>(size + 1);
+    std::copy(data, data + size, bytes.get());
+    return LoadFromBytes(std::move(bytes), size);
+}
+
+int CIndexTable::LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_t size)
+{
+    Clear();
+    if (size < kHeaderSize) {
+        return 0;
+    }
+    m_bytes = std::move(bytes);
+    ByteCursor cursor(m_bytes.get(), size);
+    int recordCount = 0;
+    int intColumns = 0;
+    int stringColumns = 0;
+    cursor.ReadInt32(recordCount);
+    cursor.ReadInt32(intColumns);
+    cursor.ReadInt32(stringColumns);
+    if (recordCount <= 0) {
+        m_bytes.reset();
+        m_nIntColumns = intColumns;
+        m_nStringColumns = stringColumns;
+        return 1;
+    }
+    // mended: every count is checked against the bytes that remain; a row takes at least one
+    // byte, so a count can never ask for more rows than the file could hold
+    if (intColumns < 0 || stringColumns < 0 || (intColumns == 0 && stringColumns == 0)) {
+        Clear();
+        return 0;
+    }
+    auto const rows = static_cast<std::size_t>(recordCount);
+    auto const ints = static_cast<std::size_t>(intColumns);
+    auto const strings = static_cast<std::size_t>(stringColumns);
+    if (cursor.Remaining() / (ints * 4 + strings * 2) < rows) {
+        Clear();
+        return 0;
+    }
+    m_ints.reserve(rows * ints);
+    m_strings.reserve(rows * strings);
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (!cursor.ReadInt32s(m_ints, ints)) {
+            Clear();
+            return 0;
+        }
+        for (std::size_t c = 0; c < strings; ++c) {
+            std::string_view text;
+            if (!cursor.ReadString(text)) {
+                Clear();
+                return 0;
+            }
+            m_strings.push_back(text);
+        }
+    }
+    m_vecRecord.reserve(rows);
+    for (std::size_t row = 0; row < rows; ++row) {
+        m_vecRecord.push_back({std::span<const int>(m_ints.data() + row * ints, ints),
+                               std::span<const std::string_view>(m_strings.data() + row * strings, strings)});
+    }
+    m_nIntColumns = intColumns;
+    m_nStringColumns = stringColumns;
+    BuildLookups();
+    return 1;
+}
+
+void CIndexTable::BuildLookups()
+{
+    m_keyRows.clear();
+    m_pairRows.clear();
+    if (m_nIntColumns < 1) {
+        return;
+    }
+    m_keyRows.reserve(m_vecRecord.size());
+    for (std::size_t row = 0; row < m_vecRecord.size(); ++row) {
+        m_keyRows.emplace_back(m_vecRecord[row].vecInt[0], row);
+    }
+    // Sorting by (key, row) keeps the rows of one key in file order. Tables are mostly
+    // written in key order already.
+    if (!std::is_sorted(m_keyRows.begin(), m_keyRows.end())) {
+        std::sort(m_keyRows.begin(), m_keyRows.end());
+    }
+    if (m_nIntColumns < 2) {
+        return;
+    }
+    m_pairRows.reserve(m_vecRecord.size());
+    for (std::size_t row = 0; row < m_vecRecord.size(); ++row) {
+        auto const& columns = m_vecRecord[row].vecInt;
+        m_pairRows.push_back({{columns[0], columns[1]}, row});
+    }
+    if (!std::is_sorted(m_pairRows.begin(), m_pairRows.end())) {
+        std::sort(m_pairRows.begin(), m_pairRows.end());
+    }
+}
+
+const sIndexRecord* CIndexTable::Find(int key) const
+{
+    return FindNth(0, key);
+}
+
+const sIndexRecord* CIndexTable::Find(int key1, int key2) const
+{
+    std::pair<int, int> const keys{key1, key2};
+    auto const it = std::lower_bound(m_pairRows.begin(), m_pairRows.end(), keys,
+                                     [](auto const& entry, std::pair<int, int> const& k) { return entry.first < k; });
+    if (it == m_pairRows.end() || it->first != keys) {
+        return nullptr;
+    }
+    return &m_vecRecord[it->second];
+}
+
+const sIndexRecord* CIndexTable::FindNth(int n, int key) const
+{
+    if (n < 0) {
+        return nullptr;
+    }
+    auto const first = std::lower_bound(m_keyRows.begin(), m_keyRows.end(), key,
+                                        [](auto const& entry, int k) { return entry.first < k; });
+    auto const offset = static_cast<std::size_t>(n);
+    if (static_cast<std::size_t>(m_keyRows.end() - first) <= offset) {
+        return nullptr;
+    }
+    auto const it = first + static_cast<std::ptrdiff_t>(offset);
+    if (it->first != key) {
+        return nullptr;
+    }
+    return &m_vecRecord[it->second];
+}
+
+int CIndexTable::Clear()
+{
+    m_vecRecord = {};
+    m_strings = {};
+    m_ints = {};
+    m_bytes.reset();
+    m_keyRows = {};
+    m_pairRows = {};
+    m_nIntColumns = 0;
+    m_nStringColumns = 0;
+    return 1;
+}
+
+int CAniTypeTable::Build(const CIndexTable* table)
+{
+    if (table == nullptr) {
+        return 1;
+    }
+    for (std::size_t row = 0; row < table->GetRecordCount(); ++row) {
+        const sIndexRecord* record = table->GetRecord(row);
+        int const bucket = record->GetInt(0);
+        // mended: rows without two integer columns or with a bucket outside 0..15 are ignored
+        if (record->vecInt.size() < 2 || bucket < 0 || bucket >= kBucketCount) {
+            continue;
+        }
+        m_Bucket[bucket].push_back(record->vecInt[1]);
+    }
+    return 1;
+}
+
+int CAniTypeTable::Clear()
+{
+    for (auto& bucket : m_Bucket) {
+        bucket.clear();
+        bucket.shrink_to_fit();
+    }
+    return 1;
+}
+
+int CAniTypeTable::GetAniType(int bucket, int index) const
+{
+    if (bucket < 0 || bucket >= kBucketCount) {
+        return -1;
+    }
+    auto const& ids = m_Bucket[bucket];
+    if (ids.empty()) {
+        return -1;
+    }
+    if (index == -1) {
+        return ids[static_cast<std::size_t>(QuorRand()) % ids.size()];
+    }
+    // mended: an index outside the bucket gives -1
+    if (index < 0 || static_cast<std::size_t>(index) >= ids.size()) {
+        return -1;
+    }
+    return ids[static_cast<std::size_t>(index)];
+}
+
+CIndexTable g_idxMapFileName;
+CIndexTable g_idxMainCharType;
+CIndexTable g_idxNpcType;
+CIndexTable g_idxNpcType2;
+CIndexTable g_idxMugongTemplate;
+CIndexTable g_idxMugongList;
+CIndexTable g_idxMugongColumnName;
+CIndexTable g_idxInMugongGum;
+CIndexTable g_idxInMugongYun;
+CIndexTable g_idxInMugongMu;
+CIndexTable g_idxInMugongYa;
+CIndexTable g_idxOutMugongGum;
+CIndexTable g_idxOutMugongYun;
+CIndexTable g_idxOutMugongMu;
+CIndexTable g_idxOutMugongYa;
+CIndexTable g_idxQuest;
+CIndexTable g_idxItemType;
+CIndexTable g_idxFuncNpcType;
+CIndexTable g_idxItemLength;
+CIndexTable g_idxItemTip;
+CIndexTable g_idxMugongDesc;
+CIndexTable g_idxQuestItem;
+CIndexTable g_idxQuestScript;
+CIndexTable g_idxAniTypeMainChar;
+CIndexTable g_idxAniTypeNpc;
+CIndexTable g_idxAniTypeFuncNpc;
+CIndexTable g_idxHelpScript;
+CIndexTable g_idxRebirthMugong;
+CIndexTable g_idxRebirthMugongDesc;
+
+CAniTypeTable g_AniTypeMainChar;
+CAniTypeTable g_AniTypeNpc;
+CAniTypeTable g_AniTypeFuncNpc;
+
+const sIndexFileEntry g_IndexFiles[INDEX_FILE_COUNT] = {
+    {"index\\mapfilename.idx", &g_idxMapFileName},
+    {"index\\mainchartype.idx", &g_idxMainCharType},
+    {"index\\npctype.idx", &g_idxNpcType},
+    {"index\\npctype2.idx", &g_idxNpcType2},
+    {"index\\pc_mugong_template.idx", &g_idxMugongTemplate},
+    {"index\\pc_mugong_list.idx", &g_idxMugongList},
+    {"index\\pc_mugong_column_name.idx", &g_idxMugongColumnName},
+    {"index\\inmugongindex_gum.idx", &g_idxInMugongGum},
+    {"index\\inmugongindex_yun.idx", &g_idxInMugongYun},
+    {"index\\inmugongindex_mu.idx", &g_idxInMugongMu},
+    {"index\\inmugongindex_ya.idx", &g_idxInMugongYa},
+    {"index\\outmugongindex_gum.idx", &g_idxOutMugongGum},
+    {"index\\outmugongindex_yun.idx", &g_idxOutMugongYun},
+    {"index\\outmugongindex_mu.idx", &g_idxOutMugongMu},
+    {"index\\outmugongindex_ya.idx", &g_idxOutMugongYa},
+    {"index\\quest.idx", &g_idxQuest},
+    {"index\\itemtype.idx", &g_idxItemType},
+    {"index\\functional_npc_type.idx", &g_idxFuncNpcType},
+    {"index\\itemlength.idx", &g_idxItemLength},
+    {"index\\itemtip.idx", &g_idxItemTip},
+    {"index\\MugongDesc.idx", &g_idxMugongDesc},
+    {"index\\QuestItem.idx", &g_idxQuestItem},
+    {"index\\QuestScript.idx", &g_idxQuestScript},
+    {"index\\anitype_mainchar_1.idx", &g_idxAniTypeMainChar},
+    {"index\\anitype_npc_1.idx", &g_idxAniTypeNpc},
+    {"index\\functional_npc_anitype.idx", &g_idxAniTypeFuncNpc},
+    {"index\\HelpScript.idx", &g_idxHelpScript},
+    {"index\\rebirth_mugong.idx", &g_idxRebirthMugong},
+    {"index\\Rebirth_MugongDesc.idx", &g_idxRebirthMugongDesc},
+};
+
+int LoadIndexTables()
+{
+    for (auto const& entry : g_IndexFiles) {
+        if (!entry.table->Load(entry.path)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int ReleaseIndexTables()
+{
+    for (auto const& entry : g_IndexFiles) {
+        entry.table->Clear();
+    }
+    return 1;
+}
+
+int BuildAniTypeTables()
+{
+    g_AniTypeMainChar.Build(&g_idxAniTypeMainChar);
+    g_AniTypeNpc.Build(&g_idxAniTypeNpc);
+    g_AniTypeFuncNpc.Build(&g_idxAniTypeFuncNpc);
+    return 1;
+}
+
+CAniTypeTable* GetAniTypeTable(BYTE kind)
+{
+    switch (kind) {
+    case 1: // players
+        return &g_AniTypeMainChar;
+    case 3: // monsters
+        return &g_AniTypeNpc;
+    case 5: // functional NPCs
+        return &g_AniTypeFuncNpc;
+    default:
+        return nullptr;
+    }
+}

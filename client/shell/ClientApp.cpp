@@ -1,3 +1,0 @@
-#include "shell/ClientApp.h"
-
-CClientApp g_ClientApp;

@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""Fails when an include points the wrong way: platform knows nothing of the engine or the
+client, and inside the client each folder includes only folders at or below its level."""
+import pathlib
+import re
+import sys
+
+root = pathlib.Path(__file__).resolve().parent.parent
+include = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+# Client folders by level; net and data, at the bottom, include no other client folder.
+levels = {"net": 0, "data": 0, "world": 1, "interface": 1, "requests": 2, "handlers": 2,
+          "scenes": 3, "shell": 3}
+client_folders = tuple(f + "/" for f in levels)
+
+def sources(folder):
+    for path in sorted((root / folder).rglob("*")):
+        if path.suffix in (".cpp", ".h"):
+            yield path, include.findall(path.read_text(errors="replace"))
+
+faults = []
+for path, names in sources("platform"):
+    for name in names:
+        if name.startswith(("QuorGameEngine/",) + client_folders):
+            faults.append(f"{path.relative_to(root)}: includes {name}")
+for path, names in sources("engine"):
+    for name in names:
+        if name.startswith(client_folders):
+            faults.append(f"{path.relative_to(root)}: includes {name}")
+for path, names in sources("client"):
+    folder = path.relative_to(root / "client").parts[0]
+    if folder not in levels:
+        continue
+    for name in names:
+        target = name.split("/")[0]
+        if target not in levels or target == folder:
+            continue
+        if levels[target] > levels[folder] or levels[folder] == 0:
+            faults.append(f"{path.relative_to(root)}: includes {name} ({folder} may not include {target})")
+
+if faults:
+    print("includes that point the wrong way:", *faults, sep="\n  ")
+    sys.exit(1)
