@@ -9,7 +9,8 @@
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "d3d9/RecordingDevice.h"
 #include "d3d9/SdlDevice.h"
-#include "shell/ClientGlobals.h"
+#include "world/WorldGlobals.h"
+
 #include "shell/ClientStartup.h"
 #include "shell/FrameLoop.h"
 #include "shell/Fade.h"

@@ -2,6 +2,7 @@
 
 #include "handlers/PacketHandlers.h"
 #include "shell/ClientGlobals.h"
+
 #include "shell/Fade.h"
 
 CGameScene::CGameScene()

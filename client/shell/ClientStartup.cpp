@@ -18,6 +18,9 @@
 #include "requests/Requests.h"
 #include "net/ServerConnection.h"
 #include "shell/ClientGlobals.h"
+#include "interface/InterfaceGlobals.h"
+#include "world/WorldGlobals.h"
+
 #include "shell/Cursors.h"
 #include "shell/Fade.h"
 #include "shell/FrameReport.h"

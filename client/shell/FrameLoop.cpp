@@ -11,6 +11,8 @@
 #include "QuorGameEngine/Sound.h"
 #include "net/ServerConnection.h"
 #include "shell/ClientGlobals.h"
+#include "world/WorldGlobals.h"
+
 #include "shell/FrameReport.h"
 #include "scenes/Scene.h"
 #include "shell/ScreenShot.h"

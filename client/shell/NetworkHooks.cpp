@@ -3,7 +3,8 @@
 #include "data/ClientApp.h"
 #include "interface/LocalPlayer.h"
 #include "net/ServerConnection.h"
-#include "shell/ClientGlobals.h"
+#include "interface/InterfaceGlobals.h"
+
 #include "win32/MessageBox.h"
 #include "win32/Window.h"
 

@@ -2,7 +2,8 @@
 #include "shell/WindowProc.h"
 
 #include "interface/UIEventHandlers.h"
-#include "shell/ClientGlobals.h"
+#include "interface/InterfaceGlobals.h"
+
 #include "shell/GameInput.h"
 #include "scenes/Scene.h"
 #include "win32/Window.h"

@@ -14,7 +14,8 @@
 #include "interface/LocalPlayer.h"
 #include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"
-#include "shell/ClientGlobals.h"
+#include "interface/InterfaceGlobals.h"
+
 #include "shell/NetworkHooks.h"
 #include "win32/MessageBox.h"
 #include "winsock/Winsock.h"

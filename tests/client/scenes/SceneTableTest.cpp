@@ -3,6 +3,7 @@
 
 #include "scenes/CharSelectScene.h"
 #include "shell/ClientGlobals.h"
+
 #include "scenes/GameScene.h"
 #include "scenes/IntroScene.h"
 #include "scenes/LoginScene.h"

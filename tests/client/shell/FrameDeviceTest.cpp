@@ -10,7 +10,8 @@
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "d3d9/RecordingDevice.h"
 #include "interface/UIEventHandlers.h"
-#include "shell/ClientGlobals.h"
+#include "world/WorldGlobals.h"
+
 #include "shell/FrameLoop.h"
 #include "shell/Fade.h"
 

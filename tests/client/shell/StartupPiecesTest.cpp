@@ -4,6 +4,8 @@
 
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "shell/ClientGlobals.h"
+#include "world/WorldGlobals.h"
+
 #include "data/StringTable.h"
 #include "shell/ClientStartup.h"
 #include "shell/WindowProc.h"

@@ -1,0 +1,3 @@
+#include "interface/InterfaceGlobals.h"
+
+CUIManager* g_pUIManager = nullptr;
