@@ -30,7 +30,12 @@ void applyLocked(State& state) {
     SDL_Cursor* image = nullptr;
     if (auto it = state.cursors.find(keyOf(state.currentCursor)); it != state.cursors.end()) {
         CursorRecord& record = it->second;
-        if (!record.sequence.empty()) {
+        if (record.systemCursor >= 0) {
+            if (!record.system) {
+                record.system = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(record.systemCursor));
+            }
+            image = record.system;
+        } else if (!record.sequence.empty()) {
             const int frame = record.sequence[state.cursorStep % record.sequence.size()];
             image = sdlCursorLocked(record.frames[static_cast<std::size_t>(frame)]);
         }
@@ -62,6 +67,10 @@ void AnimateCursor() {
 
 void ReleaseSdlCursors(State& state) {
     for (auto& [id, record] : state.cursors) {
+        if (record.system) {
+            SDL_FreeCursor(record.system);
+            record.system = nullptr;
+        }
         for (CursorFrame& frame : record.frames) {
             if (frame.sdl) {
                 SDL_FreeCursor(frame.sdl);
@@ -90,6 +99,40 @@ HCURSOR LoadCursorFromFileA(const char* path) {
         return nullptr;
     }
     return RegisterCursor(std::move(*record));
+}
+
+HCURSOR LoadCursorA(HINSTANCE instance, const char* name)
+{
+    if (instance) {
+        SetLastError(ERROR_FILE_NOT_FOUND); // programs carry no cursor resources here
+        return nullptr;
+    }
+    const auto id = reinterpret_cast<std::uintptr_t>(name);
+    int shape = -1;
+    if (id == reinterpret_cast<std::uintptr_t>(IDC_ARROW)) {
+        shape = SDL_SYSTEM_CURSOR_ARROW;
+    } else if (id == reinterpret_cast<std::uintptr_t>(IDC_HAND)) {
+        shape = SDL_SYSTEM_CURSOR_HAND;
+    } else if (id == reinterpret_cast<std::uintptr_t>(IDC_WAIT)) {
+        shape = SDL_SYSTEM_CURSOR_WAIT;
+    } else if (id == reinterpret_cast<std::uintptr_t>(IDC_IBEAM)) {
+        shape = SDL_SYSTEM_CURSOR_IBEAM;
+    }
+    if (shape < 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    // One handle per shape, as the system's shared cursors are.
+    static std::mutex mutex;
+    static std::map<int, HCURSOR> loaded;
+    std::lock_guard lock(mutex);
+    auto [it, added] = loaded.emplace(shape, nullptr);
+    if (added) {
+        CursorRecord record;
+        record.systemCursor = shape;
+        it->second = RegisterCursor(std::move(record));
+    }
+    return it->second;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
@@ -126,6 +169,9 @@ BOOL DestroyCursor(HCURSOR cursor) {
     if (state.currentCursor == cursor) {
         state.currentCursor = nullptr;
         applyLocked(state);
+    }
+    if (it->second.systemCursor >= 0) {
+        return FALSE; // shared system cursors stay
     }
     for (CursorFrame& frame : it->second.frames) {
         if (frame.sdl) {

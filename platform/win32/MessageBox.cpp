@@ -107,6 +107,10 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     }
     std::fprintf(stderr, "[%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
     std::fflush(stderr);
+    // The input script may have queued the answer a person would give.
+    if (auto answer = win32_internal::TakeScriptAnswer()) {
+        return *answer;
+    }
     return buttons.front().id;
 }
 

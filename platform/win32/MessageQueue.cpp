@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "WindowSystem.h"
 #include "win32/Clock.h"
@@ -61,6 +62,14 @@ void convertWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_CLOSE:
         EnqueueInput(window, WM_CLOSE, 0, 0);
         break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        std::lock_guard lock(state.mutex);
+        if (auto it = state.windows.find(reinterpret_cast<std::uintptr_t>(window)); it != state.windows.end()) {
+            it->second.width = e.data1;
+            it->second.height = e.data2;
+        }
+        break;
+    }
     case SDL_WINDOWEVENT_EXPOSED: {
         bool queued = false;
         {
@@ -260,8 +269,40 @@ void convert(const SDL_Event& event) {
     }
 }
 
+} // namespace
+
+void EnqueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    State& state = GetState();
+    {
+        std::lock_guard lock(state.mutex);
+        const bool lastIsMove = !state.messages.empty() && state.messages.back().message == WM_MOUSEMOVE &&
+                                state.messages.back().hwnd == window;
+        // Mouse moves coalesce as on Windows: only the newest position waits in the queue.
+        if (lastIsMove && message == WM_SETCURSOR && HIWORD(static_cast<std::uintptr_t>(lParam)) == WM_MOUSEMOVE) {
+            return;
+        }
+        if (lastIsMove && message == WM_MOUSEMOVE) {
+            state.messages.back() = makeMessage(state, window, message, wParam, lParam);
+            return;
+        }
+        state.messages.push_back(makeMessage(state, window, message, wParam, lParam));
+    }
+    state.queueChanged.notify_all();
+}
+
+bool HasPendingSendsLocked(State& state)
+{
+    const auto self = std::this_thread::get_id();
+    return std::any_of(state.sends.begin(), state.sends.end(), [&](const auto& p) {
+        auto w = state.windows.find(reinterpret_cast<std::uintptr_t>(p->msg.hwnd));
+        return w == state.windows.end() || w->second.owner == self;
+    });
+}
+
 // Messages sent from other threads run here, on the windows' own thread.
-void runPendingSends() {
+void RunPendingSends()
+{
     State& state = GetState();
     for (;;) {
         std::shared_ptr<PendingSend> pending;
@@ -290,25 +331,48 @@ void runPendingSends() {
     }
 }
 
-}  // namespace
+void WakeQueue()
+{
+    State& state = GetState();
+    state.queueChanged.notify_all();
+    Uint32 type = 0;
+    bool video = false;
+    {
+        std::lock_guard lock(state.mutex);
+        type = state.wakeEventType;
+        video = state.videoReady && state.videoThread != std::this_thread::get_id();
+    }
+    // One wake event in flight is enough: the reader clears the flag before it drains SDL's queue.
+    if (video && type != 0 && !state.wakePending.exchange(true)) {
+        SDL_Event event{};
+        event.type = type;
+        SDL_PushEvent(&event);
+    }
+}
 
-void EnqueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+void WaitForQueue(DWORD timeoutMs)
+{
+    DWORD timeout = std::min(timeoutMs, InputScriptWaitBound());
     State& state = GetState();
     {
         std::lock_guard lock(state.mutex);
-        const bool lastIsMove = !state.messages.empty() && state.messages.back().message == WM_MOUSEMOVE &&
-                                state.messages.back().hwnd == window;
-        // Mouse moves coalesce as on Windows: only the newest position waits in the queue.
-        if (lastIsMove && message == WM_SETCURSOR && HIWORD(static_cast<std::uintptr_t>(lParam)) == WM_MOUSEMOVE) {
+        if (!state.messages.empty() || HasPendingSendsLocked(state)) {
             return;
         }
-        if (lastIsMove && message == WM_MOUSEMOVE) {
-            state.messages.back() = makeMessage(state, window, message, wParam, lParam);
-            return;
-        }
-        state.messages.push_back(makeMessage(state, window, message, wParam, lParam));
     }
-    state.queueChanged.notify_all();
+    if (IsVideoThread()) {
+        // SDL's wait returns on input, on a wake event pushed by another thread, or in time.
+        SDL_WaitEventTimeout(nullptr,
+                             timeout == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(timeout, 0x7FFFFFFF)));
+        return;
+    }
+    std::unique_lock lock(state.mutex);
+    auto ready = [&] { return !state.messages.empty() || HasPendingSendsLocked(state); };
+    if (timeout == INFINITE) {
+        state.queueChanged.wait(lock, ready);
+    } else {
+        state.queueChanged.wait_for(lock, std::chrono::milliseconds(timeout), ready);
+    }
 }
 
 void DropMessagesFor(HWND window) {
@@ -318,9 +382,11 @@ void DropMessagesFor(HWND window) {
 }
 
 void PumpInput() {
+    ReapForgottenChildren();
     if (!IsVideoThread()) {
         return;
     }
+    GetState().wakePending.store(false);
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -360,7 +426,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         std::lock_guard lock(state.mutex);
         state.messages.push_back(makeMessage(state, window, message, wParam, lParam));
     }
-    state.queueChanged.notify_all();
+    WakeQueue();
     return TRUE;
 }
 
@@ -376,9 +442,13 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     State& state = GetState();
     auto pending = std::make_shared<PendingSend>();
     pending->msg = MSG{window, message, wParam, lParam, 0, POINT{0, 0}};
+    {
+        std::lock_guard lock(state.mutex);
+        state.sends.push_back(pending);
+    }
+    WakeQueue();
     std::unique_lock lock(state.mutex);
-    state.sends.push_back(pending);
-    state.queueChanged.notify_all();
+    // DestroyWindow completes a send to the window it destroys.
     state.queueChanged.wait(lock, [&] { return pending->done; });
     return pending->result;
 }
@@ -389,11 +459,11 @@ void PostQuitMessage(int exitCode) {
         std::lock_guard lock(state.mutex);
         state.messages.push_back(makeMessage(state, nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0));
     }
-    state.queueChanged.notify_all();
+    WakeQueue();
 }
 
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
-    runPendingSends();
+    RunPendingSends();
     PumpInput();
     State& state = GetState();
     std::lock_guard lock(state.mutex);
@@ -414,19 +484,29 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
 BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
     MSG local{};
     MSG* out = msg ? msg : &local;
-    State& state = GetState();
     for (;;) {
         if (PeekMessageA(out, window, filterMin, filterMax, PM_REMOVE)) {
             return out->message == WM_QUIT ? FALSE : TRUE;
         }
-        // Short waits: script lines fall due and other threads post without waking SDL.
-        if (IsVideoThread()) {
-            SDL_WaitEventTimeout(nullptr, 5);
-        } else {
-            std::unique_lock lock(state.mutex);
-            state.queueChanged.wait_for(lock, std::chrono::milliseconds(5));
-        }
+        // mended: blocks until something arrives instead of waking every 5 ms
+        WaitForQueue(INFINITE);
     }
+}
+
+BOOL WaitMessage()
+{
+    WaitForQueue(INFINITE);
+    return TRUE;
+}
+
+void Win32_WaitMessageTimeout(DWORD timeoutMs)
+{
+    WaitForQueue(timeoutMs);
+}
+
+void Win32_WakeQueue()
+{
+    WakeQueue();
 }
 
 BOOL TranslateMessage(const MSG* msg) {
@@ -468,5 +548,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
         return 0;
     }
     auto record = LookupWindow(msg->hwnd);
-    return record ? record->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
+    const LRESULT result = record ? record->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
+    SocketMessageHandled(*msg);
+    return result;
 }

@@ -65,6 +65,9 @@ std::vector<std::string> argumentsFromProc() {
     return args;
 }
 
+std::mutex g_forgottenMutex;
+std::vector<pid_t> g_forgotten;
+
 class ProcessObject : public KernelObject {
 public:
     explicit ProcessObject(pid_t pid) : pid_(pid) {}
@@ -72,7 +75,11 @@ public:
         // A child still running is left to run; one that ended is reaped.
         if (!reaped_) {
             int status = 0;
-            waitpid(pid_, &status, WNOHANG);
+            if (waitpid(pid_, &status, WNOHANG) == 0) {
+                // mended: reaped once it ends, so a program started and forgotten leaves no zombie
+                std::lock_guard lock(g_forgottenMutex);
+                g_forgotten.push_back(pid_);
+            }
         }
     }
 
@@ -209,11 +216,40 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
+bool isExecutableFile(const std::string& path)
+{
+    return isFile(path) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string findOnPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t begin = 0;
+    while (begin <= folders.size()) {
+        std::size_t end = folders.find(':', begin);
+        if (end == std::string::npos) {
+            end = folders.size();
+        }
+        const std::string folder = end > begin ? folders.substr(begin, end - begin) : ".";
+        if (const std::string candidate = folder + "/" + name; isExecutableFile(candidate)) {
+            return candidate;
+        }
+        begin = end + 1;
+    }
+    return name;
+}
+
 std::string resolveApplicationPath(const char* application) {
     std::string windowsPath = application ? application : "";
     // kept: the launcher forms the path with one trailing blank
     while (!windowsPath.empty() && (windowsPath.back() == ' ' || windowsPath.back() == '\t')) {
         windowsPath.pop_back();
+    }
+    // A bare program name (the launcher's browser setting, "xdg-open") is looked up on the PATH.
+    if (!windowsPath.empty() && windowsPath.find('/') == std::string::npos &&
+        windowsPath.find('\\') == std::string::npos) {
+        return findOnPath(windowsPath);
     }
     std::string resolved = ResolvePath(windowsPath);
     if (!isFile(resolved) && endsWithExe(windowsPath)) {
@@ -227,6 +263,23 @@ std::string resolveApplicationPath(const char* application) {
 }
 
 }  // namespace
+
+namespace win32_internal {
+
+void ReapForgottenChildren()
+{
+    std::lock_guard lock(g_forgottenMutex);
+    if (g_forgotten.empty()) {
+        return;
+    }
+    std::erase_if(g_forgotten, [](pid_t pid) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        return r == pid || (r < 0 && errno == ECHILD);
+    });
+}
+
+} // namespace win32_internal
 
 const char* GetCommandLineA() {
     std::lock_guard lock(g_commandLineMutex);
@@ -285,6 +338,9 @@ BOOL CreateProcessA(const char* application, char* commandLine, void*, void*, BO
     }
 
     SpawnActions actions;
+    // mended: the child gets standard input, output and error only; no socket, stream or
+    // descriptor this program holds (or itself inherited) passes on
+    posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
     if (currentDirectory && *currentDirectory) {
         const std::string folder = ResolvePath(currentDirectory);
         struct stat info {};
@@ -295,6 +351,7 @@ BOOL CreateProcessA(const char* application, char* commandLine, void*, void*, BO
         posix_spawn_file_actions_addchdir_np(actions.get(), folder.c_str());
     }
 
+    win32_internal::ReapForgottenChildren();
     pid_t pid = 0;
     const int error = posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), env);
     if (error != 0) {

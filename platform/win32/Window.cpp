@@ -67,6 +67,50 @@ void waitForFocus(SDL_Window* window) {
     }
 }
 
+HWND createChild(const ClassRecord& windowClass, DWORD exStyle, const char* className, const char* title, DWORD style,
+                 int x, int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param)
+{
+    HWND handle = nullptr;
+    {
+        State& state = GetState();
+        std::lock_guard lock(state.mutex);
+        if (state.windows.find(idFromHandle(parent)) == state.windows.end()) {
+            SetLastError(1400); // invalid window handle
+            return nullptr;
+        }
+        state.nextWindowId += 0x10;
+        handle = handleFromId(state.nextWindowId);
+        WindowRecord record{
+            handle, nullptr, windowClass.proc, windowClass.style, windowClass.cursor, std::this_thread::get_id()};
+        record.parent = parent;
+        record.width = width;
+        record.height = height;
+        state.windows.emplace(state.nextWindowId, std::move(record));
+    }
+    CREATESTRUCTA create{param, instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                         title, className, exStyle};
+    if (windowClass.proc(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        DestroyWindow(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+HWND topLevelOf(HWND window)
+{
+    for (int depth = 0; depth < 64; ++depth) {
+        auto record = LookupWindow(window);
+        if (!record) {
+            return nullptr;
+        }
+        if (!record->parent) {
+            return window;
+        }
+        window = record->parent;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::optional<WindowRecord> LookupWindow(HWND window) {
@@ -170,10 +214,12 @@ bool Win32_InitVideo() {
     // A click that activates the window is still a click, as on Windows.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const Uint32 wakeEvent = ok ? SDL_RegisterEvents(1) : 0;
     {
         std::lock_guard lock(state.mutex);
         state.videoReady = ok;
         state.videoThread = std::this_thread::get_id();
+        state.wakeEventType = wakeEvent == static_cast<Uint32>(-1) ? 0 : wakeEvent;
     }
     if (ok) {
         int x = 0;
@@ -246,6 +292,10 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
         }
         windowClass = *found;
     }
+    if (style & WS_CHILD) {
+        return createChild(windowClass, exStyle, className, title, style, x, y, width, height, parent, menu, instance,
+                           param);
+    }
     if (!Win32_InitVideo()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -272,8 +322,11 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
         std::lock_guard lock(state.mutex);
         state.nextWindowId += 0x10;
         handle = handleFromId(state.nextWindowId);
-        state.windows.emplace(state.nextWindowId, WindowRecord{handle, sdl, windowClass.proc, windowClass.style,
-                                                               windowClass.cursor, std::this_thread::get_id()});
+        WindowRecord record{
+            handle, sdl, windowClass.proc, windowClass.style, windowClass.cursor, std::this_thread::get_id()};
+        record.width = width;
+        record.height = height;
+        state.windows.emplace(state.nextWindowId, std::move(record));
     }
     SDL_SetWindowData(sdl, kHandleKey, handle);
     if (KeyboardHookInstalled()) {
@@ -299,6 +352,20 @@ BOOL DestroyWindow(HWND window) {
         SetLastError(1400);  // invalid window handle
         return FALSE;
     }
+    // Children go first, as on Windows.
+    std::vector<HWND> children;
+    {
+        State& state = GetState();
+        std::lock_guard lock(state.mutex);
+        for (auto& [id, w] : state.windows) {
+            if (w.parent == window) {
+                children.push_back(w.handle);
+            }
+        }
+    }
+    for (HWND child : children) {
+        DestroyWindow(child);
+    }
     record->proc(window, WM_DESTROY, 0, 0);
     SDL_Window* sdl = nullptr;
     {
@@ -313,7 +380,18 @@ BOOL DestroyWindow(HWND window) {
         if (state.windows.empty()) {
             state.appActive = false;
         }
+        // mended: a send still waiting for this window returns 0 instead of waiting for a
+        // thread that will never look at it again
+        std::erase_if(state.sends, [&](const std::shared_ptr<PendingSend>& p) {
+            if (p->msg.hwnd != window) {
+                return false;
+            }
+            p->result = 0;
+            p->done = true;
+            return true;
+        });
     }
+    GetState().queueChanged.notify_all();
     DropMessagesFor(window);
     if (sdl) {
         SDL_DestroyWindow(sdl);
@@ -322,6 +400,9 @@ BOOL DestroyWindow(HWND window) {
 }
 
 BOOL ShowWindow(HWND window, int command) {
+    if (GetParent(window)) {
+        return TRUE; // a child is shown by the stand-in that draws it
+    }
     SDL_Window* sdl = sdlWindowOf(window);
     if (!sdl) {
         return FALSE;
@@ -329,6 +410,10 @@ BOOL ShowWindow(HWND window, int command) {
     const bool wasVisible = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN) != 0;
     if (command == SW_HIDE) {
         SDL_HideWindow(sdl);
+    } else if (command == SW_MINIMIZE) {
+        SDL_MinimizeWindow(sdl);
+    } else if (command == SW_RESTORE && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED)) {
+        SDL_RestoreWindow(sdl);
     } else {
         SDL_ShowWindow(sdl);
         SDL_RaiseWindow(sdl);
@@ -361,15 +446,84 @@ BOOL SetWindowTextA(HWND window, const char* text) {
 }
 
 BOOL GetClientRect(HWND window, RECT* rect) {
-    SDL_Window* sdl = sdlWindowOf(window);
-    if (!sdl || !rect) {
+    auto record = LookupWindow(window);
+    if (!record || !rect) {
         return FALSE;
     }
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(sdl, &w, &h);
-    *rect = RECT{0, 0, w, h};
+    // Our own record of the size: X applies a resize some time after it was asked for.
+    *rect = RECT{0, 0, record->width, record->height};
     return TRUE;
+}
+
+BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT flags)
+{
+    SDL_Window* sdl = sdlWindowOf(window);
+    if (!sdl) {
+        return FALSE;
+    }
+    if (!(flags & SWP_NOMOVE)) {
+        SDL_SetWindowPosition(sdl, x, y);
+    }
+    if (!(flags & SWP_NOSIZE) && width > 0 && height > 0) {
+        int oldWidth = 0;
+        int oldHeight = 0;
+        {
+            State& state = GetState();
+            std::lock_guard lock(state.mutex);
+            auto it = state.windows.find(idFromHandle(window));
+            if (it == state.windows.end()) {
+                return FALSE;
+            }
+            oldWidth = it->second.width;
+            oldHeight = it->second.height;
+            it->second.width = width;
+            it->second.height = height;
+        }
+        SDL_SetWindowSize(sdl, width, height);
+        if (oldWidth != width || oldHeight != height) {
+            if (auto record = LookupWindow(window)) {
+                record->proc(window, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+            }
+        }
+    }
+    return TRUE;
+}
+
+HWND GetParent(HWND window)
+{
+    auto record = LookupWindow(window);
+    return record ? record->parent : nullptr;
+}
+
+BOOL IsIconic(HWND window)
+{
+    SDL_Window* sdl = sdlWindowOf(window);
+    return sdl && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) ? TRUE : FALSE;
+}
+
+std::shared_ptr<Win32PixelSurface> Win32_GetWindowSurface(HWND window)
+{
+    HWND top = topLevelOf(window);
+    RECT client{};
+    if (!top || !GetClientRect(top, &client)) {
+        return nullptr;
+    }
+    State& state = GetState();
+    std::lock_guard lock(state.mutex);
+    auto it = state.windows.find(idFromHandle(top));
+    if (it == state.windows.end()) {
+        return nullptr;
+    }
+    auto& surface = it->second.surface;
+    if (!surface) {
+        surface = std::make_shared<Win32PixelSurface>();
+    }
+    if (surface->width != client.right || surface->height != client.bottom) {
+        surface->width = client.right;
+        surface->height = client.bottom;
+        surface->pixels.assign(static_cast<std::size_t>(client.right) * static_cast<std::size_t>(client.bottom), 0);
+    }
+    return surface;
 }
 
 // Drawing goes through the device stand-ins; a window's DC is only a token here.

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "win32/SdlBridge.h"
+#include "win32/Surface.h"
 #include "win32/Window.h"
 
 namespace win32_internal {
@@ -29,6 +31,10 @@ struct WindowRecord {
     UINT classStyle = 0;
     HCURSOR classCursor = nullptr;
     std::thread::id owner;
+    HWND parent = nullptr; // set for a child (WS_CHILD), which has no SDL window of its own
+    int width = 0; // client size as made or last set
+    int height = 0;
+    std::shared_ptr<Win32PixelSurface> surface; // made on first use by the 2D stand-ins
 };
 
 struct ClassRecord {
@@ -43,13 +49,6 @@ struct PendingSend {
     MSG msg{};
     LRESULT result = 0;
     bool done = false;
-};
-
-struct ScriptEvent {
-    DWORD at = 0;
-    UINT message = 0;
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
 };
 
 struct HookRecord {
@@ -67,6 +66,8 @@ struct CursorFrame {
 };
 
 struct CursorRecord {
+    int systemCursor = -1; // an SDL_SystemCursor for the system's own shapes
+    SDL_Cursor* system = nullptr; // made when first shown
     std::vector<CursorFrame> frames;
     std::vector<int> sequence;     // frame index per step
     std::vector<DWORD> stepMs;     // display time per step
@@ -112,12 +113,9 @@ struct State {
     std::vector<HookRecord> hooks;
     std::uintptr_t nextHookId = 0x100;
 
-    // input script
-    std::vector<ScriptEvent> script;
-    std::size_t scriptNext = 0;
-    bool scriptStarted = false;
-    DWORD scriptStart = 0;
-    HWND scriptWindow = nullptr;
+    // wakes the queue's reader when another thread added something (one wake event in flight)
+    std::atomic<bool> wakePending{false};
+    Uint32 wakeEventType = 0;
 
     // cursors
     std::map<std::uintptr_t, CursorRecord> cursors;
@@ -149,6 +147,15 @@ void EnqueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Brings pending SDL events and due script lines into the queue (video thread only).
 void PumpInput();
 void DropMessagesFor(HWND window);
+// Runs the messages other threads sent to windows of the calling thread.
+void RunPendingSends();
+// True when a message sent from another thread waits for a window of the calling thread.
+bool HasPendingSendsLocked(State& state);
+// Blocks the queue's reader until input, a post or send from another thread, a due script
+// line or the given time (INFINITE for none), whichever comes first.
+void WaitForQueue(DWORD timeoutMs);
+// Wakes the queue's reader from another thread.
+void WakeQueue();
 
 // ---- key state and cursor position (InputState.cpp) ----
 void SetKey(int virtualKey, bool down);
@@ -177,10 +184,22 @@ bool KeyboardHookInstalled();
 void DeliverKey(HWND window, UINT message, int virtualKey, BYTE scanCode, bool extended, LPARAM lParam);
 
 // ---- input script (InputScript.cpp) ----
-// Starts the script QUOR_INPUT_SCRIPT names, if any, for the first window of the process.
+// Starts the clock of the script opened at start-up, for the first window of the process.
 void StartInputScript(HWND window);
+// Reads what was appended to the script and runs the lines that are due.
 void FeedInputScript();
-std::vector<ScriptEvent> ParseInputScript(std::istream& in, const std::string& origin);
+// Milliseconds until the script needs another look (INFINITE without a script).
+DWORD InputScriptWaitBound();
+// The oldest answer queued by the script for a headless message box, if any.
+std::optional<int> TakeScriptAnswer();
+
+// ---- sockets watched for the loop (SocketWatch.cpp) ----
+// Called after a message has been dispatched: a socket notification re-arms its watch.
+void SocketMessageHandled(const MSG& msg);
+
+// ---- processes (Process.cpp) ----
+// Children whose handle was closed while they ran are reaped here, without blocking.
+void ReapForgottenChildren();
 
 // ---- cursor (Cursor.cpp) ----
 void AnimateCursor();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "PosixSockets.h"
+#include "win32/SdlBridge.h"
 
 namespace winsock {
 
@@ -14,6 +15,7 @@ namespace {
 
 thread_local int t_lastError = 0;
 std::atomic<int> g_startupCount{0};
+std::atomic<int> g_startupFailure{0};
 
 std::mutex g_resolverMutex;
 HostResolver g_resolverHook;
@@ -175,6 +177,8 @@ int WSAStartup(WORD versionRequested, WSADATA* data)
     const BYTE minor = HIBYTE(versionRequested);
     if (data == nullptr)
         return WSAEFAULT;
+    if (const int failure = g_startupFailure.load(); failure != 0)
+        return failure;
     std::memset(data, 0, sizeof *data);
     data->wHighVersion = MAKEWORD(2, 2);
     if (major < 1) {
@@ -188,6 +192,27 @@ int WSAStartup(WORD versionRequested, WSADATA* data)
     data->iMaxSockets = 0;
     data->iMaxUdpDg = 0;
     g_startupCount.fetch_add(1);
+    return 0;
+}
+
+void SetStartupFailureHook(int error)
+{
+    g_startupFailure.store(error);
+}
+
+int WSAAsyncSelect(SOCKET s, HWND window, UINT message, long events)
+{
+    if (!Started())
+        return Fail(WSANOTINITIALISED);
+    if (s < 0)
+        return Fail(WSAENOTSOCK);
+    if (events == 0) {
+        Win32_UnwatchSocket(s);
+        return 0;
+    }
+    if (events != FD_READ || window == nullptr || message == 0)
+        return Fail(WSAEINVAL);
+    Win32_WatchSocketRead(s, window, message);
     return 0;
 }
 
@@ -229,6 +254,7 @@ int closesocket(SOCKET s)
 {
     if (s < 0)
         return Fail(WSAENOTSOCK);
+    Win32_UnwatchSocket(s);
     if (posix::Close(s) != 0 && errno != EINTR)
         return FailFromErrno();
     return 0;

@@ -259,7 +259,7 @@ TEST_F(GdiFontTest, RefusesWhatItCannotDo)
     EXPECT_EQ(GetGlyphOutlineA(dc_.get(), 'A', GGO_BITMAP, nullptr, 0, nullptr, &kIdentity), GDI_ERROR);
 
     EXPECT_EQ(CreateFontA(5000, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial"), nullptr);
-    EXPECT_EQ(CreateCompatibleDC(dc_.get()), nullptr);
+    EXPECT_EQ(CreateCompatibleDC(reinterpret_cast<HDC>(&tm)), nullptr);
 
     // Deleting the selected font leaves the context without one; the stale handle is refused.
     HFONT deleted = font.release();

@@ -11,6 +11,7 @@
 
 #include "ScopedTempDir.h"
 #include "win32/Clock.h"
+#include "win32/InputScript.h"
 #include "win32/SdlBridge.h"
 #include "win32/Window.h"
 
@@ -62,6 +63,7 @@ protected:
     }
 
     void TearDown() override {
+        Win32_CloseInputScript();
         if (IsWindow(window_)) {
             DestroyWindow(window_);
         }
@@ -180,9 +182,9 @@ TEST_F(QueueTest, ScriptNumbersNamesCommentsAndBadLines) {
                "not a line\n"
                "0 WM_UI_EVENT 010 0X1F\n"
                "0 WM_USER 1 2 3\n");
-    const std::string err = testing::internal::GetCapturedStderr();
     const std::vector<Seen> expected = {{0x401, 0x10, -1}, {1025, 16, 255}, {WM_UI_EVENT, 10, 0x1F}};
-    EXPECT_EQ(takeAll(false), expected);
+    EXPECT_EQ(takeAll(false), expected); // lines are read (and bad ones reported) when the queue is polled
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(":3:"), std::string::npos) << err;
     EXPECT_NE(err.find(":5:"), std::string::npos) << err;
     EXPECT_NE(err.find(":7:"), std::string::npos) << err;

@@ -1,4 +1,4 @@
-// The input script named by QUOR_INPUT_SCRIPT drives a window the way the client's message
+// The input script drives a window the way the client's message
 // loop runs it: a click arrives as messages and as button state between frames, and a
 // message the program posts during a frame lands between the press and the release.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "ScopedTempDir.h"
 #include "win32/Clock.h"
+#include "win32/InputScript.h"
 #include "win32/SdlBridge.h"
 #include "win32/Window.h"
 
@@ -55,7 +56,8 @@ TEST(ScriptedClick, WindowProcedureGetsTheClickAndThePostedEventInOrder) {
                                      "500 WM_LBUTTONDOWN 0x0001 0x00F00140\n"
                                      "800 WM_LBUTTONUP 0 0x00F00140\n"
                                      "1200 WM_CLOSE 0 0\n");
-    ScopedEnv scriptVariable("QUOR_INPUT_SCRIPT", script.string());
+    // As the layer does with QUOR_INPUT_SCRIPT at start-up: the clock starts with the first window.
+    ASSERT_TRUE(Win32_OpenInputScript(script.c_str()));
 
     ASSERT_TRUE(Win32_InitVideo());
     // The X server's own pointer waits outside the window, so only the script moves the mouse.

@@ -25,7 +25,8 @@ inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
 // With QUOR_HEADLESS set or no display, caption and text go to standard error in UTF-8
-// as "[caption] text" and the box's first button is returned at once.
+// as "[caption] text" and the box's first button is returned at once, or the oldest answer the
+// input script queued.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
 // Tests answer boxes themselves: the hook sees the raw CP949 text and caption and

@@ -23,11 +23,12 @@ struct PROCESS_INFORMATION {
 
 // The application path is a Windows path ("%s\QuorClient.exe " as the launcher forms it):
 // a trailing blank is trimmed, the path is resolved through the file layer and a final
-// ".exe" that names no file is dropped. The command line reaches the program as one argument.
+// ".exe" that names no file is dropped; a bare name (no "/" or "\") is looked up on the PATH.
+// The command line reaches the program as one argument. The child gets descriptors 0, 1 and 2
+// only. A child whose handle is closed while it runs is reaped once it ends.
 BOOL CreateProcessA(const char* application, char* commandLine, void* processAttributes, void* threadAttributes,
                     BOOL inheritHandles, DWORD creationFlags, void* environment, const char* currentDirectory,
                     STARTUPINFOA* startupInfo, PROCESS_INFORMATION* processInfo);
-inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
 
 // Waits for a started process (tests); returns its exit code (128 + the signal when it was
 // killed), or -1 when it did not end in time or the handle names no process.

@@ -102,6 +102,9 @@ inline constexpr LONG ERROR_MORE_DATA = 234;
 inline constexpr LONG ERROR_NO_MORE_FILES = 18;
 inline constexpr LONG ERROR_ALREADY_EXISTS = 183;
 
+// A wait without time limit.
+inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
+
 DWORD GetLastError();
 void SetLastError(DWORD code);
 BOOL CloseHandle(HANDLE handle);

@@ -14,6 +14,9 @@ inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_ACTIVATE = 0x0006;
 inline constexpr UINT WM_SETFOCUS = 0x0007;
 inline constexpr UINT WM_KILLFOCUS = 0x0008;
+inline constexpr UINT WM_ENABLE = 0x000A;
+inline constexpr UINT WM_SETTEXT = 0x000C;
+inline constexpr UINT WM_GETTEXT = 0x000D;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
@@ -21,6 +24,13 @@ inline constexpr UINT WM_ERASEBKGND = 0x0014;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_ACTIVATEAPP = 0x001C;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
+inline constexpr UINT WM_DRAWITEM = 0x002B;
+inline constexpr UINT WM_SETFONT = 0x0030;
+inline constexpr UINT WM_GETFONT = 0x0031;
+inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
+inline constexpr UINT WM_SETICON = 0x0080;
+inline constexpr UINT WM_NCHITTEST = 0x0084;
+inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
@@ -30,8 +40,11 @@ inline constexpr UINT WM_SYSCHAR = 0x0106;
 inline constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
 inline constexpr UINT WM_IME_ENDCOMPOSITION = 0x010E;
 inline constexpr UINT WM_IME_COMPOSITION = 0x010F;
+inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_HSCROLL = 0x0114;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -42,11 +55,30 @@ inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_IME_NOTIFY = 0x0282;
+inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 // The UI toolkit's click and change notices.
 inline constexpr UINT WM_UI_EVENT = 0x1634;
+
+// Button messages, notifications and states.
+inline constexpr UINT BM_GETCHECK = 0x00F0;
+inline constexpr UINT BM_SETCHECK = 0x00F1;
+inline constexpr UINT BM_GETSTATE = 0x00F2;
+inline constexpr UINT BM_SETSTATE = 0x00F3;
+inline constexpr UINT BM_SETSTYLE = 0x00F4;
+inline constexpr UINT BM_CLICK = 0x00F5;
+inline constexpr WORD BN_CLICKED = 0;
+inline constexpr WPARAM BST_UNCHECKED = 0;
+inline constexpr WPARAM BST_CHECKED = 1;
+inline constexpr WPARAM BST_PUSHED = 4;
+inline constexpr WPARAM BST_FOCUS = 8;
+
+// WM_SETCURSOR and WM_NCHITTEST hit codes.
+inline constexpr LRESULT HTCLIENT = 1;
+inline constexpr LRESULT HTCAPTION = 2;
 
 // Mouse key flags in wParam.
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
@@ -131,11 +163,26 @@ inline constexpr UINT CS_VREDRAW = 0x0001;
 inline constexpr UINT CS_HREDRAW = 0x0002;
 inline constexpr UINT CS_DBLCLKS = 0x0008;
 inline constexpr DWORD WS_POPUP = 0x80000000u;
+inline constexpr DWORD WS_CHILD = 0x40000000u;
+inline constexpr DWORD WS_MINIMIZE = 0x20000000u;
 inline constexpr DWORD WS_VISIBLE = 0x10000000u;
+inline constexpr DWORD WS_DISABLED = 0x08000000u;
 inline constexpr DWORD WS_CAPTION = 0x00C00000u;
+inline constexpr DWORD WS_BORDER = 0x00800000u;
 inline constexpr DWORD WS_SYSMENU = 0x00080000u;
+inline constexpr DWORD WS_GROUP = 0x00020000u;
+inline constexpr DWORD WS_TABSTOP = 0x00010000u;
+inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080u;
 inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_MINIMIZE = 6;
+inline constexpr int SW_RESTORE = 9;
+
+inline constexpr UINT SWP_NOSIZE = 0x0001;
+inline constexpr UINT SWP_NOMOVE = 0x0002;
+inline constexpr UINT SWP_NOZORDER = 0x0004;
+inline constexpr UINT SWP_NOACTIVATE = 0x0010;
 
 struct WNDCLASSA {
     UINT style;
@@ -195,6 +242,12 @@ BOOL UpdateWindow(HWND window);
 BOOL IsWindow(HWND window);
 BOOL SetWindowTextA(HWND window, const char* text);
 BOOL GetClientRect(HWND window, RECT* rect);
+// Moves and sizes a top-level window (the Z order is not kept here).
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+// The parent of a child window (WS_CHILD), else null. A child has no window of its own on the
+// desktop: the stand-in that made it draws it into its parent and hit-tests it.
+HWND GetParent(HWND window);
+BOOL IsIconic(HWND window);
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
@@ -208,8 +261,11 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
-// Waits for a message; returns 0 for the quit message, else non-zero.
+// Waits for a message, blocking while there is none; returns 0 for the quit message, else
+// non-zero.
 BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
+// Blocks until a message, input, a send from another thread or a due script line arrives.
+BOOL WaitMessage();
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -230,6 +286,12 @@ BOOL ScreenToClient(HWND window, POINT* point);
 BOOL ClientToScreen(HWND window, POINT* point);
 int ShowCursor(BOOL show);
 HCURSOR SetCursor(HCURSOR cursor);
+// The system's shared cursors (instance null): the arrow, the hand, the hour-glass, the I-beam.
+inline const char* const IDC_ARROW = reinterpret_cast<const char*>(std::uintptr_t{32512});
+inline const char* const IDC_IBEAM = reinterpret_cast<const char*>(std::uintptr_t{32513});
+inline const char* const IDC_WAIT = reinterpret_cast<const char*>(std::uintptr_t{32514});
+inline const char* const IDC_HAND = reinterpret_cast<const char*>(std::uintptr_t{32649});
+HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
 // Animated or static cursor from a .cur/.ani file (bitmap images of 1, 4, 8, 24 or 32 bits;
 // PNG-compressed entries are not read); null when it cannot be read.
 HCURSOR LoadCursorFromFileA(const char* path);
@@ -268,13 +330,6 @@ inline constexpr UINT SPI_SETSCREENSAVERRUNNING = 0x0061;
 BOOL SystemParametersInfoA(UINT action, UINT uiParam, void* pvParam, UINT winIni);
 
 // ---- test machinery -----------------------------------------------------------
-// End-to-end tests name a script in QUOR_INPUT_SCRIPT: one timed window message a line,
-// "<ms after the window opened> <message> <wParam> <lParam>", fed as if the user made it.
-// Scripted mouse messages move the cursor GetCursorPos reports; button and key messages set
-// and clear the key state; key messages pass the keyboard hook like real ones.
-// Loads a script and starts its clock now, for the given window (the first window created
-// starts QUOR_INPUT_SCRIPT by itself); false when the file cannot be read. Bad lines are
-// reported on standard error and skipped.
-bool Win32_LoadInputScript(const char* path, HWND window);
+// End-to-end tests drive windows with the input script (win32/InputScript.h).
 // Unit tests set the key and button state directly.
 void Win32_SetKeyDown(int virtualKey, bool down);

@@ -91,6 +91,9 @@ void SetHostResolverHook(HostResolver hook);
 // Version 1.1 and up are accepted; sockets can be made only between WSAStartup and the
 // matching WSACleanup.
 int WSAStartup(WORD versionRequested, WSADATA* data);
+// Tests make the network start fail: while set, WSAStartup returns this error (WSASYSNOTREADY
+// for example) and starts nothing. 0 restores the normal start.
+void SetStartupFailureHook(int error);
 int WSACleanup();
 int WSAGetLastError();
 void WSASetLastError(int error);
@@ -120,6 +123,14 @@ inline constexpr int SD_RECEIVE = 0;
 inline constexpr int SD_SEND = 1;
 inline constexpr int SD_BOTH = 2;
 int shutdown(SOCKET s, int how);
+
+// ---- asynchronous notification ------------------------------------------------
+inline constexpr long FD_READ = 0x01;
+// Read readiness only: once the socket is readable, `message` is posted to the window (wParam
+// the socket, lParam FD_READ); the socket is watched again after that message has been
+// dispatched. An event mask of 0, and closesocket, end the notifications. The socket stays in
+// the mode it was in (Winsock would make it non-blocking).
+int WSAAsyncSelect(SOCKET s, HWND window, UINT message, long events);
 
 // ---- select -----------------------------------------------------------------
 inline constexpr unsigned WINSOCK_FD_SETSIZE = 64;
@@ -172,6 +183,7 @@ inline constexpr int WSAETIMEDOUT = 10060;
 inline constexpr int WSAECONNREFUSED = 10061;
 inline constexpr int WSAEHOSTDOWN = 10064;
 inline constexpr int WSAEHOSTUNREACH = 10065;
+inline constexpr int WSASYSNOTREADY = 10091;
 inline constexpr int WSAVERNOTSUPPORTED = 10092;
 inline constexpr int WSANOTINITIALISED = 10093;
 inline constexpr int WSAHOST_NOT_FOUND = 11001;

@@ -1,0 +1,16 @@
+# Writes OUT, a C++ file holding each image of PAIRS (<id>=<file>;...) as a byte array and
+# registering it by number when the program starts.
+set(body "// Made by the build from the program's images.\n#include <cstddef>\n\n#include \"mfc/Afx.h\"\n\nnamespace {\n")
+set(registrations "")
+foreach(pair ${PAIRS})
+  string(FIND "${pair}" "=" at)
+  string(SUBSTRING "${pair}" 0 ${at} id)
+  math(EXPR from "${at} + 1")
+  string(SUBSTRING "${pair}" ${from} -1 file)
+  file(READ ${file} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char kImage${id}[] = {${bytes}};\n")
+  string(APPEND registrations "        AfxRegisterResource(${id}, kImage${id}, sizeof kImage${id});\n")
+endforeach()
+string(APPEND body "\nstruct Register {\n    Register()\n    {\n${registrations}    }\n};\nconst Register g_register;\n\n} // namespace\n")
+file(WRITE ${OUT} "${body}")

@@ -1,0 +1,135 @@
+// Images compiled into the program, by number: bitmaps and icons decoded from BMP bytes.
+#include <SDL.h>
+
+#include <map>
+#include <mutex>
+
+#include "MfcState.h"
+#include "win32/SdlBridge.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_BMP
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb/stb_image.h>
+
+namespace {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb; // 0xAARRGGBB, rows from the top
+};
+
+struct Resources {
+    std::mutex mutex;
+    std::map<UINT, std::vector<std::uint8_t>> data;
+    std::map<HICON, Image> icons;
+    std::map<HWND, HICON> bigIcons;
+    std::map<HWND, HICON> smallIcons;
+    std::uintptr_t nextIcon = 0x7000;
+};
+
+Resources& resources()
+{
+    static Resources instance;
+    return instance;
+}
+
+bool Decode(UINT id, Image& image)
+{
+    std::vector<std::uint8_t> bytes;
+    {
+        Resources& r = resources();
+        std::lock_guard lock(r.mutex);
+        auto it = r.data.find(id);
+        if (it == r.data.end() || it->second.size() > 0x7FFFFFFF)
+            return false;
+        bytes = it->second;
+    }
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* pixels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    if (pixels == nullptr)
+        return false;
+    image.width = width;
+    image.height = height;
+    image.argb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::size_t i = 0; i < image.argb.size(); ++i) {
+        const stbi_uc* p = pixels + i * 4;
+        image.argb[i] = (static_cast<std::uint32_t>(p[3]) << 24) | (static_cast<std::uint32_t>(p[0]) << 16) |
+                        (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
+    }
+    stbi_image_free(pixels);
+    return true;
+}
+
+} // namespace
+
+void AfxRegisterResource(UINT id, const void* data, std::size_t size)
+{
+    Resources& r = resources();
+    std::lock_guard lock(r.mutex);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    r.data[id].assign(bytes, bytes + size);
+}
+
+HBITMAP LoadBitmapA(HINSTANCE, UINT id)
+{
+    Image image;
+    if (!Decode(id, image))
+        return nullptr;
+    return CreateBitmap(image.width, image.height, 1, 32, image.argb.data());
+}
+
+HICON LoadIconA(HINSTANCE, UINT id)
+{
+    Image image;
+    if (!Decode(id, image))
+        return nullptr;
+    Resources& r = resources();
+    std::lock_guard lock(r.mutex);
+    r.nextIcon += 4;
+    auto icon = reinterpret_cast<HICON>(r.nextIcon);
+    r.icons.emplace(icon, std::move(image));
+    return icon;
+}
+
+BOOL DestroyIcon(HICON icon)
+{
+    Resources& r = resources();
+    std::lock_guard lock(r.mutex);
+    return r.icons.erase(icon) != 0 ? TRUE : FALSE;
+}
+
+namespace mfc_detail {
+
+HICON ApplyIcon(HWND window, HICON icon, bool big)
+{
+    Resources& r = resources();
+    std::lock_guard lock(r.mutex);
+    auto& slot = big ? r.bigIcons[window] : r.smallIcons[window];
+    HICON previous = slot;
+    auto it = r.icons.find(icon);
+    if (it == r.icons.end())
+        return previous;
+    slot = icon;
+    // SDL has one icon per window: the big one, or the small one while there is no big one.
+    if (!big && r.bigIcons[window] != nullptr)
+        return previous;
+    if (SDL_Window* sdl = Win32_GetSdlWindow(window)) {
+        Image& image = it->second;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.argb.data(), image.width, image.height, 32,
+                                                                  image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (surface != nullptr) {
+            SDL_SetWindowIcon(sdl, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+    return previous;
+}
+
+} // namespace mfc_detail
