@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,7 +13,9 @@
 #include <vector>
 
 #include "ScopedTempDir.h"
+#include "win32/Files.h"
 #include "win32/Process.h"
+#include "win32/Window.h"
 
 namespace {
 
@@ -123,6 +128,68 @@ TEST_F(CreateProcessTest, FailuresAreReported) {
         EXPECT_EQ(GetLastError(), c.error) << c.application;
         EXPECT_EQ(info.hProcess, nullptr);
     }
+}
+
+// What a started program gets besides its argument: descriptors, reaping, the PATH.
+TEST_F(CreateProcessTest, StartedProgramsGetOnlyStandardDescriptorsAreReapedAndAreFoundOnThePath)
+{
+    const std::string root = folder_.Path().string();
+    // A descriptor the program inherited or opened without close-on-exec, and a stream of the
+    // file layer, both held while the child starts.
+    const int inherited = open((root + "/held").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(inherited, 3);
+    std::FILE* stream = OpenFile((root + "\\stream.txt").c_str(), "w");
+    ASSERT_NE(stream, nullptr);
+    const int streamFd = fileno(stream);
+
+    struct Case {
+        const char* note;
+        std::string script; // the child's shell script body
+        bool bareName; // start it by its bare name from a PATH folder
+        bool forget; // close its handle while it runs
+        std::string expected;
+    };
+    const std::string probe = "for fd in 0 1 2 " + std::to_string(inherited) + " " + std::to_string(streamFd) +
+                              "; do [ -e /proc/$$/fd/$fd ] && printf '%s ' $fd; done > \"" + root + "/out\"\nexit 0\n";
+    const std::vector<Case> cases = {
+        {"descriptors 0, 1 and 2 only", probe, false, false, "0 1 2 "},
+        {"a bare name is looked up on the PATH", probe, true, false, "0 1 2 "},
+        {"a forgotten child is reaped once it ends", "printf done > \"" + root + "/out\"\n", false, true, "done"},
+    };
+    const std::string bin = root + "/bin";
+    std::filesystem::create_directories(bin);
+    ScopedEnv path("PATH", bin + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : ""));
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder_.Path() / "out");
+        const auto program = folder_.Write("bin/quor-probe", "#!/bin/sh\n" + c.script);
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        PROCESS_INFORMATION info{};
+        ASSERT_TRUE(start(c.bareName ? "quor-probe" : program.string(), nullptr, nullptr, info)) << c.note;
+        const pid_t pid = static_cast<pid_t>(info.dwProcessId);
+        if (c.forget) {
+            EXPECT_TRUE(CloseHandle(info.hProcess));
+            EXPECT_TRUE(CloseHandle(info.hThread));
+            // Wait for it to end (a zombie until reaped), then let the layer look once.
+            for (int i = 0; i < 500 && ReadWhole(folder_.Path() / "out") != "done"; ++i) {
+                usleep(10000);
+            }
+            for (int i = 0; i < 500; ++i) {
+                PeekMessageA(nullptr, nullptr, 0, 0, PM_NOREMOVE);
+                if (!std::filesystem::exists("/proc/" + std::to_string(pid))) {
+                    break;
+                }
+                usleep(10000);
+            }
+            EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid))) << c.note << ": a zombie is left";
+        } else {
+            EXPECT_EQ(Win32_WaitProcess(info.hProcess, 10000), 0) << c.note;
+            CloseHandle(info.hProcess);
+            CloseHandle(info.hThread);
+        }
+        EXPECT_EQ(ReadWhole(folder_.Path() / "out"), c.expected) << c.note;
+    }
+    std::fclose(stream);
+    close(inherited);
 }
 
 TEST(Handles, CloseRefusesUnknownAndClosedHandles) {
