@@ -7,7 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   libsdl2-dev libx11-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libopenal-dev libsndfile1-dev libstb-dev libjpeg62-turbo-dev
-  libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-nanum
+  libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-nanum fonts-dejavu-core
   libcurl4-openssl-dev libminizip-dev zlib1g-dev
   xvfb xauth
 )

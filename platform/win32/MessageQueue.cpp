@@ -240,6 +240,12 @@ bool observersTake(const SDL_Event& event) {
 }
 
 void convert(const SDL_Event& event) {
+    State& state = GetState();
+    if (state.wakeEventType != 0 && event.type == state.wakeEventType) {
+        // Cleared only when its event is taken, so that a wake is never swallowed unseen.
+        state.wakePending.store(false);
+        return;
+    }
     if (observersTake(event)) {
         return;
     }
@@ -342,7 +348,7 @@ void WakeQueue()
         type = state.wakeEventType;
         video = state.videoReady && state.videoThread != std::this_thread::get_id();
     }
-    // One wake event in flight is enough: the reader clears the flag before it drains SDL's queue.
+    // One wake event in flight is enough: the reader clears the flag when it takes that event.
     if (video && type != 0 && !state.wakePending.exchange(true)) {
         SDL_Event event{};
         event.type = type;
@@ -386,7 +392,6 @@ void PumpInput() {
     if (!IsVideoThread()) {
         return;
     }
-    GetState().wakePending.store(false);
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {

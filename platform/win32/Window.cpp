@@ -301,7 +301,10 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
         return nullptr;
     }
 
-    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!(windowClass.style & CS_NO_OPENGL)) {
+        flags |= SDL_WINDOW_OPENGL;
+    }
     if ((style & WS_CAPTION) != WS_CAPTION) {
         flags |= SDL_WINDOW_BORDERLESS;  // a pop-up has neither border nor caption
     }

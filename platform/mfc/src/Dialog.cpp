@@ -12,6 +12,8 @@
 namespace mfc_detail {
 namespace {
 
+constexpr int kMessagesPerPass = 256;
+
 std::map<UINT, DialogTemplate>& templates()
 {
     static std::map<UINT, DialogTemplate> instance;
@@ -433,7 +435,10 @@ INT_PTR CDialog::DoModal()
     while (!d.ended && m_hWnd != nullptr) {
         ++d.passes;
         bool quit = false;
-        while (!d.ended && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // A bounded share of messages per pass: a flood of posts does not starve the handed-over
+        // control calls and the painting.
+        int budget = kMessagesPerPass;
+        while (!d.ended && budget-- > 0 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
                 quit = true;
                 break;

@@ -29,9 +29,12 @@ void Present(DialogState& dialog, HWND window)
     if (sdl == nullptr || !surface || surface->width <= 0 || surface->height <= 0)
         return;
     if (dialog.renderer == nullptr) {
-        dialog.renderer = SDL_CreateRenderer(sdl, -1, 0);
+        // The pixels are finished already: SDL's software renderer only copies them to the window,
+        // straight through X (no GL driver is loaded for it, and none unloaded per dialog).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        dialog.renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
         if (dialog.renderer == nullptr)
-            dialog.renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
+            dialog.renderer = SDL_CreateRenderer(sdl, -1, 0);
         if (dialog.renderer == nullptr)
             return;
     }

@@ -80,6 +80,8 @@ void Unbind(HWND window)
         doomed = std::move(it->second);
         t.windows.erase(it);
     }
+    // The default object of a template control goes with its window.
+    std::unique_ptr<CWnd> owned = std::move(doomed->owned);
     DropDeferredCalls(window);
     PointerState& pointer = Pointer();
     if (pointer.capture == window)
@@ -166,7 +168,7 @@ void RegisterClassesOnce()
             WNDCLASSA windowClass{};
             windowClass.lpfnWndProc = AfxWindowProcedure;
             windowClass.lpszClassName = name;
-            windowClass.style = CS_DBLCLKS;
+            windowClass.style = CS_DBLCLKS | CS_NO_OPENGL;
             RegisterClassA(&windowClass);
         }
         return true;

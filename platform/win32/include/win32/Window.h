@@ -162,6 +162,9 @@ using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 inline constexpr UINT CS_VREDRAW = 0x0001;
 inline constexpr UINT CS_HREDRAW = 0x0002;
 inline constexpr UINT CS_DBLCLKS = 0x0008;
+// Not a Windows style: windows of the class are drawn by the 2D stand-ins (dialogs) and get no
+// OpenGL, so that making one loads no GL driver.
+inline constexpr UINT CS_NO_OPENGL = 0x80000000u;
 inline constexpr DWORD WS_POPUP = 0x80000000u;
 inline constexpr DWORD WS_CHILD = 0x40000000u;
 inline constexpr DWORD WS_MINIMIZE = 0x20000000u;
