@@ -76,17 +76,24 @@ void IdleDialogBlocking(benchmark::State& state)
         std::thread timer;
         BenchDialog dialog;
         int passes = 0;
-        const double cpuBefore = ThreadCpuSeconds();
+        double cpuBefore = 0;
+        double cpu = 0;
         dialog.body = [&](BenchDialog& self) {
+            // From here the dialog has nothing to do for 2 s.
+            cpuBefore = ThreadCpuSeconds();
+            passes = -self.PassCount();
             timer = std::thread([window = self.m_hWnd] {
                 std::this_thread::sleep_for(std::chrono::seconds(2));
                 ::PostMessageA(window, kEnd, 0, 0);
             });
         };
-        dialog.end = [&](BenchDialog& self) { passes = self.PassCount(); };
+        dialog.end = [&](BenchDialog& self) {
+            passes += self.PassCount();
+            cpu = ThreadCpuSeconds() - cpuBefore;
+        };
         dialog.DoModal();
         timer.join();
-        state.counters["cpu_ms"] = (ThreadCpuSeconds() - cpuBefore) * 1000.0;
+        state.counters["cpu_ms"] = cpu * 1000.0;
         state.counters["wakeups"] = passes;
     }
 }
@@ -134,14 +141,12 @@ void ProgressFromAnotherThreadCoalesced(benchmark::State& state)
         dialog.body = [&](BenchDialog& self) {
             auto* progress = static_cast<CProgressCtrl*>(self.GetDlgItem(kProgress));
             progress->SetRange32(0, kPositions);
-            const int before = self.RepaintCount();
-            worker = std::thread([&, progress, window = self.m_hWnd, before] {
+            repaints = -self.RepaintCount();
+            worker = std::thread([progress, window = self.m_hWnd] {
                 for (int i = 1; i <= kPositions; ++i)
                     progress->SetPos(i);
-                (void)before;
                 ::PostMessageA(window, kEnd, 0, 0);
             });
-            repaints = -before;
         };
         dialog.end = [&](BenchDialog& self) {
             repaints += self.RepaintCount();
