@@ -16,8 +16,6 @@ using gdi_detail::DeviceContext;
 using gdi_detail::GdiFont;
 using gdi_detail::Target;
 
-constexpr MAT2 kIdentity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
-
 // Character codes as GDI's A calls take them.
 std::vector<UINT> Codes(const std::string& text)
 {

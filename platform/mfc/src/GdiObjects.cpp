@@ -242,7 +242,7 @@ HDC WindowDc(CWnd* window, RECT clip)
 
 } // namespace
 
-CPaintDC::CPaintDC(CWnd* window) : m_window(window)
+CPaintDC::CPaintDC(CWnd* window)
 {
     DialogState* dialog = window ? DialogStateOf(window->m_hWnd) : nullptr;
     const RECT painting = dialog ? dialog->painting : RECT{0, 0, 0, 0};

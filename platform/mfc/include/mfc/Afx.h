@@ -87,7 +87,7 @@ HWND GetCapture();
 HBITMAP LoadBitmapA(HINSTANCE instance, UINT id);
 HICON LoadIconA(HINSTANCE instance, UINT id);
 BOOL DestroyIcon(HICON icon);
-constexpr const char* MAKEINTRESOURCEA(UINT id)
+inline const char* MAKEINTRESOURCEA(UINT id)
 {
     return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id));
 }
@@ -246,9 +246,6 @@ public:
     explicit CPaintDC(CWnd* window);
     ~CPaintDC() override;
     PAINTSTRUCT m_ps{};
-
-private:
-    CWnd* m_window;
 };
 
 // A DC on a window's client area outside painting.
