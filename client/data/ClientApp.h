@@ -4,13 +4,9 @@
 
 #include <string>
 
+#include "LoginServerInfo.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
 #include "win32/Types.h"
-
-struct sLoginServerInfo {
-    std::string host;
-    int port = 0;
-};
 
 class CClientApp {
 public:
