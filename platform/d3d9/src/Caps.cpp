@@ -2,7 +2,7 @@
 
 #include "FixedFunction.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 void FillCaps(D3DCAPS9& caps)
 {
@@ -25,4 +25,4 @@ void FillCaps(D3DCAPS9& caps)
     caps.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE;
 }
 
-} // namespace d3d9
+} // namespace d3d9_detail

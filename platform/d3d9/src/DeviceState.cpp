@@ -1,6 +1,6 @@
 #include "DeviceState.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 D3DMATRIX IdentityMatrix()
 {
@@ -115,4 +115,4 @@ D3DMATRIX* TransformSlot(DeviceState& state, D3DTRANSFORMSTATETYPE type)
     return nullptr;
 }
 
-} // namespace d3d9
+} // namespace d3d9_detail

@@ -8,7 +8,7 @@
 
 #include "d3d9/D3D9.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 inline constexpr DWORD kWorldMatrixCount = 256;
 inline constexpr DWORD kTextureMatrixCount = 8;
@@ -61,4 +61,4 @@ bool ValidSamplerState(DWORD sampler, DWORD type);
 // The matrix slot of a transform state, or null for an unknown state.
 D3DMATRIX* TransformSlot(DeviceState& state, D3DTRANSFORMSTATETYPE type);
 
-} // namespace d3d9
+} // namespace d3d9_detail

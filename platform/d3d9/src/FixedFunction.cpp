@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 std::size_t FixedFunctionKeyHash::operator()(const FixedFunctionKey& key) const
 {
@@ -593,4 +593,4 @@ GLuint ProgramCache::Get(const FixedFunctionKey& key)
     return program;
 }
 
-} // namespace d3d9
+} // namespace d3d9_detail

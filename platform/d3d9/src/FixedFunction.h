@@ -11,7 +11,7 @@
 #include "GLHeaders.h"
 #include "Quirks.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 // Lights a program evaluates. Any number may be enabled (the device's light table is a
 // sparse map); the first kMaxLights enabled ones in index order light the vertices and
@@ -146,4 +146,4 @@ private:
     std::unordered_map<FixedFunctionKey, GLuint, FixedFunctionKeyHash> m_programs;
 };
 
-} // namespace d3d9
+} // namespace d3d9_detail

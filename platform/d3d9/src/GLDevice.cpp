@@ -14,7 +14,7 @@
 #include "Caps.h"
 #include "PrimitiveCounts.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 namespace {
 
@@ -1533,4 +1533,4 @@ HRESULT GLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
     return D3D_OK;
 }
 
-} // namespace d3d9
+} // namespace d3d9_detail

@@ -13,7 +13,7 @@
 #include "GLStateCache.h"
 #include "RefCounted.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 class GLDevice final : public RefCounted<IDirect3DDevice9> {
 public:
@@ -174,4 +174,4 @@ private:
     } m_input;
 };
 
-} // namespace d3d9
+} // namespace d3d9_detail

@@ -1,6 +1,6 @@
 #include "GLStateCache.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 namespace {
 
@@ -223,4 +223,4 @@ void GLStateCache::ForgetBuffer(GLuint buffer)
     }
 }
 
-} // namespace d3d9
+} // namespace d3d9_detail

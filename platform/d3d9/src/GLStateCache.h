@@ -7,7 +7,7 @@
 #include "GLHeaders.h"
 #include "Quirks.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 class GLStateCache {
 public:
@@ -75,4 +75,4 @@ private:
     float m_clearDepth = 1.0f;
 };
 
-} // namespace d3d9
+} // namespace d3d9_detail

@@ -2,7 +2,7 @@
 // behaviour it reproduces on purpose, in one place.
 #pragma once
 
-namespace d3d9::quirks {
+namespace d3d9_detail::quirks {
 
 // The GL state cache compares each change with what GL already has. Off sends every
 // change to GL: for chasing a suspected cache fault.
@@ -41,4 +41,4 @@ inline constexpr bool kZeroBlendCodeKeepsState = true;
 // Texture stages run by the generated shaders; the engine uses 0 and 1.
 inline constexpr unsigned kStageCount = 4;
 
-} // namespace d3d9::quirks
+} // namespace d3d9_detail::quirks

@@ -7,7 +7,7 @@
 #include "MemoryResources.h"
 #include "PrimitiveCounts.h"
 
-using namespace d3d9;
+using namespace d3d9_detail;
 
 namespace {
 

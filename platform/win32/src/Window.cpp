@@ -8,7 +8,7 @@
 #include "WindowSystem.h"
 #include "win32/Text.h"
 
-namespace win32_internal {
+namespace win32_detail {
 
 State::~State() {
     for (auto& [id, window] : windows) {
@@ -149,9 +149,9 @@ bool ModalBoxExplainsFocusLoss(Uint32 eventTicks) {
     return state.modalBoxes > 0 || (state.modalBoxEndTicks != 0 && !SDL_TICKS_PASSED(eventTicks, state.modalBoxEndTicks + 100));
 }
 
-}  // namespace win32_internal
+}  // namespace win32_detail
 
-using namespace win32_internal;
+using namespace win32_detail;
 
 // ---- SDL bridge -------------------------------------------------------------
 
