@@ -80,6 +80,7 @@ GLDevice::GLDevice(SDL_Window* window, SDL_GLContext context, const D3DPRESENT_P
     : m_window(window), m_context(context), m_life(std::make_shared<GLContextLife>()), m_parameters(parameters),
       m_programs(std::make_unique<ProgramCache>())
 {
+    m_state.holdsReferences = true;
     m_life->window = window;
     m_life->context = context;
     m_life->MakeCurrent();
@@ -124,20 +125,7 @@ GLDevice::~GLDevice()
 
 void GLDevice::ReleaseBindings()
 {
-    for (auto& texture : m_state.textures) {
-        if (texture != nullptr) {
-            texture->Release();
-            texture = nullptr;
-        }
-    }
-    if (m_state.stream0.buffer != nullptr) {
-        m_state.stream0.buffer->Release();
-        m_state.stream0 = {};
-    }
-    if (m_state.indices != nullptr) {
-        m_state.indices->Release();
-        m_state.indices = nullptr;
-    }
+    m_state.ReleaseBindings();
     m_dirty = DirtyGroups::All();
 }
 
@@ -409,18 +397,15 @@ HRESULT GLDevice::GetDepthStencilSurface(IDirect3DSurface9** surface)
 
 HRESULT GLDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
-    D3DMATRIX* slot = TransformSlot(m_state, state);
-    if (slot == nullptr || matrix == nullptr) {
+    const StateChange change = m_state.SetTransform(state, matrix);
+    if (change == StateChange::Refused) {
         return D3DERR_INVALIDCALL;
     }
-    *slot = *matrix;
-    m_dirty |= DirtyGroup::Transforms;
-    const DWORD t = state;
-    if (t >= D3DTS_WORLD && t < D3DTS_WORLD + kWorldMatrixCount) {
-        m_state.worldMatricesSet = std::max(m_state.worldMatricesSet, t - D3DTS_WORLD + 1);
-    }
-    if (state == D3DTS_VIEW) {
-        m_dirty |= DirtyGroup::Lights;
+    if (change == StateChange::Changed) {
+        m_dirty |= DirtyGroup::Transforms;
+        if (state == D3DTS_VIEW) {
+            m_dirty |= DirtyGroup::Lights;
+        }
     }
     return D3D_OK;
 }
@@ -437,13 +422,11 @@ HRESULT GLDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
 
 HRESULT GLDevice::SetViewport(const D3DVIEWPORT9* viewport)
 {
-    if (viewport == nullptr || viewport->Width == 0 || viewport->Height == 0 ||
-        viewport->X + viewport->Width > m_targetWidth || viewport->Y + viewport->Height > m_targetHeight) {
-        return D3DERR_INVALIDCALL;
+    const StateChange change = m_state.SetViewport(viewport, m_targetWidth, m_targetHeight);
+    if (change == StateChange::Changed) {
+        m_dirty |= DirtyGroup::Viewport;
     }
-    m_state.viewport = *viewport;
-    m_dirty |= DirtyGroup::Viewport;
-    return D3D_OK;
+    return change == StateChange::Refused ? D3DERR_INVALIDCALL : D3D_OK;
 }
 
 HRESULT GLDevice::GetViewport(D3DVIEWPORT9* viewport)
@@ -457,12 +440,11 @@ HRESULT GLDevice::GetViewport(D3DVIEWPORT9* viewport)
 
 HRESULT GLDevice::SetMaterial(const D3DMATERIAL9* material)
 {
-    if (material == nullptr) {
-        return D3DERR_INVALIDCALL;
+    const StateChange change = m_state.SetMaterial(material);
+    if (change == StateChange::Changed) {
+        m_dirty |= DirtyGroup::Material;
     }
-    m_state.material = *material;
-    m_dirty |= DirtyGroup::Material;
-    return D3D_OK;
+    return change == StateChange::Refused ? D3DERR_INVALIDCALL : D3D_OK;
 }
 
 HRESULT GLDevice::GetMaterial(D3DMATERIAL9* material)
@@ -476,12 +458,11 @@ HRESULT GLDevice::GetMaterial(D3DMATERIAL9* material)
 
 HRESULT GLDevice::SetLight(DWORD index, const D3DLIGHT9* light)
 {
-    if (light == nullptr) {
-        return D3DERR_INVALIDCALL;
+    const StateChange change = m_state.SetLight(index, light);
+    if (change == StateChange::Changed) {
+        m_dirty |= DirtyGroup::Lights;
     }
-    m_state.lights[index].light = *light;
-    m_dirty |= DirtyGroup::Lights;
-    return D3D_OK;
+    return change == StateChange::Refused ? D3DERR_INVALIDCALL : D3D_OK;
 }
 
 HRESULT GLDevice::GetLight(DWORD index, D3DLIGHT9* light)
@@ -496,12 +477,9 @@ HRESULT GLDevice::GetLight(DWORD index, D3DLIGHT9* light)
 
 HRESULT GLDevice::LightEnable(DWORD index, BOOL enable)
 {
-    auto [it, created] = m_state.lights.try_emplace(index);
-    if (created) {
-        it->second.light = DefaultLight();
+    if (m_state.LightEnable(index, enable) == StateChange::Changed) {
+        m_dirty |= DirtyGroup::Lights;
     }
-    it->second.enabled = enable != FALSE;
-    m_dirty |= DirtyGroup::Lights;
     return D3D_OK;
 }
 
@@ -556,18 +534,11 @@ void GLDevice::MarkRenderState(DWORD state)
 
 HRESULT GLDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
-    if (!ValidRenderState(state)) {
-        return D3DERR_INVALIDCALL;
-    }
-    if (quirks::kZeroBlendCodeKeepsState && value == 0 &&
-        (state == D3DRS_SRCBLEND || state == D3DRS_DESTBLEND || state == D3DRS_BLENDOP)) {
-        return D3D_OK;
-    }
-    if (m_state.render[state] != value) {
-        m_state.render[state] = value;
+    const StateChange change = m_state.SetRenderState(state, value);
+    if (change == StateChange::Changed) {
         MarkRenderState(state);
     }
-    return D3D_OK;
+    return change == StateChange::Refused ? D3DERR_INVALIDCALL : D3D_OK;
 }
 
 HRESULT GLDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
@@ -581,21 +552,11 @@ HRESULT GLDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 
 HRESULT GLDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 {
-    if (stage >= D3D_SAMPLER_COUNT) {
-        return D3DERR_INVALIDCALL;
-    }
-    IDirect3DBaseTexture9*& slot = m_state.textures[stage];
-    if (slot != texture) {
-        if (texture != nullptr) {
-            texture->AddRef();
-        }
-        if (slot != nullptr) {
-            slot->Release();
-        }
-        slot = texture;
+    const StateChange change = m_state.SetTexture(stage, texture);
+    if (change == StateChange::Changed) {
         m_dirty |= DirtyGroup::Textures;
     }
-    return D3D_OK;
+    return change == StateChange::Refused ? D3DERR_INVALIDCALL : D3D_OK;
 }
 
 HRESULT GLDevice::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
@@ -612,14 +573,11 @@ HRESULT GLDevice::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
 
 HRESULT GLDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
-    if (!ValidStageState(stage, type)) {
-        return D3DERR_INVALIDCALL;
-    }
-    if (m_state.stage[stage][type] != value) {
-        m_state.stage[stage][type] = value;
+    const StateChange change = m_state.SetStageState(stage, type, value);
+    if (change == StateChange::Changed) {
         m_dirty |= DirtyGroup::Key;
     }
-    return D3D_OK;
+    return change == StateChange::Refused ? D3DERR_INVALIDCALL : D3D_OK;
 }
 
 HRESULT GLDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
@@ -633,15 +591,12 @@ HRESULT GLDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE typ
 
 HRESULT GLDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
 {
-    if (!ValidSamplerState(sampler, type)) {
-        return D3DERR_INVALIDCALL;
-    }
-    if (m_state.sampler[sampler][type] != value) {
-        m_state.sampler[sampler][type] = value;
+    const StateChange change = m_state.SetSamplerState(sampler, type, value);
+    if (change == StateChange::Changed) {
         m_samplerDirtyMask |= 1u << sampler;
         m_dirty |= DirtyGroup::Samplers;
     }
-    return D3D_OK;
+    return change == StateChange::Refused ? D3DERR_INVALIDCALL : D3D_OK;
 }
 
 HRESULT GLDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
@@ -663,8 +618,7 @@ BOOL GLDevice::GetSoftwareVertexProcessing() { return m_state.softwareVertexProc
 
 HRESULT GLDevice::SetFVF(DWORD fvf)
 {
-    if (m_state.fvf != fvf) {
-        m_state.fvf = fvf;
+    if (m_state.SetFVF(fvf) == StateChange::Changed) {
         m_layout = DescribeVertexFormat(fvf);
         m_dirty |= DirtyGroup::Key;
     }
@@ -682,20 +636,9 @@ HRESULT GLDevice::GetFVF(DWORD* fvf)
 
 HRESULT GLDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
 {
-    if (stream != 0) {
-        return D3DERR_INVALIDCALL;
-    }
-    StreamBinding& s = m_state.stream0;
-    if (s.buffer != buffer) {
-        if (buffer != nullptr) {
-            buffer->AddRef();
-        }
-        if (s.buffer != nullptr) {
-            s.buffer->Release();
-        }
-    }
-    s = {buffer, offset, stride};
-    return D3D_OK;
+    // The vertex input is compared with the binding at draw time; nothing is marked here.
+    return m_state.SetStreamSource(stream, buffer, offset, stride) == StateChange::Refused ? D3DERR_INVALIDCALL
+                                                                                           : D3D_OK;
 }
 
 HRESULT GLDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride)
@@ -714,15 +657,7 @@ HRESULT GLDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, 
 
 HRESULT GLDevice::SetIndices(IDirect3DIndexBuffer9* indices)
 {
-    if (m_state.indices != indices) {
-        if (indices != nullptr) {
-            indices->AddRef();
-        }
-        if (m_state.indices != nullptr) {
-            m_state.indices->Release();
-        }
-        m_state.indices = indices;
-    }
+    m_state.SetIndices(indices);
     return D3D_OK;
 }
 
