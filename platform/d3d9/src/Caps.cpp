@@ -13,8 +13,8 @@ void FillCaps(D3DCAPS9& caps)
     caps.MaxTextureWidth = 8192;
     caps.MaxTextureHeight = 8192;
     caps.MaxTextureAspectRatio = 8192;
-    caps.MaxTextureBlendStages = quirks::kStageCount;
-    caps.MaxSimultaneousTextures = quirks::kStageCount;
+    caps.MaxTextureBlendStages = kStageCount;
+    caps.MaxSimultaneousTextures = kStageCount;
     caps.MaxActiveLights = kMaxLights;
     caps.MaxVertexBlendMatrices = 4;
     caps.MaxVertexBlendMatrixIndex = 255;

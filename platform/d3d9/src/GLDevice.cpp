@@ -3,8 +3,11 @@
 #include "GLDevice.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -48,6 +51,24 @@ void PinLoadedGLDriver()
             return 0;
         },
         nullptr);
+}
+
+// Says once per process that a state is not carried out, the first time it leaves its default.
+void ReportIgnoredState(DWORD state, DWORD value)
+{
+    static const auto defaults = [] {
+        auto fresh = std::make_unique<DeviceState>();
+        ResetToDefaults(*fresh, D3DPRESENT_PARAMETERS{});
+        return fresh->render;
+    }();
+    static std::array<std::atomic<bool>, std::size(quirks::kIgnoredRenderStates)> reported{};
+    for (std::size_t i = 0; i < reported.size(); ++i) {
+        const quirks::IgnoredRenderState& ignored = quirks::kIgnoredRenderStates[i];
+        if (ignored.state == state && value != defaults[state] && !reported[i].exchange(true)) {
+            std::fprintf(stderr, "d3d9: %s = 0x%X is accepted but not carried out: %s\n", ignored.name,
+                         static_cast<unsigned>(value), ignored.reason);
+        }
+    }
 }
 
 } // namespace
@@ -97,7 +118,7 @@ GLDevice::GLDevice(SDL_Window* window, SDL_GLContext context, const D3DPRESENT_P
     glGenBuffers(1, &m_uniformBuffer);
     m_gl.BindUniformBufferBase(0, m_uniformBuffer);
     glBufferData(GL_UNIFORM_BUFFER, sizeof m_uniforms, nullptr, GL_DYNAMIC_DRAW);
-    glGenSamplers(static_cast<GLsizei>(quirks::kStageCount), m_samplers);
+    glGenSamplers(static_cast<GLsizei>(kStageCount), m_samplers);
     glGenBuffers(1, &m_upVertices);
     glGenBuffers(1, &m_upIndices);
     ResetToDefaults(m_state, m_parameters);
@@ -111,7 +132,7 @@ GLDevice::~GLDevice()
     ReleaseBindings();
     m_programs.reset();
     FreeTargets();
-    glDeleteSamplers(static_cast<GLsizei>(quirks::kStageCount), m_samplers);
+    glDeleteSamplers(static_cast<GLsizei>(kStageCount), m_samplers);
     glDeleteBuffers(1, &m_uniformBuffer);
     glDeleteBuffers(1, &m_upVertices);
     glDeleteBuffers(1, &m_upIndices);
@@ -537,6 +558,7 @@ HRESULT GLDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
     const StateChange change = m_state.SetRenderState(state, value);
     if (change == StateChange::Changed) {
         MarkRenderState(state);
+        ReportIgnoredState(state, value);
     }
     return change == StateChange::Refused ? D3DERR_INVALIDCALL : D3D_OK;
 }

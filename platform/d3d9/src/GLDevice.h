@@ -149,7 +149,7 @@ private:
 
     GLuint m_vao = 0;
     GLuint m_uniformBuffer = 0;
-    GLuint m_samplers[quirks::kStageCount] = {};
+    GLuint m_samplers[kStageCount] = {};
     // The back buffer with its automatic depth surface; every other pairing of colour target
     // and depth surface goes through the second framebuffer.
     GLuint m_framebuffer = 0;

@@ -99,7 +99,7 @@ void GLDevice::ApplyTransforms()
     std::memcpy(m_uniforms.worldView, &worldView, sizeof worldView);
     std::memcpy(m_uniforms.projection, &m_state.projection, sizeof m_state.projection);
     NormalMatrix(worldView, m_uniforms.normalMatrix);
-    for (unsigned i = 0; i < quirks::kStageCount; ++i) {
+    for (unsigned i = 0; i < kStageCount; ++i) {
         std::memcpy(m_uniforms.textureMatrix[i], &m_state.textureMatrix[i], sizeof(D3DMATRIX));
     }
     TouchUniforms(m_uniforms.worldView, reinterpret_cast<const std::byte*>(m_uniforms.viewport) -
@@ -145,7 +145,7 @@ void GLDevice::ApplyLights()
 
 void GLDevice::ApplySamplers()
 {
-    for (unsigned i = 0; i < quirks::kStageCount; ++i) {
+    for (unsigned i = 0; i < kStageCount; ++i) {
         if (!(m_samplerDirtyMask & (1u << i))) {
             continue;
         }
@@ -164,12 +164,12 @@ void GLDevice::ApplySamplers()
         glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
         glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(s[D3DSAMP_MAXMIPLEVEL]));
     }
-    m_samplerDirtyMask &= ~((1u << quirks::kStageCount) - 1);
+    m_samplerDirtyMask &= ~((1u << kStageCount) - 1);
 }
 
 void GLDevice::ApplyTextures()
 {
-    for (unsigned i = 0; i < quirks::kStageCount; ++i) {
+    for (unsigned i = 0; i < kStageCount; ++i) {
         if (m_key.stages[i].colorOp == 0) {
             break;
         }
@@ -196,7 +196,7 @@ void GLDevice::UploadUniforms()
 unsigned GLDevice::TexturedStages() const
 {
     unsigned mask = 0;
-    for (unsigned i = 0; i < quirks::kStageCount; ++i) {
+    for (unsigned i = 0; i < kStageCount; ++i) {
         const GLTexture* texture = AsGLTexture(m_state.textures[i]);
         if (texture != nullptr && texture->Valid()) {
             mask |= 1u << i;
@@ -208,7 +208,7 @@ unsigned GLDevice::TexturedStages() const
 unsigned GLDevice::KeyTexturedStages() const
 {
     unsigned mask = 0;
-    for (unsigned i = 0; i < quirks::kStageCount; ++i) {
+    for (unsigned i = 0; i < kStageCount; ++i) {
         mask |= static_cast<unsigned>(m_key.stages[i].textured) << i;
     }
     return mask;
@@ -287,8 +287,7 @@ bool GLDevice::Prepare(DWORD& mode, D3DPRIMITIVETYPE type, UINT stride)
     if (!m_layout.valid || type < D3DPT_POINTLIST || type > D3DPT_TRIANGLEFAN) {
         return false;
     }
-    // mended: a stride shorter than the vertex format would make GL read past every vertex
-    if (stride < m_layout.stride) {
+    if (quirks::kRefuseShortStrideDraws && stride < m_layout.stride) {
         return false;
     }
     mode = PrimitiveMode(type);
