@@ -99,8 +99,11 @@ GLDevice* GLDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& para
 
 GLDevice::GLDevice(SDL_Window* window, SDL_GLContext context, const D3DPRESENT_PARAMETERS& parameters)
     : m_window(window), m_context(context), m_life(std::make_shared<GLContextLife>()), m_parameters(parameters),
-      m_programs(std::make_unique<ProgramCache>())
+      m_gl(GLStateCache::CachingWanted()), m_programs(std::make_unique<ProgramCache>())
 {
+    if (!m_gl.Caching()) {
+        std::fprintf(stderr, "d3d9: the GL state cache is off (%s=0)\n", quirks::kCacheGLStateVariable);
+    }
     m_state.holdsReferences = true;
     m_life->window = window;
     m_life->context = context;

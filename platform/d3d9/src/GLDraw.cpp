@@ -347,7 +347,7 @@ bool GLDevice::Prepare(DWORD& mode, D3DPRIMITIVETYPE type, UINT stride)
 
 void GLDevice::BindVertexInput(GLuint buffer, std::size_t offset, UINT stride)
 {
-    if (quirks::kCacheGLState && m_input.buffer == buffer && m_input.offset == offset && m_input.stride == stride &&
+    if (m_gl.Caching() && m_input.buffer == buffer && m_input.offset == offset && m_input.stride == stride &&
         m_input.fvf == m_state.fvf) {
         return;
     }

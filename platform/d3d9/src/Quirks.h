@@ -7,8 +7,11 @@
 namespace d3d9_detail::quirks {
 
 // The GL state cache compares each change with what GL already has. Off sends every
-// change to GL: for chasing a suspected cache fault.
+// change to GL: for chasing a suspected cache fault. QUOR_GL_STATE_CACHE=0 in the
+// environment turns it off for the devices made while it is set; the conformance suite
+// runs both ways, so the cache is shown to change no pixel.
 inline constexpr bool kCacheGLState = true;
+inline constexpr char kCacheGLStateVariable[] = "QUOR_GL_STATE_CACHE";
 
 // Direct3D 9 puts pixel centres on integer coordinates, GL half a pixel further. Geometry
 // moves by half a pixel, less a small bias, so that an edge lying exactly on a pixel
