@@ -18,6 +18,11 @@ source scripts/test-env.sh
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300
 
+# The d3d9 conformance programs once more with the GL state cache off: they compare pixels,
+# so passing both ways shows that the cache changes no pixel.
+QUOR_GL_STATE_CACHE=0 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300 -L '^platform\.d3d9$'
+
 # New inputs go to a scratch folder; the seed corpora in fuzz/corpus stay as committed.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -4,7 +4,7 @@
 #include "WindowSystem.h"
 #include "win32/Clock.h"
 
-namespace win32_internal {
+namespace win32_detail {
 namespace {
 
 std::uintptr_t keyOf(HCURSOR cursor) { return reinterpret_cast<std::uintptr_t>(cursor); }
@@ -79,9 +79,9 @@ HCURSOR RegisterCursor(CursorRecord record) {
     return reinterpret_cast<HCURSOR>(state.nextCursorId);
 }
 
-}  // namespace win32_internal
+}  // namespace win32_detail
 
-using namespace win32_internal;
+using namespace win32_detail;
 
 HCURSOR LoadCursorFromFileA(const char* path) {
     auto record = ReadCursorFile(path ? path : "");

@@ -4,7 +4,7 @@
 
 #include "WindowSystem.h"
 
-namespace win32_internal {
+namespace win32_detail {
 namespace {
 
 struct Entry {
@@ -116,4 +116,4 @@ int GenericKey(int virtualKey) {
     }
 }
 
-}  // namespace win32_internal
+}  // namespace win32_detail

@@ -8,7 +8,7 @@
 #include "win32/Clock.h"
 #include "win32/Text.h"
 
-namespace win32_internal {
+namespace win32_detail {
 namespace {
 
 constexpr LPARAM kHitClient = 1;  // HTCLIENT
@@ -330,9 +330,9 @@ void PumpInput() {
     AnimateCursor();
 }
 
-}  // namespace win32_internal
+}  // namespace win32_detail
 
-using namespace win32_internal;
+using namespace win32_detail;
 
 int Win32_AddSdlEventObserver(SdlEventObserver observer) {
     State& state = GetState();
@@ -350,7 +350,7 @@ void Win32_RemoveSdlEventObserver(int id) {
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window && !IsWindow(window)) {
-        SetLastError(1400);  // invalid window handle
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     // What the user did before this post is queued before it.

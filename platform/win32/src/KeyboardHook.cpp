@@ -8,7 +8,7 @@
 #include "WindowSystem.h"
 #include "win32/Clock.h"
 
-namespace win32_internal {
+namespace win32_detail {
 namespace {
 
 // The chain being run on this thread, so CallNextHookEx knows what comes next.
@@ -79,9 +79,9 @@ void DeliverKey(HWND window, UINT message, int virtualKey, BYTE scanCode, bool e
     EnqueueInput(window, message, static_cast<WPARAM>(GenericKey(key)), lParam);
 }
 
-}  // namespace win32_internal
+}  // namespace win32_detail
 
-using namespace win32_internal;
+using namespace win32_detail;
 
 HHOOK SetWindowsHookExA(int hookType, HOOKPROC proc, HINSTANCE, DWORD) {
     if (hookType != WH_KEYBOARD_LL || !proc) {

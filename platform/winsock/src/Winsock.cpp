@@ -105,16 +105,16 @@ thread_local HostEntryStorage t_hostEntry;
 
 }  // namespace
 
-std::uint16_t htons(std::uint16_t value) { return posix::HostToNet16(value); }
-std::uint16_t ntohs(std::uint16_t value) { return posix::HostToNet16(value); }
-std::uint32_t htonl(std::uint32_t value) { return posix::HostToNet32(value); }
-std::uint32_t ntohl(std::uint32_t value) { return posix::HostToNet32(value); }
+std::uint16_t htons(std::uint16_t value) { return winsock_detail::HostToNet16(value); }
+std::uint16_t ntohs(std::uint16_t value) { return winsock_detail::HostToNet16(value); }
+std::uint32_t htonl(std::uint32_t value) { return winsock_detail::HostToNet32(value); }
+std::uint32_t ntohl(std::uint32_t value) { return winsock_detail::HostToNet32(value); }
 
 std::uint32_t inet_addr(const char* text)
 {
     if (text == nullptr)
         return INADDR_NONE;
-    return posix::DottedAddress(text);
+    return winsock_detail::DottedAddress(text);
 }
 
 hostent* gethostbyname(const char* name)
@@ -140,11 +140,11 @@ hostent* gethostbyname(const char* name)
             return nullptr;
         }
     } else {
-        switch (posix::ResolveIPv4(name, address)) {
-        case posix::ResolveResult::Found: break;
-        case posix::ResolveResult::NotFound: t_lastError = WSAHOST_NOT_FOUND; return nullptr;
-        case posix::ResolveResult::TryAgain: t_lastError = WSATRY_AGAIN; return nullptr;
-        case posix::ResolveResult::Failed: t_lastError = WSANO_RECOVERY; return nullptr;
+        switch (winsock_detail::ResolveIPv4(name, address)) {
+        case winsock_detail::ResolveResult::Found: break;
+        case winsock_detail::ResolveResult::NotFound: t_lastError = WSAHOST_NOT_FOUND; return nullptr;
+        case winsock_detail::ResolveResult::TryAgain: t_lastError = WSATRY_AGAIN; return nullptr;
+        case winsock_detail::ResolveResult::Failed: t_lastError = WSANO_RECOVERY; return nullptr;
         }
     }
 
@@ -219,7 +219,7 @@ SOCKET socket(int family, int type, int protocol)
         return Fail(WSAEAFNOSUPPORT);
     if (type != SOCK_STREAM || (protocol != 0 && protocol != IPPROTO_TCP))
         return Fail(WSAEPROTONOSUPPORT);
-    const int fd = posix::TcpSocket();
+    const int fd = winsock_detail::TcpSocket();
     if (fd < 0)
         return FailFromErrno();
     return fd;
@@ -229,7 +229,7 @@ int closesocket(SOCKET s)
 {
     if (s < 0)
         return Fail(WSAENOTSOCK);
-    if (posix::Close(s) != 0 && errno != EINTR)
+    if (winsock_detail::Close(s) != 0 && errno != EINTR)
         return FailFromErrno();
     return 0;
 }
@@ -241,13 +241,13 @@ int ioctlsocket(SOCKET s, long command, std::uint32_t* argument)
     if (argument == nullptr)
         return Fail(WSAEFAULT);
     if (command == FIONBIO) {
-        if (posix::SetNonBlocking(s, *argument != 0) != 0)
+        if (winsock_detail::SetNonBlocking(s, *argument != 0) != 0)
             return FailFromErrno();
         return 0;
     }
     if (command == FIONREAD) {
         int count = 0;
-        if (posix::BytesAvailable(s, count) != 0)
+        if (winsock_detail::BytesAvailable(s, count) != 0)
             return FailFromErrno();
         *argument = static_cast<std::uint32_t>(count < 0 ? 0 : count);
         return 0;
@@ -265,7 +265,7 @@ int connect(SOCKET s, const sockaddr* address, int addressLength)
     std::memcpy(&target, address, sizeof target);
     if (target.sin_family != AF_INET)
         return Fail(WSAEAFNOSUPPORT);
-    if (posix::ConnectIPv4(s, target.sin_addr.s_addr, target.sin_port) != 0)
+    if (winsock_detail::ConnectIPv4(s, target.sin_addr.s_addr, target.sin_port) != 0)
         return FailFromErrno();
     return 0;
 }
@@ -281,7 +281,7 @@ int getsockopt(SOCKET s, int level, int option, char* value, int* valueLength)
     if (*valueLength < static_cast<int>(sizeof(int)))
         return Fail(WSAEFAULT);
     int error = 0;
-    if (posix::TakeSocketError(s, error) != 0)
+    if (winsock_detail::TakeSocketError(s, error) != 0)
         return FailFromErrno();
     const int code = ErrorFromErrno(error);
     std::memcpy(value, &code, sizeof code);
@@ -297,7 +297,7 @@ int recv(SOCKET s, char* buffer, int length, int flags)
         return Fail(WSAEFAULT);
     if ((flags & ~MSG_PEEK) != 0)
         return Fail(WSAEOPNOTSUPP);
-    const long got = posix::Receive(s, buffer, static_cast<std::size_t>(length), (flags & MSG_PEEK) != 0);
+    const long got = winsock_detail::Receive(s, buffer, static_cast<std::size_t>(length), (flags & MSG_PEEK) != 0);
     if (got < 0)
         return FailFromErrno();
     return static_cast<int>(got);
@@ -311,7 +311,7 @@ int send(SOCKET s, const char* buffer, int length, int flags)
         return Fail(WSAEFAULT);
     if (flags != 0)
         return Fail(WSAEOPNOTSUPP);
-    const long sent = posix::Send(s, buffer, static_cast<std::size_t>(length));
+    const long sent = winsock_detail::Send(s, buffer, static_cast<std::size_t>(length));
     if (sent < 0)
         return FailFromErrno();
     return static_cast<int>(sent);
@@ -321,14 +321,14 @@ int shutdown(SOCKET s, int how)
 {
     if (s < 0)
         return Fail(WSAENOTSOCK);
-    posix::ShutdownHow mode;
+    winsock_detail::ShutdownHow mode;
     switch (how) {
-    case SD_RECEIVE: mode = posix::ShutdownHow::Receive; break;
-    case SD_SEND: mode = posix::ShutdownHow::Send; break;
-    case SD_BOTH: mode = posix::ShutdownHow::Both; break;
+    case SD_RECEIVE: mode = winsock_detail::ShutdownHow::Receive; break;
+    case SD_SEND: mode = winsock_detail::ShutdownHow::Send; break;
+    case SD_BOTH: mode = winsock_detail::ShutdownHow::Both; break;
     default: return Fail(WSAEINVAL);
     }
-    if (posix::Shutdown(s, mode) != 0)
+    if (winsock_detail::Shutdown(s, mode) != 0)
         return FailFromErrno();
     return 0;
 }
@@ -336,11 +336,11 @@ int shutdown(SOCKET s, int how)
 int select(int /*ignored*/, fd_set* readSet, fd_set* writeSet, fd_set* exceptSet, const timeval* timeout)
 {
     constexpr std::size_t kMaxEntries = 3 * WINSOCK_FD_SETSIZE;
-    posix::PollEntry entries[kMaxEntries];
+    winsock_detail::PollEntry entries[kMaxEntries];
     std::size_t count = 0;
 
     // One entry per distinct socket, with the conditions asked of it.
-    auto add = [&](const fd_set* set, bool posix::PollEntry::*want) -> bool {
+    auto add = [&](const fd_set* set, bool winsock_detail::PollEntry::*want) -> bool {
         if (set == nullptr)
             return true;
         if (set->fd_count > WINSOCK_FD_SETSIZE)
@@ -353,15 +353,15 @@ int select(int /*ignored*/, fd_set* readSet, fd_set* writeSet, fd_set* exceptSet
             while (at < count && entries[at].fd != s)
                 ++at;
             if (at == count) {
-                entries[count] = posix::PollEntry{s, false, false, false, false, false, false};
+                entries[count] = winsock_detail::PollEntry{s, false, false, false, false, false, false};
                 ++count;
             }
             entries[at].*want = true;
         }
         return true;
     };
-    if (!add(readSet, &posix::PollEntry::wantRead) || !add(writeSet, &posix::PollEntry::wantWrite) ||
-        !add(exceptSet, &posix::PollEntry::wantExcept))
+    if (!add(readSet, &winsock_detail::PollEntry::wantRead) || !add(writeSet, &winsock_detail::PollEntry::wantWrite) ||
+        !add(exceptSet, &winsock_detail::PollEntry::wantExcept))
         return Fail(WSAENOTSOCK);
     if (count == 0)
         return Fail(WSAEINVAL);
@@ -372,11 +372,11 @@ int select(int /*ignored*/, fd_set* readSet, fd_set* writeSet, fd_set* exceptSet
             return Fail(WSAEINVAL);
         micro = static_cast<std::int64_t>(timeout->tv_sec) * 1000000 + timeout->tv_usec;
     }
-    const int ready = posix::Poll(entries, count, micro);
+    const int ready = winsock_detail::Poll(entries, count, micro);
     if (ready < 0)
         return FailFromErrno();
 
-    auto keepReady = [&](fd_set* set, bool posix::PollEntry::*is) {
+    auto keepReady = [&](fd_set* set, bool winsock_detail::PollEntry::*is) {
         if (set == nullptr)
             return;
         unsigned kept = 0;
@@ -391,9 +391,9 @@ int select(int /*ignored*/, fd_set* readSet, fd_set* writeSet, fd_set* exceptSet
         }
         set->fd_count = kept;
     };
-    keepReady(readSet, &posix::PollEntry::readable);
-    keepReady(writeSet, &posix::PollEntry::writable);
-    keepReady(exceptSet, &posix::PollEntry::exceptional);
+    keepReady(readSet, &winsock_detail::PollEntry::readable);
+    keepReady(writeSet, &winsock_detail::PollEntry::writable);
+    keepReady(exceptSet, &winsock_detail::PollEntry::exceptional);
     return ready;
 }
 

@@ -9,7 +9,7 @@
 #include "WindowSystem.h"
 #include "win32/Files.h"
 
-namespace win32_internal {
+namespace win32_detail {
 namespace {
 
 constexpr int kMaxSide = 256;
@@ -260,9 +260,9 @@ std::optional<CursorRecord> ReadCursorFile(const std::string& windowsPath) {
     return DecodeCursor(bytes.data(), bytes.size());
 }
 
-}  // namespace win32_internal
+}  // namespace win32_detail
 
 HCURSOR Win32_CreateCursorFromMemory(const void* data, std::size_t size) {
-    auto record = win32_internal::DecodeCursor(static_cast<const std::uint8_t*>(data), size);
-    return record ? win32_internal::RegisterCursor(std::move(*record)) : nullptr;
+    auto record = win32_detail::DecodeCursor(static_cast<const std::uint8_t*>(data), size);
+    return record ? win32_detail::RegisterCursor(std::move(*record)) : nullptr;
 }

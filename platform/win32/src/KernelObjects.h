@@ -6,7 +6,7 @@
 
 #include "win32/Types.h"
 
-namespace win32_internal {
+namespace win32_detail {
 
 class KernelObject {
 public:
@@ -22,4 +22,4 @@ HANDLE RegisterObject(std::unique_ptr<KernelObject> object);
 KernelObject* FindObject(HANDLE handle);
 bool CloseObject(HANDLE handle);
 
-}  // namespace win32_internal
+}  // namespace win32_detail

@@ -20,7 +20,7 @@
 #include "win32/SdlBridge.h"
 #include "win32/Window.h"
 
-namespace win32_internal {
+namespace win32_detail {
 
 struct WindowRecord {
     HWND handle = nullptr;
@@ -194,4 +194,4 @@ void ReleaseSdlCursors(State& state);
 // ---- screen saver (ScreenSaver.cpp) ----
 void ApplyScreenSaverSetting();
 
-}  // namespace win32_internal
+}  // namespace win32_detail

@@ -3,7 +3,7 @@
 
 #include "WindowSystem.h"
 
-namespace win32_internal {
+namespace win32_detail {
 
 void ApplyScreenSaverSetting() {
     State& state = GetState();
@@ -22,9 +22,9 @@ void ApplyScreenSaverSetting() {
     }
 }
 
-}  // namespace win32_internal
+}  // namespace win32_detail
 
-using namespace win32_internal;
+using namespace win32_detail;
 
 BOOL SystemParametersInfoA(UINT action, UINT uiParam, void*, UINT) {
     if (action != SPI_SETSCREENSAVERRUNNING) {

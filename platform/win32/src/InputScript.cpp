@@ -13,7 +13,7 @@
 #include "WindowSystem.h"
 #include "win32/Clock.h"
 
-namespace win32_internal {
+namespace win32_detail {
 namespace {
 
 struct NamedMessage {
@@ -224,9 +224,9 @@ void FeedInputScript() {
     }
 }
 
-}  // namespace win32_internal
+}  // namespace win32_detail
 
-using namespace win32_internal;
+using namespace win32_detail;
 
 bool Win32_LoadInputScript(const char* path, HWND window) {
     std::ifstream in(path ? path : "");

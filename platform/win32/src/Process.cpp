@@ -24,7 +24,7 @@ extern char** environ;
 
 namespace {
 
-using win32_internal::KernelObject;
+using win32_detail::KernelObject;
 
 std::mutex g_commandLineMutex;
 std::string g_commandLine;
@@ -146,7 +146,7 @@ HANDLE createNamedLock(const char* name) {
     if (!name || !*name) {
         // An unnamed object cannot be seen by another process: a plain handle serves.
         SetLastError(ERROR_SUCCESS);
-        return win32_internal::RegisterObject(std::make_unique<ThreadObject>());
+        return win32_detail::RegisterObject(std::make_unique<ThreadObject>());
     }
     // O_CLOEXEC: a started program must not inherit (and keep holding) our lock.
     const int fd = open(lockFilePath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -162,7 +162,7 @@ HANDLE createNamedLock(const char* name) {
         error = ERROR_ALREADY_EXISTS;
         break;
     }
-    HANDLE handle = win32_internal::RegisterObject(std::make_unique<NamedLock>(fd));
+    HANDLE handle = win32_detail::RegisterObject(std::make_unique<NamedLock>(fd));
     SetLastError(error);
     return handle;
 }
@@ -301,21 +301,21 @@ BOOL CreateProcessA(const char* application, char* commandLine, void*, void*, BO
         SetLastError(errorFromErrno(error));
         return FALSE;
     }
-    HANDLE process = win32_internal::RegisterObject(std::make_unique<ProcessObject>(pid));
+    HANDLE process = win32_detail::RegisterObject(std::make_unique<ProcessObject>(pid));
     if (processInfo) {
         processInfo->hProcess = process;
-        processInfo->hThread = win32_internal::RegisterObject(std::make_unique<ThreadObject>());
+        processInfo->hThread = win32_detail::RegisterObject(std::make_unique<ThreadObject>());
         processInfo->dwProcessId = static_cast<DWORD>(pid);
         processInfo->dwThreadId = static_cast<DWORD>(pid);
     } else {
-        win32_internal::CloseObject(process);
+        win32_detail::CloseObject(process);
     }
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
 
 int Win32_WaitProcess(HANDLE process, DWORD timeoutMs) {
-    auto* object = dynamic_cast<ProcessObject*>(win32_internal::FindObject(process));
+    auto* object = dynamic_cast<ProcessObject*>(win32_detail::FindObject(process));
     return object ? object->wait(timeoutMs) : -1;
 }
 

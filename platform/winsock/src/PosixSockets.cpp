@@ -14,7 +14,7 @@
 #include <ctime>
 #include <vector>
 
-namespace winsock::posix {
+namespace winsock_detail {
 
 int TcpSocket()
 {
@@ -188,4 +188,4 @@ std::uint32_t HostToNet32(std::uint32_t value)
     return ::htonl(value);
 }
 
-}  // namespace winsock::posix
+}  // namespace winsock_detail

@@ -8,7 +8,7 @@
 #include "WindowSystem.h"
 #include "win32/Text.h"
 
-namespace win32_internal {
+namespace win32_detail {
 
 State::~State() {
     for (auto& [id, window] : windows) {
@@ -149,9 +149,9 @@ bool ModalBoxExplainsFocusLoss(Uint32 eventTicks) {
     return state.modalBoxes > 0 || (state.modalBoxEndTicks != 0 && !SDL_TICKS_PASSED(eventTicks, state.modalBoxEndTicks + 100));
 }
 
-}  // namespace win32_internal
+}  // namespace win32_detail
 
-using namespace win32_internal;
+using namespace win32_detail;
 
 // ---- SDL bridge -------------------------------------------------------------
 
@@ -214,7 +214,7 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     if (findClassLocked(state, windowClass->lpszClassName)) {
-        SetLastError(1410);  // class already exists
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
     }
     state.classes.push_back(ClassRecord{windowClass->lpszClassName, windowClass->lpfnWndProc, windowClass->style,
@@ -241,7 +241,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
         std::lock_guard lock(state.mutex);
         const ClassRecord* found = findClassLocked(state, className);
         if (!found) {
-            SetLastError(1407);  // class not found
+            SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
             return nullptr;
         }
         windowClass = *found;
@@ -296,7 +296,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
 BOOL DestroyWindow(HWND window) {
     auto record = LookupWindow(window);
     if (!record) {
-        SetLastError(1400);  // invalid window handle
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     record->proc(window, WM_DESTROY, 0, 0);

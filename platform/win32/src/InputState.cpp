@@ -3,7 +3,7 @@
 
 #include "WindowSystem.h"
 
-namespace win32_internal {
+namespace win32_detail {
 namespace {
 
 void pressLocked(State& state, int key, bool down) {
@@ -77,9 +77,9 @@ WPARAM MouseKeyFlags() {
     return flags;
 }
 
-}  // namespace win32_internal
+}  // namespace win32_detail
 
-using namespace win32_internal;
+using namespace win32_detail;
 
 void Win32_SetKeyDown(int virtualKey, bool down) { SetKey(virtualKey, down); }
 

@@ -76,9 +76,9 @@ int showSdlBox(HWND owner, const std::string& text, const std::string& caption, 
                                  data.data(),
                                  nullptr};
     int chosen = -1;
-    win32_internal::BeginModalBox();
+    win32_detail::BeginModalBox();
     const int result = SDL_ShowMessageBox(&box, &chosen);
-    win32_internal::EndModalBox(owner);
+    win32_detail::EndModalBox(owner);
     return result == 0 && chosen >= 0 ? chosen : -1;
 }
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-namespace win32_internal {
+namespace win32_detail {
 namespace {
 
 struct Table {
@@ -50,10 +50,10 @@ bool CloseObject(HANDLE handle) {
     return true;  // destroyed outside the lock
 }
 
-}  // namespace win32_internal
+}  // namespace win32_detail
 
 BOOL CloseHandle(HANDLE handle) {
-    if (!win32_internal::CloseObject(handle)) {
+    if (!win32_detail::CloseObject(handle)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
