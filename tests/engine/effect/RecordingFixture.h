@@ -132,10 +132,4 @@ private:
     QuorGameEngine::CCamera* m_savedCamera = nullptr;
 };
 
-// The states both draw with and what they put back, checked at their draw.
-struct ExpectedState {
-    D3DRENDERSTATETYPE state;
-    DWORD atDraw;
-};
-
 } // namespace EffectTest
