@@ -30,8 +30,8 @@ public:
     int Init();
     // Begins a fresh trail from (base, tip) in the colour given (0 to 255 each).
     void Start(Vector3 base, Vector3 tip, int red, int green, int blue);
-    // Fades the samples by the frame's length, stores a sample every 10 ms until End and
-    // rebuilds the quads while visible.
+    // Fades the samples by the frame's length (elapsed ms), stores a sample once more than
+    // 10 ms have passed since the last until End, and rebuilds the quads while visible.
     void Update(DWORD elapsed, Vector3 base, Vector3 tip);
     // No further samples: the trail fades out.
     void End() { m_bEnd = 1; }
