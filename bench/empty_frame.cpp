@@ -5,53 +5,11 @@
 
 #include <SDL2/SDL.h>
 
-#include "QuorGameEngine/Direct3DDevice.h"
-#include "QuorGameEngine/QuorGameEngine.h"
-#include "d3d9/RecordingDevice.h"
+#include "IntroFrames.h"
 #include "d3d9/SdlDevice.h"
-#include "world/WorldGlobals.h"
-
-#include "shell/ClientStartup.h"
-#include "shell/FrameLoop.h"
-#include "shell/Fade.h"
-#include "scenes/Scene.h"
 
 namespace {
 
-// The intro scene covered in black, as InitGame leaves it.
-class IntroFrames {
-public:
-    explicit IntroFrames(IDirect3DDevice9* device)
-    {
-        QuorGameEngine::g_pDirect3DDevice = device;
-        QuorGameEngine::g_Device.SetD3DDevice(device);
-        QuorGameEngine::StartFrameTimer(30);
-        CreateScenes();
-        CreateFade();
-        SetFadeColor(0);
-        g_nCurScene = SCENE_INTRO;
-        g_MapRenderInfo.dwFogColor = 0xFF000000u;
-    }
-    ~IntroFrames()
-    {
-        ReleaseFade();
-        DeleteScenes();
-        QuorGameEngine::g_Device.SetD3DDevice(nullptr);
-        QuorGameEngine::g_pDirect3DDevice = nullptr;
-    }
-    IntroFrames(const IntroFrames&) = delete;
-    IntroFrames& operator=(const IntroFrames&) = delete;
-};
-
-void BM_EmptyFrameRecordingDevice(benchmark::State& state)
-{
-    RecordingDevice device;
-    IntroFrames frames(&device);
-    for (auto _ : state) {
-        ProcessFrame();
-        device.ClearCalls();
-    }
-}
 BENCHMARK(BM_EmptyFrameRecordingDevice);
 
 void BM_EmptyFrameGLDevice(benchmark::State& state)
