@@ -123,7 +123,7 @@ void CutFades(sMusicPlayer& player)
 }
 
 // Runs the fade on the slot's own thread, after the fade it had (if any) is cut and joined.
-void StartFade(sMusicPlayer& player, int index, void (*fade)(int))
+void StartSlotFade(sMusicPlayer& player, int index, void (*fade)(int))
 {
     sMusicSlot& slot = player.slots[static_cast<std::size_t>(index)];
     if (slot.fadeThread.joinable()) {
@@ -328,7 +328,7 @@ int CrossFadeMusic(const char* file)
     const int current = g_nCurMusicSlot.load();
     const int other = 1 - current;
     if (ReadState(*player, current) == MUSIC_PLAYING)
-        StartFade(*player, current, FadeOutMusicThread);
+        StartSlotFade(*player, current, FadeOutMusicThread);
     if (ReadState(*player, other) != MUSIC_IDLE)
         return 1;
 
@@ -348,7 +348,7 @@ int CrossFadeMusic(const char* file)
     slot.pStream = stream;
     slot.nChannel = channel;
     WriteState(*player, other, MUSIC_PLAYING);
-    StartFade(*player, other, FadeInMusicThread);
+    StartSlotFade(*player, other, FadeInMusicThread);
     return 1;
 }
 
