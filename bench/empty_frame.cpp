@@ -1,6 +1,6 @@
-// The client's frame with nothing to draw but the covering fade: the intro scene right
-// after start-up. Once on the recording device (the frame's own CPU cost) and once on the
-// GL device in a 1024 x 768 window (presented each frame).
+// The client's frame with nothing to draw but the fade: the intro scene right after start-up,
+// covered in black, and the same frame uncovered by a finished fade in. On the recording device
+// (the frame's own CPU cost) and on the GL device in a 1024 x 768 window (presented each frame).
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -11,8 +11,9 @@
 namespace {
 
 BENCHMARK(BM_EmptyFrameRecordingDevice);
+BENCHMARK(BM_UncoveredFrameRecordingDevice);
 
-void BM_EmptyFrameGLDevice(benchmark::State& state)
+void FramesOnGLDevice(benchmark::State& state, bool covered)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no video");
@@ -31,7 +32,7 @@ void BM_EmptyFrameGLDevice(benchmark::State& state)
     if (window == nullptr || FAILED(D3D9_CreateDeviceOnSdlWindow(window, &p, &device))) {
         state.SkipWithError("no GL device");
     } else {
-        IntroFrames frames(device);
+        IntroFrames frames(device, covered);
         for (auto _ : state)
             ProcessFrame();
     }
@@ -41,6 +42,16 @@ void BM_EmptyFrameGLDevice(benchmark::State& state)
         SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+void BM_EmptyFrameGLDevice(benchmark::State& state)
+{
+    FramesOnGLDevice(state, true);
+}
 BENCHMARK(BM_EmptyFrameGLDevice)->Unit(benchmark::kMicrosecond);
+
+void BM_UncoveredFrameGLDevice(benchmark::State& state)
+{
+    FramesOnGLDevice(state, false);
+}
+BENCHMARK(BM_UncoveredFrameGLDevice)->Unit(benchmark::kMicrosecond);
 
 } // namespace
