@@ -135,3 +135,22 @@ BOOL DestroyCursor(HCURSOR cursor) {
     state.cursors.erase(it);
     return TRUE;
 }
+
+BOOL Win32_DescribeCursor(HCURSOR cursor, Win32_CursorInfo* info)
+{
+    State& state = GetState();
+    std::lock_guard lock(state.mutex);
+    auto it = state.cursors.find(keyOf(cursor));
+    if (it == state.cursors.end() || info == nullptr) {
+        return FALSE;
+    }
+    const CursorRecord& record = it->second;
+    info->frames.clear();
+    for (const CursorFrame& frame : record.frames) {
+        info->frames.push_back(
+            {frame.width, frame.height, frame.hotX, frame.hotY, {frame.argb.begin(), frame.argb.end()}});
+    }
+    info->sequence = record.sequence;
+    info->stepMs = record.stepMs;
+    return TRUE;
+}
