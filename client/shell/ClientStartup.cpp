@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "GameSite.h"
+#include "shared/GameSite.h"
 #include "QuorGameEngine.h"
 #include "QuorPak.h"
 #include "Sound.h"

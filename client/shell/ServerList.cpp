@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "TextScramble.h"
+#include "shared/TextScramble.h"
 #include "shell/ClientApp.h"
 #include "win32/Files.h"
 
