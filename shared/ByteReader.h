@@ -22,6 +22,7 @@ enum class ReadFailure : std::uint8_t {
     BadHeader,       // a header field with a value the format does not allow
     CountTooLarge,   // a count asks for more than the data holds
     OutOfRange,      // an offset, size or index pointing outside what it belongs to
+    BadData,         // a body that does not decode
     Unsupported,     // a valid layout the reader does not take
     NotFound,        // the file cannot be opened
     NotRegularFile,  // a folder or a device where a file was expected
@@ -39,6 +40,7 @@ constexpr const char* ReadFailureName(ReadFailure failure)
     case ReadFailure::BadHeader: return "damaged header";
     case ReadFailure::CountTooLarge: return "count larger than the data";
     case ReadFailure::OutOfRange: return "offset or size out of range";
+    case ReadFailure::BadData: return "damaged data";
     case ReadFailure::Unsupported: return "unsupported layout";
     case ReadFailure::NotFound: return "cannot be opened";
     case ReadFailure::NotRegularFile: return "not a regular file";
