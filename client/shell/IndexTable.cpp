@@ -135,12 +135,11 @@ ReadFailure CIndexTable::LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_
         Clear();
         return ReadFailure::CountTooLarge;
     }
-    m_ints.reserve(rows * ints);
+    // The integer columns of all rows at once: the rows copy into place.
+    m_ints.resize(rows * ints);
     m_strings.reserve(rows * strings);
     for (std::size_t row = 0; row < rows; ++row) {
-        std::size_t const at = m_ints.size();
-        m_ints.resize(at + ints);
-        if (!reader.ReadI32s(m_ints.data() + at, ints)) {
+        if (!reader.ReadI32s(m_ints.data() + row * ints, ints)) {
             Clear();
             return reader.Failure();
         }
