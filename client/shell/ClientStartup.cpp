@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "GameSite.h"
+#include "shared/GameSite.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
