@@ -1,60 +1,19 @@
-// The client's frame with nothing to draw but the covering fade: the intro scene right
-// after start-up. Once on the recording device (the frame's own CPU cost) and once on the
-// GL device in a 1024 x 768 window (presented each frame).
+// The client's frame with nothing to draw but the fade: the intro scene right after start-up,
+// covered in black, and the same frame uncovered by a finished fade in. On the recording device
+// (the frame's own CPU cost) and on the GL device in a 1024 x 768 window (presented each frame).
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 
-#include "QuorGameEngine/Direct3DDevice.h"
-#include "QuorGameEngine/QuorGameEngine.h"
-#include "d3d9/RecordingDevice.h"
+#include "IntroFrames.h"
 #include "d3d9/SdlDevice.h"
-#include "world/WorldGlobals.h"
-
-#include "shell/ClientStartup.h"
-#include "shell/FrameLoop.h"
-#include "shell/Fade.h"
-#include "scenes/Scene.h"
 
 namespace {
 
-// The intro scene covered in black, as InitGame leaves it.
-class IntroFrames {
-public:
-    explicit IntroFrames(IDirect3DDevice9* device)
-    {
-        QuorGameEngine::g_pDirect3DDevice = device;
-        QuorGameEngine::g_Device.SetD3DDevice(device);
-        QuorGameEngine::StartFrameTimer(30);
-        CreateScenes();
-        CreateFade();
-        SetFadeColor(0);
-        g_nCurScene = SCENE_INTRO;
-        g_MapRenderInfo.dwFogColor = 0xFF000000u;
-    }
-    ~IntroFrames()
-    {
-        ReleaseFade();
-        DeleteScenes();
-        QuorGameEngine::g_Device.SetD3DDevice(nullptr);
-        QuorGameEngine::g_pDirect3DDevice = nullptr;
-    }
-    IntroFrames(const IntroFrames&) = delete;
-    IntroFrames& operator=(const IntroFrames&) = delete;
-};
-
-void BM_EmptyFrameRecordingDevice(benchmark::State& state)
-{
-    RecordingDevice device;
-    IntroFrames frames(&device);
-    for (auto _ : state) {
-        ProcessFrame();
-        device.ClearCalls();
-    }
-}
 BENCHMARK(BM_EmptyFrameRecordingDevice);
+BENCHMARK(BM_UncoveredFrameRecordingDevice);
 
-void BM_EmptyFrameGLDevice(benchmark::State& state)
+void FramesOnGLDevice(benchmark::State& state, bool covered)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no video");
@@ -73,7 +32,7 @@ void BM_EmptyFrameGLDevice(benchmark::State& state)
     if (window == nullptr || FAILED(D3D9_CreateDeviceOnSdlWindow(window, &p, &device))) {
         state.SkipWithError("no GL device");
     } else {
-        IntroFrames frames(device);
+        IntroFrames frames(device, covered);
         for (auto _ : state)
             ProcessFrame();
     }
@@ -83,6 +42,16 @@ void BM_EmptyFrameGLDevice(benchmark::State& state)
         SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+void BM_EmptyFrameGLDevice(benchmark::State& state)
+{
+    FramesOnGLDevice(state, true);
+}
 BENCHMARK(BM_EmptyFrameGLDevice)->Unit(benchmark::kMicrosecond);
+
+void BM_UncoveredFrameGLDevice(benchmark::State& state)
+{
+    FramesOnGLDevice(state, false);
+}
+BENCHMARK(BM_UncoveredFrameGLDevice)->Unit(benchmark::kMicrosecond);
 
 } // namespace

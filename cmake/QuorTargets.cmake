@@ -7,7 +7,11 @@ add_library(quor_warnings INTERFACE)
 target_compile_options(quor_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 
 add_library(quor_sanitize INTERFACE)
-if(QUOR_SANITIZE)
+if(QUOR_SANITIZE STREQUAL "thread")
+  # ThreadSanitizer cannot be combined with AddressSanitizer: a build of its own.
+  target_compile_options(quor_sanitize INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(quor_sanitize INTERFACE -fsanitize=thread)
+elseif(QUOR_SANITIZE)
   target_compile_options(quor_sanitize INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(quor_sanitize INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()

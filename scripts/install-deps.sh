@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache python3
   clang-14 libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  libsdl2-dev libx11-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
+  libsdl2-dev libx11-dev libxfixes-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libopenal-dev libsndfile1-dev libstb-dev libjpeg62-turbo-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-nanum fonts-dejavu-core
   libcurl4-openssl-dev libminizip-dev zlib1g-dev

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the default, asan and fuzz presets, and runs every test:
 # the unit and end-to-end suites under AddressSanitizer in a virtual X screen with Mesa's
-# software renderer and OpenAL's null output, each fuzz target briefly, each benchmark briefly.
+# software renderer and OpenAL's null output, the music tests under ThreadSanitizer, each fuzz
+# target briefly, each benchmark briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,6 +18,19 @@ done
 source scripts/test-env.sh
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300
+
+# The d3d9 conformance programs once more with the GL state cache off: they compare pixels,
+# so passing both ways shows that the cache changes no pixel.
+QUOR_GL_STATE_CACHE=0 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300 -L '^platform\.d3d9$'
+
+# The music player's threads under ThreadSanitizer (its preset builds only their test program).
+# Without address randomisation: g++ 12's ThreadSanitizer aborts ("unexpected memory mapping") on
+# kernels that randomise more address bits than it knows.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+TSAN_OPTIONS="halt_on_error=1" setarch "$(uname -m)" -R \
+  ctest --test-dir build/tsan -L client.music --output-on-failure --timeout 300
 
 # New inputs go to a scratch folder; the seed corpora in fuzz/corpus stay as committed.
 scratch=$(mktemp -d)

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "QuorGameEngine/Sound.h"
 #include "win32/Registry.h"
 
 sQuorGameEngine_CreateInfo g_GameOption{};
+int (*g_pfnSetMusicVolume)(int volume) = nullptr;
 
 namespace {
 
@@ -163,7 +165,9 @@ int SaveOptions(int /*sendServerOptions*/)
             key.WriteDword("PD", WholeSteps(options.fPolyDetail));
         }
     }
-    // Music volume, engine option copy, map view range, camera rebuild and the map manager's
-    // update follow here as those parts arrive; without a loaded map the update reports 1.
+    if (g_pfnSetMusicVolume != nullptr)
+        g_pfnSetMusicVolume(QuorGameEngine::g_VolTbl[std::min<DWORD>(options.dwBGMVolume, 10)]);
+    // Engine option copy, map view range, camera rebuild and the map manager's update follow
+    // here as those parts arrive; without a loaded map the update reports 1.
     return 1;
 }

@@ -14,3 +14,6 @@ int ViewRangeForDistance(float viewDistance);
 int LoadOptions();
 // Writes the changed options back and applies them; non-zero sends the server-side options.
 int SaveOptions(int sendServerOptions);
+
+// Sets the music player's volume (0-255); installed by the player, which lives above this folder.
+extern int (*g_pfnSetMusicVolume)(int volume);

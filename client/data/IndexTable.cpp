@@ -4,88 +4,38 @@
 #include "data/IndexTable.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "shared/ByteReader.h"
+#include "shared/WholeFile.h"
+#include "shared/formats/IndexFileFormat.h"
 #include "win32/Files.h"
 #include "win32/Random.h"
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 12;
+using QuorShared::ByteReader;
+using QuorShared::ReadFailure;
+namespace IndexFile = QuorFormat::IndexFile;
 
-// Reads forward through the bytes of a file and refuses to run past them.
-class ByteCursor {
-public:
-    ByteCursor(const BYTE* data, std::size_t size) : m_data(data), m_size(size) {}
+constexpr const char* kFormatName = "index table";
 
-    std::size_t Remaining() const { return m_size - m_pos; }
-
-    bool ReadInt32(int& value)
-    {
-        if (Remaining() < 4) {
-            return false;
-        }
-        std::uint32_t const raw = static_cast<std::uint32_t>(m_data[m_pos]) |
-                                  (static_cast<std::uint32_t>(m_data[m_pos + 1]) << 8) |
-                                  (static_cast<std::uint32_t>(m_data[m_pos + 2]) << 16) |
-                                  (static_cast<std::uint32_t>(m_data[m_pos + 3]) << 24);
-        value = static_cast<int>(raw);
-        m_pos += 4;
-        return true;
+// mended: a text without its NUL inside its length is cut at the length
+bool ReadString(ByteReader& reader, std::string_view& text)
+{
+    std::uint16_t length = 0;
+    std::span<const std::uint8_t> bytes;
+    if (!reader.ReadU16(length) || !reader.ReadBytes(length, bytes)) {
+        return false;
     }
-
-    // Appends `count` int32 values to `out`.
-    bool ReadInt32s(std::vector<int>& out, std::size_t count)
-    {
-        if (Remaining() / 4 < count) {
-            return false;
-        }
-        if (count == 0) {
-            return true;
-        }
-        const BYTE* p = m_data + m_pos;
-        if constexpr (std::endian::native == std::endian::little) {
-            std::size_t const at = out.size();
-            out.resize(at + count);
-            std::memcpy(out.data() + at, p, count * 4);
-        } else {
-            for (std::size_t i = 0; i < count; ++i, p += 4) {
-                out.push_back(static_cast<int>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                               (static_cast<std::uint32_t>(p[2]) << 16) |
-                                               (static_cast<std::uint32_t>(p[3]) << 24)));
-            }
-        }
-        m_pos += count * 4;
-        return true;
-    }
-
-    // mended: a text without its NUL inside its length is cut at the length
-    bool ReadString(std::string_view& text)
-    {
-        if (Remaining() < 2) {
-            return false;
-        }
-        std::size_t const length = static_cast<std::size_t>(m_data[m_pos]) | (static_cast<std::size_t>(m_data[m_pos + 1]) << 8);
-        m_pos += 2;
-        if (Remaining() < length) {
-            return false;
-        }
-        auto const* begin = reinterpret_cast<const char*>(m_data + m_pos);
-        auto const* nul = static_cast<const char*>(std::memchr(begin, 0, length));
-        text = std::string_view(begin, nul == nullptr ? length : static_cast<std::size_t>(nul - begin));
-        m_pos += length;
-        return true;
-    }
-
-private:
-    const BYTE* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
+    auto const* begin = reinterpret_cast<const char*>(bytes.data());
+    auto const* nul = static_cast<const char*>(std::memchr(begin, 0, bytes.size()));
+    text = std::string_view(begin, nul == nullptr ? bytes.size() : static_cast<std::size_t>(nul - begin));
+    return true;
+}
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -117,21 +67,22 @@ int CIndexTable::Load(const char* path)
     }
     std::unique_ptr<std::FILE, FileCloser> file(OpenFile(path, "rb"));
     if (!file) {
+        QuorShared::LogReadFailure(kFormatName, path, ReadFailure::NotFound);
         return 0;
     }
-    // mended: the whole file, whatever its size, in one buffer of that size
-    long size = -1;
-    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
-        size = std::ftell(file.get());
-        std::fseek(file.get(), 0, SEEK_SET);
-    }
-    if (size < 0) {
-        return 0;
-    }
-    auto bytes = std::make_unique_for_overwrite<BYTE[]>(static_cast<std::size_t>(size) + 1);
-    std::size_t const got = std::fread(bytes.get(), 1, static_cast<std::size_t>(size), file.get());
+    // mended: the whole file, whatever its size, in one buffer of that size; a folder or a
+    // device is refused before anything is allocated
+    QuorShared::WholeFile whole;
+    ReadFailure failure = QuorShared::ReadWholeFile(file.get(), whole);
     file.reset();
-    return LoadFromBytes(std::move(bytes), got);
+    if (failure == ReadFailure::None) {
+        failure = LoadFromBytes(std::move(whole.bytes), whole.size);
+    }
+    if (failure != ReadFailure::None) {
+        QuorShared::LogReadFailure(kFormatName, path, failure);
+        return 0;
+    }
+    return 1;
 }
 
 int CIndexTable::LoadFromMemory(const BYTE* data, std::size_t size)
@@ -142,54 +93,61 @@ int CIndexTable::LoadFromMemory(const BYTE* data, std::size_t size)
     }
     auto bytes = std::make_unique_for_overwrite<BYTE[]>(size + 1);
     std::copy(data, data + size, bytes.get());
-    return LoadFromBytes(std::move(bytes), size);
-}
-
-int CIndexTable::LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_t size)
-{
-    Clear();
-    if (size < kHeaderSize) {
+    const ReadFailure failure = LoadFromBytes(std::move(bytes), size);
+    if (failure != ReadFailure::None) {
+        QuorShared::LogReadFailure(kFormatName, nullptr, failure);
         return 0;
     }
+    return 1;
+}
+
+ReadFailure CIndexTable::LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_t size)
+{
+    Clear();
+    if (size < IndexFile::kHeaderBytes) {
+        return ReadFailure::Truncated;
+    }
     m_bytes = std::move(bytes);
-    ByteCursor cursor(m_bytes.get(), size);
-    int recordCount = 0;
-    int intColumns = 0;
-    int stringColumns = 0;
-    cursor.ReadInt32(recordCount);
-    cursor.ReadInt32(intColumns);
-    cursor.ReadInt32(stringColumns);
+    ByteReader reader(m_bytes.get(), size);
+    std::int32_t recordCount = 0;
+    std::int32_t intColumns = 0;
+    std::int32_t stringColumns = 0;
+    if (!reader.ReadI32(recordCount) || !reader.ReadI32(intColumns) || !reader.ReadI32(stringColumns)) {
+        Clear();
+        return reader.Failure();
+    }
     if (recordCount <= 0) {
         m_bytes.reset();
         m_nIntColumns = intColumns;
         m_nStringColumns = stringColumns;
-        return 1;
+        return ReadFailure::None;
     }
     // mended: every count is checked against the bytes that remain; a row takes at least one
     // byte, so a count can never ask for more rows than the file could hold
     if (intColumns < 0 || stringColumns < 0 || (intColumns == 0 && stringColumns == 0)) {
         Clear();
-        return 0;
+        return ReadFailure::BadHeader;
     }
     auto const rows = static_cast<std::size_t>(recordCount);
     auto const ints = static_cast<std::size_t>(intColumns);
     auto const strings = static_cast<std::size_t>(stringColumns);
-    if (cursor.Remaining() / (ints * 4 + strings * 2) < rows) {
+    if (reader.Remaining() / (ints * IndexFile::kIntBytes + strings * IndexFile::kStringLengthBytes) < rows) {
         Clear();
-        return 0;
+        return ReadFailure::CountTooLarge;
     }
-    m_ints.reserve(rows * ints);
+    // The integer columns of all rows at once: the rows copy into place.
+    m_ints.resize(rows * ints);
     m_strings.reserve(rows * strings);
     for (std::size_t row = 0; row < rows; ++row) {
-        if (!cursor.ReadInt32s(m_ints, ints)) {
+        if (!reader.ReadI32s(m_ints.data() + row * ints, ints)) {
             Clear();
-            return 0;
+            return reader.Failure();
         }
         for (std::size_t c = 0; c < strings; ++c) {
             std::string_view text;
-            if (!cursor.ReadString(text)) {
+            if (!ReadString(reader, text)) {
                 Clear();
-                return 0;
+                return reader.Failure();
             }
             m_strings.push_back(text);
         }
@@ -202,7 +160,7 @@ int CIndexTable::LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_t size)
     m_nIntColumns = intColumns;
     m_nStringColumns = stringColumns;
     BuildLookups();
-    return 1;
+    return ReadFailure::None;
 }
 
 void CIndexTable::BuildLookups()

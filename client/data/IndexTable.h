@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "shared/ByteReader.h"
 #include "win32/Types.h"
 
 // One row. Its columns live in the table that loaded it and stay valid until that table's
@@ -54,8 +55,8 @@ public:
     int GetStringColumnCount() const { return m_nStringColumns; }
 
 private:
-    // Takes the file's bytes and reads the rows over them; 0 rejects the file.
-    int LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_t size);
+    // Takes the file's bytes and reads the rows over them; the reason when it refuses them.
+    QuorShared::ReadFailure LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_t size);
     void BuildLookups();
 
     // The file's bytes (the strings point into them), the integer columns of all rows one

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "data/ClientApp.h"
-#include "TextScramble.h"
 #include "data/ServerList.h"
+#include "shared/TextScramble.h"
 #include "win32/Files.h"
 
 namespace {

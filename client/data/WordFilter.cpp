@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "TextScramble.h"
+#include "shared/TextScramble.h"
 #include "win32/Files.h"
 
 std::unique_ptr<char[]> g_pWordFilterText;

@@ -13,6 +13,8 @@ public:
     void DestroyWindows();
     // Shows a game window (wnd: a WND_ id) with its set-up; value goes to that set-up.
     void OpenWindow(int wnd, int value);
+    // Shows the money in the inventory and marks the item tooltips for a rebuild.
+    void UpdateMoneyText();
 
     // Character record.
     // Map of the character as listed at character select; the first number of its list entry.
@@ -40,6 +42,10 @@ public:
     int bItemTransactionPending = 0;
     // The buff list holds at least one highlighted (event) entry.
     BYTE bEventBuffShown = 0;
+    // The repair cursor was started by a repair item: a click repairs with that item.
+    BYTE bRepairMode = 0;
+    // The repair cursor comes from an item that repairs for nothing: tooltips show no cost.
+    BYTE bRepairNoCost = 0;
 };
 
 extern CLocalPlayer g_LocalPlayer;
@@ -47,3 +53,6 @@ extern CLocalPlayer g_LocalPlayer;
 // Test seam: when set, told of every window OpenWindow is asked to show.
 using OpenWindowHook = void (*)(int wnd, int value);
 extern OpenWindowHook g_pfnOpenWindowHook;
+// Test seam: when set, told of every UpdateMoneyText.
+using UpdateMoneyTextHook = void (*)();
+extern UpdateMoneyTextHook g_pfnUpdateMoneyTextHook;

@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include "shared/ByteReader.h"
+
 namespace {
+
+using QuorShared::ByteReader;
 
 WORD LoadWord(const BYTE* p)
 {
@@ -13,6 +17,18 @@ void StoreWord(BYTE* p, WORD value)
 {
     p[0] = static_cast<BYTE>(value & 0xFF);
     p[1] = static_cast<BYTE>(value >> 8);
+}
+
+// Runs `read` on the body from the read position on; the position moves only when all it
+// reads is there.
+template <class Read>
+bool ReadBody(const BYTE* body, int bodyLength, WORD& readPos, Read read)
+{
+    ByteReader reader(body, static_cast<std::size_t>(bodyLength));
+    if (!reader.Seek(readPos) || !read(reader))
+        return false;
+    readPos = static_cast<WORD>(reader.Position());
+    return true;
 }
 
 }  // namespace
@@ -127,11 +143,9 @@ bool CPacket::Read(void* target, int count)
 {
     // mended: bounded by the message's own body, so a short message never yields the
     // bytes of the message behind it.
-    if (count > GetBodyLength() - wReadPos)
-        return false;
-    std::memcpy(target, pBody + wReadPos, static_cast<std::size_t>(count));
-    wReadPos = static_cast<WORD>(wReadPos + count);
-    return true;
+    return count >= 0 && ReadBody(pBody, GetBodyLength(), wReadPos, [&](ByteReader& body) {
+               return body.CopyBytes(target, static_cast<std::size_t>(count));
+           });
 }
 
 CPacket& CPacket::ReadByte(BYTE& value)
@@ -142,45 +156,43 @@ CPacket& CPacket::ReadByte(BYTE& value)
 
 CPacket& CPacket::ReadWord(WORD& value)
 {
-    BYTE bytes[2];
-    if (Read(bytes, 2))
-        value = LoadWord(bytes);
+    WORD read = 0;
+    if (ReadBody(pBody, GetBodyLength(), wReadPos, [&](ByteReader& body) { return body.ReadU16(read); }))
+        value = read;
     return *this;
 }
 
 CPacket& CPacket::ReadDword(DWORD& value)
 {
-    BYTE bytes[4];
-    if (Read(bytes, 4))
-        value = static_cast<DWORD>(bytes[0]) | (static_cast<DWORD>(bytes[1]) << 8) |
-                (static_cast<DWORD>(bytes[2]) << 16) | (static_cast<DWORD>(bytes[3]) << 24);
+    DWORD read = 0;
+    if (ReadBody(pBody, GetBodyLength(), wReadPos, [&](ByteReader& body) { return body.ReadU32(read); }))
+        value = read;
     return *this;
 }
 
 CPacket& CPacket::ReadQword(DWORD& low, DWORD& high)
 {
-    BYTE bytes[8];
-    if (Read(bytes, 8)) {
-        low = static_cast<DWORD>(bytes[0]) | (static_cast<DWORD>(bytes[1]) << 8) |
-              (static_cast<DWORD>(bytes[2]) << 16) | (static_cast<DWORD>(bytes[3]) << 24);
-        high = static_cast<DWORD>(bytes[4]) | (static_cast<DWORD>(bytes[5]) << 8) |
-               (static_cast<DWORD>(bytes[6]) << 16) | (static_cast<DWORD>(bytes[7]) << 24);
+    DWORD readLow = 0;
+    DWORD readHigh = 0;
+    if (ReadBody(pBody, GetBodyLength(), wReadPos,
+                 [&](ByteReader& body) { return body.ReadU32(readLow) && body.ReadU32(readHigh); })) {
+        low = readLow;
+        high = readHigh;
     }
     return *this;
 }
 
 CPacket& CPacket::ReadString(std::string& text)
 {
-    BYTE lengthBytes[2];
-    if (!Read(lengthBytes, 2))
+    WORD count = 0;
+    if (!ReadBody(pBody, GetBodyLength(), wReadPos, [&](ByteReader& body) { return body.ReadU16(count); }))
         return *this;
-    const int count = LoadWord(lengthBytes);
     // A text whose bytes are not all there leaves the target as it was; the length stays read.
-    if (count > GetBodyLength() - wReadPos)
+    std::span<const std::uint8_t> bytes;
+    if (!ReadBody(pBody, GetBodyLength(), wReadPos, [&](ByteReader& body) { return body.ReadBytes(count, bytes); }))
         return *this;
     // kept: the sender's terminating zero stays the string's last character.
-    text.assign(reinterpret_cast<const char*>(pBody + wReadPos), static_cast<std::size_t>(count));
-    wReadPos = static_cast<WORD>(wReadPos + count);
+    text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return *this;
 }
 

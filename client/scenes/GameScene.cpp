@@ -4,10 +4,12 @@
 #include "shell/ClientGlobals.h"
 
 #include "shell/Fade.h"
+#include "shell/Music.h"
 
 CGameScene::CGameScene()
 {
     RegisterPacketHandlers();
+    ResetZoneMusic();
 }
 
 int CGameScene::Update()

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "GameSite.h"
+#include "shared/GameSite.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
@@ -79,7 +79,13 @@ public:
 private:
     HANDLE m_handle = nullptr;
 };
-InstanceLock g_InstanceLock;
+// Made on first use, after the platform's handle table, so that at exit it goes first (a
+// start-up that never reached the release steps still closes its handle safely).
+InstanceLock& TheInstanceLock()
+{
+    static InstanceLock lock;
+    return lock;
+}
 
 void RemoveKeyboardHook()
 {
@@ -103,7 +109,7 @@ void ReleaseAll()
         DestroyWindow(g_ClientApp.hWnd);
     g_ClientApp.hWnd = nullptr;
     UnregisterClassA(kWindowName, g_ClientApp.hInstance);
-    g_InstanceLock.Reset();
+    TheInstanceLock().Reset();
 }
 
 } // namespace
@@ -145,7 +151,7 @@ int InitApp(HINSTANCE instance)
                     LoadResString(IDS_APP_CAPTION).c_str(), MB_OK | MB_ICONERROR);
         return 0;
     }
-    g_InstanceLock.Set(lock);
+    TheInstanceLock().Set(lock);
 
     WNDCLASSA windowClass{};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;

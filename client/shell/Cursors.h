@@ -17,6 +17,16 @@ inline constexpr int CURSOR_KIND_COUNT = 10;
 
 extern HCURSOR g_hCursor[CURSOR_KIND_COUNT];
 extern int g_nCursorKind;
+// The cursor files by kind, in the installation folder.
+extern const char* const g_szCursorFile[CURSOR_KIND_COUNT];
 
+// Loads the ten cursors in kind order; 0 at the first that cannot be loaded (later kinds stay
+// unloaded), else 1.
+int LoadCursors();
 // Hides the cursor, then destroys every loaded cursor; 1.
 int ReleaseCursors();
+// Shows the current kind's cursor when it is loaded (on WM_SETCURSOR); 1.
+int ApplyCursor();
+// Makes the kind current: the money text follows when the repair cursor starts or ends, and
+// every kind but the repair cursor ends the repair modes; its cursor is shown when loaded; 1.
+int SetCursorKind(int kind);

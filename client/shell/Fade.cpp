@@ -5,6 +5,7 @@
 #include "d3d9/D3D9.h"
 
 sFadeState g_Fade{};
+int g_bFadeActive = 0;
 ScreenQuad g_FadeQuad;
 
 namespace {
@@ -41,7 +42,7 @@ int ReleaseFade()
 
 void StartFade(DWORD color, int bFadeOut, FadeCallback callback, DWORD duration, int bHidden)
 {
-    g_Fade.bActive = 1;
+    g_bFadeActive = 1;
     g_Fade.dwStartTime = g_dwCurTime;
     g_Fade.dwDuration = duration;
     g_Fade.dwColor = color;
@@ -53,7 +54,7 @@ void StartFade(DWORD color, int bFadeOut, FadeCallback callback, DWORD duration,
 int SetFadeColor(DWORD color)
 {
     g_Fade.fAlpha = 1.0f;
-    g_Fade.bActive = 0;
+    g_bFadeActive = 0;
     g_Fade.dwDuration = 0;
     g_Fade.dwStartTime = g_dwCurTime;
     g_Fade.dwColor = color;
@@ -63,7 +64,7 @@ int SetFadeColor(DWORD color)
 
 int UpdateFade()
 {
-    if (g_Fade.bActive == 0)
+    if (g_bFadeActive == 0)
         return 1;
     DWORD const elapsed = g_dwCurTime - g_Fade.dwStartTime;
     // mended: a fade of no duration is complete at once instead of dividing by zero
@@ -77,15 +78,20 @@ int UpdateFade()
         alpha = 0.0f;
     g_Fade.fAlpha = alpha;
     WriteVertexColors();
-    if (elapsed > g_Fade.dwDuration && g_Fade.pfnCallback != nullptr)
-        g_Fade.pfnCallback(0);
+    // mended: the callback runs once per fade, not in every update until the render ends the
+    // fade (an update without its render would run it again); it may start the next fade
+    if (elapsed > g_Fade.dwDuration && g_Fade.pfnCallback != nullptr) {
+        FadeCallback const callback = g_Fade.pfnCallback;
+        g_Fade.pfnCallback = nullptr;
+        callback(0);
+    }
     return 1;
 }
 
 int RenderFade()
 {
     if (g_dwCurTime - g_Fade.dwStartTime > g_Fade.dwDuration)
-        g_Fade.bActive = 0;
+        g_bFadeActive = 0;
     // kept: a finished fade out stays drawn, so the screen stays covered until a fade in
     if (g_Fade.fAlpha == 0.0f || g_Fade.bHidden != 0)
         return 1;

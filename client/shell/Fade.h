@@ -5,7 +5,8 @@
 #include "shell/ScreenQuad.h"
 #include "win32/Types.h"
 
-using FadeCallback = void (*)(int);
+// Called once when a fade's time is over, with 0; the result is not used.
+using FadeCallback = int (*)(int);
 
 using sFadeVertex = sScreenVertex;
 
@@ -13,7 +14,6 @@ struct sFadeState {
     // Corners (-0.5, 767.5), (-0.5, -0.5), (1023.5, 767.5), (1023.5, -0.5), drawn as a strip.
     sFadeVertex vertices[4];
     int bCreated;
-    int bActive;
     DWORD dwStartTime;
     DWORD dwDuration;
     // Only the low 24 bits are used.
@@ -26,6 +26,8 @@ struct sFadeState {
 };
 
 extern sFadeState g_Fade;
+// Non-zero while a fade runs: from StartFade to the first render after its time is over.
+extern int g_bFadeActive;
 // The quad's vertex buffer; made by CreateFade when there is a device.
 extern ScreenQuad g_FadeQuad;
 
@@ -34,7 +36,7 @@ int CreateFade();
 // Releases it (shut-down); safe when it was never made; 1.
 int ReleaseFade();
 // Starts a fade at g_dwCurTime; the alpha changes at the next UpdateFade. A fade started while
-// another runs replaces it.
+// another runs replaces it, callback included.
 void StartFade(DWORD color, int bFadeOut, FadeCallback callback, DWORD duration, int bHidden);
 // Covers the screen in the colour at once, with no fade running; 1.
 int SetFadeColor(DWORD color);

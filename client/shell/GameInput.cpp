@@ -1,7 +1,12 @@
 #include "shell/GameInput.h"
 
-int ProcessGameInput(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/)
+#include "shell/Cursors.h"
+#include "win32/Window.h"
+
+int ProcessGameInput(UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
-    // TODO(keyboard shortcuts): the cursor refresh, the wheel zoom and the shortcuts.
+    if (message == WM_SETCURSOR)
+        ApplyCursor();
+    // TODO(keyboard shortcuts): the wheel zoom and the keys.
     return 0;
 }

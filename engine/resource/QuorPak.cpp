@@ -30,7 +30,8 @@ constexpr PakError kWrongVersion{
     "Pak\xC6\xC4\xC0\xCF \xB9\xF6\xC0\xFC\xC0\xCC \xB4\xD9\xB8\xA7\xC0\xD4\xB4\xCF\xB4\xD9."};
 // "Pak Res Header Handle갯수가 모자랍니다" (not enough index slots)
 constexpr PakError kTableFull{"Pak Res Header Handle\xB0\xB9\xBC\xF6\xB0\xA1 \xB8\xF0\xC0\xDA\xB6\xF8\xB4\xCF\xB4\xD9"};
-// "단일 파일의 사이즈가 3메가를 초과합니다." (one resource is too large)
+// "단일 파일의 사이즈가 3메가를 초과합니다." (one resource is over 3 MB)
+// kept: the text names 3 MB while the limit is kMaxPakResourceBytes, 4 MiB
 constexpr PakError kTooLarge{"\xB4\xDC\xC0\xCF \xC6\xC4\xC0\xCF\xC0\xC7 \xBB\xE7\xC0\xCC\xC1\xEE\xB0\xA1 "
                              "3\xB8\xDE\xB0\xA1\xB8\xA6 \xC3\xCA\xB0\xFA\xC7\xD5\xB4\xCF\xB4\xD9."};
 // "파일 Offset값이 잘못 되었습니다" (bad offset)

@@ -1,50 +1,66 @@
 #include "QuorGameEngine/SoundPakIndex.h"
 
+#include "shared/ByteReader.h"
+
 namespace QuorGameEngine::QuorSoundPak {
 namespace {
 
-std::uint32_t ReadU32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+using QuorShared::ByteReader;
+using QuorShared::ReadFailure;
+namespace Qps = QuorFormat::Qps;
+
+ReadFailure ReadIndex(std::FILE* file, std::vector<sSoundPakRecord>& records) {
+    if (file == nullptr) {
+        return ReadFailure::NotFound;
+    }
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        return ReadFailure::IoError;
+    }
+    const long fileSize = std::ftell(file);
+    if (fileSize < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        return ReadFailure::IoError;
+    }
+    if (fileSize < static_cast<long>(Qps::kHeaderBytes)) {
+        return ReadFailure::Truncated;
+    }
+    std::uint8_t countBytes[Qps::kHeaderBytes];
+    ByteReader header(countBytes, std::fread(countBytes, 1, sizeof countBytes, file));
+    std::uint32_t count = 0;
+    if (!header.ReadU32(count)) {
+        return header.Failure();
+    }
+    // mended: a count whose records cannot all be in the file fails before anything is
+    // allocated for it
+    if (count > (static_cast<std::uint64_t>(fileSize) - Qps::kHeaderBytes) / Qps::kRecordBytes) {
+        return ReadFailure::CountTooLarge;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count) * Qps::kRecordBytes);
+    if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        return ReadFailure::IoError;
+    }
+    ByteReader reader(bytes.data(), bytes.size());
+    records.resize(count);
+    for (sSoundPakRecord& record : records) {
+        // Offset before size: the reverse of the resource packages.
+        if (!reader.ReadU32(record.dwId) || !reader.ReadU32(record.dwPlayTime) || !reader.ReadU32(record.dwReserved) ||
+            !reader.ReadU32(record.dwOffset) || !reader.ReadU32(record.dwSize)) {
+            return reader.Failure();
+        }
+    }
+    return ReadFailure::None;
 }
 
 }  // namespace
 
 bool ReadSoundPakIndex(std::FILE* file, std::vector<sSoundPakRecord>& records) {
     records.clear();
-    if (file == nullptr || std::fseek(file, 0, SEEK_END) != 0) {
-        return false;
+    const ReadFailure failure = ReadIndex(file, records);
+    if (failure == ReadFailure::None) {
+        return true;
     }
-    const long fileSize = std::ftell(file);
-    if (fileSize < 4 || std::fseek(file, 0, SEEK_SET) != 0) {
-        return false;
-    }
-    unsigned char countBytes[4];
-    if (std::fread(countBytes, 1, sizeof countBytes, file) != sizeof countBytes) {
-        return false;
-    }
-    const std::uint32_t count = ReadU32(countBytes);
-    // mended: a count whose records cannot all be in the file fails before anything is
-    // allocated for it
-    if (count > static_cast<unsigned long>((fileSize - 4) / kSoundPakRecordBytes)) {
-        return false;
-    }
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(count) * kSoundPakRecordBytes);
-    if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-        return false;
-    }
-    records.resize(count);
-    const unsigned char* p = bytes.data();
-    for (sSoundPakRecord& record : records) {
-        // Offset before size: the reverse of the resource packages.
-        record.dwId = ReadU32(p);
-        record.dwPlayTime = ReadU32(p + 4);
-        record.dwReserved = ReadU32(p + 8);
-        record.dwOffset = ReadU32(p + 12);
-        record.dwSize = ReadU32(p + 16);
-        p += kSoundPakRecordBytes;
-    }
-    return true;
+    records.clear();
+    QuorShared::LogReadFailure("sound package", nullptr, failure);
+    return false;
 }
 
 }  // namespace QuorGameEngine::QuorSoundPak

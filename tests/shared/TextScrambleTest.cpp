@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "TextScramble.h"
+#include "shared/TextScramble.h"
 
 namespace {
 

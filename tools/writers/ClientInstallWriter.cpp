@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "win32/Registry.h"
+#include "writers/CursorWriter.h"
 #include "writers/ImageWriter.h"
 #include "writers/QpkWriter.h"
 #include "writers/WordFilterWriter.h"
+#include "writers/WriteFile.h"
 
 namespace {
 
@@ -35,6 +37,45 @@ private:
 };
 
 } // namespace
+
+const InstalledCursor kInstalledCursors[kInstalledCursorCount] = {
+    {"cursor/general.ani", 0xFF20C020u, 0, 0, true},       {"cursor/attack_over.ani", 0xFFE02020u, 4, 4, false},
+    {"cursor/attack_click.ani", 0xFFA00000u, 4, 4, false}, {"cursor/pickup.ani", 0xFFE0C020u, 8, 2, false},
+    {"cursor/menu.ani", 0xFF2080E0u, 0, 0, false},         {"cursor/dooropen.ani", 0xFF8040C0u, 10, 10, false},
+    {"cursor/rightturn.ani", 0xFF20C0C0u, 31, 16, false},  {"cursor/leftturn.ani", 0xFF208080u, 0, 16, false},
+    {"cursor/repair.ani", 0xFFE08020u, 2, 2, true},        {"cursor/not_repair.ani", 0xFF808080u, 2, 2, false},
+};
+
+QuorTools::TestImage InstalledCursorFrame(InstalledCursor const& cursor, int frame)
+{
+    constexpr std::uint32_t kSide = 32;
+    std::uint32_t const colour = frame == 0 ? cursor.colour : (cursor.colour ^ 0x00FFFFFFu);
+    QuorTools::TestImage image;
+    image.width = kSide;
+    image.height = kSide;
+    for (std::uint32_t y = 0; y < kSide; ++y)
+        for (std::uint32_t x = 0; x < kSide; ++x)
+            image.pixels.push_back(x <= y && y < 24 ? colour : 0u);
+    return image;
+}
+
+std::vector<std::uint8_t> EncodeInstalledCursor(InstalledCursor const& cursor)
+{
+    auto frame = [&cursor](int index) {
+        QuorTools::CursorEntry entry;
+        entry.image = InstalledCursorFrame(cursor, index);
+        entry.hotX = cursor.hotX;
+        entry.hotY = cursor.hotY;
+        return QuorTools::EncodeCursor({entry});
+    };
+    if (!cursor.animated)
+        return frame(0);
+    QuorTools::AnimatedCursor animated;
+    animated.frames = {frame(0), frame(1)};
+    animated.rates = {kInstalledCursorRates[0], kInstalledCursorRates[1]};
+    animated.sequence = {0, 1};
+    return QuorTools::EncodeAnimatedCursor(animated);
+}
 
 bool WriteClientSettings(std::string const& settingsPath, std::string const& installDir, std::uint32_t version)
 {
@@ -73,6 +114,13 @@ bool WriteClientInstallation(ClientInstallSpec const& layout)
                                              QuorTools::PngLayout::Rgb);
         if (!QuorTools::WriteQpk(folder + "logo.QPK", logos))
             return false;
+    }
+    if (layout.withCursors) {
+        for (InstalledCursor const& cursor : kInstalledCursors) {
+            std::vector<std::uint8_t> const bytes = EncodeInstalledCursor(cursor);
+            if (bytes.empty() || !WriteFileBytes(folder + cursor.file, bytes.data(), bytes.size()))
+                return false;
+        }
     }
     return true;
 }

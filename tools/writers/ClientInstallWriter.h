@@ -1,12 +1,13 @@
 // A client installation as the launcher leaves it: the settings store with the installation
-// folder and the version, and in the folder the word filter, the server list and the logo
-// package the client reads at start-up.
+// folder and the version, and in the folder the word filter, the server list, the logo
+// package and the ten mouse cursors the client reads at start-up.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "writers/ImageWriter.h"
 #include "writers/InfoDatWriter.h"
 
 struct ClientInstallSpec {
@@ -16,6 +17,7 @@ struct ClientInstallSpec {
     std::uint32_t version = 1;
     bool withWordFilter = true;
     bool withLogoPackage = true;
+    bool withCursors = true;
     std::vector<std::string> wordFilterLines = {"badword\tgoodword"};
     std::vector<InfoDatServer> servers = {{"127.0.0.1", 9100}};
 };
@@ -24,3 +26,25 @@ struct ClientInstallSpec {
 bool WriteClientInstallation(ClientInstallSpec const& layout);
 // Writes "InstallDir" and "Version" into the settings store at `settingsPath`.
 bool WriteClientSettings(std::string const& settingsPath, std::string const& installDir, std::uint32_t version);
+
+// One of the installation's cursors: its file under the installation folder, its colour and
+// hot spot; animated ones have two frames.
+struct InstalledCursor {
+    const char* file;
+    std::uint32_t colour;
+    int hotX;
+    int hotY;
+    bool animated;
+};
+inline constexpr int kInstalledCursorCount = 10;
+// In the client's cursor kind order ("cursor/general.ani" first).
+extern const InstalledCursor kInstalledCursors[kInstalledCursorCount];
+// Animated cursors show frame 0 for 10 sixtieths of a second, then frame 1 for 20.
+inline constexpr std::uint32_t kInstalledCursorRates[2] = {10, 20};
+
+// Frame 0 or 1: 32 x 32, opaque where x <= y < 24 (a triangle with its tip at the top left),
+// transparent elsewhere; frame 0 in the colour, frame 1 in its complement.
+QuorTools::TestImage InstalledCursorFrame(InstalledCursor const& cursor, int frame);
+// The file: a 32-bit cursor with its mask, or an animated cursor of both frames with the
+// rates above and the sequence 0, 1.
+std::vector<std::uint8_t> EncodeInstalledCursor(InstalledCursor const& cursor);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <map>
 
+#include "shared/formats/DdsFormat.h"
+
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
@@ -15,6 +17,7 @@ namespace QuorTools {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+namespace Dds = QuorFormat::Dds;
 
 std::uint32_t A(std::uint32_t c) { return c >> 24; }
 std::uint32_t R(std::uint32_t c) { return (c >> 16) & 0xFF; }
@@ -314,9 +317,9 @@ struct DdsPixelLayout {
 
 DdsPixelLayout Describe(DdsLayout layout)
 {
-    constexpr std::uint32_t rgb = 0x40;
-    constexpr std::uint32_t rgba = 0x41;
-    constexpr std::uint32_t fourCC = 0x4;
+    constexpr std::uint32_t rgb = Dds::kPixelRgb;
+    constexpr std::uint32_t rgba = Dds::kPixelRgb | Dds::kPixelAlpha;
+    constexpr std::uint32_t fourCC = Dds::kPixelFourCC;
     switch (layout) {
     case DdsLayout::A8R8G8B8: return {rgba, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 4};
     case DdsLayout::X8R8G8B8: return {rgb, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0, 4};
@@ -325,10 +328,10 @@ DdsPixelLayout Describe(DdsLayout layout)
     case DdsLayout::X1R5G5B5: return {rgb, 0, 16, 0x7C00, 0x3E0, 0x1F, 0, 2};
     case DdsLayout::A1R5G5B5: return {rgba, 0, 16, 0x7C00, 0x3E0, 0x1F, 0x8000, 2};
     case DdsLayout::A4R4G4B4: return {rgba, 0, 16, 0xF00, 0xF0, 0xF, 0xF000, 2};
-    case DdsLayout::L8: return {0x20000, 0, 8, 0xFF, 0, 0, 0, 1};
-    case DdsLayout::DXT1: return {fourCC, 0x31545844, 0, 0, 0, 0, 0, 8};
-    case DdsLayout::DXT3: return {fourCC, 0x33545844, 0, 0, 0, 0, 0, 16};
-    case DdsLayout::DXT5: return {fourCC, 0x35545844, 0, 0, 0, 0, 0, 16};
+    case DdsLayout::L8: return {Dds::kPixelLuminance, 0, 8, 0xFF, 0, 0, 0, 1};
+    case DdsLayout::DXT1: return {fourCC, Dds::kFourCCDxt1, 0, 0, 0, 0, 0, 8};
+    case DdsLayout::DXT3: return {fourCC, Dds::kFourCCDxt3, 0, 0, 0, 0, 0, 16};
+    case DdsLayout::DXT5: return {fourCC, Dds::kFourCCDxt5, 0, 0, 0, 0, 0, 16};
     }
     return {};
 }
@@ -581,22 +584,24 @@ std::vector<std::uint8_t> EncodeDds(const TestImage& image, DdsLayout layout, st
     const std::uint32_t firstLevelBytes = compressed
                                               ? std::max(1u, (image.width + 3) / 4) * std::max(1u, (image.height + 3) / 4) * pixel.bytes
                                               : image.width * pixel.bytes;
-    Bytes out = {'D', 'D', 'S', ' '};
-    Put32(out, 124);
-    Put32(out, 0x1007 | (levels > 1 ? 0x20000 : 0) | (compressed ? 0x80000 : 0x8));
+    Bytes out;
+    Put32(out, Dds::kMagic);
+    Put32(out, Dds::kHeaderSize);
+    Put32(out, Dds::kFlagCaps | Dds::kFlagHeight | Dds::kFlagWidth | Dds::kFlagPixelFormat |
+                   (levels > 1 ? Dds::kFlagMipCount : 0) | (compressed ? Dds::kFlagLinearSize : Dds::kFlagPitch));
     Put32(out, image.height);
     Put32(out, image.width);
     Put32(out, firstLevelBytes);
     Put32(out, 0);
     Put32(out, levels);
-    for (int i = 0; i < 11; ++i) {
+    for (std::uint32_t i = 0; i < Dds::kReservedWords; ++i) {
         Put32(out, 0);
     }
-    Put32(out, 32);
+    Put32(out, Dds::kPixelFormatSize);
     for (std::uint32_t v : {pixel.flags, pixel.fourCC, pixel.bits, pixel.r, pixel.g, pixel.b, pixel.a}) {
         Put32(out, v);
     }
-    Put32(out, 0x1000 | (levels > 1 ? 0x400008 : 0));
+    Put32(out, Dds::kCapsTexture | (levels > 1 ? Dds::kCapsComplex | Dds::kCapsMipMap : 0));
     for (int i = 0; i < 4; ++i) {
         Put32(out, 0);
     }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "shared/formats/IndexFileFormat.h"
 #include "writers/WriteFile.h"
 
 namespace {
@@ -47,7 +48,7 @@ std::vector<std::uint8_t> IndexFileWriter::Bytes() const
         }
         for (auto const& text : row.strings) {
             std::size_t const length = text.size() + 1 + m_padding;
-            if (length > 0xFFFF) {
+            if (length > QuorFormat::IndexFile::kMaxStringBytes) {
                 throw std::length_error("index string longer than its u16 length field");
             }
             out.push_back(static_cast<std::uint8_t>(length & 0xFF));

@@ -1,6 +1,6 @@
 #include "writers/InfoDatWriter.h"
 
-#include "TextScramble.h"
+#include "shared/TextScramble.h"
 #include "writers/WriteFile.h"
 
 std::string MakeInfoDat(std::vector<InfoDatServer> const& servers, InfoDatOptions const& options)

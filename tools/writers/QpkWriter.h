@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "shared/formats/QpkFormat.h"
+
 namespace QuorTools {
 
-inline constexpr std::uint32_t kQpkTexture = 1;
-inline constexpr std::uint32_t kQpkSound = 2;
-inline constexpr std::uint32_t kQpkTextureToo = 4;  // loaded as a texture as well
-inline constexpr std::size_t kQpkRecordSize = 16;
+// The format's record types under the writer's names.
+inline constexpr std::uint32_t kQpkTexture = QuorFormat::Qpk::kTypeTexture;
+inline constexpr std::uint32_t kQpkSound = QuorFormat::Qpk::kTypeSound;
+inline constexpr std::uint32_t kQpkTextureToo = QuorFormat::Qpk::kTypeTextureToo;  // loaded as a texture as well
 
 struct QpkEntry {
     std::uint32_t id = 0;
@@ -24,7 +26,7 @@ struct QpkEntry {
 };
 
 struct QpkOptions {
-    std::uint32_t version = 1;
+    std::uint32_t version = QuorFormat::Qpk::kVersion;
     std::optional<std::uint32_t> claimedCount;  // a count other than the records written
 };
 

@@ -1,5 +1,6 @@
 #include "writers/SoundPakWriter.h"
 
+#include "shared/formats/QpsFormat.h"
 #include "writers/WaveWriter.h"
 
 namespace QuorTools {
@@ -16,7 +17,7 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 std::vector<std::uint8_t> BuildSoundPak(const std::vector<SoundPakEntry>& entries) {
     std::vector<std::uint8_t> out;
     PutU32(out, static_cast<std::uint32_t>(entries.size()));
-    auto offset = static_cast<std::uint32_t>(4 + entries.size() * kSoundPakRecordSize);
+    auto offset = static_cast<std::uint32_t>(QuorFormat::Qps::kHeaderBytes + entries.size() * QuorFormat::Qps::kRecordBytes);
     for (const SoundPakEntry& entry : entries) {
         const auto size = static_cast<std::uint32_t>(entry.data.size());
         PutU32(out, entry.id);

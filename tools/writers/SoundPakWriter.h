@@ -19,8 +19,6 @@ struct SoundPakEntry {
     std::optional<std::uint32_t> claimedSize;
 };
 
-inline constexpr std::size_t kSoundPakRecordSize = 20;
-
 // The package image: index in entry order, data in entry order right after it.
 std::vector<std::uint8_t> BuildSoundPak(const std::vector<SoundPakEntry>& entries);
 bool WriteSoundPak(const std::string& linuxPath, const std::vector<SoundPakEntry>& entries);

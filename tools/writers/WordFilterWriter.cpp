@@ -1,6 +1,6 @@
 #include "writers/WordFilterWriter.h"
 
-#include "TextScramble.h"
+#include "shared/TextScramble.h"
 #include "writers/WriteFile.h"
 
 std::string MakeWordFilterFile(std::vector<std::string> const& lines, bool crlf)

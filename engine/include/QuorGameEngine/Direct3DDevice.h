@@ -1,6 +1,39 @@
 // The engine's Direct3D device: creation and release, the four scene calls of every
 // frame, the small state cache through which engine and client bind formats, textures
 // and buffers, the texture size reduction, and the debug boxes.
+//
+// Three layers may skip a call between the engine and GL. When a bind did not happen,
+// look at them in this order:
+//
+// 1. Direct3D9Device (g_Device, below) skips a call whose value is the last one sent
+//    through it since its last Clear(). It knows only SetFVF, SetTexture, SetStreamSource
+//    and SetIndices; every other state goes straight to the device. SetTexture remembers
+//    one (stage, texture) pair, so a call is skipped only when both match the last one.
+//    SetStreamSource compares the buffer alone: the same buffer with another stride is not
+//    sent. It cannot see calls made on the device directly: code that binds behind its
+//    back, or releases a buffer or texture it may remember, calls Clear() after; the
+//    client clears it at the start of every frame. Clear() leaves FVF 0, no buffer and no
+//    indices remembered, so SetFVF(0), SetStreamSource(nullptr) and SetIndices(nullptr)
+//    right after it are skipped; a cache never cleared also remembers stage 0 without a
+//    texture, so SetTexture(0, nullptr) is skipped too.
+//
+// 2. The device (platform/d3d9) stores every value it accepts, so its getters answer
+//    what was set, but GL hears of nothing at set time. A setter that changes a value
+//    marks the dirty group the value belongs to (program key, transforms, viewport,
+//    lights, material, fog, texture factor and alpha reference, blend, depth, culling,
+//    textures, samplers); a value set again unchanged marks nothing, and a blend code of
+//    0 is not stored at all. The next draw applies each marked group once. Stream and
+//    index bindings are marked nowhere: each draw compares the vertex buffer, offset,
+//    stride and FVF with what it last pointed GL at, and binds the index buffer through
+//    layer 3. Draws from user memory keep both bindings (Direct3D 9 drops them), so that
+//    a skip in layer 1 after such a draw is still right. The deliberate differences from
+//    Direct3D 9 are listed in platform/d3d9/src/Quirks.h.
+//
+// 3. The GL state cache (platform/d3d9/src/GLStateCache.h) is the only path to GL: each
+//    bind, enable or parameter is compared with what GL already has and sent only when
+//    it differs; it is never reset per draw or per frame. QUOR_GL_STATE_CACHE=0 in the
+//    environment, read when a device is made, sends everything; the conformance tests
+//    pass both ways. Programs are generated per program key and linked once.
 #pragma once
 
 #include "win32/Types.h"

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "shared/formats/QpkFormat.h"
+
 namespace QuorGameEngine::QuorPak {
 
 struct sPakRecord {
@@ -15,13 +17,14 @@ struct sPakRecord {
     std::uint32_t dwOffset;  // from the start of the file
 };
 
-inline constexpr std::uint32_t kPakVersion = 1;
-inline constexpr std::uint32_t kPakRecordBytes = 16;
-inline constexpr std::uint32_t kPakTypeTexture = 1;
-inline constexpr std::uint32_t kPakTypeSound = 2;
-inline constexpr std::uint32_t kPakTypeTextureToo = 4;
+// The format's constants under the engine's names.
+inline constexpr std::uint32_t kPakVersion = QuorFormat::Qpk::kVersion;
+inline constexpr std::uint32_t kPakRecordBytes = QuorFormat::Qpk::kRecordBytes;
+inline constexpr std::uint32_t kPakTypeTexture = QuorFormat::Qpk::kTypeTexture;
+inline constexpr std::uint32_t kPakTypeSound = QuorFormat::Qpk::kTypeSound;
+inline constexpr std::uint32_t kPakTypeTextureToo = QuorFormat::Qpk::kTypeTextureToo;
 // The largest resource a package may hold; the shared read buffer has this size.
-inline constexpr std::uint32_t kMaxPakResourceBytes = 4194304;
+inline constexpr std::uint32_t kMaxPakResourceBytes = QuorFormat::Qpk::kMaxResourceBytes;
 // Records one initialisation can index over all its packages.
 inline constexpr std::size_t kPakTableSlots = 10000;
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "shared/formats/QpsFormat.h"
+
 namespace QuorGameEngine::QuorSoundPak {
 
 struct sSoundPakRecord {
@@ -16,9 +18,10 @@ struct sSoundPakRecord {
     std::uint32_t dwSize;
 };
 
-inline constexpr long kSoundPakRecordBytes = 20;
+// The format's constants under the engine's names.
+inline constexpr long kSoundPakRecordBytes = QuorFormat::Qps::kRecordBytes;
 // The largest sound a package may hold.
-inline constexpr std::uint32_t kMaxSoundBytes = 3145728;
+inline constexpr std::uint32_t kMaxSoundBytes = QuorFormat::Qps::kMaxSoundBytes;
 
 // Reads the count and the records from the start of the file into records (replacing its
 // contents). False when they cannot be read, a count whose records do not fit in the file

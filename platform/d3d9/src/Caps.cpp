@@ -2,7 +2,7 @@
 
 #include "FixedFunction.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 void FillCaps(D3DCAPS9& caps)
 {
@@ -13,8 +13,8 @@ void FillCaps(D3DCAPS9& caps)
     caps.MaxTextureWidth = 8192;
     caps.MaxTextureHeight = 8192;
     caps.MaxTextureAspectRatio = 8192;
-    caps.MaxTextureBlendStages = quirks::kStageCount;
-    caps.MaxSimultaneousTextures = quirks::kStageCount;
+    caps.MaxTextureBlendStages = kStageCount;
+    caps.MaxSimultaneousTextures = kStageCount;
     caps.MaxActiveLights = kMaxLights;
     caps.MaxVertexBlendMatrices = 4;
     caps.MaxVertexBlendMatrixIndex = 255;
@@ -25,4 +25,4 @@ void FillCaps(D3DCAPS9& caps)
     caps.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE;
 }
 
-} // namespace d3d9
+} // namespace d3d9_detail

@@ -3,8 +3,8 @@
 
 #include "d3d9/D3D9Types.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 void FillCaps(D3DCAPS9& caps);
 
-} // namespace d3d9
+} // namespace d3d9_detail

@@ -1,6 +1,11 @@
 #include "DeviceState.h"
 
-namespace d3d9 {
+#include <algorithm>
+#include <cstring>
+
+#include "Quirks.h"
+
+namespace d3d9_detail {
 
 D3DMATRIX IdentityMatrix()
 {
@@ -115,4 +120,176 @@ D3DMATRIX* TransformSlot(DeviceState& state, D3DTRANSFORMSTATETYPE type)
     return nullptr;
 }
 
-} // namespace d3d9
+namespace {
+
+template <class T>
+StateChange Store(T& slot, const T& value)
+{
+    if (slot == value) {
+        return StateChange::Unchanged;
+    }
+    slot = value;
+    return StateChange::Changed;
+}
+
+// Structures of floats compare by their bytes, so that a changed bit always counts.
+template <class T>
+StateChange StoreBytes(T& slot, const T& value)
+{
+    if (std::memcmp(&slot, &value, sizeof(T)) == 0) {
+        return StateChange::Unchanged;
+    }
+    slot = value;
+    return StateChange::Changed;
+}
+
+// Swaps a bound object, moving the reference when the state holds one.
+template <class T>
+void Rebind(T*& slot, T* object, bool holdsReferences)
+{
+    if (holdsReferences) {
+        if (object != nullptr) {
+            object->AddRef();
+        }
+        if (slot != nullptr) {
+            slot->Release();
+        }
+    }
+    slot = object;
+}
+
+bool IsBlendCode(DWORD state)
+{
+    return state == D3DRS_SRCBLEND || state == D3DRS_DESTBLEND || state == D3DRS_BLENDOP;
+}
+
+} // namespace
+
+StateChange DeviceState::SetRenderState(DWORD state, DWORD value)
+{
+    if (!ValidRenderState(state)) {
+        return StateChange::Refused;
+    }
+    if (quirks::kZeroBlendCodeKeepsState && value == 0 && IsBlendCode(state)) {
+        return StateChange::Unchanged;
+    }
+    return Store(render[state], value);
+}
+
+StateChange DeviceState::SetStageState(DWORD stageIndex, DWORD type, DWORD value)
+{
+    if (!ValidStageState(stageIndex, type)) {
+        return StateChange::Refused;
+    }
+    return Store(stage[stageIndex][type], value);
+}
+
+StateChange DeviceState::SetSamplerState(DWORD samplerIndex, DWORD type, DWORD value)
+{
+    if (!ValidSamplerState(samplerIndex, type)) {
+        return StateChange::Refused;
+    }
+    return Store(sampler[samplerIndex][type], value);
+}
+
+StateChange DeviceState::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix)
+{
+    D3DMATRIX* slot = TransformSlot(*this, type);
+    if (slot == nullptr || matrix == nullptr) {
+        return StateChange::Refused;
+    }
+    // A world matrix counts as set even when it holds the value it had.
+    const DWORD t = type;
+    if (t >= D3DTS_WORLD && t < D3DTS_WORLD + kWorldMatrixCount) {
+        worldMatricesSet = std::max(worldMatricesSet, t - D3DTS_WORLD + 1);
+    }
+    return StoreBytes(*slot, *matrix);
+}
+
+StateChange DeviceState::SetViewport(const D3DVIEWPORT9* value, UINT targetWidth, UINT targetHeight)
+{
+    if (value == nullptr || value->Width == 0 || value->Height == 0 || value->X + value->Width > targetWidth ||
+        value->Y + value->Height > targetHeight) {
+        return StateChange::Refused;
+    }
+    return StoreBytes(viewport, *value);
+}
+
+StateChange DeviceState::SetMaterial(const D3DMATERIAL9* value)
+{
+    if (value == nullptr) {
+        return StateChange::Refused;
+    }
+    return StoreBytes(material, *value);
+}
+
+StateChange DeviceState::SetLight(DWORD index, const D3DLIGHT9* light)
+{
+    if (light == nullptr) {
+        return StateChange::Refused;
+    }
+    auto [it, created] = lights.try_emplace(index);
+    const StateChange change = StoreBytes(it->second.light, *light);
+    return created ? StateChange::Changed : change;
+}
+
+StateChange DeviceState::LightEnable(DWORD index, BOOL enable)
+{
+    auto [it, created] = lights.try_emplace(index);
+    if (created) {
+        it->second.light = DefaultLight();
+    }
+    const StateChange change = Store(it->second.enabled, enable != FALSE);
+    return created ? StateChange::Changed : change;
+}
+
+StateChange DeviceState::SetTexture(DWORD stageIndex, IDirect3DBaseTexture9* texture)
+{
+    if (stageIndex >= D3D_SAMPLER_COUNT) {
+        return StateChange::Refused;
+    }
+    if (textures[stageIndex] == texture) {
+        return StateChange::Unchanged;
+    }
+    Rebind(textures[stageIndex], texture, holdsReferences);
+    return StateChange::Changed;
+}
+
+StateChange DeviceState::SetFVF(DWORD value) { return Store(fvf, value); }
+
+StateChange DeviceState::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
+{
+    if (stream != 0) {
+        return StateChange::Refused;
+    }
+    if (stream0.buffer == buffer && stream0.offset == offset && stream0.stride == stride) {
+        return StateChange::Unchanged;
+    }
+    if (stream0.buffer != buffer) {
+        Rebind(stream0.buffer, buffer, holdsReferences);
+    }
+    stream0.offset = offset;
+    stream0.stride = stride;
+    return StateChange::Changed;
+}
+
+StateChange DeviceState::SetIndices(IDirect3DIndexBuffer9* value)
+{
+    if (indices == value) {
+        return StateChange::Unchanged;
+    }
+    Rebind(indices, value, holdsReferences);
+    return StateChange::Changed;
+}
+
+void DeviceState::ReleaseBindings()
+{
+    for (auto& texture : textures) {
+        Rebind(texture, static_cast<IDirect3DBaseTexture9*>(nullptr), holdsReferences);
+    }
+    Rebind(stream0.buffer, static_cast<IDirect3DVertexBuffer9*>(nullptr), holdsReferences);
+    stream0 = {};
+    Rebind(indices, static_cast<IDirect3DIndexBuffer9*>(nullptr), holdsReferences);
+}
+
+} // namespace d3d9_detail

@@ -8,7 +8,7 @@
 
 #include "d3d9/D3D9.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 inline constexpr DWORD kWorldMatrixCount = 256;
 inline constexpr DWORD kTextureMatrixCount = 8;
@@ -24,7 +24,38 @@ struct StreamBinding {
     UINT stride = 0;
 };
 
+// What a setter did with its value.
+enum class StateChange {
+    Refused,    // an argument is out of range or missing: D3DERR_INVALIDCALL, nothing stored
+    Unchanged,  // accepted; the state already had that value (or keeps its own, see Quirks.h)
+    Changed,    // accepted and stored
+};
+
+// The setters are the one set of rules both devices follow: each checks its arguments,
+// stores the value and answers whether the state changed; a device then marks or records
+// what it must. The members stay open for the devices' getters and draws.
 struct DeviceState {
+    StateChange SetRenderState(DWORD state, DWORD value);
+    StateChange SetStageState(DWORD stage, DWORD type, DWORD value);
+    StateChange SetSamplerState(DWORD sampler, DWORD type, DWORD value);
+    StateChange SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix);
+    // The viewport must lie inside the current target and cover at least one pixel.
+    StateChange SetViewport(const D3DVIEWPORT9* viewport, UINT targetWidth, UINT targetHeight);
+    StateChange SetMaterial(const D3DMATERIAL9* material);
+    StateChange SetLight(DWORD index, const D3DLIGHT9* light);
+    // Enabling or disabling an index never set gives it the default light first.
+    StateChange LightEnable(DWORD index, BOOL enable);
+    StateChange SetTexture(DWORD stage, IDirect3DBaseTexture9* texture);
+    StateChange SetFVF(DWORD fvf);
+    StateChange SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
+    StateChange SetIndices(IDirect3DIndexBuffer9* indices);
+    // Unbinds every texture, the stream and the indices.
+    void ReleaseBindings();
+
+    // The GL device holds a reference to each texture and buffer bound, as Direct3D does; the
+    // recording device, which tests give made-up pointers, holds none.
+    bool holdsReferences = false;
+
     std::array<DWORD, D3D_RENDERSTATE_COUNT> render{};
     std::array<std::array<DWORD, D3D_TEXTURESTAGESTATE_COUNT>, D3D_TEXTURESTAGE_COUNT> stage{};
     std::array<std::array<DWORD, D3D_SAMPLERSTATE_COUNT>, D3D_SAMPLER_COUNT> sampler{};
@@ -61,4 +92,4 @@ bool ValidSamplerState(DWORD sampler, DWORD type);
 // The matrix slot of a transform state, or null for an unknown state.
 D3DMATRIX* TransformSlot(DeviceState& state, D3DTRANSFORMSTATETYPE type);
 
-} // namespace d3d9
+} // namespace d3d9_detail

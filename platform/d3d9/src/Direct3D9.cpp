@@ -8,7 +8,7 @@
 #include "d3d9/SdlDevice.h"
 #include "win32/SdlBridge.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 namespace {
 
@@ -136,14 +136,14 @@ private:
 
 } // namespace
 
-} // namespace d3d9
+} // namespace d3d9_detail
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion)
 {
     if (sdkVersion != D3D_SDK_VERSION) {
         return nullptr;
     }
-    return new d3d9::Direct3D9();
+    return new d3d9_detail::Direct3D9();
 }
 
 HRESULT D3D9_CreateDeviceOnSdlWindow(SDL_Window* window, D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device)
@@ -152,5 +152,5 @@ HRESULT D3D9_CreateDeviceOnSdlWindow(SDL_Window* window, D3DPRESENT_PARAMETERS* 
         return D3DERR_INVALIDCALL;
     }
     *device = nullptr;
-    return d3d9::Direct3D9::CreateOn(window, *parameters, D3DCREATE_HARDWARE_VERTEXPROCESSING, device);
+    return d3d9_detail::Direct3D9::CreateOn(window, *parameters, D3DCREATE_HARDWARE_VERTEXPROCESSING, device);
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 std::size_t FixedFunctionKeyHash::operator()(const FixedFunctionKey& key) const
 {
@@ -116,7 +116,7 @@ void BuildKey(const DeviceState& state, const VertexLayout& layout, unsigned tex
     }
     key.flatShade = r[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
 
-    for (unsigned i = 0; i < quirks::kStageCount; ++i) {
+    for (unsigned i = 0; i < kStageCount; ++i) {
         const auto& s = state.stage[i];
         StageKey& k = key.stages[i];
         k.colorOp = Op(s[D3DTSS_COLOROP]);
@@ -168,7 +168,7 @@ const char* kUniformBlock = R"(layout(std140) uniform FixedFunction {
 std::string Header()
 {
     std::string s = "#version 330 core\n";
-    s += "#define STAGES " + std::to_string(quirks::kStageCount) + "\n";
+    s += "#define STAGES " + std::to_string(kStageCount) + "\n";
     s += "#define LIGHTS " + std::to_string(kMaxLights) + "\n";
     s += "struct Light { vec4 diffuse; vec4 specular; vec4 ambient; vec4 position; vec4 direction; vec4 attenuation; };\n";
     s += kUniformBlock;
@@ -216,7 +216,7 @@ std::string VertexShaderSource(const FixedFunctionKey& key)
         s += "layout(location = " + std::to_string(kAttribTexCoord0 + i) + ") in vec4 a_tc" + std::to_string(i) + ";\n";
     }
     s += Interp(key) + "out vec4 v_diffuse;\n" + Interp(key) + "out vec4 v_specular;\nout float v_fog;\nout float v_depth;\n";
-    for (unsigned i = 0; i < quirks::kStageCount; ++i) {
+    for (unsigned i = 0; i < kStageCount; ++i) {
         if (StageUsesTexture(key.stages[i])) {
             s += "out vec4 v_tc" + std::to_string(i) + ";\n";
         }
@@ -299,7 +299,7 @@ std::string VertexShaderSource(const FixedFunctionKey& key)
     } else {
         s += "    v_fog = v_specular.a;\n";
     }
-    for (unsigned i = 0; i < quirks::kStageCount; ++i) {
+    for (unsigned i = 0; i < kStageCount; ++i) {
         const StageKey& st = key.stages[i];
         if (!StageUsesTexture(st)) {
             continue;
@@ -442,7 +442,7 @@ std::string FragmentShaderSource(const FixedFunctionKey& key)
 {
     std::string s = Header();
     s += Interp(key) + "in vec4 v_diffuse;\n" + Interp(key) + "in vec4 v_specular;\nin float v_fog;\nin float v_depth;\n";
-    for (unsigned i = 0; i < quirks::kStageCount; ++i) {
+    for (unsigned i = 0; i < kStageCount; ++i) {
         if (StageUsesTexture(key.stages[i])) {
             s += "in vec4 v_tc" + std::to_string(i) + ";\nuniform sampler2D s" + std::to_string(i) + ";\n";
         }
@@ -458,7 +458,7 @@ std::string FragmentShaderSource(const FixedFunctionKey& key)
          "void main() {\n"
          "    vec4 cur = v_diffuse;\n"
          "    vec4 temp = vec4(0.0);\n";
-    for (unsigned i = 0; i < quirks::kStageCount; ++i) {
+    for (unsigned i = 0; i < kStageCount; ++i) {
         const StageKey& st = key.stages[i];
         if (st.colorOp == 0) {
             break;
@@ -574,7 +574,7 @@ GLuint ProgramCache::Get(const FixedFunctionKey& key)
             GLint previous = 0;
             glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
             glUseProgram(program);
-            for (unsigned i = 0; i < quirks::kStageCount; ++i) {
+            for (unsigned i = 0; i < kStageCount; ++i) {
                 const GLint location = glGetUniformLocation(program, ("s" + std::to_string(i)).c_str());
                 if (location >= 0) {
                     glUniform1i(location, static_cast<GLint>(i));
@@ -593,4 +593,4 @@ GLuint ProgramCache::Get(const FixedFunctionKey& key)
     return program;
 }
 
-} // namespace d3d9
+} // namespace d3d9_detail

@@ -11,13 +11,15 @@
 #include "GLHeaders.h"
 #include "Quirks.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 // Lights a program evaluates. Any number may be enabled (the device's light table is a
 // sparse map); the first kMaxLights enabled ones in index order light the vertices and
 // the rest give no light, as a device with MaxActiveLights = 8 would.
 inline constexpr unsigned kMaxLights = 8;
 inline constexpr unsigned kMaxTexCoordSets = 8;
+// Texture stages a program runs, as the caps report them; the engine uses 0 and 1.
+inline constexpr unsigned kStageCount = 4;
 
 // Attribute locations of the vertex formats.
 enum AttributeLocation : GLuint {
@@ -62,7 +64,7 @@ struct FixedFunctionKey {
     std::uint8_t rangeFog;
     std::uint8_t alphaFunc;  // 0: no alpha test
     std::uint8_t flatShade;
-    StageKey stages[quirks::kStageCount];
+    StageKey stages[kStageCount];
 
     bool operator==(const FixedFunctionKey& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
 };
@@ -101,7 +103,7 @@ struct FixedFunctionUniforms {
     float worldView[16];
     float projection[16];
     float normalMatrix[16];
-    float textureMatrix[quirks::kStageCount][16];
+    float textureMatrix[kStageCount][16];
     float viewport[4];  // x, y, 2 / width, 2 / height
     float shift[4];     // pixel shift of pre-transformed vertices; clip shift of transformed ones
     float textureFactor[4];
@@ -146,4 +148,4 @@ private:
     std::unordered_map<FixedFunctionKey, GLuint, FixedFunctionKeyHash> m_programs;
 };
 
-} // namespace d3d9
+} // namespace d3d9_detail

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 FormatInfo DescribeFormat(D3DFORMAT format)
 {
@@ -76,4 +76,4 @@ UINT FullMipCount(UINT width, UINT height)
     return levels;
 }
 
-} // namespace d3d9
+} // namespace d3d9_detail

@@ -5,7 +5,7 @@
 
 #include "d3d9/D3D9Types.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 struct FormatInfo {
     bool known = false;
@@ -24,4 +24,4 @@ std::size_t LevelSize(D3DFORMAT format, UINT width, UINT height);
 // Levels in a full chain down to 1x1.
 UINT FullMipCount(UINT width, UINT height);
 
-} // namespace d3d9
+} // namespace d3d9_detail

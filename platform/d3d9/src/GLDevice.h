@@ -8,12 +8,13 @@
 #include <SDL2/SDL_video.h>
 
 #include "DeviceState.h"
+#include "DirtyGroups.h"
 #include "FixedFunction.h"
 #include "GLResources.h"
 #include "GLStateCache.h"
 #include "RefCounted.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 class GLDevice final : public RefCounted<IDirect3DDevice9> {
 public:
@@ -87,38 +88,43 @@ public:
     std::size_t ProgramCount() const { return m_programs->Size(); }
 
 private:
-    enum Dirty : unsigned {
-        kDirtyKey = 1u << 0,
-        kDirtyTransforms = 1u << 1,
-        kDirtyViewport = 1u << 2,
-        kDirtyBlend = 1u << 3,
-        kDirtyDepth = 1u << 4,
-        kDirtyRaster = 1u << 5,
-        kDirtyPixelUniforms = 1u << 6,
-        kDirtyLights = 1u << 7,
-        kDirtyMaterial = 1u << 8,
-        kDirtyTextures = 1u << 9,
-        kDirtySamplers = 1u << 10,
-        kDirtyFog = 1u << 11,
-        kDirtyAll = 0xFFFFFFFFu,
-    };
-
     GLDevice(SDL_Window* window, SDL_GLContext context, const D3DPRESENT_PARAMETERS& parameters);
-    bool MakeTargets();
-    void FreeTargets();
     void ReleaseBindings();
     // Points draws and clears at the current colour target and depth surface.
     void AttachTargets();
     void MarkRenderState(DWORD state);
+
+    // ---- swap chain (GLSwapChain.cpp) ----
+    // The back buffer with its framebuffer and automatic depth surface; false when incomplete.
+    bool MakeTargets();
+    void FreeTargets();
+    // The one surface object GetBackBuffer hands out.
+    void MakeBackBufferSurface();
+
+    // ---- draws (GLDraw.cpp) ----
+    // Brings GL up to date for a draw; false when the draw cannot be made.
     bool Prepare(DWORD& gl_mode, D3DPRIMITIVETYPE type, UINT stride);
+    // Stages 0.. with a valid texture bound, one bit each; and those the current key samples.
+    unsigned TexturedStages() const;
+    unsigned KeyTexturedStages() const;
+    // One per dirty group.
+    void ApplyKey();
+    void ApplyViewport();
     void ApplyTransforms();
     void ApplyLights();
-    void ApplyViewport();
-    void ApplyTextures();
+    void ApplyMaterial();
+    void ApplyPixelUniforms();
+    void ApplyFog();
+    void ApplyBlend();
+    void ApplyDepth();
+    void ApplyRaster();
     void ApplySamplers();
+    void ApplyTextures();
     void BindVertexInput(GLuint buffer, std::size_t offset, UINT stride);
     void TouchUniforms(const void* begin, std::size_t size);
     void UploadUniforms();
+
+    // ---- user-memory draws (GLUserMemory.cpp) ----
     std::size_t StreamUp(GLuint buffer, std::size_t& ringOffset, std::size_t& capacity, std::size_t unit,
                          const void* data, std::size_t size);
     void AfterUserMemoryDraw();
@@ -135,7 +141,7 @@ private:
     FixedFunctionUniforms m_uniforms{};
     std::size_t m_uniformDirtyBegin = 0;
     std::size_t m_uniformDirtyEnd = 0;
-    unsigned m_dirty = kDirtyAll;
+    DirtyGroups m_dirty = DirtyGroups::All();
     unsigned m_samplerDirtyMask = 0xFFFF;
     bool m_inScene = false;
     bool m_blending = false;
@@ -143,7 +149,7 @@ private:
 
     GLuint m_vao = 0;
     GLuint m_uniformBuffer = 0;
-    GLuint m_samplers[quirks::kStageCount] = {};
+    GLuint m_samplers[kStageCount] = {};
     // The back buffer with its automatic depth surface; every other pairing of colour target
     // and depth surface goes through the second framebuffer.
     GLuint m_framebuffer = 0;
@@ -174,4 +180,4 @@ private:
     } m_input;
 };
 
-} // namespace d3d9
+} // namespace d3d9_detail

@@ -1,6 +1,6 @@
 #include "GLResources.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 void GLContextLife::MakeCurrent() const
 {
@@ -165,4 +165,4 @@ GLIndexBuffer::~GLIndexBuffer() { FreeBuffer(m_life, m_name); }
 
 void GLIndexBuffer::OnChanged(UINT begin, UINT end) { UploadSpan(m_life, m_name, Memory(), begin, end); }
 
-} // namespace d3d9
+} // namespace d3d9_detail

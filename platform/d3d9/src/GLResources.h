@@ -10,7 +10,7 @@
 #include "GLStateCache.h"
 #include "MemoryResources.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 class GLDevice;
 
@@ -103,4 +103,4 @@ private:
     GLuint m_name = 0;
 };
 
-} // namespace d3d9
+} // namespace d3d9_detail

@@ -1,21 +1,28 @@
 #include "GLStateCache.h"
 
-namespace d3d9 {
+#include <cstdlib>
+#include <cstring>
 
-namespace {
+namespace d3d9_detail {
 
-// Stores the new value and says whether GL must hear of it.
-template <class T>
-bool Changed(T& current, const T& wanted)
+bool GLStateCache::CachingWanted()
 {
-    if (quirks::kCacheGLState && current == wanted) {
+    const char* setting = std::getenv(quirks::kCacheGLStateVariable);
+    if (setting != nullptr && std::strcmp(setting, "0") == 0) {
+        return false;
+    }
+    return quirks::kCacheGLState;
+}
+
+template <class T>
+bool GLStateCache::Changed(T& current, const T& wanted)
+{
+    if (m_caching && current == wanted) {
         return false;
     }
     current = wanted;
     return true;
 }
-
-} // namespace
 
 void GLStateCache::UseProgram(GLuint program)
 {
@@ -72,7 +79,7 @@ void GLStateCache::BindTexture(unsigned unit, GLuint texture)
     if (unit >= kUnits) {
         return;
     }
-    if (!quirks::kCacheGLState || m_textures[unit] != texture) {
+    if (!m_caching || m_textures[unit] != texture) {
         ActiveUnit(unit);
         m_textures[unit] = texture;
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -89,7 +96,7 @@ void GLStateCache::BindSampler(unsigned unit, GLuint sampler)
 void GLStateCache::BindFramebuffer(GLenum target, GLuint framebuffer)
 {
     if (target == GL_FRAMEBUFFER) {
-        if (!quirks::kCacheGLState || m_readFramebuffer != framebuffer || m_drawFramebuffer != framebuffer) {
+        if (!m_caching || m_readFramebuffer != framebuffer || m_drawFramebuffer != framebuffer) {
             m_readFramebuffer = m_drawFramebuffer = framebuffer;
             glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         }
@@ -223,4 +230,4 @@ void GLStateCache::ForgetBuffer(GLuint buffer)
     }
 }
 
-} // namespace d3d9
+} // namespace d3d9_detail

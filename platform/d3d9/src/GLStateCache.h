@@ -7,11 +7,21 @@
 #include "GLHeaders.h"
 #include "Quirks.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 class GLStateCache {
 public:
     static constexpr unsigned kUnits = 16;
+
+    // Whether a cache made now compares: kCacheGLState, unless the environment variable
+    // named in Quirks.h is "0".
+    static bool CachingWanted();
+
+    // Without caching every change goes to GL, compared or not.
+    explicit GLStateCache(bool caching) : m_caching(caching) {}
+    GLStateCache(const GLStateCache&) = delete;
+    GLStateCache& operator=(const GLStateCache&) = delete;
+    bool Caching() const { return m_caching; }
 
     void UseProgram(GLuint program);
     void BindVertexArray(GLuint vao);
@@ -43,7 +53,12 @@ public:
     void ForgetBuffer(GLuint buffer);
 
 private:
+    // Stores the new value and says whether GL must hear of it.
+    template <class T>
+    bool Changed(T& current, const T& wanted);
     void ActiveUnit(unsigned unit);
+
+    bool m_caching;
 
     GLuint m_program = 0;
     GLuint m_vao = 0;
@@ -75,4 +90,4 @@ private:
     float m_clearDepth = 1.0f;
 };
 
-} // namespace d3d9
+} // namespace d3d9_detail

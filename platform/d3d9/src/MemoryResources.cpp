@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 namespace {
 
@@ -296,4 +296,4 @@ HRESULT MemoryIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)
     return D3D_OK;
 }
 
-} // namespace d3d9
+} // namespace d3d9_detail

@@ -9,7 +9,7 @@
 #include "Formats.h"
 #include "RefCounted.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 class MemoryTexture : public RefCounted<IDirect3DTexture9> {
 public:
@@ -160,4 +160,4 @@ private:
     D3DINDEXBUFFER_DESC m_desc;
 };
 
-} // namespace d3d9
+} // namespace d3d9_detail

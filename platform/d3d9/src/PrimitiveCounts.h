@@ -3,7 +3,7 @@
 
 #include "d3d9/D3D9Types.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 // Vertices (or indices) a draw of that many primitives reads; 0 for an unknown type.
 constexpr UINT VerticesForPrimitives(D3DPRIMITIVETYPE type, UINT count)
@@ -22,4 +22,4 @@ constexpr UINT VerticesForPrimitives(D3DPRIMITIVETYPE type, UINT count)
     return 0;
 }
 
-} // namespace d3d9
+} // namespace d3d9_detail

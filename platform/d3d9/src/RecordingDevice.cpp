@@ -7,7 +7,7 @@
 #include "MemoryResources.h"
 #include "PrimitiveCounts.h"
 
-using namespace d3d9;
+using namespace d3d9_detail;
 
 namespace {
 
@@ -355,12 +355,10 @@ HRESULT RecordingDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, ID
 HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
     RecordedCall& c = Record(D3DCall::SetTransform, {state});
-    D3DMATRIX* slot = TransformSlot(*m_state, state);
-    if (slot == nullptr || matrix == nullptr) {
+    if (m_state->SetTransform(state, matrix) == StateChange::Refused) {
         return D3DERR_INVALIDCALL;
     }
     c.matrix = *matrix;
-    *slot = *matrix;
     return Answer(D3DCall::SetTransform);
 }
 
@@ -380,7 +378,11 @@ HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* viewport)
         return D3DERR_INVALIDCALL;
     }
     Record(D3DCall::SetViewport, {viewport->X, viewport->Y, viewport->Width, viewport->Height});
-    m_state->viewport = *viewport;
+    D3DSURFACE_DESC target{};
+    m_renderTarget->GetDesc(&target);
+    if (m_state->SetViewport(viewport, target.Width, target.Height) == StateChange::Refused) {
+        return D3DERR_INVALIDCALL;
+    }
     return Answer(D3DCall::SetViewport);
 }
 
@@ -396,10 +398,9 @@ HRESULT RecordingDevice::GetViewport(D3DVIEWPORT9* viewport)
 HRESULT RecordingDevice::SetMaterial(const D3DMATERIAL9* material)
 {
     Record(D3DCall::SetMaterial);
-    if (material == nullptr) {
+    if (m_state->SetMaterial(material) == StateChange::Refused) {
         return D3DERR_INVALIDCALL;
     }
-    m_state->material = *material;
     return Answer(D3DCall::SetMaterial);
 }
 
@@ -415,10 +416,9 @@ HRESULT RecordingDevice::GetMaterial(D3DMATERIAL9* material)
 HRESULT RecordingDevice::SetLight(DWORD index, const D3DLIGHT9* light)
 {
     Record(D3DCall::SetLight, {index});
-    if (light == nullptr) {
+    if (m_state->SetLight(index, light) == StateChange::Refused) {
         return D3DERR_INVALIDCALL;
     }
-    m_state->lights[index].light = *light;
     return Answer(D3DCall::SetLight);
 }
 
@@ -435,11 +435,7 @@ HRESULT RecordingDevice::GetLight(DWORD index, D3DLIGHT9* light)
 HRESULT RecordingDevice::LightEnable(DWORD index, BOOL enable)
 {
     Record(D3DCall::LightEnable, {index, static_cast<DWORD>(enable)});
-    auto [it, created] = m_state->lights.try_emplace(index);
-    if (created) {
-        it->second.light = DefaultLight();
-    }
-    it->second.enabled = enable != FALSE;
+    m_state->LightEnable(index, enable);
     return Answer(D3DCall::LightEnable);
 }
 
@@ -455,11 +451,11 @@ HRESULT RecordingDevice::GetLightEnable(DWORD index, BOOL* enable)
 
 HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
+    // Recorded as called, stored as the device stores it.
     Record(D3DCall::SetRenderState, {state, value});
-    if (!ValidRenderState(state)) {
+    if (m_state->SetRenderState(state, value) == StateChange::Refused) {
         return D3DERR_INVALIDCALL;
     }
-    m_state->render[state] = value;
     return Answer(D3DCall::SetRenderState);
 }
 
@@ -475,10 +471,9 @@ HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 HRESULT RecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 {
     Record(D3DCall::SetTexture, {stage}, texture);
-    if (stage >= D3D_SAMPLER_COUNT) {
+    if (m_state->SetTexture(stage, texture) == StateChange::Refused) {
         return D3DERR_INVALIDCALL;
     }
-    m_state->textures[stage] = texture;
     return Answer(D3DCall::SetTexture);
 }
 
@@ -495,10 +490,9 @@ HRESULT RecordingDevice::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture
 HRESULT RecordingDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
     Record(D3DCall::SetTextureStageState, {stage, type, value});
-    if (!ValidStageState(stage, type)) {
+    if (m_state->SetStageState(stage, type, value) == StateChange::Refused) {
         return D3DERR_INVALIDCALL;
     }
-    m_state->stage[stage][type] = value;
     return Answer(D3DCall::SetTextureStageState);
 }
 
@@ -514,10 +508,9 @@ HRESULT RecordingDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATET
 HRESULT RecordingDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
 {
     Record(D3DCall::SetSamplerState, {sampler, type, value});
-    if (!ValidSamplerState(sampler, type)) {
+    if (m_state->SetSamplerState(sampler, type, value) == StateChange::Refused) {
         return D3DERR_INVALIDCALL;
     }
-    m_state->sampler[sampler][type] = value;
     return Answer(D3DCall::SetSamplerState);
 }
 
@@ -542,7 +535,7 @@ BOOL RecordingDevice::GetSoftwareVertexProcessing() { return m_state->softwareVe
 HRESULT RecordingDevice::SetFVF(DWORD fvf)
 {
     Record(D3DCall::SetFVF, {fvf});
-    m_state->fvf = fvf;
+    m_state->SetFVF(fvf);
     return Answer(D3DCall::SetFVF);
 }
 
@@ -558,10 +551,9 @@ HRESULT RecordingDevice::GetFVF(DWORD* fvf)
 HRESULT RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
 {
     Record(D3DCall::SetStreamSource, {stream, offset, stride}, buffer);
-    if (stream != 0) {
+    if (m_state->SetStreamSource(stream, buffer, offset, stride) == StateChange::Refused) {
         return D3DERR_INVALIDCALL;
     }
-    m_state->stream0 = {buffer, offset, stride};
     return Answer(D3DCall::SetStreamSource);
 }
 
@@ -579,7 +571,7 @@ HRESULT RecordingDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** b
 HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer9* indices)
 {
     Record(D3DCall::SetIndices, {}, indices);
-    m_state->indices = indices;
+    m_state->SetIndices(indices);
     return Answer(D3DCall::SetIndices);
 }
 

@@ -3,7 +3,7 @@
 
 #include "d3d9/D3D9.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 template <class Interface>
 class RefCounted : public Interface {
@@ -59,4 +59,4 @@ private:
     T* m_object = nullptr;
 };
 
-} // namespace d3d9
+} // namespace d3d9_detail

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 namespace {
 
@@ -100,4 +100,4 @@ void BlendVertices(const DeviceState& state, const VertexLayout& layout, const s
     }
 }
 
-} // namespace d3d9
+} // namespace d3d9_detail

@@ -7,7 +7,7 @@
 #include "DeviceState.h"
 #include "FixedFunction.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 
 // True when the state and the vertex format call for blending.
 bool BlendsVertices(const DeviceState& state, const VertexLayout& layout);
@@ -19,4 +19,4 @@ bool BlendsVertices(const DeviceState& state, const VertexLayout& layout);
 void BlendVertices(const DeviceState& state, const VertexLayout& layout, const std::byte* vertices,
                    std::size_t count, std::size_t stride, std::vector<std::byte>& out);
 
-} // namespace d3d9
+} // namespace d3d9_detail

@@ -4,38 +4,44 @@
 
 #include <algorithm>
 
+#include "shared/ByteReader.h"
+#include "shared/formats/DdsFormat.h"
+
 namespace d3dx9 {
 
 namespace {
 
-constexpr std::uint32_t kMagic = 0x20534444;  // "DDS "
-constexpr std::size_t kHeaderBytes = 128;     // magic and the 124-byte header
-constexpr std::uint32_t kHeaderSize = 124;
-constexpr std::uint32_t kPixelFormatSize = 32;
-
-constexpr std::uint32_t kFlagMipCount = 0x20000;
-constexpr std::uint32_t kPixelAlpha = 0x1;
-constexpr std::uint32_t kPixelFourCC = 0x4;
-constexpr std::uint32_t kPixelRgb = 0x40;
-constexpr std::uint32_t kPixelLuminance = 0x20000;
-constexpr std::uint32_t kCaps2CubeOrVolume = 0x200 | 0x200000;
-
-std::uint32_t ReadU32(std::span<const std::uint8_t> bytes, std::size_t offset)
-{
-    return static_cast<std::uint32_t>(bytes[offset]) | (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) |
-           (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
-}
+using QuorShared::ByteReader;
+using QuorShared::ReadFailure;
+namespace Dds = QuorFormat::Dds;
 
 struct Masks {
     std::uint32_t bits, r, g, b, a;
     bool operator==(const Masks&) const = default;
 };
 
+// The header fields the reader uses.
+struct Header {
+    std::uint32_t magic, size, flags, height, width, levels;
+    std::uint32_t pixelSize, pixelFlags, fourCC;
+    Masks masks;
+    std::uint32_t caps2;
+};
+
+bool ReadHeader(ByteReader& reader, Header& h)
+{
+    return reader.ReadU32(h.magic) && reader.ReadU32(h.size) && reader.ReadU32(h.flags) && reader.ReadU32(h.height) &&
+           reader.ReadU32(h.width) && reader.Skip(8) /* pitch or linear size, depth */ && reader.ReadU32(h.levels) &&
+           reader.Skip(4 * Dds::kReservedWords) && reader.ReadU32(h.pixelSize) && reader.ReadU32(h.pixelFlags) &&
+           reader.ReadU32(h.fourCC) && reader.ReadU32(h.masks.bits) && reader.ReadU32(h.masks.r) &&
+           reader.ReadU32(h.masks.g) && reader.ReadU32(h.masks.b) && reader.ReadU32(h.masks.a) &&
+           reader.Skip(4) /* caps */ && reader.ReadU32(h.caps2) && reader.Skip(12) /* caps3, caps4, reserved */;
+}
+
 ImageFormat FormatFromMasks(std::uint32_t flags, const Masks& masks)
 {
-    const std::uint32_t alpha = (flags & kPixelAlpha) != 0 ? masks.a : 0;
-    if ((flags & kPixelLuminance) != 0) {
+    const std::uint32_t alpha = (flags & Dds::kPixelAlpha) != 0 ? masks.a : 0;
+    if ((flags & Dds::kPixelLuminance) != 0) {
         if (masks.bits == 8 && masks.r == 0xFF) {
             return ImageFormat::L8;
         }
@@ -44,7 +50,7 @@ ImageFormat FormatFromMasks(std::uint32_t flags, const Masks& masks)
         }
         return ImageFormat::Unknown;
     }
-    if ((flags & kPixelRgb) == 0) {
+    if ((flags & Dds::kPixelRgb) == 0) {
         return ImageFormat::Unknown;
     }
     const Masks rgb{masks.bits, masks.r, masks.g, masks.b, alpha};
@@ -90,8 +96,12 @@ std::uint32_t Mix(std::uint32_t c0, std::uint32_t c1, std::uint32_t w0, std::uin
 // The colour half of a DXT block; four-colour mode always for DXT3/5, by the end points for DXT1.
 void DecodeColorBlock(const std::uint8_t* block, bool dxt1, std::uint32_t texels[16])
 {
-    const std::uint32_t e0 = block[0] | (block[1] << 8);
-    const std::uint32_t e1 = block[2] | (block[3] << 8);
+    // Two 5:6:5 end points and sixteen 2-bit indices; callers hand over whole blocks.
+    ByteReader colour(block, 8);
+    std::uint16_t e0 = 0;
+    std::uint16_t e1 = 0;
+    std::uint32_t indices = 0;
+    static_cast<void>(colour.ReadU16(e0) && colour.ReadU16(e1) && colour.ReadU32(indices));
     std::uint32_t palette[4];
     palette[0] = Expand565(e0);
     palette[1] = Expand565(e1);
@@ -102,7 +112,6 @@ void DecodeColorBlock(const std::uint8_t* block, bool dxt1, std::uint32_t texels
         palette[2] = Mix(palette[0], palette[1], 1, 1);
         palette[3] = 0;  // transparent black
     }
-    const std::uint32_t indices = ReadU32({block + 4, 4}, 0);
     for (int i = 0; i < 16; ++i) {
         texels[i] = palette[(indices >> (2 * i)) & 3];
     }
@@ -150,48 +159,56 @@ void DecodeDxtBlock(ImageFormat format, const std::uint8_t* block, std::uint32_t
     }
 }
 
-bool ReadDds(std::span<const std::uint8_t> file, DdsImage& image)
+namespace {
+
+ReadFailure ReadImage(std::span<const std::uint8_t> file, DdsImage& image)
 {
-    image = {};
-    if (file.size() < kHeaderBytes || ReadU32(file, 0) != kMagic || ReadU32(file, 4) != kHeaderSize ||
-        ReadU32(file, 76) != kPixelFormatSize) {
-        return false;
+    ByteReader reader(file);
+    Header header{};
+    if (!reader.Has(Dds::kFileHeaderBytes) || !ReadHeader(reader, header)) {
+        return ReadFailure::Truncated;
     }
-    const std::uint32_t flags = ReadU32(file, 8);
-    const std::uint32_t height = ReadU32(file, 12);
-    const std::uint32_t width = ReadU32(file, 16);
-    const std::uint32_t declaredLevels = (flags & kFlagMipCount) != 0 ? ReadU32(file, 28) : 1;
-    const std::uint32_t pixelFlags = ReadU32(file, 80);
-    const std::uint32_t caps2 = ReadU32(file, 112);
-    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide ||
-        (caps2 & kCaps2CubeOrVolume) != 0) {
-        return false;
+    if (header.magic != Dds::kMagic) {
+        return ReadFailure::BadMagic;
+    }
+    if (header.size != Dds::kHeaderSize || header.pixelSize != Dds::kPixelFormatSize) {
+        return ReadFailure::BadHeader;
+    }
+    const std::uint32_t width = header.width;
+    const std::uint32_t height = header.height;
+    const std::uint32_t declaredLevels = (header.flags & Dds::kFlagMipCount) != 0 ? header.levels : 1;
+    if (width == 0 || height == 0) {
+        return ReadFailure::BadHeader;
+    }
+    if (width > kMaxImageSide || height > kMaxImageSide) {
+        return ReadFailure::TooLarge;
+    }
+    if ((header.caps2 & (Dds::kCaps2Cubemap | Dds::kCaps2Volume)) != 0) {
+        return ReadFailure::Unsupported;
     }
     ImageFormat format = ImageFormat::Unknown;
-    if ((pixelFlags & kPixelFourCC) != 0) {
-        const auto fourCC = static_cast<ImageFormat>(ReadU32(file, 84));
+    if ((header.pixelFlags & Dds::kPixelFourCC) != 0) {
+        const auto fourCC = static_cast<ImageFormat>(header.fourCC);
         if (IsCompressed(fourCC)) {
             format = fourCC;
         }
     } else {
-        format = FormatFromMasks(pixelFlags, {ReadU32(file, 88), ReadU32(file, 92), ReadU32(file, 96),
-                                              ReadU32(file, 100), ReadU32(file, 104)});
+        format = FormatFromMasks(header.pixelFlags, header.masks);
     }
     if (format == ImageFormat::Unknown) {
-        return false;
+        return ReadFailure::Unsupported;
     }
     // Levels come one after another behind the header; keep those the file holds in full.
-    std::size_t offset = kHeaderBytes;
     std::uint32_t w = width;
     std::uint32_t h = height;
     const std::uint32_t wanted = std::max(1u, declaredLevels);
     for (std::uint32_t level = 0; level < wanted; ++level) {
         const std::size_t bytes = static_cast<std::size_t>(RowBytes(format, w)) * RowCount(format, h);
-        if (bytes > file.size() - offset) {
+        std::span<const std::uint8_t> data;
+        if (!reader.ReadBytes(bytes, data)) {
             break;
         }
-        image.levels.push_back({w, h, file.subspan(offset, bytes)});
-        offset += bytes;
+        image.levels.push_back({w, h, data});
         if (w == 1 && h == 1) {
             break;
         }
@@ -199,11 +216,25 @@ bool ReadDds(std::span<const std::uint8_t> file, DdsImage& image)
         h = std::max(1u, h / 2);
     }
     if (image.levels.empty()) {
-        return false;
+        return ReadFailure::Truncated;
     }
     image.format = format;
     image.width = width;
     image.height = height;
+    return ReadFailure::None;
+}
+
+} // namespace
+
+bool ReadDds(std::span<const std::uint8_t> file, DdsImage& image)
+{
+    image = {};
+    const ReadFailure failure = ReadImage(file, image);
+    if (failure != ReadFailure::None) {
+        image = {};
+        QuorShared::LogReadFailure("DDS image", nullptr, failure);
+        return false;
+    }
     return true;
 }
 

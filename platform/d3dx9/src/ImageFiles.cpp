@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "d3dx9/Image.h"
+#include "shared/ByteReader.h"
+#include "shared/formats/DdsFormat.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -24,13 +26,10 @@ namespace d3dx9 {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
+using QuorShared::ByteReader;
+using QuorShared::ReadFailure;
 
-std::uint32_t Le16(Bytes b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
-std::uint32_t Le32(Bytes b, std::size_t at) { return Le16(b, at) | (Le16(b, at + 2) << 16); }
-std::uint32_t Be32(Bytes b, std::size_t at)
-{
-    return (static_cast<std::uint32_t>(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
-}
+constexpr const char* kFormatName = "image";
 
 bool StartsWith(Bytes b, const char* prefix, std::size_t length)
 {
@@ -39,28 +38,30 @@ bool StartsWith(Bytes b, const char* prefix, std::size_t length)
 
 ImageFormat BmpFormat(Bytes b)
 {
-    if (b.size() < 18) {
+    ByteReader reader(b);
+    std::uint32_t headerSize = 0;
+    if (!reader.Seek(14) || !reader.ReadU32(headerSize)) {
         return ImageFormat::Unknown;
     }
-    const std::uint32_t headerSize = Le32(b, 14);
-    std::uint32_t bits = 0;
+    std::uint16_t bits = 0;
     std::uint32_t compression = 0;
     if (headerSize == 12) {
-        if (b.size() < 26) {
+        if (!reader.Seek(24) || !reader.ReadU16(bits)) {
             return ImageFormat::Unknown;
         }
-        bits = Le16(b, 24);
-    } else {
-        if (b.size() < 34) {
-            return ImageFormat::Unknown;
-        }
-        bits = Le16(b, 28);
-        compression = Le32(b, 30);
+    } else if (!reader.Seek(28) || !reader.ReadU16(bits) || !reader.ReadU32(compression)) {
+        return ImageFormat::Unknown;
     }
+    // The masks count only in a file long enough to hold all of them.
     constexpr std::uint32_t kBitFields = 3;
-    const bool masks = compression == kBitFields && b.size() >= 66;
-    const std::uint32_t greenMask = masks ? Le32(b, 58) : 0;
-    const std::uint32_t alphaMask = masks && headerSize >= 56 && b.size() >= 70 ? Le32(b, 66) : 0;
+    std::uint32_t greenMask = 0;
+    std::uint32_t alphaMask = 0;
+    if (compression == kBitFields && b.size() >= 66 && reader.Seek(58)) {
+        reader.ReadU32(greenMask);
+        if (headerSize >= 56 && b.size() >= 70 && reader.Seek(66)) {
+            reader.ReadU32(alphaMask);
+        }
+    }
     switch (bits) {
     case 1:
     case 4:
@@ -82,12 +83,15 @@ ImageFormat BmpFormat(Bytes b)
 
 ImageFormat TgaFormat(Bytes b)
 {
-    if (b.size() < 18) {
+    ByteReader reader(b);
+    std::uint8_t type = 0;
+    std::uint8_t bits = 0;
+    std::uint8_t descriptor = 0;
+    if (!reader.Seek(2) || !reader.ReadU8(type) || !reader.Seek(16) || !reader.ReadU8(bits) ||
+        !reader.ReadU8(descriptor)) {
         return ImageFormat::Unknown;
     }
-    const std::uint32_t type = b[2];
-    const std::uint32_t bits = b[16];
-    const std::uint32_t alphaBits = b[17] & 15;
+    const std::uint32_t alphaBits = descriptor & 15;
     switch (type) {
     case 1:
     case 9:
@@ -112,20 +116,19 @@ ImageFormat TgaFormat(Bytes b)
 
 bool PngHasTransparency(Bytes b)
 {
-    std::size_t at = 8;
-    while (b.size() - at >= 8) {
-        const std::uint32_t length = Be32(b, at);
-        if (std::memcmp(b.data() + at + 4, "tRNS", 4) == 0) {
+    ByteReader reader(b);
+    if (!reader.Seek(8)) {  // the signature
+        return false;
+    }
+    std::uint32_t length = 0;
+    std::span<const std::uint8_t> type;
+    while (reader.ReadU32Be(length) && reader.ReadBytes(4, type)) {
+        if (std::memcmp(type.data(), "tRNS", 4) == 0) {
             return true;
         }
-        if (std::memcmp(b.data() + at + 4, "IDAT", 4) == 0 || length > b.size() - at - 8) {
+        if (std::memcmp(type.data(), "IDAT", 4) == 0 || !reader.Skip(length) || !reader.Skip(4) /* CRC */) {
             return false;
         }
-        at += 8 + static_cast<std::size_t>(length);
-        if (b.size() - at < 4) {
-            return false;
-        }
-        at += 4;  // CRC
     }
     return false;
 }
@@ -166,73 +169,81 @@ std::size_t JpegStart(Bytes b)
     return (at > 0 && at < b.size() && b[at] == 0xD8) ? at + 1 : 0;
 }
 
-bool JpegHuffmanTablesFit(Bytes b, std::size_t at)
+// One DHT segment: tables of a class and id byte, 16 counts and that many symbols each.
+bool HuffmanSegmentFits(ByteReader segment)
 {
-    while (at < b.size()) {
-        if (b[at] != 0xFF) {
-            ++at;  // entropy-coded data of a scan
-            continue;
-        }
-        if (at + 1 >= b.size()) {
-            return true;
-        }
-        const std::uint8_t marker = b[at + 1];
-        if (marker == 0xFF) {
-            ++at;  // fill byte
-            continue;
-        }
-        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
-            at += 2;  // stuffed byte, or a marker without a length
-            continue;
-        }
-        if (marker == 0xD9) {
-            return true;  // end of image
-        }
-        if (b.size() - at < 4) {
+    while (!segment.AtEnd()) {
+        std::uint8_t classAndId = 0;
+        std::span<const std::uint8_t> counts;
+        if (!segment.ReadU8(classAndId) || !segment.ReadBytes(16, counts)) {
             return false;
         }
-        const std::size_t length = (static_cast<std::size_t>(b[at + 2]) << 8) | b[at + 3];
-        if (length < 2 || length > b.size() - at - 2) {
+        std::size_t symbols = 0;
+        for (std::uint8_t count : counts) {
+            symbols += count;
+        }
+        if (symbols > 256 || !segment.Skip(symbols)) {
             return false;
         }
-        if (marker == 0xC4) {
-            std::size_t table = at + 4;
-            const std::size_t end = at + 2 + length;
-            while (table < end) {
-                if (end - table < 17) {
-                    return false;
-                }
-                std::size_t symbols = 0;
-                for (std::size_t i = 1; i <= 16; ++i) {
-                    symbols += b[table + i];
-                }
-                if (symbols > 256 || symbols > end - table - 17) {
-                    return false;
-                }
-                table += 17 + symbols;
-            }
-        }
-        at += 2 + length;
     }
     return true;
 }
 
-bool DescribeStbImage(Bytes file, ImageDescription& description)
+bool JpegHuffmanTablesFit(Bytes b, std::size_t at)
+{
+    ByteReader reader(b);
+    if (!reader.Seek(at)) {
+        return true;
+    }
+    std::uint8_t byte = 0;
+    while (reader.ReadU8(byte)) {
+        if (byte != 0xFF) {
+            continue;  // entropy-coded data of a scan
+        }
+        std::uint8_t marker = 0;
+        if (!reader.ReadU8(marker)) {
+            return true;
+        }
+        if (marker == 0xFF) {
+            reader.Seek(reader.Position() - 1);  // a fill byte; the second 0xFF may start the marker
+            continue;
+        }
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            continue;  // stuffed byte, or a marker without a length
+        }
+        if (marker == 0xD9) {
+            return true;  // end of image
+        }
+        std::uint16_t length = 0;
+        ByteReader segment;
+        if (!reader.ReadU16Be(length) || length < 2 || !reader.ReadReader(length - 2u, segment)) {
+            return false;
+        }
+        if (marker == 0xC4 && !HuffmanSegmentFits(segment)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+ReadFailure DescribeStbImage(Bytes file, ImageDescription& description)
 {
     if (file.size() > static_cast<std::size_t>(INT_MAX)) {
-        return false;
+        return ReadFailure::TooLarge;
     }
     const std::size_t jpeg = JpegStart(file);
     if (jpeg != 0 && !JpegHuffmanTablesFit(file, jpeg)) {
-        return false;
+        return ReadFailure::BadHeader;
     }
     int width = 0;
     int height = 0;
     int components = 0;
     if (stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &components) == 0 ||
-        width <= 0 || height <= 0 || static_cast<std::uint32_t>(width) > kMaxImageSide ||
-        static_cast<std::uint32_t>(height) > kMaxImageSide) {
-        return false;
+        width <= 0 || height <= 0) {
+        return ReadFailure::Unsupported;
+    }
+    if (static_cast<std::uint32_t>(width) > kMaxImageSide || static_cast<std::uint32_t>(height) > kMaxImageSide) {
+        return ReadFailure::TooLarge;
     }
     static const std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (StartsWith(file, reinterpret_cast<const char*>(kPngSignature), 8)) {
@@ -251,7 +262,17 @@ bool DescribeStbImage(Bytes file, ImageDescription& description)
     description.width = static_cast<std::uint32_t>(width);
     description.height = static_cast<std::uint32_t>(height);
     description.mipLevels = 1;
-    return description.format != ImageFormat::Unknown;
+    return description.format != ImageFormat::Unknown ? ReadFailure::None : ReadFailure::Unsupported;
+}
+
+// False, and the one line, for a file the decoder refused.
+bool Accepted(ReadFailure failure)
+{
+    if (failure != ReadFailure::None) {
+        QuorShared::LogReadFailure(kFormatName, nullptr, failure);
+        return false;
+    }
+    return true;
 }
 
 struct StbPixels {
@@ -262,7 +283,12 @@ struct StbPixels {
     stbi_uc* pixels;
 };
 
-bool IsDds(Bytes file) { return StartsWith(file, "DDS ", 4); }
+bool IsDds(Bytes file)
+{
+    ByteReader reader(file);
+    std::uint32_t magic = 0;
+    return reader.ReadU32(magic) && magic == QuorFormat::Dds::kMagic;
+}
 
 bool DescribeDds(Bytes file, DdsImage& dds, ImageDescription& description)
 {
@@ -279,7 +305,7 @@ bool DescribeImage(Bytes file, ImageDescription& description)
 {
     description = {};
     DdsImage dds;
-    return IsDds(file) ? DescribeDds(file, dds, description) : DescribeStbImage(file, description);
+    return IsDds(file) ? DescribeDds(file, dds, description) : Accepted(DescribeStbImage(file, description));
 }
 
 bool DecodeImage(Bytes file, ImageDescription& description, ArgbImage& image)
@@ -292,7 +318,7 @@ bool DecodeImage(Bytes file, ImageDescription& description, ArgbImage& image)
         DecodeDdsLevel(dds.format, dds.levels.front(), image);
         return true;
     }
-    if (!DescribeStbImage(file, description)) {
+    if (!Accepted(DescribeStbImage(file, description))) {
         return false;
     }
     int width = 0;
@@ -302,7 +328,7 @@ bool DecodeImage(Bytes file, ImageDescription& description, ArgbImage& image)
         stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &components, 4));
     if (decoded.pixels == nullptr || static_cast<std::uint32_t>(width) != description.width ||
         static_cast<std::uint32_t>(height) != description.height) {
-        return false;
+        return Accepted(ReadFailure::BadData);
     }
     image.Resize(description.width, description.height);
     const std::uint32_t opaque = HasAlpha(description.format) ? 0u : 0xFF000000u;

@@ -7,13 +7,13 @@
 #include "d3d9/D3D9.h"
 #include "d3dx9/Image.h"
 
-namespace d3dx9 {
+namespace d3dx9_detail {
 
 // The uncompressed colour formats a surface call reads or writes; Unknown for others.
-inline ImageFormat SurfaceFormat(D3DFORMAT format)
+inline d3dx9::ImageFormat SurfaceFormat(D3DFORMAT format)
 {
-    const auto image = static_cast<ImageFormat>(format);
-    return (IsTextureFormat(image) && !IsCompressed(image)) ? image : ImageFormat::Unknown;
+    const auto image = static_cast<d3dx9::ImageFormat>(format);
+    return (d3dx9::IsTextureFormat(image) && !d3dx9::IsCompressed(image)) ? image : d3dx9::ImageFormat::Unknown;
 }
 
 // A non-empty rectangle with its corners at or inside (0, 0)-(width, height).
@@ -48,4 +48,4 @@ private:
     HRESULT m_result;
 };
 
-} // namespace d3dx9
+} // namespace d3dx9_detail

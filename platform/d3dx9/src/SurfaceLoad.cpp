@@ -4,6 +4,7 @@
 #include "d3dx9/D3DX9Tex.h"
 
 using namespace d3dx9;
+using namespace d3dx9_detail;
 
 namespace {
 

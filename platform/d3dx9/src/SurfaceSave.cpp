@@ -17,6 +17,7 @@
 #include <stb/stb_image_write.h>
 
 using namespace d3dx9;
+using namespace d3dx9_detail;
 
 namespace {
 

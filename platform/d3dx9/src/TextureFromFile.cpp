@@ -9,6 +9,7 @@
 #include "d3dx9/TextureRequirements.h"
 
 using namespace d3dx9;
+using namespace d3dx9_detail;
 
 namespace {
 

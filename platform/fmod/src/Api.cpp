@@ -6,7 +6,7 @@
 
 #include "SoundSystem.h"
 
-using SoundLayer::SoundSystem;
+using fmod_detail::SoundSystem;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-namespace SoundLayer {
+namespace fmod_detail {
 namespace {
 
 // A sound effect decodes to a few seconds; this bounds what a compressed image may expand to.
@@ -125,4 +125,4 @@ long StreamDecoder::Read(float* out, long frames) {
 
 bool StreamDecoder::Rewind() { return m_file != nullptr && sf_seek(m_file, 0, SEEK_SET) == 0; }
 
-}  // namespace SoundLayer
+}  // namespace fmod_detail

@@ -9,7 +9,7 @@
 
 #include <sndfile.h>
 
-namespace SoundLayer {
+namespace fmod_detail {
 
 struct PcmSound {
     std::vector<float> samples;  // frames x channels
@@ -44,4 +44,4 @@ private:
     int m_rate = 0;
 };
 
-}  // namespace SoundLayer
+}  // namespace fmod_detail

@@ -9,11 +9,11 @@
 #include "Decoder.h"
 
 struct FSOUND_SAMPLE {
-    SoundLayer::PcmSound pcm;
+    fmod_detail::PcmSound pcm;
 };
 
 struct FSOUND_STREAM {
-    SoundLayer::StreamDecoder decoder;
+    fmod_detail::StreamDecoder decoder;
     std::uint64_t serial = 0;      // unique over the layer's life, so a stale event finds nothing
     std::uint64_t playSerial = 0;  // counts plays, so an old end never reaches a newer play
     bool loop = false;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-namespace SoundLayer {
+namespace fmod_detail {
 namespace {
 
 constexpr int kBufferCount = 4;  // about 93 ms queued at 44,100 Hz
@@ -154,5 +154,5 @@ int OpenAlOutput::Render(MixSource& source, float* out, int frames) {
     return done;
 }
 
-}  // namespace SoundLayer
+}  // namespace fmod_detail
 

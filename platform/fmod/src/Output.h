@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace SoundLayer {
+namespace fmod_detail {
 
 // Whatever fills the buffers: frames of interleaved stereo float.
 class MixSource {
@@ -46,4 +46,4 @@ private:
     std::vector<float> m_chunk;
 };
 
-}  // namespace SoundLayer
+}  // namespace fmod_detail

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace SoundLayer {
+namespace fmod_detail {
 
 float PanPosition(int pan) {
     pan = std::clamp(pan, 0, 255);
@@ -23,4 +23,4 @@ StereoGains StereoBalanceGains(int pan) {
     return x < 0 ? StereoGains{1.0f, static_cast<float>(fade)} : StereoGains{static_cast<float>(fade), 1.0f};
 }
 
-}  // namespace SoundLayer
+}  // namespace fmod_detail

@@ -1,7 +1,7 @@
 // Channel gains from an FMOD pan (0 left, 128 centre, 255 right).
 #pragma once
 
-namespace SoundLayer {
+namespace fmod_detail {
 
 struct StereoGains {
     float left;
@@ -16,4 +16,4 @@ StereoGains MonoPanGains(int pan);
 // same cosine curve and the near side keeps its level.
 StereoGains StereoBalanceGains(int pan);
 
-}  // namespace SoundLayer
+}  // namespace fmod_detail

@@ -5,7 +5,7 @@
 
 #include "Pan.h"
 
-namespace SoundLayer {
+namespace fmod_detail {
 namespace {
 
 // A channel handle is the voice index in the low bits and the voice's use count above them.
@@ -540,4 +540,4 @@ void SoundSystem::DeliverEnds() {
     m_delivering.clear();
 }
 
-}  // namespace SoundLayer
+}  // namespace fmod_detail

@@ -18,7 +18,7 @@
 #include "Objects.h"
 #include "Output.h"
 
-namespace SoundLayer {
+namespace fmod_detail {
 
 class SoundSystem final : public MixSource {
 public:
@@ -106,4 +106,4 @@ private:
     FmodPlayHook m_hook;
 };
 
-}  // namespace SoundLayer
+}  // namespace fmod_detail

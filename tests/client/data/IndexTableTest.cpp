@@ -393,4 +393,17 @@ TEST_F(IndexTablesTest, StopsAtTheFirstMissingFile)
     EXPECT_EQ(g_idxItemType.GetRecordCount(), 0u); // never reached
 }
 
+TEST_F(IndexTablesTest, AFolderInPlaceOfATableIsRefusedLikeAMissingFile)
+{
+    // A folder opens as a stream on Linux and claims an enormous size.
+    std::filesystem::remove(dir.Path() / "INDEX" / "QUEST.IDX");
+    std::filesystem::create_directories(dir.Path() / "INDEX" / "QUEST.IDX");
+    ClearPathCache();
+    EXPECT_EQ(g_idxQuest.Load("index\\quest.idx"), 0);
+    EXPECT_EQ(g_idxQuest.GetRecordCount(), 0u);
+    EXPECT_EQ(LoadIndexTables(), 0);
+    EXPECT_NE(g_idxOutMugongYa.Find(14), nullptr);
+    EXPECT_EQ(g_idxItemType.GetRecordCount(), 0u);
+}
+
 } // namespace

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "data/ClientApp.h"
 #include "ScopedTempDir.h"
+#include "data/ClientApp.h"
 #include "data/ClientOptions.h"
+#include "fmod/Observe.h"
+#include "fmod/fmod.h"
+#include "shell/Music.h"
 #include "win32/Registry.h"
+#include "writers/WaveWriter.h"
 
 namespace {
 
@@ -180,6 +184,40 @@ TEST_F(OptionsTest, SaveWithoutAStoreWritesNothing)
     g_GameOption.fViewDistance = 3.0f;
     EXPECT_EQ(SaveOptions(1), 1);
     EXPECT_FALSE(std::filesystem::exists(store));
+}
+
+TEST_F(OptionsTest, SaveAppliesTheMusicVolumeToTheMasterAndThePlayingChannel)
+{
+    // The sound layer on its loopback device, with a looping track heard.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    FmodUseLoopback(true);
+    ASSERT_EQ(FSOUND_Init(44100, 32, 0), 1);
+    int channel = -1;
+    FmodSetPlayHook([&channel](FmodPlayRecord const& record) { channel = record.channel; });
+    std::string const track = (dir.Path() / "track.wav").string();
+    std::filesystem::create_directories(dir.Path());
+    ASSERT_TRUE(
+        QuorTools::WriteBytes(track, QuorTools::MakeWave16(QuorTools::SineTone(4410, 2, 44100, 441.0, 0.5), 2, 44100)));
+    ASSERT_EQ(InitMusic(255), 1);
+    ASSERT_EQ(PlayMusic(track.c_str(), 1), 1);
+    ASSERT_NE(channel, -1);
+
+    // No store is written: the volume applies all the same.
+    struct {
+        DWORD step;
+        int volume;
+    } const steps[] = {{4, 100}, {0, 0}, {9, 255}, {7, 175}, {11, 255}};
+    for (auto const& s : steps) {
+        g_GameOption.dwBGMVolume = s.step;
+        EXPECT_EQ(SaveOptions(0), 1);
+        EXPECT_EQ(GetMusicVolume(), s.volume) << s.step;
+        EXPECT_EQ(FSOUND_GetVolume(channel), s.volume) << s.step;
+    }
+
+    ReleaseMusic();
+    FmodSetPlayHook({});
+    FSOUND_Close();
+    FmodUseLoopback(false);
 }
 
 TEST(OptionRules, EffectRenewTimeAndViewRange)

@@ -10,10 +10,19 @@ using QuorGameEngine::g_dwCurTime;
 
 int g_callbacks = 0;
 int g_callbackArgument = -1;
-void CountCallback(int value)
+int CountCallback(int value)
 {
     ++g_callbacks;
     g_callbackArgument = value;
+    return 1;
+}
+
+// Starts the next fade from inside the callback, as a scene change does.
+int ChainCallback(int)
+{
+    ++g_callbacks;
+    StartFade(0, 0, CountCallback, 100, 0);
+    return 1;
 }
 
 class FadeTest : public ::testing::Test {
@@ -29,6 +38,7 @@ protected:
     {
         ReleaseFade();
         g_Fade = sFadeState{};
+        g_bFadeActive = 0;
         g_dwCurTime = 0;
     }
 
@@ -53,7 +63,7 @@ TEST_F(FadeTest, SetColorCoversAtOnceWithNoFadeRunning)
     StartFade(0x00FFFFFF, 0, CountCallback, 1000, 0);
     EXPECT_EQ(SetFadeColor(0xAA123456), 1);
     EXPECT_EQ(g_Fade.fAlpha, 1.0f);
-    EXPECT_EQ(g_Fade.bActive, 0);
+    EXPECT_EQ(g_bFadeActive, 0);
     EXPECT_EQ(g_Fade.dwDuration, 0u);
     EXPECT_EQ(g_Fade.dwStartTime, 5000u);
     for (int i = 0; i < 4; ++i)
@@ -91,10 +101,44 @@ TEST_F(FadeTest, AlphaFollowsTheClockAndTheCallbackRunsOnceAfterTheEnd)
             EXPECT_EQ(VertexColor(0), 0x00102030u | (static_cast<DWORD>(alpha * 255.0f) << 24)) << s.now;
             EXPECT_EQ(g_callbacks, s.callbacks) << s.now;
             RenderFade();
-            EXPECT_EQ(g_Fade.bActive, s.now > 1000 ? 0 : 1) << s.now;
+            EXPECT_EQ(g_bFadeActive, s.now > 1000 ? 0 : 1) << s.now;
         }
         EXPECT_EQ(g_callbackArgument, 0);
     }
+}
+
+TEST_F(FadeTest, TheCallbackRunsOncePerFadeEvenWhenUpdatesRunWithoutTheirRender)
+{
+    StartFade(0, 1, CountCallback, 1000, 0);
+    EXPECT_EQ(g_bFadeActive, 1);
+    g_dwCurTime = 1001;
+    // Two frames whose scene update returned 0: no render ends the fade.
+    UpdateFade();
+    UpdateFade();
+    EXPECT_EQ(g_callbacks, 1);
+    EXPECT_EQ(g_bFadeActive, 1);
+    UpdateFade();
+    RenderFade();
+    EXPECT_EQ(g_callbacks, 1);
+    EXPECT_EQ(g_bFadeActive, 0);
+
+    // A new fade is armed again.
+    g_dwCurTime = 2000;
+    StartFade(0, 0, CountCallback, 10, 0);
+    g_dwCurTime = 2011;
+    UpdateFade();
+    UpdateFade();
+    EXPECT_EQ(g_callbacks, 2);
+
+    // A fade started by the callback keeps its own callback.
+    StartFade(0, 1, ChainCallback, 10, 0);
+    g_dwCurTime = 2022;
+    UpdateFade();
+    EXPECT_EQ(g_callbacks, 3);
+    EXPECT_EQ(g_Fade.pfnCallback, &CountCallback);
+    g_dwCurTime = 2123;
+    UpdateFade();
+    EXPECT_EQ(g_callbacks, 4);
 }
 
 TEST_F(FadeTest, AlphaIsSetOnlyByTheNextUpdate)
@@ -116,7 +160,7 @@ TEST_F(FadeTest, AHiddenFadeKeepsItsTimingAndCallback)
     EXPECT_EQ(g_callbacks, 1);
     EXPECT_EQ(g_Fade.fAlpha, 1.0f);
     RenderFade();
-    EXPECT_EQ(g_Fade.bActive, 0);
+    EXPECT_EQ(g_bFadeActive, 0);
 }
 
 TEST_F(FadeTest, ANewFadeReplacesTheRunningOne)

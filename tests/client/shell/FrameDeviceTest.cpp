@@ -167,9 +167,20 @@ TEST_F(FrameDeviceTest, TheFadeQuadIsDrawnBlendedUntilItIsUncovered)
     RenderFade();
     EXPECT_EQ(device.Count(D3DCall::DrawPrimitive), 0u);
 
+    // A hidden fade out reaches full cover and still draws nothing.
+    StartFade(0, 1, nullptr, 100, 1);
+    QuorGameEngine::g_dwCurTime = 350;
+    UpdateFade();
+    EXPECT_EQ(g_Fade.fAlpha, 1.0f);
+    device.ClearCalls();
+    RenderFade();
+    EXPECT_EQ(device.Count(D3DCall::DrawPrimitive), 0u);
+    EXPECT_EQ(device.Count(D3DCall::SetRenderState), 0u);
+
     ReleaseFade();
     EXPECT_FALSE(g_FadeQuad.Created());
     g_Fade = sFadeState{};
+    g_bFadeActive = 0;
     QuorGameEngine::g_dwCurTime = 0;
 }
 

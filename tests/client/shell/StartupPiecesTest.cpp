@@ -7,12 +7,11 @@
 #include "world/WorldGlobals.h"
 
 #include "data/StringTable.h"
-#include "shell/ClientStartup.h"
-#include "shell/WindowProc.h"
-#include "shell/Fade.h"
 #include "scenes/IntroScene.h"
-#include "shell/Music.h"
 #include "scenes/Scene.h"
+#include "shell/ClientStartup.h"
+#include "shell/Fade.h"
+#include "shell/WindowProc.h"
 #include "world/CharacterPool.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
@@ -45,20 +44,6 @@ TEST(CandidateLine, NumbersUpToNineTwoByteCandidates)
     };
     for (const Case& c : cases)
         EXPECT_EQ(BuildCandidateText(c.list), c.text) << c.list;
-}
-
-TEST(MusicPlayer, StartsWithTwoIdleSlotsAtTheMasterVolumeAndGoesAway)
-{
-    EXPECT_EQ(GetMusicVolume(), -1);
-    EXPECT_EQ(InitMusic(200), 1);
-    EXPECT_EQ(GetMusicVolume(), 200);
-    EXPECT_EQ(GetMusicSlotState(0), MUSIC_IDLE);
-    EXPECT_EQ(GetMusicSlotState(1), MUSIC_IDLE);
-    EXPECT_EQ(GetMusicSlotState(2), -1);
-    EXPECT_EQ(g_nCurMusicSlot, 0);
-    EXPECT_EQ(ReleaseMusic(), 1);
-    EXPECT_EQ(GetMusicVolume(), -1);
-    EXPECT_EQ(ReleaseMusic(), 1) << "a second release is harmless";
 }
 
 class GameStartTest : public ::testing::Test {

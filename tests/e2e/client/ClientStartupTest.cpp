@@ -15,7 +15,7 @@
 #include <X11/Xutil.h>
 
 #include "ChildProcess.h"
-#include "GameSite.h"
+#include "shared/GameSite.h"
 #include "ScopedTempDir.h"
 #include "writers/ClientInstallWriter.h"
 #include "writers/ImageWriter.h"

@@ -1,6 +1,10 @@
 // Frame-buffer blending and the alpha test against the Direct3D 9 formulas.
 #include "ConformanceFrame.h"
 
+#include <utility>
+
+#include "d3d9/RecordingDevice.h"
+
 namespace {
 
 constexpr DWORD kSource = 0x80C06040;
@@ -102,23 +106,44 @@ TEST_F(BlendPairs, EveryFactorAndOperationMatchesTheFormula)
     }
 }
 
+// Each blend state set to a code, then to 0: the code stays. Ends with ONE, ONE, REVSUBTRACT.
+void ExpectZeroBlendCodesKeepTheState(IDirect3DDevice9* d)
+{
+    const std::pair<D3DRENDERSTATETYPE, DWORD> states[] = {
+        {D3DRS_SRCBLEND, D3DBLEND_ONE},
+        {D3DRS_DESTBLEND, D3DBLEND_ONE},
+        {D3DRS_BLENDOP, D3DBLENDOP_REVSUBTRACT},
+    };
+    for (const auto& [state, code] : states) {
+        SCOPED_TRACE(::testing::Message() << "render state " << state);
+        ASSERT_EQ(d->SetRenderState(state, code), D3D_OK);
+        EXPECT_EQ(d->SetRenderState(state, 0), D3D_OK);
+        DWORD back = 0;
+        ASSERT_EQ(d->GetRenderState(state, &back), D3D_OK);
+        EXPECT_EQ(back, code);
+    }
+}
+
 TEST_F(BlendPairs, ABlendCodeOfZeroLeavesTheStateAsItWas)
 {
     const Cell cell = NextCell();
     FillCell(cell, kDest);
     Device()->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    Device()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
-    Device()->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-    Device()->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_REVSUBTRACT);
-    Device()->SetRenderState(D3DRS_SRCBLEND, 0);
-    Device()->SetRenderState(D3DRS_DESTBLEND, 0);
-    Device()->SetRenderState(D3DRS_BLENDOP, 0);
-    DWORD source = 0;
-    Device()->GetRenderState(D3DRS_SRCBLEND, &source);
-    EXPECT_EQ(source, static_cast<DWORD>(D3DBLEND_ONE));
+    ExpectZeroBlendCodesKeepTheState(Device());
     FillCell(cell, kSource);
     Capture();
     EXPECT_TRUE(Near(CellPixel(cell), Expected(D3DBLENDOP_REVSUBTRACT, D3DBLEND_ONE, D3DBLEND_ONE, kSource, kDest)));
+}
+
+// The recording device keeps the state as the device does, while the call is recorded as made.
+TEST(RecordingBlendStates, ABlendCodeOfZeroLeavesTheStateAsItWas)
+{
+    RecordingDevice device;
+    ExpectZeroBlendCodesKeepTheState(&device);
+    const RecordedCall* last = device.Last(D3DCall::SetRenderState);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->args[0], static_cast<DWORD>(D3DRS_BLENDOP));
+    EXPECT_EQ(last->args[1], 0u);
 }
 
 TEST_F(BlendPairs, StatesPersistAcrossDrawsAndFrames)

@@ -1,7 +1,9 @@
 // Pixel centres, coverage, culling, the viewport, depth, and the draw calls.
 #include "ConformanceFrame.h"
 
+#include <bit>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -183,6 +185,50 @@ TEST_F(Rasterization, DepthTestAndWritesFollowTheirStates)
     Capture();
     EXPECT_TRUE(Near(CellPixel(nearFirst), Rgb{255, 0, 0}));
     EXPECT_TRUE(Near(CellPixel(noWrite), Rgb{0, 0, 255}));
+}
+
+// States the device stores and reads back but does not carry out: each is named once on
+// standard error when it first leaves its default, and a quad drawn under all of them is
+// drawn as without them.
+TEST_F(Rasterization, StatesNotCarriedOutReadBackAndAreReportedOnce)
+{
+    struct Case {
+        D3DRENDERSTATETYPE state;
+        const char* name;
+        DWORD value;
+        DWORD byDefault;
+    };
+    const Case cases[] = {
+        {D3DRS_STENCILENABLE, "D3DRS_STENCILENABLE", TRUE, FALSE},
+        {D3DRS_SCISSORTESTENABLE, "D3DRS_SCISSORTESTENABLE", TRUE, FALSE},
+        {D3DRS_FILLMODE, "D3DRS_FILLMODE", D3DFILL_WIREFRAME, D3DFILL_SOLID},
+        {D3DRS_POINTSIZE, "D3DRS_POINTSIZE", std::bit_cast<DWORD>(4.0f), std::bit_cast<DWORD>(1.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Device()->SetRenderState(c.state, c.byDefault), D3D_OK);
+        EXPECT_EQ(Device()->SetRenderState(c.state, c.value), D3D_OK);
+        EXPECT_EQ(Device()->SetRenderState(c.state, c.byDefault), D3D_OK);
+        EXPECT_EQ(Device()->SetRenderState(c.state, c.value), D3D_OK);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        DWORD back = 0;
+        EXPECT_EQ(Device()->GetRenderState(c.state, &back), D3D_OK);
+        EXPECT_EQ(back, c.value);
+        std::size_t mentions = 0;
+        for (std::size_t at = said.find(c.name); at != std::string::npos; at = said.find(c.name, at + 1)) {
+            ++mentions;
+        }
+        EXPECT_EQ(mentions, 1u) << said;
+    }
+    const Cell cell = NextCell();
+    DrawQuad(static_cast<float>(cell.x + 2), static_cast<float>(cell.y + 2), static_cast<float>(cell.x + 14),
+             static_cast<float>(cell.y + 14), 0xFF00FF00);
+    for (const Case& c : cases) {
+        EXPECT_EQ(Device()->SetRenderState(c.state, c.byDefault), D3D_OK);
+    }
+    Capture();
+    EXPECT_TRUE(Near(CellPixel(cell), Rgb{0, 255, 0}));
 }
 
 class DrawCalls : public D3D9Frame {

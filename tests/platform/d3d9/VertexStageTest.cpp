@@ -868,7 +868,7 @@ class VertexBlending : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        d3d9::ResetToDefaults(m_state, D3DPRESENT_PARAMETERS{});
+        d3d9_detail::ResetToDefaults(m_state, D3DPRESENT_PARAMETERS{});
         m_state.render[D3DRS_VERTEXBLEND] = D3DVBF_3WEIGHTS;
         m_state.render[D3DRS_INDEXEDVERTEXBLENDENABLE] = TRUE;
     }
@@ -885,12 +885,12 @@ protected:
     std::vector<std::byte> Blend(const SkinVertex& vertex, std::size_t stride = sizeof(SkinVertex))
     {
         std::vector<std::byte> out;
-        d3d9::BlendVertices(m_state, d3d9::DescribeVertexFormat(kSkinFVF), reinterpret_cast<const std::byte*>(&vertex),
+        d3d9_detail::BlendVertices(m_state, d3d9_detail::DescribeVertexFormat(kSkinFVF), reinterpret_cast<const std::byte*>(&vertex),
                             1, stride, out);
         return out;
     }
 
-    d3d9::DeviceState m_state;
+    d3d9_detail::DeviceState m_state;
 };
 
 TEST_F(VertexBlending, PositionsTakeTheWeightedMatricesWithIndicesClampedToThoseSet)
@@ -970,7 +970,7 @@ TEST_F(VertexBlending, AStrideShorterThanTheFormatLeavesTheVerticesAsGiven)
     SetBones(4);
     const std::array<float, 12> data{1, 2, 3, 0.5f, 4, 5, 6, 0.5f, 7, 8, 9, 0.5f};
     std::vector<std::byte> out;
-    d3d9::BlendVertices(m_state, d3d9::DescribeVertexFormat(kSkinFVF), reinterpret_cast<const std::byte*>(data.data()),
+    d3d9_detail::BlendVertices(m_state, d3d9_detail::DescribeVertexFormat(kSkinFVF), reinterpret_cast<const std::byte*>(data.data()),
                         3, 16, out);
     ASSERT_EQ(out.size(), sizeof data);
     EXPECT_EQ(std::memcmp(out.data(), data.data(), sizeof data), 0);

@@ -267,7 +267,8 @@ TEST_F(SurfaceSave, ASecondSaveReplacesTheFile)
     EXPECT_EQ(picture.bytes, (std::vector<std::uint8_t>{0, 0, 255, 0, 0, 255, 0, 0, 255}));
 }
 
-// The screenshot path: the GL device's back buffer, read top row first.
+// The screenshot path: the GL device's back buffer, read top row first, in the window's colour
+// depth and in the 16-bit colour option of a full-screen device.
 TEST(BackBufferSave, TheFileIsUprightAndHasTheFramesColours)
 {
     if (std::getenv("DISPLAY") == nullptr) {
@@ -279,49 +280,67 @@ TEST(BackBufferSave, TheFileIsUprightAndHasTheFramesColours)
     struct VideoQuit {
         ~VideoQuit() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
     } videoQuit;
-    const std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window(
-        SDL_CreateWindow("save", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN), &SDL_DestroyWindow);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = kWidth;
-    parameters.BackBufferHeight = kHeight;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.Windowed = TRUE;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D16;
-    parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    IDirect3DDevice9* made = nullptr;
-    ASSERT_EQ(D3D9_CreateDeviceOnSdlWindow(window.get(), &parameters, &made), D3D_OK);
-    const std::unique_ptr<IDirect3DDevice9, Releaser> device(made);
-
-    // Blue frame with a red band over the top 40 rows and a green block at the bottom right.
-    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
-    const D3DRECT band{0, 0, kWidth, 40};
-    ASSERT_EQ(device->Clear(1, &band, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
-    const D3DRECT block{120, 90, kWidth, kHeight};
-    ASSERT_EQ(device->Clear(1, &block, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
-
-    IDirect3DSurface9* raw = nullptr;
-    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
-    const SurfacePtr backBuffer(raw);
-    const ScopedTempDir dir;
-    const std::filesystem::path file = dir.Path() / "frame.jpg";
-    ASSERT_EQ(D3DXSaveSurfaceToFileA(file.string().c_str(), D3DXIFF_JPG, backBuffer.get(), nullptr, nullptr), D3D_OK);
-
-    const Picture picture = Load(file, 3);
-    ASSERT_EQ(picture.width, kWidth);
-    ASSERT_EQ(picture.height, kHeight);
-    const auto near = [&](int x, int y, int r, int g, int b) {
-        const std::uint8_t* p = picture.At(x, y);
-        EXPECT_NEAR(p[0], r, 24) << x << "," << y;
-        EXPECT_NEAR(p[1], g, 24) << x << "," << y;
-        EXPECT_NEAR(p[2], b, 24) << x << "," << y;
+    struct Case {
+        const char* name;
+        D3DFORMAT format;
+        BOOL windowed;
+        // JPEG's error, plus 5 and 6 bits' steps for the 16-bit frame.
+        int tolerance;
     };
-    near(80, 10, 255, 0, 0);   // top band
-    near(40, 80, 0, 0, 255);   // middle
-    near(140, 110, 0, 255, 0); // bottom right
-    near(20, 110, 0, 0, 255);  // bottom left
+    const Case cases[] = {
+        {"X8R8G8B8 window", D3DFMT_X8R8G8B8, TRUE, 24},
+        {"R5G6B5 full screen", D3DFMT_R5G6B5, FALSE, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window(
+            SDL_CreateWindow("save", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN), &SDL_DestroyWindow);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.BackBufferWidth = kWidth;
+        parameters.BackBufferHeight = kHeight;
+        parameters.BackBufferFormat = c.format;
+        parameters.Windowed = c.windowed;
+        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        parameters.EnableAutoDepthStencil = TRUE;
+        parameters.AutoDepthStencilFormat = D3DFMT_D16;
+        parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        IDirect3DDevice9* made = nullptr;
+        ASSERT_EQ(D3D9_CreateDeviceOnSdlWindow(window.get(), &parameters, &made), D3D_OK);
+        const std::unique_ptr<IDirect3DDevice9, Releaser> device(made);
+
+        // Blue frame with a red band over the top 40 rows and a green block at the bottom right.
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+        const D3DRECT band{0, 0, kWidth, 40};
+        ASSERT_EQ(device->Clear(1, &band, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+        const D3DRECT block{120, 90, kWidth, kHeight};
+        ASSERT_EQ(device->Clear(1, &block, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+
+        IDirect3DSurface9* raw = nullptr;
+        ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
+        const SurfacePtr backBuffer(raw);
+        D3DSURFACE_DESC description{};
+        ASSERT_EQ(backBuffer->GetDesc(&description), D3D_OK);
+        EXPECT_EQ(description.Format, c.format);
+        const ScopedTempDir dir;
+        const std::filesystem::path file = dir.Path() / "frame.jpg";
+        ASSERT_EQ(D3DXSaveSurfaceToFileA(file.string().c_str(), D3DXIFF_JPG, backBuffer.get(), nullptr, nullptr),
+                  D3D_OK);
+
+        const Picture picture = Load(file, 3);
+        ASSERT_EQ(picture.width, kWidth);
+        ASSERT_EQ(picture.height, kHeight);
+        const auto near = [&](int x, int y, int r, int g, int b) {
+            const std::uint8_t* p = picture.At(x, y);
+            EXPECT_NEAR(p[0], r, c.tolerance) << x << "," << y;
+            EXPECT_NEAR(p[1], g, c.tolerance) << x << "," << y;
+            EXPECT_NEAR(p[2], b, c.tolerance) << x << "," << y;
+        };
+        near(80, 10, 255, 0, 0); // top band
+        near(40, 80, 0, 0, 255); // middle
+        near(140, 110, 0, 255, 0); // bottom right
+        near(20, 110, 0, 0, 255); // bottom left
+    }
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 
 #include "d3d9/D3D9.h"
 
-namespace d3d9 {
+namespace d3d9_detail {
 struct DeviceState;
 }
 
@@ -153,7 +153,7 @@ private:
     void MakeTargets();
     void ReleaseTargets();
 
-    std::unique_ptr<d3d9::DeviceState> m_state;
+    std::unique_ptr<d3d9_detail::DeviceState> m_state;
     D3DPRESENT_PARAMETERS m_parameters{};
     std::vector<RecordedCall> m_calls;
     std::vector<D3DCall> m_failing;

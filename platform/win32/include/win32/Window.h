@@ -3,6 +3,8 @@
 // their Windows values because data and peers use them.
 #pragma once
 
+#include <vector>
+
 #include "win32/Types.h"
 
 // ---- window messages --------------------------------------------------------
@@ -300,6 +302,21 @@ HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
 HCURSOR LoadCursorFromFileA(const char* path);
 // The same from the bytes of such a file (tests and fuzzing).
 HCURSOR Win32_CreateCursorFromMemory(const void* data, std::size_t size);
+// Test machinery: what a cursor handle holds, its frames and its steps.
+struct Win32_CursorFrameInfo {
+    int width;
+    int height;
+    int hotX;
+    int hotY;
+    std::vector<DWORD> argb; // width x height, top row first, 0xAARRGGBB
+};
+struct Win32_CursorInfo {
+    std::vector<Win32_CursorFrameInfo> frames;
+    std::vector<int> sequence; // frame per step
+    std::vector<DWORD> stepMs; // each step's duration
+};
+// FALSE for a handle that is not a cursor.
+BOOL Win32_DescribeCursor(HCURSOR cursor, Win32_CursorInfo* info);
 BOOL DestroyCursor(HCURSOR cursor);
 
 // ---- keyboard hook ----------------------------------------------------------

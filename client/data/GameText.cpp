@@ -1,0 +1,64 @@
+#include "data/GameText.h"
+
+#include <cstdio>
+
+namespace {
+
+struct ZoneNames {
+    int mapId;
+    const char* name;
+    const char* shortName;
+};
+
+// kept: map 8 has no name; map 9's is empty.
+constexpr ZoneNames kZoneNames[] = {
+    {1, "Bizzare Rock", "Bizzare Rock"},
+    {2, "Volcano Area", "Volcano"},
+    {3, "Glacier Area", "Glacier"},
+    {4, "Desert Area", "Desert"},
+    {5, "Swamp Area", "Swamp"},
+    {6, "Prairie Area", "Prairie"},
+    {7, "Alpine Area", "Alpine"},
+    {9, "", ""},
+    {10, "Arena", "Arena"},
+    {11, "Poison Magic Cave", "Poison Magic Cave"},
+    {12, "Blood Evil Castle", "Blood Evil Castle"},
+};
+
+const ZoneNames* FindZone(int mapId)
+{
+    for (const ZoneNames& zone : kZoneNames) {
+        if (zone.mapId == mapId)
+            return &zone;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QuorGameEngine::sString FormatNumberComma(int value)
+{
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%d", value);
+    const int sign = value < 0 ? 1 : 0;
+    QuorGameEngine::sString text(digits, static_cast<std::size_t>(sign));
+    for (int i = sign; i < length; ++i) {
+        // A separator before every group of three counted from the right.
+        if (i > sign && (length - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+const char* GetZoneName(int mapId)
+{
+    const ZoneNames* zone = FindZone(mapId);
+    return zone != nullptr ? zone->name : "?";
+}
+
+const char* GetZoneShortName(int mapId)
+{
+    const ZoneNames* zone = FindZone(mapId);
+    return zone != nullptr ? zone->shortName : "?";
+}

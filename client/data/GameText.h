@@ -1,0 +1,12 @@
+// Texts many windows share: amounts with thousands separators and the names of the maps.
+#pragma once
+
+#include "QuorGameEngine/ScreenTypes.h"
+
+// The value in decimal with "," between groups of three digits from the right; a minus sign
+// stays in front ("-1,234,567").
+QuorGameEngine::sString FormatNumberComma(int value);
+// The map's name ("Volcano Area"), or "?" for an id without a name.
+const char* GetZoneName(int mapId);
+// The shorter name ("Volcano"), or "?".
+const char* GetZoneShortName(int mapId);

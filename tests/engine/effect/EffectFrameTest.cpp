@@ -1,0 +1,399 @@
+// One frame on the engine's device in a window: a textured quad drawn first (its texture left
+// bound), a fading weapon trail, an additive line particle and the shadow texture of a skinned
+// box, on a grey background. The frame is saved as a PNG next to the build for a person to
+// look at; probes are compared with values worked out here.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "QuorGameEngine/Camera.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/EngineCreateInfo.h"
+#include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/LineParticle.h"
+#include "QuorGameEngine/ShadowTexture.h"
+#include "QuorGameEngine/SwordTrace.h"
+#include "d3d9/D3D9.h"
+#include "win32/Window.h"
+
+namespace {
+
+using QuorGameEngine::CCamera;
+using QuorGameEngine::CLineParticle;
+using QuorGameEngine::cShadow;
+using QuorGameEngine::CSwordTrace;
+using QuorGameEngine::Matrix4x4;
+using QuorGameEngine::Vector3;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kGrey = 0x60;
+constexpr DWORD kBackground = D3DCOLOR_XRGB(kGrey, kGrey, kGrey);
+constexpr float kPi = 3.14159274f;
+
+struct Releaser {
+    void operator()(IDirect3DUnknown* object) const
+    {
+        if (object != nullptr) {
+            object->Release();
+        }
+    }
+};
+template<class T> using ComPtr = std::unique_ptr<T, Releaser>;
+
+struct WindowCloser {
+    void operator()(HWND window) const { DestroyWindow(window); }
+};
+using WindowPtr = std::unique_ptr<std::remove_pointer_t<HWND>, WindowCloser>;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+D3DMATRIX ToDevice(const Matrix4x4& m)
+{
+    D3DMATRIX d{};
+    std::memcpy(&d, m.m, sizeof(d));
+    return d;
+}
+
+// Pre-transformed, coloured and textured: the client's 2D quads.
+struct ScreenVertex {
+    float x, y, z, rhw;
+    DWORD color;
+    float u, v;
+};
+constexpr DWORD kScreenFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+// 48 bytes: position, three weights, four blend indices, normal, texture coordinates.
+struct SkinnedVertex {
+    float x, y, z;
+    float weight[3];
+    DWORD blendIndices;
+    float nx, ny, nz;
+    float u, v;
+};
+static_assert(sizeof(SkinnedVertex) == 48);
+
+constexpr float kBoxHalf[3] = {0.3f, 0.2f, 0.4f};
+// The box's corners: bit 0 picks +x, bit 1 +y, bit 2 +z.
+constexpr WORD kBoxFaces[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+
+Vector3 BoxCorner(int i)
+{
+    return {(i & 1) != 0 ? kBoxHalf[0] : -kBoxHalf[0], (i & 2) != 0 ? kBoxHalf[1] : -kBoxHalf[1],
+            (i & 4) != 0 ? kBoxHalf[2] : -kBoxHalf[2]};
+}
+
+// Where a box corner lands in the 128 x 128 shadow texture, in pixels: moved by (1, 1, 0) and
+// seen from (0, 2, 0) towards (1, 1, 0), a model point m lies at (-m.z, (m.x + m.y) / sqrt 2,
+// (m.x - m.y + 2) / sqrt 2) in view space; the projection scales x / z and y / z so that the
+// largest of each reaches 0.98.
+struct ShadowProjection {
+    float scaleX = 0.0f;
+    float scaleY = 0.0f;
+
+    static Vector3 View(const Vector3& m)
+    {
+        const float r = 1.0f / std::sqrt(2.0f);
+        return {-m.z, (m.x + m.y) * r, (m.x - m.y + 2.0f) * r};
+    }
+    ShadowProjection()
+    {
+        float largestX = 0.0f;
+        float largestY = 0.0f;
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 v = View(BoxCorner(i));
+            largestX = std::max(largestX, std::fabs(v.x / v.z));
+            largestY = std::max(largestY, std::fabs(v.y / v.z));
+        }
+        scaleX = 0.98f / largestX;
+        scaleY = 0.98f / largestY;
+    }
+    // Pixel coordinates with the texture's top-left corner at (0, 0).
+    void Pixel(int corner, float& px, float& py) const
+    {
+        const Vector3 v = View(BoxCorner(corner));
+        px = (v.x / v.z * scaleX + 1.0f) * 64.0f;
+        py = (1.0f - v.y / v.z * scaleY) * 64.0f;
+    }
+};
+
+// The engine's own device on a 1024 x 768 window, made and released the engine's way.
+class EffectFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QuorGameEngine::BuildSinTable();
+        m_savedInfo = QuorGameEngine::g_EngineInfo;
+        m_savedCamera = QuorGameEngine::g_pCurrentCamera;
+
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = FrameWindowProc;
+        windowClass.lpszClassName = "EffectFrame";
+        RegisterClassA(&windowClass);
+        m_window.reset(CreateWindowExA(0, "EffectFrame", "effects", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                                       nullptr, nullptr));
+        ASSERT_TRUE(m_window);
+        QuorGameEngine::g_EngineInfo.hWnd = m_window.get();
+        QuorGameEngine::g_EngineInfo.wWidth = kWidth;
+        QuorGameEngine::g_EngineInfo.wHeight = kHeight;
+        ASSERT_EQ(QuorGameEngine::Initialize3DDevice(m_window.get(), 0, kWidth, kHeight, 0), 1);
+        m_deviceMade = true;
+    }
+    void TearDown() override
+    {
+        if (m_deviceMade) {
+            QuorGameEngine::g_Device.Clear();
+            QuorGameEngine::Uninitialize3DDevice();
+        }
+        QuorGameEngine::g_pCurrentCamera = m_savedCamera;
+        QuorGameEngine::g_EngineInfo = m_savedInfo;
+        m_window.reset();
+    }
+
+    // Reads the back buffer (blue, green, red, unused in memory) as RGB rows.
+    static std::vector<unsigned char> Capture()
+    {
+        std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
+        IDirect3DSurface9* raw = nullptr;
+        EXPECT_EQ(QuorGameEngine::g_pDirect3DDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
+        ComPtr<IDirect3DSurface9> surface(raw);
+        if (!surface) {
+            return rgb;
+        }
+        D3DLOCKED_RECT locked{};
+        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* row =
+                static_cast<const unsigned char*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
+            for (int x = 0; x < kWidth; ++x) {
+                unsigned char* o = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
+                o[0] = row[x * 4 + 2];
+                o[1] = row[x * 4 + 1];
+                o[2] = row[x * 4 + 0];
+            }
+        }
+        EXPECT_EQ(surface->UnlockRect(), D3D_OK);
+        return rgb;
+    }
+
+    WindowPtr m_window;
+
+private:
+    bool m_deviceMade = false;
+    sQuorGameEngine_CreateInfo m_savedInfo{};
+    CCamera* m_savedCamera = nullptr;
+};
+
+void ExpectColour(const Rgb& actual, const Rgb& expected, int tolerance, const std::string& what)
+{
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << what << ": red";
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << what << ": green";
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << what << ": blue";
+}
+
+// A 2 x 2 texture of one opaque colour.
+ComPtr<IDirect3DTexture9> SolidTexture(IDirect3DDevice9* d, DWORD colour)
+{
+    IDirect3DTexture9* raw = nullptr;
+    EXPECT_EQ(d->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &raw, nullptr), D3D_OK);
+    ComPtr<IDirect3DTexture9> texture(raw);
+    D3DLOCKED_RECT locked{};
+    if (texture && SUCCEEDED(texture->LockRect(0, &locked, nullptr, 0))) {
+        for (int y = 0; y < 2; ++y) {
+            auto* row = reinterpret_cast<DWORD*>(static_cast<unsigned char*>(locked.pBits) + y * locked.Pitch);
+            row[0] = row[1] = colour;
+        }
+        texture->UnlockRect(0);
+    }
+    return texture;
+}
+
+TEST_F(EffectFrame, TrailRibbonAndShadowOverGrey)
+{
+    // Eye at (0, 0, -10) looking along +z: the plane z = 0 shows about 92.7 pixels a unit.
+    CCamera camera;
+    camera.SetView({0, 0, -10}, {0, 0, 0}, {0, 1, 0});
+    camera.SetProjection(kPi / 4, 0.75f, 1.0f, 100.0f);
+    QuorGameEngine::g_pCurrentCamera = &camera;
+
+    IDirect3DDevice9* d = QuorGameEngine::g_pDirect3DDevice;
+    const D3DMATRIX view = ToDevice(camera.m_matView);
+    const D3DMATRIX projection = ToDevice(camera.m_matProj);
+
+    // A swing sweeping right: samples 0.6 apart from x = -4, base at y 0.5, tip at y 2.5; five
+    // frames of 33 ms leave alphas 0, 24, 50, 76, 102 and 128.
+    CSwordTrace trail;
+    ASSERT_EQ(trail.Init(), 1);
+    trail.SetVisible(1);
+    const auto swingX = [](int k) { return -4.0f + 0.6f * static_cast<float>(k); };
+    trail.Start({swingX(0), 0.5f, 0}, {swingX(0), 2.5f, 0}, 200, 200, 200);
+    for (int k = 1; k <= 5; ++k) {
+        trail.Update(33, {swingX(k), 0.5f, 0}, {swingX(k), 2.5f, 0});
+    }
+    ASSERT_EQ(trail.m_nQuads, 5);
+
+    // A missile flying right along y = -2 from x = 0, a point every 50 ms, 0.8 apart: point k
+    // has lost 30 for each of the 6 - k updates since it was taken.
+    CLineParticle ribbon;
+    ASSERT_EQ(ribbon.Init(), 1);
+    const auto flightX = [](int k) { return 0.8f * static_cast<float>(k); };
+    ribbon.Start({flightX(0), -2.0f, 0});
+    for (int k = 1; k <= 6; ++k) {
+        ribbon.Update(50, {flightX(k), -2.0f, 0});
+    }
+    ASSERT_EQ(ribbon.m_nQuads, 6);
+
+    // A skinned box whose vertices all hang on bone 0.
+    cShadow shadow;
+    ASSERT_NE(shadow.m_pShadowTexture, nullptr);
+    IDirect3DVertexBuffer9* rawVertices = nullptr;
+    ASSERT_EQ(d->CreateVertexBuffer(8 * sizeof(SkinnedVertex), 0, 0x111C, D3DPOOL_MANAGED, &rawVertices, nullptr),
+              D3D_OK);
+    const ComPtr<IDirect3DVertexBuffer9> boxVertices(rawVertices);
+    void* data = nullptr;
+    ASSERT_EQ(boxVertices->Lock(0, 0, &data, 0), D3D_OK);
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 p = BoxCorner(i);
+        const SkinnedVertex v{p.x, p.y, p.z, {1.0f, 0.0f, 0.0f}, 0, 0, 1, 0, 0, 0};
+        std::memcpy(static_cast<unsigned char*>(data) + i * sizeof(SkinnedVertex), &v, sizeof(v));
+    }
+    boxVertices->Unlock();
+    IDirect3DIndexBuffer9* rawIndices = nullptr;
+    ASSERT_EQ(d->CreateIndexBuffer(sizeof(kBoxFaces), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &rawIndices, nullptr),
+              D3D_OK);
+    const ComPtr<IDirect3DIndexBuffer9> boxIndices(rawIndices);
+    ASSERT_EQ(boxIndices->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, kBoxFaces, sizeof(kBoxFaces));
+    boxIndices->Unlock();
+    ASSERT_EQ(shadow.Detect(boxVertices.get(), 8, 12), 1);
+
+    const ComPtr<IDirect3DTexture9> green = SolidTexture(d, 0xFF00FF00);
+    ASSERT_TRUE(green);
+
+    ASSERT_EQ(QuorGameEngine::ClearScene(kBackground), 1);
+    ASSERT_EQ(QuorGameEngine::BeginScene(), 1);
+    QuorGameEngine::g_Device.Clear();
+    d->SetTransform(D3DTS_VIEW, &view);
+    d->SetTransform(D3DTS_PROJECTION, &projection);
+    d->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    d->SetRenderState(D3DRS_LIGHTING, FALSE);
+    const D3DMATRIX identity = ToDevice(Matrix4x4());
+    for (DWORD bone = 1; bone < 4; ++bone) {
+        d->SetTransform(D3DTS_WORLDMATRIX(bone), &identity);
+    }
+
+    // What the character's parts would leave: their texture bound through the state cache.
+    const ScreenVertex quad[4] = {{880, 620, 0, 1, 0xFFFFFFFF, 0, 0},
+                                  {1000, 620, 0, 1, 0xFFFFFFFF, 1, 0},
+                                  {880, 740, 0, 1, 0xFFFFFFFF, 0, 1},
+                                  {1000, 740, 0, 1, 0xFFFFFFFF, 1, 1}};
+    QuorGameEngine::g_Device.SetTexture(0, green.get());
+    QuorGameEngine::g_Device.SetFVF(kScreenFVF);
+    ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex)), D3D_OK);
+
+    trail.Render();
+    ribbon.Render();
+    ASSERT_EQ(shadow.Render(boxIndices.get()), 1);
+    ASSERT_EQ(QuorGameEngine::EndScene(), 1);
+
+    const std::vector<unsigned char> rgb = Capture();
+    const std::string path = std::string(QUOR_BINARY_DIR) + "/effect_trail_ribbon_shadow.png";
+    EXPECT_NE(stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
+    EXPECT_EQ(QuorGameEngine::PresentScene(), 1);
+
+    const auto pixel = [&rgb](long x, long y) {
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
+        return Rgb{p[0], p[1], p[2]};
+    };
+    const auto pixelAt = [&](const Vector3& world) {
+        const Vector3 screen = camera.WorldToScreen(world);
+        return pixel(std::lround(screen.x), std::lround(screen.y));
+    };
+
+    ExpectColour(pixel(940, 680), {0, 255, 0}, 1, "the textured quad");
+
+    // Trail: the alpha runs linearly from sample k's to sample k + 1's across quad k, and the
+    // colour (200, 200, 200) is blended over the grey by it.
+    for (const int k : {1, 3, 4}) {
+        for (const float t : {0.25f, 0.5f, 0.75f}) {
+            const float alpha = static_cast<float>(trail.m_nAlpha[k]) +
+                                static_cast<float>(trail.m_nAlpha[k + 1] - trail.m_nAlpha[k]) * t;
+            const float a = alpha / 255.0f;
+            const int channel = static_cast<int>(std::lround(200.0f * a + static_cast<float>(kGrey) * (1.0f - a)));
+            const float x = swingX(k) + 0.6f * t;
+            ExpectColour(pixelAt({x, 1.5f, 0}), {channel, channel, channel}, 3,
+                         "trail quad " + std::to_string(k) + " at " + std::to_string(t));
+        }
+    }
+    ExpectColour(pixelAt({swingX(5) + 0.3f, 1.5f, 0}), {kGrey, kGrey, kGrey}, 0, "past the trail's newest sample");
+
+    // Ribbon: segment k is drawn in point k's brightness and added to the grey.
+    for (int k = 0; k < 3; ++k) {
+        const int brightness = 255 - 30 * (6 - k);
+        const int channel = std::min(255, kGrey + brightness);
+        ExpectColour(pixelAt({flightX(k) + 0.4f, -2.0f, 0}), {channel, channel, channel}, 2,
+                     "ribbon segment " + std::to_string(k));
+    }
+    ExpectColour(pixelAt({flightX(2) + 0.4f, -2.3f, 0}), {kGrey, kGrey, kGrey}, 0, "beside the ribbon");
+
+    // Shadow: the box's silhouette, near black on white, fills the top-left 128 x 128 square
+    // to within 2 % of its edges.
+    const ShadowProjection projected;
+    float left = 128, right = 0, top = 128, bottom = 0;
+    for (int i = 0; i < 8; ++i) {
+        float px = 0;
+        float py = 0;
+        projected.Pixel(i, px, py);
+        left = std::min(left, px);
+        right = std::max(right, px);
+        top = std::min(top, py);
+        bottom = std::max(bottom, py);
+    }
+    ASSERT_LE(std::min(left, 128.0f - right), 128.0f * 0.02f);
+    ASSERT_LE(std::min(top, 128.0f - bottom), 128.0f * 0.02f);
+    int darkLeft = 128, darkRight = -1, darkTop = 128, darkBottom = -1;
+    int unclear = 0;
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const Rgb p = pixel(x, y);
+            if (p.r <= 2 && p.g <= 2 && p.b <= 2) {
+                darkLeft = std::min(darkLeft, x);
+                darkRight = std::max(darkRight, x);
+                darkTop = std::min(darkTop, y);
+                darkBottom = std::max(darkBottom, y);
+            } else if (p.r != 255 || p.g != 255 || p.b != 255) {
+                ++unclear;
+            }
+        }
+    }
+    EXPECT_EQ(unclear, 0) << "every pixel of the square is the silhouette or the white around it";
+    // Pixel i covers [i, i + 1) of the texture: the dark span runs from the left edge's pixel to
+    // the one holding the right edge, within a pixel for the sampling.
+    EXPECT_NEAR(darkLeft, std::floor(left), 1.0);
+    EXPECT_NEAR(darkRight, std::floor(right), 1.0);
+    EXPECT_NEAR(darkTop, std::floor(top), 1.0);
+    EXPECT_NEAR(darkBottom, std::floor(bottom), 1.0);
+    ExpectColour(pixel(64, 64), {1, 1, 1}, 1, "the silhouette's middle");
+    ExpectColour(pixel(140, 64), {kGrey, kGrey, kGrey}, 0, "right of the square");
+}
+
+} // namespace
