@@ -75,7 +75,8 @@ constexpr NamedMessage kMessages[] = {
 };
 
 // Decimal (with an optional '-') or 0x hex; the whole token must be the number.
-bool parseNumber(std::string_view token, long long& value) {
+bool parseNumber(std::string_view token, long long& value)
+{
     int base = 10;
     bool negative = false;
     if (token.starts_with('-')) {
@@ -88,15 +89,15 @@ bool parseNumber(std::string_view token, long long& value) {
     }
     unsigned long long magnitude = 0;
     auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), magnitude, base);
-    if (token.empty() || error != std::errc() || end != token.data() + token.size() ||
-        magnitude > 0xFFFFFFFFFFFFull) {
+    if (token.empty() || error != std::errc() || end != token.data() + token.size() || magnitude > 0xFFFFFFFFFFFFull) {
         return false;
     }
     value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
     return true;
 }
 
-bool parseMessage(std::string_view token, UINT& message) {
+bool parseMessage(std::string_view token, UINT& message)
+{
     for (const NamedMessage& m : kMessages) {
         if (m.name == token) {
             message = m.id;
@@ -265,7 +266,10 @@ DWORD dueTime(const Script& s, const InputScriptLine& line)
     return from + line.ms;
 }
 
-bool isMouseMessage(UINT message) { return message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP; }
+bool isMouseMessage(UINT message)
+{
+    return message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP;
+}
 
 void deliver(HWND window, const InputScriptLine& event)
 {
@@ -277,20 +281,13 @@ void deliver(HWND window, const InputScriptLine& event)
         switch (m) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-        case WM_LBUTTONUP:
-            SetKey(VK_LBUTTON, m != WM_LBUTTONUP);
-            break;
+        case WM_LBUTTONUP: SetKey(VK_LBUTTON, m != WM_LBUTTONUP); break;
         case WM_RBUTTONDOWN:
         case WM_RBUTTONDBLCLK:
-        case WM_RBUTTONUP:
-            SetKey(VK_RBUTTON, m != WM_RBUTTONUP);
-            break;
+        case WM_RBUTTONUP: SetKey(VK_RBUTTON, m != WM_RBUTTONUP); break;
         case WM_MBUTTONDOWN:
-        case WM_MBUTTONUP:
-            SetKey(VK_MBUTTON, m == WM_MBUTTONDOWN);
-            break;
-        default:
-            break;
+        case WM_MBUTTONUP: SetKey(VK_MBUTTON, m == WM_MBUTTONDOWN); break;
+        default: break;
         }
         EnqueueInput(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(1, static_cast<WORD>(m)));
         EnqueueInput(window, m, event.wParam, event.lParam);
@@ -337,7 +334,8 @@ void runLine(const InputScriptLine& line, HWND window, const InputScriptCapture&
 
 } // namespace
 
-void StartInputScript(HWND window) {
+void StartInputScript(HWND window)
+{
     Script& s = script();
     std::lock_guard lock(s.mutex);
     if (s.started || s.fd < 0) {
@@ -348,7 +346,8 @@ void StartInputScript(HWND window) {
     s.window = window;
 }
 
-void FeedInputScript() {
+void FeedInputScript()
+{
     Script& s = script();
     for (;;) {
         InputScriptLine line;
@@ -458,7 +457,7 @@ std::optional<int> TakeScriptAnswer()
     return answer;
 }
 
-}  // namespace win32_detail
+} // namespace win32_detail
 
 using namespace win32_detail;
 
@@ -575,7 +574,8 @@ bool Win32_OpenInputScript(const char* path)
     return openLocked(s, path);
 }
 
-bool Win32_LoadInputScript(const char* path, HWND window) {
+bool Win32_LoadInputScript(const char* path, HWND window)
+{
     Script& s = script();
     std::lock_guard lock(s.mutex);
     if (!openLocked(s, path)) {

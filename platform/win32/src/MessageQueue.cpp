@@ -12,9 +12,10 @@
 namespace win32_detail {
 namespace {
 
-constexpr LPARAM kHitClient = 1;  // HTCLIENT
+constexpr LPARAM kHitClient = 1; // HTCLIENT
 
-MSG makeMessage(State& state, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+MSG makeMessage(State& state, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     MSG msg{};
     msg.hwnd = window;
     msg.message = message;
@@ -25,9 +26,10 @@ MSG makeMessage(State& state, HWND window, UINT message, WPARAM wParam, LPARAM l
     return msg;
 }
 
-bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {
+bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
+{
     if (msg.message == WM_QUIT) {
-        return true;  // as on Windows, the quit message passes every filter
+        return true; // as on Windows, the quit message passes every filter
     }
     if (window && msg.hwnd != window) {
         return false;
@@ -35,9 +37,13 @@ bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {
     return (filterMin == 0 && filterMax == 0) || (msg.message >= filterMin && msg.message <= filterMax);
 }
 
-LPARAM packPoint(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+LPARAM packPoint(int x, int y)
+{
+    return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+}
 
-POINT clientPoint(HWND window, int x, int y, POINT* screen) {
+POINT clientPoint(HWND window, int x, int y, POINT* screen)
+{
     POINT p{x, y};
     POINT s = p;
     ClientToScreen(window, &s);
@@ -47,21 +53,21 @@ POINT clientPoint(HWND window, int x, int y, POINT* screen) {
     return p;
 }
 
-HWND targetOfKeyboard(Uint32 windowId) {
+HWND targetOfKeyboard(Uint32 windowId)
+{
     HWND window = WindowFromSdlId(windowId);
     return window ? window : Win32_FromSdlWindow(SDL_GetKeyboardFocus());
 }
 
-void convertWindowEvent(const SDL_WindowEvent& e) {
+void convertWindowEvent(const SDL_WindowEvent& e)
+{
     HWND window = WindowFromSdlId(e.windowID);
     if (!window) {
         return;
     }
     State& state = GetState();
     switch (e.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-        EnqueueInput(window, WM_CLOSE, 0, 0);
-        break;
+    case SDL_WINDOWEVENT_CLOSE: EnqueueInput(window, WM_CLOSE, 0, 0); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
         std::lock_guard lock(state.mutex);
         if (auto it = state.windows.find(reinterpret_cast<std::uintptr_t>(window)); it != state.windows.end()) {
@@ -113,12 +119,12 @@ void convertWindowEvent(const SDL_WindowEvent& e) {
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
-void convertKey(const SDL_KeyboardEvent& e) {
+void convertKey(const SDL_KeyboardEvent& e)
+{
     HWND window = targetOfKeyboard(e.windowID);
     const KeyInfo key = KeyFromSdl(e.keysym);
     if (!window || key.virtualKey == 0) {
@@ -138,7 +144,7 @@ void convertKey(const SDL_KeyboardEvent& e) {
         bits |= 1u << 29;
     }
     if (!down || e.repeat || IsKeyDown(key.virtualKey)) {
-        bits |= 1u << 30;  // the key was down before
+        bits |= 1u << 30; // the key was down before
     }
     if (!down) {
         bits |= 1u << 31;
@@ -146,7 +152,8 @@ void convertKey(const SDL_KeyboardEvent& e) {
     DeliverKey(window, message, key.virtualKey, key.scanCode, key.extended, static_cast<LPARAM>(bits));
 }
 
-void convertText(const SDL_TextInputEvent& e) {
+void convertText(const SDL_TextInputEvent& e)
+{
     HWND window = targetOfKeyboard(e.windowID);
     if (!window) {
         return;
@@ -158,7 +165,8 @@ void convertText(const SDL_TextInputEvent& e) {
     }
 }
 
-void convertMotion(const SDL_MouseMotionEvent& e) {
+void convertMotion(const SDL_MouseMotionEvent& e)
+{
     HWND window = WindowFromSdlId(e.windowID);
     if (!window) {
         return;
@@ -170,7 +178,8 @@ void convertMotion(const SDL_MouseMotionEvent& e) {
     EnqueueInput(window, WM_MOUSEMOVE, MouseKeyFlags(), packPoint(p.x, p.y));
 }
 
-void convertButton(const SDL_MouseButtonEvent& e) {
+void convertButton(const SDL_MouseButtonEvent& e)
+{
     HWND window = WindowFromSdlId(e.windowID);
     if (!window) {
         return;
@@ -191,12 +200,11 @@ void convertButton(const SDL_MouseButtonEvent& e) {
         key = VK_MBUTTON;
         message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
         break;
-    default:
-        return;
+    default: return;
     }
     auto record = LookupWindow(window);
     if (down && e.clicks == 2 && record && (record->classStyle & CS_DBLCLKS) && message != WM_MBUTTONDOWN) {
-        message += 2;  // WM_xBUTTONDBLCLK follows WM_xBUTTONUP
+        message += 2; // WM_xBUTTONDBLCLK follows WM_xBUTTONUP
     }
     POINT screen{};
     const POINT p = clientPoint(window, e.x, e.y, &screen);
@@ -206,7 +214,8 @@ void convertButton(const SDL_MouseButtonEvent& e) {
     EnqueueInput(window, message, MouseKeyFlags(), packPoint(p.x, p.y));
 }
 
-void convertWheel(const SDL_MouseWheelEvent& e) {
+void convertWheel(const SDL_MouseWheelEvent& e)
+{
     HWND window = WindowFromSdlId(e.windowID);
     int delta = e.y * WHEEL_DELTA;
     if (e.direction == SDL_MOUSEWHEEL_FLIPPED) {
@@ -221,7 +230,8 @@ void convertWheel(const SDL_MouseWheelEvent& e) {
                  packPoint(screen.x, screen.y));
 }
 
-bool observersTake(const SDL_Event& event) {
+bool observersTake(const SDL_Event& event)
+{
     std::vector<std::pair<int, SdlEventObserver>> observers;
     {
         State& state = GetState();
@@ -239,7 +249,8 @@ bool observersTake(const SDL_Event& event) {
     return false;
 }
 
-void convert(const SDL_Event& event) {
+void convert(const SDL_Event& event)
+{
     State& state = GetState();
     if (state.wakeEventType != 0 && event.type == state.wakeEventType) {
         // Cleared only when its event is taken, so that a wake is never swallowed unseen.
@@ -250,28 +261,15 @@ void convert(const SDL_Event& event) {
         return;
     }
     switch (event.type) {
-    case SDL_WINDOWEVENT:
-        convertWindowEvent(event.window);
-        break;
+    case SDL_WINDOWEVENT: convertWindowEvent(event.window); break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        convertKey(event.key);
-        break;
-    case SDL_TEXTINPUT:
-        convertText(event.text);
-        break;
-    case SDL_MOUSEMOTION:
-        convertMotion(event.motion);
-        break;
+    case SDL_KEYUP: convertKey(event.key); break;
+    case SDL_TEXTINPUT: convertText(event.text); break;
+    case SDL_MOUSEMOTION: convertMotion(event.motion); break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        convertButton(event.button);
-        break;
-    case SDL_MOUSEWHEEL:
-        convertWheel(event.wheel);
-        break;
-    default:
-        break;  // SDL_QUIT follows the last window's close, which already became WM_CLOSE
+    case SDL_MOUSEBUTTONUP: convertButton(event.button); break;
+    case SDL_MOUSEWHEEL: convertWheel(event.wheel); break;
+    default: break; // SDL_QUIT follows the last window's close, which already became WM_CLOSE
     }
 }
 
@@ -327,7 +325,8 @@ void RunPendingSends()
         }
         auto record = LookupWindow(pending->msg.hwnd);
         const LRESULT result =
-            record ? record->proc(pending->msg.hwnd, pending->msg.message, pending->msg.wParam, pending->msg.lParam) : 0;
+            record ? record->proc(pending->msg.hwnd, pending->msg.message, pending->msg.wParam, pending->msg.lParam)
+                   : 0;
         {
             std::lock_guard lock(state.mutex);
             pending->result = result;
@@ -381,13 +380,15 @@ void WaitForQueue(DWORD timeoutMs)
     }
 }
 
-void DropMessagesFor(HWND window) {
+void DropMessagesFor(HWND window)
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     std::erase_if(state.messages, [window](const MSG& m) { return m.hwnd == window; });
 }
 
-void PumpInput() {
+void PumpInput()
+{
     ReapForgottenChildren();
     if (!IsVideoThread()) {
         return;
@@ -401,11 +402,12 @@ void PumpInput() {
     AnimateCursor();
 }
 
-}  // namespace win32_detail
+} // namespace win32_detail
 
 using namespace win32_detail;
 
-int Win32_AddSdlEventObserver(SdlEventObserver observer) {
+int Win32_AddSdlEventObserver(SdlEventObserver observer)
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     const int id = ++state.nextObserverId;
@@ -413,13 +415,15 @@ int Win32_AddSdlEventObserver(SdlEventObserver observer) {
     return id;
 }
 
-void Win32_RemoveSdlEventObserver(int id) {
+void Win32_RemoveSdlEventObserver(int id)
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     std::erase_if(state.observers, [id](const auto& entry) { return entry.first == id; });
 }
 
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (window && !IsWindow(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -435,7 +439,8 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     auto record = LookupWindow(window);
     if (!record) {
         return 0;
@@ -458,7 +463,8 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return pending->result;
 }
 
-void PostQuitMessage(int exitCode) {
+void PostQuitMessage(int exitCode)
+{
     State& state = GetState();
     {
         std::lock_guard lock(state.mutex);
@@ -467,7 +473,8 @@ void PostQuitMessage(int exitCode) {
     WakeQueue();
 }
 
-BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags)
+{
     RunPendingSends();
     PumpInput();
     State& state = GetState();
@@ -486,7 +493,8 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
     return FALSE;
 }
 
-BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
+BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax)
+{
     MSG local{};
     MSG* out = msg ? msg : &local;
     for (;;) {
@@ -514,7 +522,8 @@ void Win32_WakeQueue()
     WakeQueue();
 }
 
-BOOL TranslateMessage(const MSG* msg) {
+BOOL TranslateMessage(const MSG* msg)
+{
     if (!msg) {
         return FALSE;
     }
@@ -523,20 +532,11 @@ BOOL TranslateMessage(const MSG* msg) {
         // Text arrives from SDL's text input; the control keys become characters here.
         int character = 0;
         switch (static_cast<int>(msg->wParam)) {
-        case VK_BACK:
-            character = 8;
-            break;
-        case VK_TAB:
-            character = 9;
-            break;
-        case VK_RETURN:
-            character = 13;
-            break;
-        case VK_ESCAPE:
-            character = 27;
-            break;
-        default:
-            break;
+        case VK_BACK: character = 8; break;
+        case VK_TAB: character = 9; break;
+        case VK_RETURN: character = 13; break;
+        case VK_ESCAPE: character = 27; break;
+        default: break;
         }
         if (character != 0) {
             State& state = GetState();
@@ -548,7 +548,8 @@ BOOL TranslateMessage(const MSG* msg) {
     return (m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP) ? TRUE : FALSE;
 }
 
-LRESULT DispatchMessageA(const MSG* msg) {
+LRESULT DispatchMessageA(const MSG* msg)
+{
     if (!msg || !msg->hwnd) {
         return 0;
     }
