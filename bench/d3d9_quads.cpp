@@ -10,8 +10,8 @@
 #include <GL/glcorearb.h>
 
 #include <array>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "d3d9/D3D9.h"
@@ -117,10 +117,11 @@ struct Scene {
             return false;
         }
         SDL_GL_SetSwapInterval(0);
-        const char* vs = "#version 330 core\n"
-                         "layout(location = 0) in vec4 p; layout(location = 1) in vec4 c; layout(location = 2) in vec2 t;\n"
-                         "out vec4 vc; out vec2 vt;\n"
-                         "void main() { vc = c; vt = t; gl_Position = vec4(p.x / 512.0 - 1.0, 1.0 - p.y / 384.0, 0.0, 1.0); }\n";
+        const char* vs =
+            "#version 330 core\n"
+            "layout(location = 0) in vec4 p; layout(location = 1) in vec4 c; layout(location = 2) in vec2 t;\n"
+            "out vec4 vc; out vec2 vt;\n"
+            "void main() { vc = c; vt = t; gl_Position = vec4(p.x / 512.0 - 1.0, 1.0 - p.y / 384.0, 0.0, 1.0); }\n";
         const char* fs = "#version 330 core\n"
                          "in vec4 vc; in vec2 vt; uniform sampler2D s; uniform vec4 factor; out vec4 o;\n"
                          "void main() { vec4 t = texture(s, vt); o = vec4(t.rgb * factor.rgb, t.a); }\n";
@@ -175,7 +176,10 @@ Scene& GetScene()
     return scene;
 }
 
-DWORD Factor(int i) { return 0xFF000000u | static_cast<DWORD>((i * 2654435761u) & 0x00FFFFFFu); }
+DWORD Factor(int i)
+{
+    return 0xFF000000u | static_cast<DWORD>((i * 2654435761u) & 0x00FFFFFFu);
+}
 
 void BM_DeviceQuads(benchmark::State& state)
 {

@@ -39,7 +39,8 @@ public:
                     row.ints.push_back(c == 0 ? r / 2 : r * 31 + c);
                 }
                 for (int s = 0; s < stringColumns; ++s) {
-                    row.strings.push_back("text " + std::to_string(r) + std::string(static_cast<std::size_t>(8 + (r * 7 + s * 13) % 48), 'x'));
+                    row.strings.push_back("text " + std::to_string(r) +
+                                          std::string(static_cast<std::size_t>(8 + (r * 7 + s * 13) % 48), 'x'));
                 }
                 writer.AddRow(std::move(row));
             }

@@ -33,7 +33,8 @@ int CountMessage(CPacket*)
     return 1;
 }
 
-void Ignore() {}
+void Ignore()
+{}
 
 // The key message and the messages, each a 4-byte header and a u32 body, scrambled.
 std::vector<BYTE> BuildStream()
@@ -183,6 +184,6 @@ void BM_ProcessNetworkVersusRecv(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(messages));
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_ProcessNetworkVersusRecv)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);

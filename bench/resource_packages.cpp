@@ -41,9 +41,9 @@ public:
         // 16x16 images in three formats, spread over the packages; the first 1,000 ids are
         // the textures the second benchmark loads.
         const QuorTools::TestImage board = QuorTools::Checkerboard(16, 16, 2, 0xFFFF0000, 0xFF0000FF);
-        const std::vector<std::vector<std::uint8_t>> images = {
-            QuorTools::EncodeBmp(board, 24), QuorTools::EncodePng(board, QuorTools::PngLayout::Rgba),
-            QuorTools::EncodeDds(board, QuorTools::DdsLayout::DXT1)};
+        const std::vector<std::vector<std::uint8_t>> images = {QuorTools::EncodeBmp(board, 24),
+                                                               QuorTools::EncodePng(board, QuorTools::PngLayout::Rgba),
+                                                               QuorTools::EncodeDds(board, QuorTools::DdsLayout::DXT1)};
         std::uint32_t id = 1;
         for (int p = 0; p < kPackages; ++p) {
             const int records = kRecords / kPackages + (p < kRecords % kPackages ? 1 : 0);

@@ -1,8 +1,8 @@
 // Screen text: laying out and uploading a 3-line text that changes every frame, and
 // drawing 200 labels whose text does not change (which must cost no re-rendering).
+#include "QuorGameEngine/Text2D.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Font.h"
-#include "QuorGameEngine/Text2D.h"
 #include "d3d9/RecordingDevice.h"
 
 #include <benchmark/benchmark.h>

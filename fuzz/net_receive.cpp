@@ -38,7 +38,8 @@ int ReadAndDisconnect(CPacket* packet)
     return 1;
 }
 
-void Ignore() {}
+void Ignore()
+{}
 
 struct Handlers {
     Handlers()
@@ -77,7 +78,7 @@ void DriveWriters(const std::uint8_t* data, std::size_t size)
     packet.ReadString(text);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

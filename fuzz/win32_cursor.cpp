@@ -4,7 +4,8 @@
 
 #include "win32/Window.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     if (HCURSOR cursor = Win32_CreateCursorFromMemory(data, size)) {
         DestroyCursor(cursor);
     }

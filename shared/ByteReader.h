@@ -16,18 +16,18 @@ namespace QuorShared {
 // inside and what they log.
 enum class ReadFailure : std::uint8_t {
     None,
-    Truncated,       // a field or a block would end past the data
-    BadMagic,        // the data does not start the way the format does
-    BadVersion,      // a version the reader does not know
-    BadHeader,       // a header field with a value the format does not allow
-    CountTooLarge,   // a count asks for more than the data holds
-    OutOfRange,      // an offset, size or index pointing outside what it belongs to
-    BadData,         // a body that does not decode
-    Unsupported,     // a valid layout the reader does not take
-    NotFound,        // the file cannot be opened
-    NotRegularFile,  // a folder or a device where a file was expected
-    TooLarge,        // more bytes than the reader takes
-    IoError,         // the system failed to read bytes that are there
+    Truncated, // a field or a block would end past the data
+    BadMagic, // the data does not start the way the format does
+    BadVersion, // a version the reader does not know
+    BadHeader, // a header field with a value the format does not allow
+    CountTooLarge, // a count asks for more than the data holds
+    OutOfRange, // an offset, size or index pointing outside what it belongs to
+    BadData, // a body that does not decode
+    Unsupported, // a valid layout the reader does not take
+    NotFound, // the file cannot be opened
+    NotRegularFile, // a folder or a device where a file was expected
+    TooLarge, // more bytes than the reader takes
+    IoError, // the system failed to read bytes that are there
 };
 
 constexpr const char* ReadFailureName(ReadFailure failure)
@@ -67,9 +67,9 @@ class ByteReader {
 public:
     constexpr ByteReader() = default;
     ByteReader(const void* data, std::size_t size)
-        : m_data(static_cast<const std::uint8_t*>(data)), m_size(data != nullptr ? size : 0)
-    {
-    }
+        : m_data(static_cast<const std::uint8_t*>(data)),
+          m_size(data != nullptr ? size : 0)
+    {}
     explicit ByteReader(std::span<const std::uint8_t> bytes) : ByteReader(bytes.data(), bytes.size()) {}
 
     std::size_t Size() const { return m_size; }
@@ -185,8 +185,7 @@ public:
     }
 
 private:
-    template <class T>
-    bool ReadLe(T& value)
+    template<class T> bool ReadLe(T& value)
     {
         if (!Has(sizeof(T))) {
             return Fail(ReadFailure::Truncated);
@@ -200,8 +199,7 @@ private:
         m_pos += sizeof(T);
         return true;
     }
-    template <class T>
-    bool ReadBe(T& value)
+    template<class T> bool ReadBe(T& value)
     {
         if (!Has(sizeof(T))) {
             return Fail(ReadFailure::Truncated);
@@ -215,8 +213,7 @@ private:
         m_pos += sizeof(T);
         return true;
     }
-    template <class T>
-    static T Swap(T value)
+    template<class T> static T Swap(T value)
     {
         T swapped = 0;
         for (std::size_t i = 0; i < sizeof(T); ++i) {

@@ -8,7 +8,7 @@ namespace {
 
 std::atomic<long> g_allocations{0};
 
-}  // namespace
+} // namespace
 
 long AllocationCount()
 {

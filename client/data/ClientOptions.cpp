@@ -1,7 +1,7 @@
 // The options the launcher and the client share through the settings store, read into the
 // live option record at start-up and written back when the player confirms an option window.
-#include "data/ClientApp.h"
 #include "data/ClientOptions.h"
+#include "data/ClientApp.h"
 
 #include <algorithm>
 #include <cstring>
@@ -88,7 +88,8 @@ struct NumericOption {
 NumericOption const kNumericOptions[] = {
     // DC = 1 asks for full colour; anything else (and no value at all) means 16-bit.
     {"DC", 0, [](sQuorGameEngine_CreateInfo& o, DWORD v) { o.b16BitColor = v == 0 ? 1 : 0; }},
-    {"VD", 5, [](sQuorGameEngine_CreateInfo& o, DWORD v) { o.fViewDistance = static_cast<float>(std::min<DWORD>(v, 9)); }},
+    {"VD", 5,
+     [](sQuorGameEngine_CreateInfo& o, DWORD v) { o.fViewDistance = static_cast<float>(std::min<DWORD>(v, 9)); }},
     // kept: the polygon detail is not clamped
     {"PD", 9, [](sQuorGameEngine_CreateInfo& o, DWORD v) { o.fPolyDetail = static_cast<float>(v); }},
     {"TD", 3, [](sQuorGameEngine_CreateInfo& o, DWORD v) { o.wTextureQuality = static_cast<WORD>(v & 0xFFFF); }},

@@ -385,7 +385,6 @@ CAniTypeTable* GetAniTypeTable(BYTE kind)
         return &g_AniTypeNpc;
     case 5: // functional NPCs
         return &g_AniTypeFuncNpc;
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }

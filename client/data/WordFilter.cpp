@@ -210,7 +210,8 @@ bool HasFilteredWord(const char* text)
         // kept: a match never starts at the text's last byte
         // mended: the scan stops at the terminator even after a double-byte step
         for (std::size_t pos = 0; base[pos] != '\0' && base[pos + 1] != '\0'; pos += CharWidth(base + pos)) {
-            if (stripped.compare(pos, entry.word.size(), entry.word) == 0 && pos + entry.word.size() <= stripped.size()) {
+            if (stripped.compare(pos, entry.word.size(), entry.word) == 0 &&
+                pos + entry.word.size() <= stripped.size()) {
                 return true;
             }
         }

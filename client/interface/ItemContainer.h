@@ -11,5 +11,9 @@ public:
     CItemContainer& operator=(const CItemContainer&) = delete;
 
     // The item in the slot; a grid reports an item for every cell it covers. Null when none.
-    virtual sItem* GetItem(int slot) const { static_cast<void>(slot); return nullptr; }
+    virtual sItem* GetItem(int slot) const
+    {
+        static_cast<void>(slot);
+        return nullptr;
+    }
 };

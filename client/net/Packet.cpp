@@ -21,8 +21,7 @@ void StoreWord(BYTE* p, WORD value)
 
 // Runs `read` on the body from the read position on; the position moves only when all it
 // reads is there.
-template <class Read>
-bool ReadBody(const BYTE* body, int bodyLength, WORD& readPos, Read read)
+template<class Read> bool ReadBody(const BYTE* body, int bodyLength, WORD& readPos, Read read)
 {
     ByteReader reader(body, static_cast<std::size_t>(bodyLength));
     if (!reader.Seek(readPos) || !read(reader))
@@ -31,7 +30,7 @@ bool ReadBody(const BYTE* body, int bodyLength, WORD& readPos, Read read)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void CPacket::Init()
 {

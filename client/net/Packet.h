@@ -10,7 +10,7 @@
 #pragma pack(push, 1)
 struct sPacketHeader {
     WORD wOpcode;
-    WORD wLength;  // body bytes after the header
+    WORD wLength; // body bytes after the header
 };
 #pragma pack(pop)
 static_assert(sizeof(sPacketHeader) == 4);

@@ -52,12 +52,12 @@ bool WaitFor(int socketHandle, bool forWriting, int milliseconds)
     set.fd_count = 1;
     set.fd_array[0] = socketHandle;
     winsock::timeval wait{milliseconds / 1000, (milliseconds % 1000) * 1000};
-    const int ready =
-        forWriting ? winsock::select(0, nullptr, &set, nullptr, &wait) : winsock::select(0, &set, nullptr, nullptr, &wait);
+    const int ready = forWriting ? winsock::select(0, nullptr, &set, nullptr, &wait)
+                                 : winsock::select(0, &set, nullptr, nullptr, &wait);
     return ready > 0 && set.fd_count > 0;
 }
 
-}  // namespace
+} // namespace
 
 CServerConnection::CServerConnection()
     : hSocket(winsock::INVALID_SOCKET),

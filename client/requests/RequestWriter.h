@@ -45,18 +45,15 @@ inline void WriteField(CPacket& packet, const char* text)
 }
 
 // Every field must name its wire width; a plain int would not say which.
-template <typename T>
-void WriteField(CPacket& packet, const T& value) = delete;
+template<typename T> void WriteField(CPacket& packet, const T& value) = delete;
 
-template <typename... Fields>
-void WriteFields(CPacket& packet, const Fields&... fields)
+template<typename... Fields> void WriteFields(CPacket& packet, const Fields&... fields)
 {
     (WriteField(packet, fields), ...);
 }
 
 // Builds the request from its fields in wire order and hands it to the gate; 1 sent, 0 dropped.
-template <typename... Fields>
-int Send(WORD opcode, const Fields&... fields)
+template<typename... Fields> int Send(WORD opcode, const Fields&... fields)
 {
     CPacket packet;
     packet.SetOpcode(opcode);

@@ -54,8 +54,8 @@ void SendPortalEnter(DWORD mapId);
 // The map at a cell; then opens the loading window unless the player is dead or warping.
 void SendPortalEnterAt(DWORD mapId, WORD x, WORD z);
 // The last byte is the player's moving-speed byte; the caller's `speed` is not sent.
-void SendMove(DWORD ownId, WORD x, WORD z, BYTE height, WORD destX, WORD destZ, BYTE destHeight, WORD facing,
-              BYTE mode, BYTE speed);
+void SendMove(DWORD ownId, WORD x, WORD z, BYTE height, WORD destX, WORD destZ, BYTE destHeight, WORD facing, BYTE mode,
+              BYTE speed);
 void SendMoveUpdate(DWORD ownId, WORD x, WORD z, BYTE height, WORD destX, WORD destZ, BYTE destHeight, WORD facing,
                     BYTE mode, BYTE speed);
 // Followed on the wire by the player's moving-speed byte.
@@ -259,8 +259,7 @@ void SendTradeRequest(BYTE step, DWORD askingId, DWORD askedId);
 void SendTradeAddItem(BYTE srcContainer, BYTE srcSlot, BYTE always3, BYTE targetSlot, DWORD itemUid, DWORD count,
                       DWORD partnerId);
 // Ends with the trade partner's id; the caller's `count` is not sent.
-void SendTradeRemoveItem(BYTE srcContainer, BYTE srcSlot, BYTE dstContainer, BYTE dstSlot, DWORD itemUid,
-                         DWORD count);
+void SendTradeRemoveItem(BYTE srcContainer, BYTE srcSlot, BYTE dstContainer, BYTE dstSlot, DWORD itemUid, DWORD count);
 // Action 9 cancels.
 void SendTradeAction(BYTE action, DWORD partnerId);
 void SendStashOpen(DWORD npcId);

@@ -181,8 +181,8 @@ void SendPortalEnterAt(DWORD mapId, WORD x, WORD z)
         g_LocalPlayer.OpenWindow(WND_LOADING, 0);
 }
 
-void SendMove(DWORD ownId, WORD x, WORD z, BYTE height, WORD destX, WORD destZ, BYTE destHeight, WORD facing,
-              BYTE mode, BYTE /*speed*/)
+void SendMove(DWORD ownId, WORD x, WORD z, BYTE height, WORD destX, WORD destZ, BYTE destHeight, WORD facing, BYTE mode,
+              BYTE /*speed*/)
 {
     SendMovement(CS_MOVE, ownId, x, z, height, destX, destZ, destHeight, facing, mode);
 }

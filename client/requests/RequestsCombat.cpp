@@ -191,8 +191,7 @@ void SendPetPickup(DWORD first, DWORD second, DWORD third, WORD x, WORD z, BYTE 
     Send(CS_PET_PICKUP, first, second, third, x, z, byte1, byte2, fourth, fifth);
 }
 
-void SendPetSackDrop(DWORD petId, DWORD itemId, BYTE container, BYTE slot, WORD x, WORD z, BYTE height,
-                     DWORD itemValue)
+void SendPetSackDrop(DWORD petId, DWORD itemId, BYTE container, BYTE slot, WORD x, WORD z, BYTE height, DWORD itemValue)
 {
     if (!IsCellInMap(x, z))
         return;

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <utility>
 
+#include "data/WordFilter.h"
 #include "interface/LocalPlayer.h"
 #include "net/Opcodes.h"
 #include "requests/RequestWriter.h"
 #include "requests/Requests.h"
-#include "data/WordFilter.h"
 
 using requests::Send;
 

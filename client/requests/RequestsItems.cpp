@@ -23,8 +23,7 @@ constexpr int kCombineCells = 24;
 // Walks the combining grid and calls `take` once for every item on it. The grid reports an
 // item for each cell it covers; a larger item is taken at the cell where its cells are all
 // counted (and at any further cell of the same id).
-template <typename Take>
-void ForEachCombineItem(const CItemContainer& grid, Take take)
+template<typename Take> void ForEachCombineItem(const CItemContainer& grid, Take take)
 {
     std::unordered_map<DWORD, int> cellsMet;
     for (int cell = 0; cell < kCombineCells; ++cell) {
@@ -42,8 +41,7 @@ void ForEachCombineItem(const CItemContainer& grid, Take take)
 }
 
 // The prefix fields, then the count and one entry per item of the combining grid.
-template <typename... Prefix>
-void SendCombineList(WORD opcode, const Prefix&... prefix)
+template<typename... Prefix> void SendCombineList(WORD opcode, const Prefix&... prefix)
 {
     const CItemContainer* grid = g_LocalPlayer.pContainer[kCombineContainer];
     if (grid == nullptr)

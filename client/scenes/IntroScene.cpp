@@ -2,8 +2,8 @@
 
 #include "QuorGameEngine/QuorPak.h"
 #include "shell/Fade.h"
-#include "win32/MessageBox.h"
 #include "win32/Clock.h"
+#include "win32/MessageBox.h"
 #include "win32/Window.h"
 
 CIntroScene* g_pIntroScene = nullptr;

@@ -13,8 +13,7 @@ int g_nCurScene = SCENE_INTRO;
 
 namespace {
 
-template <typename Scene>
-CScene* MakeScene()
+template<typename Scene> CScene* MakeScene()
 {
     return new (std::nothrow) Scene();
 }

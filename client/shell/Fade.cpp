@@ -68,9 +68,8 @@ int UpdateFade()
         return 1;
     DWORD const elapsed = g_dwCurTime - g_Fade.dwStartTime;
     // mended: a fade of no duration is complete at once instead of dividing by zero
-    float const progress = g_Fade.dwDuration == 0
-        ? 1.0f
-        : static_cast<float>(elapsed) / static_cast<float>(g_Fade.dwDuration);
+    float const progress =
+        g_Fade.dwDuration == 0 ? 1.0f : static_cast<float>(elapsed) / static_cast<float>(g_Fade.dwDuration);
     float alpha = g_Fade.bFadeOut != 0 ? progress : 1.0f - progress;
     if (alpha > 1.0f)
         alpha = 1.0f;

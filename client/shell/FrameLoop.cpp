@@ -1,20 +1,20 @@
 // The message loop and the frame it runs whenever the queue is empty.
-#include "data/ClientApp.h"
 #include "shell/FrameLoop.h"
+#include "data/ClientApp.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/QuorGameEngine.h"
-#include "d3d9/D3D9.h"
 #include "QuorGameEngine/Sound.h"
+#include "d3d9/D3D9.h"
 #include "net/ServerConnection.h"
 #include "shell/ClientGlobals.h"
 #include "world/WorldGlobals.h"
 
-#include "shell/FrameReport.h"
 #include "scenes/Scene.h"
+#include "shell/FrameReport.h"
 #include "shell/ScreenShot.h"
 #include "win32/Clock.h"
 #include "win32/Window.h"

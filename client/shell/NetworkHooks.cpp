@@ -1,9 +1,9 @@
 #include "shell/NetworkHooks.h"
 
 #include "data/ClientApp.h"
+#include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "net/ServerConnection.h"
-#include "interface/InterfaceGlobals.h"
 
 #include "win32/MessageBox.h"
 #include "win32/Window.h"

@@ -1,11 +1,11 @@
 // The game window's procedure and the keyboard hook.
 #include "shell/WindowProc.h"
 
-#include "interface/UIEventHandlers.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/UIEventHandlers.h"
 
-#include "shell/GameInput.h"
 #include "scenes/Scene.h"
+#include "shell/GameInput.h"
 #include "win32/Window.h"
 
 namespace {
@@ -51,18 +51,14 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == 0)
             PostQuitMessage(0);
         break;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        break;
+    case WM_DESTROY: PostQuitMessage(0); break;
     case WM_SETCURSOR:
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-    case WM_MOUSEWHEEL:
-        ProcessGameInput(message, wParam, lParam);
-        break;
+    case WM_MOUSEWHEEL: ProcessGameInput(message, wParam, lParam); break;
     case WM_KEYDOWN:
     case WM_CHAR:
     case WM_SYSCHAR:
@@ -78,10 +74,8 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_IME_STARTCOMPOSITION:
         // No system composition window.
         return 1;
-    case WM_UI_EVENT:
-        return DispatchUIEvent(static_cast<int>(wParam), lParam);
-    default:
-        break;
+    case WM_UI_EVENT: return DispatchUIEvent(static_cast<int>(wParam), lParam);
+    default: break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -96,21 +90,12 @@ LRESULT KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam)
         bool swallow = false;
         switch (static_cast<int>(event->vkCode)) {
         case VK_LWIN:
-        case VK_RWIN:
-            swallow = true;
-            break;
+        case VK_RWIN: swallow = true; break;
         case VK_TAB:
-        case VK_F4:
-            swallow = alt;
-            break;
-        case VK_ESCAPE:
-            swallow = alt || control;
-            break;
-        case VK_DELETE:
-            swallow = alt && control;
-            break;
-        default:
-            break;
+        case VK_F4: swallow = alt; break;
+        case VK_ESCAPE: swallow = alt || control; break;
+        case VK_DELETE: swallow = alt && control; break;
+        default: break;
         }
         if (swallow)
             return 1;

@@ -122,4 +122,4 @@ int CCamera::RegSoundEffect(Vector3 position, long pan, FSOUND_SAMPLE* sample)
     return QuorFX::Add_FX(position, sample, pan);
 }
 
-}  // namespace QuorGameEngine
+} // namespace QuorGameEngine

@@ -43,8 +43,7 @@ constexpr char kTextWrongDirectX[] =
 // "3D엔진 초기화 실패"
 constexpr char kCaptionEngineInit[] = "3D\xBF\xA3\xC1\xF8 \xC3\xCA\xB1\xE2\xC8\xAD \xBD\xC7\xC6\xD0";
 // "FullScreen Direct3D Device실제 생성 실패"
-constexpr char kTextFullScreenFailed[] =
-    "FullScreen Direct3D Device\xBD\xC7\xC1\xA6 \xBB\xFD\xBC\xBA \xBD\xC7\xC6\xD0";
+constexpr char kTextFullScreenFailed[] = "FullScreen Direct3D Device\xBD\xC7\xC1\xA6 \xBB\xFD\xBC\xBA \xBD\xC7\xC6\xD0";
 
 // Mixed vertex processing when the device has hardware transform and lighting, else
 // (or when that fails) software processing.

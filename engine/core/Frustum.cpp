@@ -2,50 +2,54 @@
 
 namespace QuorGameEngine {
 
-void Frustum::Set(const Matrix4x4& viewProjection) {
-  const auto& m = viewProjection.m;
-  const auto column = [&m](int c) { return Vector4(m[0][c], m[1][c], m[2][c], m[3][c]); };
-  const Vector4 c1 = column(0);
-  const Vector4 c2 = column(1);
-  const Vector4 c3 = column(2);
-  const Vector4 c4 = column(3);
-  const Vector4 planes[6] = {c3 + c4, c4 - c3, c1 + c4, c4 - c1, c2 + c4, c4 - c2};
-  // kept: the planes are not normalised, so the sphere test compares unscaled plane values
-  for (int i = 0; i < 6; ++i) {
-    plane[i] = Plane3(planes[i].x, planes[i].y, planes[i].z, planes[i].w);
-  }
-}
-
-bool Frustum::Visible(const Vector3& point) const {
-  for (const Plane3& p : plane) {
-    if (!(p.GetDistance(point) > 0.0f)) {
-      return false;
+void Frustum::Set(const Matrix4x4& viewProjection)
+{
+    const auto& m = viewProjection.m;
+    const auto column = [&m](int c) { return Vector4(m[0][c], m[1][c], m[2][c], m[3][c]); };
+    const Vector4 c1 = column(0);
+    const Vector4 c2 = column(1);
+    const Vector4 c3 = column(2);
+    const Vector4 c4 = column(3);
+    const Vector4 planes[6] = {c3 + c4, c4 - c3, c1 + c4, c4 - c1, c2 + c4, c4 - c2};
+    // kept: the planes are not normalised, so the sphere test compares unscaled plane values
+    for (int i = 0; i < 6; ++i) {
+        plane[i] = Plane3(planes[i].x, planes[i].y, planes[i].z, planes[i].w);
     }
-  }
-  return true;
 }
 
-bool Frustum::Visible(const Sphere3& sphere) const {
-  for (const Plane3& p : plane) {
-    if (p.GetDistance(sphere.center) <= -sphere.radius) {
-      return false;
+bool Frustum::Visible(const Vector3& point) const
+{
+    for (const Plane3& p : plane) {
+        if (!(p.GetDistance(point) > 0.0f)) {
+            return false;
+        }
     }
-  }
-  return true;
-}
-
-bool Frustum::Visible(const BBoxAABB3& box) const {
-  if (Visible(box.Center())) {
     return true;
-  }
-  for (const Plane3& p : plane) {
-    const Vector3 farthest(p.normal.x < 0.0f ? box.min.x : box.max.x, p.normal.y < 0.0f ? box.min.y : box.max.y,
-                           p.normal.z < 0.0f ? box.min.z : box.max.z);
-    if (p.GetDistance(farthest) <= 0.0f) {
-      return false;
-    }
-  }
-  return true;
 }
 
-}  // namespace QuorGameEngine
+bool Frustum::Visible(const Sphere3& sphere) const
+{
+    for (const Plane3& p : plane) {
+        if (p.GetDistance(sphere.center) <= -sphere.radius) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Frustum::Visible(const BBoxAABB3& box) const
+{
+    if (Visible(box.Center())) {
+        return true;
+    }
+    for (const Plane3& p : plane) {
+        const Vector3 farthest(p.normal.x < 0.0f ? box.min.x : box.max.x, p.normal.y < 0.0f ? box.min.y : box.max.y,
+                               p.normal.z < 0.0f ? box.min.z : box.max.z);
+        if (p.GetDistance(farthest) <= 0.0f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace QuorGameEngine

@@ -76,15 +76,15 @@ BOOL CountForceAxes(const DIDEVICEOBJECTINSTANCEA* object, void* context)
 
 } // namespace
 
-cJOYSTICK::cJOYSTICK(HWND window) : m_hWnd(window) {}
+cJOYSTICK::cJOYSTICK(HWND window) : m_hWnd(window)
+{}
 
 cJOYSTICK::~cJOYSTICK() = default;
 
 int cJOYSTICK::SetupDevice()
 {
     void* input = nullptr;
-    if (FAILED(DirectInput8Create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8A, &input,
-                                  nullptr)))
+    if (FAILED(DirectInput8Create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8A, &input, nullptr)))
         return 0;
     m_pInput = ComRef<IDirectInput8>(static_cast<IDirectInput8*>(input));
 

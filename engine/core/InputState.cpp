@@ -295,16 +295,14 @@ void ResetInput()
     g_ptMouse = {};
     g_Axis1 = {};
     g_bMouseMove = 0;
-    int* const mouse[] = {&g_bLButtonOn, &g_bLButtonDown, &g_bLButtonUp,
-                          &g_bRButtonOn, &g_bRButtonDown, &g_bRButtonUp};
+    int* const mouse[] = {&g_bLButtonOn, &g_bLButtonDown, &g_bLButtonUp, &g_bRButtonOn, &g_bRButtonDown, &g_bRButtonUp};
     for (int* flag : mouse)
         *flag = 0;
     for (const EdgeFlags& button : kButtonFlags)
         *button.on = *button.down = *button.up = 0;
-    int* const others[] = {&g_ButtonZ1_On, &g_ButtonZ1_Down, &g_ButtonZ1_Up, &g_ButtonZ2_On, &g_ButtonZ2_Down,
-                           &g_ButtonZ2_Up, &g_Pov_L_On,      &g_Pov_L_Down,  &g_Pov_L_Up,    &g_Pov_R_On,
-                           &g_Pov_R_Down,  &g_Pov_R_Up,      &g_PadCamera_Button_On,         &g_Sel_Left_On,
-                           &g_Sel_Right_On};
+    int* const others[] = {&g_ButtonZ1_On, &g_ButtonZ1_Down, &g_ButtonZ1_Up,         &g_ButtonZ2_On, &g_ButtonZ2_Down,
+                           &g_ButtonZ2_Up, &g_Pov_L_On,      &g_Pov_L_Down,          &g_Pov_L_Up,    &g_Pov_R_On,
+                           &g_Pov_R_Down,  &g_Pov_R_Up,      &g_PadCamera_Button_On, &g_Sel_Left_On, &g_Sel_Right_On};
     for (int* flag : others)
         *flag = 0;
     Clear_Pad();

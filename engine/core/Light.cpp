@@ -90,4 +90,4 @@ int CLightManager::Release()
     return 1;
 }
 
-}  // namespace QuorGameEngine::Light
+} // namespace QuorGameEngine::Light

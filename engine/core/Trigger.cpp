@@ -52,4 +52,4 @@ int CTriggerList::Invoke(int index, TriggerValue value)
     return trigger->Invoke();
 }
 
-}  // namespace QuorGameEngine
+} // namespace QuorGameEngine

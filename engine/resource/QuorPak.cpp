@@ -2,9 +2,9 @@
 #include "QuorGameEngine/QuorPak.h"
 
 #include "QuorGameEngine/Direct3DDevice.h"
-#include "resource/QuorPakTable.h"
 #include "d3dx9/D3DX9Tex.h"
 #include "fmod/fmod.h"
+#include "resource/QuorPakTable.h"
 #include "win32/Files.h"
 
 namespace QuorGameEngine::QuorPak {
@@ -35,7 +35,8 @@ constexpr PakError kTableFull{"Pak Res Header Handle\xB0\xB9\xBC\xF6\xB0\xA1 \xB
 constexpr PakError kTooLarge{"\xB4\xDC\xC0\xCF \xC6\xC4\xC0\xCF\xC0\xC7 \xBB\xE7\xC0\xCC\xC1\xEE\xB0\xA1 "
                              "3\xB8\xDE\xB0\xA1\xB8\xA6 \xC3\xCA\xB0\xFA\xC7\xD5\xB4\xCF\xB4\xD9."};
 // "파일 Offset값이 잘못 되었습니다" (bad offset)
-constexpr PakError kBadOffset{"\xC6\xC4\xC0\xCF Offset\xB0\xAA\xC0\xCC \xC0\xDF\xB8\xF8 \xB5\xC7\xBE\xFA\xBD\xC0\xB4\xCF\xB4\xD9"};
+constexpr PakError kBadOffset{
+    "\xC6\xC4\xC0\xCF Offset\xB0\xAA\xC0\xCC \xC0\xDF\xB8\xF8 \xB5\xC7\xBE\xFA\xBD\xC0\xB4\xCF\xB4\xD9"};
 // "파일을 읽는데 실패하였습니다" (reading failed)
 constexpr PakError kReadFailed{
     "\xC6\xC4\xC0\xCF\xC0\xBB \xC0\xD0\xB4\xC2\xB5\xA5 \xBD\xC7\xC6\xD0\xC7\xCF\xBF\xB4\xBD\xC0\xB4\xCF\xB4\xD9"};
@@ -67,12 +68,12 @@ IDirect3DTexture9* CreateTexture(const std::uint8_t* data, std::uint32_t size, i
         DWORD height = 0;
         ClampTextureSize(width, height, info.Width, info.Height);
         hr = D3DXCreateTextureFromFileInMemoryEx(g_pDirect3DDevice, data, size, width, height, 1, 0, info.Format,
-                                                 D3DPOOL_MANAGED, D3DX_FILTER_LINEAR, D3DX_FILTER_LINEAR, 0,
-                                                 nullptr, nullptr, &texture);
+                                                 D3DPOOL_MANAGED, D3DX_FILTER_LINEAR, D3DX_FILTER_LINEAR, 0, nullptr,
+                                                 nullptr, &texture);
     } else {
         hr = D3DXCreateTextureFromFileInMemoryEx(g_pDirect3DDevice, data, size, info.Width, info.Height, 1, 0,
-                                                 info.Format, D3DPOOL_DEFAULT, D3DX_FILTER_POINT, D3DX_FILTER_LINEAR,
-                                                 0, nullptr, nullptr, &texture);
+                                                 info.Format, D3DPOOL_DEFAULT, D3DX_FILTER_POINT, D3DX_FILTER_LINEAR, 0,
+                                                 nullptr, nullptr, &texture);
     }
     if (FAILED(hr) || texture == nullptr) {
         throw kNoTexture;
@@ -100,16 +101,13 @@ void Load(Res_PakEntry& entry, int sizeMode)
     }
     switch (entry.dwType) {
     case kPakTypeTexture:
-    case kPakTypeTextureToo:
-        entry.pTexture = CreateTexture(buffer, entry.dwSize, sizeMode);
-        break;
+    case kPakTypeTextureToo: entry.pTexture = CreateTexture(buffer, entry.dwSize, sizeMode); break;
     case kPakTypeSound:
         // kept: a sample the sound library cannot make is stored as null and still counts as loaded
         entry.pSample = FSOUND_Sample_Load(FSOUND_FREE, reinterpret_cast<const char*>(buffer), kSampleMode, 0,
                                            static_cast<int>(entry.dwSize));
         break;
-    default:
-        throw kUnknownType;
+    default: throw kUnknownType;
     }
     entry.bLoaded = true;
 }
@@ -146,12 +144,9 @@ void ReadPackage(const char* name, std::size_t& slot, std::vector<sPakRecord>& r
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     std::uint64_t fileSize = 0;
     switch (ReadPakIndex(file.get(), records, fileSize)) {
-    case PakIndexResult::ReadError:
-        throw kReadError;
-    case PakIndexResult::WrongVersion:
-        throw kWrongVersion;
-    case PakIndexResult::Ok:
-        break;
+    case PakIndexResult::ReadError: throw kReadError;
+    case PakIndexResult::WrongVersion: throw kWrongVersion;
+    case PakIndexResult::Ok: break;
     }
     for (const sPakRecord& record : records) {
         if (slot >= kPakTableSlots) {
@@ -178,7 +173,10 @@ void ReadPackage(const char* name, std::size_t& slot, std::vector<sPakRecord>& r
 
 } // namespace
 
-Res_PakEntry::~Res_PakEntry() { Unload(); }
+Res_PakEntry::~Res_PakEntry()
+{
+    Unload();
+}
 
 void Res_PakEntry::Unload()
 {

@@ -31,8 +31,8 @@ public:
     std::uint32_t dwSize = 0;
     std::uint32_t dwOffset = 0;
     bool bLoaded = false;
-    std::FILE* pFile = nullptr;     // owned by g_PakFiles
-    std::uint64_t qwFileSize = 0;   // of pFile, for checking offset and size before reading
+    std::FILE* pFile = nullptr; // owned by g_PakFiles
+    std::uint64_t qwFileSize = 0; // of pFile, for checking offset and size before reading
     IDirect3DTexture9* pTexture = nullptr;
     FSOUND_SAMPLE* pSample = nullptr;
 };

@@ -23,7 +23,8 @@ constexpr const char* kWrongVersionText =
 
 // Hundredths of a decibel by volume: 1000 x log2(volume / 255) truncated toward zero,
 // and -10000 for silence.
-std::array<int, 256> MakeAttenuationTable() {
+std::array<int, 256> MakeAttenuationTable()
+{
     std::array<int, 256> table{};
     table[0] = -10000;
     for (int i = 1; i < 256; ++i) {
@@ -34,9 +35,10 @@ std::array<int, 256> MakeAttenuationTable() {
 
 const std::array<int, 256> g_Attenuation = MakeAttenuationTable();
 
-}  // namespace
+} // namespace
 
-int Init_FMOD_Sound() {
+int Init_FMOD_Sound()
+{
     const float version = FSOUND_GetVersion();
     if (version < kOldestVersion) {
         char caption[64];
@@ -57,27 +59,31 @@ int Init_FMOD_Sound() {
     return 1;
 }
 
-int UnInit_FMOD_Sound() {
+int UnInit_FMOD_Sound()
+{
     FSOUND_Close();
     return 1;
 }
 
-int InitializeSound() {
+int InitializeSound()
+{
     Init_FMOD_Sound();
     QuorFX::Clear_FX();
     return 1;
 }
 
-int UninitializeSound() {
+int UninitializeSound()
+{
     QuorSoundPak::UninitializeSoundPak();
     UnInit_FMOD_Sound();
     return 1;
 }
 
-unsigned long GetSoundVolume(int volume) {
+unsigned long GetSoundVolume(int volume)
+{
     // mended: the table has 256 entries; other volumes take the nearest end
     const int index = std::clamp(volume, 0, 255);
     return static_cast<unsigned long>(static_cast<long>(g_Attenuation[static_cast<std::size_t>(index)]));
 }
 
-}  // namespace QuorGameEngine
+} // namespace QuorGameEngine

@@ -11,7 +11,8 @@ namespace QuorGameEngine::QuorFX {
 // m_fx and m_fx_number are defined with the library's other global objects
 // (core/EngineGlobals.cpp).
 
-int Add_FX(Vector3 position, FSOUND_SAMPLE* sample, long pan) {
+int Add_FX(Vector3 position, FSOUND_SAMPLE* sample, long pan)
+{
     if (m_fx_number >= kFXSlots) {
         return 0;
     }
@@ -23,7 +24,8 @@ int Add_FX(Vector3 position, FSOUND_SAMPLE* sample, long pan) {
     return 1;
 }
 
-int Del_FX(FSOUND_SAMPLE* sample) {
+int Del_FX(FSOUND_SAMPLE* sample)
+{
     // kept: a null sample matches the first empty slot, which is "emptied" again with result 1
     for (_sFX& fx : m_fx) {
         if (fx.sample == sample) {
@@ -34,12 +36,14 @@ int Del_FX(FSOUND_SAMPLE* sample) {
     return 0;
 }
 
-void Clear_FX() {
+void Clear_FX()
+{
     std::fill(std::begin(m_fx), std::end(m_fx), _sFX{});
     m_fx_number = 0;
 }
 
-int Play_FX(int slot, long volume, long pan) {
+int Play_FX(int slot, long volume, long pan)
+{
     // mended: a slot outside the queue is refused instead of read past the array
     if (slot < 0 || slot >= static_cast<int>(kFXSlots)) {
         return 0;
@@ -59,4 +63,4 @@ int Play_FX(int slot, long volume, long pan) {
     return 1;
 }
 
-}  // namespace QuorGameEngine::QuorFX
+} // namespace QuorGameEngine::QuorFX

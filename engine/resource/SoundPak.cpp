@@ -32,18 +32,21 @@ constexpr const char* kOffsetText =
 constexpr const char* kReadText =
     "\xC6\xC4\xC0\xCF\xC0\xBB \xC0\xD0\xB4\xC2\xB5\xA5 \xBD\xC7\xC6\xD0\xC7\xCF\xBF\xB4\xBD\xC0\xB4\xCF\xB4\xD9";
 // "Wave데이터가 잘못 되었씁니다" (bad wave data)
-constexpr const char* kBadWaveText = "Wave\xB5\xA5\xC0\xCC\xC5\xCD\xB0\xA1 \xC0\xDF\xB8\xF8 \xB5\xC7\xBE\xFA\xBE\xB9\xB4\xCF\xB4\xD9";
+constexpr const char* kBadWaveText =
+    "Wave\xB5\xA5\xC0\xCC\xC5\xCD\xB0\xA1 \xC0\xDF\xB8\xF8 \xB5\xC7\xBE\xFA\xBE\xB9\xB4\xCF\xB4\xD9";
 
 // Mono, 16-bit, signed, 2D, from memory: the wave header decides the real format.
 constexpr unsigned int kSampleMode = FSOUND_LOADMEMORY | FSOUND_2D | FSOUND_SIGNED | FSOUND_MONO | FSOUND_16BITS;
 
-int Fail(const char* text) {
+int Fail(const char* text)
+{
     MessageBoxA(GetForegroundWindow(), text, kCaption, MB_OK | MB_ICONERROR);
     return 0;
 }
 
 // Null on success, else the error text.
-const char* LoadSound(Res_SoundEntry& entry) {
+const char* LoadSound(Res_SoundEntry& entry)
+{
     if (entry.dwSize > kMaxSoundBytes) {
         return kTooLargeText;
     }
@@ -55,8 +58,8 @@ const char* LoadSound(Res_SoundEntry& entry) {
     if (!buffer.empty() && std::fread(buffer.data(), 1, buffer.size(), entry.pFile) != buffer.size()) {
         return kReadText;
     }
-    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, reinterpret_cast<const char*>(buffer.data()),
-                                               kSampleMode, 0, static_cast<int>(entry.dwSize));
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, reinterpret_cast<const char*>(buffer.data()), kSampleMode,
+                                               0, static_cast<int>(entry.dwSize));
     if (sample == nullptr) {
         return kBadWaveText;
     }
@@ -65,7 +68,7 @@ const char* LoadSound(Res_SoundEntry& entry) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 Res_SoundEntry::Res_SoundEntry(const sSoundPakRecord& record, std::FILE* file)
     : dwId(record.dwId),
@@ -73,15 +76,18 @@ Res_SoundEntry::Res_SoundEntry(const sSoundPakRecord& record, std::FILE* file)
       dwReserved(record.dwReserved),
       dwOffset(record.dwOffset),
       dwSize(record.dwSize),
-      pFile(file) {}
+      pFile(file)
+{}
 
-Res_SoundEntry::~Res_SoundEntry() {
+Res_SoundEntry::~Res_SoundEntry()
+{
     if (pSample != nullptr) {
         FSOUND_Sample_Free(pSample);
     }
 }
 
-int InitializeSoundPak(const char** names, int count) {
+int InitializeSoundPak(const char** names, int count)
+{
     std::vector<sSoundPakRecord> records;
     for (int i = 0; i < count; ++i) {
         const char* name = names != nullptr ? names[i] : nullptr;
@@ -105,13 +111,15 @@ int InitializeSoundPak(const char** names, int count) {
     return 1;
 }
 
-int UninitializeSoundPak() {
+int UninitializeSoundPak()
+{
     g_SoundPakIndex.clear();
     g_SoundPakFiles.clear();
     return 1;
 }
 
-int GetSoundBufferInstance(int id, FSOUND_SAMPLE** sample, int* playTime) {
+int GetSoundBufferInstance(int id, FSOUND_SAMPLE** sample, int* playTime)
+{
     const auto found = g_SoundPakIndex.find(static_cast<std::uint32_t>(id));
     if (found == g_SoundPakIndex.end()) {
         return 0;
@@ -130,4 +138,4 @@ int GetSoundBufferInstance(int id, FSOUND_SAMPLE** sample, int* playTime) {
     return 1;
 }
 
-}  // namespace QuorGameEngine::QuorSoundPak
+} // namespace QuorGameEngine::QuorSoundPak

@@ -26,7 +26,7 @@ public:
     std::uint32_t dwReserved;
     std::uint32_t dwOffset;
     std::uint32_t dwSize;
-    std::FILE* pFile;  // owned by g_SoundPakFiles
+    std::FILE* pFile; // owned by g_SoundPakFiles
     bool bLoaded = false;
     FSOUND_SAMPLE* pSample = nullptr;
 };
@@ -41,4 +41,4 @@ extern std::vector<PakFile> g_SoundPakFiles;
 // Every known sound by id, loaded or not.
 extern std::unordered_map<std::uint32_t, std::unique_ptr<Res_SoundEntry>> g_SoundPakIndex;
 
-}  // namespace QuorGameEngine::QuorSoundPak
+} // namespace QuorGameEngine::QuorSoundPak

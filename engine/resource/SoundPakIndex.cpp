@@ -9,7 +9,8 @@ using QuorShared::ByteReader;
 using QuorShared::ReadFailure;
 namespace Qps = QuorFormat::Qps;
 
-ReadFailure ReadIndex(std::FILE* file, std::vector<sSoundPakRecord>& records) {
+ReadFailure ReadIndex(std::FILE* file, std::vector<sSoundPakRecord>& records)
+{
     if (file == nullptr) {
         return ReadFailure::NotFound;
     }
@@ -50,9 +51,10 @@ ReadFailure ReadIndex(std::FILE* file, std::vector<sSoundPakRecord>& records) {
     return ReadFailure::None;
 }
 
-}  // namespace
+} // namespace
 
-bool ReadSoundPakIndex(std::FILE* file, std::vector<sSoundPakRecord>& records) {
+bool ReadSoundPakIndex(std::FILE* file, std::vector<sSoundPakRecord>& records)
+{
     records.clear();
     const ReadFailure failure = ReadIndex(file, records);
     if (failure == ReadFailure::None) {
@@ -63,4 +65,4 @@ bool ReadSoundPakIndex(std::FILE* file, std::vector<sSoundPakRecord>& records) {
     return false;
 }
 
-}  // namespace QuorGameEngine::QuorSoundPak
+} // namespace QuorGameEngine::QuorSoundPak

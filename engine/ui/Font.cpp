@@ -43,7 +43,7 @@ sFont* GetFont(sString face, int height)
     if (g_nFontCount >= kFontTableSize || g_hFontDC == nullptr)
         return nullptr;
     HFONT font = CreateFontA(height, 0, 0, 0, FW_DONTCARE, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
     if (font == nullptr)
         return nullptr;
     sFont& entry = g_FontTable[g_nFontCount];

@@ -48,16 +48,22 @@ void FitTextureSize(IDirect3DDevice9* device, UINT& width, UINT& height)
 
 } // namespace
 
-void Direct3DRelease::operator()(IDirect3DTexture9* texture) const { texture->Release(); }
-void Direct3DRelease::operator()(IDirect3DVertexBuffer9* buffer) const { buffer->Release(); }
+void Direct3DRelease::operator()(IDirect3DTexture9* texture) const
+{
+    texture->Release();
+}
+void Direct3DRelease::operator()(IDirect3DVertexBuffer9* buffer) const
+{
+    buffer->Release();
+}
 
 CText2D_s::CText2D_s()
 {
     m_bVisible = 1;
     if (g_pDirect3DDevice != nullptr) {
         IDirect3DVertexBuffer9* buffer = nullptr;
-        if (SUCCEEDED(g_pDirect3DDevice->CreateVertexBuffer(
-                kVertexBufferBytes, D3DUSAGE_WRITEONLY, kTextFvf, D3DPOOL_MANAGED, &buffer, nullptr)))
+        if (SUCCEEDED(g_pDirect3DDevice->CreateVertexBuffer(kVertexBufferBytes, D3DUSAGE_WRITEONLY, kTextFvf,
+                                                            D3DPOOL_MANAGED, &buffer, nullptr)))
             m_pVB.reset(buffer);
     }
 }
@@ -145,7 +151,7 @@ int CText2D_s::SetText(int x, int y, const char* text, sFont* font, unsigned lon
         const std::size_t rowBytes = static_cast<std::size_t>(tile.textureWidth) * sizeof(std::uint16_t);
         for (int row = 0; row < tile.textureHeight; ++row)
             std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::size_t>(row) * locked.Pitch,
-                canvases[i].pixels + static_cast<std::size_t>(row) * tile.textureWidth, rowBytes);
+                        canvases[i].pixels + static_cast<std::size_t>(row) * tile.textureWidth, rowBytes);
         tile.texture->UnlockRect(0);
     }
 
@@ -155,7 +161,7 @@ int CText2D_s::SetText(int x, int y, const char* text, sFont* font, unsigned lon
 }
 
 int CText2D_s::SetText(sRect* rect, unsigned long alignment, const char* text, sFont* font, unsigned long colour,
-    unsigned char outline)
+                       unsigned char outline)
 {
     if (rect == nullptr || IsUnchanged(text, font, colour))
         return 0;
@@ -332,7 +338,8 @@ void CText2D_s::MoveDown(int offset)
     PrepareRender();
 }
 
-CText2D::CText2D() : m_pLines(std::make_unique<CText2D_s[]>(kLines)) {}
+CText2D::CText2D() : m_pLines(std::make_unique<CText2D_s[]>(kLines))
+{}
 
 CText2D::~CText2D() = default;
 
@@ -365,13 +372,17 @@ int CText2D::SetAlign(unsigned long* values, int n)
 
 unsigned long CText2D::GetAlign() const
 {
-    return static_cast<unsigned long>(std::count_if(std::begin(m_dwAlign), std::end(m_dwAlign),
-        [](unsigned long a) { return a != 0; }));
+    return static_cast<unsigned long>(
+        std::count_if(std::begin(m_dwAlign), std::end(m_dwAlign), [](unsigned long a) { return a != 0; }));
 }
 
-void CText2D::Calc_Lines(const char* text) { m_nLineCount = text2d::SplitLines(text, m_szLines); }
+void CText2D::Calc_Lines(const char* text)
+{
+    m_nLineCount = text2d::SplitLines(text, m_szLines);
+}
 
-int CText2D::SetText(int x, int y, const char* text, sFont* font, unsigned long colour, unsigned char outline, int n, ...)
+int CText2D::SetText(int x, int y, const char* text, sFont* font, unsigned long colour, unsigned char outline, int n,
+                     ...)
 {
     Calc_Lines(text != nullptr ? text : "");
     unsigned long colours[kLines];
@@ -397,7 +408,7 @@ int CText2D::SetText(int x, int y, const char* text, sFont* font, unsigned long 
 }
 
 int CText2D::SetText(sRect* rect, unsigned long alignment, const char* text, sFont* font, unsigned long colour,
-    unsigned char outline)
+                     unsigned char outline)
 {
     if (text == nullptr)
         return 0;

@@ -9,10 +9,10 @@
 
 namespace QuorFormat::Dds {
 
-inline constexpr std::uint32_t kMagic = 0x20534444;  // "DDS "
+inline constexpr std::uint32_t kMagic = 0x20534444; // "DDS "
 inline constexpr std::uint32_t kHeaderSize = 124;
-inline constexpr std::uint32_t kFileHeaderBytes = 4 + kHeaderSize;  // magic and header
-inline constexpr std::uint32_t kReservedWords = 11;                 // between level count and pixel format
+inline constexpr std::uint32_t kFileHeaderBytes = 4 + kHeaderSize; // magic and header
+inline constexpr std::uint32_t kReservedWords = 11; // between level count and pixel format
 inline constexpr std::uint32_t kPixelFormatSize = 32;
 
 // Header flags.
@@ -31,9 +31,9 @@ inline constexpr std::uint32_t kPixelRgb = 0x40;
 inline constexpr std::uint32_t kPixelLuminance = 0x20000;
 
 // Block-compressed formats by their fourCC.
-inline constexpr std::uint32_t kFourCCDxt1 = 0x31545844;  // "DXT1"
-inline constexpr std::uint32_t kFourCCDxt3 = 0x33545844;  // "DXT3"
-inline constexpr std::uint32_t kFourCCDxt5 = 0x35545844;  // "DXT5"
+inline constexpr std::uint32_t kFourCCDxt1 = 0x31545844; // "DXT1"
+inline constexpr std::uint32_t kFourCCDxt3 = 0x33545844; // "DXT3"
+inline constexpr std::uint32_t kFourCCDxt5 = 0x35545844; // "DXT5"
 
 // Caps and caps2.
 inline constexpr std::uint32_t kCapsComplex = 0x8;

@@ -7,7 +7,7 @@
 
 namespace QuorFormat::IndexFile {
 
-inline constexpr std::uint32_t kHeaderBytes = 12;  // the three counts
+inline constexpr std::uint32_t kHeaderBytes = 12; // the three counts
 inline constexpr std::uint32_t kIntBytes = 4;
 inline constexpr std::uint32_t kStringLengthBytes = 2;
 // The most bytes a string may take, its NUL included: what the u16 length can say.

@@ -8,13 +8,13 @@
 namespace QuorFormat::Qpk {
 
 inline constexpr std::uint32_t kVersion = 1;
-inline constexpr std::uint32_t kHeaderBytes = 8;  // version and record count
+inline constexpr std::uint32_t kHeaderBytes = 8; // version and record count
 inline constexpr std::uint32_t kRecordBytes = 16;
 
 // Record types.
 inline constexpr std::uint32_t kTypeTexture = 1;
 inline constexpr std::uint32_t kTypeSound = 2;
-inline constexpr std::uint32_t kTypeTextureToo = 4;  // loaded as a texture as well
+inline constexpr std::uint32_t kTypeTextureToo = 4; // loaded as a texture as well
 
 // The largest resource a package may hold: 4 MiB.
 inline constexpr std::uint32_t kMaxResourceBytes = 4 * 1024 * 1024;

@@ -8,7 +8,7 @@
 
 namespace QuorFormat::Qps {
 
-inline constexpr std::uint32_t kHeaderBytes = 4;  // the record count
+inline constexpr std::uint32_t kHeaderBytes = 4; // the record count
 inline constexpr std::uint32_t kRecordBytes = 20;
 
 // The largest sound a package may hold: 3 MiB.

@@ -21,11 +21,11 @@ using QuorShared::ReadFailure;
 
 TEST(ByteReader, ReadsLittleEndianFieldsUpToTheLastByte)
 {
-    const std::uint8_t bytes[] = {0x81,                          // u8
-                                  0x34, 0x12,                    // u16
-                                  0x78, 0x56, 0x34, 0x12,        // u32
-                                  0xFE, 0xFF, 0xFF, 0xFF,        // i32 -2
-                                  0x00, 0x00, 0xC0, 0x3F,        // f32 1.5
+    const std::uint8_t bytes[] = {0x81, // u8
+                                  0x34, 0x12, // u16
+                                  0x78, 0x56, 0x34, 0x12, // u32
+                                  0xFE, 0xFF, 0xFF, 0xFF, // i32 -2
+                                  0x00, 0x00, 0xC0, 0x3F, // f32 1.5
                                   0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}; // big-endian u16 and u32
     ByteReader reader(bytes, sizeof bytes - 6);
     std::uint8_t u8 = 0;
@@ -62,16 +62,40 @@ TEST(ByteReader, AReadThatWouldPassTheEndFailsAndLeavesThePosition)
     };
     // Five bytes are read first, so three remain.
     const Case cases[] = {
-        {"u32", [](ByteReader& r) { std::uint32_t v = 7; return r.ReadU32(v) || v != 7; }},
-        {"i32", [](ByteReader& r) { std::int32_t v = 7; return r.ReadI32(v) || v != 7; }},
-        {"f32", [](ByteReader& r) { float v = 7; return r.ReadF32(v) || v != 7; }},
-        {"big-endian u32", [](ByteReader& r) { std::uint32_t v = 7; return r.ReadU32Be(v) || v != 7; }},
-        {"bytes", [](ByteReader& r) { std::span<const std::uint8_t> s; return r.ReadBytes(4, s); }},
+        {"u32",
+         [](ByteReader& r) {
+             std::uint32_t v = 7;
+             return r.ReadU32(v) || v != 7;
+         }},
+        {"i32",
+         [](ByteReader& r) {
+             std::int32_t v = 7;
+             return r.ReadI32(v) || v != 7;
+         }},
+        {"f32",
+         [](ByteReader& r) {
+             float v = 7;
+             return r.ReadF32(v) || v != 7;
+         }},
+        {"big-endian u32",
+         [](ByteReader& r) {
+             std::uint32_t v = 7;
+             return r.ReadU32Be(v) || v != 7;
+         }},
+        {"bytes",
+         [](ByteReader& r) {
+             std::span<const std::uint8_t> s;
+             return r.ReadBytes(4, s);
+         }},
         {"copy", [&](ByteReader& r) { return r.CopyBytes(target, 4) || target[0] != 0; }},
         {"int32 array", [&](ByteReader& r) { return r.ReadI32s(ints, 1) || ints[0] != 0; }},
         {"int32 array whose byte count overflows",
          [&](ByteReader& r) { return r.ReadI32s(ints, std::numeric_limits<std::size_t>::max() / 2); }},
-        {"part", [](ByteReader& r) { ByteReader part; return r.ReadReader(4, part); }},
+        {"part",
+         [](ByteReader& r) {
+             ByteReader part;
+             return r.ReadReader(4, part);
+         }},
         {"skip", [](ByteReader& r) { return r.Skip(4); }},
         {"seek", [](ByteReader& r) { return r.Seek(9); }},
     };

@@ -34,7 +34,7 @@ int BoundSocket(int& port)
     return fd;
 }
 
-}  // namespace
+} // namespace
 
 int Listen(int& port)
 {
@@ -118,4 +118,4 @@ int OpenDescriptorCount()
     return count;
 }
 
-}  // namespace loopback
+} // namespace loopback

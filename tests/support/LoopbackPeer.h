@@ -50,4 +50,4 @@ private:
     int fd_;
 };
 
-}  // namespace loopback
+} // namespace loopback

@@ -172,4 +172,4 @@ private:
     int port_ = 0;
 };
 
-}  // namespace scripted
+} // namespace scripted

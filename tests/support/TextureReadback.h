@@ -9,7 +9,7 @@
 
 struct TextureLevel {
     D3DSURFACE_DESC desc{};
-    std::vector<std::uint8_t> bytes;  // rows without padding
+    std::vector<std::uint8_t> bytes; // rows without padding
     std::uint32_t rowBytes = 0;
 };
 
@@ -20,8 +20,10 @@ inline bool ReadTextureLevel(IDirect3DTexture9* texture, UINT level, TextureLeve
     }
     const D3DFORMAT f = out.desc.Format;
     const bool blocks = f == D3DFMT_DXT1 || f == D3DFMT_DXT3 || f == D3DFMT_DXT5;
-    const std::uint32_t unit = f == D3DFMT_DXT1 ? 8 : blocks ? 16
-                               : (f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8) ? 4 : 2;
+    const std::uint32_t unit = f == D3DFMT_DXT1                                 ? 8
+                               : blocks                                         ? 16
+                               : (f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8) ? 4
+                                                                                : 2;
     out.rowBytes = blocks ? ((out.desc.Width + 3) / 4) * unit : out.desc.Width * unit;
     const std::uint32_t rows = blocks ? (out.desc.Height + 3) / 4 : out.desc.Height;
     D3DLOCKED_RECT locked{};

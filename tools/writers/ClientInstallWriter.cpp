@@ -86,11 +86,10 @@ bool WriteClientSettings(std::string const& settingsPath, std::string const& ins
         return false;
     }
     DWORD const versionValue = version;
-    bool const ok =
-        RegSetValueExA(key, "InstallDir", 0, REG_SZ, reinterpret_cast<BYTE const*>(installDir.c_str()),
-                       static_cast<DWORD>(installDir.size() + 1)) == ERROR_SUCCESS &&
-        RegSetValueExA(key, "Version", 0, REG_DWORD, reinterpret_cast<BYTE const*>(&versionValue),
-                       sizeof versionValue) == ERROR_SUCCESS;
+    bool const ok = RegSetValueExA(key, "InstallDir", 0, REG_SZ, reinterpret_cast<BYTE const*>(installDir.c_str()),
+                                   static_cast<DWORD>(installDir.size() + 1)) == ERROR_SUCCESS &&
+                    RegSetValueExA(key, "Version", 0, REG_DWORD, reinterpret_cast<BYTE const*>(&versionValue),
+                                   sizeof versionValue) == ERROR_SUCCESS;
     RegCloseKey(key);
     return ok;
 }

@@ -19,15 +19,30 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 namespace Dds = QuorFormat::Dds;
 
-std::uint32_t A(std::uint32_t c) { return c >> 24; }
-std::uint32_t R(std::uint32_t c) { return (c >> 16) & 0xFF; }
-std::uint32_t G(std::uint32_t c) { return (c >> 8) & 0xFF; }
-std::uint32_t B(std::uint32_t c) { return c & 0xFF; }
+std::uint32_t A(std::uint32_t c)
+{
+    return c >> 24;
+}
+std::uint32_t R(std::uint32_t c)
+{
+    return (c >> 16) & 0xFF;
+}
+std::uint32_t G(std::uint32_t c)
+{
+    return (c >> 8) & 0xFF;
+}
+std::uint32_t B(std::uint32_t c)
+{
+    return c & 0xFF;
+}
 std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)
 {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
-std::uint32_t Narrow(std::uint32_t v, std::uint32_t maximum) { return (v * maximum + 127) / 255; }
+std::uint32_t Narrow(std::uint32_t v, std::uint32_t maximum)
+{
+    return (v * maximum + 127) / 255;
+}
 
 void Put16(Bytes& out, std::uint32_t v)
 {
@@ -86,15 +101,11 @@ Bytes Interleave(const TestImage& image, int components)
     out.reserve(image.pixels.size() * static_cast<std::size_t>(components));
     for (std::uint32_t c : image.pixels) {
         switch (components) {
-        case 1:
-            out.push_back(static_cast<std::uint8_t>(R(c)));
-            break;
-        case 2:
-            out.insert(out.end(), {static_cast<std::uint8_t>(R(c)), static_cast<std::uint8_t>(A(c))});
-            break;
+        case 1: out.push_back(static_cast<std::uint8_t>(R(c))); break;
+        case 2: out.insert(out.end(), {static_cast<std::uint8_t>(R(c)), static_cast<std::uint8_t>(A(c))}); break;
         case 3:
-            out.insert(out.end(),
-                       {static_cast<std::uint8_t>(R(c)), static_cast<std::uint8_t>(G(c)), static_cast<std::uint8_t>(B(c))});
+            out.insert(out.end(), {static_cast<std::uint8_t>(R(c)), static_cast<std::uint8_t>(G(c)),
+                                   static_cast<std::uint8_t>(B(c))});
             break;
         default:
             out.insert(out.end(), {static_cast<std::uint8_t>(R(c)), static_cast<std::uint8_t>(G(c)),
@@ -141,8 +152,9 @@ Bytes EncodePalettePng(const TestImage& image, bool withAlpha)
     Bytes colours;
     Bytes alphas;
     for (const auto& entry : palette) {
-        colours.insert(colours.end(), {static_cast<std::uint8_t>(R(entry.first)), static_cast<std::uint8_t>(G(entry.first)),
-                                       static_cast<std::uint8_t>(B(entry.first))});
+        colours.insert(colours.end(),
+                       {static_cast<std::uint8_t>(R(entry.first)), static_cast<std::uint8_t>(G(entry.first)),
+                        static_cast<std::uint8_t>(B(entry.first))});
         alphas.push_back(static_cast<std::uint8_t>(A(entry.first)));
     }
     PngChunk(out, "PLTE", colours);
@@ -151,7 +163,7 @@ Bytes EncodePalettePng(const TestImage& image, bool withAlpha)
     }
     Bytes rows;
     for (std::uint32_t y = 0; y < image.height; ++y) {
-        rows.push_back(0);  // no filter
+        rows.push_back(0); // no filter
         for (std::uint32_t x = 0; x < image.width; ++x) {
             const std::uint32_t c = image.At(x, y);
             rows.push_back(static_cast<std::uint8_t>(palette.at(withAlpha ? c : (c | 0xFF000000u))));
@@ -171,7 +183,10 @@ Bytes EncodePalettePng(const TestImage& image, bool withAlpha)
 
 // ---- DXT blocks ------------------------------------------------------------------------
 
-std::uint32_t To565(std::uint32_t c) { return (Narrow(R(c), 31) << 11) | (Narrow(G(c), 63) << 5) | Narrow(B(c), 31); }
+std::uint32_t To565(std::uint32_t c)
+{
+    return (Narrow(R(c), 31) << 11) | (Narrow(G(c), 63) << 5) | Narrow(B(c), 31);
+}
 std::uint32_t From565(std::uint32_t v)
 {
     const std::uint32_t r = (v >> 11) & 31;
@@ -360,7 +375,8 @@ TestImage HalfSize(const TestImage& image)
         for (std::uint32_t x = 0; x < half.width; ++x) {
             const std::uint32_t x1 = std::min(2 * x + 1, image.width - 1);
             const std::uint32_t y1 = std::min(2 * y + 1, image.height - 1);
-            const std::uint32_t c[4] = {image.At(2 * x, 2 * y), image.At(x1, 2 * y), image.At(2 * x, y1), image.At(x1, y1)};
+            const std::uint32_t c[4] = {image.At(2 * x, 2 * y), image.At(x1, 2 * y), image.At(2 * x, y1),
+                                        image.At(x1, y1)};
             std::uint32_t result = 0;
             for (int shift = 0; shift < 32; shift += 8) {
                 std::uint32_t sum = 2;
@@ -384,7 +400,8 @@ TestImage SolidImage(std::uint32_t width, std::uint32_t height, std::uint32_t ar
     return image;
 }
 
-TestImage GradientImage(std::uint32_t width, std::uint32_t height, std::uint32_t from, std::uint32_t to, bool horizontal)
+TestImage GradientImage(std::uint32_t width, std::uint32_t height, std::uint32_t from, std::uint32_t to,
+                        bool horizontal)
 {
     TestImage image = Blank(width, height);
     const std::uint32_t steps = (horizontal ? width : height) - 1;
@@ -457,17 +474,17 @@ std::vector<std::uint8_t> EncodeBmp(const TestImage& image, int bits)
     Put32(out, dataOffset);
     Put32(out, 40);
     Put32(out, image.width);
-    Put32(out, image.height);  // bottom-up
+    Put32(out, image.height); // bottom-up
     Put16(out, 1);
     Put16(out, static_cast<std::uint32_t>(bits));
-    Put32(out, 0);  // BI_RGB
+    Put32(out, 0); // BI_RGB
     Put32(out, rowBytes * image.height);
     Put32(out, 2835);
     Put32(out, 2835);
     Put32(out, bits == 8 ? static_cast<std::uint32_t>(palette.size()) : 0);
     Put32(out, 0);
     for (const auto& entry : bits == 8 ? palette : decltype(palette){}) {
-        Put32(out, entry.first & 0xFFFFFFu);  // blue, green, red, reserved
+        Put32(out, entry.first & 0xFFFFFFu); // blue, green, red, reserved
     }
     for (std::uint32_t row = 0; row < image.height; ++row) {
         const std::uint32_t y = image.height - 1 - row;
@@ -477,8 +494,10 @@ std::vector<std::uint8_t> EncodeBmp(const TestImage& image, int bits)
             switch (bits) {
             case 8: out.push_back(static_cast<std::uint8_t>(palette.at(c | 0xFF000000u))); break;
             case 16: Put16(out, (Narrow(R(c), 31) << 10) | (Narrow(G(c), 31) << 5) | Narrow(B(c), 31)); break;
-            case 24: out.insert(out.end(), {static_cast<std::uint8_t>(B(c)), static_cast<std::uint8_t>(G(c)),
-                                            static_cast<std::uint8_t>(R(c))}); break;
+            case 24:
+                out.insert(out.end(), {static_cast<std::uint8_t>(B(c)), static_cast<std::uint8_t>(G(c)),
+                                       static_cast<std::uint8_t>(R(c))});
+                break;
             default: Put32(out, c); break;
             }
         }
@@ -506,7 +525,7 @@ std::vector<std::uint8_t> EncodeTga(const TestImage& image, int bits, bool runLe
     Put16(out, image.width);
     Put16(out, image.height);
     out.push_back(static_cast<std::uint8_t>(bits));
-    out.push_back(static_cast<std::uint8_t>(0x20 | (bits == 24 ? 0 : 8)));  // top-down, alpha bits
+    out.push_back(static_cast<std::uint8_t>(0x20 | (bits == 24 ? 0 : 8))); // top-down, alpha bits
     if (mapped) {
         for (const auto& entry : palette) {
             Put32(out, entry.first);
@@ -559,7 +578,10 @@ std::vector<std::uint8_t> EncodePng(const TestImage& image, PngLayout layout)
     if (layout == PngLayout::Palette || layout == PngLayout::PaletteAlpha) {
         return EncodePalettePng(image, layout == PngLayout::PaletteAlpha);
     }
-    const int components = layout == PngLayout::Grey ? 1 : layout == PngLayout::GreyAlpha ? 2 : layout == PngLayout::Rgb ? 3 : 4;
+    const int components = layout == PngLayout::Grey        ? 1
+                           : layout == PngLayout::GreyAlpha ? 2
+                           : layout == PngLayout::Rgb       ? 3
+                                                            : 4;
     const Bytes pixels = Interleave(image, components);
     Bytes out;
     stbi_write_png_to_func(AppendToVector, &out, static_cast<int>(image.width), static_cast<int>(image.height),
@@ -581,9 +603,9 @@ std::vector<std::uint8_t> EncodeDds(const TestImage& image, DdsLayout layout, st
     const DdsPixelLayout pixel = Describe(layout);
     const bool compressed = pixel.fourCC != 0;
     levels = std::max(1u, levels);
-    const std::uint32_t firstLevelBytes = compressed
-                                              ? std::max(1u, (image.width + 3) / 4) * std::max(1u, (image.height + 3) / 4) * pixel.bytes
-                                              : image.width * pixel.bytes;
+    const std::uint32_t firstLevelBytes =
+        compressed ? std::max(1u, (image.width + 3) / 4) * std::max(1u, (image.height + 3) / 4) * pixel.bytes
+                   : image.width * pixel.bytes;
     Bytes out;
     Put32(out, Dds::kMagic);
     Put32(out, Dds::kHeaderSize);

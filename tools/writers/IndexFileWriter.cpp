@@ -18,9 +18,9 @@ void PutInt32(std::vector<std::uint8_t>& out, std::int32_t value)
 } // namespace
 
 IndexFileWriter::IndexFileWriter(int intColumns, int stringColumns)
-    : m_intColumns(intColumns), m_stringColumns(stringColumns)
-{
-}
+    : m_intColumns(intColumns),
+      m_stringColumns(stringColumns)
+{}
 
 IndexFileWriter& IndexFileWriter::AddRow(IndexFileRow row)
 {

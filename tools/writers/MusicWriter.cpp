@@ -6,7 +6,8 @@
 
 namespace QuorTools {
 
-bool WriteMp3(const std::string& linuxPath, const std::vector<float>& samples, int channels, int rate) {
+bool WriteMp3(const std::string& linuxPath, const std::vector<float>& samples, int channels, int rate)
+{
     if (channels <= 0 || samples.size() % static_cast<std::size_t>(channels) != 0) {
         return false;
     }
@@ -22,4 +23,4 @@ bool WriteMp3(const std::string& linuxPath, const std::vector<float>& samples, i
     return sf_writef_float(file.get(), samples.data(), frames) == frames;
 }
 
-}  // namespace QuorTools
+} // namespace QuorTools

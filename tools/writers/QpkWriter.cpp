@@ -20,7 +20,8 @@ std::vector<std::uint8_t> BuildQpk(const std::vector<QpkEntry>& entries, const Q
     std::vector<std::uint8_t> out;
     Put32(out, options.version);
     Put32(out, options.claimedCount.value_or(static_cast<std::uint32_t>(entries.size())));
-    auto offset = static_cast<std::uint32_t>(QuorFormat::Qpk::kHeaderBytes + QuorFormat::Qpk::kRecordBytes * entries.size());
+    auto offset =
+        static_cast<std::uint32_t>(QuorFormat::Qpk::kHeaderBytes + QuorFormat::Qpk::kRecordBytes * entries.size());
     for (const QpkEntry& entry : entries) {
         const auto size = static_cast<std::uint32_t>(entry.data.size());
         Put32(out, entry.id);

@@ -14,12 +14,12 @@ namespace QuorTools {
 // The format's record types under the writer's names.
 inline constexpr std::uint32_t kQpkTexture = QuorFormat::Qpk::kTypeTexture;
 inline constexpr std::uint32_t kQpkSound = QuorFormat::Qpk::kTypeSound;
-inline constexpr std::uint32_t kQpkTextureToo = QuorFormat::Qpk::kTypeTextureToo;  // loaded as a texture as well
+inline constexpr std::uint32_t kQpkTextureToo = QuorFormat::Qpk::kTypeTextureToo; // loaded as a texture as well
 
 struct QpkEntry {
     std::uint32_t id = 0;
     std::uint32_t type = kQpkTexture;
-    std::vector<std::uint8_t> data;  // a complete image or wave file
+    std::vector<std::uint8_t> data; // a complete image or wave file
     // For damaged packages: what the index claims instead of where the data really is.
     std::optional<std::uint32_t> claimedSize;
     std::optional<std::uint32_t> claimedOffset;
@@ -27,7 +27,7 @@ struct QpkEntry {
 
 struct QpkOptions {
     std::uint32_t version = QuorFormat::Qpk::kVersion;
-    std::optional<std::uint32_t> claimedCount;  // a count other than the records written
+    std::optional<std::uint32_t> claimedCount; // a count other than the records written
 };
 
 // The package image: index in entry order, data in entry order right after it.

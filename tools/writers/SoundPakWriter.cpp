@@ -6,18 +6,21 @@
 namespace QuorTools {
 namespace {
 
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
     for (int shift = 0; shift < 32; shift += 8) {
         out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
     }
 }
 
-}  // namespace
+} // namespace
 
-std::vector<std::uint8_t> BuildSoundPak(const std::vector<SoundPakEntry>& entries) {
+std::vector<std::uint8_t> BuildSoundPak(const std::vector<SoundPakEntry>& entries)
+{
     std::vector<std::uint8_t> out;
     PutU32(out, static_cast<std::uint32_t>(entries.size()));
-    auto offset = static_cast<std::uint32_t>(QuorFormat::Qps::kHeaderBytes + entries.size() * QuorFormat::Qps::kRecordBytes);
+    auto offset =
+        static_cast<std::uint32_t>(QuorFormat::Qps::kHeaderBytes + entries.size() * QuorFormat::Qps::kRecordBytes);
     for (const SoundPakEntry& entry : entries) {
         const auto size = static_cast<std::uint32_t>(entry.data.size());
         PutU32(out, entry.id);
@@ -33,8 +36,9 @@ std::vector<std::uint8_t> BuildSoundPak(const std::vector<SoundPakEntry>& entrie
     return out;
 }
 
-bool WriteSoundPak(const std::string& linuxPath, const std::vector<SoundPakEntry>& entries) {
+bool WriteSoundPak(const std::string& linuxPath, const std::vector<SoundPakEntry>& entries)
+{
     return WriteBytes(linuxPath, BuildSoundPak(entries));
 }
 
-}  // namespace QuorTools
+} // namespace QuorTools

@@ -13,7 +13,7 @@ struct SoundPakEntry {
     std::uint32_t id = 0;
     std::uint32_t playTime = 0;
     std::uint32_t reserved = 0;
-    std::vector<std::uint8_t> data;  // a complete wave file image
+    std::vector<std::uint8_t> data; // a complete wave file image
     // For damaged packages: what the index claims instead of where the data really is.
     std::optional<std::uint32_t> claimedOffset;
     std::optional<std::uint32_t> claimedSize;
@@ -23,4 +23,4 @@ struct SoundPakEntry {
 std::vector<std::uint8_t> BuildSoundPak(const std::vector<SoundPakEntry>& entries);
 bool WriteSoundPak(const std::string& linuxPath, const std::vector<SoundPakEntry>& entries);
 
-}  // namespace QuorTools
+} // namespace QuorTools

@@ -18,4 +18,4 @@ std::vector<float> SineTone(int frames, int channels, int rate, double frequency
 
 bool WriteBytes(const std::string& linuxPath, const std::vector<std::uint8_t>& bytes);
 
-}  // namespace QuorTools
+} // namespace QuorTools

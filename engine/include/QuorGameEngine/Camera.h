@@ -67,4 +67,4 @@ public:
 // The camera used for culling, lights and the sound pan; null until the client sets it.
 extern CCamera* g_pCurrentCamera;
 
-}  // namespace QuorGameEngine
+} // namespace QuorGameEngine

@@ -38,4 +38,4 @@ struct sQuorGameEngine_CreateInfo {
 namespace QuorGameEngine {
 // The engine's own copy, which the client may read.
 extern sQuorGameEngine_CreateInfo g_EngineInfo;
-}
+} // namespace QuorGameEngine

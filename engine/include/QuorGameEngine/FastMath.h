@@ -12,4 +12,4 @@ void BuildSinTable();
 float Fast_Sin(float radians);
 float Fast_Cos(float radians);
 
-}  // namespace QuorGameEngine
+} // namespace QuorGameEngine

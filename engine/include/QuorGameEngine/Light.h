@@ -41,10 +41,10 @@ public:
     int Release();
 
 private:
-    std::vector<std::unique_ptr<CLight>> m_Lights;  // in creation order
-    std::vector<CLight*> m_Selected;                // this frame's lights
+    std::vector<std::unique_ptr<CLight>> m_Lights; // in creation order
+    std::vector<CLight*> m_Selected; // this frame's lights
 };
 
 extern CLightManager g_LightManager;
 
-}  // namespace QuorGameEngine::Light
+} // namespace QuorGameEngine::Light

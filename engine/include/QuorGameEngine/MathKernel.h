@@ -16,4 +16,4 @@ extern MathDot4Kernel g_pfnMathDot4;
 // Normalises three floats in place; a vector of zero length is left unchanged.
 extern MathNormalize3Kernel g_pfnMathNormalize3;
 
-}  // namespace QuorGameEngine
+} // namespace QuorGameEngine

@@ -12,9 +12,9 @@ namespace QuorGameEngine::QuorPak {
 
 struct sPakRecord {
     std::uint32_t dwId;
-    std::uint32_t dwType;    // 1 or 4 texture, 2 sound sample
-    std::uint32_t dwSize;    // bytes of the resource
-    std::uint32_t dwOffset;  // from the start of the file
+    std::uint32_t dwType; // 1 or 4 texture, 2 sound sample
+    std::uint32_t dwSize; // bytes of the resource
+    std::uint32_t dwOffset; // from the start of the file
 };
 
 // The format's constants under the engine's names.

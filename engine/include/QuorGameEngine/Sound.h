@@ -34,14 +34,14 @@ int UninitializeSoundPak();
 // first use (null when it cannot be; the next request tries again) and its play time.
 int GetSoundBufferInstance(int id, FSOUND_SAMPLE** sample, int* playTime);
 
-}  // namespace QuorSoundPak
+} // namespace QuorSoundPak
 
 namespace QuorFX {
 
 // One positional sound queued for the end of the frame.
 struct _sFX {
     Vector3 position;
-    long pan;  // 0 left, 128 centre, 255 right
+    long pan; // 0 left, 128 centre, 255 right
     FSOUND_SAMPLE* sample;
 };
 
@@ -60,5 +60,5 @@ void Clear_FX();
 // an empty slot, a slot outside the queue or no free channel.
 int Play_FX(int slot, long volume, long pan);
 
-}  // namespace QuorFX
-}  // namespace QuorGameEngine
+} // namespace QuorFX
+} // namespace QuorGameEngine

@@ -12,9 +12,9 @@ namespace QuorGameEngine::QuorSoundPak {
 
 struct sSoundPakRecord {
     std::uint32_t dwId;
-    std::uint32_t dwPlayTime;  // when in an animation the sound is played
+    std::uint32_t dwPlayTime; // when in an animation the sound is played
     std::uint32_t dwReserved;
-    std::uint32_t dwOffset;  // from the start of the file
+    std::uint32_t dwOffset; // from the start of the file
     std::uint32_t dwSize;
 };
 
@@ -28,4 +28,4 @@ inline constexpr std::uint32_t kMaxSoundBytes = QuorFormat::Qps::kMaxSoundBytes;
 // included; records is then empty.
 bool ReadSoundPakIndex(std::FILE* file, std::vector<sSoundPakRecord>& records);
 
-}  // namespace QuorGameEngine::QuorSoundPak
+} // namespace QuorGameEngine::QuorSoundPak

@@ -50,7 +50,7 @@ public:
     // tiles that cannot be made.
     int SetText(int x, int y, const char* text, sFont* font, unsigned long colour, unsigned char outline);
     int SetText(sRect* rect, unsigned long alignment, const char* text, sFont* font, unsigned long colour,
-        unsigned char outline);
+                unsigned char outline);
     int Release();
     int SetParentRect(sRect* parent);
     void SetColor(unsigned long colour);
@@ -113,7 +113,7 @@ public:
     // Line 0 in colour, lines 1 to n in the n colours that follow, later lines in the last.
     int SetText(int x, int y, const char* text, sFont* font, unsigned long colour, unsigned char outline, int n, ...);
     int SetText(sRect* rect, unsigned long alignment, const char* text, sFont* font, unsigned long colour,
-        unsigned char outline);
+                unsigned char outline);
     int Render(float x, float y);
     int SetParentRect(sRect* parent);
     void SetColor(unsigned long colour);

@@ -49,4 +49,4 @@ private:
     std::vector<CTrigger*> m_Triggers;
 };
 
-}  // namespace QuorGameEngine
+} // namespace QuorGameEngine

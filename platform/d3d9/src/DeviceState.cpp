@@ -90,7 +90,10 @@ void ResetToDefaults(DeviceState& s, const D3DPRESENT_PARAMETERS& parameters)
     s.worldMatricesSet = 1;
 }
 
-bool ValidRenderState(DWORD state) { return state < D3D_RENDERSTATE_COUNT; }
+bool ValidRenderState(DWORD state)
+{
+    return state < D3D_RENDERSTATE_COUNT;
+}
 
 bool ValidStageState(DWORD stage, DWORD type)
 {
@@ -122,8 +125,7 @@ D3DMATRIX* TransformSlot(DeviceState& state, D3DTRANSFORMSTATETYPE type)
 
 namespace {
 
-template <class T>
-StateChange Store(T& slot, const T& value)
+template<class T> StateChange Store(T& slot, const T& value)
 {
     if (slot == value) {
         return StateChange::Unchanged;
@@ -133,8 +135,7 @@ StateChange Store(T& slot, const T& value)
 }
 
 // Structures of floats compare by their bytes, so that a changed bit always counts.
-template <class T>
-StateChange StoreBytes(T& slot, const T& value)
+template<class T> StateChange StoreBytes(T& slot, const T& value)
 {
     if (std::memcmp(&slot, &value, sizeof(T)) == 0) {
         return StateChange::Unchanged;
@@ -144,8 +145,7 @@ StateChange StoreBytes(T& slot, const T& value)
 }
 
 // Swaps a bound object, moving the reference when the state holds one.
-template <class T>
-void Rebind(T*& slot, T* object, bool holdsReferences)
+template<class T> void Rebind(T*& slot, T* object, bool holdsReferences)
 {
     if (holdsReferences) {
         if (object != nullptr) {
@@ -255,7 +255,10 @@ StateChange DeviceState::SetTexture(DWORD stageIndex, IDirect3DBaseTexture9* tex
     return StateChange::Changed;
 }
 
-StateChange DeviceState::SetFVF(DWORD value) { return Store(fvf, value); }
+StateChange DeviceState::SetFVF(DWORD value)
+{
+    return Store(fvf, value);
+}
 
 StateChange DeviceState::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
 {

@@ -26,9 +26,9 @@ struct StreamBinding {
 
 // What a setter did with its value.
 enum class StateChange {
-    Refused,    // an argument is out of range or missing: D3DERR_INVALIDCALL, nothing stored
-    Unchanged,  // accepted; the state already had that value (or keeps its own, see Quirks.h)
-    Changed,    // accepted and stored
+    Refused, // an argument is out of range or missing: D3DERR_INVALIDCALL, nothing stored
+    Unchanged, // accepted; the state already had that value (or keeps its own, see Quirks.h)
+    Changed, // accepted and stored
 };
 
 // The setters are the one set of rules both devices follow: each checks its arguments,
@@ -82,8 +82,14 @@ void ResetToDefaults(DeviceState& state, const D3DPRESENT_PARAMETERS& parameters
 // The light LightEnable creates at an index that was never set.
 D3DLIGHT9 DefaultLight();
 
-inline DWORD FloatBits(float value) { return std::bit_cast<DWORD>(value); }
-inline float BitsFloat(DWORD value) { return std::bit_cast<float>(value); }
+inline DWORD FloatBits(float value)
+{
+    return std::bit_cast<DWORD>(value);
+}
+inline float BitsFloat(DWORD value)
+{
+    return std::bit_cast<float>(value);
+}
 
 // Checked index helpers; false for values outside the tables.
 bool ValidRenderState(DWORD state);

@@ -12,7 +12,10 @@ namespace d3d9_detail {
 
 namespace {
 
-bool DisplayFormat(D3DFORMAT format) { return format == D3DFMT_X8R8G8B8 || format == D3DFMT_R5G6B5; }
+bool DisplayFormat(D3DFORMAT format)
+{
+    return format == D3DFMT_X8R8G8B8 || format == D3DFMT_R5G6B5;
+}
 
 bool BackBufferFormatFor(D3DFORMAT display, D3DFORMAT back)
 {

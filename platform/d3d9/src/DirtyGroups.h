@@ -5,18 +5,18 @@
 namespace d3d9_detail {
 
 enum class DirtyGroup : unsigned {
-    Key,            // what shapes the program: vertex format, stage operations, lighting and fog modes
-    Transforms,     // world, view, projection and texture matrices
-    Viewport,       // the GL viewport and the pixel-centre shift
-    Blend,          // blending, blend factors and operation, colour write mask
-    Depth,          // depth test, depth function and depth writes
-    Raster,         // culling
-    PixelUniforms,  // texture factor and alpha reference
-    Lights,         // the enabled lights in eye space
-    Material,       // the material and the ambient colour
-    Textures,       // textures bound to the stages
-    Samplers,       // filtering and addressing of the stages
-    Fog,            // fog colour, start, end and density
+    Key, // what shapes the program: vertex format, stage operations, lighting and fog modes
+    Transforms, // world, view, projection and texture matrices
+    Viewport, // the GL viewport and the pixel-centre shift
+    Blend, // blending, blend factors and operation, colour write mask
+    Depth, // depth test, depth function and depth writes
+    Raster, // culling
+    PixelUniforms, // texture factor and alpha reference
+    Lights, // the enabled lights in eye space
+    Material, // the material and the ambient colour
+    Textures, // textures bound to the stages
+    Samplers, // filtering and addressing of the stages
+    Fog, // fog colour, start, end and density
     Count,
 };
 
@@ -50,6 +50,9 @@ private:
     unsigned m_bits = 0;
 };
 
-constexpr DirtyGroups operator|(DirtyGroup a, DirtyGroup b) { return DirtyGroups(a) | b; }
+constexpr DirtyGroups operator|(DirtyGroup a, DirtyGroup b)
+{
+    return DirtyGroups(a) | b;
+}
 
 } // namespace d3d9_detail

@@ -22,9 +22,7 @@ VertexLayout DescribeVertexFormat(DWORD fvf)
     unsigned offset = 0;
     const DWORD position = fvf & D3DFVF_POSITION_MASK;
     switch (position) {
-    case D3DFVF_XYZ:
-        offset = 12;
-        break;
+    case D3DFVF_XYZ: offset = 12; break;
     case D3DFVF_XYZRHW:
         layout.pretransformed = true;
         offset = 16;
@@ -39,8 +37,7 @@ VertexLayout DescribeVertexFormat(DWORD fvf)
         layout.weightsOffset = 12;
         offset = 12 + 4 * layout.blendWeights;
         break;
-    default:
-        return layout;
+    default: return layout;
     }
     if (fvf & D3DFVF_NORMAL) {
         layout.hasNormal = true;
@@ -121,7 +118,7 @@ void BuildKey(const DeviceState& state, const VertexLayout& layout, unsigned tex
         StageKey& k = key.stages[i];
         k.colorOp = Op(s[D3DTSS_COLOROP]);
         if (k.colorOp == D3DTOP_DISABLE) {
-            k.colorOp = 0;  // this stage and all after it are off
+            k.colorOp = 0; // this stage and all after it are off
             break;
         }
         k.alphaOp = Op(s[D3DTSS_ALPHAOP]);
@@ -170,7 +167,8 @@ std::string Header()
     std::string s = "#version 330 core\n";
     s += "#define STAGES " + std::to_string(kStageCount) + "\n";
     s += "#define LIGHTS " + std::to_string(kMaxLights) + "\n";
-    s += "struct Light { vec4 diffuse; vec4 specular; vec4 ambient; vec4 position; vec4 direction; vec4 attenuation; };\n";
+    s += "struct Light { vec4 diffuse; vec4 specular; vec4 ambient; vec4 position; vec4 direction; vec4 attenuation; "
+         "};\n";
     s += kUniformBlock;
     return s;
 }
@@ -215,7 +213,8 @@ std::string VertexShaderSource(const FixedFunctionKey& key)
     for (unsigned i = 0; i < key.texCoordCount; ++i) {
         s += "layout(location = " + std::to_string(kAttribTexCoord0 + i) + ") in vec4 a_tc" + std::to_string(i) + ";\n";
     }
-    s += Interp(key) + "out vec4 v_diffuse;\n" + Interp(key) + "out vec4 v_specular;\nout float v_fog;\nout float v_depth;\n";
+    s += Interp(key) + "out vec4 v_diffuse;\n" + Interp(key) +
+         "out vec4 v_specular;\nout float v_fog;\nout float v_depth;\n";
     for (unsigned i = 0; i < kStageCount; ++i) {
         if (StageUsesTexture(key.stages[i])) {
             s += "out vec4 v_tc" + std::to_string(i) + ";\n";
@@ -241,7 +240,8 @@ std::string VertexShaderSource(const FixedFunctionKey& key)
         s += "    vec4 eye4 = u_worldView * vec4(a_position.xyz, 1.0);\n"
              "    eye = eye4.xyz;\n"
              "    vec4 clip = u_projection * eye4;\n"
-             "    gl_Position = vec4(clip.x + clip.w * u_shift.z, -clip.y + clip.w * u_shift.w, 2.0 * clip.z - clip.w, clip.w);\n"
+             "    gl_Position = vec4(clip.x + clip.w * u_shift.z, -clip.y + clip.w * u_shift.w, 2.0 * clip.z - clip.w, "
+             "clip.w);\n"
              "    v_depth = eye.z;\n";
         if (key.hasNormal) {
             s += "    n = mat3(u_normalMatrix) * a_normal;\n";
@@ -287,7 +287,8 @@ std::string VertexShaderSource(const FixedFunctionKey& key)
                  "        }\n";
         }
         s += "    }\n"
-             "    v_diffuse = vec4(clamp(me.rgb + ma.rgb * ambient + md.rgb * diffuse, 0.0, 1.0), clamp(md.a, 0.0, 1.0));\n"
+             "    v_diffuse = vec4(clamp(me.rgb + ma.rgb * ambient + md.rgb * diffuse, 0.0, 1.0), clamp(md.a, 0.0, "
+             "1.0));\n"
              "    v_specular = vec4(clamp(ms.rgb * specular, 0.0, 1.0), specularIn.a);\n";
     } else {
         s += "    v_diffuse = diffuseIn;\n    v_specular = specularIn;\n";
@@ -323,7 +324,8 @@ std::string VertexShaderSource(const FixedFunctionKey& key)
         if (count != 0) {
             s += "    " + out + " = u_textureMatrix[" + std::to_string(i) + "] * " + in + ";\n";
             if (st.transformFlags & 0x80) {
-                s += "    " + out + " = vec4(" + out + ".xy / " + out + "[" + std::to_string(count - 1) + "], 0.0, 1.0);\n";
+                s += "    " + out + " = vec4(" + out + ".xy / " + out + "[" + std::to_string(count - 1) +
+                     "], 0.0, 1.0);\n";
             }
         } else {
             s += "    " + out + " = " + in + ";\n";
@@ -346,7 +348,7 @@ std::string Argument(std::uint8_t arg, unsigned stage)
     case D3DTA_TFACTOR: base = "u_textureFactor"; break;
     case D3DTA_SPECULAR: base = "v_specular"; break;
     case D3DTA_TEMP: base = "temp"; break;
-    default: base = "u_textureFactor"; break;  // per-stage constants are not kept
+    default: base = "u_textureFactor"; break; // per-stage constants are not kept
     }
     if (arg & D3DTA_ALPHAREPLICATE) {
         base = "vec4(" + base + ".a)";
@@ -418,7 +420,7 @@ std::string Operation(std::uint8_t op, const std::string& c, const std::string& 
         const std::string dot = "4.0 * dot((" + a1 + ").rgb - 0.5, (" + a2 + ").rgb - 0.5)";
         return c == ".a" ? dot : "vec3(" + dot + ")";
     }
-    default: return x1;  // premodulate and bump mapping are not kept: the first argument
+    default: return x1; // premodulate and bump mapping are not kept: the first argument
     }
 }
 
@@ -441,7 +443,8 @@ std::string Compare(std::uint8_t func)
 std::string FragmentShaderSource(const FixedFunctionKey& key)
 {
     std::string s = Header();
-    s += Interp(key) + "in vec4 v_diffuse;\n" + Interp(key) + "in vec4 v_specular;\nin float v_fog;\nin float v_depth;\n";
+    s += Interp(key) + "in vec4 v_diffuse;\n" + Interp(key) +
+         "in vec4 v_specular;\nin float v_fog;\nin float v_depth;\n";
     for (unsigned i = 0; i < kStageCount; ++i) {
         if (StageUsesTexture(key.stages[i])) {
             s += "in vec4 v_tc" + std::to_string(i) + ";\nuniform sampler2D s" + std::to_string(i) + ";\n";
@@ -475,19 +478,21 @@ std::string FragmentShaderSource(const FixedFunctionKey& key)
                           a2 = Argument(st.alphaArg[2], i);
         const bool colorPasses =
             quirks::kUntexturedStagePassesCurrent && !st.textured && ReadsTexture(st.colorOp, st.colorArg);
-        const bool alphaPasses = st.alphaOp == D3DTOP_DISABLE ||
-                                 (quirks::kUntexturedStagePassesCurrent && !st.textured &&
-                                  ReadsTexture(st.alphaOp, st.alphaArg));
+        const bool alphaPasses =
+            st.alphaOp == D3DTOP_DISABLE ||
+            (quirks::kUntexturedStagePassesCurrent && !st.textured && ReadsTexture(st.alphaOp, st.alphaArg));
         s += "    vec4 r" + n + ";\n";
         if (st.colorOp == D3DTOP_DOTPRODUCT3 && !colorPasses) {
             // The dot product goes to all four channels, alpha included.
             s += "    r" + n + " = vec4(clamp(4.0 * dot((" + c1 + ").rgb - 0.5, (" + c2 + ").rgb - 0.5), 0.0, 1.0));\n";
         } else {
             s += "    r" + n + ".rgb = " +
-                 (colorPasses ? std::string("cur.rgb") : "clamp(" + Operation(st.colorOp, ".rgb", c0, c1, c2, i) + ", 0.0, 1.0)") +
+                 (colorPasses ? std::string("cur.rgb")
+                              : "clamp(" + Operation(st.colorOp, ".rgb", c0, c1, c2, i) + ", 0.0, 1.0)") +
                  ";\n";
             s += "    r" + n + ".a = " +
-                 (alphaPasses ? std::string("cur.a") : "clamp(" + Operation(st.alphaOp, ".a", a0, a1, a2, i) + ", 0.0, 1.0)") +
+                 (alphaPasses ? std::string("cur.a")
+                              : "clamp(" + Operation(st.alphaOp, ".a", a0, a1, a2, i) + ", 0.0, 1.0)") +
                  ";\n";
         }
         s += std::string("    ") + (st.resultTemp ? "temp" : "cur") + " = r" + n + ";\n";

@@ -31,14 +31,14 @@ enum AttributeLocation : GLuint {
 };
 
 struct StageKey {
-    std::uint8_t colorOp;  // 0 after the first disabled stage
+    std::uint8_t colorOp; // 0 after the first disabled stage
     std::uint8_t alphaOp;
-    std::uint8_t colorArg[3];  // arg0, arg1, arg2
+    std::uint8_t colorArg[3]; // arg0, arg1, arg2
     std::uint8_t alphaArg[3];
     std::uint8_t textured;
     std::uint8_t texCoordSet;
-    std::uint8_t texCoordGen;  // high word of TEXCOORDINDEX >> 16
-    std::uint8_t transformFlags;  // count in the low bits, 0x80 for projected
+    std::uint8_t texCoordGen; // high word of TEXCOORDINDEX >> 16
+    std::uint8_t transformFlags; // count in the low bits, 0x80 for projected
     std::uint8_t resultTemp;
 };
 
@@ -62,7 +62,7 @@ struct FixedFunctionKey {
     std::uint8_t fogTableMode;
     std::uint8_t fogVertexMode;
     std::uint8_t rangeFog;
-    std::uint8_t alphaFunc;  // 0: no alpha test
+    std::uint8_t alphaFunc; // 0: no alpha test
     std::uint8_t flatShade;
     StageKey stages[kStageCount];
 
@@ -77,7 +77,7 @@ struct FixedFunctionKeyHash {
 struct VertexLayout {
     bool valid = false;
     bool pretransformed = false;
-    unsigned blendWeights = 0;  // XYZB1..B5, the last one a byte index set with LASTBETA_UBYTE4
+    unsigned blendWeights = 0; // XYZB1..B5, the last one a byte index set with LASTBETA_UBYTE4
     bool lastBetaIndices = false;
     bool hasNormal = false;
     bool hasPointSize = false;
@@ -104,12 +104,12 @@ struct FixedFunctionUniforms {
     float projection[16];
     float normalMatrix[16];
     float textureMatrix[kStageCount][16];
-    float viewport[4];  // x, y, 2 / width, 2 / height
-    float shift[4];     // pixel shift of pre-transformed vertices; clip shift of transformed ones
+    float viewport[4]; // x, y, 2 / width, 2 / height
+    float shift[4]; // pixel shift of pre-transformed vertices; clip shift of transformed ones
     float textureFactor[4];
     float alphaRef[4];
     float fogColor[4];
-    float fogParams[4];  // start, end, density
+    float fogParams[4]; // start, end, density
     float ambient[4];
     float materialDiffuse[4];
     float materialAmbient[4];
@@ -120,9 +120,9 @@ struct FixedFunctionUniforms {
         float diffuse[4];
         float specular[4];
         float ambient[4];
-        float position[4];   // eye space; w = light type
-        float direction[4];  // eye space, towards the light for directional lights
-        float attenuation[4];  // range, a0, a1, a2
+        float position[4]; // eye space; w = light type
+        float direction[4]; // eye space, towards the light for directional lights
+        float attenuation[4]; // range, a0, a1, a2
     } lights[kMaxLights];
     std::int32_t lightCount[4];
 };

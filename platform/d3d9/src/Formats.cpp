@@ -8,23 +8,17 @@ FormatInfo DescribeFormat(D3DFORMAT format)
 {
     switch (format) {
     case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-        return {true, false, 4, 0};
-    case D3DFMT_R8G8B8:
-        return {true, false, 3, 0};
+    case D3DFMT_X8R8G8B8: return {true, false, 4, 0};
+    case D3DFMT_R8G8B8: return {true, false, 3, 0};
     case D3DFMT_R5G6B5:
     case D3DFMT_X1R5G5B5:
     case D3DFMT_A1R5G5B5:
     case D3DFMT_A4R4G4B4:
-    case D3DFMT_D16:
-        return {true, false, 2, 0};
-    case D3DFMT_DXT1:
-        return {true, true, 0, 8};
+    case D3DFMT_D16: return {true, false, 2, 0};
+    case D3DFMT_DXT1: return {true, true, 0, 8};
     case D3DFMT_DXT3:
-    case D3DFMT_DXT5:
-        return {true, true, 0, 16};
-    default:
-        return {};
+    case D3DFMT_DXT5: return {true, true, 0, 16};
+    default: return {};
     }
 }
 
@@ -39,10 +33,8 @@ bool IsTextureFormat(D3DFORMAT format)
     case D3DFMT_A4R4G4B4:
     case D3DFMT_DXT1:
     case D3DFMT_DXT3:
-    case D3DFMT_DXT5:
-        return true;
-    default:
-        return false;
+    case D3DFMT_DXT5: return true;
+    default: return false;
     }
 }
 

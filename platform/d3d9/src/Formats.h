@@ -10,8 +10,8 @@ namespace d3d9_detail {
 struct FormatInfo {
     bool known = false;
     bool compressed = false;
-    UINT bytesPerPixel = 0;  // uncompressed formats
-    UINT bytesPerBlock = 0;  // 4x4 blocks of the compressed formats
+    UINT bytesPerPixel = 0; // uncompressed formats
+    UINT bytesPerBlock = 0; // 4x4 blocks of the compressed formats
 };
 
 FormatInfo DescribeFormat(D3DFORMAT format);

@@ -98,8 +98,12 @@ GLDevice* GLDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& para
 }
 
 GLDevice::GLDevice(SDL_Window* window, SDL_GLContext context, const D3DPRESENT_PARAMETERS& parameters)
-    : m_window(window), m_context(context), m_life(std::make_shared<GLContextLife>()), m_parameters(parameters),
-      m_gl(GLStateCache::CachingWanted()), m_programs(std::make_unique<ProgramCache>())
+    : m_window(window),
+      m_context(context),
+      m_life(std::make_shared<GLContextLife>()),
+      m_parameters(parameters),
+      m_gl(GLStateCache::CachingWanted()),
+      m_programs(std::make_unique<ProgramCache>())
 {
     if (!m_gl.Caching()) {
         std::fprintf(stderr, "d3d9: the GL state cache is off (%s=0)\n", quirks::kCacheGLStateVariable);
@@ -155,7 +159,10 @@ void GLDevice::ReleaseBindings()
 
 // ---- device ----------------------------------------------------------------------------------
 
-HRESULT GLDevice::TestCooperativeLevel() { return D3D_OK; }
+HRESULT GLDevice::TestCooperativeLevel()
+{
+    return D3D_OK;
+}
 
 HRESULT GLDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
 {
@@ -266,8 +273,8 @@ HRESULT GLDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
     return D3D_OK;
 }
 
-HRESULT GLDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                                     IDirect3DVertexBuffer9** buffer, HANDLE*)
+HRESULT GLDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                                     HANDLE*)
 {
     if (buffer == nullptr) {
         return D3DERR_INVALIDCALL;
@@ -294,9 +301,8 @@ HRESULT GLDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, 
     return D3D_OK;
 }
 
-HRESULT GLDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
-                                            D3DMULTISAMPLE_TYPE multiSample, DWORD, BOOL,
-                                            IDirect3DSurface9** surface, HANDLE*)
+HRESULT GLDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                            DWORD, BOOL, IDirect3DSurface9** surface, HANDLE*)
 {
     if (surface == nullptr) {
         return D3DERR_INVALIDCALL;
@@ -639,7 +645,10 @@ HRESULT GLDevice::SetSoftwareVertexProcessing(BOOL software)
     return D3D_OK;
 }
 
-BOOL GLDevice::GetSoftwareVertexProcessing() { return m_state.softwareVertexProcessing; }
+BOOL GLDevice::GetSoftwareVertexProcessing()
+{
+    return m_state.softwareVertexProcessing;
+}
 
 HRESULT GLDevice::SetFVF(DWORD fvf)
 {

@@ -34,8 +34,8 @@ public:
                           IDirect3DTexture9** texture, HANDLE* shared) override;
     HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
                                HANDLE* shared) override;
-    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                              IDirect3DIndexBuffer9** buffer, HANDLE* shared) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** buffer,
+                              HANDLE* shared) override;
     HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
                                       DWORD multiSampleQuality, BOOL discard, IDirect3DSurface9** surface,
                                       HANDLE* shared) override;
@@ -77,9 +77,9 @@ public:
                                  UINT startIndex, UINT primitiveCount) override;
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                             UINT vertexStride) override;
-    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
-                                   UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
-                                   const void* vertexData, UINT vertexStride) override;
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices, UINT primitiveCount,
+                                   const void* indexData, D3DFORMAT indexFormat, const void* vertexData,
+                                   UINT vertexStride) override;
 
     // The back buffer in Direct3D's row order (top row first), for its surface.
     bool ReadBackBuffer(std::vector<std::byte>& pixels, UINT& pitch);
@@ -145,7 +145,7 @@ private:
     unsigned m_samplerDirtyMask = 0xFFFF;
     bool m_inScene = false;
     bool m_blending = false;
-    std::vector<std::byte> m_blended;  // blended vertices, reused draw after draw
+    std::vector<std::byte> m_blended; // blended vertices, reused draw after draw
 
     GLuint m_vao = 0;
     GLuint m_uniformBuffer = 0;
@@ -158,7 +158,7 @@ private:
     GLuint m_drawFramebuffer = 0;
     ComRef<IDirect3DSurface9> m_backBufferSurface;
     ComRef<GLDepthSurface> m_autoDepth;
-    ComRef<IDirect3DSurface9> m_renderTarget;  // the device's references while they are set
+    ComRef<IDirect3DSurface9> m_renderTarget; // the device's references while they are set
     ComRef<IDirect3DSurface9> m_depthStencil;
     UINT m_targetWidth = 0;
     UINT m_targetHeight = 0;

@@ -129,7 +129,7 @@ void GLDevice::ApplyLights()
         float dir[3] = {d.x * v._11 + d.y * v._21 + d.z * v._31, d.x * v._12 + d.y * v._22 + d.z * v._32,
                         d.x * v._13 + d.y * v._23 + d.z * v._33};
         const float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
-        const float s = length > 0.0f ? -1.0f / length : 0.0f;  // towards the light
+        const float s = length > 0.0f ? -1.0f / length : 0.0f; // towards the light
         out.direction[0] = dir[0] * s;
         out.direction[1] = dir[1] * s;
         out.direction[2] = dir[2] * s;
@@ -156,7 +156,7 @@ void GLDevice::ApplySamplers()
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(AddressMode(s[D3DSAMP_ADDRESSW])));
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
                             s[D3DSAMP_MAGFILTER] == D3DTEXF_POINT || s[D3DSAMP_MAGFILTER] == D3DTEXF_NONE ? GL_NEAREST
-                                                                                                         : GL_LINEAR);
+                                                                                                          : GL_LINEAR);
         glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
                             static_cast<GLint>(MinFilter(s[D3DSAMP_MINFILTER], s[D3DSAMP_MIPFILTER])));
         float border[4];
@@ -324,10 +324,8 @@ bool GLDevice::Prepare(DWORD& mode, D3DPRIMITIVETYPE type, UINT stride)
         {DirtyGroup::Fog, &GLDevice::ApplyFog},
     };
     static constexpr std::pair<DirtyGroup, Apply> kStateGroups[] = {
-        {DirtyGroup::Blend, &GLDevice::ApplyBlend},
-        {DirtyGroup::Depth, &GLDevice::ApplyDepth},
-        {DirtyGroup::Raster, &GLDevice::ApplyRaster},
-        {DirtyGroup::Samplers, &GLDevice::ApplySamplers},
+        {DirtyGroup::Blend, &GLDevice::ApplyBlend},       {DirtyGroup::Depth, &GLDevice::ApplyDepth},
+        {DirtyGroup::Raster, &GLDevice::ApplyRaster},     {DirtyGroup::Samplers, &GLDevice::ApplySamplers},
         {DirtyGroup::Textures, &GLDevice::ApplyTextures},
     };
     for (const auto& [group, apply] : kUniformGroups) {
@@ -407,10 +405,10 @@ HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
         glDrawArrays(mode, static_cast<GLint>(at / stride), static_cast<GLsizei>(count));
         return D3D_OK;
     }
-    const std::size_t end = m_state.stream0.offset +
-                            (static_cast<std::size_t>(startVertex) + count) * m_state.stream0.stride;
+    const std::size_t end =
+        m_state.stream0.offset + (static_cast<std::size_t>(startVertex) + count) * m_state.stream0.stride;
     if (end > buffer->Memory().Size()) {
-        return D3DERR_INVALIDCALL;  // mended: GL would read past the buffer
+        return D3DERR_INVALIDCALL; // mended: GL would read past the buffer
     }
     BindVertexInput(buffer->Name(), m_state.stream0.offset, m_state.stream0.stride);
     glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
@@ -440,8 +438,7 @@ HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
         const std::size_t stride = m_state.stream0.stride;
         const std::size_t size = buffer->Memory().Size();
         const std::size_t vertices = size > m_state.stream0.offset ? (size - m_state.stream0.offset) / stride : 0;
-        BlendVertices(m_state, m_layout, buffer->Memory().Data() + m_state.stream0.offset, vertices, stride,
-                      m_blended);
+        BlendVertices(m_state, m_layout, buffer->Memory().Data() + m_state.stream0.offset, vertices, stride, m_blended);
         const std::size_t at =
             StreamUp(m_upVertices, m_upVertexOffset, m_upVertexCapacity, stride, m_blended.data(), m_blended.size());
         BindVertexInput(m_upVertices, 0, static_cast<UINT>(stride));

@@ -27,7 +27,9 @@ GLTextureFormat DescribeGLFormat(D3DFORMAT format)
 
 GLTexture::GLTexture(std::shared_ptr<GLContextLife> life, UINT width, UINT height, UINT levels, DWORD usage,
                      D3DFORMAT format, D3DPOOL pool)
-    : MemoryTexture(width, height, levels, usage, format, pool), m_life(std::move(life)), m_gl(DescribeGLFormat(format))
+    : MemoryTexture(width, height, levels, usage, format, pool),
+      m_life(std::move(life)),
+      m_gl(DescribeGLFormat(format))
 {
     if (!m_life->alive || m_gl.internalFormat == 0 || (m_gl.compressed && !m_life->compressedTextures)) {
         return;
@@ -86,7 +88,8 @@ void GLTexture::OnLevelChanged(UINT level)
 }
 
 GLDepthSurface::GLDepthSurface(std::shared_ptr<GLContextLife> life, UINT width, UINT height, D3DFORMAT format)
-    : MemorySurface(width, height, format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, false), m_life(std::move(life))
+    : MemorySurface(width, height, format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, false),
+      m_life(std::move(life))
 {
     if (!m_life->alive || !IsDepthFormat(format)) {
         return;
@@ -145,24 +148,37 @@ void FreeBuffer(const std::shared_ptr<GLContextLife>& life, GLuint name)
 
 } // namespace
 
-GLVertexBuffer::GLVertexBuffer(std::shared_ptr<GLContextLife> life, UINT length, DWORD usage, DWORD fvf,
-                               D3DPOOL pool)
-    : MemoryVertexBuffer(length, usage, fvf, pool), m_life(std::move(life)), m_name(MakeBuffer(m_life, length, usage))
+GLVertexBuffer::GLVertexBuffer(std::shared_ptr<GLContextLife> life, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+    : MemoryVertexBuffer(length, usage, fvf, pool),
+      m_life(std::move(life)),
+      m_name(MakeBuffer(m_life, length, usage))
+{}
+
+GLVertexBuffer::~GLVertexBuffer()
 {
+    FreeBuffer(m_life, m_name);
 }
 
-GLVertexBuffer::~GLVertexBuffer() { FreeBuffer(m_life, m_name); }
-
-void GLVertexBuffer::OnChanged(UINT begin, UINT end) { UploadSpan(m_life, m_name, Memory(), begin, end); }
+void GLVertexBuffer::OnChanged(UINT begin, UINT end)
+{
+    UploadSpan(m_life, m_name, Memory(), begin, end);
+}
 
 GLIndexBuffer::GLIndexBuffer(std::shared_ptr<GLContextLife> life, UINT length, DWORD usage, D3DFORMAT format,
                              D3DPOOL pool)
-    : MemoryIndexBuffer(length, usage, format, pool), m_life(std::move(life)), m_name(MakeBuffer(m_life, length, usage))
+    : MemoryIndexBuffer(length, usage, format, pool),
+      m_life(std::move(life)),
+      m_name(MakeBuffer(m_life, length, usage))
+{}
+
+GLIndexBuffer::~GLIndexBuffer()
 {
+    FreeBuffer(m_life, m_name);
 }
 
-GLIndexBuffer::~GLIndexBuffer() { FreeBuffer(m_life, m_name); }
-
-void GLIndexBuffer::OnChanged(UINT begin, UINT end) { UploadSpan(m_life, m_name, Memory(), begin, end); }
+void GLIndexBuffer::OnChanged(UINT begin, UINT end)
+{
+    UploadSpan(m_life, m_name, Memory(), begin, end);
+}
 
 } // namespace d3d9_detail

@@ -32,7 +32,7 @@ struct GLTextureFormat {
     GLenum format = 0;
     GLenum type = 0;
     bool compressed = false;
-    bool opaque = false;  // the X formats: alpha reads as 1
+    bool opaque = false; // the X formats: alpha reads as 1
 };
 
 GLTextureFormat DescribeGLFormat(D3DFORMAT format);
@@ -42,8 +42,8 @@ inline constexpr unsigned kUploadUnit = GLStateCache::kUnits - 1;
 
 class GLTexture final : public MemoryTexture {
 public:
-    GLTexture(std::shared_ptr<GLContextLife> life, UINT width, UINT height, UINT levels, DWORD usage,
-              D3DFORMAT format, D3DPOOL pool);
+    GLTexture(std::shared_ptr<GLContextLife> life, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+              D3DPOOL pool);
     ~GLTexture() override;
     bool Valid() const { return m_name != 0; }
     GLuint Name() const { return m_name; }

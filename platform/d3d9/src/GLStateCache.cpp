@@ -14,8 +14,7 @@ bool GLStateCache::CachingWanted()
     return quirks::kCacheGLState;
 }
 
-template <class T>
-bool GLStateCache::Changed(T& current, const T& wanted)
+template<class T> bool GLStateCache::Changed(T& current, const T& wanted)
 {
     if (m_caching && current == wanted) {
         return false;
@@ -63,7 +62,7 @@ void GLStateCache::BindUniformBufferBase(GLuint index, GLuint buffer)
 {
     if (index < m_uniformBases.size() && Changed(m_uniformBases[index], buffer)) {
         glBindBufferBase(GL_UNIFORM_BUFFER, index, buffer);
-        m_uniformBuffer = buffer;  // BindBufferBase also binds the generic point
+        m_uniformBuffer = buffer; // BindBufferBase also binds the generic point
     }
 }
 
@@ -212,7 +211,7 @@ void GLStateCache::ForgetTexture(GLuint texture)
 {
     for (GLuint& bound : m_textures) {
         if (bound == texture) {
-            bound = 0;  // GL unbinds a deleted texture from every unit
+            bound = 0; // GL unbinds a deleted texture from every unit
         }
     }
 }

@@ -54,8 +54,7 @@ public:
 
 private:
     // Stores the new value and says whether GL must hear of it.
-    template <class T>
-    bool Changed(T& current, const T& wanted);
+    template<class T> bool Changed(T& current, const T& wanted);
     void ActiveUnit(unsigned unit);
 
     bool m_caching;

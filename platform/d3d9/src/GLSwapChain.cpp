@@ -21,8 +21,8 @@ public:
             return D3DERR_INVALIDCALL;
         }
         const D3DPRESENT_PARAMETERS& p = m_life->device->Parameters();
-        *desc = {p.BackBufferFormat, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0,
-                 p.BackBufferWidth, p.BackBufferHeight};
+        *desc = {p.BackBufferFormat, D3DRTYPE_SURFACE,  D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0,
+                 p.BackBufferWidth,  p.BackBufferHeight};
         return D3D_OK;
     }
     HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override
@@ -86,7 +86,10 @@ ReadFormat BackBufferReadFormat(D3DFORMAT format)
 
 } // namespace
 
-void GLDevice::MakeBackBufferSurface() { m_backBufferSurface.Reset(new BackBufferSurface(m_life)); }
+void GLDevice::MakeBackBufferSurface()
+{
+    m_backBufferSurface.Reset(new BackBufferSurface(m_life));
+}
 
 bool GLDevice::MakeTargets()
 {
@@ -102,10 +105,9 @@ bool GLDevice::MakeTargets()
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture, 0);
     if (m_parameters.EnableAutoDepthStencil) {
-        const D3DFORMAT format =
-            m_parameters.AutoDepthStencilFormat == D3DFMT_D24S8 ? D3DFMT_D24S8 : D3DFMT_D16;
-        m_autoDepth.Reset(new GLDepthSurface(m_life, m_parameters.BackBufferWidth, m_parameters.BackBufferHeight,
-                                             format));
+        const D3DFORMAT format = m_parameters.AutoDepthStencilFormat == D3DFMT_D24S8 ? D3DFMT_D24S8 : D3DFMT_D16;
+        m_autoDepth.Reset(
+            new GLDepthSurface(m_life, m_parameters.BackBufferWidth, m_parameters.BackBufferHeight, format));
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, m_autoDepth->Attachment(), GL_RENDERBUFFER, m_autoDepth->Name());
     }
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -182,7 +184,8 @@ bool GLDevice::ReadBackBuffer(std::vector<std::byte>& pixels, UINT& pitch)
 bool GLDevice::WriteBackBuffer(const std::vector<std::byte>& pixels)
 {
     const ReadFormat read = BackBufferReadFormat(m_parameters.BackBufferFormat);
-    if (pixels.size() < static_cast<std::size_t>(m_parameters.BackBufferWidth) * m_parameters.BackBufferHeight * read.bytes) {
+    if (pixels.size() <
+        static_cast<std::size_t>(m_parameters.BackBufferWidth) * m_parameters.BackBufferHeight * read.bytes) {
         return false;
     }
     m_life->MakeCurrent();

@@ -44,8 +44,7 @@ void GLDevice::AfterUserMemoryDraw()
     }
 }
 
-HRESULT GLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
-                                  UINT vertexStride)
+HRESULT GLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT vertexStride)
 {
     const UINT count = VerticesForPrimitives(type, primitiveCount);
     DWORD mode = 0;

@@ -12,8 +12,7 @@ inline constexpr UINT kMaxTextureSide = 8192;
 
 bool MemoryTexture::Acceptable(UINT width, UINT height, D3DFORMAT format)
 {
-    return IsTextureFormat(format) && width > 0 && height > 0 && width <= kMaxTextureSide &&
-           height <= kMaxTextureSide;
+    return IsTextureFormat(format) && width > 0 && height > 0 && width <= kMaxTextureSide && height <= kMaxTextureSide;
 }
 
 bool MemoryTexture::AcceptableUsage(DWORD usage, D3DFORMAT format, D3DPOOL pool)
@@ -27,7 +26,10 @@ bool MemoryTexture::AcceptableUsage(DWORD usage, D3DFORMAT format, D3DPOOL pool)
     return true;
 }
 
-bool IsDepthFormat(D3DFORMAT format) { return format == D3DFMT_D16 || format == D3DFMT_D24S8; }
+bool IsDepthFormat(D3DFORMAT format)
+{
+    return format == D3DFMT_D16 || format == D3DFMT_D24S8;
+}
 
 HRESULT CheckDepthSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample)
 {
@@ -35,8 +37,7 @@ HRESULT CheckDepthSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAM
     return size && IsDepthFormat(format) && multiSample == D3DMULTISAMPLE_NONE ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
-HRESULT MakeOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
-                                  IDirect3DSurface9** surface)
+HRESULT MakeOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, IDirect3DSurface9** surface)
 {
     if (surface == nullptr) {
         return D3DERR_INVALIDCALL;
@@ -93,13 +94,16 @@ bool RectOffset(const RECT* rect, UINT width, UINT height, D3DFORMAT format, UIN
         offset = static_cast<std::size_t>(rect->top / 4) * pitch +
                  static_cast<std::size_t>(rect->left / 4) * info.bytesPerBlock;
     } else {
-        offset = static_cast<std::size_t>(rect->top) * pitch + static_cast<std::size_t>(rect->left) * info.bytesPerPixel;
+        offset =
+            static_cast<std::size_t>(rect->top) * pitch + static_cast<std::size_t>(rect->left) * info.bytesPerPixel;
     }
     return true;
 }
 
 MemoryTexture::MemoryTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : m_usage(usage), m_format(format), m_pool(pool)
+    : m_usage(usage),
+      m_format(format),
+      m_pool(pool)
 {
     const UINT full = FullMipCount(width, height);
     const UINT count = (levels == 0 || levels > full) ? full : levels;
@@ -118,7 +122,13 @@ HRESULT MemoryTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
     if (level >= m_levels.size() || desc == nullptr) {
         return D3DERR_INVALIDCALL;
     }
-    *desc = {m_format, D3DRTYPE_SURFACE, m_usage, m_pool, D3DMULTISAMPLE_NONE, 0, m_levels[level].width,
+    *desc = {m_format,
+             D3DRTYPE_SURFACE,
+             m_usage,
+             m_pool,
+             D3DMULTISAMPLE_NONE,
+             0,
+             m_levels[level].width,
              m_levels[level].height};
     return D3D_OK;
 }
@@ -164,7 +174,8 @@ HRESULT MemoryTexture::UnlockRect(UINT level)
 }
 
 MemorySurface::MemorySurface(UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL pool, bool lockable)
-    : m_desc{format, D3DRTYPE_SURFACE, usage, pool, D3DMULTISAMPLE_NONE, 0, width, height}, m_lockable(lockable)
+    : m_desc{format, D3DRTYPE_SURFACE, usage, pool, D3DMULTISAMPLE_NONE, 0, width, height},
+      m_lockable(lockable)
 {
     if (m_lockable) {
         m_pitch = RowPitch(format, width);
@@ -239,9 +250,9 @@ HRESULT BufferMemory::Unlock(bool* changed)
 }
 
 MemoryVertexBuffer::MemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : m_memory(length), m_desc{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf}
-{
-}
+    : m_memory(length),
+      m_desc{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf}
+{}
 
 HRESULT MemoryVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
 {
@@ -268,9 +279,9 @@ HRESULT MemoryVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 }
 
 MemoryIndexBuffer::MemoryIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : m_memory(length), m_desc{format, D3DRTYPE_INDEXBUFFER, usage, pool, length}
-{
-}
+    : m_memory(length),
+      m_desc{format, D3DRTYPE_INDEXBUFFER, usage, pool, length}
+{}
 
 HRESULT MemoryIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
 {

@@ -96,8 +96,7 @@ bool IsDepthFormat(D3DFORMAT format);
 // D3DERR_INVALIDCALL for a depth surface the devices cannot make, else D3D_OK.
 HRESULT CheckDepthSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample);
 // A lockable surface of a texture format in any pool but MANAGED, which surfaces do not have.
-HRESULT MakeOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
-                                  IDirect3DSurface9** surface);
+HRESULT MakeOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, IDirect3DSurface9** surface);
 // The destination of GetRenderTargetData: a SYSTEMMEM surface of the target's size and format.
 HRESULT CheckRenderTargetCopy(IDirect3DSurface9* target, IDirect3DSurface9* destination);
 // Copies rows of a target, top row first, into the (checked) destination.

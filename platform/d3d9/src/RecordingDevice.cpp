@@ -34,16 +34,21 @@ std::vector<std::byte> CopyBytes(const void* data, std::size_t size)
 
 } // namespace
 
-RecordingDevice::RecordingDevice() : RecordingDevice(TestParameters()) {}
+RecordingDevice::RecordingDevice() : RecordingDevice(TestParameters())
+{}
 
 RecordingDevice::RecordingDevice(const D3DPRESENT_PARAMETERS& parameters)
-    : m_state(std::make_unique<DeviceState>()), m_parameters(parameters)
+    : m_state(std::make_unique<DeviceState>()),
+      m_parameters(parameters)
 {
     ResetToDefaults(*m_state, m_parameters);
     MakeTargets();
 }
 
-RecordingDevice::~RecordingDevice() { ReleaseTargets(); }
+RecordingDevice::~RecordingDevice()
+{
+    ReleaseTargets();
+}
 
 void RecordingDevice::MakeTargets()
 {
@@ -52,9 +57,9 @@ void RecordingDevice::MakeTargets()
     m_renderTarget = m_backBuffer;
     m_renderTarget->AddRef();
     if (m_parameters.EnableAutoDepthStencil) {
-        m_autoDepth = new MemorySurface(m_parameters.BackBufferWidth, m_parameters.BackBufferHeight,
-                                        m_parameters.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
-                                        false);
+        m_autoDepth =
+            new MemorySurface(m_parameters.BackBufferWidth, m_parameters.BackBufferHeight,
+                              m_parameters.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, false);
         m_depthStencil = m_autoDepth;
         m_depthStencil->AddRef();
     }
@@ -530,7 +535,10 @@ HRESULT RecordingDevice::SetSoftwareVertexProcessing(BOOL software)
     return Answer(D3DCall::SetSoftwareVertexProcessing);
 }
 
-BOOL RecordingDevice::GetSoftwareVertexProcessing() { return m_state->softwareVertexProcessing; }
+BOOL RecordingDevice::GetSoftwareVertexProcessing()
+{
+    return m_state->softwareVertexProcessing;
+}
 
 HRESULT RecordingDevice::SetFVF(DWORD fvf)
 {
@@ -593,8 +601,8 @@ HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, 
 HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
                                               UINT numVertices, UINT startIndex, UINT primitiveCount)
 {
-    Record(D3DCall::DrawIndexedPrimitive, {type, static_cast<DWORD>(baseVertexIndex), minVertexIndex, numVertices,
-                                           startIndex, primitiveCount});
+    Record(D3DCall::DrawIndexedPrimitive,
+           {type, static_cast<DWORD>(baseVertexIndex), minVertexIndex, numVertices, startIndex, primitiveCount});
     return Answer(D3DCall::DrawIndexedPrimitive);
 }
 
@@ -602,8 +610,8 @@ HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCo
                                          UINT vertexStride)
 {
     RecordedCall& c = Record(D3DCall::DrawPrimitiveUP, {type, primitiveCount, vertexStride});
-    c.vertexData = CopyBytes(vertexData, static_cast<std::size_t>(VerticesForPrimitives(type, primitiveCount)) *
-                                             vertexStride);
+    c.vertexData =
+        CopyBytes(vertexData, static_cast<std::size_t>(VerticesForPrimitives(type, primitiveCount)) * vertexStride);
     return vertexData == nullptr ? D3DERR_INVALIDCALL : Answer(D3DCall::DrawPrimitiveUP);
 }
 

@@ -5,8 +5,7 @@
 
 namespace d3d9_detail {
 
-template <class Interface>
-class RefCounted : public Interface {
+template<class Interface> class RefCounted : public Interface {
 public:
     RefCounted() = default;
     RefCounted(const RefCounted&) = delete;
@@ -27,8 +26,7 @@ private:
 };
 
 // Owns one reference; releases it when it goes.
-template <class T>
-class ComRef {
+template<class T> class ComRef {
 public:
     ComRef() = default;
     explicit ComRef(T* adopted) : m_object(adopted) {}

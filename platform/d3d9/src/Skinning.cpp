@@ -47,8 +47,8 @@ bool BlendsVertices(const DeviceState& state, const VertexLayout& layout)
     return !layout.pretransformed && WeightsUsed(state, layout) > 0;
 }
 
-void BlendVertices(const DeviceState& state, const VertexLayout& layout, const std::byte* vertices,
-                   std::size_t count, std::size_t stride, std::vector<std::byte>& out)
+void BlendVertices(const DeviceState& state, const VertexLayout& layout, const std::byte* vertices, std::size_t count,
+                   std::size_t stride, std::vector<std::byte>& out)
 {
     out.assign(vertices, vertices + count * stride);
     // mended: a stride shorter than the fields blended would read past the last vertex;

@@ -16,7 +16,7 @@ bool BlendsVertices(const DeviceState& state, const VertexLayout& layout);
 // matrices: p = sum w_i (p x W[i]) with the last weight 1 - the others; normals through
 // the inverse transposes. The result is in world space. Indices are clamped to the
 // matrices set so far. A stride too short for the format leaves the vertices as given.
-void BlendVertices(const DeviceState& state, const VertexLayout& layout, const std::byte* vertices,
-                   std::size_t count, std::size_t stride, std::vector<std::byte>& out);
+void BlendVertices(const DeviceState& state, const VertexLayout& layout, const std::byte* vertices, std::size_t count,
+                   std::size_t stride, std::vector<std::byte>& out);
 
 } // namespace d3d9_detail

@@ -110,7 +110,7 @@ void DecodeColorBlock(const std::uint8_t* block, bool dxt1, std::uint32_t texels
         palette[3] = Mix(palette[0], palette[1], 1, 2);
     } else {
         palette[2] = Mix(palette[0], palette[1], 1, 1);
-        palette[3] = 0;  // transparent black
+        palette[3] = 0; // transparent black
     }
     for (int i = 0; i < 16; ++i) {
         texels[i] = palette[(indices >> (2 * i)) & 3];

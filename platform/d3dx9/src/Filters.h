@@ -13,19 +13,12 @@ inline bool ResizeFilterOf(DWORD filter, d3dx9::ResizeFilter& resize)
 {
     const DWORD kind = filter == D3DX_DEFAULT ? D3DX_FILTER_TRIANGLE : (filter & 0xFFFFu);
     switch (kind) {
-    case D3DX_FILTER_NONE:
-        resize = d3dx9::ResizeFilter::None;
-        return true;
-    case D3DX_FILTER_POINT:
-        resize = d3dx9::ResizeFilter::Point;
-        return true;
+    case D3DX_FILTER_NONE: resize = d3dx9::ResizeFilter::None; return true;
+    case D3DX_FILTER_POINT: resize = d3dx9::ResizeFilter::Point; return true;
     case D3DX_FILTER_LINEAR:
     case D3DX_FILTER_TRIANGLE:
-    case D3DX_FILTER_BOX:
-        resize = d3dx9::ResizeFilter::Linear;
-        return true;
-    default:
-        return false;
+    case D3DX_FILTER_BOX: resize = d3dx9::ResizeFilter::Linear; return true;
+    default: return false;
     }
 }
 

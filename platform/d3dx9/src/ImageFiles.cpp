@@ -65,19 +65,15 @@ ImageFormat BmpFormat(Bytes b)
     switch (bits) {
     case 1:
     case 4:
-    case 8:
-        return ImageFormat::P8;
+    case 8: return ImageFormat::P8;
     case 16:
         if (greenMask == 0x7E0) {
             return ImageFormat::R5G6B5;
         }
         return alphaMask == 0x8000 ? ImageFormat::A1R5G5B5 : ImageFormat::X1R5G5B5;
-    case 24:
-        return ImageFormat::R8G8B8;
-    case 32:
-        return alphaMask != 0 ? ImageFormat::A8R8G8B8 : ImageFormat::X8R8G8B8;
-    default:
-        return ImageFormat::Unknown;
+    case 24: return ImageFormat::R8G8B8;
+    case 32: return alphaMask != 0 ? ImageFormat::A8R8G8B8 : ImageFormat::X8R8G8B8;
+    default: return ImageFormat::Unknown;
     }
 }
 
@@ -94,11 +90,9 @@ ImageFormat TgaFormat(Bytes b)
     const std::uint32_t alphaBits = descriptor & 15;
     switch (type) {
     case 1:
-    case 9:
-        return ImageFormat::P8;
+    case 9: return ImageFormat::P8;
     case 3:
-    case 11:
-        return bits == 16 ? ImageFormat::A8L8 : ImageFormat::L8;
+    case 11: return bits == 16 ? ImageFormat::A8L8 : ImageFormat::L8;
     case 2:
     case 10:
         if (bits == 24) {
@@ -109,15 +103,14 @@ ImageFormat TgaFormat(Bytes b)
         }
         // The decoder reads no alpha from 15- and 16-bit files.
         return ImageFormat::X1R5G5B5;
-    default:
-        return ImageFormat::Unknown;
+    default: return ImageFormat::Unknown;
     }
 }
 
 bool PngHasTransparency(Bytes b)
 {
     ByteReader reader(b);
-    if (!reader.Seek(8)) {  // the signature
+    if (!reader.Seek(8)) { // the signature
         return false;
     }
     std::uint32_t length = 0;
@@ -140,18 +133,12 @@ ImageFormat PngFormat(Bytes b)
     }
     const bool transparency = PngHasTransparency(b);
     switch (b[25]) {
-    case 0:
-        return transparency ? ImageFormat::A8L8 : ImageFormat::L8;
-    case 2:
-        return transparency ? ImageFormat::A8R8G8B8 : ImageFormat::R8G8B8;
-    case 3:
-        return ImageFormat::P8;
-    case 4:
-        return ImageFormat::A8L8;
-    case 6:
-        return ImageFormat::A8R8G8B8;
-    default:
-        return ImageFormat::Unknown;
+    case 0: return transparency ? ImageFormat::A8L8 : ImageFormat::L8;
+    case 2: return transparency ? ImageFormat::A8R8G8B8 : ImageFormat::R8G8B8;
+    case 3: return ImageFormat::P8;
+    case 4: return ImageFormat::A8L8;
+    case 6: return ImageFormat::A8R8G8B8;
+    default: return ImageFormat::Unknown;
     }
 }
 
@@ -198,21 +185,21 @@ bool JpegHuffmanTablesFit(Bytes b, std::size_t at)
     std::uint8_t byte = 0;
     while (reader.ReadU8(byte)) {
         if (byte != 0xFF) {
-            continue;  // entropy-coded data of a scan
+            continue; // entropy-coded data of a scan
         }
         std::uint8_t marker = 0;
         if (!reader.ReadU8(marker)) {
             return true;
         }
         if (marker == 0xFF) {
-            reader.Seek(reader.Position() - 1);  // a fill byte; the second 0xFF may start the marker
+            reader.Seek(reader.Position() - 1); // a fill byte; the second 0xFF may start the marker
             continue;
         }
         if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
-            continue;  // stuffed byte, or a marker without a length
+            continue; // stuffed byte, or a marker without a length
         }
         if (marker == 0xD9) {
-            return true;  // end of image
+            return true; // end of image
         }
         std::uint16_t length = 0;
         ByteReader segment;

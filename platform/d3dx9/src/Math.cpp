@@ -28,7 +28,10 @@ D3DXMATRIX FromRows(const Rows& r)
     return D3DXMATRIX(f);
 }
 
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 {
@@ -46,15 +49,36 @@ D3DXVECTOR3 Normalised(const D3DXVECTOR3& v)
 
 // ---- members --------------------------------------------------------------------------
 
-D3DXVECTOR3& D3DXVECTOR3::operator+=(const D3DXVECTOR3& v) { return *this = *this + v; }
-D3DXVECTOR3& D3DXVECTOR3::operator-=(const D3DXVECTOR3& v) { return *this = *this - v; }
-D3DXVECTOR3& D3DXVECTOR3::operator*=(float s) { return *this = *this * s; }
-D3DXVECTOR3& D3DXVECTOR3::operator/=(float s) { return *this = *this / s; }
+D3DXVECTOR3& D3DXVECTOR3::operator+=(const D3DXVECTOR3& v)
+{
+    return *this = *this + v;
+}
+D3DXVECTOR3& D3DXVECTOR3::operator-=(const D3DXVECTOR3& v)
+{
+    return *this = *this - v;
+}
+D3DXVECTOR3& D3DXVECTOR3::operator*=(float s)
+{
+    return *this = *this * s;
+}
+D3DXVECTOR3& D3DXVECTOR3::operator/=(float s)
+{
+    return *this = *this / s;
+}
 
-D3DXMATRIX::D3DXMATRIX(const float* values) : D3DMATRIX{} { std::memcpy(&_11, values, sizeof(D3DMATRIX)); }
+D3DXMATRIX::D3DXMATRIX(const float* values) : D3DMATRIX{}
+{
+    std::memcpy(&_11, values, sizeof(D3DMATRIX));
+}
 
-float& D3DXMATRIX::operator()(unsigned row, unsigned column) { return (&_11)[(row & 3) * 4 + (column & 3)]; }
-float D3DXMATRIX::operator()(unsigned row, unsigned column) const { return (&_11)[(row & 3) * 4 + (column & 3)]; }
+float& D3DXMATRIX::operator()(unsigned row, unsigned column)
+{
+    return (&_11)[(row & 3) * 4 + (column & 3)];
+}
+float D3DXMATRIX::operator()(unsigned row, unsigned column) const
+{
+    return (&_11)[(row & 3) * 4 + (column & 3)];
+}
 
 D3DXMATRIX D3DXMATRIX::operator*(const D3DXMATRIX& m) const
 {
@@ -63,7 +87,10 @@ D3DXMATRIX D3DXMATRIX::operator*(const D3DXMATRIX& m) const
     return product;
 }
 
-D3DXMATRIX& D3DXMATRIX::operator*=(const D3DXMATRIX& m) { return *D3DXMatrixMultiply(this, this, &m); }
+D3DXMATRIX& D3DXMATRIX::operator*=(const D3DXMATRIX& m)
+{
+    return *D3DXMatrixMultiply(this, this, &m);
+}
 
 bool D3DXMATRIX::operator==(const D3DXMATRIX& m) const
 {
@@ -187,22 +214,21 @@ D3DXMATRIX* D3DXMatrixRotationAxis(D3DXMATRIX* out, const D3DXVECTOR3* axis, flo
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     const float t = 1.0f - c;
-    *out = D3DXMATRIX(t * n.x * n.x + c, t * n.x * n.y + s * n.z, t * n.x * n.z - s * n.y, 0,  //
-                      t * n.x * n.y - s * n.z, t * n.y * n.y + c, t * n.y * n.z + s * n.x, 0,  //
-                      t * n.x * n.z + s * n.y, t * n.y * n.z - s * n.x, t * n.z * n.z + c, 0,  //
+    *out = D3DXMATRIX(t * n.x * n.x + c, t * n.x * n.y + s * n.z, t * n.x * n.z - s * n.y, 0, //
+                      t * n.x * n.y - s * n.z, t * n.y * n.y + c, t * n.y * n.z + s * n.x, 0, //
+                      t * n.x * n.z + s * n.y, t * n.y * n.z - s * n.x, t * n.z * n.z + c, 0, //
                       0, 0, 0, 1);
     return out;
 }
 
-D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at,
-                               const D3DXVECTOR3* up)
+D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at, const D3DXVECTOR3* up)
 {
     const D3DXVECTOR3 z = Normalised(*at - *eye);
     const D3DXVECTOR3 x = Normalised(Cross(*up, z));
     const D3DXVECTOR3 y = Cross(z, x);
-    *out = D3DXMATRIX(x.x, y.x, z.x, 0,  //
-                      x.y, y.y, z.y, 0,  //
-                      x.z, y.z, z.z, 0,  //
+    *out = D3DXMATRIX(x.x, y.x, z.x, 0, //
+                      x.y, y.y, z.y, 0, //
+                      x.z, y.z, z.z, 0, //
                       -Dot(x, *eye), -Dot(y, *eye), -Dot(z, *eye), 1);
     return out;
 }

@@ -9,12 +9,24 @@ namespace d3dx9 {
 
 namespace {
 
-std::uint32_t Narrow(std::uint32_t value8, std::uint32_t maximum) { return (value8 * maximum + 127) / 255; }
+std::uint32_t Narrow(std::uint32_t value8, std::uint32_t maximum)
+{
+    return (value8 * maximum + 127) / 255;
+}
 
-std::uint32_t Widen5(std::uint32_t v) { return (v << 3) | (v >> 2); }
-std::uint32_t Widen6(std::uint32_t v) { return (v << 2) | (v >> 4); }
+std::uint32_t Widen5(std::uint32_t v)
+{
+    return (v << 3) | (v >> 2);
+}
+std::uint32_t Widen6(std::uint32_t v)
+{
+    return (v << 2) | (v >> 4);
+}
 
-std::uint32_t Channel(std::uint32_t argb, int shift) { return (argb >> shift) & 0xFFu; }
+std::uint32_t Channel(std::uint32_t argb, int shift)
+{
+    return (argb >> shift) & 0xFFu;
+}
 
 std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)
 {
@@ -35,13 +47,11 @@ bool HasAlpha(ImageFormat format)
     case ImageFormat::A1R5G5B5:
     case ImageFormat::A4R4G4B4:
     case ImageFormat::A8L8:
-    case ImageFormat::P8:  // palette entries carry alpha
+    case ImageFormat::P8: // palette entries carry alpha
     case ImageFormat::DXT1:
     case ImageFormat::DXT3:
-    case ImageFormat::DXT5:
-        return true;
-    default:
-        return false;
+    case ImageFormat::DXT5: return true;
+    default: return false;
     }
 }
 
@@ -49,26 +59,19 @@ std::uint32_t FormatUnitBytes(ImageFormat format)
 {
     switch (format) {
     case ImageFormat::A8R8G8B8:
-    case ImageFormat::X8R8G8B8:
-        return 4;
-    case ImageFormat::R8G8B8:
-        return 3;
+    case ImageFormat::X8R8G8B8: return 4;
+    case ImageFormat::R8G8B8: return 3;
     case ImageFormat::R5G6B5:
     case ImageFormat::X1R5G5B5:
     case ImageFormat::A1R5G5B5:
     case ImageFormat::A4R4G4B4:
-    case ImageFormat::A8L8:
-        return 2;
+    case ImageFormat::A8L8: return 2;
     case ImageFormat::P8:
-    case ImageFormat::L8:
-        return 1;
-    case ImageFormat::DXT1:
-        return 8;
+    case ImageFormat::L8: return 1;
+    case ImageFormat::DXT1: return 8;
     case ImageFormat::DXT3:
-    case ImageFormat::DXT5:
-        return 16;
-    default:
-        return 0;
+    case ImageFormat::DXT5: return 16;
+    default: return 0;
     }
 }
 
@@ -96,10 +99,8 @@ bool IsTextureFormat(ImageFormat format)
     case ImageFormat::A4R4G4B4:
     case ImageFormat::DXT1:
     case ImageFormat::DXT3:
-    case ImageFormat::DXT5:
-        return true;
-    default:
-        return false;
+    case ImageFormat::DXT5: return true;
+    default: return false;
     }
 }
 
@@ -118,37 +119,27 @@ std::uint32_t PackColor(ImageFormat format, std::uint32_t argb)
     const std::uint32_t g = Channel(argb, 8);
     const std::uint32_t b = Channel(argb, 0);
     switch (format) {
-    case ImageFormat::A8R8G8B8:
-        return argb;
-    case ImageFormat::X8R8G8B8:
-        return argb | 0xFF000000u;
-    case ImageFormat::R8G8B8:
-        return argb & 0x00FFFFFFu;
-    case ImageFormat::R5G6B5:
-        return (Narrow(r, 31) << 11) | (Narrow(g, 63) << 5) | Narrow(b, 31);
-    case ImageFormat::X1R5G5B5:
-        return 0x8000u | (Narrow(r, 31) << 10) | (Narrow(g, 31) << 5) | Narrow(b, 31);
+    case ImageFormat::A8R8G8B8: return argb;
+    case ImageFormat::X8R8G8B8: return argb | 0xFF000000u;
+    case ImageFormat::R8G8B8: return argb & 0x00FFFFFFu;
+    case ImageFormat::R5G6B5: return (Narrow(r, 31) << 11) | (Narrow(g, 63) << 5) | Narrow(b, 31);
+    case ImageFormat::X1R5G5B5: return 0x8000u | (Narrow(r, 31) << 10) | (Narrow(g, 31) << 5) | Narrow(b, 31);
     case ImageFormat::A1R5G5B5:
         return (Narrow(a, 1) << 15) | (Narrow(r, 31) << 10) | (Narrow(g, 31) << 5) | Narrow(b, 31);
     case ImageFormat::A4R4G4B4:
         return (Narrow(a, 15) << 12) | (Narrow(r, 15) << 8) | (Narrow(g, 15) << 4) | Narrow(b, 15);
-    case ImageFormat::L8:
-        return (r + g + b + 1) / 3;
-    case ImageFormat::A8L8:
-        return (a << 8) | ((r + g + b + 1) / 3);
-    default:
-        return 0;
+    case ImageFormat::L8: return (r + g + b + 1) / 3;
+    case ImageFormat::A8L8: return (a << 8) | ((r + g + b + 1) / 3);
+    default: return 0;
     }
 }
 
 std::uint32_t UnpackColor(ImageFormat format, std::uint32_t packed)
 {
     switch (format) {
-    case ImageFormat::A8R8G8B8:
-        return packed;
+    case ImageFormat::A8R8G8B8: return packed;
     case ImageFormat::X8R8G8B8:
-    case ImageFormat::R8G8B8:
-        return packed | 0xFF000000u;
+    case ImageFormat::R8G8B8: return packed | 0xFF000000u;
     case ImageFormat::R5G6B5:
         return Argb(0xFF, Widen5((packed >> 11) & 31), Widen6((packed >> 5) & 63), Widen5(packed & 31));
     case ImageFormat::X1R5G5B5:
@@ -159,12 +150,9 @@ std::uint32_t UnpackColor(ImageFormat format, std::uint32_t packed)
     case ImageFormat::A4R4G4B4:
         return Argb(((packed >> 12) & 15) * 17, ((packed >> 8) & 15) * 17, ((packed >> 4) & 15) * 17,
                     (packed & 15) * 17);
-    case ImageFormat::L8:
-        return Argb(0xFF, packed & 0xFF, packed & 0xFF, packed & 0xFF);
-    case ImageFormat::A8L8:
-        return Argb((packed >> 8) & 0xFF, packed & 0xFF, packed & 0xFF, packed & 0xFF);
-    default:
-        return 0;
+    case ImageFormat::L8: return Argb(0xFF, packed & 0xFF, packed & 0xFF, packed & 0xFF);
+    case ImageFormat::A8L8: return Argb((packed >> 8) & 0xFF, packed & 0xFF, packed & 0xFF, packed & 0xFF);
+    default: return 0;
     }
 }
 
@@ -215,7 +203,7 @@ struct Tap {
 
 struct AxisTaps {
     std::vector<Tap> taps;
-    std::vector<std::uint32_t> first;  // per destination texel, its first tap; one extra at the end
+    std::vector<std::uint32_t> first; // per destination texel, its first tap; one extra at the end
 
     std::span<const Tap> Of(std::uint32_t i) const { return {taps.data() + first[i], taps.data() + first[i + 1]}; }
 };

@@ -14,7 +14,9 @@ void ReleaseAndClear(IDirect3DSurface9*& surface)
 class RenderToSurface final : public ID3DXRenderToSurface {
 public:
     RenderToSurface(IDirect3DDevice9* device, const D3DXRTS_DESC& desc, IDirect3DSurface9* depth)
-        : m_device(device), m_desc(desc), m_depth(depth)
+        : m_device(device),
+          m_desc(desc),
+          m_depth(depth)
     {
         m_device->AddRef();
     }

@@ -15,19 +15,17 @@ ImageFormat SourceFormat(D3DFORMAT format)
     switch (image) {
     case ImageFormat::R8G8B8:
     case ImageFormat::L8:
-    case ImageFormat::A8L8:
-        return image;
-    default:
-        return SurfaceFormat(format);
+    case ImageFormat::A8L8: return image;
+    default: return SurfaceFormat(format);
     }
 }
 
 } // namespace
 
 HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destSurface, const PALETTEENTRY* /*destPalette*/,
-                                  const RECT* destRect, const void* source, D3DFORMAT sourceFormat,
-                                  UINT sourcePitch, const PALETTEENTRY* /*sourcePalette*/, const RECT* sourceRect,
-                                  DWORD filter, D3DCOLOR colorKey)
+                                  const RECT* destRect, const void* source, D3DFORMAT sourceFormat, UINT sourcePitch,
+                                  const PALETTEENTRY* /*sourcePalette*/, const RECT* sourceRect, DWORD filter,
+                                  D3DCOLOR colorKey)
 {
     if (destSurface == nullptr || source == nullptr || sourceRect == nullptr) {
         return D3DERR_INVALIDCALL;
@@ -48,8 +46,8 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destSurface, const PALETTEE
         return D3DERR_INVALIDCALL;
     }
     const ImageFormat to = SurfaceFormat(desc.Format);
-    const RECT d = destRect != nullptr ? *destRect
-                                       : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+    const RECT d =
+        destRect != nullptr ? *destRect : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
     if (to == ImageFormat::Unknown || !RectInside(d, desc.Width, desc.Height)) {
         return D3DERR_INVALIDCALL;
     }

@@ -78,8 +78,7 @@ struct JpegErrors {
 
 // RGB rows into a JPEG in memory (freed with std::free); false on any library error.
 // Only plain data lives here, so the library's error jump skips no destructor.
-bool EncodeJpeg(const std::uint8_t* rgb, JDIMENSION width, JDIMENSION height, unsigned char** out,
-                unsigned long* size)
+bool EncodeJpeg(const std::uint8_t* rgb, JDIMENSION width, JDIMENSION height, unsigned char** out, unsigned long* size)
 {
     jpeg_compress_struct info{};
     JpegErrors errors{};
@@ -140,8 +139,8 @@ HRESULT D3DXSaveSurfaceToFileA(const char* path, D3DXIMAGE_FILEFORMAT fileFormat
         return D3DERR_INVALIDCALL;
     }
     const ImageFormat format = SurfaceFormat(desc.Format);
-    const RECT area = rect != nullptr ? *rect
-                                      : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+    const RECT area =
+        rect != nullptr ? *rect : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
     if (format == ImageFormat::Unknown || !RectInside(area, desc.Width, desc.Height)) {
         return D3DERR_INVALIDCALL;
     }
@@ -168,11 +167,8 @@ HRESULT D3DXSaveSurfaceToFileA(const char* path, D3DXIMAGE_FILEFORMAT fileFormat
     }
     int written = 0;
     switch (fileFormat) {
-    case D3DXIFF_BMP:
-        written = stbi_write_bmp_to_func(OutputFile::Write, &file, w, h, channels, bytes.data());
-        break;
-    case D3DXIFF_JPG:
-    {
+    case D3DXIFF_BMP: written = stbi_write_bmp_to_func(OutputFile::Write, &file, w, h, channels, bytes.data()); break;
+    case D3DXIFF_JPG: {
         unsigned char* jpeg = nullptr;
         unsigned long size = 0;
         if (EncodeJpeg(bytes.data(), pixels.width, pixels.height, &jpeg, &size) && size <= INT32_MAX) {
@@ -182,9 +178,7 @@ HRESULT D3DXSaveSurfaceToFileA(const char* path, D3DXIMAGE_FILEFORMAT fileFormat
         std::free(jpeg);
         break;
     }
-    case D3DXIFF_TGA:
-        written = stbi_write_tga_to_func(OutputFile::Write, &file, w, h, channels, bytes.data());
-        break;
+    case D3DXIFF_TGA: written = stbi_write_tga_to_func(OutputFile::Write, &file, w, h, channels, bytes.data()); break;
     default:
         written = stbi_write_png_to_func(OutputFile::Write, &file, w, h, channels, bytes.data(), w * channels);
         break;

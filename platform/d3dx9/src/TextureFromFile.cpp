@@ -3,8 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "d3dx9/D3DX9Tex.h"
 #include "Filters.h"
+#include "d3dx9/D3DX9Tex.h"
 #include "d3dx9/Image.h"
 #include "d3dx9/TextureRequirements.h"
 
@@ -29,7 +29,10 @@ void FillInfo(const ImageDescription& description, D3DXIMAGE_INFO* info)
     info->ImageFileFormat = static_cast<D3DXIMAGE_FILEFORMAT>(description.kind);
 }
 
-bool IsDefaultSize(UINT value) { return value == 0 || value == D3DX_DEFAULT || value == D3DX_DEFAULT_NONPOW2; }
+bool IsDefaultSize(UINT value)
+{
+    return value == 0 || value == D3DX_DEFAULT || value == D3DX_DEFAULT_NONPOW2;
+}
 
 // The texture made so far; released unless handed to the caller.
 class TextureHolder {
@@ -53,8 +56,7 @@ private:
 };
 
 // Fills one level through Lock; rowBytes of every row come from write(row, target).
-template <typename WriteRows>
-HRESULT FillLevel(IDirect3DTexture9* texture, UINT level, WriteRows write)
+template<typename WriteRows> HRESULT FillLevel(IDirect3DTexture9* texture, UINT level, WriteRows write)
 {
     D3DLOCKED_RECT locked{};
     const HRESULT hr = texture->LockRect(level, &locked, nullptr, 0);
@@ -70,8 +72,8 @@ HRESULT CreateCompressed(IDirect3DDevice9* device, const DdsImage& dds, UINT lev
                          IDirect3DTexture9** texture)
 {
     TextureHolder made;
-    HRESULT hr = device->CreateTexture(dds.width, dds.height, levels, usage, static_cast<D3DFORMAT>(dds.format),
-                                       pool, made.Out(), nullptr);
+    HRESULT hr = device->CreateTexture(dds.width, dds.height, levels, usage, static_cast<D3DFORMAT>(dds.format), pool,
+                                       made.Out(), nullptr);
     if (FAILED(hr)) {
         return hr;
     }
@@ -116,10 +118,9 @@ HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_
 }
 
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT size, UINT width,
-                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
-                                            D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
-                                            D3DXIMAGE_INFO* sourceInfo, void* /*palette*/,
-                                            IDirect3DTexture9** texture)
+                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                            DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                            D3DXIMAGE_INFO* sourceInfo, void* /*palette*/, IDirect3DTexture9** texture)
 {
     if (texture != nullptr) {
         *texture = nullptr;
@@ -175,8 +176,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     }
 
     TextureHolder made;
-    HRESULT hr = device->CreateTexture(width, height, levels, usage, static_cast<D3DFORMAT>(target), pool, made.Out(),
-                                       nullptr);
+    HRESULT hr =
+        device->CreateTexture(width, height, levels, usage, static_cast<D3DFORMAT>(target), pool, made.Out(), nullptr);
     if (FAILED(hr)) {
         return hr;
     }

@@ -13,13 +13,22 @@ namespace {
 
 constexpr UINT kDefaultSide = 256;
 
-bool IsDefault(UINT side) { return side == D3DX_DEFAULT || side == D3DX_DEFAULT_NONPOW2; }
+bool IsDefault(UINT side)
+{
+    return side == D3DX_DEFAULT || side == D3DX_DEFAULT_NONPOW2;
+}
 
 // The side a largest-texture cap allows; a cap of 0 means none was given.
-UINT CapSide(UINT side, DWORD cap) { return cap == 0 ? side : std::min<UINT>(side, cap); }
+UINT CapSide(UINT side, DWORD cap)
+{
+    return cap == 0 ? side : std::min<UINT>(side, cap);
+}
 
 // The largest power of two not above value (value > 0).
-UINT PowerOfTwoFloor(UINT value) { return std::bit_floor(value); }
+UINT PowerOfTwoFloor(UINT value)
+{
+    return std::bit_floor(value);
+}
 
 UINT PowerOfTwoCeil(UINT value)
 {
@@ -34,7 +43,7 @@ HRESULT AdjustFormat(DWORD usage, D3DFORMAT& format)
     }
     const auto requested = static_cast<ImageFormat>(format);
     if (FormatUnitBytes(requested) == 0) {
-        return D3DERR_NOTAVAILABLE;  // a depth, index or unknown format: no colour neighbour
+        return D3DERR_NOTAVAILABLE; // a depth, index or unknown format: no colour neighbour
     }
     if ((usage & D3DUSAGE_RENDERTARGET) != 0) {
         if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8) {
@@ -83,7 +92,7 @@ HRESULT AdjustTextureRequest(const D3DCAPS9& caps, UINT* width, UINT* height, UI
     w = CapSide(w, caps.MaxTextureWidth);
     h = CapSide(h, caps.MaxTextureHeight);
     if (powerOfTwo) {
-        w = PowerOfTwoFloor(w);  // a cap that is no power of two itself
+        w = PowerOfTwoFloor(w); // a cap that is no power of two itself
         h = PowerOfTwoFloor(h);
     }
     if ((caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) != 0) {
@@ -115,8 +124,8 @@ HRESULT AdjustTextureRequest(const D3DCAPS9& caps, UINT* width, UINT* height, UI
 
 } // namespace d3dx9
 
-HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT* height, UINT* mipLevels,
-                                     DWORD usage, D3DFORMAT* format, D3DPOOL /*pool*/)
+HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT* height, UINT* mipLevels, DWORD usage,
+                                     D3DFORMAT* format, D3DPOOL /*pool*/)
 {
     if (device == nullptr) {
         return D3DERR_INVALIDCALL;

@@ -124,9 +124,8 @@ HRESULT ConstantForceEffect::Start(DWORD iterations, DWORD)
         m_device->StopRumble(this);
         return DI_OK;
     }
-    const MotorStrengths motors = ConstantForceToMotors(m_params.magnitude, m_params.axisCount,
-                                                        m_params.actuators.data(), m_params.directions.data(),
-                                                        m_params.gain);
+    const MotorStrengths motors = ConstantForceToMotors(
+        m_params.magnitude, m_params.axisCount, m_params.actuators.data(), m_params.directions.data(), m_params.gain);
     return m_device->Rumble(this, motors, milliseconds);
 }
 

@@ -26,7 +26,7 @@ LONG ScaleAxis(Sint16 raw, LONG low, LONG high);
 DWORD HatToPov(Uint8 hat);
 
 struct MotorStrengths {
-    Uint16 low;  // low-frequency (strong) motor, driven by the X actuator
+    Uint16 low; // low-frequency (strong) motor, driven by the X actuator
     Uint16 high; // high-frequency (weak) motor, driven by the Y actuator
 };
 // actuators[i] is 0 for X, 1 for Y; directions are Cartesian.

@@ -76,8 +76,7 @@ HRESULT DirectInput::EnumDevices(DWORD deviceClass, DIENUMDEVICESCALLBACKA callb
 {
     if (!callback || (flags & ~DIEDFL_ATTACHEDONLY) != 0)
         return DIERR_INVALIDPARAM;
-    if (deviceClass == DI8DEVCLASS_DEVICE || deviceClass == DI8DEVCLASS_POINTER ||
-        deviceClass == DI8DEVCLASS_KEYBOARD)
+    if (deviceClass == DI8DEVCLASS_DEVICE || deviceClass == DI8DEVCLASS_POINTER || deviceClass == DI8DEVCLASS_KEYBOARD)
         return DI_OK; // keyboard and mouse come from the window layer
     if (deviceClass != DI8DEVCLASS_ALL && deviceClass != DI8DEVCLASS_GAMECTRL)
         return DIERR_INVALIDPARAM;

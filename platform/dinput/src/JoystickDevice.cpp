@@ -94,8 +94,8 @@ HRESULT JoystickDevice::EnumObjects(DIENUMDEVICEOBJECTSCALLBACKA callback, void*
             if (onlyActuators && !actuator)
                 continue;
             object.dwOfs = static_cast<DWORD>(4 * i);
-            object.dwType = DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(static_cast<DWORD>(i)) |
-                            (actuator ? DIDFT_FFACTUATOR : 0);
+            object.dwType =
+                DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(static_cast<DWORD>(i)) | (actuator ? DIDFT_FFACTUATOR : 0);
             object.dwFlags = actuator ? DIDOI_FFACTUATOR : 0;
             std::snprintf(object.tszName, sizeof object.tszName, "%s", kAxisNames[i]);
             if (callback(&object, context) == DIENUM_STOP)
@@ -131,8 +131,7 @@ HRESULT JoystickDevice::EnumObjects(DIENUMDEVICEOBJECTSCALLBACKA callback, void*
 int JoystickDevice::AxisIndex(const DIPROPHEADER& header) const
 {
     switch (header.dwHow) {
-    case DIPH_DEVICE:
-        return -1;
+    case DIPH_DEVICE: return -1;
     case DIPH_BYOFFSET:
         if (header.dwObj % 4 == 0 && header.dwObj / 4 < static_cast<DWORD>(m_axes))
             return static_cast<int>(header.dwObj / 4);
@@ -141,8 +140,7 @@ int JoystickDevice::AxisIndex(const DIPROPHEADER& header) const
         if ((header.dwObj & DIDFT_AXIS) != 0 && DIDFT_GETINSTANCE(header.dwObj) < static_cast<DWORD>(m_axes))
             return static_cast<int>(DIDFT_GETINSTANCE(header.dwObj));
         return -2;
-    default:
-        return -2;
+    default: return -2;
     }
 }
 

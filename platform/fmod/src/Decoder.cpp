@@ -18,9 +18,13 @@ struct MemoryImage {
     sf_count_t position;
 };
 
-sf_count_t ImageLength(void* user) { return static_cast<MemoryImage*>(user)->size; }
+sf_count_t ImageLength(void* user)
+{
+    return static_cast<MemoryImage*>(user)->size;
+}
 
-sf_count_t ImageSeek(sf_count_t offset, int whence, void* user) {
+sf_count_t ImageSeek(sf_count_t offset, int whence, void* user)
+{
     auto* image = static_cast<MemoryImage*>(user);
     sf_count_t base = 0;
     if (whence == SEEK_CUR) {
@@ -35,7 +39,8 @@ sf_count_t ImageSeek(sf_count_t offset, int whence, void* user) {
     return image->position;
 }
 
-sf_count_t ImageRead(void* out, sf_count_t count, void* user) {
+sf_count_t ImageRead(void* out, sf_count_t count, void* user)
+{
     auto* image = static_cast<MemoryImage*>(user);
     if (count <= 0 || image->position >= image->size) {
         return 0;
@@ -46,17 +51,24 @@ sf_count_t ImageRead(void* out, sf_count_t count, void* user) {
     return n;
 }
 
-sf_count_t ImageWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t ImageWrite(const void*, sf_count_t, void*)
+{
+    return 0;
+}
 
-sf_count_t ImageTell(void* user) { return static_cast<MemoryImage*>(user)->position; }
+sf_count_t ImageTell(void* user)
+{
+    return static_cast<MemoryImage*>(user)->position;
+}
 
 struct FileCloser {
     void operator()(SNDFILE* file) const { sf_close(file); }
 };
 
-}  // namespace
+} // namespace
 
-bool DecodeImage(const unsigned char* data, std::size_t size, PcmSound& out) {
+bool DecodeImage(const unsigned char* data, std::size_t size, PcmSound& out)
+{
     if (data == nullptr || size == 0) {
         return false;
     }
@@ -90,13 +102,15 @@ bool DecodeImage(const unsigned char* data, std::size_t size, PcmSound& out) {
     return total > 0;
 }
 
-StreamDecoder::~StreamDecoder() {
+StreamDecoder::~StreamDecoder()
+{
     if (m_file != nullptr) {
         sf_close(m_file);
     }
 }
 
-bool StreamDecoder::Open(const std::string& linuxPath) {
+bool StreamDecoder::Open(const std::string& linuxPath)
+{
     SF_INFO info{};
     SNDFILE* file = sf_open(linuxPath.c_str(), SFM_READ, &info);
     if (file == nullptr) {
@@ -115,7 +129,8 @@ bool StreamDecoder::Open(const std::string& linuxPath) {
     return true;
 }
 
-long StreamDecoder::Read(float* out, long frames) {
+long StreamDecoder::Read(float* out, long frames)
+{
     if (m_file == nullptr || frames <= 0) {
         return 0;
     }
@@ -123,6 +138,9 @@ long StreamDecoder::Read(float* out, long frames) {
     return got > 0 ? static_cast<long>(got) : 0;
 }
 
-bool StreamDecoder::Rewind() { return m_file != nullptr && sf_seek(m_file, 0, SEEK_SET) == 0; }
+bool StreamDecoder::Rewind()
+{
+    return m_file != nullptr && sf_seek(m_file, 0, SEEK_SET) == 0;
+}
 
-}  // namespace fmod_detail
+} // namespace fmod_detail

@@ -12,8 +12,8 @@
 namespace fmod_detail {
 
 struct PcmSound {
-    std::vector<float> samples;  // frames x channels
-    int channels = 0;            // 1 or 2
+    std::vector<float> samples; // frames x channels
+    int channels = 0; // 1 or 2
     int rate = 0;
     std::size_t Frames() const { return channels ? samples.size() / static_cast<std::size_t>(channels) : 0; }
 };
@@ -44,4 +44,4 @@ private:
     int m_rate = 0;
 };
 
-}  // namespace fmod_detail
+} // namespace fmod_detail

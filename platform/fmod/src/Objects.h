@@ -14,12 +14,12 @@ struct FSOUND_SAMPLE {
 
 struct FSOUND_STREAM {
     fmod_detail::StreamDecoder decoder;
-    std::uint64_t serial = 0;      // unique over the layer's life, so a stale event finds nothing
-    std::uint64_t playSerial = 0;  // counts plays, so an old end never reaches a newer play
+    std::uint64_t serial = 0; // unique over the layer's life, so a stale event finds nothing
+    std::uint64_t playSerial = 0; // counts plays, so an old end never reaches a newer play
     bool loop = false;
     FSOUND_STREAMCALLBACK endCallback = nullptr;
     void* endUserdata = nullptr;
-    int channel = -1;  // handle while a voice plays it
+    int channel = -1; // handle while a voice plays it
     // Decoded frames [windowStart, windowStart + windowFrames) of the file, interleaved.
     std::vector<float> window;
     std::int64_t windowStart = 0;

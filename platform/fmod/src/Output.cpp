@@ -10,9 +10,9 @@
 namespace fmod_detail {
 namespace {
 
-constexpr int kBufferCount = 4;  // about 93 ms queued at 44,100 Hz
+constexpr int kBufferCount = 4; // about 93 ms queued at 44,100 Hz
 
-}  // namespace
+} // namespace
 
 struct OpenAlOutput::Device {
     ALCdevice* device = nullptr;
@@ -25,7 +25,8 @@ struct OpenAlOutput::Device {
     ALenum format = AL_NONE;
     int rate = 0;
 
-    ~Device() {
+    ~Device()
+    {
         if (context != nullptr) {
             alcMakeContextCurrent(context);
             if (haveSource) {
@@ -45,7 +46,8 @@ struct OpenAlOutput::Device {
     }
 };
 
-std::unique_ptr<OpenAlOutput> OpenAlOutput::Open(int rate, bool loopback) {
+std::unique_ptr<OpenAlOutput> OpenAlOutput::Open(int rate, bool loopback)
+{
     auto device = std::make_unique<Device>();
     device->rate = rate;
     std::array<ALCint, 11> attributes{ALC_FREQUENCY, rate, 0};
@@ -61,8 +63,15 @@ std::unique_ptr<OpenAlOutput> OpenAlOutput::Open(int rate, bool loopback) {
             return nullptr;
         }
         device->device = openLoopback(nullptr);
-        attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                      ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+        attributes = {ALC_FORMAT_CHANNELS_SOFT,
+                      ALC_STEREO_SOFT,
+                      ALC_FORMAT_TYPE_SOFT,
+                      ALC_FLOAT_SOFT,
+                      ALC_FREQUENCY,
+                      rate,
+                      ALC_HRTF_SOFT,
+                      ALC_FALSE,
+                      0};
     } else {
         device->device = alcOpenDevice(nullptr);
         attributes = {ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, 0};
@@ -96,13 +105,17 @@ std::unique_ptr<OpenAlOutput> OpenAlOutput::Open(int rate, bool loopback) {
 }
 
 OpenAlOutput::OpenAlOutput(std::unique_ptr<Device> device, bool loopback)
-    : m_device(std::move(device)), m_loopback(loopback), m_chunk(static_cast<std::size_t>(kChunkFrames) * 2) {
+    : m_device(std::move(device)),
+      m_loopback(loopback),
+      m_chunk(static_cast<std::size_t>(kChunkFrames) * 2)
+{
     m_idle.assign(m_device->buffers.begin(), m_device->buffers.end());
 }
 
 OpenAlOutput::~OpenAlOutput() = default;
 
-void OpenAlOutput::QueueChunk(MixSource& source, unsigned buffer) {
+void OpenAlOutput::QueueChunk(MixSource& source, unsigned buffer)
+{
     source.Mix(m_chunk.data(), kChunkFrames);
     const ALuint name = buffer;
     alBufferData(name, m_device->format, m_chunk.data(), static_cast<ALsizei>(m_chunk.size() * sizeof(float)),
@@ -110,7 +123,8 @@ void OpenAlOutput::QueueChunk(MixSource& source, unsigned buffer) {
     alSourceQueueBuffers(m_device->source, 1, &name);
 }
 
-void OpenAlOutput::KeepPlaying() {
+void OpenAlOutput::KeepPlaying()
+{
     ALint state = AL_STOPPED;
     alGetSourcei(m_device->source, AL_SOURCE_STATE, &state);
     if (state != AL_PLAYING) {
@@ -118,7 +132,8 @@ void OpenAlOutput::KeepPlaying() {
     }
 }
 
-void OpenAlOutput::ReclaimPlayed() {
+void OpenAlOutput::ReclaimPlayed()
+{
     ALint processed = 0;
     alGetSourcei(m_device->source, AL_BUFFERS_PROCESSED, &processed);
     for (ALint i = 0; i < processed; ++i) {
@@ -128,7 +143,8 @@ void OpenAlOutput::ReclaimPlayed() {
     }
 }
 
-void OpenAlOutput::Refill(MixSource& source) {
+void OpenAlOutput::Refill(MixSource& source)
+{
     ReclaimPlayed();
     while (!m_idle.empty()) {
         QueueChunk(source, m_idle.back());
@@ -137,7 +153,8 @@ void OpenAlOutput::Refill(MixSource& source) {
     KeepPlaying();
 }
 
-int OpenAlOutput::Render(MixSource& source, float* out, int frames) {
+int OpenAlOutput::Render(MixSource& source, float* out, int frames)
+{
     int done = 0;
     while (done < frames) {
         ReclaimPlayed();
@@ -154,5 +171,4 @@ int OpenAlOutput::Render(MixSource& source, float* out, int frames) {
     return done;
 }
 
-}  // namespace fmod_detail
-
+} // namespace fmod_detail

@@ -42,8 +42,8 @@ private:
 
     std::unique_ptr<Device> m_device;
     bool m_loopback;
-    std::vector<unsigned> m_idle;  // buffers not queued
+    std::vector<unsigned> m_idle; // buffers not queued
     std::vector<float> m_chunk;
 };
 
-}  // namespace fmod_detail
+} // namespace fmod_detail

@@ -16,4 +16,4 @@ StereoGains MonoPanGains(int pan);
 // same cosine curve and the near side keeps its level.
 StereoGains StereoBalanceGains(int pan);
 
-}  // namespace fmod_detail
+} // namespace fmod_detail

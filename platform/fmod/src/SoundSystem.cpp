@@ -15,20 +15,23 @@ constexpr std::uint32_t kMaxUses = (1u << (31 - kIndexBits)) - 1;
 constexpr long kStreamWindowFrames = 4096;
 constexpr auto kPumpInterval = std::chrono::milliseconds(5);
 
-int MakeHandle(std::size_t index, std::uint32_t uses) {
+int MakeHandle(std::size_t index, std::uint32_t uses)
+{
     return static_cast<int>((uses << kIndexBits) | static_cast<std::uint32_t>(index));
 }
 
-}  // namespace
+} // namespace
 
-SoundSystem& SoundSystem::Instance() {
+SoundSystem& SoundSystem::Instance()
+{
     // Never destroyed: global objects of other libraries free their samples from their own
     // destructors at exit, which may run after ours would have.
     static SoundSystem* const system = new SoundSystem;
     return *system;
 }
 
-bool SoundSystem::Init(int mixRate, int maxChannels) {
+bool SoundSystem::Init(int mixRate, int maxChannels)
+{
     if (mixRate < 8000 || mixRate > 192000 || maxChannels < 1 || maxChannels > kIndexMask) {
         return false;
     }
@@ -50,9 +53,10 @@ bool SoundSystem::Init(int mixRate, int maxChannels) {
     return true;
 }
 
-void SoundSystem::Close() {
+void SoundSystem::Close()
+{
     if (m_pump.joinable() && m_pump.get_id() == std::this_thread::get_id()) {
-        return;  // from inside a stream callback: the pump cannot wait for itself
+        return; // from inside a stream callback: the pump cannot wait for itself
     }
     {
         std::lock_guard state(m_state);
@@ -75,7 +79,8 @@ void SoundSystem::Close() {
     m_running = false;
 }
 
-FSOUND_SAMPLE* SoundSystem::LoadSample(const unsigned char* data, std::size_t size) {
+FSOUND_SAMPLE* SoundSystem::LoadSample(const unsigned char* data, std::size_t size)
+{
     {
         std::lock_guard state(m_state);
         if (!m_running) {
@@ -96,7 +101,8 @@ FSOUND_SAMPLE* SoundSystem::LoadSample(const unsigned char* data, std::size_t si
     return handle;
 }
 
-void SoundSystem::FreeSample(FSOUND_SAMPLE* sample) {
+void SoundSystem::FreeSample(FSOUND_SAMPLE* sample)
+{
     std::lock_guard state(m_state);
     const auto found = m_samples.find(sample);
     if (found == m_samples.end()) {
@@ -110,7 +116,8 @@ void SoundSystem::FreeSample(FSOUND_SAMPLE* sample) {
     m_samples.erase(found);
 }
 
-SoundSystem::Voice* SoundSystem::FindVoice(int channel) {
+SoundSystem::Voice* SoundSystem::FindVoice(int channel)
+{
     if (channel < 0) {
         return nullptr;
     }
@@ -125,7 +132,8 @@ SoundSystem::Voice* SoundSystem::FindVoice(int channel) {
 
 // All voices busy: the play is refused and no channel comes back. Taking over a playing voice
 // would cut a sound the player is hearing in favour of one that has not started yet.
-int SoundSystem::StartVoice(FSOUND_SAMPLE* sample, FSOUND_STREAM* stream, int rate, bool paused) {
+int SoundSystem::StartVoice(FSOUND_SAMPLE* sample, FSOUND_STREAM* stream, int rate, bool paused)
+{
     const auto free = std::find_if(m_voices.begin(), m_voices.end(), [](const Voice& v) { return !v.active; });
     if (free == m_voices.end()) {
         return -1;
@@ -143,7 +151,8 @@ int SoundSystem::StartVoice(FSOUND_SAMPLE* sample, FSOUND_STREAM* stream, int ra
     return MakeHandle(static_cast<std::size_t>(free - m_voices.begin()), voice.uses);
 }
 
-void SoundSystem::StopVoice(Voice& voice) {
+void SoundSystem::StopVoice(Voice& voice)
+{
     if (voice.stream != nullptr) {
         voice.stream->channel = -1;
     }
@@ -152,7 +161,8 @@ void SoundSystem::StopVoice(Voice& voice) {
     voice.stream = nullptr;
 }
 
-std::optional<FmodPlayRecord> SoundSystem::Audible(int channel) {
+std::optional<FmodPlayRecord> SoundSystem::Audible(int channel)
+{
     const Voice* voice = FindVoice(channel);
     if (voice == nullptr || voice->paused) {
         return std::nullopt;
@@ -160,7 +170,8 @@ std::optional<FmodPlayRecord> SoundSystem::Audible(int channel) {
     return FmodPlayRecord{channel, voice->sample, voice->stream, voice->volume, voice->pan};
 }
 
-void SoundSystem::Report(const std::optional<FmodPlayRecord>& record) {
+void SoundSystem::Report(const std::optional<FmodPlayRecord>& record)
+{
     if (!record) {
         return;
     }
@@ -170,7 +181,8 @@ void SoundSystem::Report(const std::optional<FmodPlayRecord>& record) {
     }
 }
 
-int SoundSystem::PlaySample(FSOUND_SAMPLE* sample, bool paused) {
+int SoundSystem::PlaySample(FSOUND_SAMPLE* sample, bool paused)
+{
     std::optional<FmodPlayRecord> record;
     int channel = -1;
     {
@@ -185,7 +197,8 @@ int SoundSystem::PlaySample(FSOUND_SAMPLE* sample, bool paused) {
     return channel;
 }
 
-bool SoundSystem::SetVolume(int channel, int volume) {
+bool SoundSystem::SetVolume(int channel, int volume)
+{
     volume = std::clamp(volume, 0, 255);
     std::lock_guard state(m_state);
     if (channel == FSOUND_ALL) {
@@ -202,7 +215,8 @@ bool SoundSystem::SetVolume(int channel, int volume) {
     return true;
 }
 
-bool SoundSystem::SetPan(int channel, int pan) {
+bool SoundSystem::SetPan(int channel, int pan)
+{
     pan = std::clamp(pan, 0, 255);
     std::lock_guard state(m_state);
     if (channel == FSOUND_ALL) {
@@ -219,7 +233,8 @@ bool SoundSystem::SetPan(int channel, int pan) {
     return true;
 }
 
-bool SoundSystem::SetPaused(int channel, bool paused) {
+bool SoundSystem::SetPaused(int channel, bool paused)
+{
     std::optional<FmodPlayRecord> record;
     {
         std::lock_guard state(m_state);
@@ -237,36 +252,42 @@ bool SoundSystem::SetPaused(int channel, bool paused) {
     return true;
 }
 
-int SoundSystem::GetVolume(int channel) {
+int SoundSystem::GetVolume(int channel)
+{
     std::lock_guard state(m_state);
     const Voice* voice = FindVoice(channel);
     return voice != nullptr ? voice->volume : 0;
 }
 
-int SoundSystem::GetPan(int channel) {
+int SoundSystem::GetPan(int channel)
+{
     std::lock_guard state(m_state);
     const Voice* voice = FindVoice(channel);
     return voice != nullptr ? voice->pan : 0;
 }
 
-bool SoundSystem::IsPlaying(int channel) {
+bool SoundSystem::IsPlaying(int channel)
+{
     std::lock_guard state(m_state);
     return FindVoice(channel) != nullptr;
 }
 
-FSOUND_STREAM* SoundSystem::FindStream(const FSOUND_STREAM* stream) {
+FSOUND_STREAM* SoundSystem::FindStream(const FSOUND_STREAM* stream)
+{
     const auto found = std::find_if(m_streams.begin(), m_streams.end(),
                                     [stream](const std::unique_ptr<FSOUND_STREAM>& s) { return s.get() == stream; });
     return found != m_streams.end() ? found->get() : nullptr;
 }
 
-FSOUND_STREAM* SoundSystem::FindStreamBySerial(std::uint64_t serial) {
+FSOUND_STREAM* SoundSystem::FindStreamBySerial(std::uint64_t serial)
+{
     const auto found = std::find_if(m_streams.begin(), m_streams.end(),
                                     [serial](const std::unique_ptr<FSOUND_STREAM>& s) { return s->serial == serial; });
     return found != m_streams.end() ? found->get() : nullptr;
 }
 
-FSOUND_STREAM* SoundSystem::OpenStream(const std::string& linuxPath, unsigned int mode) {
+FSOUND_STREAM* SoundSystem::OpenStream(const std::string& linuxPath, unsigned int mode)
+{
     {
         std::lock_guard state(m_state);
         if (!m_running) {
@@ -288,7 +309,8 @@ FSOUND_STREAM* SoundSystem::OpenStream(const std::string& linuxPath, unsigned in
     return m_streams.back().get();
 }
 
-int SoundSystem::PlayStream(FSOUND_STREAM* stream, bool paused) {
+int SoundSystem::PlayStream(FSOUND_STREAM* stream, bool paused)
+{
     std::optional<FmodPlayRecord> record;
     int channel = -1;
     {
@@ -315,7 +337,8 @@ int SoundSystem::PlayStream(FSOUND_STREAM* stream, bool paused) {
     return channel;
 }
 
-bool SoundSystem::SetStreamMode(FSOUND_STREAM* stream, unsigned int mode) {
+bool SoundSystem::SetStreamMode(FSOUND_STREAM* stream, unsigned int mode)
+{
     std::lock_guard state(m_state);
     FSOUND_STREAM* s = FindStream(stream);
     if (s == nullptr) {
@@ -329,7 +352,8 @@ bool SoundSystem::SetStreamMode(FSOUND_STREAM* stream, unsigned int mode) {
     return true;
 }
 
-bool SoundSystem::SetEndCallback(FSOUND_STREAM* stream, FSOUND_STREAMCALLBACK callback, void* userdata) {
+bool SoundSystem::SetEndCallback(FSOUND_STREAM* stream, FSOUND_STREAMCALLBACK callback, void* userdata)
+{
     // Holding the callback lock waits out a callback that is running now.
     std::lock_guard callbacks(m_callbacks);
     std::lock_guard state(m_state);
@@ -342,7 +366,8 @@ bool SoundSystem::SetEndCallback(FSOUND_STREAM* stream, FSOUND_STREAMCALLBACK ca
     return true;
 }
 
-bool SoundSystem::StopStream(FSOUND_STREAM* stream) {
+bool SoundSystem::StopStream(FSOUND_STREAM* stream)
+{
     std::lock_guard state(m_state);
     FSOUND_STREAM* s = FindStream(stream);
     if (s == nullptr) {
@@ -354,7 +379,8 @@ bool SoundSystem::StopStream(FSOUND_STREAM* stream) {
     return true;
 }
 
-bool SoundSystem::CloseStream(FSOUND_STREAM* stream) {
+bool SoundSystem::CloseStream(FSOUND_STREAM* stream)
+{
     std::lock_guard callbacks(m_callbacks);
     std::lock_guard state(m_state);
     const auto found = std::find_if(m_streams.begin(), m_streams.end(),
@@ -369,17 +395,20 @@ bool SoundSystem::CloseStream(FSOUND_STREAM* stream) {
     return true;
 }
 
-void SoundSystem::SetPlayHook(FmodPlayHook hook) {
+void SoundSystem::SetPlayHook(FmodPlayHook hook)
+{
     std::lock_guard lock(m_hookLock);
     m_hook = std::move(hook);
 }
 
-void SoundSystem::UseLoopback(bool enabled) {
+void SoundSystem::UseLoopback(bool enabled)
+{
     std::lock_guard state(m_state);
     m_wantLoopback = enabled;
 }
 
-int SoundSystem::RenderLoopback(float* out, int frames) {
+int SoundSystem::RenderLoopback(float* out, int frames)
+{
     int rendered = 0;
     {
         std::lock_guard state(m_state);
@@ -392,7 +421,8 @@ int SoundSystem::RenderLoopback(float* out, int frames) {
     return rendered;
 }
 
-void SoundSystem::Mix(float* out, int frames) {
+void SoundSystem::Mix(float* out, int frames)
+{
     std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.0f);
     for (Voice& voice : m_voices) {
         if (!voice.active || voice.paused) {
@@ -406,7 +436,8 @@ void SoundSystem::Mix(float* out, int frames) {
     }
 }
 
-void SoundSystem::MixSampleVoice(Voice& voice, float* out, int frames) {
+void SoundSystem::MixSampleVoice(Voice& voice, float* out, int frames)
+{
     const PcmSound& pcm = voice.sample->pcm;
     const std::size_t count = pcm.Frames();
     const float* s = pcm.samples.data();
@@ -438,7 +469,8 @@ void SoundSystem::MixSampleVoice(Voice& voice, float* out, int frames) {
     }
 }
 
-bool SoundSystem::FillStreamWindow(FSOUND_STREAM& stream) {
+bool SoundSystem::FillStreamWindow(FSOUND_STREAM& stream)
+{
     const int channels = stream.decoder.Channels();
     const auto capacity = static_cast<long>(stream.window.size()) / channels;
     if (stream.windowFrames > 0) {
@@ -461,7 +493,8 @@ bool SoundSystem::FillStreamWindow(FSOUND_STREAM& stream) {
     return true;
 }
 
-void SoundSystem::MixStreamVoice(Voice& voice, float* out, int frames) {
+void SoundSystem::MixStreamVoice(Voice& voice, float* out, int frames)
+{
     FSOUND_STREAM& stream = *voice.stream;
     const int channels = stream.decoder.Channels();
     const StereoGains pan = channels == 1 ? MonoPanGains(voice.pan) : StereoBalanceGains(voice.pan);
@@ -499,7 +532,8 @@ void SoundSystem::MixStreamVoice(Voice& voice, float* out, int frames) {
     }
 }
 
-void SoundSystem::PumpLoop() {
+void SoundSystem::PumpLoop()
+{
     std::unique_lock state(m_state);
     while (!m_stopPump) {
         if (!m_output->IsLoopback()) {
@@ -515,7 +549,8 @@ void SoundSystem::PumpLoop() {
     }
 }
 
-void SoundSystem::DeliverEnds() {
+void SoundSystem::DeliverEnds()
+{
     std::lock_guard callbacks(m_callbacks);
     {
         std::lock_guard state(m_state);
@@ -540,4 +575,4 @@ void SoundSystem::DeliverEnds() {
     m_delivering.clear();
 }
 
-}  // namespace fmod_detail
+} // namespace fmod_detail

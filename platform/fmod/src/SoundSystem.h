@@ -106,4 +106,4 @@ private:
     FmodPlayHook m_hook;
 };
 
-}  // namespace fmod_detail
+} // namespace fmod_detail

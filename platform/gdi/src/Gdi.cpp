@@ -90,8 +90,8 @@ BOOL DeleteDC(HDC dc)
 }
 
 HFONT CreateFontA(int height, int /*width*/, int /*escapement*/, int /*orientation*/, int weight, DWORD italic,
-    DWORD underline, DWORD strikeOut, DWORD /*charSet*/, DWORD /*outPrecision*/, DWORD /*clipPrecision*/,
-    DWORD /*quality*/, DWORD /*pitchAndFamily*/, const char* faceName)
+                  DWORD underline, DWORD strikeOut, DWORD /*charSet*/, DWORD /*outPrecision*/, DWORD /*clipPrecision*/,
+                  DWORD /*quality*/, DWORD /*pitchAndFamily*/, const char* faceName)
 {
     GdiState& state = State();
     if (!state.library.IsReady())
@@ -169,12 +169,18 @@ BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* size)
     return TRUE;
 }
 
-BOOL GetCharWidthA(HDC dc, UINT first, UINT last, int* widths) { return CharWidths(dc, first, last, widths); }
+BOOL GetCharWidthA(HDC dc, UINT first, UINT last, int* widths)
+{
+    return CharWidths(dc, first, last, widths);
+}
 
-BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, int* widths) { return CharWidths(dc, first, last, widths); }
+BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, int* widths)
+{
+    return CharWidths(dc, first, last, widths);
+}
 
 DWORD GetGlyphOutlineA(HDC dc, UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer,
-    const MAT2* transform)
+                       const MAT2* transform)
 {
     GdiFont* font = SelectedFont(dc);
     // Only the identity transform is drawn.

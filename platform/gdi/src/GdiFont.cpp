@@ -27,22 +27,26 @@ char32_t CodePointOf(UINT ch)
     return Cp949CharToCodePoint(static_cast<unsigned char>(ch), 0);
 }
 
-LONG Round(double v) { return static_cast<LONG>(std::lround(v)); }
+LONG Round(double v)
+{
+    return static_cast<LONG>(std::lround(v));
+}
 
-int PixelsFrom26Dot6(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }
+int PixelsFrom26Dot6(FT_Pos v)
+{
+    return static_cast<int>((v + 32) >> 6);
+}
 
 bool PixelSet(const FT_Bitmap& bitmap, unsigned row, unsigned col)
 {
     const int pitch = bitmap.pitch;
     const unsigned stride = static_cast<unsigned>(pitch < 0 ? -pitch : pitch);
-    const unsigned char* line = bitmap.buffer + static_cast<std::size_t>(pitch < 0 ? bitmap.rows - 1 - row : row) * stride;
+    const unsigned char* line =
+        bitmap.buffer + static_cast<std::size_t>(pitch < 0 ? bitmap.rows - 1 - row : row) * stride;
     switch (bitmap.pixel_mode) {
-    case FT_PIXEL_MODE_MONO:
-        return (line[col >> 3] & (0x80 >> (col & 7))) != 0;
-    case FT_PIXEL_MODE_GRAY:
-        return line[col] >= 0x80;
-    default:
-        return false;
+    case FT_PIXEL_MODE_MONO: return (line[col >> 3] & (0x80 >> (col & 7))) != 0;
+    case FT_PIXEL_MODE_GRAY: return line[col] >= 0x80;
+    default: return false;
     }
 }
 
@@ -111,7 +115,7 @@ bool GdiFont::OpenPrimary()
     }
     metrics_.tmMaxCharWidth = Round(face->max_advance_width * pixelsPerUnit);
     metrics_.tmAveCharWidth = os2 != nullptr && os2->version != 0xFFFF ? Round(os2->xAvgCharWidth * pixelsPerUnit)
-                                                                        : metrics_.tmMaxCharWidth / 2;
+                                                                       : metrics_.tmMaxCharWidth / 2;
     metrics_.tmWeight = os2 != nullptr && os2->version != 0xFFFF ? os2->usWeightClass : FW_NORMAL;
     metrics_.tmDigitizedAspectX = 96;
     metrics_.tmDigitizedAspectY = 96;
@@ -145,8 +149,8 @@ GdiFont::GlyphRef GdiFont::Lookup(UINT ch)
     }
     if (faces_.size() < kMaxFaces) {
         auto file = library_.Match(request_.face, request_.weight, request_.italic, cp);
-        const bool alreadyOpen = file && std::any_of(faces_.begin(), faces_.end(),
-                                             [&](const LoadedFace& f) { return f.file == *file; });
+        const bool alreadyOpen =
+            file && std::any_of(faces_.begin(), faces_.end(), [&](const LoadedFace& f) { return f.file == *file; });
         if (file && !alreadyOpen) {
             FacePtr face = library_.Open(*file);
             if (face && FT_Set_Char_Size(face.get(), 0, charSize_, 72, 72) == 0) {

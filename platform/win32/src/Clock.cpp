@@ -14,16 +14,18 @@ std::mutex g_sourceMutex;
 std::function<DWORD()> g_source;
 std::atomic<bool> g_hasSource{false};
 
-DWORD realMilliseconds() {
+DWORD realMilliseconds()
+{
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
     return static_cast<DWORD>(ms);
 }
 
-}  // namespace
+} // namespace
 
-DWORD timeGetTime() {
+DWORD timeGetTime()
+{
     if (g_hasSource.load(std::memory_order_acquire)) {
         std::lock_guard lock(g_sourceMutex);
         if (g_source) {
@@ -33,11 +35,18 @@ DWORD timeGetTime() {
     return realMilliseconds();
 }
 
-DWORD GetTickCount() { return timeGetTime(); }
+DWORD GetTickCount()
+{
+    return timeGetTime();
+}
 
-void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void Sleep(DWORD milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
-void SetClockSource(std::function<DWORD()> source) {
+void SetClockSource(std::function<DWORD()> source)
+{
     std::lock_guard lock(g_sourceMutex);
     g_source = std::move(source);
     g_hasSource.store(static_cast<bool>(g_source), std::memory_order_release);

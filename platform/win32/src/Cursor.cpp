@@ -7,13 +7,16 @@
 namespace win32_detail {
 namespace {
 
-std::uintptr_t keyOf(HCURSOR cursor) { return reinterpret_cast<std::uintptr_t>(cursor); }
+std::uintptr_t keyOf(HCURSOR cursor)
+{
+    return reinterpret_cast<std::uintptr_t>(cursor);
+}
 
-SDL_Cursor* sdlCursorLocked(CursorFrame& frame) {
+SDL_Cursor* sdlCursorLocked(CursorFrame& frame)
+{
     if (!frame.sdl && frame.width > 0 && frame.height > 0) {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormatFrom(frame.argb.data(), frame.width, frame.height, 32, frame.width * 4,
-                                               SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.argb.data(), frame.width, frame.height, 32,
+                                                                  frame.width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (surface) {
             frame.sdl = SDL_CreateColorCursor(surface, frame.hotX, frame.hotY);
             SDL_FreeSurface(surface);
@@ -23,7 +26,8 @@ SDL_Cursor* sdlCursorLocked(CursorFrame& frame) {
 }
 
 // Shows the current cursor's current step (or hides the pointer when there is none).
-void applyLocked(State& state) {
+void applyLocked(State& state)
+{
     if (!state.videoReady || state.videoThread != std::this_thread::get_id()) {
         return;
     }
@@ -41,9 +45,10 @@ void applyLocked(State& state) {
     SDL_ShowCursor(image && state.showCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
-}  // namespace
+} // namespace
 
-void AnimateCursor() {
+void AnimateCursor()
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     auto it = state.cursors.find(keyOf(state.currentCursor));
@@ -60,7 +65,8 @@ void AnimateCursor() {
     }
 }
 
-void ReleaseSdlCursors(State& state) {
+void ReleaseSdlCursors(State& state)
+{
     for (auto& [id, record] : state.cursors) {
         for (CursorFrame& frame : record.frames) {
             if (frame.sdl) {
@@ -71,7 +77,8 @@ void ReleaseSdlCursors(State& state) {
     }
 }
 
-HCURSOR RegisterCursor(CursorRecord record) {
+HCURSOR RegisterCursor(CursorRecord record)
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     state.nextCursorId += 4;
@@ -79,11 +86,12 @@ HCURSOR RegisterCursor(CursorRecord record) {
     return reinterpret_cast<HCURSOR>(state.nextCursorId);
 }
 
-}  // namespace win32_detail
+} // namespace win32_detail
 
 using namespace win32_detail;
 
-HCURSOR LoadCursorFromFileA(const char* path) {
+HCURSOR LoadCursorFromFileA(const char* path)
+{
     auto record = ReadCursorFile(path ? path : "");
     if (!record) {
         SetLastError(ERROR_FILE_NOT_FOUND);
@@ -92,12 +100,13 @@ HCURSOR LoadCursorFromFileA(const char* path) {
     return RegisterCursor(std::move(*record));
 }
 
-HCURSOR SetCursor(HCURSOR cursor) {
+HCURSOR SetCursor(HCURSOR cursor)
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     HCURSOR previous = state.currentCursor;
     if (cursor && state.cursors.find(keyOf(cursor)) == state.cursors.end()) {
-        return previous;  // not a cursor of ours: nothing changes
+        return previous; // not a cursor of ours: nothing changes
     }
     if (cursor != previous) {
         state.currentCursor = cursor;
@@ -108,7 +117,8 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return previous;
 }
 
-int ShowCursor(BOOL show) {
+int ShowCursor(BOOL show)
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     state.showCount += show ? 1 : -1;
@@ -116,7 +126,8 @@ int ShowCursor(BOOL show) {
     return state.showCount;
 }
 
-BOOL DestroyCursor(HCURSOR cursor) {
+BOOL DestroyCursor(HCURSOR cursor)
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     auto it = state.cursors.find(keyOf(cursor));

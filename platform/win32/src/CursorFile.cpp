@@ -20,12 +20,19 @@ constexpr std::uint32_t kMaxFrames = 256;
 constexpr std::uint32_t kMaxSteps = 4096;
 constexpr const char* kFormatName = "cursor";
 
-bool isTag(std::span<const std::uint8_t> tag, const char* name) { return std::memcmp(tag.data(), name, 4) == 0; }
+bool isTag(std::span<const std::uint8_t> tag, const char* name)
+{
+    return std::memcmp(tag.data(), name, 4) == 0;
+}
 
-std::size_t rowBytes(std::size_t width, std::size_t bits) { return ((width * bits + 31) / 32) * 4; }
+std::size_t rowBytes(std::size_t width, std::size_t bits)
+{
+    return ((width * bits + 31) / 32) * 4;
+}
 
 // One device-independent bitmap with its AND mask (the image of an icon directory entry).
-ReadFailure decodeBitmap(ByteReader image, int hotX, int hotY, CursorFrame& frame) {
+ReadFailure decodeBitmap(ByteReader image, int hotX, int hotY, CursorFrame& frame)
+{
     const std::size_t length = image.Size();
     if (length < 40) {
         return ReadFailure::Truncated;
@@ -36,9 +43,9 @@ ReadFailure decodeBitmap(ByteReader image, int hotX, int hotY, CursorFrame& fram
     std::uint16_t bits = 0;
     std::uint32_t compression = 0;
     std::uint32_t colorsUsed = 0;
-    if (!image.ReadU32(headerSize) || !image.ReadI32(width) || !image.ReadI32(doubledHeight) || !image.Skip(2) /* planes */ ||
-        !image.ReadU16(bits) || !image.ReadU32(compression) || !image.Skip(12) /* image size, resolution */ ||
-        !image.ReadU32(colorsUsed)) {
+    if (!image.ReadU32(headerSize) || !image.ReadI32(width) || !image.ReadI32(doubledHeight) ||
+        !image.Skip(2) /* planes */ || !image.ReadU16(bits) || !image.ReadU32(compression) ||
+        !image.Skip(12) /* image size, resolution */ || !image.ReadU32(colorsUsed)) {
         return image.Failure();
     }
     if (headerSize < 40 || headerSize > length || width <= 0 || width > kMaxSide || doubledHeight <= 0 ||
@@ -81,13 +88,14 @@ ReadFailure decodeBitmap(ByteReader image, int hotX, int hotY, CursorFrame& fram
     frame.argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     bool anyAlpha = false;
     for (int y = 0; y < height; ++y) {
-        const std::size_t sourceRow = static_cast<std::size_t>(height - 1 - y);  // rows are stored bottom-up
+        const std::size_t sourceRow = static_cast<std::size_t>(height - 1 - y); // rows are stored bottom-up
         const std::uint8_t* row = colours.data() + sourceRow * xorRow;
         for (int x = 0; x < width; ++x) {
             std::uint32_t pixel = 0;
             if (bits == 32) {
                 const std::uint8_t* p = row + x * 4;
-                pixel = static_cast<std::uint32_t>(p[0]) | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+                pixel = static_cast<std::uint32_t>(p[0]) | (p[1] << 8) | (p[2] << 16) |
+                        (static_cast<std::uint32_t>(p[3]) << 24);
                 anyAlpha = anyAlpha || p[3] != 0;
             } else if (bits == 24) {
                 const std::uint8_t* p = row + x * 3;
@@ -101,7 +109,8 @@ ReadFailure decodeBitmap(ByteReader image, int hotX, int hotY, CursorFrame& fram
                     pixel = 0xFF000000u | c[0] | (c[1] << 8) | (c[2] << 16);
                 }
             }
-            frame.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = pixel;
+            frame.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+                pixel;
         }
     }
     if (hasMask && !(bits == 32 && anyAlpha)) {
@@ -109,7 +118,8 @@ ReadFailure decodeBitmap(ByteReader image, int hotX, int hotY, CursorFrame& fram
             const std::uint8_t* maskRow = mask.data() + static_cast<std::size_t>(height - 1 - y) * andRow;
             for (int x = 0; x < width; ++x) {
                 const bool transparent = (maskRow[x / 8] >> (7 - x % 8)) & 1;
-                auto& pixel = frame.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+                auto& pixel = frame.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                         static_cast<std::size_t>(x)];
                 pixel = transparent ? 0 : (pixel | 0xFF000000u);
             }
         }
@@ -119,7 +129,8 @@ ReadFailure decodeBitmap(ByteReader image, int hotX, int hotY, CursorFrame& fram
 
 // An icon directory (type 2 cursor, or type 1 icon inside animated cursors): the entry
 // nearest to the usual 32 x 32 cursor size.
-ReadFailure decodeDirectory(const ByteReader& file, CursorFrame& frame) {
+ReadFailure decodeDirectory(const ByteReader& file, CursorFrame& frame)
+{
     ByteReader r = file;
     std::uint16_t reserved = 0;
     std::uint16_t type = 0;
@@ -170,7 +181,8 @@ ReadFailure decodeDirectory(const ByteReader& file, CursorFrame& frame) {
 }
 
 // The u32 values of a "rate" or "seq " chunk, at most kMaxSteps of them.
-std::vector<std::uint32_t> readTable(ByteReader body) {
+std::vector<std::uint32_t> readTable(ByteReader body)
+{
     std::vector<std::uint32_t> values;
     std::uint32_t value = 0;
     while (values.size() < kMaxSteps && body.ReadU32(value)) {
@@ -180,7 +192,8 @@ std::vector<std::uint32_t> readTable(ByteReader body) {
 }
 
 // The "fram" list: one icon directory per "icon" chunk.
-ReadFailure decodeFrames(ByteReader list, CursorRecord& record) {
+ReadFailure decodeFrames(ByteReader list, CursorRecord& record)
+{
     while (list.Remaining() >= 8) {
         std::span<const std::uint8_t> id;
         std::uint32_t frameSize = 0;
@@ -202,13 +215,14 @@ ReadFailure decodeFrames(ByteReader list, CursorRecord& record) {
             record.frames.push_back(std::move(frame));
         }
         if ((frameSize & 1) != 0 && !list.Skip(1)) {
-            break;  // the pad byte of the last chunk
+            break; // the pad byte of the last chunk
         }
     }
     return ReadFailure::None;
 }
 
-ReadFailure decodeAnimated(ByteReader r, CursorRecord& record) {
+ReadFailure decodeAnimated(ByteReader r, CursorRecord& record)
+{
     std::span<const std::uint8_t> form;
     std::uint32_t riffSize = 0;
     if (!r.Skip(4) /* "RIFF" */ || !r.ReadU32(riffSize) || !r.ReadBytes(4, form)) {
@@ -243,7 +257,7 @@ ReadFailure decodeAnimated(ByteReader r, CursorRecord& record) {
             body.Seek(32);
             body.ReadU32(attributes);
             if (!(attributes & 1)) {
-                return ReadFailure::Unsupported;  // raw bitmaps instead of icon frames: not used by cursors
+                return ReadFailure::Unsupported; // raw bitmaps instead of icon frames: not used by cursors
             }
             body.Seek(8);
             body.ReadU32(steps);
@@ -261,7 +275,7 @@ ReadFailure decodeAnimated(ByteReader r, CursorRecord& record) {
             }
         }
         if ((size & 1) != 0 && !chunks.Skip(1)) {
-            break;  // the pad byte of the last chunk
+            break; // the pad byte of the last chunk
         }
     }
     if (!haveHeader) {
@@ -284,12 +298,14 @@ ReadFailure decodeAnimated(ByteReader r, CursorRecord& record) {
         const std::uint32_t jiffies = i < rates.size() ? rates[i] : defaultRate;
         record.sequence.push_back(static_cast<int>(sequence[i]));
         // Rates count sixtieths of a second; a zero rate would spin, so a step lasts at least one.
-        record.stepMs.push_back(std::max<DWORD>(1, static_cast<DWORD>(std::min<std::uint32_t>(jiffies, 60000) * 1000 / 60)));
+        record.stepMs.push_back(
+            std::max<DWORD>(1, static_cast<DWORD>(std::min<std::uint32_t>(jiffies, 60000) * 1000 / 60)));
     }
     return ReadFailure::None;
 }
 
-ReadFailure decode(const std::uint8_t* data, std::size_t size, CursorRecord& record) {
+ReadFailure decode(const std::uint8_t* data, std::size_t size, CursorRecord& record)
+{
     if (!data) {
         return ReadFailure::NotFound;
     }
@@ -309,7 +325,8 @@ ReadFailure decode(const std::uint8_t* data, std::size_t size, CursorRecord& rec
 }
 
 // The record, or nothing and the one line naming the file (or only the format) and the reason.
-std::optional<CursorRecord> accepted(ReadFailure failure, CursorRecord&& record, const char* name) {
+std::optional<CursorRecord> accepted(ReadFailure failure, CursorRecord&& record, const char* name)
+{
     if (failure != ReadFailure::None) {
         QuorShared::LogReadFailure(kFormatName, name, failure);
         return std::nullopt;
@@ -317,15 +334,17 @@ std::optional<CursorRecord> accepted(ReadFailure failure, CursorRecord&& record,
     return std::move(record);
 }
 
-}  // namespace
+} // namespace
 
-std::optional<CursorRecord> DecodeCursor(const std::uint8_t* data, std::size_t size) {
+std::optional<CursorRecord> DecodeCursor(const std::uint8_t* data, std::size_t size)
+{
     CursorRecord record;
     const ReadFailure failure = decode(data, size, record);
     return accepted(failure, std::move(record), nullptr);
 }
 
-std::optional<CursorRecord> ReadCursorFile(const std::string& windowsPath) {
+std::optional<CursorRecord> ReadCursorFile(const std::string& windowsPath)
+{
     QuorShared::WholeFile file;
     ReadFailure failure = QuorShared::ReadWholeFile(ResolvePath(windowsPath).c_str(), file);
     CursorRecord record;
@@ -335,9 +354,10 @@ std::optional<CursorRecord> ReadCursorFile(const std::string& windowsPath) {
     return accepted(failure, std::move(record), windowsPath.c_str());
 }
 
-}  // namespace win32_detail
+} // namespace win32_detail
 
-HCURSOR Win32_CreateCursorFromMemory(const void* data, std::size_t size) {
+HCURSOR Win32_CreateCursorFromMemory(const void* data, std::size_t size)
+{
     auto record = win32_detail::DecodeCursor(static_cast<const std::uint8_t*>(data), size);
     return record ? win32_detail::RegisterCursor(std::move(*record)) : nullptr;
 }

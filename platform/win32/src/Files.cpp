@@ -271,25 +271,15 @@ void ForgetAround(std::string const& linuxPath, bool withSubtree)
 void SetErrorFromErrno(int error)
 {
     switch (error) {
-    case ENOENT:
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        break;
-    case ENOTDIR:
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        break;
+    case ENOENT: SetLastError(ERROR_FILE_NOT_FOUND); break;
+    case ENOTDIR: SetLastError(ERROR_PATH_NOT_FOUND); break;
     case EEXIST:
-    case ENOTEMPTY:
-        SetLastError(ERROR_ALREADY_EXISTS);
-        break;
+    case ENOTEMPTY: SetLastError(ERROR_ALREADY_EXISTS); break;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
-        SetLastError(ERROR_ACCESS_DENIED);
-        break;
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        break;
+    case EISDIR: SetLastError(ERROR_ACCESS_DENIED); break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); break;
     }
 }
 
@@ -493,7 +483,8 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data)
     }
     std::string_view const text(pattern);
     std::size_t const slash = text.find_last_of("\\/");
-    std::string_view const folderPart = slash == std::string_view::npos ? std::string_view{} : text.substr(0, slash + 1);
+    std::string_view const folderPart =
+        slash == std::string_view::npos ? std::string_view{} : text.substr(0, slash + 1);
     std::string namePattern(slash == std::string_view::npos ? text : text.substr(slash + 1));
     if (namePattern == "*.*") {
         namePattern = "*"; // Windows matches names without a dot too

@@ -65,7 +65,8 @@ constexpr NamedMessage kMessages[] = {
 };
 
 // Decimal (with an optional '-') or 0x hex; the whole token must be the number.
-bool parseNumber(std::string_view token, long long& value) {
+bool parseNumber(std::string_view token, long long& value)
+{
     int base = 10;
     bool negative = false;
     if (token.starts_with('-')) {
@@ -78,15 +79,15 @@ bool parseNumber(std::string_view token, long long& value) {
     }
     unsigned long long magnitude = 0;
     auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), magnitude, base);
-    if (token.empty() || error != std::errc() || end != token.data() + token.size() ||
-        magnitude > 0xFFFFFFFFFFFFull) {
+    if (token.empty() || error != std::errc() || end != token.data() + token.size() || magnitude > 0xFFFFFFFFFFFFull) {
         return false;
     }
     value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
     return true;
 }
 
-bool parseMessage(std::string_view token, UINT& message) {
+bool parseMessage(std::string_view token, UINT& message)
+{
     for (const NamedMessage& m : kMessages) {
         if (m.name == token) {
             message = m.id;
@@ -101,9 +102,13 @@ bool parseMessage(std::string_view token, UINT& message) {
     return true;
 }
 
-bool isMouseMessage(UINT message) { return message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP; }
+bool isMouseMessage(UINT message)
+{
+    return message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP;
+}
 
-void deliver(HWND window, const ScriptEvent& event) {
+void deliver(HWND window, const ScriptEvent& event)
+{
     const UINT m = event.message;
     if (isMouseMessage(m)) {
         POINT p{GET_X_LPARAM(event.lParam), GET_Y_LPARAM(event.lParam)};
@@ -112,20 +117,13 @@ void deliver(HWND window, const ScriptEvent& event) {
         switch (m) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-        case WM_LBUTTONUP:
-            SetKey(VK_LBUTTON, m != WM_LBUTTONUP);
-            break;
+        case WM_LBUTTONUP: SetKey(VK_LBUTTON, m != WM_LBUTTONUP); break;
         case WM_RBUTTONDOWN:
         case WM_RBUTTONDBLCLK:
-        case WM_RBUTTONUP:
-            SetKey(VK_RBUTTON, m != WM_RBUTTONUP);
-            break;
+        case WM_RBUTTONUP: SetKey(VK_RBUTTON, m != WM_RBUTTONUP); break;
         case WM_MBUTTONDOWN:
-        case WM_MBUTTONUP:
-            SetKey(VK_MBUTTON, m == WM_MBUTTONDOWN);
-            break;
-        default:
-            break;
+        case WM_MBUTTONUP: SetKey(VK_MBUTTON, m == WM_MBUTTONDOWN); break;
+        default: break;
         }
         EnqueueInput(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(1, static_cast<WORD>(m)));
         EnqueueInput(window, m, event.wParam, event.lParam);
@@ -145,9 +143,10 @@ void deliver(HWND window, const ScriptEvent& event) {
     EnqueueInput(window, m, event.wParam, event.lParam);
 }
 
-}  // namespace
+} // namespace
 
-std::vector<ScriptEvent> ParseInputScript(std::istream& in, const std::string& origin) {
+std::vector<ScriptEvent> ParseInputScript(std::istream& in, const std::string& origin)
+{
     std::vector<ScriptEvent> events;
     std::string line;
     int number = 0;
@@ -186,12 +185,13 @@ std::vector<ScriptEvent> ParseInputScript(std::istream& in, const std::string& o
     return events;
 }
 
-void StartInputScript(HWND window) {
+void StartInputScript(HWND window)
+{
     {
         State& state = GetState();
         std::lock_guard lock(state.mutex);
         if (state.scriptStarted) {
-            return;  // once per process: a later window does not replay it
+            return; // once per process: a later window does not replay it
         }
     }
     const char* path = std::getenv("QUOR_INPUT_SCRIPT");
@@ -200,7 +200,8 @@ void StartInputScript(HWND window) {
     }
 }
 
-void FeedInputScript() {
+void FeedInputScript()
+{
     State& state = GetState();
     for (;;) {
         ScriptEvent event;
@@ -224,11 +225,12 @@ void FeedInputScript() {
     }
 }
 
-}  // namespace win32_detail
+} // namespace win32_detail
 
 using namespace win32_detail;
 
-bool Win32_LoadInputScript(const char* path, HWND window) {
+bool Win32_LoadInputScript(const char* path, HWND window)
+{
     std::ifstream in(path ? path : "");
     if (!in) {
         return false;

@@ -6,7 +6,8 @@
 namespace win32_detail {
 namespace {
 
-void pressLocked(State& state, int key, bool down) {
+void pressLocked(State& state, int key, bool down)
+{
     auto& k = state.keys[static_cast<std::size_t>(key)];
     const bool wasDown = (k & 0x80) != 0;
     if (down && !wasDown) {
@@ -16,9 +17,10 @@ void pressLocked(State& state, int key, bool down) {
     k = static_cast<BYTE>(down ? (k | 0x80) : (k & ~0x80));
 }
 
-}  // namespace
+} // namespace
 
-void SetKey(int virtualKey, bool down) {
+void SetKey(int virtualKey, bool down)
+{
     if (virtualKey <= 0 || virtualKey > 0xFF) {
         return;
     }
@@ -29,14 +31,15 @@ void SetKey(int virtualKey, bool down) {
     const int generic = GenericKey(key);
     if (generic != key) {
         const int left = LeftKey(generic);
-        const int right = left + 1;  // VK_Rxxx follows VK_Lxxx
-        const bool either = ((state.keys[static_cast<std::size_t>(left)] | state.keys[static_cast<std::size_t>(right)]) &
-                             0x80) != 0;
+        const int right = left + 1; // VK_Rxxx follows VK_Lxxx
+        const bool either =
+            ((state.keys[static_cast<std::size_t>(left)] | state.keys[static_cast<std::size_t>(right)]) & 0x80) != 0;
         pressLocked(state, generic, either);
     }
 }
 
-bool IsKeyDown(int virtualKey) {
+bool IsKeyDown(int virtualKey)
+{
     if (virtualKey <= 0 || virtualKey > 0xFF) {
         return false;
     }
@@ -45,19 +48,22 @@ bool IsKeyDown(int virtualKey) {
     return (state.keys[static_cast<std::size_t>(virtualKey)] & 0x80) != 0;
 }
 
-void SetCursorScreenPos(int x, int y) {
+void SetCursorScreenPos(int x, int y)
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     state.cursor = POINT{x, y};
 }
 
-POINT CursorScreenPos() {
+POINT CursorScreenPos()
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     return state.cursor;
 }
 
-WPARAM MouseKeyFlags() {
+WPARAM MouseKeyFlags()
+{
     WPARAM flags = 0;
     if (IsKeyDown(VK_LBUTTON)) {
         flags |= MK_LBUTTON;
@@ -77,13 +83,17 @@ WPARAM MouseKeyFlags() {
     return flags;
 }
 
-}  // namespace win32_detail
+} // namespace win32_detail
 
 using namespace win32_detail;
 
-void Win32_SetKeyDown(int virtualKey, bool down) { SetKey(virtualKey, down); }
+void Win32_SetKeyDown(int virtualKey, bool down)
+{
+    SetKey(virtualKey, down);
+}
 
-SHORT GetAsyncKeyState(int virtualKey) {
+SHORT GetAsyncKeyState(int virtualKey)
+{
     if (virtualKey <= 0 || virtualKey > 0xFF) {
         return 0;
     }
@@ -98,7 +108,8 @@ SHORT GetAsyncKeyState(int virtualKey) {
     return static_cast<SHORT>(static_cast<std::uint16_t>(result));
 }
 
-SHORT GetKeyState(int virtualKey) {
+SHORT GetKeyState(int virtualKey)
+{
     if (virtualKey <= 0 || virtualKey > 0xFF) {
         return 0;
     }
@@ -109,7 +120,8 @@ SHORT GetKeyState(int virtualKey) {
     return static_cast<SHORT>(static_cast<std::uint16_t>(result));
 }
 
-BOOL GetCursorPos(POINT* point) {
+BOOL GetCursorPos(POINT* point)
+{
     if (!point) {
         return FALSE;
     }
@@ -117,7 +129,8 @@ BOOL GetCursorPos(POINT* point) {
     return TRUE;
 }
 
-BOOL SetCursorPos(int x, int y) {
+BOOL SetCursorPos(int x, int y)
+{
     SetCursorScreenPos(x, y);
     if (IsVideoThread()) {
         SDL_WarpMouseGlobal(x, y);
@@ -127,7 +140,8 @@ BOOL SetCursorPos(int x, int y) {
 
 namespace {
 
-bool windowOrigin(HWND window, int& x, int& y) {
+bool windowOrigin(HWND window, int& x, int& y)
+{
     SDL_Window* sdl = Win32_GetSdlWindow(window);
     if (!sdl) {
         return false;
@@ -136,9 +150,10 @@ bool windowOrigin(HWND window, int& x, int& y) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
-BOOL ScreenToClient(HWND window, POINT* point) {
+BOOL ScreenToClient(HWND window, POINT* point)
+{
     int x = 0;
     int y = 0;
     if (!point || !windowOrigin(window, x, y)) {
@@ -149,7 +164,8 @@ BOOL ScreenToClient(HWND window, POINT* point) {
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND window, POINT* point) {
+BOOL ClientToScreen(HWND window, POINT* point)
+{
     int x = 0;
     int y = 0;
     if (!point || !windowOrigin(window, x, y)) {

@@ -12,14 +12,16 @@ struct Table {
     std::uintptr_t next = 0x1000;
 };
 
-Table& table() {
+Table& table()
+{
     static Table instance;
     return instance;
 }
 
-}  // namespace
+} // namespace
 
-HANDLE RegisterObject(std::unique_ptr<KernelObject> object) {
+HANDLE RegisterObject(std::unique_ptr<KernelObject> object)
+{
     Table& t = table();
     std::lock_guard lock(t.mutex);
     t.next += 4;
@@ -28,14 +30,16 @@ HANDLE RegisterObject(std::unique_ptr<KernelObject> object) {
     return reinterpret_cast<HANDLE>(key);
 }
 
-KernelObject* FindObject(HANDLE handle) {
+KernelObject* FindObject(HANDLE handle)
+{
     Table& t = table();
     std::lock_guard lock(t.mutex);
     auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(handle));
     return it == t.objects.end() ? nullptr : it->second.get();
 }
 
-bool CloseObject(HANDLE handle) {
+bool CloseObject(HANDLE handle)
+{
     std::unique_ptr<KernelObject> doomed;
     {
         Table& t = table();
@@ -47,12 +51,13 @@ bool CloseObject(HANDLE handle) {
         doomed = std::move(it->second);
         t.objects.erase(it);
     }
-    return true;  // destroyed outside the lock
+    return true; // destroyed outside the lock
 }
 
-}  // namespace win32_detail
+} // namespace win32_detail
 
-BOOL CloseHandle(HANDLE handle) {
+BOOL CloseHandle(HANDLE handle)
+{
     if (!win32_detail::CloseObject(handle)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

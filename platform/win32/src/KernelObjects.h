@@ -22,4 +22,4 @@ HANDLE RegisterObject(std::unique_ptr<KernelObject> object);
 KernelObject* FindObject(HANDLE handle);
 bool CloseObject(HANDLE handle);
 
-}  // namespace win32_detail
+} // namespace win32_detail

@@ -18,7 +18,8 @@ struct ChainRun {
 };
 thread_local ChainRun t_run;
 
-LRESULT callAt(std::size_t index, int code, WPARAM wParam, LPARAM lParam) {
+LRESULT callAt(std::size_t index, int code, WPARAM wParam, LPARAM lParam)
+{
     if (!t_run.chain || index >= t_run.chain->size()) {
         return 0;
     }
@@ -29,22 +30,25 @@ LRESULT callAt(std::size_t index, int code, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-void grabKeyboard(bool grab) {
+void grabKeyboard(bool grab)
+{
     if (!IsVideoThread()) {
         return;
     }
     ForEachSdlWindow([grab](SDL_Window* window) { SDL_SetWindowKeyboardGrab(window, grab ? SDL_TRUE : SDL_FALSE); });
 }
 
-}  // namespace
+} // namespace
 
-bool KeyboardHookInstalled() {
+bool KeyboardHookInstalled()
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     return !state.hooks.empty();
 }
 
-bool KeyboardHookSwallows(UINT message, const KBDLLHOOKSTRUCT& event) {
+bool KeyboardHookSwallows(UINT message, const KBDLLHOOKSTRUCT& event)
+{
     std::vector<HookRecord> chain;
     {
         State& state = GetState();
@@ -62,7 +66,8 @@ bool KeyboardHookSwallows(UINT message, const KBDLLHOOKSTRUCT& event) {
     return result != 0;
 }
 
-void DeliverKey(HWND window, UINT message, int virtualKey, BYTE scanCode, bool extended, LPARAM lParam) {
+void DeliverKey(HWND window, UINT message, int virtualKey, BYTE scanCode, bool extended, LPARAM lParam)
+{
     const int key = LeftKey(virtualKey);
     const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
     const bool alt = (static_cast<std::uintptr_t>(lParam) & (1u << 29)) != 0 || IsKeyDown(VK_MENU) ||
@@ -79,11 +84,12 @@ void DeliverKey(HWND window, UINT message, int virtualKey, BYTE scanCode, bool e
     EnqueueInput(window, message, static_cast<WPARAM>(GenericKey(key)), lParam);
 }
 
-}  // namespace win32_detail
+} // namespace win32_detail
 
 using namespace win32_detail;
 
-HHOOK SetWindowsHookExA(int hookType, HOOKPROC proc, HINSTANCE, DWORD) {
+HHOOK SetWindowsHookExA(int hookType, HOOKPROC proc, HINSTANCE, DWORD)
+{
     if (hookType != WH_KEYBOARD_LL || !proc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -100,7 +106,8 @@ HHOOK SetWindowsHookExA(int hookType, HOOKPROC proc, HINSTANCE, DWORD) {
     return handle;
 }
 
-BOOL UnhookWindowsHookEx(HHOOK hook) {
+BOOL UnhookWindowsHookEx(HHOOK hook)
+{
     bool last = false;
     {
         State& state = GetState();
@@ -117,6 +124,7 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
     return TRUE;
 }
 
-LRESULT CallNextHookEx(HHOOK, int code, WPARAM wParam, LPARAM lParam) {
+LRESULT CallNextHookEx(HHOOK, int code, WPARAM wParam, LPARAM lParam)
+{
     return callAt(t_run.position + 1, code, wParam, lParam);
 }

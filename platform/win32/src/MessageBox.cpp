@@ -20,41 +20,36 @@ struct Button {
     const char* label;
 };
 
-std::vector<Button> buttonsOf(UINT type) {
+std::vector<Button> buttonsOf(UINT type)
+{
     switch (type & 0x0F) {
-    case MB_OKCANCEL:
-        return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-    case MB_ABORTRETRYIGNORE:
-        return {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}};
-    case MB_YESNOCANCEL:
-        return {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}};
-    case MB_YESNO:
-        return {{IDYES, "Yes"}, {IDNO, "No"}};
-    case MB_RETRYCANCEL:
-        return {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}};
-    default:
-        return {{IDOK, "OK"}};
+    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}};
+    case MB_YESNOCANCEL: return {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO: return {{IDYES, "Yes"}, {IDNO, "No"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}};
+    default: return {{IDOK, "OK"}};
     }
 }
 
-bool headless() {
+bool headless()
+{
     const char* value = std::getenv("QUOR_HEADLESS");
     return (value && *value && std::string(value) != "0") || !Win32_InitVideo();
 }
 
-Uint32 sdlFlags(UINT type) {
+Uint32 sdlFlags(UINT type)
+{
     switch (type & 0xF0) {
-    case MB_ICONERROR:
-        return SDL_MESSAGEBOX_ERROR;
-    case MB_ICONWARNING:
-        return SDL_MESSAGEBOX_WARNING;
-    default:
-        return SDL_MESSAGEBOX_INFORMATION;
+    case MB_ICONERROR: return SDL_MESSAGEBOX_ERROR;
+    case MB_ICONWARNING: return SDL_MESSAGEBOX_WARNING;
+    default: return SDL_MESSAGEBOX_INFORMATION;
     }
 }
 
 int showSdlBox(HWND owner, const std::string& text, const std::string& caption, UINT type,
-               const std::vector<Button>& buttons) {
+               const std::vector<Button>& buttons)
+{
     std::vector<SDL_MessageBoxButtonData> data;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         Uint32 flags = 0;
@@ -82,9 +77,10 @@ int showSdlBox(HWND owner, const std::string& text, const std::string& caption, 
     return result == 0 && chosen >= 0 ? chosen : -1;
 }
 
-}  // namespace
+} // namespace
 
-int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type)
+{
     const std::string rawText = text ? text : "";
     const std::string rawCaption = caption ? caption : "";
     {
@@ -110,7 +106,8 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     return buttons.front().id;
 }
 
-void SetMessageBoxHook(MessageBoxHook hook) {
+void SetMessageBoxHook(MessageBoxHook hook)
+{
     std::lock_guard lock(g_hookMutex);
     g_hook = std::move(hook);
 }

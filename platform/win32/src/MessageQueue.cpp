@@ -11,9 +11,10 @@
 namespace win32_detail {
 namespace {
 
-constexpr LPARAM kHitClient = 1;  // HTCLIENT
+constexpr LPARAM kHitClient = 1; // HTCLIENT
 
-MSG makeMessage(State& state, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+MSG makeMessage(State& state, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     MSG msg{};
     msg.hwnd = window;
     msg.message = message;
@@ -24,9 +25,10 @@ MSG makeMessage(State& state, HWND window, UINT message, WPARAM wParam, LPARAM l
     return msg;
 }
 
-bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {
+bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
+{
     if (msg.message == WM_QUIT) {
-        return true;  // as on Windows, the quit message passes every filter
+        return true; // as on Windows, the quit message passes every filter
     }
     if (window && msg.hwnd != window) {
         return false;
@@ -34,9 +36,13 @@ bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {
     return (filterMin == 0 && filterMax == 0) || (msg.message >= filterMin && msg.message <= filterMax);
 }
 
-LPARAM packPoint(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+LPARAM packPoint(int x, int y)
+{
+    return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+}
 
-POINT clientPoint(HWND window, int x, int y, POINT* screen) {
+POINT clientPoint(HWND window, int x, int y, POINT* screen)
+{
     POINT p{x, y};
     POINT s = p;
     ClientToScreen(window, &s);
@@ -46,21 +52,21 @@ POINT clientPoint(HWND window, int x, int y, POINT* screen) {
     return p;
 }
 
-HWND targetOfKeyboard(Uint32 windowId) {
+HWND targetOfKeyboard(Uint32 windowId)
+{
     HWND window = WindowFromSdlId(windowId);
     return window ? window : Win32_FromSdlWindow(SDL_GetKeyboardFocus());
 }
 
-void convertWindowEvent(const SDL_WindowEvent& e) {
+void convertWindowEvent(const SDL_WindowEvent& e)
+{
     HWND window = WindowFromSdlId(e.windowID);
     if (!window) {
         return;
     }
     State& state = GetState();
     switch (e.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-        EnqueueInput(window, WM_CLOSE, 0, 0);
-        break;
+    case SDL_WINDOWEVENT_CLOSE: EnqueueInput(window, WM_CLOSE, 0, 0); break;
     case SDL_WINDOWEVENT_EXPOSED: {
         bool queued = false;
         {
@@ -104,12 +110,12 @@ void convertWindowEvent(const SDL_WindowEvent& e) {
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
-void convertKey(const SDL_KeyboardEvent& e) {
+void convertKey(const SDL_KeyboardEvent& e)
+{
     HWND window = targetOfKeyboard(e.windowID);
     const KeyInfo key = KeyFromSdl(e.keysym);
     if (!window || key.virtualKey == 0) {
@@ -129,7 +135,7 @@ void convertKey(const SDL_KeyboardEvent& e) {
         bits |= 1u << 29;
     }
     if (!down || e.repeat || IsKeyDown(key.virtualKey)) {
-        bits |= 1u << 30;  // the key was down before
+        bits |= 1u << 30; // the key was down before
     }
     if (!down) {
         bits |= 1u << 31;
@@ -137,7 +143,8 @@ void convertKey(const SDL_KeyboardEvent& e) {
     DeliverKey(window, message, key.virtualKey, key.scanCode, key.extended, static_cast<LPARAM>(bits));
 }
 
-void convertText(const SDL_TextInputEvent& e) {
+void convertText(const SDL_TextInputEvent& e)
+{
     HWND window = targetOfKeyboard(e.windowID);
     if (!window) {
         return;
@@ -149,7 +156,8 @@ void convertText(const SDL_TextInputEvent& e) {
     }
 }
 
-void convertMotion(const SDL_MouseMotionEvent& e) {
+void convertMotion(const SDL_MouseMotionEvent& e)
+{
     HWND window = WindowFromSdlId(e.windowID);
     if (!window) {
         return;
@@ -161,7 +169,8 @@ void convertMotion(const SDL_MouseMotionEvent& e) {
     EnqueueInput(window, WM_MOUSEMOVE, MouseKeyFlags(), packPoint(p.x, p.y));
 }
 
-void convertButton(const SDL_MouseButtonEvent& e) {
+void convertButton(const SDL_MouseButtonEvent& e)
+{
     HWND window = WindowFromSdlId(e.windowID);
     if (!window) {
         return;
@@ -182,12 +191,11 @@ void convertButton(const SDL_MouseButtonEvent& e) {
         key = VK_MBUTTON;
         message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
         break;
-    default:
-        return;
+    default: return;
     }
     auto record = LookupWindow(window);
     if (down && e.clicks == 2 && record && (record->classStyle & CS_DBLCLKS) && message != WM_MBUTTONDOWN) {
-        message += 2;  // WM_xBUTTONDBLCLK follows WM_xBUTTONUP
+        message += 2; // WM_xBUTTONDBLCLK follows WM_xBUTTONUP
     }
     POINT screen{};
     const POINT p = clientPoint(window, e.x, e.y, &screen);
@@ -197,7 +205,8 @@ void convertButton(const SDL_MouseButtonEvent& e) {
     EnqueueInput(window, message, MouseKeyFlags(), packPoint(p.x, p.y));
 }
 
-void convertWheel(const SDL_MouseWheelEvent& e) {
+void convertWheel(const SDL_MouseWheelEvent& e)
+{
     HWND window = WindowFromSdlId(e.windowID);
     int delta = e.y * WHEEL_DELTA;
     if (e.direction == SDL_MOUSEWHEEL_FLIPPED) {
@@ -212,7 +221,8 @@ void convertWheel(const SDL_MouseWheelEvent& e) {
                  packPoint(screen.x, screen.y));
 }
 
-bool observersTake(const SDL_Event& event) {
+bool observersTake(const SDL_Event& event)
+{
     std::vector<std::pair<int, SdlEventObserver>> observers;
     {
         State& state = GetState();
@@ -230,38 +240,27 @@ bool observersTake(const SDL_Event& event) {
     return false;
 }
 
-void convert(const SDL_Event& event) {
+void convert(const SDL_Event& event)
+{
     if (observersTake(event)) {
         return;
     }
     switch (event.type) {
-    case SDL_WINDOWEVENT:
-        convertWindowEvent(event.window);
-        break;
+    case SDL_WINDOWEVENT: convertWindowEvent(event.window); break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        convertKey(event.key);
-        break;
-    case SDL_TEXTINPUT:
-        convertText(event.text);
-        break;
-    case SDL_MOUSEMOTION:
-        convertMotion(event.motion);
-        break;
+    case SDL_KEYUP: convertKey(event.key); break;
+    case SDL_TEXTINPUT: convertText(event.text); break;
+    case SDL_MOUSEMOTION: convertMotion(event.motion); break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        convertButton(event.button);
-        break;
-    case SDL_MOUSEWHEEL:
-        convertWheel(event.wheel);
-        break;
-    default:
-        break;  // SDL_QUIT follows the last window's close, which already became WM_CLOSE
+    case SDL_MOUSEBUTTONUP: convertButton(event.button); break;
+    case SDL_MOUSEWHEEL: convertWheel(event.wheel); break;
+    default: break; // SDL_QUIT follows the last window's close, which already became WM_CLOSE
     }
 }
 
 // Messages sent from other threads run here, on the windows' own thread.
-void runPendingSends() {
+void runPendingSends()
+{
     State& state = GetState();
     for (;;) {
         std::shared_ptr<PendingSend> pending;
@@ -280,7 +279,8 @@ void runPendingSends() {
         }
         auto record = LookupWindow(pending->msg.hwnd);
         const LRESULT result =
-            record ? record->proc(pending->msg.hwnd, pending->msg.message, pending->msg.wParam, pending->msg.lParam) : 0;
+            record ? record->proc(pending->msg.hwnd, pending->msg.message, pending->msg.wParam, pending->msg.lParam)
+                   : 0;
         {
             std::lock_guard lock(state.mutex);
             pending->result = result;
@@ -290,9 +290,10 @@ void runPendingSends() {
     }
 }
 
-}  // namespace
+} // namespace
 
-void EnqueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+void EnqueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     State& state = GetState();
     {
         std::lock_guard lock(state.mutex);
@@ -311,13 +312,15 @@ void EnqueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     state.queueChanged.notify_all();
 }
 
-void DropMessagesFor(HWND window) {
+void DropMessagesFor(HWND window)
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     std::erase_if(state.messages, [window](const MSG& m) { return m.hwnd == window; });
 }
 
-void PumpInput() {
+void PumpInput()
+{
     if (!IsVideoThread()) {
         return;
     }
@@ -330,11 +333,12 @@ void PumpInput() {
     AnimateCursor();
 }
 
-}  // namespace win32_detail
+} // namespace win32_detail
 
 using namespace win32_detail;
 
-int Win32_AddSdlEventObserver(SdlEventObserver observer) {
+int Win32_AddSdlEventObserver(SdlEventObserver observer)
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     const int id = ++state.nextObserverId;
@@ -342,13 +346,15 @@ int Win32_AddSdlEventObserver(SdlEventObserver observer) {
     return id;
 }
 
-void Win32_RemoveSdlEventObserver(int id) {
+void Win32_RemoveSdlEventObserver(int id)
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     std::erase_if(state.observers, [id](const auto& entry) { return entry.first == id; });
 }
 
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (window && !IsWindow(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -364,7 +370,8 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     auto record = LookupWindow(window);
     if (!record) {
         return 0;
@@ -383,7 +390,8 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return pending->result;
 }
 
-void PostQuitMessage(int exitCode) {
+void PostQuitMessage(int exitCode)
+{
     State& state = GetState();
     {
         std::lock_guard lock(state.mutex);
@@ -392,7 +400,8 @@ void PostQuitMessage(int exitCode) {
     state.queueChanged.notify_all();
 }
 
-BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags)
+{
     runPendingSends();
     PumpInput();
     State& state = GetState();
@@ -411,7 +420,8 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
     return FALSE;
 }
 
-BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
+BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax)
+{
     MSG local{};
     MSG* out = msg ? msg : &local;
     State& state = GetState();
@@ -429,7 +439,8 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
     }
 }
 
-BOOL TranslateMessage(const MSG* msg) {
+BOOL TranslateMessage(const MSG* msg)
+{
     if (!msg) {
         return FALSE;
     }
@@ -438,20 +449,11 @@ BOOL TranslateMessage(const MSG* msg) {
         // Text arrives from SDL's text input; the control keys become characters here.
         int character = 0;
         switch (static_cast<int>(msg->wParam)) {
-        case VK_BACK:
-            character = 8;
-            break;
-        case VK_TAB:
-            character = 9;
-            break;
-        case VK_RETURN:
-            character = 13;
-            break;
-        case VK_ESCAPE:
-            character = 27;
-            break;
-        default:
-            break;
+        case VK_BACK: character = 8; break;
+        case VK_TAB: character = 9; break;
+        case VK_RETURN: character = 13; break;
+        case VK_ESCAPE: character = 27; break;
+        default: break;
         }
         if (character != 0) {
             State& state = GetState();
@@ -463,7 +465,8 @@ BOOL TranslateMessage(const MSG* msg) {
     return (m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP) ? TRUE : FALSE;
 }
 
-LRESULT DispatchMessageA(const MSG* msg) {
+LRESULT DispatchMessageA(const MSG* msg)
+{
     if (!msg || !msg->hwnd) {
         return 0;
     }

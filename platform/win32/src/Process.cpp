@@ -30,13 +30,15 @@ std::mutex g_commandLineMutex;
 std::string g_commandLine;
 bool g_commandLineSet = false;
 
-std::string ownExecutablePath() {
+std::string ownExecutablePath()
+{
     std::vector<char> buffer(4096);
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     return n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string();
 }
 
-std::string buildCommandLine(const std::vector<std::string>& args) {
+std::string buildCommandLine(const std::vector<std::string>& args)
+{
     if (args.size() <= 1) {
         // kept: a start without arguments looks like a start by hand, a quoted program path
         std::string path = ownExecutablePath();
@@ -55,7 +57,8 @@ std::string buildCommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
-std::vector<std::string> argumentsFromProc() {
+std::vector<std::string> argumentsFromProc()
+{
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
     std::vector<std::string> args;
     std::string arg;
@@ -68,7 +71,8 @@ std::vector<std::string> argumentsFromProc() {
 class ProcessObject : public KernelObject {
 public:
     explicit ProcessObject(pid_t pid) : pid_(pid) {}
-    ~ProcessObject() override {
+    ~ProcessObject() override
+    {
         // A child still running is left to run; one that ended is reaped.
         if (!reaped_) {
             int status = 0;
@@ -77,7 +81,8 @@ public:
     }
 
     // Exit code, 128 + signal for a crash, or -1 when it has not ended within the time.
-    int wait(DWORD timeoutMs) {
+    int wait(DWORD timeoutMs)
+    {
         if (reaped_) {
             return exitCode_;
         }
@@ -115,13 +120,14 @@ class ThreadObject : public KernelObject {};
 class NamedLock : public KernelObject {
 public:
     explicit NamedLock(int fd) : fd_(fd) {}
-    ~NamedLock() override { close(fd_); }  // closing the file releases the lock
+    ~NamedLock() override { close(fd_); } // closing the file releases the lock
 
 private:
     int fd_;
 };
 
-std::string lockFilePath(const char* name) {
+std::string lockFilePath(const char* name)
+{
     std::string folder = "/tmp";
     // QUOR_LOCK_DIR lets concurrent test runs keep their instances apart.
     if (const char* own = std::getenv("QUOR_LOCK_DIR"); own && *own) {
@@ -142,7 +148,8 @@ std::string lockFilePath(const char* name) {
     return folder + "/" + file + ".lock";
 }
 
-HANDLE createNamedLock(const char* name) {
+HANDLE createNamedLock(const char* name)
+{
     if (!name || !*name) {
         // An unnamed object cannot be seen by another process: a plain handle serves.
         SetLastError(ERROR_SUCCESS);
@@ -167,12 +174,14 @@ HANDLE createNamedLock(const char* name) {
     return handle;
 }
 
-bool isFile(const std::string& path) {
+bool isFile(const std::string& path)
+{
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool endsWithExe(const std::string& path) {
+bool endsWithExe(const std::string& path)
+{
     if (path.size() < 4) {
         return false;
     }
@@ -183,17 +192,14 @@ bool endsWithExe(const std::string& path) {
     return tail == ".exe";
 }
 
-DWORD errorFromErrno(int error) {
+DWORD errorFromErrno(int error)
+{
     switch (error) {
-    case ENOENT:
-        return static_cast<DWORD>(ERROR_FILE_NOT_FOUND);
-    case ENOTDIR:
-        return static_cast<DWORD>(ERROR_PATH_NOT_FOUND);
+    case ENOENT: return static_cast<DWORD>(ERROR_FILE_NOT_FOUND);
+    case ENOTDIR: return static_cast<DWORD>(ERROR_PATH_NOT_FOUND);
     case EACCES:
-    case EPERM:
-        return static_cast<DWORD>(ERROR_ACCESS_DENIED);
-    default:
-        return static_cast<DWORD>(ERROR_INVALID_PARAMETER);
+    case EPERM: return static_cast<DWORD>(ERROR_ACCESS_DENIED);
+    default: return static_cast<DWORD>(ERROR_INVALID_PARAMETER);
     }
 }
 
@@ -209,7 +215,8 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
-std::string resolveApplicationPath(const char* application) {
+std::string resolveApplicationPath(const char* application)
+{
     std::string windowsPath = application ? application : "";
     // kept: the launcher forms the path with one trailing blank
     while (!windowsPath.empty() && (windowsPath.back() == ' ' || windowsPath.back() == '\t')) {
@@ -226,9 +233,10 @@ std::string resolveApplicationPath(const char* application) {
     return resolved;
 }
 
-}  // namespace
+} // namespace
 
-const char* GetCommandLineA() {
+const char* GetCommandLineA()
+{
     std::lock_guard lock(g_commandLineMutex);
     if (!g_commandLineSet) {
         g_commandLine = buildCommandLine(argumentsFromProc());
@@ -237,7 +245,8 @@ const char* GetCommandLineA() {
     return g_commandLine.c_str();
 }
 
-void Win32_SetCommandLine(int argc, char** argv) {
+void Win32_SetCommandLine(int argc, char** argv)
+{
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) {
         args.emplace_back(argv[i] ? argv[i] : "");
@@ -248,7 +257,8 @@ void Win32_SetCommandLine(int argc, char** argv) {
 }
 
 BOOL CreateProcessA(const char* application, char* commandLine, void*, void*, BOOL, DWORD, void* environment,
-                    const char* currentDirectory, STARTUPINFOA*, PROCESS_INFORMATION* processInfo) {
+                    const char* currentDirectory, STARTUPINFOA*, PROCESS_INFORMATION* processInfo)
+{
     if (!application || !*application) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -261,7 +271,7 @@ BOOL CreateProcessA(const char* application, char* commandLine, void*, void*, BO
 
     std::vector<std::string> args{program};
     if (commandLine) {
-        args.emplace_back(commandLine);  // one argument, blanks and all
+        args.emplace_back(commandLine); // one argument, blanks and all
     }
     std::vector<char*> argv;
     for (std::string& a : args) {
@@ -314,13 +324,23 @@ BOOL CreateProcessA(const char* application, char* commandLine, void*, void*, BO
     return TRUE;
 }
 
-int Win32_WaitProcess(HANDLE process, DWORD timeoutMs) {
+int Win32_WaitProcess(HANDLE process, DWORD timeoutMs)
+{
     auto* object = dynamic_cast<ProcessObject*>(win32_detail::FindObject(process));
     return object ? object->wait(timeoutMs) : -1;
 }
 
-HANDLE CreateSemaphoreA(void*, LONG, LONG, const char* name) { return createNamedLock(name); }
+HANDLE CreateSemaphoreA(void*, LONG, LONG, const char* name)
+{
+    return createNamedLock(name);
+}
 
-HANDLE CreateMutexA(void*, BOOL, const char* name) { return createNamedLock(name); }
+HANDLE CreateMutexA(void*, BOOL, const char* name)
+{
+    return createNamedLock(name);
+}
 
-void ExitProcess(UINT exitCode) { std::exit(static_cast<int>(exitCode)); }
+void ExitProcess(UINT exitCode)
+{
+    std::exit(static_cast<int>(exitCode));
+}

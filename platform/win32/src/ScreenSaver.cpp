@@ -5,7 +5,8 @@
 
 namespace win32_detail {
 
-void ApplyScreenSaverSetting() {
+void ApplyScreenSaverSetting()
+{
     State& state = GetState();
     bool suppress = false;
     {
@@ -22,11 +23,12 @@ void ApplyScreenSaverSetting() {
     }
 }
 
-}  // namespace win32_detail
+} // namespace win32_detail
 
 using namespace win32_detail;
 
-BOOL SystemParametersInfoA(UINT action, UINT uiParam, void*, UINT) {
+BOOL SystemParametersInfoA(UINT action, UINT uiParam, void*, UINT)
+{
     if (action != SPI_SETSCREENSAVERRUNNING) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -12,7 +12,8 @@ namespace {
 class Converter {
 public:
     Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
-    ~Converter() {
+    ~Converter()
+    {
         if (valid()) {
             iconv_close(handle_);
         }
@@ -25,7 +26,8 @@ public:
 
     // Converts as much as it can; returns false at an invalid or incomplete sequence,
     // leaving in/inLeft at the offending byte.
-    bool run(const char*& in, std::size_t& inLeft, std::string& out) {
+    bool run(const char*& in, std::size_t& inLeft, std::string& out)
+    {
         char buffer[256];
         while (inLeft > 0) {
             char* outPtr = buffer;
@@ -45,20 +47,26 @@ private:
     iconv_t handle_;
 };
 
-Converter& cp949ToUtf8() {
+Converter& cp949ToUtf8()
+{
     thread_local Converter converter("UTF-8", "CP949");
     return converter;
 }
 
-Converter& utf8ToCp949() {
+Converter& utf8ToCp949()
+{
     thread_local Converter converter("CP949", "UTF-8");
     return converter;
 }
 
-bool isCp949TrailByte(unsigned char c) { return c >= 0x41 && c <= 0xFE; }
+bool isCp949TrailByte(unsigned char c)
+{
+    return c >= 0x41 && c <= 0xFE;
+}
 
 // Length of the UTF-8 sequence a byte starts (1 for stray bytes, so they are skipped singly).
-std::size_t utf8SequenceLength(unsigned char c) {
+std::size_t utf8SequenceLength(unsigned char c)
+{
     if (c >= 0xF0 && c <= 0xF4) {
         return 4;
     }
@@ -71,7 +79,8 @@ std::size_t utf8SequenceLength(unsigned char c) {
     return 1;
 }
 
-std::string convert(Converter& converter, std::string_view text, bool fromCp949) {
+std::string convert(Converter& converter, std::string_view text, bool fromCp949)
+{
     std::string out;
     out.reserve(text.size() * 3 / 2 + 1);
     if (!converter.valid()) {
@@ -112,7 +121,8 @@ std::string convert(Converter& converter, std::string_view text, bool fromCp949)
 // Code points of every double-byte character, built once: glyph drawing asks per character.
 class DoubleByteTable {
 public:
-    DoubleByteTable() : points_(kLeads * kTrails, 0xFFFD) {
+    DoubleByteTable() : points_(kLeads * kTrails, 0xFFFD)
+    {
         Converter converter("UTF-32LE", "CP949");
         if (!converter.valid()) {
             return;
@@ -133,7 +143,8 @@ public:
         }
     }
 
-    char32_t lookup(unsigned char lead, unsigned char trail) const {
+    char32_t lookup(unsigned char lead, unsigned char trail) const
+    {
         if (!IsCp949LeadByte(lead) || !isCp949TrailByte(trail)) {
             return 0xFFFD;
         }
@@ -148,15 +159,25 @@ private:
     std::vector<char32_t> points_;
 };
 
-}  // namespace
+} // namespace
 
-bool IsDBCSLeadByte(unsigned char c) { return IsCp949LeadByte(c); }
+bool IsDBCSLeadByte(unsigned char c)
+{
+    return IsCp949LeadByte(c);
+}
 
-std::string Cp949ToUtf8(std::string_view cp949) { return convert(cp949ToUtf8(), cp949, true); }
+std::string Cp949ToUtf8(std::string_view cp949)
+{
+    return convert(cp949ToUtf8(), cp949, true);
+}
 
-std::string Utf8ToCp949(std::string_view utf8) { return convert(utf8ToCp949(), utf8, false); }
+std::string Utf8ToCp949(std::string_view utf8)
+{
+    return convert(utf8ToCp949(), utf8, false);
+}
 
-char32_t Cp949CharToCodePoint(unsigned char lead, unsigned char trail) {
+char32_t Cp949CharToCodePoint(unsigned char lead, unsigned char trail)
+{
     if (lead < 0x80) {
         return lead;
     }

@@ -10,7 +10,8 @@
 
 namespace win32_detail {
 
-State::~State() {
+State::~State()
+{
     for (auto& [id, window] : windows) {
         if (window.sdl) {
             SDL_DestroyWindow(window.sdl);
@@ -29,7 +30,8 @@ State::~State() {
     }
 }
 
-State& GetState() {
+State& GetState()
+{
     static State state;
     return state;
 }
@@ -38,10 +40,17 @@ namespace {
 
 constexpr const char* kHandleKey = "quor.hwnd";
 
-HWND handleFromId(std::uintptr_t id) { return reinterpret_cast<HWND>(id); }
-std::uintptr_t idFromHandle(HWND window) { return reinterpret_cast<std::uintptr_t>(window); }
+HWND handleFromId(std::uintptr_t id)
+{
+    return reinterpret_cast<HWND>(id);
+}
+std::uintptr_t idFromHandle(HWND window)
+{
+    return reinterpret_cast<std::uintptr_t>(window);
+}
 
-const ClassRecord* findClassLocked(State& state, const char* name) {
+const ClassRecord* findClassLocked(State& state, const char* name)
+{
     if (!name) {
         return nullptr;
     }
@@ -53,13 +62,15 @@ const ClassRecord* findClassLocked(State& state, const char* name) {
     return nullptr;
 }
 
-SDL_Window* sdlWindowOf(HWND window) {
+SDL_Window* sdlWindowOf(HWND window)
+{
     auto record = LookupWindow(window);
     return record ? record->sdl : nullptr;
 }
 
 // Windows activates a window it shows; under X the focus may arrive a little later.
-void waitForFocus(SDL_Window* window) {
+void waitForFocus(SDL_Window* window)
+{
     const Uint32 start = SDL_GetTicks();
     while (SDL_GetKeyboardFocus() != window && SDL_GetTicks() - start < 250) {
         SDL_PumpEvents();
@@ -67,9 +78,10 @@ void waitForFocus(SDL_Window* window) {
     }
 }
 
-}  // namespace
+} // namespace
 
-std::optional<WindowRecord> LookupWindow(HWND window) {
+std::optional<WindowRecord> LookupWindow(HWND window)
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     auto it = state.windows.find(idFromHandle(window));
@@ -79,7 +91,8 @@ std::optional<WindowRecord> LookupWindow(HWND window) {
     return it->second;
 }
 
-HWND WindowFromSdlId(Uint32 windowId) {
+HWND WindowFromSdlId(Uint32 windowId)
+{
     if (!VideoReady()) {
         return nullptr;
     }
@@ -87,13 +100,15 @@ HWND WindowFromSdlId(Uint32 windowId) {
     return window ? Win32_FromSdlWindow(window) : nullptr;
 }
 
-HWND FirstWindow() {
+HWND FirstWindow()
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     return state.windows.empty() ? nullptr : state.windows.begin()->second.handle;
 }
 
-void ForEachSdlWindow(const std::function<void(SDL_Window*)>& fn) {
+void ForEachSdlWindow(const std::function<void(SDL_Window*)>& fn)
+{
     std::vector<SDL_Window*> list;
     {
         State& state = GetState();
@@ -109,25 +124,29 @@ void ForEachSdlWindow(const std::function<void(SDL_Window*)>& fn) {
     }
 }
 
-bool IsVideoThread() {
+bool IsVideoThread()
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     return state.videoReady && state.videoThread == std::this_thread::get_id();
 }
 
-bool VideoReady() {
+bool VideoReady()
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     return state.videoReady;
 }
 
-void BeginModalBox() {
+void BeginModalBox()
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     ++state.modalBoxes;
 }
 
-void EndModalBox(HWND owner) {
+void EndModalBox(HWND owner)
+{
     State& state = GetState();
     {
         std::lock_guard lock(state.mutex);
@@ -142,20 +161,23 @@ void EndModalBox(HWND owner) {
     }
 }
 
-bool ModalBoxExplainsFocusLoss(Uint32 eventTicks) {
+bool ModalBoxExplainsFocusLoss(Uint32 eventTicks)
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     // A focus loss that happened while one of our boxes was up (or reported just after).
-    return state.modalBoxes > 0 || (state.modalBoxEndTicks != 0 && !SDL_TICKS_PASSED(eventTicks, state.modalBoxEndTicks + 100));
+    return state.modalBoxes > 0 ||
+           (state.modalBoxEndTicks != 0 && !SDL_TICKS_PASSED(eventTicks, state.modalBoxEndTicks + 100));
 }
 
-}  // namespace win32_detail
+} // namespace win32_detail
 
 using namespace win32_detail;
 
 // ---- SDL bridge -------------------------------------------------------------
 
-bool Win32_InitVideo() {
+bool Win32_InitVideo()
+{
     State& state = GetState();
     {
         std::lock_guard lock(state.mutex);
@@ -188,9 +210,13 @@ bool Win32_InitVideo() {
     return ok;
 }
 
-SDL_Window* Win32_GetSdlWindow(HWND window) { return sdlWindowOf(window); }
+SDL_Window* Win32_GetSdlWindow(HWND window)
+{
+    return sdlWindowOf(window);
+}
 
-HWND Win32_FromSdlWindow(SDL_Window* window) {
+HWND Win32_FromSdlWindow(SDL_Window* window)
+{
     if (!window) {
         return nullptr;
     }
@@ -200,13 +226,15 @@ HWND Win32_FromSdlWindow(SDL_Window* window) {
 
 // ---- classes and windows ----------------------------------------------------
 
-HINSTANCE GetModuleHandleA(const char*) {
+HINSTANCE GetModuleHandleA(const char*)
+{
     // Nothing is ever loaded from it; it only has to be a stable, non-null value.
     static int programMarker = 0;
     return reinterpret_cast<HINSTANCE>(&programMarker);
 }
 
-ATOM RegisterClassA(const WNDCLASSA* windowClass) {
+ATOM RegisterClassA(const WNDCLASSA* windowClass)
+{
     if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -217,12 +245,13 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
         SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
     }
-    state.classes.push_back(ClassRecord{windowClass->lpszClassName, windowClass->lpfnWndProc, windowClass->style,
-                                        windowClass->hCursor});
+    state.classes.push_back(
+        ClassRecord{windowClass->lpszClassName, windowClass->lpfnWndProc, windowClass->style, windowClass->hCursor});
     return static_cast<ATOM>(0xC000 + state.classes.size());
 }
 
-BOOL UnregisterClassA(const char* className, HINSTANCE) {
+BOOL UnregisterClassA(const char* className, HINSTANCE)
+{
     State& state = GetState();
     std::lock_guard lock(state.mutex);
     const ClassRecord* found = findClassLocked(state, className);
@@ -234,7 +263,8 @@ BOOL UnregisterClassA(const char* className, HINSTANCE) {
 }
 
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* param)
+{
     ClassRecord windowClass;
     {
         State& state = GetState();
@@ -253,7 +283,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
 
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL;
     if ((style & WS_CAPTION) != WS_CAPTION) {
-        flags |= SDL_WINDOW_BORDERLESS;  // a pop-up has neither border nor caption
+        flags |= SDL_WINDOW_BORDERLESS; // a pop-up has neither border nor caption
     }
     const std::string utf8Title = Cp949ToUtf8(title ? title : "");
     SDL_Window* sdl = SDL_CreateWindow(utf8Title.c_str(), x, y, width, height, flags);
@@ -280,8 +310,8 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
         SDL_SetWindowKeyboardGrab(sdl, SDL_TRUE);
     }
 
-    CREATESTRUCTA create{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), title,
-                         className, exStyle};
+    CREATESTRUCTA create{param, instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                         title, className, exStyle};
     if (windowClass.proc(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(handle);
         return nullptr;
@@ -293,7 +323,8 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
     return handle;
 }
 
-BOOL DestroyWindow(HWND window) {
+BOOL DestroyWindow(HWND window)
+{
     auto record = LookupWindow(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -306,7 +337,7 @@ BOOL DestroyWindow(HWND window) {
         std::lock_guard lock(state.mutex);
         auto it = state.windows.find(idFromHandle(window));
         if (it == state.windows.end()) {
-            return TRUE;  // destroyed from inside its own WM_DESTROY
+            return TRUE; // destroyed from inside its own WM_DESTROY
         }
         sdl = it->second.sdl;
         state.windows.erase(it);
@@ -321,7 +352,8 @@ BOOL DestroyWindow(HWND window) {
     return TRUE;
 }
 
-BOOL ShowWindow(HWND window, int command) {
+BOOL ShowWindow(HWND window, int command)
+{
     SDL_Window* sdl = sdlWindowOf(window);
     if (!sdl) {
         return FALSE;
@@ -340,7 +372,8 @@ BOOL ShowWindow(HWND window, int command) {
     return wasVisible ? TRUE : FALSE;
 }
 
-BOOL UpdateWindow(HWND window) {
+BOOL UpdateWindow(HWND window)
+{
     auto record = LookupWindow(window);
     if (!record) {
         return FALSE;
@@ -349,9 +382,13 @@ BOOL UpdateWindow(HWND window) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND window) { return LookupWindow(window) ? TRUE : FALSE; }
+BOOL IsWindow(HWND window)
+{
+    return LookupWindow(window) ? TRUE : FALSE;
+}
 
-BOOL SetWindowTextA(HWND window, const char* text) {
+BOOL SetWindowTextA(HWND window, const char* text)
+{
     SDL_Window* sdl = sdlWindowOf(window);
     if (!sdl) {
         return FALSE;
@@ -360,7 +397,8 @@ BOOL SetWindowTextA(HWND window, const char* text) {
     return TRUE;
 }
 
-BOOL GetClientRect(HWND window, RECT* rect) {
+BOOL GetClientRect(HWND window, RECT* rect)
+{
     SDL_Window* sdl = sdlWindowOf(window);
     if (!sdl || !rect) {
         return FALSE;
@@ -373,11 +411,18 @@ BOOL GetClientRect(HWND window, RECT* rect) {
 }
 
 // Drawing goes through the device stand-ins; a window's DC is only a token here.
-HDC GetDC(HWND window) { return IsWindow(window) ? reinterpret_cast<HDC>(window) : nullptr; }
+HDC GetDC(HWND window)
+{
+    return IsWindow(window) ? reinterpret_cast<HDC>(window) : nullptr;
+}
 
-int ReleaseDC(HWND, HDC dc) { return dc ? 1 : 0; }
+int ReleaseDC(HWND, HDC dc)
+{
+    return dc ? 1 : 0;
+}
 
-HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
+{
     if (!paint || !IsWindow(window)) {
         return nullptr;
     }
@@ -387,13 +432,15 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     return paint->hdc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+BOOL EndPaint(HWND, const PAINTSTRUCT*)
+{
+    return TRUE;
+}
 
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
+    case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_SETCURSOR:
         if (auto record = LookupWindow(window); record && record->classCursor) {
             SetCursor(record->classCursor);
@@ -406,25 +453,27 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             SendMessageA(window, WM_CLOSE, 0, 0);
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     return proc ? proc(window, message, wParam, lParam) : 0;
 }
 
 // ---- focus ------------------------------------------------------------------
 
-HWND GetFocus() {
+HWND GetFocus()
+{
     if (!VideoReady()) {
         return nullptr;
     }
     return Win32_FromSdlWindow(SDL_GetKeyboardFocus());
 }
 
-HWND SetFocus(HWND window) {
+HWND SetFocus(HWND window)
+{
     HWND previous = GetFocus();
     if (SDL_Window* sdl = sdlWindowOf(window)) {
         SDL_SetWindowInputFocus(sdl);
@@ -433,6 +482,12 @@ HWND SetFocus(HWND window) {
 }
 
 // Windows of other programs have no handle here: only ours can be named.
-HWND GetForegroundWindow() { return GetFocus(); }
+HWND GetForegroundWindow()
+{
+    return GetFocus();
+}
 
-HWND GetActiveWindow() { return GetFocus(); }
+HWND GetActiveWindow()
+{
+    return GetFocus();
+}

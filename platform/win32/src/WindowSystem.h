@@ -62,14 +62,14 @@ struct CursorFrame {
     int height = 0;
     int hotX = 0;
     int hotY = 0;
-    std::vector<std::uint32_t> argb;  // width * height pixels, 0xAARRGGBB
-    SDL_Cursor* sdl = nullptr;        // made when first shown
+    std::vector<std::uint32_t> argb; // width * height pixels, 0xAARRGGBB
+    SDL_Cursor* sdl = nullptr; // made when first shown
 };
 
 struct CursorRecord {
     std::vector<CursorFrame> frames;
-    std::vector<int> sequence;     // frame index per step
-    std::vector<DWORD> stepMs;     // display time per step
+    std::vector<int> sequence; // frame index per step
+    std::vector<DWORD> stepMs; // display time per step
 };
 
 // Everything the window layer keeps, in one object so that it is torn down in one order:
@@ -80,7 +80,7 @@ struct State {
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
-    std::mutex mutex;  // never held while a window procedure or hook runs
+    std::mutex mutex; // never held while a window procedure or hook runs
     std::condition_variable queueChanged;
 
     // video
@@ -159,8 +159,8 @@ WPARAM MouseKeyFlags();
 
 // ---- keys (KeyMap.cpp) ----
 struct KeyInfo {
-    int virtualKey = 0;  // left/right specific where the keyboard has two
-    BYTE scanCode = 0;   // set-1 scan code
+    int virtualKey = 0; // left/right specific where the keyboard has two
+    BYTE scanCode = 0; // set-1 scan code
     bool extended = false;
 };
 KeyInfo KeyFromSdl(const SDL_Keysym& key);
@@ -194,4 +194,4 @@ void ReleaseSdlCursors(State& state);
 // ---- screen saver (ScreenSaver.cpp) ----
 void ApplyScreenSaverSetting();
 
-}  // namespace win32_detail
+} // namespace win32_detail

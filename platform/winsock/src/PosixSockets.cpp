@@ -91,7 +91,7 @@ std::int64_t MonotonicMicroseconds()
     return static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-}  // namespace
+} // namespace
 
 int Poll(PollEntry* entries, std::size_t count, std::int64_t timeoutMicroseconds)
 {
@@ -188,4 +188,4 @@ std::uint32_t HostToNet32(std::uint32_t value)
     return ::htonl(value);
 }
 
-}  // namespace winsock_detail
+} // namespace winsock_detail

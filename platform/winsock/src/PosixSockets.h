@@ -42,4 +42,4 @@ std::uint32_t DottedAddress(const char* text);
 std::uint16_t HostToNet16(std::uint16_t value);
 std::uint32_t HostToNet32(std::uint32_t value);
 
-}  // namespace winsock_detail
+} // namespace winsock_detail

@@ -103,12 +103,24 @@ struct HostEntryStorage {
 };
 thread_local HostEntryStorage t_hostEntry;
 
-}  // namespace
+} // namespace
 
-std::uint16_t htons(std::uint16_t value) { return winsock_detail::HostToNet16(value); }
-std::uint16_t ntohs(std::uint16_t value) { return winsock_detail::HostToNet16(value); }
-std::uint32_t htonl(std::uint32_t value) { return winsock_detail::HostToNet32(value); }
-std::uint32_t ntohl(std::uint32_t value) { return winsock_detail::HostToNet32(value); }
+std::uint16_t htons(std::uint16_t value)
+{
+    return winsock_detail::HostToNet16(value);
+}
+std::uint16_t ntohs(std::uint16_t value)
+{
+    return winsock_detail::HostToNet16(value);
+}
+std::uint32_t htonl(std::uint32_t value)
+{
+    return winsock_detail::HostToNet32(value);
+}
+std::uint32_t ntohl(std::uint32_t value)
+{
+    return winsock_detail::HostToNet32(value);
+}
 
 std::uint32_t inet_addr(const char* text)
 {
@@ -194,8 +206,7 @@ int WSAStartup(WORD versionRequested, WSADATA* data)
 int WSACleanup()
 {
     int count = g_startupCount.load();
-    while (count > 0 && !g_startupCount.compare_exchange_weak(count, count - 1)) {
-    }
+    while (count > 0 && !g_startupCount.compare_exchange_weak(count, count - 1)) {}
     if (count <= 0)
         return Fail(WSANOTINITIALISED);
     return 0;
@@ -397,4 +408,4 @@ int select(int /*ignored*/, fd_set* readSet, fd_set* writeSet, fd_set* exceptSet
     return ready;
 }
 
-}  // namespace winsock
+} // namespace winsock

@@ -20,7 +20,8 @@ namespace {
 std::vector<std::uint8_t> ThreeRowTable()
 {
     IndexFileWriter writer(3, 2);
-    writer.AddRow({{7, 1, -5}, {"seven", "\xC3\xB5\xB8\xB6"}}) // "천마"
+    writer
+        .AddRow({{7, 1, -5}, {"seven", "\xC3\xB5\xB8\xB6"}}) // "천마"
         .AddRow({{3, 0, 300}, {"three", ""}})
         .AddRow({{7, 2, 70}, {"seven again", "x"}});
     return writer.Bytes();
@@ -85,7 +86,7 @@ TEST(IndexTable, FirstMatchWinsAndLaterRowsAreReachable)
         int key;
         char const* text; // null: no row
     };
-    NthCase const nth[] = {{0, 5, "a"}, {1, 5, "c"}, {2, 5, "d"}, {3, 5, nullptr}, {0, 2, "b"},
+    NthCase const nth[] = {{0, 5, "a"},     {1, 5, "c"},  {2, 5, "d"},      {3, 5, nullptr}, {0, 2, "b"},
                            {1, 2, nullptr}, {0, -1, "e"}, {-1, 5, nullptr}, {0, 6, nullptr}};
     for (auto const& c : nth) {
         const sIndexRecord* row = table.FindNth(c.n, c.key);
@@ -284,7 +285,8 @@ TEST(IndexTable, LoadReplacesAndClearEmpties)
 TEST(AniTypeTable, BucketsFromRowsAndTheirLookups)
 {
     IndexFileWriter writer(2, 0);
-    for (auto const& row : std::vector<std::vector<std::int32_t>>{{0, 100}, {3, 300}, {0, 101}, {16, 999}, {-1, 5}, {0, 102}}) {
+    for (auto const& row :
+         std::vector<std::vector<std::int32_t>>{{0, 100}, {3, 300}, {0, 101}, {16, 999}, {-1, 5}, {0, 102}}) {
         writer.AddRow({row, {}});
     }
     auto const bytes = writer.Bytes();
@@ -298,7 +300,7 @@ TEST(AniTypeTable, BucketsFromRowsAndTheirLookups)
         int index;
         int expected;
     };
-    Case const cases[] = {{0, 0, 100}, {0, 1, 101}, {0, 2, 102}, {0, 3, -1}, {0, -2, -1}, {3, 0, 300},
+    Case const cases[] = {{0, 0, 100}, {0, 1, 101}, {0, 2, 102}, {0, 3, -1},  {0, -2, -1}, {3, 0, 300},
                           {1, 0, -1},  {1, -1, -1}, {15, 0, -1}, {16, 0, -1}, {-1, 0, -1}};
     for (auto const& c : cases) {
         EXPECT_EQ(table.GetAniType(c.bucket, c.index), c.expected) << c.bucket << "," << c.index;

@@ -64,17 +64,24 @@ TEST_F(OptionsTest, ReadsValuesWithDefaultsClampsAndTheInvertedColourFlag)
 {
     OptionsCase const cases[] = {
         {"defaults", kRequired, {0, 1, 5.0f, 9.0f, 3, 0, 1, 1, 1, 10, 10}},
-        {"all present", kRequired + "DC=dword:1\nVD=dword:4\nPD=dword:2\nTD=dword:1\nGP=dword:2\nHC=dword:0\n"
-                                    "SN=dword:0\nSM=dword:0\nBV=dword:3\nEV=dword:0\n",
+        {"all present",
+         kRequired + "DC=dword:1\nVD=dword:4\nPD=dword:2\nTD=dword:1\nGP=dword:2\nHC=dword:0\n"
+                     "SN=dword:0\nSM=dword:0\nBV=dword:3\nEV=dword:0\n",
          {0, 0, 4.0f, 2.0f, 1, 2, 0, 0, 0, 3, 0}},
         {"DC 0 is 16-bit colour", kRequired + "DC=dword:0\n", {0, 1, 5.0f, 9.0f, 3, 0, 1, 1, 1, 10, 10}},
         {"DC other than 0 is full colour", kRequired + "DC=dword:2\n", {0, 0, 5.0f, 9.0f, 3, 0, 1, 1, 1, 10, 10}},
-        {"clamps", kRequired + "VD=dword:12\nBV=dword:11\nEV=dword:4294967295\n", {0, 1, 9.0f, 9.0f, 3, 0, 1, 1, 1, 10, 10}},
-        {"PD and TD as stored", kRequired + "PD=dword:15\nTD=dword:0x10004\n", {0, 1, 5.0f, 15.0f, 4, 0, 1, 1, 1, 10, 10}},
+        {"clamps",
+         kRequired + "VD=dword:12\nBV=dword:11\nEV=dword:4294967295\n",
+         {0, 1, 9.0f, 9.0f, 3, 0, 1, 1, 1, 10, 10}},
+        {"PD and TD as stored",
+         kRequired + "PD=dword:15\nTD=dword:0x10004\n",
+         {0, 1, 5.0f, 15.0f, 4, 0, 1, 1, 1, 10, 10}},
         {"wrong types count as missing",
          kRequired + "DC=str:1\nVD=str:3\nBV=str:2\nHC=str:\nTD=str:ab\n",
          {0, 1, 5.0f, 9.0f, 3, 0, 1, 1, 1, 10, 10}},
-        {"damaged lines count as missing", kRequired + "VD=dword:seven\nBV=dword:\n", {0, 1, 5.0f, 9.0f, 3, 0, 1, 1, 1, 10, 10}},
+        {"damaged lines count as missing",
+         kRequired + "VD=dword:seven\nBV=dword:\n",
+         {0, 1, 5.0f, 9.0f, 3, 0, 1, 1, 1, 10, 10}},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,8 +168,8 @@ TEST_F(OptionsTest, SaveWritesTheOptionValuesBack)
         char const* name;
         DWORD value;
     };
-    Written const written[] = {{"BV", 7}, {"EV", 0}, {"HC", 0}, {"SN", 1}, {"SM", 0}, {"VD", 7}, {"PD", 3}, {"TD", 2},
-                               {"Version", 1204}};
+    Written const written[] = {{"BV", 7}, {"EV", 0}, {"HC", 0}, {"SN", 1},        {"SM", 0},
+                               {"VD", 7}, {"PD", 3}, {"TD", 2}, {"Version", 1204}};
     for (auto const& w : written) {
         bool found = false;
         EXPECT_EQ(QueryDword(w.name, found), w.value) << w.name;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "data/ClientApp.h"
 #include "ScopedTempDir.h"
+#include "data/ClientApp.h"
 #include "data/ServerList.h"
 #include "writers/InfoDatWriter.h"
 

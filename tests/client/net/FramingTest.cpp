@@ -26,7 +26,8 @@ protected:
     void Feed(const Bytes& bytes)
     {
         ++Record().poll;
-        EXPECT_EQ(connection->FeedReceived(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+        EXPECT_EQ(connection->FeedReceived(bytes.data(), static_cast<int>(bytes.size())),
+                  static_cast<int>(bytes.size()));
     }
 
     std::unique_ptr<CServerConnection> connection;
@@ -99,7 +100,8 @@ TEST_F(FramingTest, IncompleteTailWaitsAtTheFront)
     Feed(Concat({kKey10, kEmpty4409, Bytes(kOne4417.begin(), kOne4417.begin() + 3)}));
     EXPECT_EQ(Record().messages.size(), 1u);
     EXPECT_EQ(connection->nRecvSize, 3);
-    EXPECT_EQ(Bytes(connection->pRecvBuffer, connection->pRecvBuffer + 3), Bytes(kOne4417.begin(), kOne4417.begin() + 3));
+    EXPECT_EQ(Bytes(connection->pRecvBuffer, connection->pRecvBuffer + 3),
+              Bytes(kOne4417.begin(), kOne4417.begin() + 3));
     Feed(Bytes(kOne4417.begin() + 3, kOne4417.end()));
     ASSERT_EQ(Record().messages.size(), 2u);
     EXPECT_EQ(Record().messages[1].opcode, 0x4417);
@@ -112,7 +114,7 @@ TEST_F(FramingTest, LargestMessageFillsTheWholeBuffer)
     Bytes plain(4096);
     plain[0] = 0x21;
     plain[1] = 0x3A;
-    plain[2] = 0xFC;  // 4092 = 0x0FFC
+    plain[2] = 0xFC; // 4092 = 0x0FFC
     plain[3] = 0x0F;
     for (std::size_t i = 4; i < plain.size(); ++i)
         plain[i] = static_cast<BYTE>(i * 7);
@@ -170,4 +172,4 @@ TEST_F(FramingTest, FeedTakesOnlyWhatFits)
     EXPECT_EQ(connection->FeedReceived(more.data(), 3), 3);
 }
 
-}  // namespace
+} // namespace

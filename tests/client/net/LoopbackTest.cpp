@@ -11,10 +11,10 @@
 #include "LoopbackPeer.h"
 #include "NetRecorder.h"
 #include "ScriptedServer.h"
+#include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"
-#include "interface/InterfaceGlobals.h"
 
 #include "shell/NetworkHooks.h"
 #include "win32/MessageBox.h"
@@ -106,11 +106,10 @@ TEST_F(LoopbackTest, MessageSplitOverReads)
         Record().messages.clear();
         Record().keys.clear();
         const std::string message = R"({"opcode": "0x4404", "fields": [["str", "abc"]]})";
-        scripted::Server server(R"({"steps": [{"send_part": [)" + message + R"(], "from": 0, "to": )" +
-                                std::to_string(split) +
-                                R"(}, {"expect": {"opcode": "0x4401", "fields": [["u8", 1]]}}, {"send_part": [)" +
-                                message + R"(], "from": )" + std::to_string(split) +
-                                R"(, "to": 10}, {"expect_close": true}]})");
+        scripted::Server server(
+            R"({"steps": [{"send_part": [)" + message + R"(], "from": 0, "to": )" + std::to_string(split) +
+            R"(}, {"expect": {"opcode": "0x4401", "fields": [["u8", 1]]}}, {"send_part": [)" + message +
+            R"(], "from": )" + std::to_string(split) + R"(, "to": 10}, {"expect_close": true}]})");
         ASSERT_NE(server.Port(), 0);
         ASSERT_TRUE(ConnectAndTakeKey(server.Port()));
         ASSERT_TRUE(PollUntil([&] { return g_ServerConnection.nRecvSize == split; }));
@@ -328,8 +327,8 @@ TEST_F(LoopbackTest, LastRequestArrivesBeforeAnOrderlyEndDespiteUnreadMessages)
         const char* name;
         int (*close)();
     };
-    for (const Closer& closer : {Closer{"DisconnectServer", DisconnectServer},
-                                 Closer{"DisconnectServerAtExit", DisconnectServerAtExit}}) {
+    for (const Closer& closer :
+         {Closer{"DisconnectServer", DisconnectServer}, Closer{"DisconnectServerAtExit", DisconnectServerAtExit}}) {
         SCOPED_TRACE(closer.name);
         Record().keys.clear();
         std::string messages;
@@ -337,7 +336,8 @@ TEST_F(LoopbackTest, LastRequestArrivesBeforeAnOrderlyEndDespiteUnreadMessages)
             messages += std::string(i ? "," : "") + R"({"opcode": "0x4410", "body": ")" + std::string(200, '7') + "\"}";
         scripted::Server server(R"({"steps": [
             {"expect": {"opcode": "0x4401", "fields": [["u8", 1]]}},
-            {"send": [)" + messages + R"(]},
+            {"send": [)" + messages +
+                                R"(]},
             {"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},
             {"expect_close": true}]})");
         ASSERT_TRUE(ConnectAndTakeKey(server.Port()));
@@ -434,4 +434,4 @@ TEST(ScriptedServer, FailsWhenTheClientSendsSomethingElse)
     StopNetwork();
 }
 
-}  // namespace
+} // namespace

@@ -14,12 +14,12 @@ using Bytes = std::vector<BYTE>;
 struct Received {
     WORD opcode;
     Bytes body;
-    int poll;  // the poll (or feed) in which it was handled
+    int poll; // the poll (or feed) in which it was handled
 };
 
 struct Recorder {
     std::vector<Received> messages;
-    std::vector<BYTE> keys;  // the key after each key message
+    std::vector<BYTE> keys; // the key after each key message
     int disconnects = 0;
     int poll = 0;
     const CServerConnection* connection = nullptr;
@@ -57,7 +57,9 @@ inline void RecordDisconnect()
 class RecorderScope {
 public:
     explicit RecorderScope(const CServerConnection& connection)
-        : packet_(g_pfnOnPacket), disconnect_(g_pfnOnDisconnect), key_(g_pfnOnServerKey)
+        : packet_(g_pfnOnPacket),
+          disconnect_(g_pfnOnDisconnect),
+          key_(g_pfnOnServerKey)
     {
         Record() = Recorder{};
         Record().connection = &connection;
@@ -105,4 +107,4 @@ inline Bytes Concat(std::initializer_list<Bytes> parts)
     return all;
 }
 
-}  // namespace nettest
+} // namespace nettest

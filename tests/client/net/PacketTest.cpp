@@ -42,8 +42,8 @@ struct WriteRow {
     const char* name;
     int filler;
     std::function<void(CPacket&)> write;
-    int lengthAfter;  // body length after the write
-    Bytes appended;   // bytes expected after the filler
+    int lengthAfter; // body length after the write
+    Bytes appended; // bytes expected after the filler
 };
 
 TEST(PacketWriters, BoundsTable)
@@ -57,7 +57,11 @@ TEST(PacketWriters, BoundsTable)
         {"dword low byte first", 0, [](CPacket& p) { p.WriteDword(0xA1B2C3D4u); }, 4, {0xD4, 0xC3, 0xB2, 0xA1}},
         {"empty text", 0, [](CPacket& p) { p.WriteString(""); }, 3, {0x01, 0x00, 0x00}},
         {"text abc", 0, [](CPacket& p) { p.WriteString("abc"); }, 6, {0x04, 0x00, 0x61, 0x62, 0x63, 0x00}},
-        {"std::string text", 0, [](CPacket& p) { p.WriteString(std::string("ab")); }, 5, {0x03, 0x00, 0x61, 0x62, 0x00}},
+        {"std::string text",
+         0,
+         [](CPacket& p) { p.WriteString(std::string("ab")); },
+         5,
+         {0x03, 0x00, 0x61, 0x62, 0x00}},
         {"null text writes nothing", 0, [](CPacket& p) { p.WriteString(static_cast<const char*>(nullptr)); }, 0, {}},
         {"dword at 4088 fits", 4088, [](CPacket& p) { p.WriteDword(0x01020304u); }, 4092, {0x04, 0x03, 0x02, 0x01}},
         {"dword at 4089 skipped", 4089, [](CPacket& p) { p.WriteDword(0x01020304u); }, 4089, {}},
@@ -66,7 +70,10 @@ TEST(PacketWriters, BoundsTable)
         {"word at 4091 skipped", 4091, [](CPacket& p) { p.WriteWord(0xBEEF); }, 4091, {}},
         {"byte at 4091 fits", 4091, [](CPacket& p) { p.WriteByte(0x42); }, 4092, {0x42}},
         {"byte at 4092 skipped", 4092, [](CPacket& p) { p.WriteByte(0x42); }, 4092, {}},
-        {"text ending at 4092", 4086, [](CPacket& p) { p.WriteString("abc"); }, 4092,
+        {"text ending at 4092",
+         4086,
+         [](CPacket& p) { p.WriteString("abc"); },
+         4092,
          {0x04, 0x00, 0x61, 0x62, 0x63, 0x00}},
         {"text one past: not even its length", 4087, [](CPacket& p) { p.WriteString("abc"); }, 4087, {}},
         {"empty text at 4089", 4089, [](CPacket& p) { p.WriteString(""); }, 4092, {0x01, 0x00, 0x00}},
@@ -136,9 +143,9 @@ TEST(PacketWriters, HeaderAndRestart)
 // What one read leaves: the value (or the untouched sentinel) and the read position.
 struct ReadRow {
     const char* name;
-    Bytes body;      // written into a fresh packet
-    Bytes stale;     // bytes left in the buffer behind the body, from an earlier message
-    int skip;        // bytes read (as u8) before the row's read
+    Bytes body; // written into a fresh packet
+    Bytes stale; // bytes left in the buffer behind the body, from an earlier message
+    int skip; // bytes read (as u8) before the row's read
     std::function<std::string(CPacket&)> read;
     std::string expected;
     int positionAfter;
@@ -206,16 +213,31 @@ TEST(PacketReaders, BoundsTable)
         {"u16 at 4091 unchanged", full, {}, 4091, ReadU16, std::to_string(0xEEEE), 4091},
         {"u32 at 4088 of 4092", full, {}, 4088, ReadU32, std::to_string(0x33333333u), 4092},
         {"u32 at 4089 unchanged", full, {}, 4089, ReadU32, std::to_string(0xEEEEEEEEu), 4089},
-        {"u64 at 4084 of 4092", full, {}, 4084, ReadU64, std::to_string(0x33333333u) + "/" + std::to_string(0x33333333u),
+        {"u64 at 4084 of 4092",
+         full,
+         {},
+         4084,
+         ReadU64,
+         std::to_string(0x33333333u) + "/" + std::to_string(0x33333333u),
          4092},
-        {"u64 at 4085 unchanged", full, {}, 4085, ReadU64,
-         std::to_string(0xEEEEEEEEu) + "/" + std::to_string(0xEEEEEEEEu), 4085},
+        {"u64 at 4085 unchanged",
+         full,
+         {},
+         4085,
+         ReadU64,
+         std::to_string(0xEEEEEEEEu) + "/" + std::to_string(0xEEEEEEEEu),
+         4085},
         // A short message: the bytes behind its body belong to no field of it.
         {"u32 past a 1-byte body", {0x10}, {0x20, 0x30, 0x40, 0x50}, 0, ReadU32, std::to_string(0xEEEEEEEEu), 0},
         {"u16 half inside", {0x10}, {0x20, 0x30}, 0, ReadU16, std::to_string(0xEEEE), 0},
         {"u8 after the end", {0x10}, {0x20}, 1, ReadU8, "ee", 1},
-        {"u64 with 7 bytes", {1, 2, 3, 4, 5, 6, 7}, {8}, 0, ReadU64,
-         std::to_string(0xEEEEEEEEu) + "/" + std::to_string(0xEEEEEEEEu), 0},
+        {"u64 with 7 bytes",
+         {1, 2, 3, 4, 5, 6, 7},
+         {8},
+         0,
+         ReadU64,
+         std::to_string(0xEEEEEEEEu) + "/" + std::to_string(0xEEEEEEEEu),
+         0},
         {"u8 of an empty body", {}, {0x99}, 0, ReadU8, "ee", 0},
         {"text abc keeps its zero", {0x04, 0x00, 'a', 'b', 'c', 0x00}, {}, 0, ReadText, "61626300#4", 6},
         {"text length 0", {0x00, 0x00, 0x41}, {}, 0, ReadText, "#0", 2},
@@ -322,4 +344,4 @@ TEST(PacketScramble, RandomRoundTrip)
     }
 }
 
-}  // namespace
+} // namespace

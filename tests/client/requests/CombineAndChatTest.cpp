@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "RequestCapture.h"
+#include "data/WordFilter.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "requests/Requests.h"
-#include "data/WordFilter.h"
 #include "writers/WordFilterWriter.h"
 
 namespace requests_test {

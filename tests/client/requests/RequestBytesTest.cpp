@@ -1,8 +1,8 @@
 // The bytes each builder hands to the send gate, written out by hand from the message layouts.
 #include <functional>
 
-#include "data/ClientApp.h"
 #include "RequestCapture.h"
+#include "data/ClientApp.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/WindowIds.h"
@@ -112,15 +112,15 @@ const ByteRow kRows[] = {
     {"monster info carries the current map", [] { SendMonsterInfo(0x0777); }, 0x352B, "77 07 00 00 | 34 33 32 31"},
     {"pet info carries the current map", [] { SendPetInfo(0x0501); }, 0x3537, "01 05 00 00 | 34 33 32 31"},
     {"pet data: the current map first", [] { SendPetData(0x0501); }, 0x353D, "34 33 32 31 | 01 05 00 00"},
-    {"pet sack drop writes the height twice",
-     [] { SendPetSackDrop(0x0501, 0x0602, 1, 4, 0x0010, 0x0020, 7, 9); }, 0x355B,
-     "01 05 00 00 | 02 06 00 00 | 01 | 04 | 10 00 | 20 00 | 07 | 07 | 09 00 00 00"},
+    {"pet sack drop writes the height twice", [] { SendPetSackDrop(0x0501, 0x0602, 1, 4, 0x0010, 0x0020, 7, 9); },
+     0x355B, "01 05 00 00 | 02 06 00 00 | 01 | 04 | 10 00 | 20 00 | 07 | 07 | 09 00 00 00"},
     {"pet sack drop at x 2048", [] { SendPetSackDrop(0x0501, 0x0602, 1, 4, 2048, 0x0020, 7, 9); }, 0, nullptr},
     {"pet pickup at z 2048", [] { SendPetPickup(1, 2, 3, 10, 2048, 255, 255, 4, 5); }, 0, nullptr},
     {"pet move at x 2048", [] { SendPetMove(0x0501, 2048, 1, 1, 1, 1, 1, 1, 1, 1); }, 0, nullptr},
     {"pet stop", [] { SendPetStop(0x0501, 0x0010, 0x0020, 3, 90, 1); }, 0x350B,
      "01 05 00 00 | 10 00 | 20 00 | 03 | 5A 00 | 01"},
-    {"monster info list", [] {
+    {"monster info list",
+     [] {
          const DWORD ids[] = {0x0777};
          SendMonsterInfoList(10, ids, 1);
      },
@@ -139,7 +139,8 @@ const ByteRow kRows[] = {
     {"recall point always leads with 1", [] { SendRecallPointSet(0, kItemUid, 2, 3); }, 0x4249,
      "01 | CD AB 00 00 | 02 | 03"},
     {"item repair", [] { SendItemRepair(kItemUid, 0, 5); }, 0x4228, "CD AB 00 00 | 00 | 05"},
-    {"ground item info list", [] {
+    {"ground item info list",
+     [] {
          const DWORD ids[] = {0x11, 0x22};
          SendGroundItemInfoList(0x0100, ids, 2);
      },
@@ -159,25 +160,47 @@ const ByteRow kRows[] = {
      0, nullptr},
     {"plain 0x3B request", [] { SendPartyInvite(kOwnId, kMonsterId, 0, 1); }, 0x3B46,
      "54 53 52 51 | 0D 0C 0B 0A | 00 | 01"},
-    {"plain 0x3A request", [] { SendGuildBoardWrite(5, "t", "xy"); }, 0x3A4C, "05 00 00 00 | 02 00 74 00 | 03 00 78 79 00"},
+    {"plain 0x3A request", [] { SendGuildBoardWrite(5, "t", "xy"); }, 0x3A4C,
+     "05 00 00 00 | 02 00 74 00 | 03 00 78 79 00"},
     {"plain 0x37 request", [] { SendGuildWarRequest(1, 999, 2); }, 0x3719, "01 00 00 00 | E7 03 00 00 | 02"},
     {"plain 0x32 request", [] { SendQuestBegin(300); }, 0x3205, "2C 01 00 00"},
 
     // Chat.
-    {"a leading % makes a kind-2 chat of the rest", [] { SendChat(sChatRequest{0, 0, "%hello", ""}); }, 0x3E01,
-     "02 | 00 00 00 00 | 06 00 68 65 6C 6C 6F 00 | 01 00 00"},
-    {"a % inside the text stays", [] { SendChat(sChatRequest{0, 0, "a%", ""}); }, 0x3E01,
-     "00 | 00 00 00 00 | 03 00 61 25 00 | 01 00 00"},
-    {"whisper: value and name", [] { SendChat(sChatRequest{1, 0x10, "hi", "bob"}); }, 0x3E01,
-     "01 | 10 00 00 00 | 03 00 68 69 00 | 04 00 62 6F 62 00"},
-    {"kind 10 carries the current item's container and slot", [] { SendChat(sChatRequest{10, 0, "hi", "bob"}); },
+    {"a leading % makes a kind-2 chat of the rest",
+     [] {
+         SendChat(sChatRequest{0, 0, "%hello", ""});
+     },
+     0x3E01, "02 | 00 00 00 00 | 06 00 68 65 6C 6C 6F 00 | 01 00 00"},
+    {"a % inside the text stays",
+     [] {
+         SendChat(sChatRequest{0, 0, "a%", ""});
+     },
+     0x3E01, "00 | 00 00 00 00 | 03 00 61 25 00 | 01 00 00"},
+    {"whisper: value and name",
+     [] {
+         SendChat(sChatRequest{1, 0x10, "hi", "bob"});
+     },
+     0x3E01, "01 | 10 00 00 00 | 03 00 68 69 00 | 04 00 62 6F 62 00"},
+    {"kind 10 carries the current item's container and slot",
+     [] {
+         SendChat(sChatRequest{10, 0, "hi", "bob"});
+     },
      0x3E01, "0A | 00 00 00 00 | 03 00 68 69 00 | 02 | 09"},
-    {"kind 11 carries the current item's container and slot", [] { SendChat(sChatRequest{11, 0, "hi", "bob"}); },
+    {"kind 11 carries the current item's container and slot",
+     [] {
+         SendChat(sChatRequest{11, 0, "hi", "bob"});
+     },
      0x3E01, "0B | 00 00 00 00 | 03 00 68 69 00 | 02 | 09"},
-    {"kind 12 carries the current item's container and slot", [] { SendChat(sChatRequest{12, 0, "hi", ""}); },
+    {"kind 12 carries the current item's container and slot",
+     [] {
+         SendChat(sChatRequest{12, 0, "hi", ""});
+     },
      0x3E01, "0C | 00 00 00 00 | 03 00 68 69 00 | 02 | 09"},
-    {"kind 13 carries the name", [] { SendChat(sChatRequest{13, 0, "hi", "bob"}); }, 0x3E01,
-     "0D | 00 00 00 00 | 03 00 68 69 00 | 04 00 62 6F 62 00"},
+    {"kind 13 carries the name",
+     [] {
+         SendChat(sChatRequest{13, 0, "hi", "bob"});
+     },
+     0x3E01, "0D | 00 00 00 00 | 03 00 68 69 00 | 04 00 62 6F 62 00"},
     {"kind 15 carries the current item's container and slot", [] { SendChat(15, 7, "hi", "bob"); }, 0x3E01,
      "0F | 07 00 00 00 | 03 00 68 69 00 | 02 | 09"},
     {"kind 16 carries the name", [] { SendChat(16, 0, "hi", "bob"); }, 0x3E01,

@@ -87,7 +87,8 @@ TEST_F(IntroLogoTest, BothLogosLoadFromTheLogoPackage)
         const std::vector<sScreenVertex> v = QuadVertices(scene.GetLogoQuad(static_cast<int>(q)));
         ASSERT_EQ(v.size(), 4u);
         const float left = edges[q][0], right = edges[q][1], top = edges[q][2], bottom = edges[q][3];
-        const float expected[4][4] = {{left, bottom, 0, 1}, {left, top, 0, 0}, {right, bottom, 1, 1}, {right, top, 1, 0}};
+        const float expected[4][4] = {
+            {left, bottom, 0, 1}, {left, top, 0, 0}, {right, bottom, 1, 1}, {right, top, 1, 0}};
         for (int i = 0; i < 4; ++i) {
             EXPECT_FLOAT_EQ(v[i].x, expected[i][0]);
             EXPECT_FLOAT_EQ(v[i].y, expected[i][1]);

@@ -85,8 +85,8 @@ TEST_F(FadeTest, AlphaFollowsTheClockAndTheCallbackRunsOnceAfterTheEnd)
         int callbacks;
     };
     const Step steps[] = {
-        {0, 0.0f, 1.0f, 0},     {250, 0.25f, 0.75f, 0}, {500, 0.5f, 0.5f, 0},
-        {1000, 1.0f, 0.0f, 0},  {1001, 1.0f, 0.0f, 1},  {1500, 1.0f, 0.0f, 1},
+        {0, 0.0f, 1.0f, 0},    {250, 0.25f, 0.75f, 0}, {500, 0.5f, 0.5f, 0},
+        {1000, 1.0f, 0.0f, 0}, {1001, 1.0f, 0.0f, 1},  {1500, 1.0f, 0.0f, 1},
     };
     for (int fadeOut = 0; fadeOut <= 1; ++fadeOut) {
         SCOPED_TRACE(fadeOut ? "fade out" : "fade in");

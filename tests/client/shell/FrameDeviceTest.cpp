@@ -12,8 +12,8 @@
 #include "interface/UIEventHandlers.h"
 #include "world/WorldGlobals.h"
 
-#include "shell/FrameLoop.h"
 #include "shell/Fade.h"
+#include "shell/FrameLoop.h"
 
 namespace {
 
@@ -61,7 +61,9 @@ TEST_F(FrameDeviceTest, TheCooperativeLevelDecidesWhetherTheFrameRuns)
         {"usable", D3D_OK, false, {C::TestCooperativeLevel, C::Clear, C::BeginScene, C::EndScene, C::Present}},
         {"lost", D3DERR_DEVICELOST, false, {C::TestCooperativeLevel}},
         {"reset refused", D3DERR_DEVICENOTRESET, true, {C::TestCooperativeLevel, C::Reset}},
-        {"reset", D3DERR_DEVICENOTRESET, false,
+        {"reset",
+         D3DERR_DEVICENOTRESET,
+         false,
          {C::TestCooperativeLevel, C::Reset, C::Clear, C::BeginScene, C::EndScene, C::Present}},
     };
     for (const Case& c : cases) {
@@ -146,10 +148,14 @@ TEST_F(FrameDeviceTest, TheFadeQuadIsDrawnBlendedUntilItIsUncovered)
     for (const RecordedCall& call : device.Calls())
         if (call.call == D3DCall::SetRenderState)
             states.emplace_back(call.args[0], call.args[1]);
-    const std::vector<std::pair<DWORD, DWORD>> expectedStates = {
-        {D3DRS_FOGENABLE, 0}, {D3DRS_LIGHTING, 0}, {D3DRS_ALPHABLENDENABLE, 1}, {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
-        {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}, {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1},
-        {D3DRS_LIGHTING, 1}, {D3DRS_FOGENABLE, 1}};
+    const std::vector<std::pair<DWORD, DWORD>> expectedStates = {{D3DRS_FOGENABLE, 0},
+                                                                 {D3DRS_LIGHTING, 0},
+                                                                 {D3DRS_ALPHABLENDENABLE, 1},
+                                                                 {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+                                                                 {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+                                                                 {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1},
+                                                                 {D3DRS_LIGHTING, 1},
+                                                                 {D3DRS_FOGENABLE, 1}};
     EXPECT_EQ(states, expectedStates);
     const RecordedCall* draw = device.Last(D3DCall::DrawPrimitive);
     ASSERT_NE(draw, nullptr);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "data/ClientApp.h"
 #include "QuorGameEngine/Sound.h"
+#include "data/ClientApp.h"
 #include "fmod/Observe.h"
 #include "fmod/fmod.h"
 #include "shell/FrameLoop.h"
@@ -79,11 +79,11 @@ TEST_F(QueuedSoundsTest, VolumeFallsWithTwoAndAHalfTimesTheDistanceAndFarSoundsA
     };
     // Step 10 is volume 255; distance x 2.5 truncated is taken off.
     const Case cases[] = {
-        {0.0f, 0.0f, 10, 255},     // on the spot
-        {30.0f, 40.0f, 20, 130},   // 50 units: 125 off
-        {-40.0f, 0.0f, 30, 155},   // 40 units: 100 off
-        {0.0f, -101.0f, 40, 3},    // 252.5 off, truncated to 252
-        {102.5f, 0.0f, 50, -1},    // 256.25: beyond 255, not played
+        {0.0f, 0.0f, 10, 255}, // on the spot
+        {30.0f, 40.0f, 20, 130}, // 50 units: 125 off
+        {-40.0f, 0.0f, 30, 155}, // 40 units: 100 off
+        {0.0f, -101.0f, 40, 3}, // 252.5 off, truncated to 252
+        {102.5f, 0.0f, 50, -1}, // 256.25: beyond 255, not played
         {0.0f, 200.0f, 60, -1},
     };
     g_GameOption.dwEffectVolume = 10;
@@ -101,8 +101,8 @@ TEST_F(QueuedSoundsTest, ALowerStepStartsLowerAndNeverGoesBelowSilence)
 {
     g_GameOption.dwEffectVolume = 4; // volume 100
     PlaceSelf(0.0f, 0.0f);
-    Queue(10.0f, 0.0f, 70);  // 25 off: 75
-    Queue(50.0f, 0.0f, 80);  // 125 off: below 0, so silent and not started
+    Queue(10.0f, 0.0f, 70); // 25 off: 75
+    Queue(50.0f, 0.0f, 80); // 125 off: below 0, so silent and not started
     PlayQueuedSounds();
     EXPECT_EQ(VolumeOfPan(70), 75);
     EXPECT_EQ(VolumeOfPan(80), -1);

@@ -7,8 +7,8 @@
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "net/ServerConnection.h"
-#include "shell/ClientStartup.h"
 #include "scenes/Scene.h"
+#include "shell/ClientStartup.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ protected:
     {
         g_sent.clear();
         g_pfnSendCaptureHook = [](const BYTE* message, int size) {
-            g_sent.push_back({static_cast<WORD>(message[0] | (message[1] << 8)),
-                              std::vector<BYTE>(message + 4, message + size)});
+            g_sent.push_back(
+                {static_cast<WORD>(message[0] | (message[1] << 8)), std::vector<BYTE>(message + 4, message + size)});
         };
         // No socket: what passes the gate goes nowhere.
         g_ServerConnection.bConnected = 1;

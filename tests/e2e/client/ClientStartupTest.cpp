@@ -7,16 +7,16 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include "ChildProcess.h"
-#include "shared/GameSite.h"
 #include "ScopedTempDir.h"
+#include "shared/GameSite.h"
 #include "writers/ClientInstallWriter.h"
 #include "writers/ImageWriter.h"
 #include "writers/WriteFile.h"
@@ -95,7 +95,8 @@ private:
         image.height = height;
         for (unsigned y = 0; y < height; ++y)
             for (unsigned x = 0; x < width; ++x)
-                image.pixels.push_back(0xFF000000u | (XGetPixel(grabbed, static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFFu));
+                image.pixels.push_back(0xFF000000u |
+                                       (XGetPixel(grabbed, static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFFu));
         XDestroyImage(grabbed);
         return image;
     }
@@ -141,8 +142,7 @@ protected:
                                      // LeakSanitizer's tracer intermittently crashes on the thread-local
                                      // blocks of system libraries SDL unloads at exit; the client keeps
                                      // ASan and UBSan, the unit suites keep the leak check.
-                                     "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1",
-                                     "QUOR_INPUT_SCRIPT=" + scriptPath,
+                                     "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1", "QUOR_INPUT_SCRIPT=" + scriptPath,
                                      "QUOR_FRAME_REPORT=" + ReportPath(name)},
             StderrPath(name));
         EXPECT_TRUE(child->Started());
@@ -182,8 +182,9 @@ TEST_F(ClientStartupTest, AStartByHandIsRefusedWithTheWebSiteBox)
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
     const std::string errors = ReadWholeFile(StderrPath("run"));
-    EXPECT_NE(errors.find(std::string("[Error] Please visit to the ") + GAME_WEB_SITE + " and login in for game start\n"),
-              std::string::npos)
+    EXPECT_NE(
+        errors.find(std::string("[Error] Please visit to the ") + GAME_WEB_SITE + " and login in for game start\n"),
+        std::string::npos)
         << errors;
     // No window, no frames, and the launcher's server list stays where it was.
     EXPECT_TRUE(Report().empty());
@@ -308,8 +309,9 @@ TEST_F(ClientStartupTest, StartUpFailuresShowTheirBoxAndEndWithMinusOne)
     };
     const Case cases[] = {
         // "[] cdata.dat 파일을 찾을수 없습니다": an empty caption.
-        {"no word filter", true, false, "[] cdata.dat \xED\x8C\x8C\xEC\x9D\xBC\xEC\x9D\x84 \xEC\xB0\xBE\xEC\x9D\x84\xEC\x88\x98 "
-                                        "\xEC\x97\x86\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4\n"},
+        {"no word filter", true, false,
+         "[] cdata.dat \xED\x8C\x8C\xEC\x9D\xBC\xEC\x9D\x84 \xEC\xB0\xBE\xEC\x9D\x84\xEC\x88\x98 "
+         "\xEC\x97\x86\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4\n"},
         {"no settings", false, true, ""},
     };
     for (const Case& c : cases) {

@@ -11,8 +11,11 @@
 #include "QuorGameEngine/FastMath.h"
 
 namespace QuorGameEngine {
-inline void PrintTo(const Vector3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
-}  // namespace QuorGameEngine
+inline void PrintTo(const Vector3& v, std::ostream* os)
+{
+    *os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
+} // namespace QuorGameEngine
 
 namespace CameraTest {
 
@@ -69,4 +72,4 @@ private:
     CCamera* m_savedCamera = nullptr;
 };
 
-}  // namespace CameraTest
+} // namespace CameraTest

@@ -12,8 +12,8 @@ namespace {
 
 using QuorGameEngine::EndScene;
 using QuorGameEngine::Frustum;
-using QuorGameEngine::Matrix4x4;
 using QuorGameEngine::g_pCurrentCamera;
+using QuorGameEngine::Matrix4x4;
 
 void ExpectSameMatrix(const Matrix4x4& actual, const Matrix4x4& expected, const char* what)
 {
@@ -172,5 +172,5 @@ TEST_F(CameraFixture, CopiesTakeEveryField)
     }
 }
 
-}  // namespace
-}  // namespace CameraTest
+} // namespace
+} // namespace CameraTest

@@ -25,8 +25,8 @@ protected:
         windowClass.lpfnWndProc = DefWindowProcA;
         windowClass.lpszClassName = "QuorDeviceTest";
         RegisterClassA(&windowClass);
-        m_window = CreateWindowExA(0, "QuorDeviceTest", "Quor", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr, nullptr,
-                                   nullptr);
+        m_window =
+            CreateWindowExA(0, "QuorDeviceTest", "Quor", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(m_window, nullptr);
         g_EngineInfo.hWnd = m_window;
         SetMessageBoxHook([this](const std::string& text, const std::string& caption, UINT) {

@@ -18,9 +18,8 @@ struct TimerAtLoad {
     DWORD curTime, lastFrameTime, delta, targetFps, targetFrameTime, curFps, curFpsTime;
     float scale, frameCount;
 };
-const TimerAtLoad kAtLoad{g_dwCurTime,      g_dwLastFrameTime, g_dwLastFrameDeltaTime,
-                          g_dwTargetFPS,    g_dwTargetFrameTime, g_dwCurFPS,
-                          g_dwCurFPSTime,   g_fFrameScale,     g_fFrameCount};
+const TimerAtLoad kAtLoad{g_dwCurTime, g_dwLastFrameTime, g_dwLastFrameDeltaTime, g_dwTargetFPS, g_dwTargetFrameTime,
+                          g_dwCurFPS,  g_dwCurFPSTime,    g_fFrameScale,          g_fFrameCount};
 
 class FrameTimerTest : public ::testing::Test {
 protected:

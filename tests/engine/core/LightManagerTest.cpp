@@ -39,9 +39,18 @@ void PrintTo(const LightCall& c, std::ostream* os)
     *os << ")";
 }
 
-LightCall Off(DWORD index) { return {D3DCall::LightEnable, index, FALSE}; }
-LightCall On(DWORD index) { return {D3DCall::LightEnable, index, TRUE}; }
-LightCall Set(DWORD index) { return {D3DCall::SetLight, index, 0}; }
+LightCall Off(DWORD index)
+{
+    return {D3DCall::LightEnable, index, FALSE};
+}
+LightCall On(DWORD index)
+{
+    return {D3DCall::LightEnable, index, TRUE};
+}
+LightCall Set(DWORD index)
+{
+    return {D3DCall::SetLight, index, 0};
+}
 
 // A camera at the origin looking along +z with a field of view of pi/2 and aspect 1: a point
 // is inside when |x| < z, |y| < z and it lies between the near plane (z above 100/199, as
@@ -96,15 +105,15 @@ private:
 
 TEST_F(LightManagerTest, SelectsDirectionalLightsAndPointLightsInTheFrustum)
 {
-    AddLight(D3DLIGHT_POINT, 1, 0, 0, 50);         // 1: inside
-    AddLight(D3DLIGHT_POINT, 1, 0, 0, 150);        // 2: beyond the far plane
-    AddLight(D3DLIGHT_POINT, 0, 0, 0, 50);         // 3: inside but disabled
-    AddLight(D3DLIGHT_SPOT, 1, 0, 0, 50);          // 4: spot lights are never selected
-    AddLight(D3DLIGHT_DIRECTIONAL, 0, 0, 0, 0);    // 5: disabled directional
-    AddLight(D3DLIGHT_POINT, 1, 10.05f, 0, 10);    // 6: just outside the right plane
-    AddLight(D3DLIGHT_POINT, 1, 9.95f, 0, 10);     // 7: just inside it
+    AddLight(D3DLIGHT_POINT, 1, 0, 0, 50); // 1: inside
+    AddLight(D3DLIGHT_POINT, 1, 0, 0, 150); // 2: beyond the far plane
+    AddLight(D3DLIGHT_POINT, 0, 0, 0, 50); // 3: inside but disabled
+    AddLight(D3DLIGHT_SPOT, 1, 0, 0, 50); // 4: spot lights are never selected
+    AddLight(D3DLIGHT_DIRECTIONAL, 0, 0, 0, 0); // 5: disabled directional
+    AddLight(D3DLIGHT_POINT, 1, 10.05f, 0, 10); // 6: just outside the right plane
+    AddLight(D3DLIGHT_POINT, 1, 9.95f, 0, 10); // 7: just inside it
     AddLight(D3DLIGHT_DIRECTIONAL, 1, 0, 0, -500); // 8: directional, wherever it is
-    AddLight(D3DLIGHT_POINT, 1, 0, 0, -5);         // 9: behind the camera
+    AddLight(D3DLIGHT_POINT, 1, 0, 0, -5); // 9: behind the camera
 
     EXPECT_EQ(m_lights.PrepareRender(), 1);
     std::vector<LightCall> expected;
@@ -121,7 +130,7 @@ TEST_F(LightManagerTest, SelectsDirectionalLightsAndPointLightsInTheFrustum)
 
 TEST_F(LightManagerTest, DeviceLightTableIsSparseAndHoldsTheRecords)
 {
-    AddLight(D3DLIGHT_POINT, 1, 0, 0, 500);  // 1: out of view this frame
+    AddLight(D3DLIGHT_POINT, 1, 0, 0, 500); // 1: out of view this frame
     CLight* seen = AddLight(D3DLIGHT_POINT, 1, 1, 1, 20);
     seen->m_Light.Range = 12.0f;
     seen->m_Light.Attenuation1 = 0.5f;
@@ -162,8 +171,8 @@ TEST_F(LightManagerTest, WithoutACameraNothingIsSelectedOrSwitched)
 
 TEST_F(LightManagerTest, SelectionFollowsTheCameraFromFrameToFrame)
 {
-    AddLight(D3DLIGHT_POINT, 1, 0, 0, 50);   // 1: ahead of the first view
-    AddLight(D3DLIGHT_POINT, 1, 0, 0, -50);  // 2: ahead once the camera turns round
+    AddLight(D3DLIGHT_POINT, 1, 0, 0, 50); // 1: ahead of the first view
+    AddLight(D3DLIGHT_POINT, 1, 0, 0, -50); // 2: ahead once the camera turns round
     m_lights.PrepareRender();
     m_lights.Render();
 
@@ -243,4 +252,4 @@ TEST(LightManager, IsARenderObjectOfTypeFour)
     EXPECT_EQ(object.IsValid(), 1);
 }
 
-}  // namespace
+} // namespace

@@ -107,8 +107,8 @@ protected:
         windowClass.lpfnWndProc = FrameWindowProc;
         windowClass.lpszClassName = "CameraLitBox";
         RegisterClassA(&windowClass);
-        m_window.reset(CreateWindowExA(0, "CameraLitBox", "lit box", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                                       nullptr, nullptr, nullptr));
+        m_window.reset(CreateWindowExA(0, "CameraLitBox", "lit box", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                                       nullptr, nullptr));
         ASSERT_TRUE(m_window);
         QuorGameEngine::g_EngineInfo.hWnd = m_window.get();
         QuorGameEngine::g_EngineInfo.wWidth = kWidth;
@@ -201,9 +201,9 @@ TEST_F(LitBoxFrame, BoxUnderTheGlobalLight)
 
     const std::vector<NormalVertex> box = UnitBox();
     ASSERT_EQ(d->SetFVF(kNormalVertexFVF), D3D_OK);
-    ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(box.size() / 3), box.data(),
-                                 sizeof(NormalVertex)),
-              D3D_OK);
+    ASSERT_EQ(
+        d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(box.size() / 3), box.data(), sizeof(NormalVertex)),
+        D3D_OK);
     EXPECT_EQ(camera.IsUpdate(), 1);
     ASSERT_EQ(QuorGameEngine::EndScene(), 1);
     EXPECT_EQ(camera.IsUpdate(), 0) << "the scene end clears the current camera's flag";
@@ -235,4 +235,4 @@ TEST_F(LitBoxFrame, BoxUnderTheGlobalLight)
     ExpectColour(pixelAt(camera.WorldToScreen({1.3f, 0, 1.3f})), background, 0, "beside the box");
 }
 
-}  // namespace
+} // namespace

@@ -48,16 +48,11 @@ protected:
 TEST_F(MouseInputTest, ButtonEdgesLastOneFrame)
 {
     const MouseFrame frames[] = {
-        {true, false, 10, 20, {1, 1, 0}, {0, 0, 0}, 1},
-        {true, true, 10, 20, {1, 0, 0}, {1, 1, 0}, 0},
-        {false, true, 11, 20, {0, 0, 1}, {1, 0, 0}, 1},
-        {false, false, 11, 20, {0, 0, 0}, {0, 0, 1}, 0},
-        {false, false, 11, 21, {0, 0, 0}, {0, 0, 0}, 1},
-        {true, true, 11, 21, {1, 1, 0}, {1, 1, 0}, 0},
-        {false, false, 11, 21, {0, 0, 1}, {0, 0, 1}, 0},
-        {true, false, 1023, 767, {1, 1, 0}, {0, 0, 0}, 1},
-        {true, false, 1023, 767, {1, 0, 0}, {0, 0, 0}, 0},
-        {false, false, 0, 0, {0, 0, 1}, {0, 0, 0}, 1},
+        {true, false, 10, 20, {1, 1, 0}, {0, 0, 0}, 1},    {true, true, 10, 20, {1, 0, 0}, {1, 1, 0}, 0},
+        {false, true, 11, 20, {0, 0, 1}, {1, 0, 0}, 1},    {false, false, 11, 20, {0, 0, 0}, {0, 0, 1}, 0},
+        {false, false, 11, 21, {0, 0, 0}, {0, 0, 0}, 1},   {true, true, 11, 21, {1, 1, 0}, {1, 1, 0}, 0},
+        {false, false, 11, 21, {0, 0, 1}, {0, 0, 1}, 0},   {true, false, 1023, 767, {1, 1, 0}, {0, 0, 0}, 1},
+        {true, false, 1023, 767, {1, 0, 0}, {0, 0, 0}, 0}, {false, false, 0, 0, {0, 0, 1}, {0, 0, 0}, 1},
     };
     int n = 0;
     for (const MouseFrame& f : frames) {

@@ -71,10 +71,10 @@ struct Actions {
     friend bool operator==(const Actions&, const Actions&) = default;
     friend std::ostream& operator<<(std::ostream& out, const Actions& a)
     {
-        return out << "attack " << a.attack << " mugong " << a.mugong << " menu " << a.menu << " hp " << a.hp
-                   << " mp " << a.mp << " lock " << a.lock << " lockUp " << a.lockUp << " camera " << a.camera
-                   << " zoomIn " << a.zoomIn << " zoomOut " << a.zoomOut << " panLeft " << a.panLeft
-                   << " panRight " << a.panRight << " selLeft " << a.selLeft << " selRight " << a.selRight;
+        return out << "attack " << a.attack << " mugong " << a.mugong << " menu " << a.menu << " hp " << a.hp << " mp "
+                   << a.mp << " lock " << a.lock << " lockUp " << a.lockUp << " camera " << a.camera << " zoomIn "
+                   << a.zoomIn << " zoomOut " << a.zoomOut << " panLeft " << a.panLeft << " panRight " << a.panRight
+                   << " selLeft " << a.selLeft << " selRight " << a.selRight;
     }
 };
 

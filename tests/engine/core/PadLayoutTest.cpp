@@ -222,14 +222,14 @@ TEST_F(PadLayoutTest, Layout2CameraModeHoldsTheCursorFromTheNextFrame)
 
 TEST(ClearPad, ClearsEveryActionFlagButCameraAndTheSelectLevels)
 {
-    int* const cleared[] = {&QI::g_HP_Button_On,  &QI::g_MP_Button_On,     &QI::g_Lock_Button_On,
-                            &QI::g_Lock_Button_Up, &QI::g_Menu_Button_On,   &QI::g_Mugong_Button_On,
+    int* const cleared[] = {&QI::g_HP_Button_On,     &QI::g_MP_Button_On,   &QI::g_Lock_Button_On,
+                            &QI::g_Lock_Button_Up,   &QI::g_Menu_Button_On, &QI::g_Mugong_Button_On,
                             &QI::g_Attack_Button_On, &QI::g_Zoomin_Down,    &QI::g_Zoomout_Down,
-                            &QI::g_Pan_Left_Down,  &QI::g_Pan_Right_Down,   &QI::g_Sel_Left_Down,
+                            &QI::g_Pan_Left_Down,    &QI::g_Pan_Right_Down, &QI::g_Sel_Left_Down,
                             &QI::g_Sel_Right_Down};
     int* const kept[] = {&QI::g_PadCamera_Button_On, &QI::g_Sel_Left_On, &QI::g_Sel_Right_On};
-    int* const untouched[] = {&QI::g_Button0_On, &QI::g_Button3_Down, &QI::g_ButtonZ1_On, &QI::g_Pov_L_Down,
-                              &QI::g_bLButtonOn, &QI::g_bMouseMove};
+    int* const untouched[] = {&QI::g_Button0_On, &QI::g_Button3_Down, &QI::g_ButtonZ1_On,
+                              &QI::g_Pov_L_Down, &QI::g_bLButtonOn,   &QI::g_bMouseMove};
     for (int* flag : cleared)
         *flag = 1;
     for (int* flag : kept)

@@ -65,4 +65,4 @@ TEST(RenderObject, DerivedObjectsAreReachedThroughTheBase)
     EXPECT_EQ(log, expected);
 }
 
-}  // namespace
+} // namespace

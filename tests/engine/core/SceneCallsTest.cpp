@@ -96,14 +96,15 @@ TEST_F(SceneCalls, ATranslucentDebugBoxIsBlendedAndAnOpaqueOneIsNot)
     const RecordedCall* draw = m_device.Last(D3DCall::DrawIndexedPrimitiveUP);
     ASSERT_NE(draw, nullptr);
     EXPECT_EQ(draw->args[0], static_cast<DWORD>(D3DPT_TRIANGLELIST));
-    EXPECT_EQ(draw->args[2], 8u);   // vertices
-    EXPECT_EQ(draw->args[3], 12u);  // triangles
+    EXPECT_EQ(draw->args[2], 8u); // vertices
+    EXPECT_EQ(draw->args[3], 12u); // triangles
     EXPECT_EQ(draw->args[4], static_cast<DWORD>(D3DFMT_INDEX16));
-    EXPECT_EQ(draw->args[5], 24u);  // stride
+    EXPECT_EQ(draw->args[5], 24u); // stride
     ASSERT_EQ(draw->vertexData.size(), 8 * sizeof(BoundVertex));
     BoundVertex v[8];
     std::memcpy(v, draw->vertexData.data(), sizeof v);
-    const float expected[8][3] = {{1, 2, 3}, {1, 2, 6}, {4, 2, 6}, {4, 2, 3}, {1, 5, 3}, {1, 5, 6}, {4, 5, 6}, {4, 5, 3}};
+    const float expected[8][3] = {{1, 2, 3}, {1, 2, 6}, {4, 2, 6}, {4, 2, 3},
+                                  {1, 5, 3}, {1, 5, 6}, {4, 5, 6}, {4, 5, 3}};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(v[i].x, expected[i][0]) << "corner " << i;
         EXPECT_EQ(v[i].y, expected[i][1]) << "corner " << i;

@@ -9,7 +9,7 @@ namespace {
 struct ScreenCase {
     const char* name;
     Vector3 world;
-    Vector3 screen;  // x, y in pixels, z the view-space depth
+    Vector3 screen; // x, y in pixels, z the view-space depth
 };
 
 // Screen x = 400 + 400 x 0.75 vx / vz, screen y = 300 - 300 vy / vz, worked by hand from the
@@ -102,5 +102,5 @@ TEST_F(CameraFixture, CursorWorldUsesThisFramesMouse)
     QI::g_ptMouse = saved;
 }
 
-}  // namespace
-}  // namespace CameraTest
+} // namespace
+} // namespace CameraTest

@@ -28,10 +28,16 @@ struct PanCase {
 TEST_F(SoundPanTest, PanFollowsTheScreenColumn)
 {
     const PanCase cases[] = {
-        {"off-screen left", -50, 0}, {"left edge", 0, 0},         {"three pixels in", 3, 0},
-        {"four pixels in", 4, 1},    {"a quarter", 256, 64},      {"centre", 512, 128},
-        {"one left of the last column", 1019, 254}, {"last column", 1023, 255},
-        {"right edge", 1024, 255},   {"off-screen right", 2000, 255},
+        {"off-screen left", -50, 0},
+        {"left edge", 0, 0},
+        {"three pixels in", 3, 0},
+        {"four pixels in", 4, 1},
+        {"a quarter", 256, 64},
+        {"centre", 512, 128},
+        {"one left of the last column", 1019, 254},
+        {"last column", 1023, 255},
+        {"right edge", 1024, 255},
+        {"off-screen right", 2000, 255},
     };
     for (const PanCase& c : cases) {
         long volume = 77;
@@ -96,5 +102,5 @@ TEST_F(SoundPanTest, RegisteredSoundsJoinTheFrameQueue)
     FX::Clear_FX();
 }
 
-}  // namespace
-}  // namespace CameraTest
+} // namespace
+} // namespace CameraTest

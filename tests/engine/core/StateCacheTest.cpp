@@ -20,7 +20,7 @@ IDirect3DIndexBuffer9* const kIndicesA = reinterpret_cast<IDirect3DIndexBuffer9*
 
 struct Step {
     enum Kind { ClearCache, FVF, Texture, Stream, Indices } kind;
-    DWORD value = 0;        // format, stage or stride
+    DWORD value = 0; // format, stage or stride
     const void* object = nullptr;
     bool forwarded = false;
 };
@@ -34,28 +34,52 @@ struct Scenario {
 TEST(StateCache, ForwardsExactlyTheChangedSettings)
 {
     const Scenario scenarios[] = {
-        {"the same texture twice on stage 0 sends one call", true,
+        {"the same texture twice on stage 0 sends one call",
+         true,
          {{Step::Texture, 0, kTextureA, true}, {Step::Texture, 0, kTextureA, false}}},
-        {"the same texture on stage 1 is another pair", true,
-         {{Step::Texture, 0, kTextureA, true}, {Step::Texture, 1, kTextureA, true}, {Step::Texture, 1, kTextureA, false},
+        {"the same texture on stage 1 is another pair",
+         true,
+         {{Step::Texture, 0, kTextureA, true},
+          {Step::Texture, 1, kTextureA, true},
+          {Step::Texture, 1, kTextureA, false},
           {Step::Texture, 0, kTextureA, true}}},
-        {"a new texture on the same stage", true,
+        {"a new texture on the same stage",
+         true,
          {{Step::Texture, 0, kTextureA, true}, {Step::Texture, 0, kTextureB, true}}},
-        {"after Clear no stage is remembered, so a null texture is sent", true,
+        {"after Clear no stage is remembered, so a null texture is sent",
+         true,
          {{Step::Texture, 0, nullptr, true}, {Step::Texture, 0, nullptr, false}}},
-        {"after Clear format 0 is skipped and any other sent", true,
-         {{Step::FVF, 0, nullptr, false}, {Step::FVF, 0x144, nullptr, true}, {Step::FVF, 0x144, nullptr, false},
-          {Step::FVF, 0x142, nullptr, true}, {Step::FVF, 0, nullptr, true}}},
-        {"a new stride with the same buffer is not forwarded", true,
-         {{Step::Stream, 28, kBufferA, true}, {Step::Stream, 32, kBufferA, false}, {Step::Stream, 32, kBufferB, true},
+        {"after Clear format 0 is skipped and any other sent",
+         true,
+         {{Step::FVF, 0, nullptr, false},
+          {Step::FVF, 0x144, nullptr, true},
+          {Step::FVF, 0x144, nullptr, false},
+          {Step::FVF, 0x142, nullptr, true},
+          {Step::FVF, 0, nullptr, true}}},
+        {"a new stride with the same buffer is not forwarded",
+         true,
+         {{Step::Stream, 28, kBufferA, true},
+          {Step::Stream, 32, kBufferA, false},
+          {Step::Stream, 32, kBufferB, true},
           {Step::Stream, 28, kBufferA, true}}},
-        {"indices", true,
-         {{Step::Indices, 0, kIndicesA, true}, {Step::Indices, 0, kIndicesA, false}, {Step::Indices, 0, nullptr, true}}},
-        {"Clear forgets everything", true,
-         {{Step::FVF, 0x144, nullptr, true}, {Step::Texture, 0, kTextureA, true}, {Step::Stream, 28, kBufferA, true},
-          {Step::Indices, 0, kIndicesA, true}, {Step::ClearCache}, {Step::FVF, 0x144, nullptr, true},
-          {Step::Texture, 0, kTextureA, true}, {Step::Stream, 28, kBufferA, true}, {Step::Indices, 0, kIndicesA, true}}},
-        {"a fresh cache holds format 0 and stage 0 with no texture", false,
+        {"indices",
+         true,
+         {{Step::Indices, 0, kIndicesA, true},
+          {Step::Indices, 0, kIndicesA, false},
+          {Step::Indices, 0, nullptr, true}}},
+        {"Clear forgets everything",
+         true,
+         {{Step::FVF, 0x144, nullptr, true},
+          {Step::Texture, 0, kTextureA, true},
+          {Step::Stream, 28, kBufferA, true},
+          {Step::Indices, 0, kIndicesA, true},
+          {Step::ClearCache},
+          {Step::FVF, 0x144, nullptr, true},
+          {Step::Texture, 0, kTextureA, true},
+          {Step::Stream, 28, kBufferA, true},
+          {Step::Indices, 0, kIndicesA, true}}},
+        {"a fresh cache holds format 0 and stage 0 with no texture",
+         false,
          {{Step::FVF, 0, nullptr, false}, {Step::Texture, 0, nullptr, false}, {Step::Texture, 1, nullptr, true}}},
     };
     for (const Scenario& scenario : scenarios) {
@@ -100,8 +124,8 @@ TEST(StateCache, ForwardsExactlyTheChangedSettings)
                 break;
             case Step::Stream:
                 EXPECT_EQ(call.call, D3DCall::SetStreamSource);
-                EXPECT_EQ(call.args[0], 0u);  // stream 0
-                EXPECT_EQ(call.args[1], 0u);  // offset 0
+                EXPECT_EQ(call.args[0], 0u); // stream 0
+                EXPECT_EQ(call.args[1], 0u); // offset 0
                 EXPECT_EQ(call.args[2], step.value);
                 EXPECT_EQ(call.object, step.object);
                 break;

@@ -163,4 +163,4 @@ TEST(Trigger, DeletedThroughTheBase)
     EXPECT_EQ(destroyed, 1);
 }
 
-}  // namespace
+} // namespace

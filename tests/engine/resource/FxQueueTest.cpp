@@ -9,12 +9,14 @@ using namespace QuorGameEngine;
 using namespace SoundTest;
 
 // Stand-ins for samples where nothing is played: only their addresses are compared.
-FSOUND_SAMPLE* FakeSample(int n) {
+FSOUND_SAMPLE* FakeSample(int n)
+{
     static char storage[64];
     return reinterpret_cast<FSOUND_SAMPLE*>(&storage[n]);
 }
 
-void ExpectEmptySlot(unsigned slot) {
+void ExpectEmptySlot(unsigned slot)
+{
     const QuorFX::_sFX& fx = QuorFX::m_fx[slot];
     EXPECT_EQ(fx.sample, nullptr) << slot;
     EXPECT_EQ(fx.pan, 0) << slot;
@@ -25,7 +27,8 @@ void ExpectEmptySlot(unsigned slot) {
 
 class FxQueueTest : public EngineSoundTest {};
 
-TEST_F(FxQueueTest, StartsEmptyAndFillsFromSlotZero) {
+TEST_F(FxQueueTest, StartsEmptyAndFillsFromSlotZero)
+{
     EXPECT_EQ(QuorFX::m_fx_number, 0u);
     ASSERT_EQ(QuorFX::Add_FX(Vector3(1, 2, 3), FakeSample(1), 40), 1);
     ASSERT_EQ(QuorFX::Add_FX(Vector3(4, 5, 6), FakeSample(2), 200), 1);
@@ -38,7 +41,8 @@ TEST_F(FxQueueTest, StartsEmptyAndFillsFromSlotZero) {
     ExpectEmptySlot(2);
 }
 
-TEST_F(FxQueueTest, ThirtyThirdSoundIsRefusedAndChangesNothing) {
+TEST_F(FxQueueTest, ThirtyThirdSoundIsRefusedAndChangesNothing)
+{
     for (int i = 0; i < 32; ++i) {
         ASSERT_EQ(QuorFX::Add_FX(Vector3(static_cast<float>(i), 0, 0), FakeSample(i), i), 1) << i;
     }
@@ -51,7 +55,8 @@ TEST_F(FxQueueTest, ThirtyThirdSoundIsRefusedAndChangesNothing) {
     }
 }
 
-TEST_F(FxQueueTest, DelLeavesAHoleThatTheCountKeeps) {
+TEST_F(FxQueueTest, DelLeavesAHoleThatTheCountKeeps)
+{
     for (int i = 0; i < 5; ++i) {
         QuorFX::Add_FX(Vector3(1, 1, 1), FakeSample(i), 10 + i);
     }
@@ -66,7 +71,8 @@ TEST_F(FxQueueTest, DelLeavesAHoleThatTheCountKeeps) {
     ExpectEmptySlot(3);
 }
 
-TEST_F(FxQueueTest, DelEmptiesOnlyTheFirstSlotWithTheSample) {
+TEST_F(FxQueueTest, DelEmptiesOnlyTheFirstSlotWithTheSample)
+{
     QuorFX::Add_FX(Vector3(1, 0, 0), FakeSample(1), 1);
     QuorFX::Add_FX(Vector3(2, 0, 0), FakeSample(1), 2);
     EXPECT_EQ(QuorFX::Del_FX(FakeSample(1)), 1);
@@ -74,7 +80,8 @@ TEST_F(FxQueueTest, DelEmptiesOnlyTheFirstSlotWithTheSample) {
     EXPECT_EQ(QuorFX::m_fx[1].sample, FakeSample(1));
 }
 
-TEST_F(FxQueueTest, ClearZeroesEverySlot) {
+TEST_F(FxQueueTest, ClearZeroesEverySlot)
+{
     for (int i = 0; i < 32; ++i) {
         QuorFX::Add_FX(Vector3(1, 2, 3), FakeSample(i), 7);
     }
@@ -85,7 +92,8 @@ TEST_F(FxQueueTest, ClearZeroesEverySlot) {
     }
 }
 
-TEST_F(FxQueueTest, InitializeSoundEmptiesTheQueue) {
+TEST_F(FxQueueTest, InitializeSoundEmptiesTheQueue)
+{
     QuorFX::Add_FX(Vector3(1, 2, 3), FakeSample(1), 7);
     ASSERT_EQ(UninitializeSound(), 1);
     ASSERT_EQ(InitializeSound(), 1);
@@ -94,7 +102,8 @@ TEST_F(FxQueueTest, InitializeSoundEmptiesTheQueue) {
 }
 
 // The end of a frame as the client plays it: every slot below the count, holes skipped.
-TEST_F(FxQueueTest, PlayingTheQueueSkipsHolesAndUsesEachSlotsPan) {
+TEST_F(FxQueueTest, PlayingTheQueueSkipsHolesAndUsesEachSlotsPan)
+{
     std::vector<FmodPlayRecord> heard;
     FmodSetPlayHook([&heard](const FmodPlayRecord& r) { heard.push_back(r); });
     std::vector<FSOUND_SAMPLE*> samples;
@@ -130,7 +139,8 @@ TEST_F(FxQueueTest, PlayingTheQueueSkipsHolesAndUsesEachSlotsPan) {
     }
 }
 
-TEST_F(FxQueueTest, PlayIsRefusedForSilenceEmptySlotsAndSlotsOutsideTheQueue) {
+TEST_F(FxQueueTest, PlayIsRefusedForSilenceEmptySlotsAndSlotsOutsideTheQueue)
+{
     int heard = 0;
     FmodSetPlayHook([&heard](const FmodPlayRecord&) { ++heard; });
     FSOUND_SAMPLE* sample = LoadTone(441);
@@ -144,7 +154,8 @@ TEST_F(FxQueueTest, PlayIsRefusedForSilenceEmptySlotsAndSlotsOutsideTheQueue) {
     EXPECT_EQ(heard, 0);
 }
 
-TEST_F(FxQueueTest, PlayClampsVolumeAndPanToTheLibraryRange) {
+TEST_F(FxQueueTest, PlayClampsVolumeAndPanToTheLibraryRange)
+{
     std::vector<FmodPlayRecord> heard;
     FmodSetPlayHook([&heard](const FmodPlayRecord& r) { heard.push_back(r); });
     FSOUND_SAMPLE* sample = LoadTone(441);
@@ -157,7 +168,8 @@ TEST_F(FxQueueTest, PlayClampsVolumeAndPanToTheLibraryRange) {
     EXPECT_EQ(heard[1].pan, 255);
 }
 
-TEST_F(FxQueueTest, PlayReportsFailureWhenEveryChannelIsBusy) {
+TEST_F(FxQueueTest, PlayReportsFailureWhenEveryChannelIsBusy)
+{
     FSOUND_SAMPLE* sample = LoadTone(4410);
     ASSERT_NE(sample, nullptr);
     for (int i = 0; i < 32; ++i) {
@@ -167,7 +179,8 @@ TEST_F(FxQueueTest, PlayReportsFailureWhenEveryChannelIsBusy) {
     EXPECT_EQ(QuorFX::Play_FX(0, 255, 128), 0);
 }
 
-TEST_F(FxQueueTest, PlayedSoundIsHeardOnTheSideOfItsPan) {
+TEST_F(FxQueueTest, PlayedSoundIsHeardOnTheSideOfItsPan)
+{
     FSOUND_SAMPLE* sample = LoadTone(22050, 0.5);
     ASSERT_NE(sample, nullptr);
     QuorFX::Add_FX(Vector3(0, 0, 0), sample, 255);
@@ -180,9 +193,9 @@ TEST_F(FxQueueTest, PlayedSoundIsHeardOnTheSideOfItsPan) {
         left += out[2 * f] * out[2 * f];
         right += out[2 * f + 1] * out[2 * f + 1];
     }
-    const double full = 0.25 / 2 * 8800;  // amplitude 0.5: a power of 0.125 a frame
+    const double full = 0.25 / 2 * 8800; // amplitude 0.5: a power of 0.125 a frame
     EXPECT_LT(left, 1e-6);
     EXPECT_NEAR(right / full, 1.0, 0.01);
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,7 @@ using QuorTools::TestImage;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr int kScale = 8;  // screen pixels per texel
+constexpr int kScale = 8; // screen pixels per texel
 constexpr DWORD kBackground = 0xFF203040;
 
 struct TLVertex {
@@ -38,7 +38,7 @@ LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 struct Drawn {
     std::uint32_t id;
-    TestImage image;  // texels as the file holds them, exact in every format used here
+    TestImage image; // texels as the file holds them, exact in every format used here
     int left;
     int top;
 };
@@ -67,8 +67,8 @@ protected:
         p.AutoDepthStencilFormat = D3DFMT_D16;
         p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
         p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window,
-                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &g_pDirect3DDevice),
+        ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                      &p, &g_pDirect3DDevice),
                   D3D_OK);
     }
     void TearDown() override
@@ -113,14 +113,16 @@ TEST_F(PackageFrame, TexturesFromAPackageDrawTheirTexels)
         {1, QuorTools::ColourBars(8, 4), 16, 16},
         {2, QuorTools::Checkerboard(8, 8, 4, 0xFFFF0000, 0xFF0000FF), 112, 16},
         {3, QuorTools::Checkerboard(8, 8, 4, 0xFF00FF00, 0xFFFFFFFF), 208, 16},
-        {4, QuorTools::Checkerboard(4, 4, 1, 0xFFFF00FF, 0xFF00FFFF), 304, 16},  // A4R4G4B4-exact colours
+        {4, QuorTools::Checkerboard(4, 4, 1, 0xFFFF00FF, 0xFF00FFFF), 304, 16}, // A4R4G4B4-exact colours
         {5, QuorTools::ColourBars(8, 2), 16, 128},
     };
     std::vector<QuorTools::QpkEntry> entries(drawn.size());
     entries[0] = {1, QuorTools::kQpkTexture, QuorTools::EncodePng(drawn[0].image, QuorTools::PngLayout::Rgb), {}, {}};
     entries[1] = {2, QuorTools::kQpkTexture, QuorTools::EncodeDds(drawn[1].image, QuorTools::DdsLayout::DXT1), {}, {}};
-    entries[2] = {3, QuorTools::kQpkTextureToo, QuorTools::EncodeDds(drawn[2].image, QuorTools::DdsLayout::DXT5), {}, {}};
-    entries[3] = {4, QuorTools::kQpkTexture, QuorTools::EncodeDds(drawn[3].image, QuorTools::DdsLayout::A4R4G4B4), {}, {}};
+    entries[2] = {
+        3, QuorTools::kQpkTextureToo, QuorTools::EncodeDds(drawn[2].image, QuorTools::DdsLayout::DXT5), {}, {}};
+    entries[3] = {
+        4, QuorTools::kQpkTexture, QuorTools::EncodeDds(drawn[3].image, QuorTools::DdsLayout::A4R4G4B4), {}, {}};
     entries[4] = {5, QuorTools::kQpkTexture, QuorTools::EncodeBmp(drawn[4].image, 8), {}, {}};
     const std::string path = (m_dir.Path() / "frame.qpk").string();
     ASSERT_TRUE(QuorTools::WriteQpk(path, entries));
@@ -149,7 +151,8 @@ TEST_F(PackageFrame, TexturesFromAPackageDrawTheirTexels)
     surface->UnlockRect();
     surface->Release();
     const auto pixel = [&](int x, int y) {
-        const std::uint8_t* p = frame.data() + static_cast<std::size_t>(y) * locked.Pitch + static_cast<std::size_t>(x) * 4;
+        const std::uint8_t* p =
+            frame.data() + static_cast<std::size_t>(y) * locked.Pitch + static_cast<std::size_t>(x) * 4;
         return 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
     };
 
@@ -158,8 +161,8 @@ TEST_F(PackageFrame, TexturesFromAPackageDrawTheirTexels)
             for (std::uint32_t tx = 0; tx < d.image.width; ++tx) {
                 const int x = d.left + static_cast<int>(tx) * kScale + kScale / 2;
                 const int y = d.top + static_cast<int>(ty) * kScale + kScale / 2;
-                EXPECT_EQ(pixel(x, y), d.image.At(tx, ty) | 0xFF000000u) << "texture " << d.id << " texel " << tx
-                                                                         << "," << ty;
+                EXPECT_EQ(pixel(x, y), d.image.At(tx, ty) | 0xFF000000u)
+                    << "texture " << d.id << " texel " << tx << "," << ty;
             }
         }
     }

@@ -105,7 +105,7 @@ TEST_F(PackageIndex, AFailingPackageStopsTheCallAndKeepsTheOnesBefore)
     QuorTools::QpkOptions version2;
     version2.version = 2;
     QuorTools::QpkOptions overCount;
-    overCount.claimedCount = 1000;  // 16,000 bytes of index in a file far smaller
+    overCount.claimedCount = 1000; // 16,000 bytes of index in a file far smaller
     QuorTools::QpkOptions hugeCount;
     hugeCount.claimedCount = 0xFFFFFFFFu;
     const std::string failures[] = {
@@ -146,7 +146,7 @@ TEST_F(PackageIndex, UninitialiseForgetsEveryIdAndAStartAgainBeginsEmpty)
 TEST(PakIndexReader, ReadsRecordsAndChecksTheCountAgainstTheFile)
 {
     std::vector<QpkEntry> entries = {Texture(11, {1, 2, 3}), Texture(12, {4}, QuorTools::kQpkSound)};
-    entries[1].claimedOffset = 0xFFFFFFF0u;  // outside the file: kept, fails only on load
+    entries[1].claimedOffset = 0xFFFFFFF0u; // outside the file: kept, fails only on load
     const auto bytes = QuorTools::BuildQpk(entries);
     std::FILE* file = fmemopen(const_cast<std::uint8_t*>(bytes.data()), bytes.size(), "rb");
     ASSERT_NE(file, nullptr);

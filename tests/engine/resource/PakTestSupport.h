@@ -12,8 +12,8 @@
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/QuorPak.h"
-#include "ScopedTempDir.h"
 #include "QuorGameEngine/Sound.h"
+#include "ScopedTempDir.h"
 #include "d3d9/RecordingDevice.h"
 #include "fmod/Observe.h"
 #include "writers/ImageWriter.h"
@@ -58,7 +58,10 @@ inline QpkEntry Texture(std::uint32_t id, std::vector<std::uint8_t> data, std::u
     return entry;
 }
 
-inline QpkEntry Sound(std::uint32_t id) { return Texture(id, Tone(), QuorTools::kQpkSound); }
+inline QpkEntry Sound(std::uint32_t id)
+{
+    return Texture(id, Tone(), QuorTools::kQpkSound);
+}
 
 class PackageTest : public ::testing::Test {
 protected:

@@ -77,8 +77,8 @@ TEST_F(ResourceLoad, TheWrongKindLoadsTheResourceAndGivesNull)
 TEST_F(ResourceLoad, ReleaseAnswersAndReloads)
 {
     ASSERT_EQ(Initialize({Package("a.qpk", {Texture(1, SolidBmp(4, 0xFF000000)), Sound(2)})}), 1);
-    EXPECT_EQ(ReleaseRes(1), 1);  // known, not loaded
-    EXPECT_EQ(ReleaseRes(3), 0);  // not listed
+    EXPECT_EQ(ReleaseRes(1), 1); // known, not loaded
+    EXPECT_EQ(ReleaseRes(3), 0); // not listed
     ASSERT_NE(GetTexture(1, 0), nullptr);
     ASSERT_NE(GetSound(2, 0), nullptr);
     EXPECT_EQ(ReleaseRes(1), 1);
@@ -109,20 +109,23 @@ TEST_F(ResourceLoad, ResourcesUpToExactlyFourMegabytesLoad)
 TEST_F(ResourceLoad, DamagedEntriesFailEveryRequestWithoutLeaking)
 {
     std::vector<QpkEntry> entries = {
-        Texture(1, SolidBmp(4, 0xFF000000)), Texture(2, SolidBmp(4, 0xFF000000)),
-        Texture(3, SolidBmp(4, 0xFF000000)), Texture(4, SolidBmp(4, 0xFF000000), 3),
-        Texture(5, std::vector<std::uint8_t>(100, 0x77)), Texture(6, {}),
-        Texture(1, SolidBmp(4, 0xFFFFFFFF)),  // a later record for a damaged id is still ignored
+        Texture(1, SolidBmp(4, 0xFF000000)),
+        Texture(2, SolidBmp(4, 0xFF000000)),
+        Texture(3, SolidBmp(4, 0xFF000000)),
+        Texture(4, SolidBmp(4, 0xFF000000), 3),
+        Texture(5, std::vector<std::uint8_t>(100, 0x77)),
+        Texture(6, {}),
+        Texture(1, SolidBmp(4, 0xFFFFFFFF)), // a later record for a damaged id is still ignored
     };
-    entries[0].claimedOffset = 0xFFFFFF00u;  // offset beyond the file
-    entries[1].claimedSize = 0x00100000u;    // data running past the end
-    entries[2].claimedSize = 0x00400001u;    // above the limit
+    entries[0].claimedOffset = 0xFFFFFF00u; // offset beyond the file
+    entries[1].claimedSize = 0x00100000u; // data running past the end
+    entries[2].claimedSize = 0x00400001u; // above the limit
     ASSERT_EQ(Initialize({Package("a.qpk", entries)}), 1);
     const auto requestAll = [] {
         for (int id = 1; id <= 6; ++id) {
             EXPECT_EQ(GetTexture(id, 0), nullptr) << id;
             EXPECT_EQ(GetSound(id, 0), nullptr) << id;
-            EXPECT_EQ(ReleaseRes(id), 1) << id;  // still known, not loaded
+            EXPECT_EQ(ReleaseRes(id), 1) << id; // still known, not loaded
         }
     };
     requestAll();

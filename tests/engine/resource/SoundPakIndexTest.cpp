@@ -13,9 +13,10 @@ using QuorGameEngine::QuorSoundPak::ReadSoundPakIndex;
 using QuorGameEngine::QuorSoundPak::sSoundPakRecord;
 
 struct MemoryFile {
-    explicit MemoryFile(std::vector<std::uint8_t> b) : bytes(std::move(b)) {
+    explicit MemoryFile(std::vector<std::uint8_t> b) : bytes(std::move(b))
+    {
         if (bytes.empty()) {
-            bytes.push_back(0);  // fmemopen needs a buffer; read as a 1-byte file
+            bytes.push_back(0); // fmemopen needs a buffer; read as a 1-byte file
         }
         file.reset(fmemopen(bytes.data(), bytes.size(), "rb"));
     }
@@ -23,7 +24,8 @@ struct MemoryFile {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{nullptr, std::fclose};
 };
 
-std::vector<std::uint8_t> U32s(std::initializer_list<std::uint32_t> values) {
+std::vector<std::uint8_t> U32s(std::initializer_list<std::uint32_t> values)
+{
     std::vector<std::uint8_t> out;
     for (std::uint32_t v : values) {
         for (int shift = 0; shift < 32; shift += 8) {
@@ -33,7 +35,8 @@ std::vector<std::uint8_t> U32s(std::initializer_list<std::uint32_t> values) {
     return out;
 }
 
-TEST(SoundPakIndex, ReadsTheFieldsInFileOrder) {
+TEST(SoundPakIndex, ReadsTheFieldsInFileOrder)
+{
     MemoryFile f(U32s({2, 11, 12, 13, 14, 15, 21, 22, 23, 24, 25}));
     std::vector<sSoundPakRecord> records;
     ASSERT_TRUE(ReadSoundPakIndex(f.file.get(), records));
@@ -47,7 +50,8 @@ TEST(SoundPakIndex, ReadsTheFieldsInFileOrder) {
     EXPECT_EQ(records[1].dwSize, 25u);
 }
 
-TEST(SoundPakIndex, WriterPutsOffsetBeforeSize) {
+TEST(SoundPakIndex, WriterPutsOffsetBeforeSize)
+{
     QuorTools::SoundPakEntry a;
     a.id = 0x01020304;
     a.data = std::vector<std::uint8_t>(7, 1);
@@ -59,7 +63,7 @@ TEST(SoundPakIndex, WriterPutsOffsetBeforeSize) {
     ASSERT_TRUE(ReadSoundPakIndex(f.file.get(), records));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].dwId, 0x01020304u);
-    EXPECT_EQ(records[0].dwOffset, 44u);  // 4 + 2 x 20
+    EXPECT_EQ(records[0].dwOffset, 44u); // 4 + 2 x 20
     EXPECT_EQ(records[0].dwSize, 7u);
     EXPECT_EQ(records[1].dwOffset, 51u);
     EXPECT_EQ(records[1].dwSize, 3u);
@@ -76,7 +80,8 @@ const MalformedCase kMalformed[] = {
     {"one_byte", {7}},
     {"three_bytes", {1, 0, 0}},
     {"count_without_records", U32s({1})},
-    {"record_cut_short", [] {
+    {"record_cut_short",
+     [] {
          auto b = U32s({1, 1, 2, 3, 4});
          b.push_back(5);
          return b;
@@ -85,7 +90,8 @@ const MalformedCase kMalformed[] = {
     {"count_of_4g", U32s({0xFFFFFFFFu, 1, 2, 3, 4, 5})},
 };
 
-TEST(SoundPakIndex, MalformedIndexesFailAndLeaveNoRecords) {
+TEST(SoundPakIndex, MalformedIndexesFailAndLeaveNoRecords)
+{
     for (const MalformedCase& c : kMalformed) {
         MemoryFile f(c.bytes);
         std::vector<sSoundPakRecord> records(3);
@@ -96,7 +102,8 @@ TEST(SoundPakIndex, MalformedIndexesFailAndLeaveNoRecords) {
     EXPECT_FALSE(ReadSoundPakIndex(nullptr, records));
 }
 
-TEST(SoundPakIndex, ZeroCountAndTrailingDataAreFine) {
+TEST(SoundPakIndex, ZeroCountAndTrailingDataAreFine)
+{
     MemoryFile zero(U32s({0}));
     std::vector<sSoundPakRecord> records(2);
     EXPECT_TRUE(ReadSoundPakIndex(zero.file.get(), records));
@@ -106,4 +113,4 @@ TEST(SoundPakIndex, ZeroCountAndTrailingDataAreFine) {
     EXPECT_EQ(records.size(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,8 @@ struct Box {
     UINT type;
 };
 
-SoundPakEntry Entry(std::uint32_t id, std::uint32_t playTime, std::vector<std::uint8_t> data) {
+SoundPakEntry Entry(std::uint32_t id, std::uint32_t playTime, std::vector<std::uint8_t> data)
+{
     SoundPakEntry entry;
     entry.id = id;
     entry.playTime = playTime;
@@ -42,7 +43,8 @@ struct Lookup {
 // Outputs start as sentinels so untouched outputs show.
 FSOUND_SAMPLE* const kSentinel = reinterpret_cast<FSOUND_SAMPLE*>(static_cast<std::uintptr_t>(0x5A5A));
 
-Lookup Find(int id) {
+Lookup Find(int id)
+{
     Lookup l{-1, kSentinel, -12345};
     l.result = QuorSoundPak::GetSoundBufferInstance(id, &l.sample, &l.playTime);
     return l;
@@ -50,28 +52,33 @@ Lookup Find(int id) {
 
 class SoundPakTest : public EngineSoundTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         EngineSoundTest::SetUp();
         SetMessageBoxHook([this](const std::string& text, const std::string& caption, UINT type) {
             boxes.push_back({text, caption, type});
             return IDOK;
         });
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetMessageBoxHook({});
         EngineSoundTest::TearDown();
     }
-    std::string Write(const char* name, const std::vector<SoundPakEntry>& entries) {
+    std::string Write(const char* name, const std::vector<SoundPakEntry>& entries)
+    {
         const std::string path = (dir.Path() / name).string();
         EXPECT_TRUE(QuorTools::WriteSoundPak(path, entries));
         return path;
     }
-    std::string WriteRaw(const char* name, const std::vector<std::uint8_t>& bytes) {
+    std::string WriteRaw(const char* name, const std::vector<std::uint8_t>& bytes)
+    {
         const std::string path = (dir.Path() / name).string();
         EXPECT_TRUE(QuorTools::WriteBytes(path, bytes));
         return path;
     }
-    int Open(std::vector<std::string> paths) {
+    int Open(std::vector<std::string> paths)
+    {
         std::vector<const char*> names;
         for (const std::string& p : paths) {
             names.push_back(p.c_str());
@@ -83,10 +90,13 @@ protected:
     std::vector<Box> boxes;
 };
 
-TEST_F(SoundPakTest, FirstPackageAndFirstRecordWin) {
-    const std::string first = Write("sound.qps", {Entry(7, 100, ToneWave(22050, 0.5)), Entry(8, 110, ToneWave(441, 0.5)),
-                                                  Entry(7, 120, ToneWave(441, 0.5))});
-    const std::string second = Write("sound2.qps", {Entry(7, 200, ToneWave(22050, 0.05)), Entry(9, 210, ToneWave(441, 0.5))});
+TEST_F(SoundPakTest, FirstPackageAndFirstRecordWin)
+{
+    const std::string first =
+        Write("sound.qps", {Entry(7, 100, ToneWave(22050, 0.5)), Entry(8, 110, ToneWave(441, 0.5)),
+                            Entry(7, 120, ToneWave(441, 0.5))});
+    const std::string second =
+        Write("sound2.qps", {Entry(7, 200, ToneWave(22050, 0.05)), Entry(9, 210, ToneWave(441, 0.5))});
     ASSERT_EQ(Open({first, second}), 1);
     EXPECT_TRUE(boxes.empty());
 
@@ -104,7 +114,8 @@ TEST_F(SoundPakTest, FirstPackageAndFirstRecordWin) {
     EXPECT_NEAR(RenderEnergy(8800, 0) / (0.125 * 8800), 1.0, 0.01);
 }
 
-TEST_F(SoundPakTest, UnlistedIdLeavesTheOutputsAlone) {
+TEST_F(SoundPakTest, UnlistedIdLeavesTheOutputsAlone)
+{
     ASSERT_EQ(Open({Write("sound.qps", {Entry(7, 100, ToneWave(441, 0.5))})}), 1);
     const Lookup missing = Find(70);
     EXPECT_EQ(missing.result, 0);
@@ -113,7 +124,8 @@ TEST_F(SoundPakTest, UnlistedIdLeavesTheOutputsAlone) {
     EXPECT_EQ(QuorSoundPak::GetSoundBufferInstance(7, nullptr, nullptr), 1);
 }
 
-TEST_F(SoundPakTest, UninitializeForgetsEveryId) {
+TEST_F(SoundPakTest, UninitializeForgetsEveryId)
+{
     ASSERT_EQ(Open({Write("sound.qps", {Entry(7, 100, ToneWave(441, 0.5))})}), 1);
     ASSERT_NE(Find(7).sample, nullptr);
     EXPECT_EQ(QuorSoundPak::UninitializeSoundPak(), 1);
@@ -122,7 +134,8 @@ TEST_F(SoundPakTest, UninitializeForgetsEveryId) {
     EXPECT_EQ(Find(7).playTime, 300);
 }
 
-TEST_F(SoundPakTest, EmptyPackageIsAccepted) {
+TEST_F(SoundPakTest, EmptyPackageIsAccepted)
+{
     ASSERT_EQ(Open({Write("empty.qps", {})}), 1);
     EXPECT_TRUE(boxes.empty());
 }
@@ -136,17 +149,15 @@ struct DamageCase {
 
 // The damaged sound is the last in its package, so a size past its data is past the file.
 const DamageCase kDamage[] = {
-    {"not_a_wave", 4096, std::nullopt, std::nullopt},
-    {"size_past_end", 4096, std::nullopt, 4096 + 100},
-    {"offset_past_end", 4096, 1u << 20, std::nullopt},
-    {"offset_near_4g", 4096, 0xFFFFFFF0u, std::nullopt},
-    {"over_3mb", 4096, std::nullopt, 3145729u},
-    {"empty", 4096, std::nullopt, 0u},
+    {"not_a_wave", 4096, std::nullopt, std::nullopt},  {"size_past_end", 4096, std::nullopt, 4096 + 100},
+    {"offset_past_end", 4096, 1u << 20, std::nullopt}, {"offset_near_4g", 4096, 0xFFFFFFF0u, std::nullopt},
+    {"over_3mb", 4096, std::nullopt, 3145729u},        {"empty", 4096, std::nullopt, 0u},
 };
 
 class DamagedSoundTest : public SoundPakTest, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedSoundTest, GivesNullWithThePlayTimeAndTheRestStillLoads) {
+TEST_P(DamagedSoundTest, GivesNullWithThePlayTimeAndTheRestStillLoads)
+{
     const DamageCase& c = GetParam();
     SoundPakEntry damaged = Entry(5, 77, std::vector<std::uint8_t>(c.dataBytes, 0x41));
     damaged.claimedOffset = c.claimedOffset;
@@ -165,7 +176,8 @@ TEST_P(DamagedSoundTest, GivesNullWithThePlayTimeAndTheRestStillLoads) {
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedSoundTest, ::testing::ValuesIn(kDamage),
                          [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SoundPakTest, FailedLoadIsTriedAgainOnTheNextRequest) {
+TEST_F(SoundPakTest, FailedLoadIsTriedAgainOnTheNextRequest)
+{
     // A wave of exactly 4,096 bytes: 44 of header and 2,026 samples.
     const std::vector<std::uint8_t> wave = ToneWave(2026, 0.5);
     ASSERT_EQ(wave.size(), 4096u);
@@ -195,7 +207,8 @@ const RetryCase kRetries[] = {
 
 class RetryMemoryTest : public SoundPakTest, public ::testing::WithParamInterface<RetryCase> {};
 
-TEST_P(RetryMemoryTest, RetriesDoNotGrowMemory) {
+TEST_P(RetryMemoryTest, RetriesDoNotGrowMemory)
+{
     const RetryCase& c = GetParam();
     SoundPakEntry damaged = Entry(5, 77, std::vector<std::uint8_t>(c.dataBytes, 0x41));
     damaged.claimedSize = c.claimedSize;
@@ -215,14 +228,16 @@ TEST_P(RetryMemoryTest, RetriesDoNotGrowMemory) {
 INSTANTIATE_TEST_SUITE_P(Retries, RetryMemoryTest, ::testing::ValuesIn(kRetries),
                          [](const ::testing::TestParamInfo<RetryCase>& info) { return std::string(info.param.name); });
 
-std::vector<std::uint8_t> CountedBytes(std::uint32_t count, const std::vector<std::uint8_t>& rest) {
+std::vector<std::uint8_t> CountedBytes(std::uint32_t count, const std::vector<std::uint8_t>& rest)
+{
     std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8),
                                     static_cast<std::uint8_t>(count >> 16), static_cast<std::uint8_t>(count >> 24)};
     bytes.insert(bytes.end(), rest.begin(), rest.end());
     return bytes;
 }
 
-TEST_F(SoundPakTest, MissingPackageShowsItsBoxAndKeepsTheOnesBefore) {
+TEST_F(SoundPakTest, MissingPackageShowsItsBoxAndKeepsTheOnesBefore)
+{
     const std::string good = Write("sound.qps", {Entry(7, 100, ToneWave(441, 0.5))});
     EXPECT_EQ(Open({good, (dir.Path() / "sound2.qps").string()}), 0);
     ASSERT_EQ(boxes.size(), 1u);
@@ -232,7 +247,8 @@ TEST_F(SoundPakTest, MissingPackageShowsItsBoxAndKeepsTheOnesBefore) {
     EXPECT_NE(Find(7).sample, nullptr);
 }
 
-TEST_F(SoundPakTest, NullNameIsAMissingPackage) {
+TEST_F(SoundPakTest, NullNameIsAMissingPackage)
+{
     const char* names[] = {nullptr};
     EXPECT_EQ(QuorSoundPak::InitializeSoundPak(names, 1), 0);
     ASSERT_EQ(boxes.size(), 1u);
@@ -246,7 +262,8 @@ struct BrokenIndexCase {
 
 // Two whole records whose ids must not enter the index.
 const std::vector<std::uint8_t> kTwoRecords = [] {
-    std::vector<std::uint8_t> b = QuorTools::BuildSoundPak({Entry(8, 1, ToneWave(100, 0.5)), Entry(9, 2, ToneWave(100, 0.5))});
+    std::vector<std::uint8_t> b =
+        QuorTools::BuildSoundPak({Entry(8, 1, ToneWave(100, 0.5)), Entry(9, 2, ToneWave(100, 0.5))});
     return std::vector<std::uint8_t>(b.begin() + 4, b.end());
 }();
 
@@ -260,7 +277,8 @@ const BrokenIndexCase kBrokenIndexes[] = {
 
 class BrokenIndexTest : public SoundPakTest, public ::testing::WithParamInterface<BrokenIndexCase> {};
 
-TEST_P(BrokenIndexTest, ShowsTheReadErrorAndIndexesNothingOfThatPackage) {
+TEST_P(BrokenIndexTest, ShowsTheReadErrorAndIndexesNothingOfThatPackage)
+{
     const BrokenIndexCase& c = GetParam();
     const std::string good = Write("sound.qps", {Entry(7, 100, ToneWave(441, 0.5))});
     EXPECT_EQ(Open({good, WriteRaw("sound2.qps", c.bytes)}), 0) << c.name;
@@ -273,9 +291,12 @@ TEST_P(BrokenIndexTest, ShowsTheReadErrorAndIndexesNothingOfThatPackage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Indexes, BrokenIndexTest, ::testing::ValuesIn(kBrokenIndexes),
-                         [](const ::testing::TestParamInfo<BrokenIndexCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BrokenIndexCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
-TEST_F(SoundPakTest, WithoutTheSoundLibraryEverySoundIsNull) {
+TEST_F(SoundPakTest, WithoutTheSoundLibraryEverySoundIsNull)
+{
     ASSERT_EQ(Open({Write("sound.qps", {Entry(7, 100, ToneWave(441, 0.5))})}), 1);
     UnInit_FMOD_Sound();
     const Lookup l = Find(7);
@@ -286,4 +307,4 @@ TEST_F(SoundPakTest, WithoutTheSoundLibraryEverySoundIsNull) {
     EXPECT_NE(Find(7).sample, nullptr) << "tried again once sound runs";
 }
 
-}  // namespace
+} // namespace

@@ -85,7 +85,7 @@ protected:
         EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
         for (int y = 0; y < kHeight; ++y)
             std::memcpy(&pixels[static_cast<std::size_t>(y * kWidth)],
-                static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
+                        static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
         surface->UnlockRect();
         return pixels;
     }
@@ -113,8 +113,8 @@ std::vector<std::uint16_t> ReadTile(const sText2DTile& tile)
     EXPECT_EQ(tile.texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     for (int y = 0; y < tile.textureHeight; ++y)
         std::memcpy(&texels[static_cast<std::size_t>(y * tile.textureWidth)],
-            static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch,
-            static_cast<std::size_t>(tile.textureWidth) * 2);
+                    static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch,
+                    static_cast<std::size_t>(tile.textureWidth) * 2);
     tile.texture->UnlockRect(0);
     return texels;
 }
@@ -134,9 +134,9 @@ void ExpectLineOnScreen(const CText2D_s& line, const std::vector<std::uint32_t>&
                 if (sx >= kWidth || sy >= kHeight)
                     continue;
                 const std::uint16_t texel = texels[static_cast<std::size_t>(y * tile.textureWidth + x)];
-                const std::uint32_t expected = texel == 0xFFFF ? (kTextColour & 0xFFFFFF)
-                    : texel == 0x8000                          ? 0x000000
-                                                               : (kBackground & 0xFFFFFF);
+                const std::uint32_t expected = texel == 0xFFFF   ? (kTextColour & 0xFFFFFF)
+                                               : texel == 0x8000 ? 0x000000
+                                                                 : (kBackground & 0xFFFFFF);
                 const std::uint32_t got = frame[static_cast<std::size_t>(sy * kWidth + sx)] & 0xFFFFFF;
                 ASSERT_EQ(got, expected) << "pixel " << sx << "," << sy << " texel " << std::hex << texel;
                 *glyphPixels += texel == 0xFFFF;
@@ -156,8 +156,8 @@ TEST_F(Text2DFrameTest, ConfirmationAndHangulShowOutlinedOnScreen)
     ASSERT_EQ(confirmation.GetLineNum(), 3u);
     CText2D hangul;
     // "한글 글자 시험 - Quor" (Hangul letters test)
-    ASSERT_EQ(hangul.SetText(16, 100, "\xC7\xD1\xB1\xDB \xB1\xDB\xC0\xDA \xBD\xC3\xC7\xE8 - Quor", large,
-                  kTextColour, 0, 0),
+    ASSERT_EQ(
+        hangul.SetText(16, 100, "\xC7\xD1\xB1\xDB \xB1\xDB\xC0\xDA \xBD\xC3\xC7\xE8 - Quor", large, kTextColour, 0, 0),
         1);
 
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0), D3D_OK);

@@ -95,7 +95,8 @@ TEST(SplitLinesTest, OverlongTextsAreCutAtCharacterBoundaries)
 
 TEST(ReadCharTest, LeadBytesTakeTheirTrailButNeverTheTerminator)
 {
-    const unsigned char text[] = "\xB0\xA1" "a\xB0";
+    const unsigned char text[] = "\xB0\xA1"
+                                 "a\xB0";
     const unsigned char* p = text;
     EXPECT_EQ(text2d::ReadChar(p), 0xB0A1u);
     EXPECT_EQ(text2d::ReadChar(p), UINT('a'));
@@ -301,17 +302,9 @@ TEST(AlignInRectTest, AlignmentCodesGiveOffsetsInTheRectangle)
     // Rectangle 10..109 x 20..39, line 41 x 13: spare 100 - 41 = 59 across, 20 - 13 = 7 down.
     const sRect rect{10, 20, 109, 39};
     const AlignCase cases[] = {
-        {0x000000, 10, 20},
-        {0x00000F, 0, 20},
-        {0x0000F0, 59, 20},
-        {0x000F00, 29, 20},
-        {0x00F000, 10, 0},
-        {0x0F0000, 10, 7},
-        {0xF00000, 10, 3},
-        {0xF00F00, 29, 3},
-        {0x0F00F0, 59, 7},
-        {0x123456, 10, 20},
-        {0xFF000F00, 29, 20}, // bits above 0xFFFFFF play no part
+        {0x000000, 10, 20}, {0x00000F, 0, 20},  {0x0000F0, 59, 20},   {0x000F00, 29, 20},
+        {0x00F000, 10, 0},  {0x0F0000, 10, 7},  {0xF00000, 10, 3},    {0xF00F00, 29, 3},
+        {0x0F00F0, 59, 7},  {0x123456, 10, 20}, {0xFF000F00, 29, 20}, // bits above 0xFFFFFF play no part
     };
     for (const AlignCase& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.alignment);

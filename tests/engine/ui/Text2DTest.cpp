@@ -1,6 +1,6 @@
+#include "QuorGameEngine/Text2D.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Font.h"
-#include "QuorGameEngine/Text2D.h"
 #include "d3d9/RecordingDevice.h"
 #include "gdi/Gdi.h"
 
@@ -72,7 +72,7 @@ protected:
                 for (int n = 0; n * wa <= wanted; ++n) {
                     if ((wanted - n * wa) % wb == 0 && (n > 0 || b != ' '))
                         return std::string(static_cast<std::size_t>(n), a) +
-                            std::string(static_cast<std::size_t>((wanted - n * wa) / wb), b);
+                               std::string(static_cast<std::size_t>((wanted - n * wa) / wb), b);
                 }
             }
         }
@@ -86,8 +86,8 @@ protected:
         EXPECT_EQ(tile.texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
         for (int y = 0; y < tile.textureHeight; ++y)
             std::memcpy(&pixels[static_cast<std::size_t>(y * tile.textureWidth)],
-                static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch,
-                static_cast<std::size_t>(tile.textureWidth) * 2);
+                        static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch,
+                        static_cast<std::size_t>(tile.textureWidth) * 2);
         tile.texture->UnlockRect(0);
         return pixels;
     }
@@ -99,7 +99,7 @@ protected:
 // The pixels a short text must have, built here from the glyph bitmaps alone: white glyph
 // bits at pen + origin, and every empty pixel touching one takes the outline colour.
 std::vector<std::uint16_t> ExpectedPixels(sFont* font, const std::string& text, int width, int height,
-    std::uint16_t outline)
+                                          std::uint16_t outline)
 {
     std::vector<std::uint16_t> px(static_cast<std::size_t>(width * height), 0);
     SelectObject(g_hFontDC, font->font);
@@ -445,8 +445,7 @@ TEST_F(Text2DTest, RectangleFormLaysOutTheLinesAfterAnUnchangedOne)
     ASSERT_EQ(block.SetText(&rect, 0, "same|second, longer", font_, kWhite, 0), 1);
     EXPECT_EQ(block.GetLine(0).GetLineRect(), firstLine0);
     EXPECT_EQ(block.GetLine(1).GetLineRect().top, firstLine1.top);
-    EXPECT_EQ(block.GetLine(1).GetLineRect().right - block.GetLine(1).GetLineRect().left,
-        Width("second, longer") + 1);
+    EXPECT_EQ(block.GetLine(1).GetLineRect().right - block.GetLine(1).GetLineRect().left, Width("second, longer") + 1);
     // A block whose lines are all unchanged stays as it was.
     ASSERT_EQ(block.SetText(&rect, 0, "same|second, longer", font_, kWhite, 0), 1);
     EXPECT_EQ(block.GetLine(1).GetLineRect().top, firstLine1.top);

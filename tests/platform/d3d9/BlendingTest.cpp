@@ -47,7 +47,8 @@ Rgb Expected(DWORD op, DWORD sf, DWORD df, DWORD source, DWORD dest)
 {
     const Colour s = FromArgb(source);
     const Colour d = FromArgb(dest);
-    return ToRgb({Blend(op, sf, df, s.r, s.a, d.r), Blend(op, sf, df, s.g, s.a, d.g), Blend(op, sf, df, s.b, s.a, d.b), 1});
+    return ToRgb(
+        {Blend(op, sf, df, s.r, s.a, d.r), Blend(op, sf, df, s.g, s.a, d.g), Blend(op, sf, df, s.b, s.a, d.b), 1});
 }
 
 struct BlendCase {
@@ -179,14 +180,22 @@ class AlphaTest : public D3D9Frame {};
 TEST_F(AlphaTest, CompareRoundedAlphaWithTheEightBitReference)
 {
     const AlphaTestCase cases[] = {
-        {D3DCMP_ALWAYS, 0xFF, 0x00, true},       {D3DCMP_NEVER, 0x00, 0xFF, false},
-        {D3DCMP_GREATER, 0x80, 0x80, false},     {D3DCMP_GREATER, 0x7F, 0x80, true},
-        {D3DCMP_GREATER, 80, 81, true},          {D3DCMP_GREATER, 80, 80, false},
-        {D3DCMP_GREATEREQUAL, 0x80, 0x80, true}, {D3DCMP_GREATEREQUAL, 0x81, 0x80, false},
-        {D3DCMP_NOTEQUAL, 0x00, 0x00, false},    {D3DCMP_NOTEQUAL, 0x00, 0x01, true},
-        {D3DCMP_EQUAL, 0x42, 0x42, true},        {D3DCMP_EQUAL, 0x42, 0x43, false},
-        {D3DCMP_LESS, 0x42, 0x41, true},         {D3DCMP_LESS, 0x42, 0x42, false},
-        {D3DCMP_LESSEQUAL, 0x42, 0x42, true},    {D3DCMP_LESSEQUAL, 0x42, 0x43, false},
+        {D3DCMP_ALWAYS, 0xFF, 0x00, true},
+        {D3DCMP_NEVER, 0x00, 0xFF, false},
+        {D3DCMP_GREATER, 0x80, 0x80, false},
+        {D3DCMP_GREATER, 0x7F, 0x80, true},
+        {D3DCMP_GREATER, 80, 81, true},
+        {D3DCMP_GREATER, 80, 80, false},
+        {D3DCMP_GREATEREQUAL, 0x80, 0x80, true},
+        {D3DCMP_GREATEREQUAL, 0x81, 0x80, false},
+        {D3DCMP_NOTEQUAL, 0x00, 0x00, false},
+        {D3DCMP_NOTEQUAL, 0x00, 0x01, true},
+        {D3DCMP_EQUAL, 0x42, 0x42, true},
+        {D3DCMP_EQUAL, 0x42, 0x43, false},
+        {D3DCMP_LESS, 0x42, 0x41, true},
+        {D3DCMP_LESS, 0x42, 0x42, false},
+        {D3DCMP_LESSEQUAL, 0x42, 0x42, true},
+        {D3DCMP_LESSEQUAL, 0x42, 0x43, false},
         // Only the low byte of the reference counts.
         {D3DCMP_EQUAL, 0x142, 0x42, true},
     };

@@ -74,7 +74,8 @@ void D3D9Frame::SetUpTestSuite()
     ASSERT_EQ(f.device->BeginScene(), D3D_OK);
 }
 
-void D3D9Frame::TearDownTestSuite() {}
+void D3D9Frame::TearDownTestSuite()
+{}
 
 namespace {
 
@@ -124,7 +125,10 @@ void D3D9Frame::SetUp()
     RestoreStates();
 }
 
-IDirect3DDevice9* D3D9Frame::Device() { return Frame().device; }
+IDirect3DDevice9* D3D9Frame::Device()
+{
+    return Frame().device;
+}
 
 Cell D3D9Frame::NextCell()
 {
@@ -188,8 +192,7 @@ TexturePtr D3D9Frame::SolidTexture(DWORD argb, D3DFORMAT format)
     return TextureFromTexels(4, 4, format, texels.data(), texels.size() * 4);
 }
 
-TexturePtr D3D9Frame::TextureFromTexels(UINT width, UINT height, D3DFORMAT format, const void* texels,
-                                        std::size_t size)
+TexturePtr D3D9Frame::TextureFromTexels(UINT width, UINT height, D3DFORMAT format, const void* texels, std::size_t size)
 {
     IDirect3DTexture9* raw = nullptr;
     EXPECT_EQ(Device()->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &raw, nullptr), D3D_OK);

@@ -37,7 +37,10 @@ inline Colour FromArgb(DWORD c)
             static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f};
 }
 
-inline float Saturate(float v) { return std::clamp(v, 0.0f, 1.0f); }
+inline float Saturate(float v)
+{
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -45,7 +48,8 @@ struct Rgb {
 
 inline Rgb ToRgb(const Colour& c)
 {
-    return {static_cast<int>(std::lround(Saturate(c.r) * 255.0f)), static_cast<int>(std::lround(Saturate(c.g) * 255.0f)),
+    return {static_cast<int>(std::lround(Saturate(c.r) * 255.0f)),
+            static_cast<int>(std::lround(Saturate(c.g) * 255.0f)),
             static_cast<int>(std::lround(Saturate(c.b) * 255.0f))};
 }
 

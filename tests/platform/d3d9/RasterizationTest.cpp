@@ -66,8 +66,8 @@ struct CullCase {
 TEST_F(Rasterization, CullModesKeepTheFacesDirect3D9Keeps)
 {
     const CullCase cases[] = {
-        {D3DCULL_NONE, true, true}, {D3DCULL_NONE, false, true}, {D3DCULL_CCW, true, true},
-        {D3DCULL_CCW, false, false}, {D3DCULL_CW, true, false}, {D3DCULL_CW, false, true},
+        {D3DCULL_NONE, true, true},  {D3DCULL_NONE, false, true}, {D3DCULL_CCW, true, true},
+        {D3DCULL_CCW, false, false}, {D3DCULL_CW, true, false},   {D3DCULL_CW, false, true},
     };
     std::vector<Cell> cells;
     Device()->SetFVF(kTLVertexFVF);
@@ -77,8 +77,8 @@ TEST_F(Rasterization, CullModesKeepTheFacesDirect3D9Keeps)
         Device()->SetRenderState(D3DRS_CULLMODE, c.mode);
         const float l = static_cast<float>(cell.x + 2), t = static_cast<float>(cell.y + 2);
         // Clockwise on screen: top-left, top-right, bottom-left (y grows downwards).
-        const TLVertex cw[3] = {{l, t, 0, 1, 0xFFFF00FF, 0, 0}, {l + 12, t, 0, 1, 0xFFFF00FF, 0, 0},
-                                {l, t + 12, 0, 1, 0xFFFF00FF, 0, 0}};
+        const TLVertex cw[3] = {
+            {l, t, 0, 1, 0xFFFF00FF, 0, 0}, {l + 12, t, 0, 1, 0xFFFF00FF, 0, 0}, {l, t + 12, 0, 1, 0xFFFF00FF, 0, 0}};
         const TLVertex ccw[3] = {cw[0], cw[2], cw[1]};
         ASSERT_EQ(Device()->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, c.clockwise ? cw : ccw, sizeof(TLVertex)), D3D_OK);
     }
@@ -148,7 +148,9 @@ TEST_F(Rasterization, TransformedVerticesLandWhereTheDirect3DFormulaPutsThem)
     Device()->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
     // Screen x = (1 + clip x) * 512 = x + 0.25: corners at 3.75 and 11.75 cover pixels 4..11.
     const float l = static_cast<float>(cell.x + 3) + 0.5f, t = static_cast<float>(cell.y + 4);
-    const Vertex quad[4] = {{l, t, 0.5f, 0xFF80FF80}, {l + 8, t, 0.5f, 0xFF80FF80}, {l, t + 8, 0.5f, 0xFF80FF80},
+    const Vertex quad[4] = {{l, t, 0.5f, 0xFF80FF80},
+                            {l + 8, t, 0.5f, 0xFF80FF80},
+                            {l, t + 8, 0.5f, 0xFF80FF80},
                             {l + 8, t + 8, 0.5f, 0xFF80FF80}};
     ASSERT_EQ(Device()->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
     Device()->SetTransform(D3DTS_WORLD, &identity);
@@ -261,7 +263,9 @@ protected:
     static std::vector<TLVertex> Corners(const Cell& cell, DWORD color)
     {
         const float l = static_cast<float>(cell.x + 2), t = static_cast<float>(cell.y + 2);
-        return {{l, t, 0, 1, color, 0, 0}, {l + 12, t, 0, 1, color, 0, 0}, {l + 12, t + 12, 0, 1, color, 0, 0},
+        return {{l, t, 0, 1, color, 0, 0},
+                {l + 12, t, 0, 1, color, 0, 0},
+                {l + 12, t + 12, 0, 1, color, 0, 0},
                 {l, t + 12, 0, 1, color, 0, 0}};
     }
 };

@@ -38,7 +38,10 @@ Texel FromArgbBytes(DWORD c)
                                          << actual.b << ")";
 }
 
-Rgb RgbOf(DWORD c) { return ToRgb(FromArgb(c)); }
+Rgb RgbOf(DWORD c)
+{
+    return ToRgb(FromArgb(c));
+}
 
 // The texels of an A8R8G8B8 render target, top row first, through a system-memory copy.
 class TargetCopy {
@@ -50,9 +53,9 @@ public:
         m_width = static_cast<int>(desc.Width);
         m_height = static_cast<int>(desc.Height);
         IDirect3DSurface9* raw = nullptr;
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &raw,
-                                                      nullptr),
-                  D3D_OK);
+        EXPECT_EQ(
+            device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &raw, nullptr),
+            D3D_OK);
         SurfacePtr copy(raw);
         if (!copy) {
             return;
@@ -87,9 +90,9 @@ private:
 TexturePtr MakeTarget(IDirect3DDevice9* device, UINT size)
 {
     IDirect3DTexture9* raw = nullptr;
-    EXPECT_EQ(device->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &raw,
-                                    nullptr),
-              D3D_OK);
+    EXPECT_EQ(
+        device->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &raw, nullptr),
+        D3D_OK);
     return TexturePtr(raw);
 }
 
@@ -170,8 +173,9 @@ TEST_F(RenderTarget, TriangleDrawnIntoATextureSamplesUprightAndLeavesTheBackBuff
     EXPECT_EQ(SurfacePtr(raw).get(), surface.get());
     ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, kPaper, 1.0f, 0), D3D_OK);
     // Clockwise on screen, so the default culling of counter-clockwise triangles keeps it.
-    const TLVertex triangle[3] = {
-        {0.0f, 0.0f, 0.0f, 1.0f, kInk, 0, 0}, {64.0f, 0.0f, 0.0f, 1.0f, kInk, 0, 0}, {0.0f, 32.0f, 0.0f, 1.0f, kInk, 0, 0}};
+    const TLVertex triangle[3] = {{0.0f, 0.0f, 0.0f, 1.0f, kInk, 0, 0},
+                                  {64.0f, 0.0f, 0.0f, 1.0f, kInk, 0, 0},
+                                  {0.0f, 32.0f, 0.0f, 1.0f, kInk, 0, 0}};
     ASSERT_EQ(d->SetFVF(kTLVertexFVF), D3D_OK);
     ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(TLVertex)), D3D_OK);
     ASSERT_EQ(helper->EndScene(D3DX_FILTER_NONE), D3D_OK);
@@ -218,7 +222,8 @@ TEST_F(RenderTarget, TriangleDrawnIntoATextureSamplesUprightAndLeavesTheBackBuff
         int x, y;
         DWORD expected;
     };
-    const Probe probes[] = {{2, 2, kInk}, {8, 1, kInk}, {13, 2, kPaper}, {1, 8, kPaper}, {2, 13, kPaper}, {13, 13, kPaper}};
+    const Probe probes[] = {{2, 2, kInk},   {8, 1, kInk},    {13, 2, kPaper},
+                            {1, 8, kPaper}, {2, 13, kPaper}, {13, 13, kPaper}};
     for (const Probe& p : probes) {
         EXPECT_TRUE(Near(Pixel(cell.x + p.x, cell.y + p.y), RgbOf(p.expected))) << "cell pixel " << p.x << ", " << p.y;
     }
@@ -283,7 +288,8 @@ TEST_F(RenderTarget, ShadowSizedTargetKeepsItsOwnDepthBuffer)
         int x;
         DWORD expected;
     };
-    for (const Column& c : {Column{8, kNear}, Column{64, kNear}, Column{90, kNear}, Column{100, kFar}, Column{127, kFar}}) {
+    for (const Column& c :
+         {Column{8, kNear}, Column{64, kNear}, Column{90, kNear}, Column{100, kFar}, Column{127, kFar}}) {
         for (int y : {0, 64, 127}) {
             EXPECT_TRUE(SameTexel(copy.At(c.x, y), c.expected)) << "texel " << c.x << ", " << y;
         }
@@ -388,7 +394,9 @@ void ExpectRefusals(IDirect3DDevice9* d)
 
     const Refusal refusals[] = {
         {"render target texture in DXT1",
-         [&] { return d->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_DXT1, D3DPOOL_DEFAULT, &texture, nullptr); },
+         [&] {
+             return d->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_DXT1, D3DPOOL_DEFAULT, &texture, nullptr);
+         },
          D3DERR_INVALIDCALL},
         {"render target texture in the managed pool",
          [&] {
@@ -397,7 +405,9 @@ void ExpectRefusals(IDirect3DDevice9* d)
          },
          D3DERR_INVALIDCALL},
         {"depth-stencil texture",
-         [&] { return d->CreateTexture(64, 64, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D16, D3DPOOL_DEFAULT, &texture, nullptr); },
+         [&] {
+             return d->CreateTexture(64, 64, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D16, D3DPOOL_DEFAULT, &texture, nullptr);
+         },
          D3DERR_INVALIDCALL},
         {"depth surface in a colour format",
          [&] {
@@ -408,7 +418,9 @@ void ExpectRefusals(IDirect3DDevice9* d)
          [&] { return d->CreateDepthStencilSurface(0, 64, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE, &out, nullptr); },
          D3DERR_INVALIDCALL},
         {"depth surface without an out pointer",
-         [&] { return d->CreateDepthStencilSurface(64, 64, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE, nullptr, nullptr); },
+         [&] {
+             return d->CreateDepthStencilSurface(64, 64, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE, nullptr, nullptr);
+         },
          D3DERR_INVALIDCALL},
         {"plain surface in the managed pool",
          [&] { return d->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &out, nullptr); },
@@ -433,8 +445,8 @@ void ExpectRefusals(IDirect3DDevice9* d)
          D3DERR_INVALIDCALL},
         {"copy into a smaller surface", [&] { return d->GetRenderTargetData(targetSurface.get(), smallCopy.get()); },
          D3DERR_INVALIDCALL},
-        {"copy into another format",
-         [&] { return d->GetRenderTargetData(targetSurface.get(), otherFormatCopy.get()); }, D3DERR_INVALIDCALL},
+        {"copy into another format", [&] { return d->GetRenderTargetData(targetSurface.get(), otherFormatCopy.get()); },
+         D3DERR_INVALIDCALL},
         {"copy from a plain texture", [&] { return d->GetRenderTargetData(plainLevel.get(), systemCopy.get()); },
          D3DERR_INVALIDCALL},
         {"lock a render target texture", [&] { return target->LockRect(0, &locked, nullptr, 0); }, D3DERR_INVALIDCALL},
@@ -442,7 +454,9 @@ void ExpectRefusals(IDirect3DDevice9* d)
          D3DERR_INVALIDCALL},
         {"lock a depth surface", [&] { return depth->LockRect(&locked, nullptr, 0); }, D3DERR_INVALIDCALL},
         {"helper without a device",
-         [&] { return D3DXCreateRenderToSurface(nullptr, 64, 64, D3DFMT_A8R8G8B8, FALSE, D3DFMT_UNKNOWN, &madeHelper); },
+         [&] {
+             return D3DXCreateRenderToSurface(nullptr, 64, 64, D3DFMT_A8R8G8B8, FALSE, D3DFMT_UNKNOWN, &madeHelper);
+         },
          D3DERR_INVALIDCALL},
         {"helper of height 0",
          [&] { return D3DXCreateRenderToSurface(d, 64, 0, D3DFMT_A8R8G8B8, FALSE, D3DFMT_UNKNOWN, &madeHelper); },
@@ -488,6 +502,10 @@ TEST_F(RenderTarget, RefusalsOnTheDevice)
     EXPECT_EQ(Device()->SetDepthStencilSurface(depth.get()), D3D_OK);
 }
 
-TEST(RecordingRenderTarget, RefusalsOnTheRecordingDevice) { RecordingDevice device; ExpectRefusals(&device); }
+TEST(RecordingRenderTarget, RefusalsOnTheRecordingDevice)
+{
+    RecordingDevice device;
+    ExpectRefusals(&device);
+}
 
 } // namespace

@@ -35,7 +35,7 @@ protected:
 struct FormatCase {
     const char* name;
     D3DFORMAT format;
-    DWORD texel;  // the low 16 bits for the 16-bit formats
+    DWORD texel; // the low 16 bits for the 16-bit formats
     float r, g, b, a;
 };
 
@@ -134,9 +134,9 @@ class Buffers : public D3D9Frame {};
 TEST_F(Buffers, WriteOnlyBuffersReadBackWhatWasWritten)
 {
     IDirect3DVertexBuffer9* rawVertices = nullptr;
-    ASSERT_EQ(Device()->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, kTLVertexFVF, D3DPOOL_MANAGED, &rawVertices,
-                                           nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        Device()->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, kTLVertexFVF, D3DPOOL_MANAGED, &rawVertices, nullptr),
+        D3D_OK);
     VertexBufferPtr vertices(rawVertices);
     void* data = nullptr;
     ASSERT_EQ(vertices->Lock(16, 8, &data, 0), D3D_OK);
@@ -154,9 +154,9 @@ TEST_F(Buffers, WriteOnlyBuffersReadBackWhatWasWritten)
     EXPECT_EQ(desc.FVF, kTLVertexFVF);
 
     IDirect3DIndexBuffer9* rawIndices = nullptr;
-    ASSERT_EQ(Device()->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &rawIndices,
-                                          nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        Device()->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &rawIndices, nullptr),
+        D3D_OK);
     IndexBufferPtr indices(rawIndices);
     ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
     const WORD written[6] = {0, 1, 2, 2, 1, 3};
@@ -181,8 +181,10 @@ TEST_F(Buffers, ChangesAfterTheFirstDrawReachTheNextDraw)
         void* data = nullptr;
         ASSERT_EQ(buffer->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
         const float l = static_cast<float>(cell.x + 2), t = static_cast<float>(cell.y + 2);
-        const TLVertex quad[4] = {{l, t, 0, 1, colour, 0, 0}, {l + 12, t, 0, 1, colour, 0, 0},
-                                  {l, t + 12, 0, 1, colour, 0, 0}, {l + 12, t + 12, 0, 1, colour, 0, 0}};
+        const TLVertex quad[4] = {{l, t, 0, 1, colour, 0, 0},
+                                  {l + 12, t, 0, 1, colour, 0, 0},
+                                  {l, t + 12, 0, 1, colour, 0, 0},
+                                  {l + 12, t + 12, 0, 1, colour, 0, 0}};
         std::memcpy(data, quad, sizeof quad);
         ASSERT_EQ(buffer->Unlock(), D3D_OK);
         ASSERT_EQ(Device()->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
@@ -203,8 +205,10 @@ TEST_F(Buffers, DrawsPastTheVerticesOrWithAShortStrideAreRefused)
     void* data = nullptr;
     ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
     const float l = static_cast<float>(cell.x + 2), t = static_cast<float>(cell.y + 2);
-    const TLVertex quad[4] = {{l, t, 0, 1, 0xFFFF0000u, 0, 0}, {l + 12, t, 0, 1, 0xFFFF0000u, 0, 0},
-                              {l, t + 12, 0, 1, 0xFFFF0000u, 0, 0}, {l + 12, t + 12, 0, 1, 0xFFFF0000u, 0, 0}};
+    const TLVertex quad[4] = {{l, t, 0, 1, 0xFFFF0000u, 0, 0},
+                              {l + 12, t, 0, 1, 0xFFFF0000u, 0, 0},
+                              {l, t + 12, 0, 1, 0xFFFF0000u, 0, 0},
+                              {l + 12, t + 12, 0, 1, 0xFFFF0000u, 0, 0}};
     std::memcpy(data, quad, sizeof quad);
     ASSERT_EQ(buffer->Unlock(), D3D_OK);
     Device()->SetTexture(0, nullptr);
@@ -247,15 +251,16 @@ TEST_F(SecondDevice, ResetKeepsWorkingAndResourcesOutliveTheDevice)
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.lpszClassName = "D3D9Second";
     RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "D3D9Second", "second", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr, nullptr,
-                                  nullptr);
+    HWND window =
+        CreateWindowExA(0, "D3D9Second", "second", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
     EXPECT_EQ(d3d->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, D3DFMT_R5G6B5, TRUE), D3D_OK);
     EXPECT_EQ(d3d->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_R8G8B8, D3DFMT_R8G8B8, TRUE),
               D3DERR_NOTAVAILABLE);
-    EXPECT_EQ(d3d->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, FALSE), D3D_OK);
+    EXPECT_EQ(d3d->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, FALSE),
+              D3D_OK);
     D3DPRESENT_PARAMETERS p{};
     p.BackBufferWidth = 320;
     p.BackBufferHeight = 240;
@@ -268,8 +273,9 @@ TEST_F(SecondDevice, ResetKeepsWorkingAndResourcesOutliveTheDevice)
     p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_MIXED_VERTEXPROCESSING, &p, &device),
-              D3D_OK);
+    ASSERT_EQ(
+        d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_MIXED_VERTEXPROCESSING, &p, &device),
+        D3D_OK);
     EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
 
     // The 16-bit back buffer reads back as R5G6B5.

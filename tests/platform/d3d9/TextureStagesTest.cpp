@@ -67,15 +67,16 @@ Colour StageZero(const StageCase& c, bool alpha)
     const Colour d = FromArgb(kDiffuse);
     const Colour a0 = Select(c.arg0, t, d), a1 = Select(c.arg1, t, d), a2 = Select(c.arg2, t, d);
     if (c.op == D3DTOP_DOTPRODUCT3) {
-        const float dot = Saturate(4 * ((a1.r - 0.5f) * (a2.r - 0.5f) + (a1.g - 0.5f) * (a2.g - 0.5f) +
-                                        (a1.b - 0.5f) * (a2.b - 0.5f)));
+        const float dot = Saturate(
+            4 * ((a1.r - 0.5f) * (a2.r - 0.5f) + (a1.g - 0.5f) * (a2.g - 0.5f) + (a1.b - 0.5f) * (a2.b - 0.5f)));
         return {dot, dot, dot, dot};
     }
     if (alpha) {
         const float v = Saturate(Apply(c.op, a0.a, a1.a, a2.a, d.a, t.a, d.a));
         return {v, v, v, v};
     }
-    return {Saturate(Apply(c.op, a0.r, a1.r, a2.r, d.a, t.a, d.a)), Saturate(Apply(c.op, a0.g, a1.g, a2.g, d.a, t.a, d.a)),
+    return {Saturate(Apply(c.op, a0.r, a1.r, a2.r, d.a, t.a, d.a)),
+            Saturate(Apply(c.op, a0.g, a1.g, a2.g, d.a, t.a, d.a)),
             Saturate(Apply(c.op, a0.b, a1.b, a2.b, d.a, t.a, d.a)), 1};
 }
 
@@ -229,11 +230,12 @@ TEST_F(TextureStages, AnUntexturedQuadTakesColourAndAlphaFromItsVertices)
     const Colour d = FromArgb(kDiffuse);
     const Colour u = FromArgb(kUnder);
     const Colour f = FromArgb(kFactor);
-    const Rgb blended = ToRgb({d.r * d.a + u.r * (1 - d.a), d.g * d.a + u.g * (1 - d.a), d.b * d.a + u.b * (1 - d.a), 1});
+    const Rgb blended =
+        ToRgb({d.r * d.a + u.r * (1 - d.a), d.g * d.a + u.g * (1 - d.a), d.b * d.a + u.b * (1 - d.a), 1});
     EXPECT_TRUE(Near(CellPixel(plain), blended));
     EXPECT_TRUE(Near(CellPixel(secondStage), blended));
-    EXPECT_TRUE(Near(CellPixel(alphaOnly),
-                     ToRgb({f.r * d.a + u.r * (1 - d.a), f.g * d.a + u.g * (1 - d.a), f.b * d.a + u.b * (1 - d.a), 1})));
+    EXPECT_TRUE(Near(CellPixel(alphaOnly), ToRgb({f.r * d.a + u.r * (1 - d.a), f.g * d.a + u.g * (1 - d.a),
+                                                  f.b * d.a + u.b * (1 - d.a), 1})));
 }
 
 TEST_F(TextureStages, AlphaDisableOnAnEnabledStagePassesThePreviousAlpha)
@@ -264,7 +266,9 @@ TEST_F(TextureStages, AlphaDisableOnAnEnabledStagePassesThePreviousAlpha)
     const Colour t = FromArgb(kTexel);
     const Colour d = FromArgb(kDiffuse);
     const Colour s = FromArgb(kSecond);
-    auto over_white = [](Colour c, float a) { return ToRgb({c.r * a + (1 - a), c.g * a + (1 - a), c.b * a + (1 - a), 1}); };
+    auto over_white = [](Colour c, float a) {
+        return ToRgb({c.r * a + (1 - a), c.g * a + (1 - a), c.b * a + (1 - a), 1});
+    };
     EXPECT_TRUE(Near(CellPixel(stageZero), over_white({t.r * d.r, t.g * d.g, t.b * d.b, 0}, d.a)));
     EXPECT_TRUE(Near(CellPixel(stageOne), over_white({t.r * d.r * s.r, t.g * d.g * s.g, t.b * d.b * s.b, 0}, t.a)));
 }
@@ -312,8 +316,8 @@ TEST_F(TextureStages, VerticesWithoutDiffuseColourAreOpaqueWhite)
         const Cell& cell = cells[i];
         Device()->SetTexture(0, i == 0 ? texture.get() : nullptr);
         const float l = static_cast<float>(cell.x + 2), t = static_cast<float>(cell.y + 2);
-        const Vertex quad[4] = {{l, t, 0, 1, 0, 0}, {l + 12, t, 0, 1, 1, 0}, {l, t + 12, 0, 1, 0, 1},
-                                {l + 12, t + 12, 0, 1, 1, 1}};
+        const Vertex quad[4] = {
+            {l, t, 0, 1, 0, 0}, {l + 12, t, 0, 1, 1, 0}, {l, t + 12, 0, 1, 0, 1}, {l + 12, t + 12, 0, 1, 1, 1}};
         ASSERT_EQ(Device()->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
     }
     Capture();

@@ -14,12 +14,30 @@ struct Vec3 {
     float x, y, z;
 };
 
-float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 Scale(const Vec3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Length(const Vec3& a) { return std::sqrt(Dot(a, a)); }
-Vec3 Normalise(const Vec3& a) { return Scale(a, 1.0f / Length(a)); }
+float Dot(const Vec3& a, const Vec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec3 Add(const Vec3& a, const Vec3& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 Sub(const Vec3& a, const Vec3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 Scale(const Vec3& a, float s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+float Length(const Vec3& a)
+{
+    return std::sqrt(Dot(a, a));
+}
+Vec3 Normalise(const Vec3& a)
+{
+    return Scale(a, 1.0f / Length(a));
+}
 
 // Eye space in pixels: x right, y down, z straight to device depth (w stays 1).
 D3DMATRIX PixelProjection()
@@ -57,7 +75,10 @@ D3DMATRIX Identity()
     return m;
 }
 
-D3DCOLORVALUE Value(float r, float g, float b, float a = 1.0f) { return {r, g, b, a}; }
+D3DCOLORVALUE Value(float r, float g, float b, float a = 1.0f)
+{
+    return {r, g, b, a};
+}
 
 struct NormalVertex {
     float x, y, z;
@@ -165,8 +186,7 @@ protected:
 
     // A square facing the eye, corners (+-half, +-half, z) in eye space with world and view
     // the identity; with CellProjection it covers the middle of the cell.
-    template <typename Vertex, typename Fill>
-    static void DrawEyeQuad(DWORD fvf, float half, float z, Fill fill)
+    template<typename Vertex, typename Fill> static void DrawEyeQuad(DWORD fvf, float half, float z, Fill fill)
     {
         std::array<Vertex, 4> quad{};
         const float xs[4] = {-half, half, -half, half};
@@ -182,7 +202,7 @@ protected:
     }
 
     // A quad over the cell's inner square at depth z, facing the viewer (normal (0, 0, -1)).
-    template <typename Vertex, typename Fill>
+    template<typename Vertex, typename Fill>
     static void DrawCellQuad(const Cell& cell, DWORD fvf, Fill fill, float z = 0.5f, float inset = 2.0f)
     {
         const float l = static_cast<float>(cell.x) + inset, t = static_cast<float>(cell.y) + inset;
@@ -204,7 +224,10 @@ private:
     std::vector<DWORD> m_enabled;
 };
 
-void SetNormal(NormalVertex& v) { v.nx = 0.0f, v.ny = 0.0f, v.nz = -1.0f; }
+void SetNormal(NormalVertex& v)
+{
+    v.nx = 0.0f, v.ny = 0.0f, v.nz = -1.0f;
+}
 
 TEST_F(VertexStage, VerticesWithoutNormalsAreLitByAmbientOnly)
 {
@@ -249,8 +272,8 @@ TEST_F(VertexStage, NormalsFollowTheInverseTransposeWithoutRenormalising)
         const Cell cell = NextCell();
         const float l = static_cast<float>(cell.x + 2) / c.scale, t = static_cast<float>(cell.y + 2) / c.scale;
         const float r = static_cast<float>(cell.x + 14) / c.scale, b = static_cast<float>(cell.y + 14) / c.scale;
-        const NormalVertex quad[4] = {{l, t, 0.2f, 0, 0, -1}, {r, t, 0.2f, 0, 0, -1}, {l, b, 0.2f, 0, 0, -1},
-                                      {r, b, 0.2f, 0, 0, -1}};
+        const NormalVertex quad[4] = {
+            {l, t, 0.2f, 0, 0, -1}, {r, t, 0.2f, 0, 0, -1}, {l, b, 0.2f, 0, 0, -1}, {r, b, 0.2f, 0, 0, -1}};
         ASSERT_EQ(d->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL), D3D_OK);
         ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(NormalVertex)), D3D_OK);
         Capture();
@@ -342,8 +365,8 @@ TEST_F(VertexStage, Exp2TableFogAtThreeDepths)
     for (const float depth : {0.25f, 0.5f, 0.9f}) {
         SCOPED_TRACE(depth);
         const Cell cell = NextCell();
-        DrawCellQuad<ColourVertex>(cell, D3DFVF_XYZ | D3DFVF_DIFFUSE, [](ColourVertex& v, int) { v.color = kColour; },
-                                   depth);
+        DrawCellQuad<ColourVertex>(
+            cell, D3DFVF_XYZ | D3DFVF_DIFFUSE, [](ColourVertex& v, int) { v.color = kColour; }, depth);
         Capture();
         const float f = std::exp(-(depth * kDensity) * (depth * kDensity));
         const Colour c = FromArgb(kColour), fog = FromArgb(0xFF00FF40);
@@ -441,7 +464,7 @@ TEST_F(VertexStage, LightsBeyondTheEightKeptGiveNoLight)
 struct SkinVertex {
     float x, y, z;
     float weight[3];
-    DWORD indices;  // index i in byte i
+    DWORD indices; // index i in byte i
     float nx, ny, nz;
     float u, v;
 };
@@ -452,7 +475,7 @@ D3DMATRIX ScaleTranslate(float scale, float tx, float ty)
 {
     D3DMATRIX m{};
     m._11 = m._22 = scale;
-    m._33 = 1.0f;  // depth stays inside the clip range
+    m._33 = 1.0f; // depth stays inside the clip range
     m._41 = tx;
     m._42 = ty;
     m._44 = 1.0f;
@@ -607,7 +630,7 @@ TEST_F(VertexStage, SpecularUsesTheHalfVectorAndIsAddedAfterTexturing)
     ASSERT_EQ(d->GetRenderState(D3DRS_LOCALVIEWER, &localViewer), D3D_OK);
     EXPECT_EQ(localViewer, static_cast<DWORD>(TRUE)) << "LOCALVIEWER starts TRUE";
     d->SetRenderState(D3DRS_LIGHTING, TRUE);
-    constexpr DWORD kTexel = 0xFF66CC33;  // (0.4, 0.8, 0.2)
+    constexpr DWORD kTexel = 0xFF66CC33; // (0.4, 0.8, 0.2)
     TexturePtr texture = SolidTexture(kTexel);
     ASSERT_TRUE(texture);
     d->SetTexture(0, texture.get());
@@ -688,8 +711,8 @@ TEST_F(VertexStage, ReflectionVectorCoordinatesSampleWhereDirect3DWould)
     std::array<DWORD, 16> texels{};
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
-            texels[static_cast<std::size_t>(y * 4 + x)] =
-                0xFF000000u | static_cast<DWORD>(0x20 + 0x40 * x) << 16 | static_cast<DWORD>(0x20 + 0x40 * y) << 8 | 0x80u;
+            texels[static_cast<std::size_t>(y * 4 + x)] = 0xFF000000u | static_cast<DWORD>(0x20 + 0x40 * x) << 16 |
+                                                          static_cast<DWORD>(0x20 + 0x40 * y) << 8 | 0x80u;
         }
     }
     TexturePtr texture = TextureFromTexels(4, 4, D3DFMT_A8R8G8B8, texels.data(), sizeof texels);
@@ -712,8 +735,8 @@ TEST_F(VertexStage, ReflectionVectorCoordinatesSampleWhereDirect3DWould)
         DWORD transformFlags;
     };
     const Case cases[] = {
-        {0.375f, 0.125f, D3DTTFF_DISABLE},  {-0.375f, 0.625f, D3DTTFF_DISABLE}, {0.625f, -0.125f, D3DTTFF_DISABLE},
-        {0.375f, 0.125f, D3DTTFF_COUNT2},   {-0.375f, 0.625f, D3DTTFF_COUNT2},
+        {0.375f, 0.125f, D3DTTFF_DISABLE}, {-0.375f, 0.625f, D3DTTFF_DISABLE}, {0.625f, -0.125f, D3DTTFF_DISABLE},
+        {0.375f, 0.125f, D3DTTFF_COUNT2},  {-0.375f, 0.625f, D3DTTFF_COUNT2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "R (" << c.rx << ", " << c.ry << ") flags " << c.transformFlags);
@@ -765,8 +788,8 @@ TEST_F(VertexStage, LinearTableFogRunsFromStartToEnd)
     for (const float depth : {0.1f, 0.35f, 0.7f, 0.9f}) {
         SCOPED_TRACE(depth);
         const Cell cell = NextCell();
-        DrawCellQuad<ColourVertex>(cell, D3DFVF_XYZ | D3DFVF_DIFFUSE, [](ColourVertex& v, int) { v.color = kColour; },
-                                   depth);
+        DrawCellQuad<ColourVertex>(
+            cell, D3DFVF_XYZ | D3DFVF_DIFFUSE, [](ColourVertex& v, int) { v.color = kColour; }, depth);
         Capture();
         const float f = Saturate((kEnd - depth) / (kEnd - kStart));
         const Colour c = FromArgb(kColour), fog = FromArgb(kFog);
@@ -794,7 +817,8 @@ TEST_F(VertexStage, LinearVertexFogTakesRangeOrDepth)
         const Cell cell = NextCell();
         const D3DMATRIX projection = CellProjection(cell, 6.0f, 0.25f);
         ASSERT_EQ(d->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
-        DrawEyeQuad<ColourVertex>(D3DFVF_XYZ | D3DFVF_DIFFUSE, kHalf, kDepth, [](ColourVertex& v, int) { v.color = kColour; });
+        DrawEyeQuad<ColourVertex>(D3DFVF_XYZ | D3DFVF_DIFFUSE, kHalf, kDepth,
+                                  [](ColourVertex& v, int) { v.color = kColour; });
         Capture();
         const float distance = range ? Length({kHalf, kHalf, kDepth}) : kDepth;
         const float f = Saturate((kEnd - distance) / (kEnd - kStart));
@@ -885,8 +909,8 @@ protected:
     std::vector<std::byte> Blend(const SkinVertex& vertex, std::size_t stride = sizeof(SkinVertex))
     {
         std::vector<std::byte> out;
-        d3d9_detail::BlendVertices(m_state, d3d9_detail::DescribeVertexFormat(kSkinFVF), reinterpret_cast<const std::byte*>(&vertex),
-                            1, stride, out);
+        d3d9_detail::BlendVertices(m_state, d3d9_detail::DescribeVertexFormat(kSkinFVF),
+                                   reinterpret_cast<const std::byte*>(&vertex), 1, stride, out);
         return out;
     }
 
@@ -901,7 +925,7 @@ TEST_F(VertexBlending, PositionsTakeTheWeightedMatricesWithIndicesClampedToThose
         BOOL indexed;
         std::array<std::uint8_t, 4> indices;
         DWORD matricesSet;
-        std::array<DWORD, 4> matrices;  // worked out: the matrix each weight takes
+        std::array<DWORD, 4> matrices; // worked out: the matrix each weight takes
     };
     const Case cases[] = {
         {"all indices set", D3DVBF_3WEIGHTS, TRUE, {1, 2, 3, 4}, 5, {1, 2, 3, 4}},
@@ -949,7 +973,7 @@ TEST_F(VertexBlending, NormalsTakeTheInverseTransposesUnnormalised)
     // normal's x by 1/2 and its y by 1/4. Half of each: (0.5 x 0.5 + 0.5, 0.5 + 0.5 x 0.25, 1).
     D3DMATRIX stretchX = Identity(), stretchY = Identity();
     stretchX._11 = 2.0f;
-    stretchX._41 = 5.0f;  // translation leaves normals alone
+    stretchX._41 = 5.0f; // translation leaves normals alone
     stretchY._22 = 4.0f;
     m_state.world[1] = stretchX;
     m_state.world[2] = stretchY;
@@ -970,8 +994,8 @@ TEST_F(VertexBlending, AStrideShorterThanTheFormatLeavesTheVerticesAsGiven)
     SetBones(4);
     const std::array<float, 12> data{1, 2, 3, 0.5f, 4, 5, 6, 0.5f, 7, 8, 9, 0.5f};
     std::vector<std::byte> out;
-    d3d9_detail::BlendVertices(m_state, d3d9_detail::DescribeVertexFormat(kSkinFVF), reinterpret_cast<const std::byte*>(data.data()),
-                        3, 16, out);
+    d3d9_detail::BlendVertices(m_state, d3d9_detail::DescribeVertexFormat(kSkinFVF),
+                               reinterpret_cast<const std::byte*>(data.data()), 3, 16, out);
     ASSERT_EQ(out.size(), sizeof data);
     EXPECT_EQ(std::memcmp(out.data(), data.data(), sizeof data), 0);
 }

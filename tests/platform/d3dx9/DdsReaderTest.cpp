@@ -12,7 +12,10 @@ using QuorTools::DdsLayout;
 
 namespace {
 
-std::span<const std::uint8_t> View(const std::vector<std::uint8_t>& bytes) { return {bytes.data(), bytes.size()}; }
+std::span<const std::uint8_t> View(const std::vector<std::uint8_t>& bytes)
+{
+    return {bytes.data(), bytes.size()};
+}
 
 void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v)
 {
@@ -29,7 +32,7 @@ TEST(DdsBlocks, Dxt1FourColourModeInterpolatesThirds)
     d3dx9::DecodeDxtBlock(ImageFormat::DXT1, block, texels);
     EXPECT_EQ(texels[0], 0xFFFF0000u);
     EXPECT_EQ(texels[1], 0xFF0000FFu);
-    EXPECT_EQ(texels[2], 0xFFAA0055u);  // (2 * 255 + 0) / 3 = 170, (0 + 255) / 3 = 85
+    EXPECT_EQ(texels[2], 0xFFAA0055u); // (2 * 255 + 0) / 3 = 170, (0 + 255) / 3 = 85
     EXPECT_EQ(texels[3], 0xFF5500AAu);
     EXPECT_EQ(texels[15], 0xFFFF0000u);
 }
@@ -41,13 +44,13 @@ TEST(DdsBlocks, Dxt1ThreeColourModeHasTransparentBlack)
     d3dx9::DecodeDxtBlock(ImageFormat::DXT1, block, texels);
     EXPECT_EQ(texels[0], 0xFF0000FFu);
     EXPECT_EQ(texels[1], 0xFFFF0000u);
-    EXPECT_EQ(texels[2], 0xFF7F007Fu);  // the mean, 255 / 2 = 127
+    EXPECT_EQ(texels[2], 0xFF7F007Fu); // the mean, 255 / 2 = 127
     EXPECT_EQ(texels[3], 0x00000000u);
 }
 
 TEST(DdsBlocks, Dxt3TakesExplicitFourBitAlpha)
 {
-    std::uint8_t block[16] = {0x0F, 0x8F};  // texels 0..3: alpha 15, 0, 15, 8
+    std::uint8_t block[16] = {0x0F, 0x8F}; // texels 0..3: alpha 15, 0, 15, 8
     const std::uint8_t white[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
     std::memcpy(block + 8, white, 8);
     std::uint32_t texels[16];
@@ -77,7 +80,7 @@ TEST(DdsBlocks, Dxt5AlphaInEightAndSixValueModes)
     block[0] = 0;
     block[1] = 255;
     block[2] = static_cast<std::uint8_t>(2 | (6 << 3) | (7 << 6));
-    block[3] = 0x01;  // the high bit of texel 2's index
+    block[3] = 0x01; // the high bit of texel 2's index
     d3dx9::DecodeDxtBlock(ImageFormat::DXT5, block, texels);
     EXPECT_EQ(texels[0] >> 24, 51u);
     EXPECT_EQ(texels[1] >> 24, 0u);
@@ -148,10 +151,16 @@ TEST(DdsReader, RefusesDamagedHeaders)
         std::uint32_t value;
     };
     const Damage damages[] = {
-        {"magic", 0, 0x20202020},         {"header size", 4, 100},      {"pixel format size", 76, 0},
-        {"zero height", 12, 0},           {"zero width", 16, 0},        {"huge width", 16, 0x40000000},
-        {"unknown four cc", 84, 0x32545844 /* DXT2 */}, {"cube map", 112, 0x200},
-        {"width past the data", 16, 8},   {"no format flags", 80, 0},
+        {"magic", 0, 0x20202020},
+        {"header size", 4, 100},
+        {"pixel format size", 76, 0},
+        {"zero height", 12, 0},
+        {"zero width", 16, 0},
+        {"huge width", 16, 0x40000000},
+        {"unknown four cc", 84, 0x32545844 /* DXT2 */},
+        {"cube map", 112, 0x200},
+        {"width past the data", 16, 8},
+        {"no format flags", 80, 0},
     };
     d3dx9::DdsImage dds;
     ASSERT_TRUE(d3dx9::ReadDds(View(good), dds));
@@ -169,7 +178,7 @@ TEST(DdsReader, RefusesDamagedHeaders)
 TEST(DdsReader, RefusesMasksOfNoKnownLayout)
 {
     auto file = QuorTools::EncodeDds(QuorTools::SolidImage(2, 2, 0xFF000000), DdsLayout::R5G6B5);
-    PutU32(file, 92, 0x001F);  // red and blue swapped
+    PutU32(file, 92, 0x001F); // red and blue swapped
     PutU32(file, 100, 0xF800);
     d3dx9::DdsImage dds;
     EXPECT_FALSE(d3dx9::ReadDds(View(file), dds));

@@ -15,12 +15,27 @@ using QuorTools::TestImage;
 
 namespace {
 
-std::span<const std::uint8_t> View(const std::vector<std::uint8_t>& bytes) { return {bytes.data(), bytes.size()}; }
+std::span<const std::uint8_t> View(const std::vector<std::uint8_t>& bytes)
+{
+    return {bytes.data(), bytes.size()};
+}
 
-std::uint32_t Opaque(std::uint32_t c) { return c | 0xFF000000u; }
-std::uint32_t Same(std::uint32_t c) { return c; }
-std::uint32_t GreyOpaque(std::uint32_t c) { return 0xFF000000u | ((c >> 16) & 0xFF) * 0x010101u; }
-std::uint32_t GreyAlpha(std::uint32_t c) { return (c & 0xFF000000u) | ((c >> 16) & 0xFF) * 0x010101u; }
+std::uint32_t Opaque(std::uint32_t c)
+{
+    return c | 0xFF000000u;
+}
+std::uint32_t Same(std::uint32_t c)
+{
+    return c;
+}
+std::uint32_t GreyOpaque(std::uint32_t c)
+{
+    return 0xFF000000u | ((c >> 16) & 0xFF) * 0x010101u;
+}
+std::uint32_t GreyAlpha(std::uint32_t c)
+{
+    return (c & 0xFF000000u) | ((c >> 16) & 0xFF) * 0x010101u;
+}
 
 struct FileCase {
     const char* name;
@@ -71,21 +86,19 @@ INSTANTIATE_TEST_SUITE_P(
                  ImageFormat::A8R8G8B8, Same},
         FileCase{"tga32rle", [](const TestImage& i) { return QuorTools::EncodeTga(i, 32, true); }, FileKind::Tga,
                  ImageFormat::A8R8G8B8, Same},
-        FileCase{"pnggrey", [](const TestImage& i) { return QuorTools::EncodePng(i, PngLayout::Grey); },
-                 FileKind::Png, ImageFormat::L8, GreyOpaque},
+        FileCase{"pnggrey", [](const TestImage& i) { return QuorTools::EncodePng(i, PngLayout::Grey); }, FileKind::Png,
+                 ImageFormat::L8, GreyOpaque},
         FileCase{"pnggreyalpha", [](const TestImage& i) { return QuorTools::EncodePng(i, PngLayout::GreyAlpha); },
                  FileKind::Png, ImageFormat::A8L8, GreyAlpha},
         FileCase{"pngrgb", [](const TestImage& i) { return QuorTools::EncodePng(i, PngLayout::Rgb); }, FileKind::Png,
                  ImageFormat::R8G8B8, Opaque},
-        FileCase{"pngrgba", [](const TestImage& i) { return QuorTools::EncodePng(i, PngLayout::Rgba); },
-                 FileKind::Png, ImageFormat::A8R8G8B8, Same},
+        FileCase{"pngrgba", [](const TestImage& i) { return QuorTools::EncodePng(i, PngLayout::Rgba); }, FileKind::Png,
+                 ImageFormat::A8R8G8B8, Same},
         FileCase{"pngpalette", [](const TestImage& i) { return QuorTools::EncodePng(i, PngLayout::Palette); },
                  FileKind::Png, ImageFormat::P8, Opaque},
-        FileCase{"pngpalettealpha",
-                 [](const TestImage& i) { return QuorTools::EncodePng(i, PngLayout::PaletteAlpha); }, FileKind::Png,
-                 ImageFormat::P8, Same},
-        FileCase{"ddsargb",
-                 [](const TestImage& i) { return QuorTools::EncodeDds(i, QuorTools::DdsLayout::A8R8G8B8); },
+        FileCase{"pngpalettealpha", [](const TestImage& i) { return QuorTools::EncodePng(i, PngLayout::PaletteAlpha); },
+                 FileKind::Png, ImageFormat::P8, Same},
+        FileCase{"ddsargb", [](const TestImage& i) { return QuorTools::EncodeDds(i, QuorTools::DdsLayout::A8R8G8B8); },
                  FileKind::Dds, ImageFormat::A8R8G8B8, Same},
         FileCase{"ddsrgb", [](const TestImage& i) { return QuorTools::EncodeDds(i, QuorTools::DdsLayout::R8G8B8); },
                  FileKind::Dds, ImageFormat::R8G8B8, Opaque}),
@@ -138,8 +151,9 @@ TEST(ImageFiles, DamagedFilesFailCleanly)
 {
     const TestImage image = Sample();
     const std::vector<std::vector<std::uint8_t>> goods = {
-        QuorTools::EncodeBmp(image, 24), QuorTools::EncodeTga(image, 32, true), QuorTools::EncodePng(image, PngLayout::Rgba),
-        QuorTools::EncodeJpeg(image, 80), QuorTools::EncodeDds(image, QuorTools::DdsLayout::DXT5)};
+        QuorTools::EncodeBmp(image, 24), QuorTools::EncodeTga(image, 32, true),
+        QuorTools::EncodePng(image, PngLayout::Rgba), QuorTools::EncodeJpeg(image, 80),
+        QuorTools::EncodeDds(image, QuorTools::DdsLayout::DXT5)};
     for (const auto& good : goods) {
         for (std::size_t keep : {std::size_t{0}, std::size_t{1}, std::size_t{10}, good.size() / 2, good.size() - 1}) {
             const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(keep));

@@ -15,8 +15,7 @@ void ExpectMatrixNear(const D3DXMATRIX& actual, const D3DXMATRIX& expected, floa
 {
     for (unsigned row = 0; row < 4; ++row) {
         for (unsigned column = 0; column < 4; ++column) {
-            EXPECT_NEAR(actual(row, column), expected(row, column), tolerance)
-                << "element " << row + 1 << column + 1;
+            EXPECT_NEAR(actual(row, column), expected(row, column), tolerance) << "element " << row + 1 << column + 1;
         }
     }
 }
@@ -28,7 +27,10 @@ void ExpectVectorNear(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected, fl
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-D3DXMATRIX Identity() { return D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1); }
+D3DXMATRIX Identity()
+{
+    return D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+}
 
 TEST(D3DXVector, ArithmeticIsComponentWise)
 {
@@ -53,7 +55,7 @@ TEST(D3DXMatrix, SharesTheLayoutOfD3DMatrix)
     const D3DMATRIX& plain = m;
     EXPECT_EQ(plain._12, 2.0f);
     EXPECT_EQ(plain._43, 15.0f);
-    EXPECT_EQ(m(2, 3), 12.0f);  // row 3, column 4
+    EXPECT_EQ(m(2, 3), 12.0f); // row 3, column 4
     const float* f = m;
     EXPECT_EQ(f[13], 14.0f);
     const D3DXMATRIX back(plain);
@@ -96,14 +98,14 @@ TEST(D3DXMatrix, TranslationThenScalingAppliesTheTranslationFirst)
     const D3DXVECTOR3 p(1, 1, 1);
     D3DXVECTOR3 out;
     D3DXVec3TransformCoord(&out, &p, &m);
-    EXPECT_EQ(out, D3DXVECTOR3(4, 6, 8));  // (p + t) * 2
+    EXPECT_EQ(out, D3DXVECTOR3(4, 6, 8)); // (p + t) * 2
 }
 
 struct InverseCase {
     const char* name;
     D3DXMATRIX m;
     float determinant;
-    D3DXMATRIX inverse;  // worked by hand; all zero when only the product is checked
+    D3DXMATRIX inverse; // worked by hand; all zero when only the product is checked
     bool inverseKnown;
 };
 
@@ -143,21 +145,20 @@ INSTANTIATE_TEST_SUITE_P(
                     D3DXMATRIX(0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), true},
         // The perspective of near 1, far 1000, 45 degrees, aspect 1: not affine (m34 = 1,
         // m44 = 0); determinant = cot * cot * (q * 0 - 1 * (-q)) = cot^2 q.
-        InverseCase{"perspective", D3DXMATRIX(kCot, 0, 0, 0, 0, kCot, 0, 0, 0, 0, kQ, 1, 0, 0, -kQ, 0),
-                    kCot * kCot * kQ, D3DXMATRIX(), false},
+        InverseCase{"perspective", D3DXMATRIX(kCot, 0, 0, 0, 0, kCot, 0, 0, 0, 0, kQ, 1, 0, 0, -kQ, 0), kCot* kCot* kQ,
+                    D3DXMATRIX(), false},
         // Most elements in use; determinant by cofactor expansion along the first row, with
         // minors 7, 4 and 6: 2 * 7 - 1 * 4 + 0 - 1 * 6 = 4.
-        InverseCase{"dense", D3DXMATRIX(2, 1, 0, 1, 1, 3, 1, 0, 0, 1, 2, 1, 1, 0, 1, 2), 4.0f, D3DXMATRIX(),
-                    false}),
+        InverseCase{"dense", D3DXMATRIX(2, 1, 0, 1, 1, 3, 1, 0, 0, 1, 2, 1, 1, 0, 1, 2), 4.0f, D3DXMATRIX(), false}),
     [](const testing::TestParamInfo<InverseCase>& info) { return std::string(info.param.name); });
 
 TEST(D3DXMatrixInverse, SingularMatricesGiveNullAndLeaveTheOutputAlone)
 {
     const std::vector<D3DXMATRIX> singular = {
-        D3DXMATRIX(),                                                      // all zero
-        D3DXMATRIX(1, 2, 3, 4, 1, 2, 3, 4, 0, 0, 1, 0, 0, 0, 0, 1),        // two equal rows
-        D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 5, 6, 7, 1),        // a flattening scale
-        D3DXMATRIX(1, 2, 0, 0, 2, 4, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1),        // dependent rows
+        D3DXMATRIX(), // all zero
+        D3DXMATRIX(1, 2, 3, 4, 1, 2, 3, 4, 0, 0, 1, 0, 0, 0, 0, 1), // two equal rows
+        D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 5, 6, 7, 1), // a flattening scale
+        D3DXMATRIX(1, 2, 0, 0, 2, 4, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), // dependent rows
     };
     for (const D3DXMATRIX& m : singular) {
         D3DXMATRIX out(9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9);
@@ -180,10 +181,10 @@ TEST(D3DXMatrixRotationAxis, TurnsPointsClockwiseLookingDownTheAxis)
 {
     const float pi = 3.14159265358979f;
     const std::vector<RotationCase> cases = {
-        {{0, 0, 2}, pi / 2, {1, 0, 0}, {0, 1, 0}},   // about z, the axis need not be a unit vector
+        {{0, 0, 2}, pi / 2, {1, 0, 0}, {0, 1, 0}}, // about z, the axis need not be a unit vector
         {{0, 0, 1}, pi / 2, {0, 1, 0}, {-1, 0, 0}},
-        {{1, 0, 0}, pi / 2, {0, 1, 0}, {0, 0, 1}},   // about x: y goes to z
-        {{0, 1, 0}, pi / 2, {0, 0, 1}, {1, 0, 0}},   // about y: z goes to x
+        {{1, 0, 0}, pi / 2, {0, 1, 0}, {0, 0, 1}}, // about x: y goes to z
+        {{0, 1, 0}, pi / 2, {0, 0, 1}, {1, 0, 0}}, // about y: z goes to x
         // About (1, 1, 1) by 120 degrees the axes trade places: c = -1/2, s = sqrt(3)/2,
         // t = 3/2, row 1 = (t/3 + c, t/3 + s/sqrt(3), t/3 - s/sqrt(3)) = (0, 1, 0).
         {{1, 1, 1}, 2 * pi / 3, {1, 0, 0}, {0, 1, 0}},
@@ -213,15 +214,15 @@ TEST(D3DXMatrixLookAtLH, KnownViewFromAboveTheTarget)
     const D3DXVECTOR3 up(0, 1, 0);
     D3DXMATRIX view;
     EXPECT_EQ(D3DXMatrixLookAtLH(&view, &eye, &at, &up), &view);
-    ExpectMatrixNear(view, D3DXMATRIX(0, r, r, 0,    //
-                                      0, r, -r, 0,   //
-                                      -1, 0, 0, 0,   //
+    ExpectMatrixNear(view, D3DXMATRIX(0, r, r, 0, //
+                                      0, r, -r, 0, //
+                                      -1, 0, 0, 0, //
                                       0, -2 * r, 2 * r, 1));
     D3DXVECTOR3 out;
     D3DXVec3TransformCoord(&out, &eye, &view);
     ExpectVectorNear(out, D3DXVECTOR3(0, 0, 0));
     D3DXVec3TransformCoord(&out, &at, &view);
-    ExpectVectorNear(out, D3DXVECTOR3(0, 0, std::sqrt(2.0f)));  // straight ahead at its distance
+    ExpectVectorNear(out, D3DXVECTOR3(0, 0, std::sqrt(2.0f))); // straight ahead at its distance
 }
 
 TEST(D3DXMatrixLookAtLH, UpNeedNotBeUnitOrPerpendicular)
@@ -249,10 +250,10 @@ TEST(D3DXMatrixPerspectiveFovLH, DocumentedElements)
 {
     const float pi = 3.14159265358979f;
     const std::vector<PerspectiveCase> cases = {
-        {pi / 4, 1.0f, 1.0f, 1000.0f, kCot, kCot},                  // 1 / tan(pi / 8) = 1 + sqrt2
+        {pi / 4, 1.0f, 1.0f, 1000.0f, kCot, kCot}, // 1 / tan(pi / 8) = 1 + sqrt2
         {pi / 4, 1.0f, 1.0f, 2000.0f, kCot, kCot},
-        {pi / 2, 4.0f / 3.0f, 0.5f, 100.0f, 0.75f, 1.0f},           // tan(pi / 4) = 1
-        {pi / 3, 2.0f, 10.0f, 20.0f, std::sqrt(3.0f) / 2, std::sqrt(3.0f)},  // 1 / tan(pi / 6) = sqrt3
+        {pi / 2, 4.0f / 3.0f, 0.5f, 100.0f, 0.75f, 1.0f}, // tan(pi / 4) = 1
+        {pi / 3, 2.0f, 10.0f, 20.0f, std::sqrt(3.0f) / 2, std::sqrt(3.0f)}, // 1 / tan(pi / 6) = sqrt3
     };
     for (const PerspectiveCase& c : cases) {
         D3DXMATRIX m;

@@ -11,8 +11,8 @@ namespace {
 struct RoundTrip {
     ImageFormat format;
     std::uint32_t argb;
-    std::uint32_t packed;  // worked by hand: (v * max + 127) / 255
-    std::uint32_t back;    // worked by hand: high bits repeated
+    std::uint32_t packed; // worked by hand: (v * max + 127) / 255
+    std::uint32_t back; // worked by hand: high bits repeated
 };
 
 class PixelRoundTrip : public testing::TestWithParam<RoundTrip> {};
@@ -46,8 +46,8 @@ TEST(PixelFormat, AlphaFollowsTheFormat)
                           ImageFormat::P8, ImageFormat::DXT1, ImageFormat::DXT3, ImageFormat::DXT5}) {
         EXPECT_TRUE(d3dx9::HasAlpha(f)) << static_cast<std::uint32_t>(f);
     }
-    for (ImageFormat f : {ImageFormat::X8R8G8B8, ImageFormat::R8G8B8, ImageFormat::R5G6B5, ImageFormat::X1R5G5B5,
-                          ImageFormat::L8}) {
+    for (ImageFormat f :
+         {ImageFormat::X8R8G8B8, ImageFormat::R8G8B8, ImageFormat::R5G6B5, ImageFormat::X1R5G5B5, ImageFormat::L8}) {
         EXPECT_FALSE(d3dx9::HasAlpha(f)) << static_cast<std::uint32_t>(f);
     }
 }
@@ -69,8 +69,8 @@ TEST(PixelFormat, FormatsTheDeviceLacksBecomeThirtyTwoBitWithTheSameAlpha)
 
 TEST(PixelFormat, RowSizesOfBlocksAndPixels)
 {
-    EXPECT_EQ(d3dx9::RowBytes(ImageFormat::DXT1, 5), 16u);  // two blocks of 8 bytes
-    EXPECT_EQ(d3dx9::RowBytes(ImageFormat::DXT5, 2), 16u);  // partial block still takes one
+    EXPECT_EQ(d3dx9::RowBytes(ImageFormat::DXT1, 5), 16u); // two blocks of 8 bytes
+    EXPECT_EQ(d3dx9::RowBytes(ImageFormat::DXT5, 2), 16u); // partial block still takes one
     EXPECT_EQ(d3dx9::RowCount(ImageFormat::DXT3, 9), 3u);
     EXPECT_EQ(d3dx9::RowBytes(ImageFormat::R8G8B8, 5), 15u);
     EXPECT_EQ(d3dx9::RowCount(ImageFormat::A4R4G4B4, 9), 9u);

@@ -66,9 +66,9 @@ bool SameViewport(const D3DVIEWPORT9& a, const D3DVIEWPORT9& b)
 
 struct SceneCase {
     const char* name;
-    bool autoDepth;         // the device has a depth surface of its own to put back
-    bool helperDepth;       // the helper draws with a D16 surface of its own
-    bool deviceSceneFails;  // a scene is already open, so the device refuses a second one
+    bool autoDepth; // the device has a depth surface of its own to put back
+    bool helperDepth; // the helper draws with a D16 surface of its own
+    bool deviceSceneFails; // a scene is already open, so the device refuses a second one
     const D3DVIEWPORT9* viewport;
 };
 
@@ -152,8 +152,8 @@ TEST(RenderToSurface, SetsTheSurfaceAndPutsTheDeviceBack)
             if (!c.deviceSceneFails) {
                 expected.push_back(D3DCall::EndScene);
             }
-            expected.insert(expected.end(), {D3DCall::SetRenderTarget, D3DCall::SetDepthStencilSurface,
-                                             D3DCall::SetViewport});
+            expected.insert(expected.end(),
+                            {D3DCall::SetRenderTarget, D3DCall::SetDepthStencilSurface, D3DCall::SetViewport});
             EXPECT_EQ(CallKinds(device), expected);
             EXPECT_EQ(device.Last(D3DCall::SetRenderTarget)->object, backBuffer);
             EXPECT_EQ(device.Last(D3DCall::SetDepthStencilSurface)->object, deviceDepth);

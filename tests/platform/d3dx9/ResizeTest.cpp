@@ -48,10 +48,10 @@ TEST(Resize, LinearQuarterOfASquareIsTheRoundedMean)
     square.pixels = {0x00000000, 0x01010101, 0x00000000, 0x01010101};
     ArgbImage out;
     d3dx9::ResizeImage(square, 1, 1, ResizeFilter::Linear, out);
-    EXPECT_EQ(out.pixels[0], 0x01010101u);  // (0 + 1 + 0 + 1 + 2) / 4
+    EXPECT_EQ(out.pixels[0], 0x01010101u); // (0 + 1 + 0 + 1 + 2) / 4
     square.pixels = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0x00000000};
     d3dx9::ResizeImage(square, 1, 1, ResizeFilter::Linear, out);
-    EXPECT_EQ(out.pixels[0], 0xBF404040u);  // 765 / 4 = 191.25, 255 / 4 = 63.75
+    EXPECT_EQ(out.pixels[0], 0xBF404040u); // 765 / 4 = 191.25, 255 / 4 = 63.75
 }
 
 TEST(Resize, LinearShrinkingWeighsEachTexelByTheShareItCovers)
@@ -63,7 +63,7 @@ TEST(Resize, LinearShrinkingWeighsEachTexelByTheShareItCovers)
     EXPECT_EQ(out.pixels, (std::vector<std::uint32_t>{0xFF00001E, 0xFF000096}));
     // 8 -> 1: the mean of all eight, not of the middle two.
     d3dx9::ResizeImage(Row({0xFF0000FF, 0, 0, 0, 0, 0, 0, 0xFF0000FF}), 1, 1, ResizeFilter::Linear, out);
-    EXPECT_EQ(out.pixels, (std::vector<std::uint32_t>{0x40000040}));  // 510 / 8 = 63.75
+    EXPECT_EQ(out.pixels, (std::vector<std::uint32_t>{0x40000040})); // 510 / 8 = 63.75
 }
 
 TEST(Resize, NoneCopiesTheOverlapAndPadsWithTransparentBlack)

@@ -9,7 +9,6 @@ inline QuorTools::TestImage Sample()
     QuorTools::TestImage image;
     image.width = 4;
     image.height = 2;
-    image.pixels = {0xFF102030, 0x80FF0000, 0x0000FF00, 0xFF0000FF,
-                    0xFFFFFFFF, 0xFF000000, 0x40808080, 0xC0123456};
+    image.pixels = {0xFF102030, 0x80FF0000, 0x0000FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, 0x40808080, 0xC0123456};
     return image;
 }

@@ -198,13 +198,13 @@ TEST_F(SurfaceLoad, PointTakesTheTexelUnderEachCentreAndNoneCopiesTheOverlap)
 TEST_F(SurfaceLoad, ColourKeyTexelsBecomeTransparentBlackBeforeFiltering)
 {
     constexpr std::uint32_t kKey = 0xFFFF00FF;
-    const std::vector<std::uint32_t> source = {kKey, 0xFF00FF00, 0xFE00FF00, kKey};  // 2x2
+    const std::vector<std::uint32_t> source = {kKey, 0xFF00FF00, 0xFE00FF00, kKey}; // 2x2
     const RECT all{0, 0, 2, 2};
     const TexturePtr texture = MakeTexture(2, 2, 0, D3DFMT_A8R8G8B8);
     for (UINT level = 0; level < 2; ++level) {
         const SurfacePtr surface = Level(texture.get(), level);
-        ASSERT_EQ(D3DXLoadSurfaceFromMemory(surface.get(), nullptr, nullptr, source.data(), D3DFMT_A8R8G8B8, 8,
-                                            nullptr, &all, D3DX_FILTER_LINEAR, kKey),
+        ASSERT_EQ(D3DXLoadSurfaceFromMemory(surface.get(), nullptr, nullptr, source.data(), D3DFMT_A8R8G8B8, 8, nullptr,
+                                            &all, D3DX_FILTER_LINEAR, kKey),
                   D3D_OK);
     }
     EXPECT_EQ(Packed(texture.get(), 0), (std::vector<std::uint32_t>{0, 0xFF00FF00, 0xFE00FF00, 0}));
@@ -220,7 +220,7 @@ TEST_F(SurfaceLoad, ColourKeyTexelsBecomeTransparentBlackBeforeFiltering)
     ASSERT_EQ(D3DXLoadSurfaceFromMemory(surface.get(), nullptr, nullptr, sixteen.data(), D3DFMT_R5G6B5, 4, nullptr,
                                         &row, D3DX_FILTER_NONE, kKey),
               D3D_OK);
-    EXPECT_EQ(Packed(alpha.get(), 0), (std::vector<std::uint32_t>{0x0000, 0x83E0}));  // opaque green
+    EXPECT_EQ(Packed(alpha.get(), 0), (std::vector<std::uint32_t>{0x0000, 0x83E0})); // opaque green
 }
 
 struct ConversionCase {
@@ -279,14 +279,14 @@ TEST_F(SurfaceLoad, RectanglesPickTheSourceAreaAndTheTargetArea)
     const SurfacePtr surface = Level(texture.get(), 0);
     const RECT from{1, 1, 3, 3};
     const RECT to{2, 0, 4, 2};
-    ASSERT_EQ(D3DXLoadSurfaceFromMemory(surface.get(), nullptr, &to, source.data(), D3DFMT_A8R8G8B8, 20, nullptr,
-                                        &from, D3DX_DEFAULT, 0),
+    ASSERT_EQ(D3DXLoadSurfaceFromMemory(surface.get(), nullptr, &to, source.data(), D3DFMT_A8R8G8B8, 20, nullptr, &from,
+                                        D3DX_DEFAULT, 0),
               D3D_OK);
     const std::uint32_t o = 0x11111111;
-    EXPECT_EQ(Packed(texture.get(), 0), (std::vector<std::uint32_t>{o, o, 0xFF000101, 0xFF000102,  //
-                                                                     o, o, 0xFF000201, 0xFF000202,  //
-                                                                     o, o, o, o,                    //
-                                                                     o, o, o, o}));
+    EXPECT_EQ(Packed(texture.get(), 0), (std::vector<std::uint32_t>{o, o, 0xFF000101, 0xFF000102, //
+                                                                    o, o, 0xFF000201, 0xFF000202, //
+                                                                    o, o, o, o, //
+                                                                    o, o, o, o}));
 }
 
 struct RefusedCase {

@@ -58,8 +58,7 @@ Picture Load(const std::filesystem::path& path, int channels)
 class SurfaceSave : public testing::Test {
 protected:
     // A texture level whose texels are colour(x, y), packed in its format.
-    template <typename Colour>
-    SurfacePtr MakeSurface(UINT width, UINT height, D3DFORMAT format, Colour colour)
+    template<typename Colour> SurfacePtr MakeSurface(UINT width, UINT height, D3DFORMAT format, Colour colour)
     {
         IDirect3DTexture9* texture = nullptr;
         EXPECT_EQ(device.CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
@@ -149,7 +148,7 @@ struct LosslessCase {
     const char* what;
     D3DXIMAGE_FILEFORMAT format;
     const char* name;
-    int channels;  // what the file keeps
+    int channels; // what the file keeps
 };
 
 TEST_F(SurfaceSave, LosslessFormatsKeepEveryTexel)
@@ -206,7 +205,7 @@ TEST_F(SurfaceSave, SixteenBitSurfacesAreWidened)
 TEST_F(SurfaceSave, ARectangleSavesOnlyThatArea)
 {
     const SurfacePtr surface = Quarters();
-    const RECT area{16, 8, 48, 24};  // across the red and green quarters
+    const RECT area{16, 8, 48, 24}; // across the red and green quarters
     const std::filesystem::path file = dir.Path() / "part.bmp";
     ASSERT_EQ(D3DXSaveSurfaceToFileA(file.string().c_str(), D3DXIFF_BMP, surface.get(), nullptr, &area), D3D_OK);
     const Picture picture = Load(file, 3);
@@ -229,13 +228,13 @@ TEST_F(SurfaceSave, FailuresAreReportedAndLeaveNoFile)
     EXPECT_EQ(D3DXSaveSurfaceToFileA(missingFolder.c_str(), D3DXIFF_JPG, surface.get(), nullptr, nullptr),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXSaveSurfaceToFileA(dir.Str().c_str(), D3DXIFF_JPG, surface.get(), nullptr, nullptr),
-              D3DERR_INVALIDCALL);  // a folder, not a file
+              D3DERR_INVALIDCALL); // a folder, not a file
     EXPECT_EQ(D3DXSaveSurfaceToFileA(nullptr, D3DXIFF_JPG, surface.get(), nullptr, nullptr), D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXSaveSurfaceToFileA(good.c_str(), D3DXIFF_JPG, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXSaveSurfaceToFileA(good.c_str(), D3DXIFF_DDS, surface.get(), nullptr, nullptr), D3DERR_INVALIDCALL);
-    EXPECT_EQ(D3DXSaveSurfaceToFileA(good.c_str(), static_cast<D3DXIMAGE_FILEFORMAT>(77), surface.get(), nullptr,
-                                     nullptr),
-              D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        D3DXSaveSurfaceToFileA(good.c_str(), static_cast<D3DXIMAGE_FILEFORMAT>(77), surface.get(), nullptr, nullptr),
+        D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXSaveSurfaceToFileA(good.c_str(), D3DXIFF_JPG, surface.get(), nullptr, &outside), D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXSaveSurfaceToFileA(good.c_str(), D3DXIFF_JPG, surface.get(), nullptr, &empty), D3DERR_INVALIDCALL);
 

@@ -32,22 +32,28 @@ struct Made {
 };
 
 HRESULT Create(RecordingDevice& device, const std::vector<std::uint8_t>& file, Made& made, UINT width = 0,
-               UINT height = 0, D3DFORMAT format = D3DFMT_UNKNOWN, DWORD filter = D3DX_FILTER_POINT,
-               D3DCOLOR key = 0, UINT levels = 1, D3DXIMAGE_INFO* info = nullptr)
+               UINT height = 0, D3DFORMAT format = D3DFMT_UNKNOWN, DWORD filter = D3DX_FILTER_POINT, D3DCOLOR key = 0,
+               UINT levels = 1, D3DXIMAGE_INFO* info = nullptr)
 {
     return D3DXCreateTextureFromFileInMemoryEx(&device, file.data(), static_cast<UINT>(file.size()), width, height,
                                                levels, 0, format, D3DPOOL_MANAGED, filter, D3DX_FILTER_LINEAR, key,
                                                info, nullptr, &made.texture);
 }
 
-std::uint32_t Opaque(std::uint32_t c) { return c | 0xFF000000u; }
-std::uint32_t Same(std::uint32_t c) { return c; }
+std::uint32_t Opaque(std::uint32_t c)
+{
+    return c | 0xFF000000u;
+}
+std::uint32_t Same(std::uint32_t c)
+{
+    return c;
+}
 
 struct FormatCase {
     const char* name;
     std::function<std::vector<std::uint8_t>()> file;
-    D3DFORMAT declared;  // what the file says
-    D3DFORMAT made;      // what the texture is made in
+    D3DFORMAT declared; // what the file says
+    D3DFORMAT made; // what the texture is made in
     std::uint32_t (*expected)(std::uint32_t);
 };
 
@@ -87,14 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"tga8", [] { return QuorTools::EncodeTga(Sample(), 8, true); }, D3DFMT_P8, D3DFMT_A8R8G8B8, Same},
         FormatCase{"tga24", [] { return QuorTools::EncodeTga(Sample(), 24, false); }, D3DFMT_R8G8B8, D3DFMT_X8R8G8B8,
                    Opaque},
-        FormatCase{"tga32", [] { return QuorTools::EncodeTga(Sample(), 32, true); }, D3DFMT_A8R8G8B8,
-                   D3DFMT_A8R8G8B8, Same},
+        FormatCase{"tga32", [] { return QuorTools::EncodeTga(Sample(), 32, true); }, D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8,
+                   Same},
         FormatCase{"pngrgb", [] { return QuorTools::EncodePng(Sample(), PngLayout::Rgb); }, D3DFMT_R8G8B8,
                    D3DFMT_X8R8G8B8, Opaque},
         FormatCase{"pngrgba", [] { return QuorTools::EncodePng(Sample(), PngLayout::Rgba); }, D3DFMT_A8R8G8B8,
                    D3DFMT_A8R8G8B8, Same},
-        FormatCase{"pngpalettealpha", [] { return QuorTools::EncodePng(Sample(), PngLayout::PaletteAlpha); },
-                   D3DFMT_P8, D3DFMT_A8R8G8B8, Same},
+        FormatCase{"pngpalettealpha", [] { return QuorTools::EncodePng(Sample(), PngLayout::PaletteAlpha); }, D3DFMT_P8,
+                   D3DFMT_A8R8G8B8, Same},
         FormatCase{"ddsargb", [] { return QuorTools::EncodeDds(Sample(), DdsLayout::A8R8G8B8); }, D3DFMT_A8R8G8B8,
                    D3DFMT_A8R8G8B8, Same},
         FormatCase{"ddsxrgb", [] { return QuorTools::EncodeDds(Sample(), DdsLayout::X8R8G8B8); }, D3DFMT_X8R8G8B8,
@@ -160,7 +166,7 @@ TEST(TextureFromFile, DxtThatMustChangeIsDecodedToThirtyTwoBits)
     EXPECT_EQ(level.desc.Format, D3DFMT_A8R8G8B8);
     EXPECT_EQ(level.desc.Width, 4u);
     for (std::uint32_t texel : TexelsOf(level)) {
-        EXPECT_EQ(texel, 0u);  // the magenta key made every texel transparent black
+        EXPECT_EQ(texel, 0u); // the magenta key made every texel transparent black
     }
 }
 

@@ -30,7 +30,7 @@ struct RequirementCase {
     const char* what;
     D3DCAPS9 caps;
     Request asked;
-    Request got;  // usage unused
+    Request got; // usage unused
 };
 
 constexpr UINT kDefault = D3DX_DEFAULT;
@@ -76,7 +76,9 @@ TEST(TextureRequirements, CorrectionsFollowTheCaps)
         {"compressed kept", free, {4, 4, 1, 0, D3DFMT_DXT1}, {4, 4, 1, 0, D3DFMT_DXT1}},
         {"render target keeps 32-bit", free, {128, 128, 1, D3DUSAGE_RENDERTARGET, ARGB}, {128, 128, 1, 0, ARGB}},
         {"render target without alpha", free, {128, 128, 1, D3DUSAGE_RENDERTARGET, R565}, {128, 128, 1, 0, XRGB}},
-        {"render target with alpha", free, {128, 128, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A4R4G4B4},
+        {"render target with alpha",
+         free,
+         {128, 128, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A4R4G4B4},
          {128, 128, 1, 0, ARGB}},
     };
     for (const RequirementCase& c : cases) {

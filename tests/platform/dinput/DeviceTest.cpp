@@ -268,7 +268,7 @@ TEST_F(DInputObjectsTest, AxesSpreadSdlRangeOverTheSetRange)
     ASSERT_EQ(device->Acquire(), DI_OK);
     // value = -1000 + round((raw + 32768) * 2000 / 65535), worked by hand.
     const AxisCase cases[] = {
-        {-32768, -1000}, {-32767, -1000}, {-32752, -1000}, {-32751, -999}, {-16384, -500}, {-1, 0}, {0, 0},
+        {-32768, -1000}, {-32767, -1000}, {-32752, -1000}, {-32751, -999}, {-16384, -500}, {-1, 0},       {0, 0},
         {1, 0},          {15, 0},         {16, 1},         {16383, 500},   {16416, 501},   {32767, 1000},
     };
     for (const AxisCase& c : cases) {
@@ -313,9 +313,15 @@ TEST_F(DInputObjectsTest, HatPositionsBecomeHundredthsOfADegree)
     Prepare();
     ASSERT_EQ(device->Acquire(), DI_OK);
     const HatCase cases[] = {
-        {SDL_HAT_UP, 0},           {SDL_HAT_RIGHTUP, 4500},   {SDL_HAT_RIGHT, 9000},
-        {SDL_HAT_RIGHTDOWN, 13500}, {SDL_HAT_DOWN, 18000},     {SDL_HAT_LEFTDOWN, 22500},
-        {SDL_HAT_LEFT, 27000},     {SDL_HAT_LEFTUP, 31500},   {SDL_HAT_CENTERED, 0xFFFFFFFF},
+        {SDL_HAT_UP, 0},
+        {SDL_HAT_RIGHTUP, 4500},
+        {SDL_HAT_RIGHT, 9000},
+        {SDL_HAT_RIGHTDOWN, 13500},
+        {SDL_HAT_DOWN, 18000},
+        {SDL_HAT_LEFTDOWN, 22500},
+        {SDL_HAT_LEFT, 27000},
+        {SDL_HAT_LEFTUP, 31500},
+        {SDL_HAT_CENTERED, 0xFFFFFFFF},
     };
     for (const HatCase& c : cases) {
         pad.SetHat(0, c.hat);

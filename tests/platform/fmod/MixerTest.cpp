@@ -9,7 +9,7 @@ namespace {
 
 using namespace FmodTest;
 
-constexpr int kFrames = 8800;  // 88 whole periods of the tone
+constexpr int kFrames = 8800; // 88 whole periods of the tone
 // Energy of a full-scale tone channel over kFrames: A^2 / 2 per frame.
 constexpr double kFullEnergy = kAmplitude * kAmplitude / 2.0 * kFrames;
 
@@ -17,7 +17,7 @@ struct PanCase {
     const char* name;
     int channels;
     int pan;
-    double leftPower;  // fraction of kFullEnergy expected on each side
+    double leftPower; // fraction of kFullEnergy expected on each side
     double rightPower;
 };
 
@@ -27,16 +27,17 @@ const PanCase kPanCases[] = {
     {"mono_left", 1, 0, 1.0, 0.0},
     {"mono_centre", 1, 128, 0.5, 0.5},
     {"mono_right", 1, 255, 0.0, 1.0},
-    {"mono_quarter_left", 1, 64, 0.853553, 0.146447},  // (1 +- cos(pi/4)) / 2
+    {"mono_quarter_left", 1, 64, 0.853553, 0.146447}, // (1 +- cos(pi/4)) / 2
     {"stereo_left", 2, 0, 1.0, 0.0},
     {"stereo_centre", 2, 128, 1.0, 1.0},
     {"stereo_right", 2, 255, 0.0, 1.0},
-    {"stereo_half_right", 2, 255 - 63, 0.5, 1.0},  // position 64/127 ~ 0.5039: cos^2 ~ 0.4938
+    {"stereo_half_right", 2, 255 - 63, 0.5, 1.0}, // position 64/127 ~ 0.5039: cos^2 ~ 0.4938
 };
 
 class PanTest : public LoopbackTest, public ::testing::WithParamInterface<PanCase> {};
 
-TEST_P(PanTest, SplitsEnergyBetweenTheSpeakers) {
+TEST_P(PanTest, SplitsEnergyBetweenTheSpeakers)
+{
     const PanCase& c = GetParam();
     FSOUND_SAMPLE* sample = LoadTone(kRate / 2, c.channels);
     ASSERT_NE(sample, nullptr);
@@ -61,18 +62,20 @@ TEST_P(PanTest, SplitsEnergyBetweenTheSpeakers) {
 INSTANTIATE_TEST_SUITE_P(Pans, PanTest, ::testing::ValuesIn(kPanCases),
                          [](const ::testing::TestParamInfo<PanCase>& info) { return std::string(info.param.name); });
 
-TEST_F(LoopbackTest, VolumeScalesAmplitudeLinearly) {
+TEST_F(LoopbackTest, VolumeScalesAmplitudeLinearly)
+{
     FSOUND_SAMPLE* sample = LoadTone(kRate / 2, 1);
     ASSERT_NE(sample, nullptr);
     const int loud = FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, 1);
     ASSERT_EQ(FSOUND_SetPan(loud, 0), 1);
-    ASSERT_EQ(FSOUND_SetVolume(loud, 51), 1);  // a fifth of full scale
+    ASSERT_EQ(FSOUND_SetVolume(loud, 51), 1); // a fifth of full scale
     ASSERT_EQ(FSOUND_SetPaused(loud, 0), 1);
     const std::vector<float> out = Render(kFrames);
     EXPECT_NEAR(Energy(out, 0, 0, kFrames) / kFullEnergy, 0.04, 0.001);
 }
 
-TEST_F(LoopbackTest, SilentVolumeAndPausedChannelsAddNothing) {
+TEST_F(LoopbackTest, SilentVolumeAndPausedChannelsAddNothing)
+{
     FSOUND_SAMPLE* sample = LoadTone(kRate / 2, 1);
     ASSERT_NE(sample, nullptr);
     const int muted = FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, 1);
@@ -85,20 +88,22 @@ TEST_F(LoopbackTest, SilentVolumeAndPausedChannelsAddNothing) {
     EXPECT_EQ(FSOUND_IsPlaying(paused), 1);
 }
 
-TEST_F(LoopbackTest, ResamplesToTheMixRateAndEndsWithTheSound) {
+TEST_F(LoopbackTest, ResamplesToTheMixRateAndEndsWithTheSound)
+{
     // 2,205 frames at 22,050 Hz last 4,410 frames at 44,100 Hz.
     FSOUND_SAMPLE* sample = LoadTone(2205, 1, 22050);
     ASSERT_NE(sample, nullptr);
     const int channel = FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, 0);
     ASSERT_NE(channel, -1);
     const std::vector<float> out = Render(8192);
-    const double perFrame = kAmplitude * kAmplitude / 2.0 * 0.5;  // centre pan: half power a side
+    const double perFrame = kAmplitude * kAmplitude / 2.0 * 0.5; // centre pan: half power a side
     EXPECT_NEAR(Energy(out, 0, 0, 4400) / (perFrame * 4400), 1.0, 0.02);
     EXPECT_LT(Energy(out, 0, 4420, 8192), 1e-9);
     EXPECT_EQ(FSOUND_IsPlaying(channel), 0);
 }
 
-TEST_F(LoopbackTest, ThirtyThreeVoicesAreRefusedUntilOneIsFree) {
+TEST_F(LoopbackTest, ThirtyThreeVoicesAreRefusedUntilOneIsFree)
+{
     FSOUND_SAMPLE* sample = LoadTone(441, 1);
     ASSERT_NE(sample, nullptr);
     std::set<int> channels;
@@ -110,7 +115,7 @@ TEST_F(LoopbackTest, ThirtyThreeVoicesAreRefusedUntilOneIsFree) {
     EXPECT_EQ(channels.size(), 32u);
     EXPECT_EQ(FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, 0), -1);
 
-    Render(2048);  // every copy of the 441-frame sound ends
+    Render(2048); // every copy of the 441-frame sound ends
     for (int channel : channels) {
         EXPECT_EQ(FSOUND_IsPlaying(channel), 0);
     }
@@ -124,14 +129,16 @@ TEST_F(LoopbackTest, ThirtyThreeVoicesAreRefusedUntilOneIsFree) {
     EXPECT_EQ(FSOUND_GetVolume(reused), 10);
 }
 
-TEST_F(LoopbackTest, OnlyAFreeChannelCanBeAskedFor) {
+TEST_F(LoopbackTest, OnlyAFreeChannelCanBeAskedFor)
+{
     FSOUND_SAMPLE* sample = LoadTone(441, 1);
     ASSERT_NE(sample, nullptr);
     EXPECT_EQ(FSOUND_PlaySoundEx(0, sample, nullptr, 0), -1);
     EXPECT_EQ(FSOUND_PlaySoundEx(FSOUND_FREE, nullptr, nullptr, 0), -1);
 }
 
-TEST_F(LoopbackTest, ChannelSettingsAreClampedAndAllReachesEveryVoice) {
+TEST_F(LoopbackTest, ChannelSettingsAreClampedAndAllReachesEveryVoice)
+{
     FSOUND_SAMPLE* sample = LoadTone(kRate / 2, 1);
     ASSERT_NE(sample, nullptr);
     const int a = FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, 1);
@@ -149,7 +156,8 @@ TEST_F(LoopbackTest, ChannelSettingsAreClampedAndAllReachesEveryVoice) {
     EXPECT_EQ(FSOUND_IsPlaying(-7), 0);
 }
 
-TEST_F(LoopbackTest, HookSeesEachChannelWhenItBecomesAudible) {
+TEST_F(LoopbackTest, HookSeesEachChannelWhenItBecomesAudible)
+{
     std::vector<FmodPlayRecord> records;
     FmodSetPlayHook([&records](const FmodPlayRecord& r) { records.push_back(r); });
     FSOUND_SAMPLE* sample = LoadTone(kRate / 2, 1);
@@ -160,7 +168,7 @@ TEST_F(LoopbackTest, HookSeesEachChannelWhenItBecomesAudible) {
     FSOUND_SetVolume(paused, 200);
     FSOUND_SetPan(paused, 30);
     FSOUND_SetPaused(paused, 0);
-    FSOUND_SetPaused(paused, 0);  // already playing: not a second start
+    FSOUND_SetPaused(paused, 0); // already playing: not a second start
     const int direct = FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, 0);
 
     ASSERT_EQ(records.size(), 2u);
@@ -174,7 +182,8 @@ TEST_F(LoopbackTest, HookSeesEachChannelWhenItBecomesAudible) {
     EXPECT_EQ(records[1].pan, 128);
 }
 
-TEST_F(LoopbackTest, FreeingASampleStopsItsChannels) {
+TEST_F(LoopbackTest, FreeingASampleStopsItsChannels)
+{
     FSOUND_SAMPLE* sample = LoadTone(kRate / 2, 1);
     ASSERT_NE(sample, nullptr);
     const int channel = FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, 0);
@@ -185,7 +194,7 @@ TEST_F(LoopbackTest, FreeingASampleStopsItsChannels) {
     const std::vector<float> out = Render(2048);
     // Two chunks were mixed ahead of the free; after them the output is silent.
     EXPECT_LT(Energy(out, 0, 1024, 2048), 1e-9);
-    FSOUND_Sample_Free(sample);  // already gone: ignored
+    FSOUND_Sample_Free(sample); // already gone: ignored
     EXPECT_EQ(FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, 0), -1);
 }
 
@@ -197,7 +206,8 @@ struct ImageCase {
     bool loads;
 };
 
-std::vector<std::uint8_t> Prefixed(std::vector<std::uint8_t> image) {
+std::vector<std::uint8_t> Prefixed(std::vector<std::uint8_t> image)
+{
     image.insert(image.begin(), {0xDE, 0xAD, 0xBE, 0xEF});
     return image;
 }
@@ -208,7 +218,8 @@ const unsigned kMemory = FSOUND_LOADMEMORY | FSOUND_2D | FSOUND_SIGNED | FSOUND_
 
 class SampleImageTest : public LoopbackTest, public ::testing::WithParamInterface<ImageCase> {};
 
-TEST_P(SampleImageTest, LoadsWhatTheHeaderDescribes) {
+TEST_P(SampleImageTest, LoadsWhatTheHeaderDescribes)
+{
     const ImageCase& c = GetParam();
     FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, reinterpret_cast<const char*>(c.image.data()), c.mode,
                                                c.offset, static_cast<int>(c.image.size()) - c.offset);
@@ -237,7 +248,8 @@ const ImageCase kImages[] = {
 INSTANTIATE_TEST_SUITE_P(Images, SampleImageTest, ::testing::ValuesIn(kImages),
                          [](const ::testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
 
-TEST(SoundLayerLifetime, NothingLoadsOrPlaysWhileClosed) {
+TEST(SoundLayerLifetime, NothingLoadsOrPlaysWhileClosed)
+{
     const std::vector<std::uint8_t> image = QuorTools::MakeWave16(kShortTone, 1, kRate);
     EXPECT_EQ(LoadImage(image), nullptr);
     EXPECT_EQ(FSOUND_SetVolume(FSOUND_ALL, 255), 0);
@@ -245,7 +257,8 @@ TEST(SoundLayerLifetime, NothingLoadsOrPlaysWhileClosed) {
     EXPECT_EQ(FmodRenderLoopback(buffer, 32), 0);
 }
 
-TEST(SoundLayerLifetime, AcceptsTheOutputSetUpAndAnswersAVersionAbove37) {
+TEST(SoundLayerLifetime, AcceptsTheOutputSetUpAndAnswersAVersionAbove37)
+{
     EXPECT_GE(FSOUND_GetVersion(), 3.7f);
     EXPECT_EQ(FSOUND_SetBufferSize(200), 1);
     EXPECT_EQ(FSOUND_SetOutput(FSOUND_OUTPUT_DSOUND), 1);
@@ -256,7 +269,8 @@ TEST(SoundLayerLifetime, AcceptsTheOutputSetUpAndAnswersAVersionAbove37) {
     EXPECT_EQ(FSOUND_Init(1000, 32, 0), 0);
 }
 
-TEST(SoundLayerLifetime, CloseFreesWhatCallersStillHold) {
+TEST(SoundLayerLifetime, CloseFreesWhatCallersStillHold)
+{
     setenv("ALSOFT_DRIVERS", "null", 0);
     FmodUseLoopback(true);
     ASSERT_EQ(FSOUND_Init(kRate, 32, 0), 1);
@@ -266,11 +280,11 @@ TEST(SoundLayerLifetime, CloseFreesWhatCallersStillHold) {
     const int channel = FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, 0);
     FSOUND_Close();
     EXPECT_EQ(FSOUND_IsPlaying(channel), 0);
-    FSOUND_Sample_Free(sample);  // a handle from before the close: harmless
+    FSOUND_Sample_Free(sample); // a handle from before the close: harmless
     ASSERT_EQ(FSOUND_Init(kRate, 32, 0), 1);
     EXPECT_EQ(FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, 0), -1);
     FSOUND_Close();
     FmodUseLoopback(false);
 }
 
-}  // namespace
+} // namespace

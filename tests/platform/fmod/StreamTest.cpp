@@ -26,7 +26,8 @@ struct EndCounter {
     FSOUND_STREAM* lastStream = nullptr;
     std::thread::id thread;
 
-    static signed char Callback(FSOUND_STREAM* stream, void* buffer, int length, void* self) {
+    static signed char Callback(FSOUND_STREAM* stream, void* buffer, int length, void* self)
+    {
         auto* counter = static_cast<EndCounter*>(self);
         std::lock_guard guard(counter->lock);
         ++counter->calls;
@@ -37,20 +38,24 @@ struct EndCounter {
         counter->changed.notify_all();
         return 1;
     }
-    bool WaitFor(int expected, std::chrono::milliseconds limit) {
+    bool WaitFor(int expected, std::chrono::milliseconds limit)
+    {
         std::unique_lock guard(lock);
         return changed.wait_for(guard, limit, [&] { return calls >= expected; });
     }
-    int Calls() {
+    int Calls()
+    {
         std::lock_guard guard(lock);
         return calls;
     }
 };
 
-std::string WriteToneFile(const ScopedTempDir& dir, const char* name, int frames, int channels) {
+std::string WriteToneFile(const ScopedTempDir& dir, const char* name, int frames, int channels)
+{
     const std::string path = (dir.Path() / name).string();
     EXPECT_TRUE(QuorTools::WriteBytes(
-        path, QuorTools::MakeWave16(QuorTools::SineTone(frames, channels, kRate, kToneHz, kAmplitude), channels, kRate)));
+        path,
+        QuorTools::MakeWave16(QuorTools::SineTone(frames, channels, kRate, kToneHz, kAmplitude), channels, kRate)));
     return path;
 }
 
@@ -59,7 +64,8 @@ protected:
     ScopedTempDir dir;
 };
 
-TEST_F(StreamTest, EndCallbackArrivesOnceOnTheLayersThread) {
+TEST_F(StreamTest, EndCallbackArrivesOnceOnTheLayersThread)
+{
     FSOUND_STREAM* stream = FSOUND_Stream_Open(WriteToneFile(dir, "short.wav", 3000, 2).c_str(), kMusicMode, 0, 0);
     ASSERT_NE(stream, nullptr);
     EndCounter ends;
@@ -68,7 +74,7 @@ TEST_F(StreamTest, EndCallbackArrivesOnceOnTheLayersThread) {
     ASSERT_NE(channel, -1);
 
     const std::vector<float> out = Render(8192);
-    EXPECT_GT(Energy(out, 0, 0, 3000), 0.9 * kAmplitude * kAmplitude / 2 * 3000);  // stereo at centre: full
+    EXPECT_GT(Energy(out, 0, 0, 3000), 0.9 * kAmplitude * kAmplitude / 2 * 3000); // stereo at centre: full
     EXPECT_LT(Energy(out, 0, 3010, 8192), 1e-9);
     ASSERT_TRUE(ends.WaitFor(1, 2s));
     EXPECT_EQ(FSOUND_IsPlaying(channel), 0);
@@ -80,7 +86,8 @@ TEST_F(StreamTest, EndCallbackArrivesOnceOnTheLayersThread) {
     EXPECT_EQ(FSOUND_Stream_Close(stream), 1);
 }
 
-TEST_F(StreamTest, LoopingStreamKeepsPlayingWithoutEnding) {
+TEST_F(StreamTest, LoopingStreamKeepsPlayingWithoutEnding)
+{
     FSOUND_STREAM* stream = FSOUND_Stream_Open(WriteToneFile(dir, "loop.wav", 1000, 1).c_str(), kMusicMode, 0, 0);
     ASSERT_NE(stream, nullptr);
     ASSERT_EQ(FSOUND_Stream_SetMode(stream, FSOUND_LOOP_NORMAL), 1);
@@ -99,7 +106,8 @@ TEST_F(StreamTest, LoopingStreamKeepsPlayingWithoutEnding) {
     EXPECT_EQ(FSOUND_IsPlaying(channel), 0);
 }
 
-TEST_F(StreamTest, RemovedCallbackIsNotCalled) {
+TEST_F(StreamTest, RemovedCallbackIsNotCalled)
+{
     FSOUND_STREAM* stream = FSOUND_Stream_Open(WriteToneFile(dir, "quiet.wav", 500, 1).c_str(), kMusicMode, 0, 0);
     ASSERT_NE(stream, nullptr);
     EndCounter ends;
@@ -110,7 +118,8 @@ TEST_F(StreamTest, RemovedCallbackIsNotCalled) {
     EXPECT_FALSE(ends.WaitFor(1, 200ms));
 }
 
-TEST_F(StreamTest, StopSilencesWithoutCallbackAndPlayStartsOver) {
+TEST_F(StreamTest, StopSilencesWithoutCallbackAndPlayStartsOver)
+{
     FSOUND_STREAM* stream = FSOUND_Stream_Open(WriteToneFile(dir, "stop.wav", 20000, 1).c_str(), kMusicMode, 0, 0);
     ASSERT_NE(stream, nullptr);
     EndCounter ends;
@@ -130,7 +139,8 @@ TEST_F(StreamTest, StopSilencesWithoutCallbackAndPlayStartsOver) {
     EXPECT_EQ(ends.Calls(), 0);
 }
 
-TEST_F(StreamTest, TwoStreamsPlayAtOnce) {
+TEST_F(StreamTest, TwoStreamsPlayAtOnce)
+{
     FSOUND_STREAM* a = FSOUND_Stream_Open(WriteToneFile(dir, "a.wav", 20000, 1).c_str(), kMusicMode, 0, 0);
     FSOUND_STREAM* b = FSOUND_Stream_Open(WriteToneFile(dir, "b.wav", 20000, 1).c_str(), kMusicMode, 0, 0);
     ASSERT_NE(a, nullptr);
@@ -150,7 +160,8 @@ TEST_F(StreamTest, TwoStreamsPlayAtOnce) {
     EXPECT_EQ(FSOUND_GetVolume(right), 51);
 }
 
-TEST_F(StreamTest, HookSeesAStreamUnpaused) {
+TEST_F(StreamTest, HookSeesAStreamUnpaused)
+{
     std::vector<FmodPlayRecord> records;
     FmodSetPlayHook([&records](const FmodPlayRecord& r) { records.push_back(r); });
     FSOUND_STREAM* stream = FSOUND_Stream_Open(WriteToneFile(dir, "hook.wav", 1000, 1).c_str(), kMusicMode, 0, 0);
@@ -163,7 +174,8 @@ TEST_F(StreamTest, HookSeesAStreamUnpaused) {
     EXPECT_EQ(records[0].volume, 0);
 }
 
-TEST_F(StreamTest, Mp3StreamPlaysAndEnds) {
+TEST_F(StreamTest, Mp3StreamPlaysAndEnds)
+{
     const std::string path = (dir.Path() / "music.mp3").string();
     ASSERT_TRUE(QuorTools::WriteMp3(path, QuorTools::SineTone(11025, 2, kRate, kToneHz, kAmplitude), 2, kRate));
     FSOUND_STREAM* stream = FSOUND_Stream_Open(path.c_str(), kMusicMode, 0, 0);
@@ -177,7 +189,8 @@ TEST_F(StreamTest, Mp3StreamPlaysAndEnds) {
     EXPECT_TRUE(ends.WaitFor(1, 2s));
 }
 
-TEST_F(StreamTest, WindowsPathsAndMissingFiles) {
+TEST_F(StreamTest, WindowsPathsAndMissingFiles)
+{
     WriteToneFile(dir, "Intro01.wav", 100, 1);
     const std::string windowsPath = dir.Str() + "\\INTRO01.WAV";
     FSOUND_STREAM* stream = FSOUND_Stream_Open(windowsPath.c_str(), kMusicMode, 0, 0);
@@ -189,12 +202,14 @@ TEST_F(StreamTest, WindowsPathsAndMissingFiles) {
 }
 
 // The callback may close its own stream.
-signed char CloseOnEnd(FSOUND_STREAM* stream, void*, int, void* closed) {
+signed char CloseOnEnd(FSOUND_STREAM* stream, void*, int, void* closed)
+{
     static_cast<std::atomic<int>*>(closed)->store(FSOUND_Stream_Close(stream) + 10);
     return 1;
 }
 
-TEST_F(StreamTest, CallbackMayCloseItsStream) {
+TEST_F(StreamTest, CallbackMayCloseItsStream)
+{
     FSOUND_STREAM* stream = FSOUND_Stream_Open(WriteToneFile(dir, "close.wav", 500, 1).c_str(), kMusicMode, 0, 0);
     std::atomic<int> closed{0};
     FSOUND_Stream_SetEndCallback(stream, &CloseOnEnd, &closed);
@@ -209,7 +224,8 @@ TEST_F(StreamTest, CallbackMayCloseItsStream) {
 
 // On a real output (OpenAL's null device in CI) time runs by itself: streams end, their
 // callbacks come while another thread keeps changing the channel's volume, as music fades do.
-TEST(StreamOnDevice, EndsInRealTimeWhileAnotherThreadFades) {
+TEST(StreamOnDevice, EndsInRealTimeWhileAnotherThreadFades)
+{
     setenv("ALSOFT_DRIVERS", "null", 0);
     ScopedTempDir dir;
     ASSERT_EQ(FSOUND_Init(kRate, 32, FSOUND_INIT_GLOBALFOCUS), 1);
@@ -240,4 +256,4 @@ TEST(StreamOnDevice, EndsInRealTimeWhileAnotherThreadFades) {
     FSOUND_Close();
 }
 
-}  // namespace
+} // namespace

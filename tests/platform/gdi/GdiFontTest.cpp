@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -38,9 +38,8 @@ class ScopedFont {
 public:
     ScopedFont(const char* face, int height)
         : font_(CreateFontA(height, 0, 0, 0, FW_DONTCARE, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face))
-    {
-    }
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face))
+    {}
     ~ScopedFont()
     {
         if (font_ != nullptr)
@@ -109,13 +108,8 @@ struct HeightCase {
 TEST_F(GdiFontTest, HeightIsTheCellHeightAsRequested)
 {
     const HeightCase cases[] = {
-        {12, 12, 10, 2},
-        {13, 13, 11, 2},
-        {16, 16, 13, 3},
-        {20, 20, 16, 4},
-        {31, 31, 25, 6},
-        {-16, 17, 14, 3},
-        {-12, 14, 11, 3},
+        {12, 12, 10, 2}, {13, 13, 11, 2},  {16, 16, 13, 3},  {20, 20, 16, 4},
+        {31, 31, 25, 6}, {-16, 17, 14, 3}, {-12, 14, 11, 3},
     };
     for (const HeightCase& c : cases) {
         SCOPED_TRACE(c.request);
@@ -220,7 +214,8 @@ TEST_F(GdiFontTest, DoubleByteTextCountsOneCharacterPerLeadAndTrail)
     ASSERT_TRUE(GetCharWidthA(dc_.get(), kHangulHan, kHangulHan, &han));
     ASSERT_TRUE(GetCharWidthA(dc_.get(), 'a', 'a', &a));
     EXPECT_GT(ga, 0);
-    const char both[] = "\xB0\xA1\xC7\xD1" "a"; // "가한a"
+    const char both[] = "\xB0\xA1\xC7\xD1"
+                        "a"; // "가한a"
     SIZE extent{};
     ASSERT_TRUE(GetTextExtentPoint32A(dc_.get(), both, 5, &extent));
     EXPECT_EQ(extent.cx, ga + han + a);
@@ -321,8 +316,8 @@ TEST(GdiSampleWriter, WritesSample)
     ScopedFont font("Arial", 13);
     SelectObject(dc.get(), font.get());
     const auto bytes = RenderSample(dc.get(), SampleChars());
-    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-        static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(out, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST_F(GdiFontTest, PixelsDoNotDependOnFreeTypeEnvironment)
@@ -333,9 +328,9 @@ TEST_F(GdiFontTest, PixelsDoNotDependOnFreeTypeEnvironment)
 
     const std::string out = std::string(QUOR_BINARY_DIR) + "/gdi_sample_child.bin";
     std::remove(out.c_str());
-    const std::string command = "QUOR_GDI_SAMPLE_OUT='" + out +
-        "' FREETYPE_PROPERTIES='truetype:interpreter-version=35' /proc/" + std::to_string(getpid()) +
-        "/exe --gtest_filter=GdiSampleWriter.WritesSample > /dev/null";
+    const std::string command =
+        "QUOR_GDI_SAMPLE_OUT='" + out + "' FREETYPE_PROPERTIES='truetype:interpreter-version=35' /proc/" +
+        std::to_string(getpid()) + "/exe --gtest_filter=GdiSampleWriter.WritesSample > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(out, std::ios::binary);
     const std::vector<std::uint8_t> child((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -8,12 +8,19 @@
 
 namespace {
 
-std::string Le16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-std::string Le32(std::uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+std::string Le16(unsigned v)
+{
+    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+}
+std::string Le32(std::uint32_t v)
+{
+    return Le16(v & 0xFFFF) + Le16(v >> 16);
+}
 
 // A cursor file: one directory entry whose image is a bitmap of the given depth with an
 // AND mask (left out when asked, which 32-bit images allow).
-std::string CursorFile(int side, int bits, int hotX, int hotY, bool withMask = true) {
+std::string CursorFile(int side, int bits, int hotX, int hotY, bool withMask = true)
+{
     const std::size_t xorRow = ((static_cast<std::size_t>(side) * bits + 31) / 32) * 4;
     const std::size_t andRow = ((static_cast<std::size_t>(side) + 31) / 32) * 4;
     const std::size_t colors = bits <= 8 ? (1u << bits) : 0;
@@ -34,7 +41,8 @@ std::string CursorFile(int side, int bits, int hotX, int hotY, bool withMask = t
     return file + image;
 }
 
-std::string Chunk(const std::string& id, const std::string& body) {
+std::string Chunk(const std::string& id, const std::string& body)
+{
     std::string chunk = id + Le32(static_cast<std::uint32_t>(body.size())) + body;
     if (body.size() % 2) {
         chunk += '\0';
@@ -43,7 +51,8 @@ std::string Chunk(const std::string& id, const std::string& body) {
 }
 
 // An animated cursor: header, rates, sequence, then the frames.
-std::string AnimatedFile(int frames, const std::vector<std::uint32_t>& sequence) {
+std::string AnimatedFile(int frames, const std::vector<std::uint32_t>& sequence)
+{
     std::string header = Le32(36) + Le32(static_cast<std::uint32_t>(frames)) +
                          Le32(static_cast<std::uint32_t>(sequence.size())) + Le32(0) + Le32(0) + Le32(0) + Le32(0) +
                          Le32(6) + Le32(3);
@@ -57,16 +66,19 @@ std::string AnimatedFile(int frames, const std::vector<std::uint32_t>& sequence)
     for (int i = 0; i < frames; ++i) {
         list += Chunk("icon", CursorFile(32, 4, 1, 1));
     }
-    const std::string body = "ACON" + Chunk("anih", header) + Chunk("rate", rates) + Chunk("seq ", seq) + Chunk("LIST", list);
+    const std::string body =
+        "ACON" + Chunk("anih", header) + Chunk("rate", rates) + Chunk("seq ", seq) + Chunk("LIST", list);
     return "RIFF" + Le32(static_cast<std::uint32_t>(body.size())) + body;
 }
 
-bool Accepted(const std::string& bytes) {
+bool Accepted(const std::string& bytes)
+{
     HCURSOR cursor = Win32_CreateCursorFromMemory(bytes.data(), bytes.size());
     return cursor != nullptr && DestroyCursor(cursor);
 }
 
-TEST(CursorFiles, ReadsStaticAndAnimatedCursors) {
+TEST(CursorFiles, ReadsStaticAndAnimatedCursors)
+{
     EXPECT_TRUE(Accepted(CursorFile(32, 1, 5, 7)));
     EXPECT_TRUE(Accepted(CursorFile(32, 4, 0, 0)));
     EXPECT_TRUE(Accepted(CursorFile(24, 8, 3, 3)));
@@ -75,9 +87,10 @@ TEST(CursorFiles, ReadsStaticAndAnimatedCursors) {
     EXPECT_TRUE(Accepted(AnimatedFile(2, {0, 1, 0})));
 }
 
-TEST(CursorFiles, RefusesMalformedFiles) {
+TEST(CursorFiles, RefusesMalformedFiles)
+{
     std::string badBits = CursorFile(32, 1, 0, 0);
-    badBits[22 + 14] = 16;  // 16-bit images do not exist in cursors
+    badBits[22 + 14] = 16; // 16-bit images do not exist in cursors
     std::string zeroWidth = CursorFile(32, 1, 0, 0);
     zeroWidth.replace(22 + 4, 4, Le32(0));
     std::string offsetPastEnd = CursorFile(32, 1, 0, 0);
@@ -94,9 +107,9 @@ TEST(CursorFiles, RefusesMalformedFiles) {
         offsetPastEnd,
         countPastEnd,
         hugeSize,
-        CursorFile(32, 8, 0, 0, false),      // only 32-bit images may lack the mask
-        AnimatedFile(2, {0, 5}),             // a step names a frame that is not there
-        AnimatedFile(0, {}),                 // no frames
+        CursorFile(32, 8, 0, 0, false), // only 32-bit images may lack the mask
+        AnimatedFile(2, {0, 5}), // a step names a frame that is not there
+        AnimatedFile(0, {}), // no frames
     };
     for (const std::string& bytes : cases) {
         EXPECT_FALSE(Accepted(bytes)) << bytes.size();
@@ -108,7 +121,8 @@ TEST(CursorFiles, RefusesMalformedFiles) {
     }
 }
 
-TEST(CursorFiles, LoadsByWindowsPathAndSwitchesTheCursor) {
+TEST(CursorFiles, LoadsByWindowsPathAndSwitchesTheCursor)
+{
     ScopedTempDir folder;
     folder.Write("Data/Cursor/Normal.cur", CursorFile(32, 1, 5, 7));
     folder.Write("Data/Cursor/Busy.ani", AnimatedFile(2, {0, 1}));
@@ -125,9 +139,9 @@ TEST(CursorFiles, LoadsByWindowsPathAndSwitchesTheCursor) {
     EXPECT_TRUE(DestroyCursor(normal));
     EXPECT_TRUE(DestroyCursor(busy));
     EXPECT_FALSE(DestroyCursor(busy));
-    EXPECT_EQ(SetCursor(busy), nullptr);  // a destroyed cursor is not taken
+    EXPECT_EQ(SetCursor(busy), nullptr); // a destroyed cursor is not taken
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_EQ(ShowCursor(TRUE), 0);
 }
 
-}  // namespace
+} // namespace

@@ -14,17 +14,15 @@ protected:
     ScopedEnv headless_{"QUOR_HEADLESS", "1"};
 };
 
-TEST_F(HeadlessMessageBox, WritesUtf8AndAnswersTheFirstButton) {
+TEST_F(HeadlessMessageBox, WritesUtf8AndAnswersTheFirstButton)
+{
     struct Case {
         UINT type;
         int answer;
     };
-    const Case cases[] = {{MB_OK, IDOK},
-                          {MB_OK | MB_ICONERROR, IDOK},
-                          {MB_OKCANCEL, IDOK},
-                          {MB_YESNO | MB_ICONERROR, IDYES},
-                          {MB_YESNOCANCEL, IDYES},
-                          {MB_RETRYCANCEL, IDRETRY}};
+    const Case cases[] = {{MB_OK, IDOK},           {MB_OK | MB_ICONERROR, IDOK},
+                          {MB_OKCANCEL, IDOK},     {MB_YESNO | MB_ICONERROR, IDYES},
+                          {MB_YESNOCANCEL, IDYES}, {MB_RETRYCANCEL, IDRETRY}};
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
         // caption "윈도우 생성 실패" (window creation failed), text in ASCII
@@ -37,7 +35,8 @@ TEST_F(HeadlessMessageBox, WritesUtf8AndAnswersTheFirstButton) {
     }
 }
 
-TEST_F(HeadlessMessageBox, HookSeesRawTextAndChoosesTheAnswer) {
+TEST_F(HeadlessMessageBox, HookSeesRawTextAndChoosesTheAnswer)
+{
     std::string seenText;
     std::string seenCaption;
     UINT seenType = 0;
@@ -61,10 +60,11 @@ TEST_F(HeadlessMessageBox, HookSeesRawTextAndChoosesTheAnswer) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[] Downloading...\nCancel?\n");
 }
 
-TEST_F(HeadlessMessageBox, NullTextsAreEmpty) {
+TEST_F(HeadlessMessageBox, NullTextsAreEmpty)
+{
     testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, MB_OK), IDOK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[] \n");
 }
 
-}  // namespace
+} // namespace

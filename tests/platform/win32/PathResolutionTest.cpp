@@ -48,12 +48,9 @@ TEST_F(FilesTest, ResolvesEveryComponentWithoutRegardToCase)
         char const* linux;
     };
     Case const cases[] = {
-        {"interface\\quor.fmr", "Interface/Quor.FMR"},
-        {"INTERFACE\\QUOR.FMR", "Interface/Quor.FMR"},
-        {"Index\\mugongdesc.idx", "index/MugongDesc.IDX"},
-        {"data\\sub folder\\FILE.TXT", "Data/Sub Folder/File.txt"},
-        {".\\interface\\Quor.fmr", "./Interface/Quor.FMR"},
-        {"interface/quor.fmr", "Interface/Quor.FMR"},
+        {"interface\\quor.fmr", "Interface/Quor.FMR"},      {"INTERFACE\\QUOR.FMR", "Interface/Quor.FMR"},
+        {"Index\\mugongdesc.idx", "index/MugongDesc.IDX"},  {"data\\sub folder\\FILE.TXT", "Data/Sub Folder/File.txt"},
+        {".\\interface\\Quor.fmr", "./Interface/Quor.FMR"}, {"interface/quor.fmr", "Interface/Quor.FMR"},
     };
     for (auto const& c : cases) {
         EXPECT_EQ(ResolvePath(c.windows), c.linux) << c.windows;

@@ -14,14 +14,19 @@
 
 namespace {
 
-std::string ReadWhole(const std::filesystem::path& file) {
+std::string ReadWhole(const std::filesystem::path& file)
+{
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string OwnPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+std::string OwnPath()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").string();
+}
 
-TEST(CommandLine, ArgumentsAfterTheNameJoinedByBlanks) {
+TEST(CommandLine, ArgumentsAfterTheNameJoinedByBlanks)
+{
     struct Case {
         std::vector<std::string> argv;
         std::string expected;
@@ -29,7 +34,7 @@ TEST(CommandLine, ArgumentsAfterTheNameJoinedByBlanks) {
     const std::vector<Case> cases = {
         {{"QuorClient", "alpha|beta|77|x"}, "alpha|beta|77|x"},
         {{"Quor", "|alpha|beta|77|x", "y"}, "|alpha|beta|77|x y"},
-        {{"Quor", "one two"}, "one two"},  // an argument with a blank stays whole
+        {{"Quor", "one two"}, "one two"}, // an argument with a blank stays whole
         {{"QuorClient", ""}, ""},
         // no arguments: a start by hand, which Windows reports as the quoted program path
         {{"QuorClient"}, "\"" + OwnPath() + "\""},
@@ -48,7 +53,8 @@ TEST(CommandLine, ArgumentsAfterTheNameJoinedByBlanks) {
 class CreateProcessTest : public ::testing::Test {
 protected:
     // A program that writes its argument count, first argument and folder to "out".
-    std::filesystem::path writeProgram(const std::string& relative) {
+    std::filesystem::path writeProgram(const std::string& relative)
+    {
         const auto file = folder_.Write(relative, "#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$#\" \"$1\" \"$(pwd)\" > \"" +
                                                       (folder_.Path() / "out").string() + "\"\n");
         std::filesystem::permissions(file, std::filesystem::perms::owner_all);
@@ -56,7 +62,8 @@ protected:
     }
 
     BOOL start(const std::string& application, const char* commandLine, const char* currentDirectory,
-               PROCESS_INFORMATION& info) {
+               PROCESS_INFORMATION& info)
+    {
         std::string line = commandLine ? commandLine : "";
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
@@ -64,7 +71,8 @@ protected:
                               nullptr, currentDirectory, &startup, &info);
     }
 
-    std::string runAndRead(const std::string& application, const char* commandLine, const char* currentDirectory) {
+    std::string runAndRead(const std::string& application, const char* commandLine, const char* currentDirectory)
+    {
         PROCESS_INFORMATION info{};
         if (!start(application, commandLine, currentDirectory, info)) {
             return "not started";
@@ -78,7 +86,8 @@ protected:
     ScopedTempDir folder_;
 };
 
-TEST_F(CreateProcessTest, LauncherFormOfThePathStartsTheProgram) {
+TEST_F(CreateProcessTest, LauncherFormOfThePathStartsTheProgram)
+{
     writeProgram("Game/QuorClient");
     folder_.Write("Game/Data/keep", "");
     const std::string root = folder_.Path().string();
@@ -88,19 +97,23 @@ TEST_F(CreateProcessTest, LauncherFormOfThePathStartsTheProgram) {
     EXPECT_EQ(runAndRead(application, "alpha|beta|77|x y", (root + "\\GAME\\data").c_str()), expected);
 }
 
-TEST_F(CreateProcessTest, ExeThatNamesAFileIsKept) {
+TEST_F(CreateProcessTest, ExeThatNamesAFileIsKept)
+{
     writeProgram("tool.exe");
     const std::string root = folder_.Path().string();
-    EXPECT_EQ(runAndRead(root + "\\TOOL.EXE", "x", nullptr), "1\nx\n" + std::filesystem::current_path().string() + "\n");
+    EXPECT_EQ(runAndRead(root + "\\TOOL.EXE", "x", nullptr),
+              "1\nx\n" + std::filesystem::current_path().string() + "\n");
 }
 
-TEST_F(CreateProcessTest, NoCommandLineMeansNoArgument) {
+TEST_F(CreateProcessTest, NoCommandLineMeansNoArgument)
+{
     writeProgram("prog");
     const std::string root = folder_.Path().string();
     EXPECT_EQ(runAndRead(root + "/prog.exe", nullptr, root.c_str()), "0\n\n" + root + "\n");
 }
 
-TEST_F(CreateProcessTest, FailuresAreReported) {
+TEST_F(CreateProcessTest, FailuresAreReported)
+{
     writeProgram("prog");
     folder_.Write("plain", "not a program");
     const std::string root = folder_.Path().string();
@@ -125,7 +138,8 @@ TEST_F(CreateProcessTest, FailuresAreReported) {
     }
 }
 
-TEST(Handles, CloseRefusesUnknownAndClosedHandles) {
+TEST(Handles, CloseRefusesUnknownAndClosedHandles)
+{
     HANDLE lock = CreateMutexA(nullptr, FALSE, nullptr);
     ASSERT_NE(lock, nullptr);
     EXPECT_TRUE(CloseHandle(lock));
@@ -138,13 +152,14 @@ TEST(Handles, CloseRefusesUnknownAndClosedHandles) {
 
 class SingleInstance : public ::testing::Test {
 protected:
-    std::string name_ = "QuorTest-" + std::to_string(getpid()) + "-" +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string name_ =
+        "QuorTest-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
 };
 
 // Child: takes the lock, reports whether it was free through its exit code, or holds it
 // until killed when asked to.
-pid_t ForkLocker(const std::string& name, bool holdUntilKilled, int readyPipe) {
+pid_t ForkLocker(const std::string& name, bool holdUntilKilled, int readyPipe)
+{
     const pid_t pid = fork();
     if (pid == 0) {
         HANDLE lock = CreateSemaphoreA(nullptr, 0, 1, name.c_str());
@@ -161,30 +176,33 @@ pid_t ForkLocker(const std::string& name, bool holdUntilKilled, int readyPipe) {
     return pid;
 }
 
-int ExitCodeOf(pid_t pid) {
+int ExitCodeOf(pid_t pid)
+{
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(SingleInstance, SecondProcessSeesTheLockUntilItIsClosed) {
+TEST_F(SingleInstance, SecondProcessSeesTheLockUntilItIsClosed)
+{
     HANDLE first = CreateSemaphoreA(nullptr, 0, 1, name_.c_str());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
-    EXPECT_EQ(ExitCodeOf(ForkLocker(name_, false, -1)), 1);  // taken
+    EXPECT_EQ(ExitCodeOf(ForkLocker(name_, false, -1)), 1); // taken
 
     // A second object of the same name in this process sees it too, as on Windows.
     HANDLE again = CreateMutexA(nullptr, FALSE, name_.c_str());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     EXPECT_TRUE(CloseHandle(again));
-    EXPECT_EQ(ExitCodeOf(ForkLocker(name_, false, -1)), 1);  // closing the second keeps the first
+    EXPECT_EQ(ExitCodeOf(ForkLocker(name_, false, -1)), 1); // closing the second keeps the first
 
     EXPECT_TRUE(CloseHandle(first));
-    EXPECT_EQ(ExitCodeOf(ForkLocker(name_, false, -1)), 0);  // free
+    EXPECT_EQ(ExitCodeOf(ForkLocker(name_, false, -1)), 0); // free
 }
 
-TEST_F(SingleInstance, LockOfACrashedProcessIsReleased) {
+TEST_F(SingleInstance, LockOfACrashedProcessIsReleased)
+{
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t holder = ForkLocker(name_, true, fds[1]);
@@ -199,7 +217,7 @@ TEST_F(SingleInstance, LockOfACrashedProcessIsReleased) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     EXPECT_TRUE(CloseHandle(mine));
 
-    kill(holder, SIGKILL);  // a crash: nothing is closed by the program
+    kill(holder, SIGKILL); // a crash: nothing is closed by the program
     int status = 0;
     waitpid(holder, &status, 0);
 
@@ -209,7 +227,8 @@ TEST_F(SingleInstance, LockOfACrashedProcessIsReleased) {
     EXPECT_TRUE(CloseHandle(mine));
 }
 
-TEST_F(SingleInstance, StartedProgramsDoNotInheritTheLock) {
+TEST_F(SingleInstance, StartedProgramsDoNotInheritTheLock)
+{
     ScopedTempDir folder;
     const auto program = folder.Write("sleeper", "#!/bin/sh\nsleep 2\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
@@ -227,4 +246,4 @@ TEST_F(SingleInstance, StartedProgramsDoNotInheritTheLock) {
     CloseHandle(info.hProcess);
 }
 
-}  // namespace
+} // namespace

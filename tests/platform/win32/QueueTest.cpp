@@ -26,7 +26,8 @@ struct Seen {
 std::vector<Seen> g_seen;
 std::thread::id g_procThread;
 
-LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     g_seen.push_back({message, wParam, lParam});
     g_procThread = std::this_thread::get_id();
     if (message == WM_USER + 5) {
@@ -35,25 +36,28 @@ LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-std::ostream& operator<<(std::ostream& out, const Seen& s) {
+std::ostream& operator<<(std::ostream& out, const Seen& s)
+{
     return out << std::hex << "{0x" << s.message << ", 0x" << s.wParam << ", 0x" << s.lParam << "}";
 }
 
 // Messages the desktop sends on its own (focus, painting, cursor shape) are not under test.
-bool IsNoise(UINT message) {
+bool IsNoise(UINT message)
+{
     return message == WM_PAINT || message == WM_SETCURSOR || message == WM_ACTIVATEAPP || message == WM_SETFOCUS ||
            message == WM_KILLFOCUS || message == WM_CREATE;
 }
 
 class QueueTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(Win32_InitVideo());
-        SDL_WarpMouseGlobal(1279, 1023);  // the X server's pointer stays off the window
+        SDL_WarpMouseGlobal(1279, 1023); // the X server's pointer stays off the window
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = RecordingProc;
         windowClass.lpszClassName = "QueueTest";
-        RegisterClassA(&windowClass);  // fails harmlessly once it exists
+        RegisterClassA(&windowClass); // fails harmlessly once it exists
         window_ = CreateWindowExA(0, "QueueTest", "QueueTest", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(window_, nullptr);
@@ -61,7 +65,8 @@ protected:
         g_seen.clear();
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         if (IsWindow(window_)) {
             DestroyWindow(window_);
         }
@@ -75,24 +80,27 @@ protected:
         discardAll();
     }
 
-    void discardAll() {
+    void discardAll()
+    {
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
     }
 
-    void useFakeClock(DWORD start) {
+    void useFakeClock(DWORD start)
+    {
         now_ = start;
         SetClockSource([this] { return now_; });
     }
 
-    void loadScript(const std::string& text) {
+    void loadScript(const std::string& text)
+    {
         const auto file = folder_.Write("script.txt", text);
         ASSERT_TRUE(Win32_LoadInputScript(file.c_str(), window_));
     }
 
     // Takes every waiting message, in order, skipping the desktop's own.
-    std::vector<Seen> takeAll(bool dispatch) {
+    std::vector<Seen> takeAll(bool dispatch)
+    {
         std::vector<Seen> out;
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -107,9 +115,11 @@ protected:
         return out;
     }
 
-    std::vector<Seen> seenByProc() const {
+    std::vector<Seen> seenByProc() const
+    {
         std::vector<Seen> out;
-        std::copy_if(g_seen.begin(), g_seen.end(), std::back_inserter(out), [](const Seen& s) { return !IsNoise(s.message); });
+        std::copy_if(g_seen.begin(), g_seen.end(), std::back_inserter(out),
+                     [](const Seen& s) { return !IsNoise(s.message); });
         return out;
     }
 
@@ -121,23 +131,23 @@ protected:
     ScopedTempDir folder_;
 };
 
-TEST_F(QueueTest, PostedMessagesKeepTheirPlaceAmongInputMessages) {
+TEST_F(QueueTest, PostedMessagesKeepTheirPlaceAmongInputMessages)
+{
     useFakeClock(1000);
     loadScript("10 WM_LBUTTONDOWN 0x0001 0x00C80064\n"
                "20 WM_LBUTTONUP 0 0x00C80064\n");
-    now_ = 1015;  // the press has happened, the release not yet
+    now_ = 1015; // the press has happened, the release not yet
     ASSERT_TRUE(PostMessageA(window_, WM_UI_EVENT, 7, 9));
     now_ = 1025;
     ASSERT_TRUE(PostMessageA(window_, WM_USER, 1, 2));
-    const std::vector<Seen> expected = {{WM_LBUTTONDOWN, MK_LBUTTON, 0x00C80064},
-                                        {WM_UI_EVENT, 7, 9},
-                                        {WM_LBUTTONUP, 0, 0x00C80064},
-                                        {WM_USER, 1, 2}};
+    const std::vector<Seen> expected = {
+        {WM_LBUTTONDOWN, MK_LBUTTON, 0x00C80064}, {WM_UI_EVENT, 7, 9}, {WM_LBUTTONUP, 0, 0x00C80064}, {WM_USER, 1, 2}};
     EXPECT_EQ(takeAll(true), expected);
     EXPECT_EQ(seenByProc(), expected);
 }
 
-TEST_F(QueueTest, ScriptedInputChangesKeyStateAndCursor) {
+TEST_F(QueueTest, ScriptedInputChangesKeyStateAndCursor)
+{
     useFakeClock(500);
     loadScript("# ctrl held while the right button clicks at (100, 200)\n"
                "0 WM_KEYDOWN 0x11 0x001D0001\n"
@@ -151,7 +161,7 @@ TEST_F(QueueTest, ScriptedInputChangesKeyStateAndCursor) {
 
     takeAll(true);
     EXPECT_NE(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0);
-    EXPECT_EQ(GetAsyncKeyState(VK_CONTROL) & 1, 0);  // the press was reported by the call before
+    EXPECT_EQ(GetAsyncKeyState(VK_CONTROL) & 1, 0); // the press was reported by the call before
     EXPECT_NE(GetKeyState(VK_CONTROL) & 0x8000, 0);
     EXPECT_EQ(GetAsyncKeyState(VK_RBUTTON) & 0x8000, 0);
 
@@ -170,7 +180,8 @@ TEST_F(QueueTest, ScriptedInputChangesKeyStateAndCursor) {
     EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
 }
 
-TEST_F(QueueTest, ScriptNumbersNamesCommentsAndBadLines) {
+TEST_F(QueueTest, ScriptNumbersNamesCommentsAndBadLines)
+{
     useFakeClock(0);
     testing::internal::CaptureStderr();
     loadScript("# comment line\n"
@@ -189,18 +200,20 @@ TEST_F(QueueTest, ScriptNumbersNamesCommentsAndBadLines) {
     EXPECT_EQ(err.find(":2:"), std::string::npos) << err;
 }
 
-TEST_F(QueueTest, ScriptTimesSurviveTheClockWrap) {
+TEST_F(QueueTest, ScriptTimesSurviveTheClockWrap)
+{
     useFakeClock(0xFFFFFFF0u);
     loadScript("32 WM_USER 1 2\n");
-    now_ = 0x0000000Fu;  // 31 ms after the start
+    now_ = 0x0000000Fu; // 31 ms after the start
     EXPECT_TRUE(takeAll(false).empty());
-    now_ = 0x00000010u;  // 32 ms
+    now_ = 0x00000010u; // 32 ms
     EXPECT_EQ(takeAll(false), (std::vector<Seen>{{WM_USER, 1, 2}}));
 }
 
 std::vector<KBDLLHOOKSTRUCT> g_hookSaw;
 
-LRESULT SwallowAltF4(int code, WPARAM wParam, LPARAM lParam) {
+LRESULT SwallowAltF4(int code, WPARAM wParam, LPARAM lParam)
+{
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
     if (code == HC_ACTION) {
         g_hookSaw.push_back(*key);
@@ -211,7 +224,8 @@ LRESULT SwallowAltF4(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-TEST_F(QueueTest, KeyboardHookSwallowsBeforeTheQueueAndDefaultAltF4Closes) {
+TEST_F(QueueTest, KeyboardHookSwallowsBeforeTheQueueAndDefaultAltF4Closes)
+{
     const std::string altF4 = "0 WM_SYSKEYDOWN 0x12 0x20380001\n"
                               "0 WM_SYSKEYDOWN 0x73 0x203E0001\n";
     g_hookSaw.clear();
@@ -220,7 +234,7 @@ TEST_F(QueueTest, KeyboardHookSwallowsBeforeTheQueueAndDefaultAltF4Closes) {
     loadScript(altF4);
     EXPECT_EQ(takeAll(true), (std::vector<Seen>{{WM_SYSKEYDOWN, VK_MENU, 0x20380001}}));
     EXPECT_TRUE(IsWindow(window_));
-    EXPECT_EQ(GetAsyncKeyState(VK_F4) & 0x8000, 0);  // a swallowed key never went down
+    EXPECT_EQ(GetAsyncKeyState(VK_F4) & 0x8000, 0); // a swallowed key never went down
     ASSERT_EQ(g_hookSaw.size(), 2u);
     EXPECT_EQ(g_hookSaw[0].vkCode, static_cast<DWORD>(VK_LMENU));
     EXPECT_EQ(g_hookSaw[1].vkCode, static_cast<DWORD>(VK_F4));
@@ -240,14 +254,15 @@ TEST_F(QueueTest, KeyboardHookSwallowsBeforeTheQueueAndDefaultAltF4Closes) {
     EXPECT_EQ(seen.back().message, WM_DESTROY);
 }
 
-TEST_F(QueueTest, CloseDestroysAndOnlyTheProgramPostsQuit) {
+TEST_F(QueueTest, CloseDestroysAndOnlyTheProgramPostsQuit)
+{
     ASSERT_TRUE(PostMessageA(window_, WM_CLOSE, 0, 0));
     takeAll(true);
     EXPECT_FALSE(IsWindow(window_));
     EXPECT_EQ(seenByProc(), (std::vector<Seen>{{WM_CLOSE, 0, 0}, {WM_DESTROY, 0, 0}}));
     MSG msg{};
-    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));  // default WM_DESTROY posts nothing
-    EXPECT_FALSE(PostMessageA(window_, WM_USER, 0, 0));              // the window is gone
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)); // default WM_DESTROY posts nothing
+    EXPECT_FALSE(PostMessageA(window_, WM_USER, 0, 0)); // the window is gone
 
     PostQuitMessage(3);
     EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
@@ -255,7 +270,8 @@ TEST_F(QueueTest, CloseDestroysAndOnlyTheProgramPostsQuit) {
     EXPECT_EQ(msg.wParam, 3u);
 }
 
-TEST_F(QueueTest, PeekWithoutRemovingAndFilters) {
+TEST_F(QueueTest, PeekWithoutRemovingAndFilters)
+{
     ASSERT_TRUE(PostMessageA(window_, WM_USER + 1, 1, 0));
     ASSERT_TRUE(PostMessageA(window_, WM_USER + 2, 2, 0));
     MSG msg{};
@@ -274,10 +290,11 @@ TEST_F(QueueTest, PeekWithoutRemovingAndFilters) {
     EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
 }
 
-TEST_F(QueueTest, TranslateTurnsControlKeysIntoCharacters) {
+TEST_F(QueueTest, TranslateTurnsControlKeysIntoCharacters)
+{
     struct Case {
         int key;
-        int character;  // 0: none
+        int character; // 0: none
     };
     const Case cases[] = {{VK_RETURN, 13}, {VK_BACK, 8}, {VK_TAB, 9}, {VK_ESCAPE, 27}, {'A', 0}, {VK_LEFT, 0}};
     for (const Case& c : cases) {
@@ -298,14 +315,20 @@ TEST_F(QueueTest, TranslateTurnsControlKeysIntoCharacters) {
     }
 }
 
-void PushEvent(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
+void PushEvent(SDL_Event event)
+{
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
 
-TEST_F(QueueTest, SdlEventsBecomeWindowsMessages) {
+TEST_F(QueueTest, SdlEventsBecomeWindowsMessages)
+{
     const Uint32 id = sdlId();
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     e.text.windowID = id;
-    std::snprintf(e.text.text, sizeof e.text.text, "%s", "\xED\x95\x9C" "a");  // "한a"
+    std::snprintf(e.text.text, sizeof e.text.text, "%s",
+                  "\xED\x95\x9C"
+                  "a"); // "한a"
     PushEvent(e);
 
     e = SDL_Event{};
@@ -352,12 +375,13 @@ TEST_F(QueueTest, SdlEventsBecomeWindowsMessages) {
 
     const std::vector<Seen> all = takeAll(false);
     std::vector<Seen> seen;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(seen), [](const Seen& s) { return s.message != WM_MOUSEMOVE; });
+    std::copy_if(all.begin(), all.end(), std::back_inserter(seen),
+                 [](const Seen& s) { return s.message != WM_MOUSEMOVE; });
     ASSERT_EQ(seen.size(), 12u) << testing::PrintToString(seen);
     EXPECT_EQ(seen[0], (Seen{WM_CHAR, 0xC7, 1}));
     EXPECT_EQ(seen[1], (Seen{WM_CHAR, 0xD1, 1}));
     EXPECT_EQ(seen[2], (Seen{WM_CHAR, 'a', 1}));
-    EXPECT_EQ(seen[3], (Seen{WM_KEYDOWN, VK_LEFT, 0x014B0001}));  // scan 0x4B, extended
+    EXPECT_EQ(seen[3], (Seen{WM_KEYDOWN, VK_LEFT, 0x014B0001})); // scan 0x4B, extended
     EXPECT_EQ(seen[4], (Seen{WM_KEYUP, VK_LEFT, static_cast<LPARAM>(0xC14B0001u)}));
     EXPECT_EQ(seen[5], (Seen{WM_SYSKEYDOWN, VK_MENU, 0x20380001}));
     EXPECT_EQ(seen[6], (Seen{WM_SYSKEYDOWN, VK_F4, 0x203E0001}));
@@ -371,7 +395,8 @@ TEST_F(QueueTest, SdlEventsBecomeWindowsMessages) {
     EXPECT_NE(GetAsyncKeyState(VK_LBUTTON) & 0x8000, 0);
 }
 
-TEST_F(QueueTest, MessagesSentFromAnotherThreadRunOnTheWindowsThread) {
+TEST_F(QueueTest, MessagesSentFromAnotherThreadRunOnTheWindowsThread)
+{
     std::atomic<LRESULT> result{0};
     std::atomic<bool> finished{false};
     std::thread sender([&] {
@@ -388,15 +413,17 @@ TEST_F(QueueTest, MessagesSentFromAnotherThreadRunOnTheWindowsThread) {
     EXPECT_EQ(g_procThread, std::this_thread::get_id());
 }
 
-TEST_F(QueueTest, ShownWindowHasTheFocus) {
+TEST_F(QueueTest, ShownWindowHasTheFocus)
+{
     ShowWindow(window_, SW_SHOW);
     EXPECT_EQ(GetFocus(), window_);
     EXPECT_EQ(GetForegroundWindow(), window_);
 }
 
-TEST(ScreenSaver, SuppressionFollowsTheFlag) {
+TEST(ScreenSaver, SuppressionFollowsTheFlag)
+{
     ASSERT_TRUE(Win32_InitVideo());
-    EXPECT_TRUE(SDL_IsScreenSaverEnabled());  // the desktop's choice until asked
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled()); // the desktop's choice until asked
     EXPECT_TRUE(SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, 1, nullptr, 0));
     EXPECT_FALSE(SDL_IsScreenSaverEnabled());
     EXPECT_TRUE(SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, 0, nullptr, 0));
@@ -404,4 +431,4 @@ TEST(ScreenSaver, SuppressionFollowsTheFlag) {
     EXPECT_FALSE(SystemParametersInfoA(0x0010, 0, nullptr, 0));
 }
 
-}  // namespace
+} // namespace

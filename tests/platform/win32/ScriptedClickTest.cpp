@@ -22,39 +22,38 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-void PrintTo(const Seen& s, std::ostream* out) {
+void PrintTo(const Seen& s, std::ostream* out)
+{
     *out << std::hex << "{0x" << s.message << ", 0x" << s.wParam << ", 0x" << s.lParam << "}";
 }
 
 std::vector<Seen> g_seen;
 
-LRESULT GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_UI_EVENT:
-    case WM_CLOSE:
-        g_seen.push_back({message, wParam, lParam});
-        break;
+    case WM_CLOSE: g_seen.push_back({message, wParam, lParam}); break;
     case WM_DESTROY:
         g_seen.push_back({message, wParam, lParam});
         PostQuitMessage(0);
         break;
-    default:
-        break;
+    default: break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-TEST(ScriptedClick, WindowProcedureGetsTheClickAndThePostedEventInOrder) {
+TEST(ScriptedClick, WindowProcedureGetsTheClickAndThePostedEventInOrder)
+{
     ScopedTempDir folder;
-    const auto script = folder.Write("click.txt",
-                                     "# a click at (320, 240), press and release 300 ms apart\n"
-                                     "300 WM_MOUSEMOVE 0 0x00F00140\n"
-                                     "500 WM_LBUTTONDOWN 0x0001 0x00F00140\n"
-                                     "800 WM_LBUTTONUP 0 0x00F00140\n"
-                                     "1200 WM_CLOSE 0 0\n");
+    const auto script = folder.Write("click.txt", "# a click at (320, 240), press and release 300 ms apart\n"
+                                                  "300 WM_MOUSEMOVE 0 0x00F00140\n"
+                                                  "500 WM_LBUTTONDOWN 0x0001 0x00F00140\n"
+                                                  "800 WM_LBUTTONUP 0 0x00F00140\n"
+                                                  "1200 WM_CLOSE 0 0\n");
     ScopedEnv scriptVariable("QUOR_INPUT_SCRIPT", script.string());
 
     ASSERT_TRUE(Win32_InitVideo());
@@ -111,11 +110,14 @@ TEST(ScriptedClick, WindowProcedureGetsTheClickAndThePostedEventInOrder) {
     EXPECT_TRUE(sawButtonHeld);
     EXPECT_TRUE(sawCursorMoved);
     EXPECT_EQ(msg.message, WM_QUIT);
-    const std::vector<Seen> expected = {{WM_MOUSEMOVE, 0, 0x00F00140}, {WM_LBUTTONDOWN, MK_LBUTTON, 0x00F00140},
-                                        {WM_UI_EVENT, 12, 3},           {WM_LBUTTONUP, 0, 0x00F00140},
-                                        {WM_CLOSE, 0, 0},               {WM_DESTROY, 0, 0}};
+    const std::vector<Seen> expected = {{WM_MOUSEMOVE, 0, 0x00F00140},
+                                        {WM_LBUTTONDOWN, MK_LBUTTON, 0x00F00140},
+                                        {WM_UI_EVENT, 12, 3},
+                                        {WM_LBUTTONUP, 0, 0x00F00140},
+                                        {WM_CLOSE, 0, 0},
+                                        {WM_DESTROY, 0, 0}};
     EXPECT_EQ(g_seen, expected);
     EXPECT_FALSE(IsWindow(window));
 }
 
-}  // namespace
+} // namespace

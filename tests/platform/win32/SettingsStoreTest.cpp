@@ -89,16 +89,14 @@ TEST_F(SettingsStoreTest, ValuesKeepTheirTypesAndTheFileIsReadable)
     DWORD type = REG_NONE;
     DWORD number = 0;
     DWORD size = 4;
-    ASSERT_EQ(RegQueryValueExA(key, "version", nullptr, &type, reinterpret_cast<BYTE*>(&number), &size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExA(key, "version", nullptr, &type, reinterpret_cast<BYTE*>(&number), &size), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(number, 1204u);
     EXPECT_EQ(size, 4u);
 
     char text[64];
     size = sizeof text;
-    ASSERT_EQ(RegQueryValueExA(key, "InstallDir", nullptr, &type, reinterpret_cast<BYTE*>(text), &size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExA(key, "InstallDir", nullptr, &type, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_SZ);
     EXPECT_STREQ(text, "/games/quor");
     EXPECT_EQ(size, std::strlen("/games/quor") + 1);
@@ -185,9 +183,9 @@ TEST_F(SettingsStoreTest, KeysAreSeparateAndDeleteRemovesOneValue)
 {
     HKEY game = Create();
     HKEY other = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &other,
-                              nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &other, nullptr),
+        ERROR_SUCCESS);
     ASSERT_EQ(SetDword(game, "EV", 4), ERROR_SUCCESS);
     ASSERT_EQ(SetDword(other, "EV", 9), ERROR_SUCCESS);
 

@@ -6,20 +6,22 @@
 
 namespace {
 
-TEST(Cp949Text, LeadByteRangeIgnoresTheLocale) {
+TEST(Cp949Text, LeadByteRangeIgnoresTheLocale)
+{
     struct Case {
         unsigned char byte;
         bool lead;
     };
-    const Case cases[] = {{0x00, false}, {0x41, false}, {0x7F, false}, {0x80, false},
-                          {0x81, true},  {0xB0, true},  {0xC7, true},  {0xFE, true}, {0xFF, false}};
+    const Case cases[] = {{0x00, false}, {0x41, false}, {0x7F, false}, {0x80, false}, {0x81, true},
+                          {0xB0, true},  {0xC7, true},  {0xFE, true},  {0xFF, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(IsDBCSLeadByte(c.byte), c.lead) << std::hex << int(c.byte);
         EXPECT_EQ(IsCp949LeadByte(c.byte), c.lead) << std::hex << int(c.byte);
     }
 }
 
-TEST(Cp949Text, ConvertsBothWays) {
+TEST(Cp949Text, ConvertsBothWays)
+{
     struct Case {
         const char* cp949;
         const char* utf8;
@@ -41,20 +43,23 @@ TEST(Cp949Text, ConvertsBothWays) {
     }
 }
 
-TEST(Cp949Text, InvalidInputBecomesQuestionMarks) {
+TEST(Cp949Text, InvalidInputBecomesQuestionMarks)
+{
     struct Case {
         std::string input;
         bool fromCp949;
         std::string expected;
     };
     const Case cases[] = {
-        {"A\x80" "B", true, "A?B"},             // 0x80 is no character
-        {"A\xFF", true, "A?"},                  // nor is 0xFF
-        {"\xC7", true, "?"},                    // a lead byte cut off at the end
-        {"\xC7\xD1\xB1", true, "\xED\x95\x9C?"},  // a whole character, then half of one
-        {"x\xF0\x9F\x98\x80y", false, "x?y"},    // an emoji has no code page 949 form
-        {"\xC3", false, "?"},                   // truncated UTF-8
-        {"a\xE2\x82z", false, "a?z"},            // broken sequence keeps the next character
+        {"A\x80"
+         "B",
+         true, "A?B"}, // 0x80 is no character
+        {"A\xFF", true, "A?"}, // nor is 0xFF
+        {"\xC7", true, "?"}, // a lead byte cut off at the end
+        {"\xC7\xD1\xB1", true, "\xED\x95\x9C?"}, // a whole character, then half of one
+        {"x\xF0\x9F\x98\x80y", false, "x?y"}, // an emoji has no code page 949 form
+        {"\xC3", false, "?"}, // truncated UTF-8
+        {"a\xE2\x82z", false, "a?z"}, // broken sequence keeps the next character
     };
     for (const Case& c : cases) {
         const std::string out = c.fromCp949 ? Cp949ToUtf8(c.input) : Utf8ToCp949(c.input);
@@ -62,20 +67,21 @@ TEST(Cp949Text, InvalidInputBecomesQuestionMarks) {
     }
 }
 
-TEST(Cp949Text, CharacterCodePoints) {
+TEST(Cp949Text, CharacterCodePoints)
+{
     struct Case {
         unsigned char lead;
         unsigned char trail;
         char32_t point;
     };
     const Case cases[] = {
-        {'A', 0, U'A'},       {0xB0, 0xA1, 0xAC00}, {0xC7, 0xD1, 0xD55C}, {0x8C, 0x63, 0xB620},
-        {0xC7, 0x20, 0xFFFD},  // trail byte out of range
-        {0x80, 0x41, 0xFFFD},  {0xFF, 0xA1, 0xFFFD},
+        {'A', 0, U'A'},       {0xB0, 0xA1, 0xAC00}, {0xC7, 0xD1, 0xD55C},
+        {0x8C, 0x63, 0xB620}, {0xC7, 0x20, 0xFFFD}, // trail byte out of range
+        {0x80, 0x41, 0xFFFD}, {0xFF, 0xA1, 0xFFFD},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Cp949CharToCodePoint(c.lead, c.trail), c.point) << std::hex << int(c.lead) << " " << int(c.trail);
     }
 }
 
-}  // namespace
+} // namespace

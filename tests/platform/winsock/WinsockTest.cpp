@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -85,7 +85,7 @@ TEST(WinsockAddress, DottedAddresses)
         std::uint32_t hostOrder;
     };
     const Row rows[] = {
-        {"127.0.0.1", 0x7F000001u}, {"10.1.2.3", 0x0A010203u}, {"0.0.0.0", 0u},         {"256.1.1.1", 0xFFFFFFFFu},
+        {"127.0.0.1", 0x7F000001u}, {"10.1.2.3", 0x0A010203u}, {"0.0.0.0", 0u},   {"256.1.1.1", 0xFFFFFFFFu},
         {"game.test", 0xFFFFFFFFu}, {"1.2.3.4x", 0xFFFFFFFFu}, {"", 0xFFFFFFFFu},
     };
     for (const Row& row : rows)
@@ -238,4 +238,4 @@ TEST_F(WinsockTest, BadArgumentsAreRefused)
     EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
 }
 
-}  // namespace
+} // namespace

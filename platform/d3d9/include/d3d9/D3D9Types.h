@@ -13,7 +13,10 @@ constexpr D3DCOLOR D3DCOLOR_ARGB(DWORD a, DWORD r, DWORD g, DWORD b)
 {
     return ((a & 0xFF) << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
 }
-constexpr D3DCOLOR D3DCOLOR_XRGB(DWORD r, DWORD g, DWORD b) { return D3DCOLOR_ARGB(0xFF, r, g, b); }
+constexpr D3DCOLOR D3DCOLOR_XRGB(DWORD r, DWORD g, DWORD b)
+{
+    return D3DCOLOR_ARGB(0xFF, r, g, b);
+}
 
 constexpr DWORD D3D_MAKEFOURCC(char a, char b, char c, char d)
 {
@@ -143,7 +146,7 @@ struct D3DCAPS9 {
     DWORD MaxStreams;
     DWORD MaxStreamStride;
     DWORD PresentationIntervals;
-    DWORD TextureCaps;  // D3DPTEXTURECAPS_*: restrictions on texture sizes; none on our device
+    DWORD TextureCaps; // D3DPTEXTURECAPS_*: restrictions on texture sizes; none on our device
 };
 
 inline constexpr DWORD D3DPTEXTURECAPS_POW2 = 0x00000002;

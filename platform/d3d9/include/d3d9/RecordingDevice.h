@@ -57,10 +57,10 @@ struct RecordedCall {
     std::array<DWORD, 6> args{};
     // The object argument: texture, buffer or index buffer (also null).
     const void* object = nullptr;
-    float z = 0.0f;                       // Clear
-    D3DMATRIX matrix{};                   // SetTransform
-    std::vector<std::byte> vertexData;    // the user-memory draws: vertices as given
-    std::vector<std::byte> indexData;     // and their indices
+    float z = 0.0f; // Clear
+    D3DMATRIX matrix{}; // SetTransform
+    std::vector<std::byte> vertexData; // the user-memory draws: vertices as given
+    std::vector<std::byte> indexData; // and their indices
 };
 
 class RecordingDevice final : public IDirect3DDevice9 {
@@ -100,8 +100,8 @@ public:
                           IDirect3DTexture9** texture, HANDLE* shared) override;
     HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
                                HANDLE* shared) override;
-    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                              IDirect3DIndexBuffer9** buffer, HANDLE* shared) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** buffer,
+                              HANDLE* shared) override;
     HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
                                       DWORD multiSampleQuality, BOOL discard, IDirect3DSurface9** surface,
                                       HANDLE* shared) override;
@@ -143,9 +143,9 @@ public:
                                  UINT startIndex, UINT primitiveCount) override;
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                             UINT vertexStride) override;
-    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
-                                   UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
-                                   const void* vertexData, UINT vertexStride) override;
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices, UINT primitiveCount,
+                                   const void* indexData, D3DFORMAT indexFormat, const void* vertexData,
+                                   UINT vertexStride) override;
 
 private:
     RecordedCall& Record(D3DCall call, std::array<DWORD, 6> args = {}, const void* object = nullptr);

@@ -6,5 +6,4 @@
 
 struct SDL_Window;
 
-HRESULT D3D9_CreateDeviceOnSdlWindow(SDL_Window* window, D3DPRESENT_PARAMETERS* parameters,
-                                     IDirect3DDevice9** device);
+HRESULT D3D9_CreateDeviceOnSdlWindow(SDL_Window* window, D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device);

@@ -8,7 +8,7 @@
 struct D3DXVECTOR3 : public D3DVECTOR {
     D3DXVECTOR3() : D3DVECTOR{0.0f, 0.0f, 0.0f} {}
     D3DXVECTOR3(float vx, float vy, float vz) : D3DVECTOR{vx, vy, vz} {}
-    D3DXVECTOR3(const D3DVECTOR& v) : D3DVECTOR(v) {}  // implicit, as in D3DX
+    D3DXVECTOR3(const D3DVECTOR& v) : D3DVECTOR(v) {} // implicit, as in D3DX
     explicit D3DXVECTOR3(const float* values) : D3DVECTOR{values[0], values[1], values[2]} {}
 
     operator float*() { return &x; }
@@ -30,7 +30,10 @@ struct D3DXVECTOR3 : public D3DVECTOR {
     bool operator!=(const D3DXVECTOR3& v) const { return !(*this == v); }
 };
 
-inline D3DXVECTOR3 operator*(float s, const D3DXVECTOR3& v) { return v * s; }
+inline D3DXVECTOR3 operator*(float s, const D3DXVECTOR3& v)
+{
+    return v * s;
+}
 
 struct D3DXVECTOR4 {
     float x = 0.0f;
@@ -49,13 +52,12 @@ struct D3DXVECTOR4 {
 // index through operator()(row, column) or the float* conversion (16 floats row by row).
 struct D3DXMATRIX : public D3DMATRIX {
     D3DXMATRIX() : D3DMATRIX{} {}
-    D3DXMATRIX(const D3DMATRIX& m) : D3DMATRIX(m) {}  // implicit, as in D3DX
+    D3DXMATRIX(const D3DMATRIX& m) : D3DMATRIX(m) {} // implicit, as in D3DX
     explicit D3DXMATRIX(const float* values);
     D3DXMATRIX(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
                float m32, float m33, float m34, float m41, float m42, float m43, float m44)
         : D3DMATRIX{m11, m12, m13, m14, m21, m22, m23, m24, m31, m32, m33, m34, m41, m42, m43, m44}
-    {
-    }
+    {}
 
     float& operator()(unsigned row, unsigned column);
     float operator()(unsigned row, unsigned column) const;
@@ -95,7 +97,6 @@ D3DXMATRIX* D3DXMatrixScaling(D3DXMATRIX* out, float sx, float sy, float sz);
 D3DXMATRIX* D3DXMatrixRotationAxis(D3DXMATRIX* out, const D3DXVECTOR3* axis, float angle);
 // View from eye towards at: z = normalise(at - eye), x = normalise(up x z), y = z x x as
 // columns; the fourth row is -(x.eye, y.eye, z.eye).
-D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at,
-                               const D3DXVECTOR3* up);
+D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at, const D3DXVECTOR3* up);
 // yScale = cot(fovY / 2), xScale = yScale / aspect (width / height); depth 0 at zn, 1 at zf.
 D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovY, float aspect, float zn, float zf);

@@ -58,8 +58,8 @@ HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_
 // bits compared) turns those texels into transparent black. palette is not written: palettised
 // images become 32-bit textures.
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT size, UINT width,
-                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
-                                            D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                            DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
                                             D3DXIMAGE_INFO* sourceInfo, void* palette, IDirect3DTexture9** texture);
 
 // Corrects a texture request to what the device accepts (null pointers are left alone):
@@ -69,8 +69,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
 // full chain and are at most the full chain; D3DFMT_UNKNOWN becomes A8R8G8B8 and a format
 // the device does not offer the nearest one it offers with the same alpha (render targets
 // are A8R8G8B8 or X8R8G8B8). D3DERR_NOTAVAILABLE for a format with no such neighbour.
-HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT* height, UINT* mipLevels,
-                                     DWORD usage, D3DFORMAT* format, D3DPOOL pool);
+HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT* height, UINT* mipLevels, DWORD usage,
+                                     D3DFORMAT* format, D3DPOOL pool);
 
 // Fills destRect of the surface (null: all of it) from the pixels of sourceRect (required)
 // of an image in memory whose top-left pixel is at source, rows sourcePitch bytes apart.
@@ -81,10 +81,10 @@ HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT
 // filtering. Palettes are not used. D3DERR_INVALIDCALL for null arguments, rectangles that are
 // empty, outside the surface or (in the source) beyond 8192 texels, a pitch shorter than the
 // source rectangle's right edge, or formats outside that set.
-HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destSurface, const PALETTEENTRY* destPalette,
-                                  const RECT* destRect, const void* source, D3DFORMAT sourceFormat,
-                                  UINT sourcePitch, const PALETTEENTRY* sourcePalette, const RECT* sourceRect,
-                                  DWORD filter, D3DCOLOR colorKey);
+HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destSurface, const PALETTEENTRY* destPalette, const RECT* destRect,
+                                  const void* source, D3DFORMAT sourceFormat, UINT sourcePitch,
+                                  const PALETTEENTRY* sourcePalette, const RECT* sourceRect, DWORD filter,
+                                  D3DCOLOR colorKey);
 
 // Writes rect of the surface (null: all of it) to the file as BMP, JPEG (quality 90), TGA or
 // PNG; PNG and TGA keep the alpha of formats that have one. The path is a Windows path.

@@ -23,9 +23,9 @@ enum class ImageFormat : std::uint32_t {
     P8 = 41,
     L8 = 50,
     A8L8 = 51,
-    DXT1 = 0x31545844,  // 'DXT1'
-    DXT3 = 0x33545844,  // 'DXT3'
-    DXT5 = 0x35545844,  // 'DXT5'
+    DXT1 = 0x31545844, // 'DXT1'
+    DXT3 = 0x33545844, // 'DXT3'
+    DXT5 = 0x35545844, // 'DXT5'
 };
 
 enum class FileKind : std::uint32_t { Bmp = 0, Jpg = 1, Tga = 2, Png = 3, Dds = 4 };
@@ -33,7 +33,7 @@ enum class FileKind : std::uint32_t { Bmp = 0, Jpg = 1, Tga = 2, Png = 3, Dds = 
 struct ImageDescription {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::uint32_t mipLevels = 1;  // levels stored in the file
+    std::uint32_t mipLevels = 1; // levels stored in the file
     ImageFormat format = ImageFormat::Unknown;
     FileKind kind = FileKind::Bmp;
 };
@@ -80,14 +80,14 @@ bool DecodeImage(std::span<const std::uint8_t> file, ImageDescription& descripti
 struct DdsLevel {
     std::uint32_t width;
     std::uint32_t height;
-    std::span<const std::uint8_t> data;  // rows (of pixels or of 4x4 blocks) without padding
+    std::span<const std::uint8_t> data; // rows (of pixels or of 4x4 blocks) without padding
 };
 
 struct DdsImage {
     ImageFormat format = ImageFormat::Unknown;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::vector<DdsLevel> levels;  // the levels wholly inside the file, at least one
+    std::vector<DdsLevel> levels; // the levels wholly inside the file, at least one
 };
 
 // Uncompressed (the 16-, 24- and 32-bit colour layouts and 8-bit luminance) and DXT1/3/5 files

@@ -3,8 +3,7 @@
 
 #include <utility>
 
-template <class T>
-class ComRef {
+template<class T> class ComRef {
 public:
     ComRef() = default;
     explicit ComRef(T* adopted) : m_p(adopted) {}

@@ -45,9 +45,11 @@ inline constexpr HRESULT DIERR_INCOMPLETEEFFECT = static_cast<HRESULT>(0x8004020
 inline constexpr HRESULT DIERR_UNPLUGGED = static_cast<HRESULT>(0x80040209u);
 
 // ---- interface and effect ids ---------------------------------------------------
-inline constexpr IID IID_IDirectInput8A = {0xBF798031, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};
+inline constexpr IID IID_IDirectInput8A = {
+    0xBF798031, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};
 inline constexpr IID IID_IDirectInput8 = IID_IDirectInput8A;
-inline constexpr GUID GUID_ConstantForce = {0x13541C20, 0x8E33, 0x11D0, {0x9A, 0xD0, 0x00, 0xA0, 0xC9, 0xA0, 0x6E, 0x35}};
+inline constexpr GUID GUID_ConstantForce = {
+    0x13541C20, 0x8E33, 0x11D0, {0x9A, 0xD0, 0x00, 0xA0, 0xC9, 0xA0, 0x6E, 0x35}};
 
 // ---- enumeration ----------------------------------------------------------------
 inline constexpr BOOL DIENUM_STOP = 0;
@@ -67,7 +69,7 @@ inline constexpr DWORD DI8DEVTYPE_GAMEPAD = 0x15;
 struct DIDEVICEINSTANCEA {
     DWORD dwSize;
     GUID guidInstance; // names this connection of the device
-    GUID guidProduct;  // SDL's joystick GUID of the model
+    GUID guidProduct; // SDL's joystick GUID of the model
     DWORD dwDevType;
     char tszInstanceName[MAX_PATH];
     char tszProductName[MAX_PATH];
@@ -84,15 +86,21 @@ inline constexpr DWORD DIDFT_TGLBUTTON = 0x00000008;
 inline constexpr DWORD DIDFT_BUTTON = 0x0000000C;
 inline constexpr DWORD DIDFT_POV = 0x00000010;
 inline constexpr DWORD DIDFT_FFACTUATOR = 0x01000000;
-constexpr DWORD DIDFT_MAKEINSTANCE(DWORD n) { return (n & 0xFFFF) << 8; }
-constexpr DWORD DIDFT_GETINSTANCE(DWORD type) { return (type >> 8) & 0xFFFF; }
+constexpr DWORD DIDFT_MAKEINSTANCE(DWORD n)
+{
+    return (n & 0xFFFF) << 8;
+}
+constexpr DWORD DIDFT_GETINSTANCE(DWORD type)
+{
+    return (type >> 8) & 0xFFFF;
+}
 
 inline constexpr DWORD DIDOI_FFACTUATOR = 0x00000001;
 
 struct DIDEVICEOBJECTINSTANCEA {
     DWORD dwSize;
-    DWORD dwOfs;   // offset of the object's value in DIJOYSTATE2
-    DWORD dwType;  // DIDFT_ kind | DIDFT_MAKEINSTANCE(n) | DIDFT_FFACTUATOR
+    DWORD dwOfs; // offset of the object's value in DIJOYSTATE2
+    DWORD dwType; // DIDFT_ kind | DIDFT_MAKEINSTANCE(n) | DIDFT_FFACTUATOR
     DWORD dwFlags; // DIDOI_
     char tszName[MAX_PATH];
 };
@@ -105,9 +113,18 @@ inline constexpr DWORD DIJOFS_Z = 8;
 inline constexpr DWORD DIJOFS_RX = 12;
 inline constexpr DWORD DIJOFS_RY = 16;
 inline constexpr DWORD DIJOFS_RZ = 20;
-constexpr DWORD DIJOFS_SLIDER(DWORD n) { return 24 + 4 * n; }
-constexpr DWORD DIJOFS_POV(DWORD n) { return 32 + 4 * n; }
-constexpr DWORD DIJOFS_BUTTON(DWORD n) { return 48 + n; }
+constexpr DWORD DIJOFS_SLIDER(DWORD n)
+{
+    return 24 + 4 * n;
+}
+constexpr DWORD DIJOFS_POV(DWORD n)
+{
+    return 32 + 4 * n;
+}
+constexpr DWORD DIJOFS_BUTTON(DWORD n)
+{
+    return 48 + n;
+}
 
 // ---- data format ------------------------------------------------------------------
 inline constexpr DWORD DIDF_ABSAXIS = 0x00000001;
@@ -143,10 +160,10 @@ inline constexpr DWORD DIPROPAUTOCENTER_OFF = 0;
 inline constexpr DWORD DIPROPAUTOCENTER_ON = 1;
 
 struct DIPROPHEADER {
-    DWORD dwSize;       // size of the whole property record
+    DWORD dwSize; // size of the whole property record
     DWORD dwHeaderSize; // sizeof(DIPROPHEADER)
-    DWORD dwObj;        // offset or id by dwHow; 0 for the device
-    DWORD dwHow;        // DIPH_
+    DWORD dwObj; // offset or id by dwHow; 0 for the device
+    DWORD dwHow; // DIPH_
 };
 struct DIPROPDWORD {
     DIPROPHEADER diph;
@@ -256,8 +273,7 @@ public:
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
     virtual HRESULT CreateDevice(const GUID& instance, IDirectInputDevice8** out, void* outer) = 0;
-    virtual HRESULT EnumDevices(DWORD deviceClass, DIENUMDEVICESCALLBACKA callback, void* context,
-                                DWORD flags) = 0;
+    virtual HRESULT EnumDevices(DWORD deviceClass, DIENUMDEVICESCALLBACKA callback, void* context, DWORD flags) = 0;
 
 protected:
     ~IDirectInput8() = default;

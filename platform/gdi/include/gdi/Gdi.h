@@ -13,9 +13,9 @@ BOOL DeleteDC(HDC dc);
 
 // height > 0: cell height (ascent + descent); height < 0: character (em) height;
 // 0: a default size. Null when no face can be found or the height is out of range.
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-    DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-    DWORD quality, DWORD pitchAndFamily, const char* faceName);
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, const char* faceName);
 
 // Returns the font selected before (null when there was none), or null on failure.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
@@ -33,8 +33,8 @@ BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, int* widths);
 // bitmap's size in bytes is returned; otherwise the bitmap is written: one bit per pixel,
 // most significant bit first, rows from the top, each row padded to 4 bytes. A glyph with
 // no pixels (a space) has size 0. GDI_ERROR on failure or when the buffer is too small.
-DWORD GetGlyphOutlineA(HDC dc, UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize,
-    void* buffer, const MAT2* transform);
+DWORD GetGlyphOutlineA(HDC dc, UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer,
+                       const MAT2* transform);
 
 // Not a GDI call: the family name of the installed face that draws the character in the
 // font selected into dc (the requested face or a fallback); empty when there is none.

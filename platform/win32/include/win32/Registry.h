@@ -22,8 +22,8 @@ inline constexpr DWORD REG_DWORD = 4;
 inline constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 
 LONG RegOpenKeyExA(HKEY root, const char* subKey, DWORD options, REGSAM access, HKEY* result);
-LONG RegCreateKeyExA(HKEY root, const char* subKey, DWORD reserved, char* className, DWORD options,
-                     REGSAM access, void* security, HKEY* result, DWORD* disposition);
+LONG RegCreateKeyExA(HKEY root, const char* subKey, DWORD reserved, char* className, DWORD options, REGSAM access,
+                     void* security, HKEY* result, DWORD* disposition);
 // Windows semantics: a null data pointer asks for the size; a short buffer gives ERROR_MORE_DATA.
 LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
 // REG_SZ data includes its terminator; REG_DWORD data is 4 bytes. Written to disk at once, atomically.

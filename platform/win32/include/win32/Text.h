@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
-constexpr bool IsCp949LeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+constexpr bool IsCp949LeadByte(unsigned char c)
+{
+    return c >= 0x81 && c <= 0xFE;
+}
 // Windows name of the same test for the code page the game uses.
 bool IsDBCSLeadByte(unsigned char c);
 

@@ -25,7 +25,10 @@ using SOCKET = int;
 inline constexpr SOCKET INVALID_SOCKET = -1;
 inline constexpr int SOCKET_ERROR = -1;
 
-constexpr WORD MAKEWORD(BYTE low, BYTE high) { return static_cast<WORD>(low | (high << 8)); }
+constexpr WORD MAKEWORD(BYTE low, BYTE high)
+{
+    return static_cast<WORD>(low | (high << 8));
+}
 
 struct WSADATA {
     WORD wVersion;
@@ -45,7 +48,7 @@ inline constexpr std::uint32_t INADDR_NONE = 0xFFFFFFFFu;
 inline constexpr std::uint32_t INADDR_ANY = 0;
 
 struct in_addr {
-    std::uint32_t s_addr;  // network byte order
+    std::uint32_t s_addr; // network byte order
 };
 
 struct sockaddr {
@@ -55,7 +58,7 @@ struct sockaddr {
 
 struct sockaddr_in {
     std::int16_t sin_family;
-    std::uint16_t sin_port;  // network byte order
+    std::uint16_t sin_port; // network byte order
     in_addr sin_addr;
     char sin_zero[8];
 };
@@ -65,7 +68,7 @@ struct hostent {
     char** h_aliases;
     std::int16_t h_addrtype;
     std::int16_t h_length;
-    char** h_addr_list;  // null-terminated list of 4-byte addresses in network byte order
+    char** h_addr_list; // null-terminated list of 4-byte addresses in network byte order
 };
 
 std::uint16_t htons(std::uint16_t value);
@@ -179,4 +182,4 @@ inline constexpr int WSATRY_AGAIN = 11002;
 inline constexpr int WSANO_RECOVERY = 11003;
 inline constexpr int WSANO_DATA = 11004;
 
-}  // namespace winsock
+} // namespace winsock
