@@ -5,6 +5,11 @@ find_package(Threads REQUIRED)
 
 add_library(quor_warnings INTERFACE)
 target_compile_options(quor_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# The presets CI runs turn our own warnings into errors; system headers never warn.
+option(QUOR_WERROR "Treat warnings in our own code as errors" OFF)
+if(QUOR_WERROR)
+  target_compile_options(quor_warnings INTERFACE -Werror)
+endif()
 
 add_library(quor_sanitize INTERFACE)
 if(QUOR_SANITIZE STREQUAL "thread")

@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 scripts/install-deps.sh
 scripts/check-layers.py
+scripts/check-format.sh
 
 jobs=$(nproc)
 for preset in default asan fuzz; do
