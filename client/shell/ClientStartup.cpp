@@ -13,6 +13,7 @@
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
+#include "QuorGameEngine/UIManager.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "net/ServerConnection.h"
@@ -241,7 +242,11 @@ int ShutdownGame()
     DeleteScenes();
     ReleaseFade();
 
-    // TODO(ui manager): when g_pUIManager exists: Destroy(-1), delete it, set it to null.
+    if (g_pUIManager != nullptr) {
+        g_pUIManager->Destroy(-1);
+        delete g_pUIManager;
+        g_pUIManager = nullptr;
+    }
     g_LocalPlayer.DestroyWindows();
 
     // TODO(weather, hit effects, map, effects, character packages): before the packages, the
