@@ -393,6 +393,11 @@ ReadFailure PngStreamInflates(Bytes file)
         if (std::memcmp(type.data(), "IDAT", 4) != 0) {
             continue;
         }
+        // The decoder copies an empty first IDAT chunk to its not yet allocated buffer.
+        if (data.empty() && stream.total_in == 0) {
+            status = Z_DATA_ERROR;
+            break;
+        }
         stream.next_in = data.data();
         stream.avail_in = static_cast<uInt>(data.size());
         while (status == Z_OK && stream.avail_in > 0) {

@@ -272,6 +272,17 @@ INSTANTIATE_TEST_SUITE_P(
                         file.erase(dataEnd - 16, dataEnd);
                         return file;
                     }},
+        DamagedCase{"png_empty_first_idat",
+                    [] {
+                        // An empty IDAT chunk (CRC 35 AF 06 1E) before the one with the stream.
+                        auto file = QuorTools::EncodePng(QuorTools::ColourBars(8, 2), PngLayout::Rgb);
+                        const auto idat =
+                            std::search(file.begin(), file.end(), std::begin("IDAT"), std::begin("IDAT") + 4);
+                        const std::vector<std::uint8_t> empty = {0,   0,   0,    0,    'I',  'D',
+                                                                 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+                        file.insert(idat - 4, empty.begin(), empty.end());
+                        return file;
+                    }},
         DamagedCase{"tga_two_of_64_rows",
                     [] { return QuorTools::TruncatedTga(QuorTools::SolidImage(64, 64, 0xFF112233), 32, 2); }},
         DamagedCase{"tga24_one_row_short",
