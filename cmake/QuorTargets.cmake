@@ -22,8 +22,10 @@ elseif(QUOR_SANITIZE)
 endif()
 if(QUOR_FUZZ)
   # Fuzz builds instrument every library so coverage reaches the parsers.
-  target_compile_options(quor_sanitize INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  target_link_options(quor_sanitize INTERFACE -fsanitize=address,undefined)
+  # Recovery off: an undefined-behaviour finding ends the run as a crash would, not a printed line.
+  target_compile_options(quor_sanitize INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                                                 -fno-omit-frame-pointer)
+  target_link_options(quor_sanitize INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
 # quor_collect_sources(<out-var> <dir> [RECURSE]): the .cpp files of a folder.
