@@ -159,14 +159,17 @@ void BM_GaugesVersusOneBuffer(benchmark::State& state)
     double gaugeSeconds = 0;
     double oneBufferSeconds = 0;
     long allocations = 0;
+    long oneBufferAllocations = 0;
     for (auto _ : state) {
         const long allocationsBefore = AllocationCount();
         const double gaugeStart = Seconds();
         scene.GaugeFrame();
         const double gaugeEnd = Seconds();
         allocations += AllocationCount() - allocationsBefore;
+        const long oneBufferBefore = AllocationCount();
         scene.OneBufferFrame();
         const double oneBufferEnd = Seconds();
+        oneBufferAllocations += AllocationCount() - oneBufferBefore;
         gaugeSeconds += gaugeEnd - gaugeStart;
         oneBufferSeconds += oneBufferEnd - gaugeEnd;
         state.SetIterationTime(gaugeEnd - gaugeStart);
@@ -178,6 +181,7 @@ void BM_GaugesVersusOneBuffer(benchmark::State& state)
     state.counters["one_buffer_ms_per_frame"] = oneBufferSeconds / frames * 1e3;
     state.counters["gauges_vs_one_buffer_time"] = gaugeSeconds / oneBufferSeconds;
     state.counters["allocs_per_gauge"] = static_cast<double>(allocations) / (frames * kGauges);
+    state.counters["one_buffer_allocs_per_frame"] = static_cast<double>(oneBufferAllocations) / frames;
 }
 
 } // namespace
