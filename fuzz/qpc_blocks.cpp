@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t boneAt = Get(data + 2, 4);
     const std::uint32_t keyAt = Get(data + 6, 4);
     // count, character (id, 1 mesh, 1 animation), mesh (id, no sets, size, no bones, no effects,
-    // parts, offsets), animation (id, no lists, key offset): 4 + 8 + 26 + 12 bytes.
-    constexpr std::uint32_t kHeaderBytes = 50;
+    // parts, offsets), animation (id, no lists, key offset): 4 + 8 + 24 + 12 bytes.
+    constexpr std::uint32_t kHeaderBytes = 48;
     std::vector<std::uint8_t> file;
     Put(file, 1, 4);
     Put(file, 1, 4), Put(file, 1, 2), Put(file, 1, 2);

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const int registered = QuorGameEngine::ReadCharacterHeaders(file);
     // A character header is at least 8 bytes after the 4-byte count.
-    if (registered < 0 || static_cast<std::size_t>(registered) * 8 + 4 > size ||
+    if (registered < 0 || (registered > 0 && static_cast<std::size_t>(registered) * 8 + 4 > size) ||
         QuorGameEngine::g_CharacterMap.size() != static_cast<std::size_t>(registered)) {
         std::abort();
     }
