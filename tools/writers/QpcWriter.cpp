@@ -281,7 +281,7 @@ bool WriteDemoCharacterPackages(const std::string& folder, bool mixedCase)
             ch.meshes[0].effects.push_back(QpcEffect{1, {0, 0, 0, -1}, 0});
         }
         ch.animations.push_back(StillAnimation(0, 1));
-        std::string path = folder;
+        std::string relative;
         bool startOfWord = true;
         for (const char* c = kDemoCharacterPackages[p]; *c != '\0'; ++c) {
             char ch8 = *c == '\\' ? '/' : *c;
@@ -289,11 +289,9 @@ bool WriteDemoCharacterPackages(const std::string& folder, bool mixedCase)
                 ch8 = static_cast<char>(std::toupper(static_cast<unsigned char>(ch8)));
             }
             startOfWord = ch8 == '/' || ch8 == '_' || ch8 == '.';
-            path += ch8;
+            relative.push_back(ch8);
         }
-        if (!path.empty() && path[folder.size()] != '/') {
-            path.insert(folder.size(), "/");
-        }
+        const std::string path = folder + "/" + relative;
         if (!WriteQpc(path, {ch})) {
             return false;
         }
