@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
@@ -249,9 +250,11 @@ int ShutdownGame()
     }
     g_LocalPlayer.DestroyWindows();
 
-    // TODO(weather, hit effects, map, effects, character packages): before the packages, the
-    // engine releases g_RainSnow.Release(), g_HitEffect.Release(), Map::UninitializeQuorMap(),
-    // g_EffectManager.Release(), ReleaseCharacterAll() and CloseCharacterPakFileAll(), in this order.
+    // TODO(weather, hit effects, map, effects): before the characters, the engine releases
+    // g_RainSnow.Release(), g_HitEffect.Release(), Map::UninitializeQuorMap() and
+    // g_EffectManager.Release(), in this order.
+    QuorGameEngine::ReleaseCharacterAll();
+    QuorGameEngine::CloseCharacterPakFileAll();
     QuorGameEngine::QuorPak::UninitializeQuorPak();
 
     ReleaseCursors();
