@@ -5,6 +5,11 @@ find_package(Threads REQUIRED)
 
 add_library(quor_warnings INTERFACE)
 target_compile_options(quor_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# The presets CI runs turn our own warnings into errors; system headers never warn.
+option(QUOR_WERROR "Treat warnings in our own code as errors" OFF)
+if(QUOR_WERROR)
+  target_compile_options(quor_warnings INTERFACE -Werror)
+endif()
 
 add_library(quor_sanitize INTERFACE)
 if(QUOR_SANITIZE STREQUAL "thread")
@@ -17,8 +22,10 @@ elseif(QUOR_SANITIZE)
 endif()
 if(QUOR_FUZZ)
   # Fuzz builds instrument every library so coverage reaches the parsers.
-  target_compile_options(quor_sanitize INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  target_link_options(quor_sanitize INTERFACE -fsanitize=address,undefined)
+  # Recovery off: an undefined-behaviour finding ends the run as a crash would, not a printed line.
+  target_compile_options(quor_sanitize INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                                                 -fno-omit-frame-pointer)
+  target_link_options(quor_sanitize INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
 # quor_collect_sources(<out-var> <dir> [RECURSE]): the .cpp files of a folder.

@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 scripts/install-deps.sh
 scripts/check-layers.py
+scripts/check-format.sh
 
 jobs=$(nproc)
 for preset in default asan fuzz; do
@@ -41,7 +42,8 @@ for fuzzer in build/fuzz/bin/fuzz_*; do
   mkdir -p "$scratch/$name"
   corpora=("$scratch/$name")
   [ -d "$root/fuzz/corpus/$name" ] && corpora+=("$root/fuzz/corpus/$name")
-  if ! "$fuzzer" -max_total_time=5 -rss_limit_mb=2048 "${corpora[@]}" >"$scratch/$name.log" 2>&1; then
+  # -timeout: an input that runs for seconds is a hang to report within the 5-second run.
+  if ! "$fuzzer" -max_total_time=5 -timeout=2 -rss_limit_mb=2048 "${corpora[@]}" >"$scratch/$name.log" 2>&1; then
     cat "$scratch/$name.log"
     exit 1
   fi

@@ -23,6 +23,38 @@ struct WholeFile {
     std::size_t size = 0;
 };
 
+// The size of an open regular file, for readers that read part of a file and check what the
+// file names against its size. A folder or device has no size to trust and is refused.
+inline ReadFailure RegularFileSize(std::FILE* stream, std::uint64_t& size)
+{
+    size = 0;
+    if (stream == nullptr) {
+        return ReadFailure::NotFound;
+    }
+    const int descriptor = fileno(stream);
+    if (descriptor < 0) {
+        // A stream over memory (fmemopen) has no descriptor; its end is its size.
+        const long end = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
+        if (end < 0) {
+            return ReadFailure::IoError;
+        }
+        size = static_cast<std::uint64_t>(end);
+        return ReadFailure::None;
+    }
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) {
+        return ReadFailure::IoError;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return ReadFailure::NotRegularFile;
+    }
+    if (info.st_size < 0) {
+        return ReadFailure::IoError;
+    }
+    size = static_cast<std::uint64_t>(info.st_size);
+    return ReadFailure::None;
+}
+
 // Reads an open file from its start into `file`. A folder or device, or a size above
 // maxBytes, is refused before allocating; a file that shrinks while it is read gives the
 // bytes that were there.

@@ -23,6 +23,8 @@ public:
     DWORD dwCharId = 0;
     // Movement speed bonus; the moving-speed byte of the keep-alive and movement requests.
     BYTE byMoveSpeedBonus = 0;
+    // Five Elements charge points collected, 0 to 5 (the main bar's charge counter).
+    BYTE byChargePoints = 0;
 
     // Interface state.
     // Location code and slot of the item the current action works on.

@@ -38,6 +38,7 @@ void CPacket::Init()
     pBody = abyBuffer + HEADER_SIZE;
     wReadPos = 0;
     wWriteLen = 0;
+    bWriteSkipped = false;
     std::memset(abyBuffer, 0, HEADER_SIZE);
 }
 
@@ -69,6 +70,7 @@ void CPacket::Reset()
 {
     wReadPos = 0;
     wWriteLen = 0;
+    bWriteSkipped = false;
     std::memset(GetBuffer(), 0, HEADER_SIZE);
 }
 
@@ -84,8 +86,12 @@ void CPacket::StoreLength(WORD length)
 
 CPacket& CPacket::Write(const void* data, int count)
 {
-    if (count <= 0 || count > BodyCapacity() - wWriteLen)
+    if (count == 0)
         return *this;
+    if (count < 0 || count > BodyCapacity() - wWriteLen) {
+        bWriteSkipped = true;
+        return *this;
+    }
     std::memcpy(pBody + wWriteLen, data, static_cast<std::size_t>(count));
     wWriteLen = static_cast<WORD>(wWriteLen + count);
     StoreLength(wWriteLen);
@@ -119,8 +125,10 @@ CPacket& CPacket::WriteString(const char* text)
     const std::size_t room = static_cast<std::size_t>(BodyCapacity() - wWriteLen);
     // mended: refuse a text that cannot fit before its length is narrowed to 16 bits, so a
     // 65,535-byte text cannot wrap to a short field.
-    if (length + 3 > room)
+    if (length + 3 > room) {
+        bWriteSkipped = true;
         return *this;
+    }
     const WORD count = static_cast<WORD>(length + 1);
     BYTE* out = pBody + wWriteLen;
     StoreWord(out, count);

@@ -18,7 +18,8 @@ static_assert(sizeof(sPacketHeader) == 4);
 class CServerConnection;
 
 // Writers and readers return the packet so that calls chain in wire order. A field that
-// does not fit is skipped without a report; a later, smaller one may still fit.
+// does not fit is skipped without a report; a later, smaller one may still fit. The packet
+// remembers the skip, and the send gate refuses such a message.
 class CPacket {
 public:
     static constexpr int BUFFER_SIZE = 4096;
@@ -40,6 +41,8 @@ public:
     int GetBodyLength() const;
     int GetReadPos() const { return wReadPos; }
     void Reset();
+    // A writer skipped a field since the message began: later fields sit at its place.
+    bool WasWriteSkipped() const { return bWriteSkipped; }
 
     CPacket& WriteByte(BYTE value);
     CPacket& WriteWord(WORD value);
@@ -76,4 +79,5 @@ private:
     BYTE* pBody;
     WORD wReadPos;
     WORD wWriteLen;
+    bool bWriteSkipped;
 };

@@ -419,6 +419,12 @@ int SendPacket(CPacket* packet)
         return 0;
     if (g_pfnCanSend != nullptr && g_pfnCanSend() == 0)
         return 0;
+    // mended: a field skipped for want of room would let the later fields take its place, and
+    // the server would read a corrupted request.
+    if (packet->WasWriteSkipped()) {
+        std::fprintf(stderr, "QuorClient: request 0x%04X not sent: a field did not fit\n", packet->GetOpcode());
+        return 0;
+    }
     if (g_pfnSendCaptureHook != nullptr)
         g_pfnSendCaptureHook(packet->GetBuffer(), CPacket::HEADER_SIZE + packet->GetBodyLength());
     return g_ServerConnection.Send(packet);

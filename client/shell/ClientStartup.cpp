@@ -10,9 +10,11 @@
 
 #include <string>
 
+#include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
+#include "QuorGameEngine/UIManager.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "net/ServerConnection.h"
@@ -241,12 +243,18 @@ int ShutdownGame()
     DeleteScenes();
     ReleaseFade();
 
-    // TODO(ui manager): when g_pUIManager exists: Destroy(-1), delete it, set it to null.
+    if (g_pUIManager != nullptr) {
+        g_pUIManager->Destroy(-1);
+        delete g_pUIManager;
+        g_pUIManager = nullptr;
+    }
     g_LocalPlayer.DestroyWindows();
 
-    // TODO(weather, hit effects, map, effects, character packages): before the packages, the
-    // engine releases g_RainSnow.Release(), g_HitEffect.Release(), Map::UninitializeQuorMap(),
-    // g_EffectManager.Release(), ReleaseCharacterAll() and CloseCharacterPakFileAll(), in this order.
+    // TODO(weather, hit effects, map, effects): before the characters, the engine releases
+    // g_RainSnow.Release(), g_HitEffect.Release(), Map::UninitializeQuorMap() and
+    // g_EffectManager.Release(), in this order.
+    QuorGameEngine::ReleaseCharacterAll();
+    QuorGameEngine::CloseCharacterPakFileAll();
     QuorGameEngine::QuorPak::UninitializeQuorPak();
 
     ReleaseCursors();

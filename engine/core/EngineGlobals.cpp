@@ -3,6 +3,7 @@
 // destroy them in reverse); each family's code lives in its own folder.
 #include "QuorGameEngine/QuorGameEngine.h"
 
+#include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/Light.h"
 #include "QuorGameEngine/Sound.h"
@@ -53,7 +54,10 @@ _sFX m_fx[kFXSlots];
 unsigned int m_fx_number = 0;
 } // namespace QuorFX
 
-// 7. TODO(character packages): the character package table and file list.
+// 7. The character package table and file list.
+std::unordered_map<DWORD, std::unique_ptr<CRes_Character>> g_CharacterMap;
+std::vector<PakFile> g_CharPakFiles;
+
 // 8. TODO(grass, map files): g_Grass and the map loader's scratch state.
 // 9. TODO(map): Map::g_TileRes, Map::g_DetailTextureList, Map::g_MapRes, Map::g_MapRender.
 // 10. TODO(sky): g_Sky.

@@ -2,6 +2,7 @@
 #include "QuorGameEngine/QuorPak.h"
 
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "core/LoadError.h"
 #include "d3dx9/D3DX9Tex.h"
 #include "fmod/fmod.h"
 #include "resource/QuorPakTable.h"
@@ -16,34 +17,30 @@ std::vector<PakFile> g_PakFiles;
 
 namespace {
 
-// The errors are raised as text and caught inside the package system; none reaches the player.
-struct PakError {
-    const char* text;
-};
-
 // "Pak파일이 없습니다" (package file missing)
-constexpr PakError kMissing{"Pak\xC6\xC4\xC0\xCF\xC0\xCC \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9"};
+constexpr LoadError kMissing{"Pak\xC6\xC4\xC0\xCF\xC0\xCC \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9"};
 // "Pak파일 읽기 에러" (package read error)
-constexpr PakError kReadError{"Pak\xC6\xC4\xC0\xCF \xC0\xD0\xB1\xE2 \xBF\xA1\xB7\xAF"};
+constexpr LoadError kReadError{"Pak\xC6\xC4\xC0\xCF \xC0\xD0\xB1\xE2 \xBF\xA1\xB7\xAF"};
 // "Pak파일 버전이 다름입니다." (package version differs)
-constexpr PakError kWrongVersion{
+constexpr LoadError kWrongVersion{
     "Pak\xC6\xC4\xC0\xCF \xB9\xF6\xC0\xFC\xC0\xCC \xB4\xD9\xB8\xA7\xC0\xD4\xB4\xCF\xB4\xD9."};
 // "Pak Res Header Handle갯수가 모자랍니다" (not enough index slots)
-constexpr PakError kTableFull{"Pak Res Header Handle\xB0\xB9\xBC\xF6\xB0\xA1 \xB8\xF0\xC0\xDA\xB6\xF8\xB4\xCF\xB4\xD9"};
+constexpr LoadError kTableFull{
+    "Pak Res Header Handle\xB0\xB9\xBC\xF6\xB0\xA1 \xB8\xF0\xC0\xDA\xB6\xF8\xB4\xCF\xB4\xD9"};
 // "단일 파일의 사이즈가 3메가를 초과합니다." (one resource is over 3 MB)
 // kept: the text names 3 MB while the limit is kMaxPakResourceBytes, 4 MiB
-constexpr PakError kTooLarge{"\xB4\xDC\xC0\xCF \xC6\xC4\xC0\xCF\xC0\xC7 \xBB\xE7\xC0\xCC\xC1\xEE\xB0\xA1 "
-                             "3\xB8\xDE\xB0\xA1\xB8\xA6 \xC3\xCA\xB0\xFA\xC7\xD5\xB4\xCF\xB4\xD9."};
+constexpr LoadError kTooLarge{"\xB4\xDC\xC0\xCF \xC6\xC4\xC0\xCF\xC0\xC7 \xBB\xE7\xC0\xCC\xC1\xEE\xB0\xA1 "
+                              "3\xB8\xDE\xB0\xA1\xB8\xA6 \xC3\xCA\xB0\xFA\xC7\xD5\xB4\xCF\xB4\xD9."};
 // "파일 Offset값이 잘못 되었습니다" (bad offset)
-constexpr PakError kBadOffset{
+constexpr LoadError kBadOffset{
     "\xC6\xC4\xC0\xCF Offset\xB0\xAA\xC0\xCC \xC0\xDF\xB8\xF8 \xB5\xC7\xBE\xFA\xBD\xC0\xB4\xCF\xB4\xD9"};
 // "파일을 읽는데 실패하였습니다" (reading failed)
-constexpr PakError kReadFailed{
+constexpr LoadError kReadFailed{
     "\xC6\xC4\xC0\xCF\xC0\xBB \xC0\xD0\xB4\xC2\xB5\xA5 \xBD\xC7\xC6\xD0\xC7\xCF\xBF\xB4\xBD\xC0\xB4\xCF\xB4\xD9"};
-constexpr PakError kNoImageInfo{"Get Image Info Fail"};
-constexpr PakError kNoTexture{"Create Texture Fail"};
+constexpr LoadError kNoImageInfo{"Get Image Info Fail"};
+constexpr LoadError kNoTexture{"Create Texture Fail"};
 // "알 수 없는 Resource Type입니다" (unknown resource type)
-constexpr PakError kUnknownType{"\xBE\xCB \xBC\xF6 \xBE\xF8\xB4\xC2 Resource Type\xC0\xD4\xB4\xCF\xB4\xD9"};
+constexpr LoadError kUnknownType{"\xBE\xCB \xBC\xF6 \xBE\xF8\xB4\xC2 Resource Type\xC0\xD4\xB4\xCF\xB4\xD9"};
 
 // Mono, 16-bit, signed, 2D, from memory: the wave header decides the real format.
 constexpr unsigned int kSampleMode = FSOUND_LOADMEMORY | FSOUND_2D | FSOUND_SIGNED | FSOUND_MONO | FSOUND_16BITS;
@@ -126,7 +123,7 @@ Res_PakEntry* Request(int id, int sizeMode)
     Res_PakEntry* entry = known->second;
     try {
         Load(*entry, sizeMode);
-    } catch (const PakError&) {
+    } catch (const LoadError&) {
         // The entry stays known and unloaded: the next request tries again.
         return nullptr;
     }
@@ -205,7 +202,7 @@ int InitializeQuorPak(const char** names, unsigned long count)
         for (unsigned long i = 0; i < count; ++i) {
             ReadPackage(names != nullptr ? names[i] : nullptr, slot, records);
         }
-    } catch (const PakError&) {
+    } catch (const LoadError&) {
         return 0;
     }
     return 1;

@@ -2,6 +2,7 @@
 #include "QuorGameEngine/QuorPakIndex.h"
 
 #include "shared/ByteReader.h"
+#include "shared/WholeFile.h"
 
 namespace QuorGameEngine::QuorPak {
 
@@ -13,14 +14,13 @@ namespace Qpk = QuorFormat::Qpk;
 
 ReadFailure ReadIndex(std::FILE* file, std::vector<sPakRecord>& records, std::uint64_t& fileSize)
 {
-    if (std::fseek(file, 0, SEEK_END) != 0) {
+    // mended: the size came from ftell at the end, which a folder answers with 2^63 - 1.
+    if (const ReadFailure failure = QuorShared::RegularFileSize(file, fileSize); failure != ReadFailure::None) {
+        return failure;
+    }
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
         return ReadFailure::IoError;
     }
-    const long end = std::ftell(file);
-    if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        return ReadFailure::IoError;
-    }
-    fileSize = static_cast<std::uint64_t>(end);
     std::uint8_t headerBytes[Qpk::kHeaderBytes];
     ByteReader header(headerBytes, std::fread(headerBytes, 1, sizeof headerBytes, file));
     std::uint32_t version = 0;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "QuorGameEngine/PakFile.h"
 #include "QuorGameEngine/QuorPakIndex.h"
 
 class IDirect3DTexture9;
@@ -37,10 +38,6 @@ public:
     FSOUND_SAMPLE* pSample = nullptr;
 };
 
-struct PakFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using PakFile = std::unique_ptr<std::FILE, PakFileCloser>;
 using PakMap = std::unordered_map<std::uint32_t, Res_PakEntry*>;
 
 // Filled from its first slot by each initialisation, one slot per record that enters the index.

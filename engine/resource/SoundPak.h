@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "QuorGameEngine/PakFile.h"
 #include "QuorGameEngine/SoundPakIndex.h"
 
 struct FSOUND_SAMPLE;
@@ -30,11 +31,6 @@ public:
     bool bLoaded = false;
     FSOUND_SAMPLE* pSample = nullptr;
 };
-
-struct PakFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using PakFile = std::unique_ptr<std::FILE, PakFileCloser>;
 
 // Every open package file, in the order of the names.
 extern std::vector<PakFile> g_SoundPakFiles;

@@ -1,6 +1,7 @@
 #include "QuorGameEngine/SoundPakIndex.h"
 
 #include "shared/ByteReader.h"
+#include "shared/WholeFile.h"
 
 namespace QuorGameEngine::QuorSoundPak {
 namespace {
@@ -14,14 +15,15 @@ ReadFailure ReadIndex(std::FILE* file, std::vector<sSoundPakRecord>& records)
     if (file == nullptr) {
         return ReadFailure::NotFound;
     }
-    if (std::fseek(file, 0, SEEK_END) != 0) {
+    // mended: the size came from ftell at the end, which a folder answers with 2^63 - 1.
+    std::uint64_t fileSize = 0;
+    if (const ReadFailure failure = QuorShared::RegularFileSize(file, fileSize); failure != ReadFailure::None) {
+        return failure;
+    }
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
         return ReadFailure::IoError;
     }
-    const long fileSize = std::ftell(file);
-    if (fileSize < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        return ReadFailure::IoError;
-    }
-    if (fileSize < static_cast<long>(Qps::kHeaderBytes)) {
+    if (fileSize < Qps::kHeaderBytes) {
         return ReadFailure::Truncated;
     }
     std::uint8_t countBytes[Qps::kHeaderBytes];
@@ -32,7 +34,7 @@ ReadFailure ReadIndex(std::FILE* file, std::vector<sSoundPakRecord>& records)
     }
     // mended: a count whose records cannot all be in the file fails before anything is
     // allocated for it
-    if (count > (static_cast<std::uint64_t>(fileSize) - Qps::kHeaderBytes) / Qps::kRecordBytes) {
+    if (count > (fileSize - Qps::kHeaderBytes) / Qps::kRecordBytes) {
         return ReadFailure::CountTooLarge;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count) * Qps::kRecordBytes);

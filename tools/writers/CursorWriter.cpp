@@ -4,11 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "shared/formats/CursorFormat.h"
+
 namespace QuorTools {
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+namespace Cur = QuorFormat::Cursor;
 
 void Put16(Bytes& out, std::uint32_t value)
 {
@@ -82,7 +85,7 @@ Bytes EncodeBitmap(const CursorEntry& entry, std::uint32_t& paletteCount)
     paletteCount = static_cast<std::uint32_t>(palette.size());
 
     Bytes out;
-    Put32(out, 40);
+    Put32(out, Cur::kBitmapHeaderBytes);
     Put32(out, width);
     Put32(out, height * 2);
     Put16(out, 1);
@@ -149,7 +152,7 @@ Bytes AnimatedBody(const AnimatedCursor& cursor, std::uint32_t flags, const Byte
     const std::uint32_t steps =
         static_cast<std::uint32_t>(cursor.sequence.empty() ? cursor.frames.size() : cursor.sequence.size());
     Bytes header;
-    Put32(header, 36);
+    Put32(header, Cur::kAniHeaderBytes);
     Put32(header, static_cast<std::uint32_t>(cursor.frames.size()));
     Put32(header, steps);
     for (int i = 0; i < 4; ++i)
@@ -158,10 +161,10 @@ Bytes AnimatedBody(const AnimatedCursor& cursor, std::uint32_t flags, const Byte
     Put32(header, flags);
 
     Bytes body;
-    PutId(body, "ACON");
+    PutId(body, Cur::kAconForm);
     if (cursor.withInfo) {
         Bytes info;
-        PutId(info, "INFO");
+        PutId(info, Cur::kInfoListType);
         const std::string title = "Quor cursors"; // 12 bytes and its zero: an odd size, padded
         Bytes name(title.begin(), title.end());
         name.push_back(0);
@@ -170,25 +173,25 @@ Bytes AnimatedBody(const AnimatedCursor& cursor, std::uint32_t flags, const Byte
         Bytes artist(author.begin(), author.end());
         artist.push_back(0);
         Append(info, Chunk("IART", artist));
-        Append(body, Chunk("LIST", info));
+        Append(body, Chunk(Cur::kListId, info));
     }
-    Append(body, Chunk("anih", header));
+    Append(body, Chunk(Cur::kHeaderId, header));
     if (!cursor.rates.empty()) {
         Bytes rates;
         for (std::uint32_t rate : cursor.rates)
             Put32(rates, rate);
-        Append(body, Chunk("rate", rates));
+        Append(body, Chunk(Cur::kRateId, rates));
     }
     if (!cursor.sequence.empty()) {
         Bytes sequence;
         for (std::uint32_t index : cursor.sequence)
             Put32(sequence, index);
-        Append(body, Chunk("seq ", sequence));
+        Append(body, Chunk(Cur::kSequenceId, sequence));
     }
-    Append(body, Chunk("LIST", frameList));
+    Append(body, Chunk(Cur::kListId, frameList));
 
     Bytes file;
-    PutId(file, "RIFF");
+    PutId(file, Cur::kRiffId);
     Put32(file, static_cast<std::uint32_t>(body.size()));
     Append(file, body);
     return file;
@@ -197,16 +200,16 @@ Bytes AnimatedBody(const AnimatedCursor& cursor, std::uint32_t flags, const Byte
 Bytes FrameList(const std::vector<Bytes>& frames)
 {
     Bytes list;
-    PutId(list, "fram");
+    PutId(list, Cur::kFrameListType);
     for (const Bytes& frame : frames)
-        Append(list, Chunk("icon", frame));
+        Append(list, Chunk(Cur::kIconId, frame));
     return list;
 }
 
 // Header flags: icon frames, and a sequence when there is one.
 std::uint32_t FlagsOf(const AnimatedCursor& cursor)
 {
-    return 1u | (cursor.sequence.empty() ? 0u : 2u);
+    return Cur::kAniFlagIconFrames | (cursor.sequence.empty() ? 0u : Cur::kAniFlagSequence);
 }
 
 } // namespace
@@ -229,9 +232,10 @@ std::vector<std::uint8_t> EncodeCursor(const std::vector<CursorEntry>& entries, 
     }
     Bytes out;
     Put16(out, 0);
-    Put16(out, icon ? 1 : 2);
+    Put16(out, icon ? Cur::kIconType : Cur::kCursorType);
     Put16(out, static_cast<std::uint32_t>(entries.size()));
-    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
+    std::uint32_t offset =
+        static_cast<std::uint32_t>(Cur::kDirectoryHeaderBytes + Cur::kDirectoryEntryBytes * entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const CursorEntry& entry = entries[i];
         out.push_back(static_cast<std::uint8_t>(entry.image.width & 0xFF)); // 256 is written as 0
@@ -273,7 +277,8 @@ std::vector<std::uint8_t> EncodeMalformedAnimatedCursor(const AnimatedCursor& cu
         changed.sequence.clear();
         changed.rates.clear();
         return EncodeAnimatedCursor(changed);
-    case AnimatedCursorFault::RawFrames: return AnimatedBody(cursor, FlagsOf(cursor) & ~1u, FrameList(cursor.frames));
+    case AnimatedCursorFault::RawFrames:
+        return AnimatedBody(cursor, FlagsOf(cursor) & ~Cur::kAniFlagIconFrames, FrameList(cursor.frames));
     case AnimatedCursorFault::ChunkPastContainer: {
         // The last frame's chunk claims more bytes than the list holds after it.
         Bytes list = FrameList(cursor.frames);

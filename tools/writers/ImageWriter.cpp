@@ -506,6 +506,143 @@ std::vector<std::uint8_t> EncodeBmp(const TestImage& image, int bits)
     return out;
 }
 
+namespace {
+
+// The escapes of one row of palette indices; the caller ends the row.
+void EncodeRleRow(const std::vector<std::int32_t>& row, int bits, Bytes& out)
+{
+    // Two 4-bit indices share a byte, the first in the high half.
+    const auto pack = [&](std::size_t from, std::size_t count) {
+        if (bits == 8) {
+            for (std::size_t k = 0; k < count; ++k) {
+                out.push_back(static_cast<std::uint8_t>(row[from + k]));
+            }
+            return;
+        }
+        for (std::size_t k = 0; k < count; k += 2) {
+            const std::int32_t second = k + 1 < count ? row[from + k + 1] : 0;
+            out.push_back(static_cast<std::uint8_t>((row[from + k] << 4) | second));
+        }
+    };
+    std::size_t x = 0;
+    while (x < row.size()) {
+        if (row[x] < 0) { // skipped
+            std::size_t gap = 0;
+            while (x + gap < row.size() && row[x + gap] < 0 && gap < 255) {
+                ++gap;
+            }
+            if (x + gap == row.size()) {
+                return; // the end-of-line escape skips the rest
+            }
+            out.insert(out.end(), {0, 2, static_cast<std::uint8_t>(gap), 0});
+            x += gap;
+            continue;
+        }
+        std::size_t run = 1;
+        while (x + run < row.size() && run < 255 && row[x + run] == row[x]) {
+            ++run;
+        }
+        std::size_t plain = 0;
+        while (x + plain < row.size() && plain < 255 && row[x + plain] >= 0 &&
+               !(x + plain + 1 < row.size() && row[x + plain + 1] == row[x + plain])) {
+            ++plain;
+        }
+        if (run >= 2 || plain < 3) {
+            out.push_back(static_cast<std::uint8_t>(run));
+            out.push_back(static_cast<std::uint8_t>(bits == 8 ? row[x] : (row[x] << 4) | row[x]));
+            x += run;
+            continue;
+        }
+        out.push_back(0);
+        out.push_back(static_cast<std::uint8_t>(plain));
+        const std::size_t start = out.size();
+        pack(x, plain);
+        if ((out.size() - start) % 2 != 0) {
+            out.push_back(0); // absolute groups end on a 16-bit boundary
+        }
+        x += plain;
+    }
+}
+
+// Bits written from the lowest, as deflate packs them.
+struct DeflateBits {
+    Bytes& out;
+    std::uint32_t pending = 0;
+    int count = 0;
+
+    void Put(std::uint32_t value, int bits)
+    {
+        for (int i = 0; i < bits; ++i) {
+            pending |= ((value >> i) & 1u) << count;
+            if (++count == 8) {
+                Flush();
+            }
+        }
+    }
+    // Huffman codes go most significant bit first.
+    void PutCode(std::uint32_t code, int bits)
+    {
+        for (int i = bits - 1; i >= 0; --i) {
+            Put((code >> i) & 1u, 1);
+        }
+    }
+    void Flush()
+    {
+        if (count > 0) {
+            out.push_back(static_cast<std::uint8_t>(pending));
+        }
+        pending = 0;
+        count = 0;
+    }
+};
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeBmpRle(const TestImage& image, int bits, std::optional<std::uint32_t> skipped)
+{
+    const auto palette = Palette(image, false);
+    if ((bits != 8 && bits != 4) || palette.empty() || palette.size() > (1u << bits)) {
+        return {};
+    }
+    Bytes data;
+    std::vector<std::int32_t> row(image.width);
+    for (std::uint32_t line = 0; line < image.height; ++line) {
+        const std::uint32_t y = image.height - 1 - line; // bottom-up
+        for (std::uint32_t x = 0; x < image.width; ++x) {
+            const std::uint32_t c = image.At(x, y) | 0xFF000000u;
+            row[x] = skipped && c == (*skipped | 0xFF000000u) ? -1 : static_cast<std::int32_t>(palette.at(c));
+        }
+        EncodeRleRow(row, bits, data);
+        if (line + 1 < image.height) {
+            data.insert(data.end(), {0, 0}); // end of line
+        }
+    }
+    data.insert(data.end(), {0, 1}); // end of bitmap
+
+    const std::uint32_t paletteBytes = static_cast<std::uint32_t>(palette.size()) * 4;
+    const std::uint32_t dataOffset = 14 + 40 + paletteBytes;
+    Bytes out = {'B', 'M'};
+    Put32(out, dataOffset + static_cast<std::uint32_t>(data.size()));
+    Put32(out, 0);
+    Put32(out, dataOffset);
+    Put32(out, 40);
+    Put32(out, image.width);
+    Put32(out, image.height);
+    Put16(out, 1);
+    Put16(out, static_cast<std::uint32_t>(bits));
+    Put32(out, bits == 8 ? 1 : 2); // BI_RLE8, BI_RLE4
+    Put32(out, static_cast<std::uint32_t>(data.size()));
+    Put32(out, 2835);
+    Put32(out, 2835);
+    Put32(out, static_cast<std::uint32_t>(palette.size()));
+    Put32(out, 0);
+    for (const auto& entry : palette) {
+        Put32(out, entry.first & 0xFFFFFFu);
+    }
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
 std::vector<std::uint8_t> EncodeTga(const TestImage& image, int bits, bool runLength)
 {
     const bool mapped = bits == 8;
@@ -642,6 +779,69 @@ std::vector<std::uint8_t> EncodeDds(const TestImage& image, DdsLayout layout, st
         level = HalfSize(level);
     }
     return out;
+}
+
+std::vector<std::uint8_t> JpegWithUndefinedHuffmanTable(bool progressive)
+{
+    Bytes out = {0xFF, 0xD8};
+    // Quantisation table 0, all ones.
+    out.insert(out.end(), {0xFF, 0xDB, 0x00, 0x43, 0x00});
+    out.insert(out.end(), 64, 1);
+    // Frame: 8 bits, 8 x 8, one component (id 1, no subsampling, quantisation table 0).
+    out.insert(out.end(), {0xFF, progressive ? std::uint8_t{0xC2} : std::uint8_t{0xC0}, 0x00, 0x0B, 0x08, 0x00, 0x08,
+                           0x00, 0x08, 0x01, 0x01, 0x11, 0x00});
+    // DC table 0 only: one code of one bit for difference category 0.
+    out.insert(out.end(), {0xFF, 0xC4, 0x00, 0x14, 0x00, 0x01});
+    out.insert(out.end(), 15, 0);
+    out.push_back(0x00);
+    const auto scan = [&](std::uint8_t first, std::uint8_t last) {
+        out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, first, last, 0x00});
+    };
+    if (progressive) {
+        scan(0, 0);
+        out.push_back(0x7F); // the DC difference 0, padded with ones
+        scan(1, 63); // names AC table 0
+    } else {
+        scan(0, 63); // names DC table 0 and AC table 0
+    }
+    out.insert(out.end(), {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0x13, 0x57, 0x9B, 0xDF, 0x24, 0x68, 0xAC});
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+std::vector<std::uint8_t> PngWithInvalidDistance()
+{
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    PutBe32(header, 4);
+    PutBe32(header, 1);
+    header.insert(header.end(), {8, 0, 0, 0, 0}); // 8-bit grey
+    PngChunk(out, "IHDR", header);
+    Bytes stream = {0x78, 0x01};
+    DeflateBits bits{stream};
+    bits.Put(1, 1); // the last block
+    bits.Put(1, 2); // fixed codes
+    bits.PutCode(0x30 + 0x00, 8); // literal 0: the row's filter byte
+    bits.PutCode(0x30 + 0x40, 8); // literal 0x40
+    bits.PutCode(1, 7); // length 3
+    bits.PutCode(30, 5); // distance code 30: not defined
+    bits.PutCode(0, 7); // end of block
+    bits.Flush();
+    PutBe32(stream, 0x02850101); // Adler-32 of 00 40 40 40 40
+    PngChunk(out, "IDAT", stream);
+    PngChunk(out, "IEND", {});
+    return out;
+}
+
+std::vector<std::uint8_t> TruncatedTga(const TestImage& image, int bits, std::uint32_t rows)
+{
+    Bytes file = EncodeTga(image, bits, false);
+    const std::size_t keep = 18 + static_cast<std::size_t>(rows) * image.width * static_cast<std::uint32_t>(bits / 8);
+    if (bits == 8 || file.size() < keep) {
+        return {};
+    }
+    file.resize(keep);
+    return file;
 }
 
 } // namespace QuorTools

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace QuorTools {
@@ -32,6 +33,11 @@ TestImage ColourBars(std::uint32_t width, std::uint32_t height);
 // BMP: 8 bits (palette of the image's colours, at most 256), 16 (X1R5G5B5), 24 or 32 bits
 // (alpha byte stored, no alpha mask). Bottom-up rows. Empty when the image does not fit.
 std::vector<std::uint8_t> EncodeBmp(const TestImage& image, int bits);
+// BMP with run-length encoded rows: 8 bits (BI_RLE8) or 4 bits (BI_RLE4, at most 16 colours).
+// Repeats become runs, other texels absolute groups. Texels of the colour `skipped` (when given)
+// are left out with delta and end-of-line escapes; they read back as palette entry 0, the
+// smallest colour of the image. Empty when the image does not fit.
+std::vector<std::uint8_t> EncodeBmpRle(const TestImage& image, int bits, std::optional<std::uint32_t> skipped = {});
 // TGA: 24 or 32 bits (8 alpha bits declared), top-down, optionally run-length encoded;
 // 8 bits is a colour-mapped file with a 32-bit palette.
 std::vector<std::uint8_t> EncodeTga(const TestImage& image, int bits, bool runLength);
@@ -48,5 +54,14 @@ enum class DdsLayout { A8R8G8B8, X8R8G8B8, R8G8B8, R5G6B5, X1R5G5B5, A1R5G5B5, A
 // brightest colours as end points (exact for blocks of one or two colours); DXT1 blocks with a
 // texel of alpha below 128 use the transparent mode.
 std::vector<std::uint8_t> EncodeDds(const TestImage& image, DdsLayout layout, std::uint32_t levels = 1);
+
+// Damaged files, for tests and fuzz seeds.
+// An 8 x 8 grey JPEG whose scan names an AC Huffman table that no DHT segment defines: a
+// progressive file (a DC scan, then an AC scan of coefficients 1 to 63) or a baseline one.
+std::vector<std::uint8_t> JpegWithUndefinedHuffmanTable(bool progressive);
+// A 4 x 1 grey PNG whose zlib stream copies with distance code 30, which deflate leaves undefined.
+std::vector<std::uint8_t> PngWithInvalidDistance();
+// An uncompressed TGA of the image that ends after its first `rows` rows.
+std::vector<std::uint8_t> TruncatedTga(const TestImage& image, int bits, std::uint32_t rows);
 
 } // namespace QuorTools

@@ -1,11 +1,41 @@
 // Image files: recognising BMP, TGA, PNG, JPEG and DDS, the pixel format each file declares,
-// and decoding (stb_image for all but DDS).
+// and decoding (stb_image for all but DDS and run-length encoded BMP).
+#include <array>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
+#define ZLIB_CONST
+#include <zlib.h>
+
+#include "BmpRle.h"
 #include "d3dx9/Image.h"
 #include "shared/ByteReader.h"
 #include "shared/formats/DdsFormat.h"
+
+namespace d3dx9_detail {
+
+// Every buffer stb_image allocates starts zeroed, so that what a damaged file leaves unwritten
+// reaches a texture as zeros, never as bytes the heap held before.
+void* StbZeroedAlloc(std::size_t size)
+{
+    return std::calloc(1, size);
+}
+
+void* StbZeroedRealloc(void* block, std::size_t oldSize, std::size_t newSize)
+{
+    auto* grown = static_cast<unsigned char*>(std::realloc(block, newSize));
+    if (grown != nullptr && newSize > oldSize) {
+        std::memset(grown + oldSize, 0, newSize - oldSize);
+    }
+    return grown;
+}
+
+} // namespace d3dx9_detail
+
+#define STBI_MALLOC(size) d3dx9_detail::StbZeroedAlloc(size)
+#define STBI_REALLOC_SIZED(block, oldSize, newSize) d3dx9_detail::StbZeroedRealloc(block, oldSize, newSize)
+#define STBI_FREE(block) std::free(block)
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -143,8 +173,9 @@ ImageFormat PngFormat(Bytes b)
 }
 
 // The JPEG decoder of this stb release trusts the symbol counts of a Huffman table and writes
-// past its 256-entry arrays when they add up to more. Every table in the file is checked first;
-// a file whose segments do not parse is refused too.
+// past its 256-entry arrays when they add up to more, and decodes a scan with a table that was
+// never defined. Every table and scan in the file is checked first; a file whose segments do
+// not parse is refused too.
 // The decoder takes any file that opens with 0xFF bytes and then 0xD8 as a JPEG: the offset
 // after that start-of-image marker, or 0 for other files.
 std::size_t JpegStart(Bytes b)
@@ -156,8 +187,11 @@ std::size_t JpegStart(Bytes b)
     return (at > 0 && at < b.size() && b[at] == 0xD8) ? at + 1 : 0;
 }
 
+// The Huffman tables defined so far, by class (0 DC, 1 AC) and id.
+using DefinedTables = std::array<std::array<bool, 4>, 2>;
+
 // One DHT segment: tables of a class and id byte, 16 counts and that many symbols each.
-bool HuffmanSegmentFits(ByteReader segment)
+bool HuffmanSegmentFits(ByteReader segment, DefinedTables& defined)
 {
     while (!segment.AtEnd()) {
         std::uint8_t classAndId = 0;
@@ -165,11 +199,41 @@ bool HuffmanSegmentFits(ByteReader segment)
         if (!segment.ReadU8(classAndId) || !segment.ReadBytes(16, counts)) {
             return false;
         }
+        const unsigned tableClass = classAndId >> 4;
+        const unsigned id = classAndId & 15u;
+        if (tableClass > 1 || id > 3) {
+            return false;
+        }
         std::size_t symbols = 0;
         for (std::uint8_t count : counts) {
             symbols += count;
         }
         if (symbols > 256 || !segment.Skip(symbols)) {
+            return false;
+        }
+        defined[tableClass][id] = true;
+    }
+    return true;
+}
+
+// One SOS segment: each component names a DC and an AC table. A baseline scan decodes with
+// both; a progressive scan with the DC tables when it starts at coefficient 0, else the AC ones.
+// The decoder would use a table that was never defined, whose memory is uninitialised.
+bool ScanTablesDefined(ByteReader segment, bool progressive, const DefinedTables& defined)
+{
+    std::uint8_t components = 0;
+    std::span<const std::uint8_t> selectors;
+    std::uint8_t spectralStart = 0;
+    if (!segment.ReadU8(components) || !segment.ReadBytes(components * 2u, selectors) ||
+        !segment.ReadU8(spectralStart)) {
+        return false;
+    }
+    const bool usesDc = !progressive || spectralStart == 0;
+    const bool usesAc = !progressive || spectralStart != 0;
+    for (std::size_t i = 1; i < selectors.size(); i += 2) {
+        const unsigned dc = selectors[i] >> 4;
+        const unsigned ac = selectors[i] & 15u;
+        if ((usesDc && (dc > 3 || !defined[0][dc])) || (usesAc && (ac > 3 || !defined[1][ac]))) {
             return false;
         }
     }
@@ -182,6 +246,8 @@ bool JpegHuffmanTablesFit(Bytes b, std::size_t at)
     if (!reader.Seek(at)) {
         return true;
     }
+    DefinedTables defined{};
+    bool progressive = false;
     std::uint8_t byte = 0;
     while (reader.ReadU8(byte)) {
         if (byte != 0xFF) {
@@ -206,11 +272,155 @@ bool JpegHuffmanTablesFit(Bytes b, std::size_t at)
         if (!reader.ReadU16Be(length) || length < 2 || !reader.ReadReader(length - 2u, segment)) {
             return false;
         }
-        if (marker == 0xC4 && !HuffmanSegmentFits(segment)) {
+        if (marker == 0xC2) {
+            progressive = true;
+        }
+        if (marker == 0xC4 && !HuffmanSegmentFits(segment, defined)) {
+            return false;
+        }
+        if (marker == 0xDA && !ScanTablesDefined(segment, progressive, defined)) {
             return false;
         }
     }
     return true;
+}
+
+// stb_image reads zeros where an uncompressed TGA or BMP ends before its picture does, and
+// takes a BMP palette index past the palette from an uninitialised table: such files are
+// refused. Other files pass.
+ReadFailure TgaDataCoversPicture(Bytes file)
+{
+    ByteReader reader(file);
+    std::uint8_t idLength = 0;
+    std::uint8_t mapType = 0;
+    std::uint8_t type = 0;
+    std::uint16_t mapLength = 0;
+    std::uint8_t mapBits = 0;
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::uint8_t bits = 0;
+    if (!reader.ReadU8(idLength) || !reader.ReadU8(mapType) || !reader.ReadU8(type) || !reader.Seek(5) ||
+        !reader.ReadU16(mapLength) || !reader.ReadU8(mapBits) || !reader.Seek(12) || !reader.ReadU16(width) ||
+        !reader.ReadU16(height) || !reader.ReadU8(bits)) {
+        return ReadFailure::Truncated;
+    }
+    if (type != 1 && type != 2 && type != 3) {
+        return ReadFailure::None; // run-length encoded: stb reads a short file as zeros
+    }
+    const std::uint64_t palette = mapType == 1 ? std::uint64_t{mapLength} * ((mapBits + 7u) / 8u) : 0;
+    const std::uint64_t picture = std::uint64_t{width} * height * ((bits + 7u) / 8u);
+    return 18 + idLength + palette + picture <= file.size() ? ReadFailure::None : ReadFailure::Truncated;
+}
+
+ReadFailure BmpDataCoversPicture(Bytes file)
+{
+    ByteReader reader(file);
+    std::uint32_t dataOffset = 0;
+    std::uint32_t headerSize = 0;
+    if (!reader.Seek(10) || !reader.ReadU32(dataOffset) || !reader.ReadU32(headerSize)) {
+        return ReadFailure::Truncated;
+    }
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint16_t bits = 0;
+    if (headerSize == 12) {
+        std::uint16_t w = 0;
+        std::uint16_t h = 0;
+        if (!reader.ReadU16(w) || !reader.ReadU16(h) || !reader.Seek(24) || !reader.ReadU16(bits)) {
+            return ReadFailure::Truncated;
+        }
+        width = w;
+        height = h;
+    } else {
+        std::int32_t w = 0;
+        std::int32_t h = 0;
+        if (!reader.ReadI32(w) || !reader.ReadI32(h) || !reader.Seek(28) || !reader.ReadU16(bits)) {
+            return ReadFailure::Truncated;
+        }
+        width = w;
+        height = h < 0 ? -std::int64_t{h} : h;
+    }
+    if (width <= 0 || height <= 0 || bits == 0 || dataOffset > file.size()) {
+        return ReadFailure::BadHeader; // stb refuses these itself
+    }
+    const std::uint64_t rowBits = static_cast<std::uint64_t>(width) * bits;
+    const std::uint64_t stride = (rowBits + 31) / 32 * 4;
+    // The last row's padding may be missing.
+    if (dataOffset + stride * static_cast<std::uint64_t>(height - 1) + (rowBits + 7) / 8 > file.size()) {
+        return ReadFailure::Truncated;
+    }
+    if (bits > 8) {
+        return ReadFailure::None;
+    }
+    // The palette is what lies between the header and the data, counted as the decoder counts it.
+    const std::uint64_t before = headerSize == 12 ? 14u + 24u : 14u + std::uint64_t{headerSize};
+    const std::uint64_t entries = dataOffset >= before ? (dataOffset - before) / (headerSize == 12 ? 3 : 4) : 0;
+    const std::uint32_t mask = (1u << bits) - 1u;
+    for (std::int64_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = file.data() + dataOffset + stride * static_cast<std::uint64_t>(y);
+        for (std::int64_t x = 0; x < width; ++x) {
+            const std::uint64_t bit = static_cast<std::uint64_t>(x) * bits;
+            const std::uint32_t index = (row[bit / 8] >> (8 - bits - bit % 8)) & mask;
+            if (index >= entries) {
+                return ReadFailure::OutOfRange;
+            }
+        }
+    }
+    return ReadFailure::None;
+}
+
+// stb_image's inflate copies from before its output with the distance codes deflate leaves
+// undefined and reads a stream cut short as zeros: zlib checks the PNG's stream first.
+ReadFailure PngStreamInflates(Bytes file)
+{
+    ByteReader reader(file);
+    if (!reader.Seek(8)) {
+        return ReadFailure::Truncated;
+    }
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        return ReadFailure::IoError;
+    }
+    std::array<Bytef, 16384> sink{};
+    int status = Z_OK;
+    std::uint32_t length = 0;
+    std::span<const std::uint8_t> type;
+    while (status == Z_OK && reader.ReadU32Be(length) && reader.ReadBytes(4, type)) {
+        std::span<const std::uint8_t> data;
+        if (!reader.ReadBytes(length, data) || !reader.Skip(4) /* CRC */) {
+            break;
+        }
+        if (std::memcmp(type.data(), "IDAT", 4) != 0) {
+            continue;
+        }
+        // The decoder copies an empty first IDAT chunk to its not yet allocated buffer.
+        if (data.empty() && stream.total_in == 0) {
+            status = Z_DATA_ERROR;
+            break;
+        }
+        stream.next_in = data.data();
+        stream.avail_in = static_cast<uInt>(data.size());
+        while (status == Z_OK && stream.avail_in > 0) {
+            stream.next_out = sink.data();
+            stream.avail_out = static_cast<uInt>(sink.size());
+            status = inflate(&stream, Z_NO_FLUSH);
+            if (status == Z_BUF_ERROR) {
+                status = Z_OK; // needs the next chunk
+            }
+        }
+    }
+    // The stream may have ended with output still held back.
+    while (status == Z_OK && stream.avail_in == 0 && stream.total_in > 0) {
+        stream.next_out = sink.data();
+        stream.avail_out = static_cast<uInt>(sink.size());
+        const int more = inflate(&stream, Z_NO_FLUSH);
+        if (more != Z_OK || stream.avail_out == sink.size()) {
+            status = more;
+            break;
+        }
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? ReadFailure::None : ReadFailure::BadData;
 }
 
 ReadFailure DescribeStbImage(Bytes file, ImageDescription& description)
@@ -249,7 +459,15 @@ ReadFailure DescribeStbImage(Bytes file, ImageDescription& description)
     description.width = static_cast<std::uint32_t>(width);
     description.height = static_cast<std::uint32_t>(height);
     description.mipLevels = 1;
-    return description.format != ImageFormat::Unknown ? ReadFailure::None : ReadFailure::Unsupported;
+    if (description.format == ImageFormat::Unknown) {
+        return ReadFailure::Unsupported;
+    }
+    switch (description.kind) {
+    case FileKind::Png: return PngStreamInflates(file);
+    case FileKind::Bmp: return BmpDataCoversPicture(file);
+    case FileKind::Tga: return TgaDataCoversPicture(file);
+    default: return ReadFailure::None;
+    }
 }
 
 // False, and the one line, for a file the decoder refused.
@@ -292,7 +510,13 @@ bool DescribeImage(Bytes file, ImageDescription& description)
 {
     description = {};
     DdsImage dds;
-    return IsDds(file) ? DescribeDds(file, dds, description) : Accepted(DescribeStbImage(file, description));
+    if (IsDds(file)) {
+        return DescribeDds(file, dds, description);
+    }
+    if (d3dx9_detail::IsRleBmp(file)) {
+        return Accepted(d3dx9_detail::DescribeRleBmp(file, description));
+    }
+    return Accepted(DescribeStbImage(file, description));
 }
 
 bool DecodeImage(Bytes file, ImageDescription& description, ArgbImage& image)
@@ -304,6 +528,11 @@ bool DecodeImage(Bytes file, ImageDescription& description, ArgbImage& image)
         }
         DecodeDdsLevel(dds.format, dds.levels.front(), image);
         return true;
+    }
+    if (d3dx9_detail::IsRleBmp(file)) {
+        description = {};
+        return Accepted(d3dx9_detail::DescribeRleBmp(file, description)) &&
+               Accepted(d3dx9_detail::DecodeRleBmp(file, image));
     }
     if (!Accepted(DescribeStbImage(file, description))) {
         return false;

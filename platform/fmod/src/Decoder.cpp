@@ -9,8 +9,11 @@
 namespace fmod_detail {
 namespace {
 
-// A sound effect decodes to a few seconds; this bounds what a compressed image may expand to.
-constexpr sf_count_t kMaxDecodedFrames = 48000 * 600;
+// mended: the cap was ten minutes at 48 kHz (about 230 MB of floats for one sample). Samples
+// loaded from memory are the game's sound effects: wave images of at most 3 MiB (the sound
+// package limit), so at most 3 Mi samples at one byte each; a compressed image may expand to no
+// more than that (12 MiB of floats).
+constexpr sf_count_t kMaxDecodedSamples = 3 * 1024 * 1024;
 
 struct MemoryImage {
     const unsigned char* data;
@@ -83,7 +86,8 @@ bool DecodeImage(const unsigned char* data, std::size_t size, PcmSound& out)
     out.rate = info.samplerate;
     out.samples.clear();
     // Some formats (MP3 without a header frame count) do not know their length: read in pieces.
-    const sf_count_t known = info.frames > 0 && info.frames <= kMaxDecodedFrames ? info.frames : 0;
+    const sf_count_t maxFrames = kMaxDecodedSamples / info.channels;
+    const sf_count_t known = info.frames > 0 && info.frames <= maxFrames ? info.frames : 0;
     out.samples.reserve(static_cast<std::size_t>(known * info.channels));
     constexpr sf_count_t kPiece = 4096;
     float piece[kPiece * 2];
@@ -94,7 +98,7 @@ bool DecodeImage(const unsigned char* data, std::size_t size, PcmSound& out)
             break;
         }
         total += got;
-        if (total > kMaxDecodedFrames) {
+        if (total > maxFrames) {
             return false;
         }
         out.samples.insert(out.samples.end(), piece, piece + got * info.channels);

@@ -7,6 +7,7 @@
 #include "WindowSystem.h"
 #include "shared/ByteReader.h"
 #include "shared/WholeFile.h"
+#include "shared/formats/CursorFormat.h"
 #include "win32/Files.h"
 
 namespace win32_detail {
@@ -15,9 +16,10 @@ namespace {
 using QuorShared::ByteReader;
 using QuorShared::ReadFailure;
 
-constexpr int kMaxSide = 256;
-constexpr std::uint32_t kMaxFrames = 256;
-constexpr std::uint32_t kMaxSteps = 4096;
+namespace Cur = QuorFormat::Cursor;
+using Cur::kMaxFrames;
+using Cur::kMaxSide;
+using Cur::kMaxSteps;
 constexpr const char* kFormatName = "cursor";
 
 bool isTag(std::span<const std::uint8_t> tag, const char* name)
@@ -34,7 +36,7 @@ std::size_t rowBytes(std::size_t width, std::size_t bits)
 ReadFailure decodeBitmap(ByteReader image, int hotX, int hotY, CursorFrame& frame)
 {
     const std::size_t length = image.Size();
-    if (length < 40) {
+    if (length < Cur::kBitmapHeaderBytes) {
         return ReadFailure::Truncated;
     }
     std::uint32_t headerSize = 0;
@@ -48,8 +50,8 @@ ReadFailure decodeBitmap(ByteReader image, int hotX, int hotY, CursorFrame& fram
         !image.Skip(12) /* image size, resolution */ || !image.ReadU32(colorsUsed)) {
         return image.Failure();
     }
-    if (headerSize < 40 || headerSize > length || width <= 0 || width > kMaxSide || doubledHeight <= 0 ||
-        doubledHeight % 2 != 0 || doubledHeight / 2 > kMaxSide) {
+    if (headerSize < Cur::kBitmapHeaderBytes || headerSize > length || width <= 0 || width > kMaxSide ||
+        doubledHeight <= 0 || doubledHeight % 2 != 0 || doubledHeight / 2 > kMaxSide) {
         return ReadFailure::BadHeader;
     }
     if (compression != 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)) {
@@ -138,14 +140,14 @@ ReadFailure decodeDirectory(const ByteReader& file, CursorFrame& frame)
     if (!r.ReadU16(reserved) || !r.ReadU16(type) || !r.ReadU16(count)) {
         return r.Failure();
     }
-    if (reserved != 0 || (type != 1 && type != 2)) {
+    if (reserved != 0 || (type != Cur::kIconType && type != Cur::kCursorType)) {
         return ReadFailure::BadMagic;
     }
-    const bool cursor = type == 2;
+    const bool cursor = type == Cur::kCursorType;
     if (count == 0) {
         return ReadFailure::BadHeader;
     }
-    if (!r.Has(static_cast<std::size_t>(count) * 16)) {
+    if (!r.Has(static_cast<std::size_t>(count) * Cur::kDirectoryEntryBytes)) {
         return ReadFailure::Truncated;
     }
     struct Entry {
@@ -206,7 +208,7 @@ ReadFailure decodeFrames(ByteReader list, CursorRecord& record)
         if (!list.ReadReader(frameSize, body)) {
             return ReadFailure::Truncated;
         }
-        if (isTag(id, "icon")) {
+        if (isTag(id, Cur::kIconId)) {
             CursorFrame frame;
             const ReadFailure failure = decodeDirectory(body, frame);
             if (failure != ReadFailure::None) {
@@ -228,7 +230,7 @@ ReadFailure decodeAnimated(ByteReader r, CursorRecord& record)
     if (!r.Skip(4) /* "RIFF" */ || !r.ReadU32(riffSize) || !r.ReadBytes(4, form)) {
         return r.Failure();
     }
-    if (!isTag(form, "ACON")) {
+    if (!isTag(form, Cur::kAconForm)) {
         return ReadFailure::BadMagic;
     }
     // Chunks end where the RIFF size says, or at the end of the data if that comes first.
@@ -251,24 +253,24 @@ ReadFailure decodeAnimated(ByteReader r, CursorRecord& record)
             return ReadFailure::Truncated;
         }
         std::span<const std::uint8_t> listType;
-        if (isTag(id, "anih") && size >= 36) {
+        if (isTag(id, Cur::kHeaderId) && size >= Cur::kAniHeaderBytes) {
             // size, frame count, step count, width, height, bits, planes, default rate, attributes
             std::uint32_t attributes = 0;
-            body.Seek(32);
+            body.Seek(Cur::kAniFlagsOffset);
             body.ReadU32(attributes);
-            if (!(attributes & 1)) {
+            if (!(attributes & Cur::kAniFlagIconFrames)) {
                 return ReadFailure::Unsupported; // raw bitmaps instead of icon frames: not used by cursors
             }
             body.Seek(8);
             body.ReadU32(steps);
-            body.Seek(28);
+            body.Seek(Cur::kAniDefaultRateOffset);
             body.ReadU32(defaultRate);
             haveHeader = true;
-        } else if (isTag(id, "rate")) {
+        } else if (isTag(id, Cur::kRateId)) {
             rates = readTable(body);
-        } else if (isTag(id, "seq ")) {
+        } else if (isTag(id, Cur::kSequenceId)) {
             sequence = readTable(body);
-        } else if (isTag(id, "LIST") && body.ReadBytes(4, listType) && isTag(listType, "fram")) {
+        } else if (isTag(id, Cur::kListId) && body.ReadBytes(4, listType) && isTag(listType, Cur::kFrameListType)) {
             const ReadFailure failure = decodeFrames(body, record);
             if (failure != ReadFailure::None) {
                 return failure;
@@ -310,7 +312,7 @@ ReadFailure decode(const std::uint8_t* data, std::size_t size, CursorRecord& rec
         return ReadFailure::NotFound;
     }
     const ByteReader r(data, size);
-    if (size >= 4 && std::memcmp(data, "RIFF", 4) == 0) {
+    if (size >= 4 && std::memcmp(data, Cur::kRiffId, 4) == 0) {
         return decodeAnimated(r, record);
     }
     CursorFrame frame;

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -79,7 +80,13 @@ struct Listing {
     std::unordered_set<std::string> exact;
     std::unordered_map<std::string, std::string> byFolded;
     struct timespec modified {};
+    struct timespec read {}; // when the listing was taken
 };
+
+// File systems with coarse timestamps (FAT keeps two seconds) give a change in the same tick as
+// the listing the same modification time: a listing taken that close to the folder's last
+// change may miss a name without the time showing it.
+constexpr time_t kCoarseTimestampSeconds = 2;
 
 std::mutex g_cacheMutex;
 
@@ -101,6 +108,7 @@ bool ReadListing(std::string const& folder, Listing& listing)
     }
     listing = Listing{};
     listing.modified = info.st_mtim;
+    clock_gettime(CLOCK_REALTIME, &listing.read);
     while (dirent* entry = readdir(dir.get())) {
         std::string name = entry->d_name;
         if (name == "." || name == "..") {
@@ -123,10 +131,17 @@ bool SameTime(struct timespec const& a, struct timespec const& b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The real name of `component` inside the absolute folder, or empty when it is not there.
-// Caller holds g_cacheMutex.
-std::string FindInFolder(std::string const& folder, std::string const& component)
+bool MayMissRecentNames(Listing const& listing)
 {
+    return listing.read.tv_sec - listing.modified.tv_sec <= kCoarseTimestampSeconds;
+}
+
+// The real name of `component` inside the absolute folder, or empty when it is not there.
+// `cached` tells whether the name came from a listing taken before this call.
+// Caller holds g_cacheMutex.
+std::string FindInFolder(std::string const& folder, std::string const& component, bool& cached)
+{
+    cached = false;
     auto& cache = Cache();
     auto it = cache.find(folder);
     bool fresh = false;
@@ -140,6 +155,7 @@ std::string FindInFolder(std::string const& folder, std::string const& component
     }
     for (;;) {
         Listing const& listing = it->second;
+        cached = !fresh;
         if (listing.exact.count(component) != 0) {
             return component;
         }
@@ -150,9 +166,12 @@ std::string FindInFolder(std::string const& folder, std::string const& component
         if (fresh) {
             return {};
         }
-        // A miss in a cached listing: look again only when the folder changed since.
+        // A miss in a cached listing: look again when the folder changed since, or when the
+        // listing is too close to its last change for the time to show a later one.
+        // mended: a name created in the same timestamp tick as the listing was never found.
         struct stat info {};
-        if (stat(folder.c_str(), &info) != 0 || SameTime(info.st_mtim, listing.modified)) {
+        if (stat(folder.c_str(), &info) != 0 ||
+            (SameTime(info.st_mtim, listing.modified) && !MayMissRecentNames(listing))) {
             return {};
         }
         if (!ReadListing(folder, it->second)) {
@@ -405,7 +424,11 @@ bool CopyFileContents(std::string const& from, std::string const& to, bool failI
 
 } // namespace
 
-std::string ResolvePath(std::string_view windowsPath)
+namespace {
+
+// One pass over the components; `cachedFolders` collects the folders whose cached listings
+// answered. Caller holds g_cacheMutex.
+std::string ResolveComponents(std::string_view windowsPath, bool& missing, std::vector<std::string>& cachedFolders)
 {
     bool const absolute = !windowsPath.empty() && (windowsPath.front() == '/' || windowsPath.front() == '\\');
     std::vector<std::string> const parts = SplitComponents(windowsPath);
@@ -414,9 +437,7 @@ std::string ResolvePath(std::string_view windowsPath)
     // normalised folder the next component is looked up in.
     std::string resolved = absolute ? "/" : "";
     std::string folder = absolute ? "/" : NormaliseAbsolute(CurrentDirectory());
-    bool missing = false;
-
-    std::lock_guard lock(g_cacheMutex);
+    missing = false;
     for (auto const& part : parts) {
         std::string name = part;
         if (missing) {
@@ -426,7 +447,11 @@ std::string ResolvePath(std::string_view windowsPath)
         } else if (part == "..") {
             folder = ParentOf(folder);
         } else {
-            std::string real = FindInFolder(folder, part);
+            bool cached = false;
+            std::string real = FindInFolder(folder, part, cached);
+            if (cached) {
+                cachedFolders.push_back(folder);
+            }
             if (real.empty()) {
                 missing = true;
             } else {
@@ -436,8 +461,27 @@ std::string ResolvePath(std::string_view windowsPath)
         }
         resolved = JoinPath(resolved, name);
     }
-    if (resolved.empty()) {
-        return ".";
+    return resolved.empty() ? "." : resolved;
+}
+
+} // namespace
+
+std::string ResolvePath(std::string_view windowsPath)
+{
+    std::lock_guard lock(g_cacheMutex);
+    bool missing = false;
+    std::vector<std::string> cachedFolders;
+    std::string resolved = ResolveComponents(windowsPath, missing, cachedFolders);
+    // mended: a cached name that was renamed or deleted outside the program (a patch renames
+    // Music.ogg to MUSIC.OGG) was answered for ever; when the path it makes is not there, the
+    // folders are listed once more.
+    struct stat info {};
+    if (!missing && !cachedFolders.empty() && lstat(resolved.c_str(), &info) != 0 && errno == ENOENT) {
+        for (std::string const& folder : cachedFolders) {
+            Cache().erase(folder);
+        }
+        cachedFolders.clear();
+        resolved = ResolveComponents(windowsPath, missing, cachedFolders);
     }
     return resolved;
 }

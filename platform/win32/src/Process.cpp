@@ -133,18 +133,8 @@ private:
     int fd_;
 };
 
-std::string lockFilePath(const char* name)
+std::string lockFileName(const char* name)
 {
-    std::string folder = "/tmp";
-    // QUOR_LOCK_DIR lets concurrent test runs keep their instances apart.
-    if (const char* own = std::getenv("QUOR_LOCK_DIR"); own && *own) {
-        folder = own;
-    } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        struct stat info {};
-        if (stat(runtime, &info) == 0 && S_ISDIR(info.st_mode)) {
-            folder = runtime;
-        }
-    }
     std::string file = "quor-" + std::to_string(getuid()) + "-";
     for (const char* p = name; *p; ++p) {
         const auto c = static_cast<unsigned char>(*p);
@@ -152,7 +142,65 @@ std::string lockFilePath(const char* name)
                            c == '_' || c == '.';
         file += plain ? static_cast<char>(c) : '_';
     }
-    return folder + "/" + file + ".lock";
+    return file + ".lock";
+}
+
+// A folder only this user can write: nobody else can plant or hold a lock file in it.
+bool isPrivateFolder(const std::string& folder)
+{
+    struct stat info {};
+    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The user's own cache folder: $XDG_CACHE_HOME/quor, else ~/.cache/quor; created when missing.
+std::string privateCacheFolder()
+{
+    std::string base;
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/') {
+        base = cache;
+    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
+        base = std::string(home) + "/.cache";
+        mkdir(base.c_str(), 0700);
+    } else {
+        return {};
+    }
+    const std::string folder = base + "/quor";
+    mkdir(folder.c_str(), 0700);
+    return isPrivateFolder(folder) ? folder : std::string{};
+}
+
+// Folders for the lock, in order of preference. QUOR_LOCK_DIR lets concurrent test runs keep
+// their instances apart.
+std::vector<std::string> lockFolders()
+{
+    std::vector<std::string> folders;
+    if (const char* own = std::getenv("QUOR_LOCK_DIR"); own && *own) {
+        folders.emplace_back(own);
+    } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime && isPrivateFolder(runtime)) {
+        folders.emplace_back(runtime);
+    }
+    if (std::string cache = privateCacheFolder(); !cache.empty()) {
+        folders.push_back(std::move(cache));
+    }
+    return folders;
+}
+
+// mended: the lock once lived at a fixed name in /tmp, opened as found: another user could
+// create it first and hold it, and the client would say it is already running. The file must
+// be a regular file of this user, reached without a symbolic link.
+int openLockFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid()) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 HANDLE createNamedLock(const char* name)
@@ -163,7 +211,13 @@ HANDLE createNamedLock(const char* name)
         return win32_detail::RegisterObject(std::make_unique<ThreadObject>());
     }
     // O_CLOEXEC: a started program must not inherit (and keep holding) our lock.
-    const int fd = open(lockFilePath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = -1;
+    for (const std::string& folder : lockFolders()) {
+        fd = openLockFile(folder + "/" + lockFileName(name));
+        if (fd >= 0) {
+            break;
+        }
+    }
     if (fd < 0) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;

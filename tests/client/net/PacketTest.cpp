@@ -44,6 +44,7 @@ struct WriteRow {
     std::function<void(CPacket&)> write;
     int lengthAfter; // body length after the write
     Bytes appended; // bytes expected after the filler
+    bool skipped = false; // the packet remembers a field it could not hold
 };
 
 TEST(PacketWriters, BoundsTable)
@@ -64,26 +65,26 @@ TEST(PacketWriters, BoundsTable)
          {0x03, 0x00, 0x61, 0x62, 0x00}},
         {"null text writes nothing", 0, [](CPacket& p) { p.WriteString(static_cast<const char*>(nullptr)); }, 0, {}},
         {"dword at 4088 fits", 4088, [](CPacket& p) { p.WriteDword(0x01020304u); }, 4092, {0x04, 0x03, 0x02, 0x01}},
-        {"dword at 4089 skipped", 4089, [](CPacket& p) { p.WriteDword(0x01020304u); }, 4089, {}},
-        {"byte after a skipped dword", 4089, [](CPacket& p) { p.WriteDword(1).WriteByte(0x77); }, 4090, {0x77}},
+        {"dword at 4089 skipped", 4089, [](CPacket& p) { p.WriteDword(0x01020304u); }, 4089, {}, true},
+        {"byte after a skipped dword", 4089, [](CPacket& p) { p.WriteDword(1).WriteByte(0x77); }, 4090, {0x77}, true},
         {"word at 4090 fits", 4090, [](CPacket& p) { p.WriteWord(0xBEEF); }, 4092, {0xEF, 0xBE}},
-        {"word at 4091 skipped", 4091, [](CPacket& p) { p.WriteWord(0xBEEF); }, 4091, {}},
+        {"word at 4091 skipped", 4091, [](CPacket& p) { p.WriteWord(0xBEEF); }, 4091, {}, true},
         {"byte at 4091 fits", 4091, [](CPacket& p) { p.WriteByte(0x42); }, 4092, {0x42}},
-        {"byte at 4092 skipped", 4092, [](CPacket& p) { p.WriteByte(0x42); }, 4092, {}},
+        {"byte at 4092 skipped", 4092, [](CPacket& p) { p.WriteByte(0x42); }, 4092, {}, true},
         {"text ending at 4092",
          4086,
          [](CPacket& p) { p.WriteString("abc"); },
          4092,
          {0x04, 0x00, 0x61, 0x62, 0x63, 0x00}},
-        {"text one past: not even its length", 4087, [](CPacket& p) { p.WriteString("abc"); }, 4087, {}},
+        {"text one past: not even its length", 4087, [](CPacket& p) { p.WriteString("abc"); }, 4087, {}, true},
         {"empty text at 4089", 4089, [](CPacket& p) { p.WriteString(""); }, 4092, {0x01, 0x00, 0x00}},
-        {"empty text at 4090 skipped", 4090, [](CPacket& p) { p.WriteString(""); }, 4090, {}},
+        {"empty text at 4090 skipped", 4090, [](CPacket& p) { p.WriteString(""); }, 4090, {}, true},
         {"4089-byte text fills the body", 0, [&](CPacket& p) { p.WriteString(fits4089); }, 4092, {}},
-        {"4090-byte text skipped", 0, [&](CPacket& p) { p.WriteString(over4090); }, 0, {}},
-        {"65535-byte text does not wrap", 0, [&](CPacket& p) { p.WriteString(wraps); }, 0, {}},
+        {"4090-byte text skipped", 0, [&](CPacket& p) { p.WriteString(over4090); }, 0, {}, true},
+        {"65535-byte text does not wrap", 0, [&](CPacket& p) { p.WriteString(wraps); }, 0, {}, true},
         {"raw bytes up to the edge", 4090, [](CPacket& p) { p.WriteBytes("\x11\x22", 2); }, 4092, {0x11, 0x22}},
-        {"raw bytes past the edge", 4090, [](CPacket& p) { p.WriteBytes("\x11\x22\x33", 3); }, 4090, {}},
-        {"negative count", 10, [](CPacket& p) { p.WriteBytes("\x11", -1); }, 10, {}},
+        {"raw bytes past the edge", 4090, [](CPacket& p) { p.WriteBytes("\x11\x22\x33", 3); }, 4090, {}, true},
+        {"negative count", 10, [](CPacket& p) { p.WriteBytes("\x11", -1); }, 10, {}, true},
         {"null raw bytes", 10, [](CPacket& p) { p.WriteBytes(nullptr, 4); }, 10, {}},
     };
     for (const WriteRow& row : rows) {
@@ -92,6 +93,7 @@ TEST(PacketWriters, BoundsTable)
         row.write(*packet);
         EXPECT_EQ(packet->GetBodyLength(), row.lengthAfter);
         EXPECT_EQ(packet->GetSize(), row.lengthAfter + 4);
+        EXPECT_EQ(packet->WasWriteSkipped(), row.skipped);
         const Bytes body = BodyBytes(*packet);
         ASSERT_EQ(body.size(), static_cast<std::size_t>(row.lengthAfter));
         if (!row.appended.empty()) {
@@ -136,6 +138,16 @@ TEST(PacketWriters, HeaderAndRestart)
     packet.Reset();
     EXPECT_EQ(packet.GetSize(), 4);
     EXPECT_EQ(packet.GetOpcode(), 0);
+
+    // A new message forgets the field the last one skipped.
+    packet.SetOpcode(0x4303).WriteString(std::string(5000, 'x'));
+    EXPECT_TRUE(packet.WasWriteSkipped());
+    packet.SetOpcode(0x4303).WriteByte(1);
+    EXPECT_FALSE(packet.WasWriteSkipped());
+    packet.WriteBytes("\x11", -1);
+    EXPECT_TRUE(packet.WasWriteSkipped());
+    packet.Reset();
+    EXPECT_FALSE(packet.WasWriteSkipped());
 }
 
 // ---- readers ----------------------------------------------------------------

@@ -388,6 +388,22 @@ TEST_F(RequestTest, NothingPassesAClosedConnection)
     EXPECT_TRUE(messages().empty());
 }
 
+TEST_F(RequestTest, AFieldThatDoesNotFitStopsTheWholeRequest)
+{
+    // The text cannot fit, so the two bytes after it would sit where the text belongs.
+    testing::internal::CaptureStderr();
+    SendMailSend("r", "t", std::string(4090, 'x'), 0x11, 0x22);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_NE(said.find("0x424F"), std::string::npos) << said;
+    // The longest text that fits still goes, every field in its place.
+    SendMailSend("r", "t", std::string(4092 - 4 - 4 - 3 - 2, 'x'), 0x11, 0x22);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].length, 4092);
+    EXPECT_EQ(messages()[0].body[4090], 0x11);
+    EXPECT_EQ(messages()[0].body[4091], 0x22);
+}
+
 TEST_F(RequestTest, GuildMarkImageCarriesNoZeroByte)
 {
     // 16 x 16 pixels of 3 bytes: every 0 byte goes out as 1, every other byte as it is.

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "QuorGameEngine/QuorGameEngine.h"
+#include "QuorGameEngine/UIManager.h"
+#include "ScopedTempDir.h"
+#include "interface/InterfaceGlobals.h"
 #include "shell/ClientGlobals.h"
 #include "world/WorldGlobals.h"
+#include "writers/UiLayoutWriter.h"
 
 #include "data/StringTable.h"
 #include "scenes/IntroScene.h"
@@ -108,8 +112,30 @@ TEST_F(GameStartTest, ShutdownReleasesWhatStartUpMadeAndWorldObjects)
     EXPECT_EQ(g_Fade.bCreated, 0);
 }
 
+TEST_F(GameStartTest, ShutdownDeletesTheInterfaceManager)
+{
+    ScopedTempDir dir;
+    QuorTools::UiLayout layout;
+    std::string error;
+    ASSERT_TRUE(QuorTools::ParseUiLayoutText("template 6 1 0  0 0 16 16 1 1 0\n"
+                                             "frame 1 100 50 0 0\ncontrol 1 4 4 1 6\ncontrol 1 24 4 2 1\n"
+                                             "frame 2 60 60 128 0\ncontrol 1 0 0 1 9\n",
+                                             layout, error))
+        << error;
+    const std::string frames = (dir.Path() / "quor.fmr").string();
+    const std::string templates = (dir.Path() / "quor.cmr").string();
+    ASSERT_TRUE(QuorTools::WriteUiLayout(layout, frames, templates));
+    g_pUIManager = new CUIManager;
+    ASSERT_TRUE(g_pUIManager->FileLoad(frames.c_str(), templates.c_str()));
+    EXPECT_EQ(g_pUIManager->FrameCount(), 2u);
+
+    EXPECT_EQ(ShutdownGame(), 1);
+    EXPECT_EQ(g_pUIManager, nullptr);
+}
+
 TEST_F(GameStartTest, ShutdownIsSafeWhenNothingWasMade)
 {
+    EXPECT_EQ(g_pUIManager, nullptr);
     EXPECT_EQ(ShutdownGame(), 1);
     EXPECT_EQ(ShutdownGame(), 1);
     EXPECT_TRUE(g_vecScene.empty());

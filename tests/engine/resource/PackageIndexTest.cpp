@@ -168,6 +168,13 @@ TEST(PakIndexReader, ReadsRecordsAndChecksTheCountAgainstTheFile)
     EXPECT_EQ(ReadPakIndex(file, records, size), PakIndexResult::ReadError);
     EXPECT_TRUE(records.empty());
     std::fclose(file);
+
+    // A folder opened in place of the package has no size to trust.
+    file = std::fopen(".", "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(ReadPakIndex(file, records, size), PakIndexResult::ReadError);
+    EXPECT_TRUE(records.empty());
+    std::fclose(file);
 }
 
 } // namespace

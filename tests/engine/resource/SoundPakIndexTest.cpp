@@ -100,6 +100,10 @@ TEST(SoundPakIndex, MalformedIndexesFailAndLeaveNoRecords)
     }
     std::vector<sSoundPakRecord> records;
     EXPECT_FALSE(ReadSoundPakIndex(nullptr, records));
+    // A folder opened in place of the package has no size to trust.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> folder{std::fopen(".", "rb"), std::fclose};
+    ASSERT_NE(folder, nullptr);
+    EXPECT_FALSE(ReadSoundPakIndex(folder.get(), records));
 }
 
 TEST(SoundPakIndex, ZeroCountAndTrailingDataAreFine)

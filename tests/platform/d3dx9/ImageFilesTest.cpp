@@ -2,7 +2,9 @@
 // texels, with alpha only where the file has it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "SampleImage.h"
 #include "d3dx9/Image.h"
@@ -159,7 +161,7 @@ TEST(ImageFiles, DamagedFilesFailCleanly)
             const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(keep));
             d3dx9::ImageDescription description;
             d3dx9::ArgbImage decoded;
-            // Either refused, or (a truncated TGA or JPEG stream) decoded at the declared size.
+            // Either refused, or (a truncated run-length TGA or JPEG stream) decoded at the declared size.
             if (d3dx9::DecodeImage(View(cut), description, decoded)) {
                 EXPECT_EQ(decoded.pixels.size(), static_cast<std::size_t>(description.width) * description.height);
             }
@@ -212,6 +214,197 @@ TEST(ImageFiles, JpegWithMoreHuffmanSymbolsThanATableHoldsIsRefused)
                                               0x30, 0x60, 0x00, 0x00, 0x00, 0x40, 0x7A, 0x09};
     EXPECT_FALSE(d3dx9::DescribeImage(View(filled), description));
     EXPECT_FALSE(d3dx9::DecodeImage(View(filled), description, decoded));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::uint8_t> BmpWithIndexPastPalette()
+{
+    // Two colours make a two-entry palette; index 7 names an entry the file does not hold.
+    auto file = QuorTools::EncodeBmp(QuorTools::Checkerboard(4, 2, 1, 0xFF000000, 0xFFFFFFFF), 8);
+    const std::uint32_t dataOffset = file[10] | (file[11] << 8);
+    file[dataOffset + 1] = 7;
+    return file;
+}
+
+struct DamagedCase {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> file;
+};
+
+class DamagedFiles : public testing::TestWithParam<DamagedCase> {};
+
+// Files the decoder would have turned into texels from memory it never wrote.
+TEST_P(DamagedFiles, AreRefused)
+{
+    const auto file = GetParam().file();
+    ASSERT_FALSE(file.empty());
+    d3dx9::ImageDescription description;
+    d3dx9::ArgbImage decoded;
+    EXPECT_FALSE(d3dx9::DescribeImage(View(file), description));
+    EXPECT_FALSE(d3dx9::DecodeImage(View(file), description, decoded));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedFiles,
+    testing::Values(
+        DamagedCase{"jpeg_progressive_undefined_ac_table",
+                    [] { return QuorTools::JpegWithUndefinedHuffmanTable(true); }},
+        DamagedCase{"jpeg_baseline_undefined_ac_table", [] { return QuorTools::JpegWithUndefinedHuffmanTable(false); }},
+        DamagedCase{"png_undefined_distance_code", [] { return QuorTools::PngWithInvalidDistance(); }},
+        DamagedCase{"png_stream_cut_short",
+                    [] {
+                        // The IDAT chunk loses the last 16 bytes of its stream and says so in its length.
+                        auto file = QuorTools::EncodePng(QuorTools::ColourBars(64, 16), PngLayout::Rgb);
+                        const auto idat =
+                            std::search(file.begin(), file.end(), std::begin("IDAT"), std::begin("IDAT") + 4);
+                        const auto at = static_cast<std::size_t>(idat - file.begin());
+                        const std::uint32_t length = (std::uint32_t{file[at - 4]} << 24) | (file[at - 3] << 16) |
+                                                     (file[at - 2] << 8) | file[at - 1];
+                        const std::uint32_t shorter = length - 16;
+                        for (int i = 0; i < 4; ++i) {
+                            file[at - 4 + static_cast<std::size_t>(i)] =
+                                static_cast<std::uint8_t>(shorter >> (24 - 8 * i));
+                        }
+                        const auto dataEnd = file.begin() + static_cast<long>(at + 4 + length);
+                        file.erase(dataEnd - 16, dataEnd);
+                        return file;
+                    }},
+        DamagedCase{"png_empty_first_idat",
+                    [] {
+                        // An empty IDAT chunk (CRC 35 AF 06 1E) before the one with the stream.
+                        auto file = QuorTools::EncodePng(QuorTools::ColourBars(8, 2), PngLayout::Rgb);
+                        const auto idat =
+                            std::search(file.begin(), file.end(), std::begin("IDAT"), std::begin("IDAT") + 4);
+                        const std::vector<std::uint8_t> empty = {0,   0,   0,    0,    'I',  'D',
+                                                                 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+                        file.insert(idat - 4, empty.begin(), empty.end());
+                        return file;
+                    }},
+        DamagedCase{"tga_two_of_64_rows",
+                    [] { return QuorTools::TruncatedTga(QuorTools::SolidImage(64, 64, 0xFF112233), 32, 2); }},
+        DamagedCase{"tga24_one_row_short",
+                    [] { return QuorTools::TruncatedTga(QuorTools::SolidImage(8, 8, 0xFF112233), 24, 7); }},
+        DamagedCase{"bmp24_half_the_rows",
+                    [] {
+                        auto file = QuorTools::EncodeBmp(QuorTools::ColourBars(8, 8), 24);
+                        file.resize(file.size() / 2);
+                        return file;
+                    }},
+        DamagedCase{"bmp8_index_past_palette", BmpWithIndexPastPalette}),
+    [](const testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+TEST(ImageFiles, BmpWithoutTheLastRowsPaddingIsRead)
+{
+    // 3 x 2 at 24 bits: rows of 9 bytes padded to 12; the last row's 3 padding bytes are gone.
+    const TestImage image = QuorTools::ColourBars(3, 2);
+    auto file = QuorTools::EncodeBmp(image, 24);
+    file.resize(file.size() - 3);
+    d3dx9::ImageDescription description;
+    d3dx9::ArgbImage decoded;
+    ASSERT_TRUE(d3dx9::DecodeImage(View(file), description, decoded));
+    EXPECT_EQ(decoded.pixels, image.pixels);
+}
+
+struct RleCase {
+    const char* name;
+    int bits;
+    TestImage image;
+    std::optional<std::uint32_t> skipped;
+};
+
+class RleBitmaps : public testing::TestWithParam<RleCase> {};
+
+TEST_P(RleBitmaps, ReadBackAsWritten)
+{
+    const RleCase& c = GetParam();
+    const auto file = QuorTools::EncodeBmpRle(c.image, c.bits, c.skipped);
+    ASSERT_FALSE(file.empty());
+    d3dx9::ImageDescription description;
+    ASSERT_TRUE(d3dx9::DescribeImage(View(file), description));
+    EXPECT_EQ(description.kind, FileKind::Bmp);
+    EXPECT_EQ(description.format, ImageFormat::P8);
+    EXPECT_EQ(description.width, c.image.width);
+    EXPECT_EQ(description.height, c.image.height);
+    d3dx9::ArgbImage decoded;
+    ASSERT_TRUE(d3dx9::DecodeImage(View(file), description, decoded));
+    std::uint32_t smallest = 0xFFFFFFFFu;
+    for (std::uint32_t p : c.image.pixels) {
+        smallest = std::min(smallest, p | 0xFF000000u);
+    }
+    ASSERT_EQ(decoded.pixels.size(), c.image.pixels.size());
+    for (std::size_t i = 0; i < decoded.pixels.size(); ++i) {
+        const std::uint32_t written = c.image.pixels[i] | 0xFF000000u;
+        // Skipped texels read back as palette entry 0, the smallest colour.
+        const bool skipped = c.skipped && written == (*c.skipped | 0xFF000000u);
+        EXPECT_EQ(decoded.pixels[i], skipped ? smallest : written) << c.name << " texel " << i;
+    }
+}
+
+TestImage RleMix()
+{
+    // Long runs, single texels, a stretch of all-different texels (absolute groups, odd and even)
+    // and a skipped colour in the middle and at the ends of rows.
+    TestImage image = QuorTools::SolidImage(21, 5, 0xFF0000FF);
+    const std::uint32_t colours[] = {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFFFFFFFF, 0xFF808080, 0xFFFFFF00};
+    for (std::uint32_t x = 0; x < 7; ++x) {
+        image.pixels[1 * 21 + 3 + x] = colours[x % 6];
+        image.pixels[3 * 21 + 10 + x] = colours[(x + 2) % 6];
+    }
+    for (std::uint32_t x = 15; x < 21; ++x) {
+        image.pixels[2 * 21 + x] = 0xFFFFFF00;
+    }
+    image.pixels[0 * 21 + 9] = 0xFFFFFF00;
+    image.pixels[4 * 21 + 0] = 0xFFFFFF00;
+    return image;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RleBitmaps,
+    testing::Values(RleCase{"rle8_bars", 8, QuorTools::ColourBars(16, 4), {}},
+                    RleCase{"rle4_bars", 4, QuorTools::ColourBars(16, 4), {}}, RleCase{"rle8_mix", 8, RleMix(), {}},
+                    RleCase{"rle4_mix", 4, RleMix(), {}}, RleCase{"rle8_mix_skipped", 8, RleMix(), 0xFFFFFF00},
+                    RleCase{"rle4_mix_skipped", 4, RleMix(), 0xFFFFFF00},
+                    RleCase{"rle8_odd_width", 8, QuorTools::Checkerboard(7, 3, 1, 0xFF000000, 0xFFFFFFFF), {}}),
+    [](const testing::TestParamInfo<RleCase>& info) { return std::string(info.param.name); });
+
+// The escapes of a 4 x 2 RLE8 file, with its two-colour palette.
+std::vector<std::uint8_t> Rle8File(std::initializer_list<std::uint8_t> data)
+{
+    auto file = QuorTools::EncodeBmpRle(QuorTools::Checkerboard(4, 2, 1, 0xFF000000, 0xFFFFFFFF), 8);
+    const std::uint32_t dataOffset = file[10] | (file[11] << 8);
+    file.resize(dataOffset);
+    file.insert(file.end(), data);
+    return file;
+}
+
+TEST(ImageFiles, RleEscapesThatLeaveThePictureOrEndEarlyAreRefused)
+{
+    const std::vector<std::vector<std::uint8_t>> bad = {
+        Rle8File({5, 1, 0, 1}), // a run of five in a row of four
+        Rle8File({2, 1, 0, 3, 1, 0, 1, 0, 0, 1}), // an absolute group past the row's end
+        Rle8File({0, 2, 5, 0, 0, 1}), // a delta past the right edge
+        Rle8File({0, 2, 0, 2, 0, 1}), // a delta above the top row
+        Rle8File({0, 0, 0, 0, 1, 1, 0, 1}), // an end of line past the top row, then a texel
+        Rle8File({4, 1, 0, 0, 4, 0}), // no end of bitmap
+        Rle8File({0, 4, 1, 0}), // an absolute group cut short
+    };
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        d3dx9::ImageDescription description;
+        d3dx9::ArgbImage decoded;
+        EXPECT_FALSE(d3dx9::DecodeImage(View(bad[i]), description, decoded)) << "case " << i;
+    }
+    // A delta that lands on the right edge, then a new line, is fine.
+    const auto good = Rle8File({2, 1, 0, 2, 2, 0, 0, 0, 4, 0, 0, 1});
+    d3dx9::ImageDescription description;
+    d3dx9::ArgbImage decoded;
+    ASSERT_TRUE(d3dx9::DecodeImage(View(good), description, decoded));
+    // Bottom row first: two of entry 1 then two skipped (entry 0); the top row four of entry 0.
+    const std::vector<std::uint32_t> expected = {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000,
+                                                 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000, 0xFF000000};
+    EXPECT_EQ(decoded.pixels, expected);
 }
 
 } // namespace

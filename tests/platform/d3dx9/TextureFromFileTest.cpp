@@ -87,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, TextureFormats,
     testing::Values(
         FormatCase{"bmp8", [] { return QuorTools::EncodeBmp(Sample(), 8); }, D3DFMT_P8, D3DFMT_A8R8G8B8, Opaque},
+        FormatCase{"bmprle8", [] { return QuorTools::EncodeBmpRle(Sample(), 8); }, D3DFMT_P8, D3DFMT_A8R8G8B8, Opaque},
+        FormatCase{"bmprle4", [] { return QuorTools::EncodeBmpRle(Sample(), 4); }, D3DFMT_P8, D3DFMT_A8R8G8B8, Opaque},
         FormatCase{"bmp24", [] { return QuorTools::EncodeBmp(Sample(), 24); }, D3DFMT_R8G8B8, D3DFMT_X8R8G8B8, Opaque},
         FormatCase{"bmp32", [] { return QuorTools::EncodeBmp(Sample(), 32); }, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8,
                    Opaque},
@@ -247,6 +249,20 @@ TEST(TextureFromFile, FailuresLeaveNoTexture)
     EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(junk.data(), static_cast<UINT>(junk.size()), &info),
               D3DXERR_INVALIDDATA);
     EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(nullptr, 10, &info), D3DERR_INVALIDCALL);
+}
+
+TEST(TextureFromFile, DamagedImagesAreInvalidDataAndMakeNoTexture)
+{
+    RecordingDevice device;
+    const std::vector<std::vector<std::uint8_t>> damaged = {
+        QuorTools::JpegWithUndefinedHuffmanTable(true), QuorTools::PngWithInvalidDistance(),
+        QuorTools::TruncatedTga(QuorTools::SolidImage(64, 64, 0xFF112233), 32, 2)};
+    for (const auto& file : damaged) {
+        Made made;
+        EXPECT_EQ(Create(device, file, made), D3DXERR_INVALIDDATA);
+        EXPECT_EQ(made.texture, nullptr);
+    }
+    EXPECT_EQ(device.Count(D3DCall::CreateTexture), 0u);
 }
 
 TEST(TextureFromFile, ImageInformationOfEachKind)

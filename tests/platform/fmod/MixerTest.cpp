@@ -243,6 +243,9 @@ const ImageCase kImages[] = {
     {"riff_header_only", {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E'}, kMemory, 0, false},
     {"not_from_memory", QuorTools::MakeWave16(kShortTone, 1, kRate), kMemory & ~FSOUND_LOADMEMORY, 0, false},
     {"negative_offset", QuorTools::MakeWave16(kShortTone, 1, kRate), kMemory, -4, false},
+    // One sample more than a 3 MiB wave of one byte a sample can hold.
+    {"longer_than_any_packaged_sound", QuorTools::MakeWave8(std::vector<float>(3 * 1024 * 1024 + 1, 0.25f), 1, kRate),
+     kMemory, 0, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Images, SampleImageTest, ::testing::ValuesIn(kImages),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,6 +80,29 @@ TEST_F(FilesTest, FilesCreatedBehindTheCacheAreFoundAfterTheFolderChanged)
     // Created outside the layer after the listing was cached.
     dir.Write("Interface/NEW.TXT", "x");
     EXPECT_EQ(ResolvePath("interface\\new.txt"), "Interface/NEW.TXT");
+}
+
+TEST_F(FilesTest, NamesRenamedBehindTheCacheAreFoundUnderTheirNewCase)
+{
+    dir.Write("Music.ogg", "tune");
+    EXPECT_EQ(ResolvePath("music.ogg"), "Music.ogg");
+    // A patch renames the file outside the layer.
+    std::filesystem::rename(dir.Path() / "Music.ogg", dir.Path() / "MUSIC.OGG");
+    EXPECT_EQ(ResolvePath("music.ogg"), "MUSIC.OGG");
+    FilePtr in(OpenFile("Music.ogg", "rb"));
+    EXPECT_NE(in, nullptr);
+}
+
+TEST_F(FilesTest, FilesCreatedInTheTickOfTheListingAreFound)
+{
+    struct stat before {};
+    ASSERT_EQ(stat("Interface", &before), 0);
+    EXPECT_EQ(ResolvePath("interface\\late.txt"), "Interface/late.txt");
+    dir.Write("Interface/LATE.TXT", "x");
+    // A file system with coarse timestamps leaves the folder's time as it was.
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, "Interface", times, 0), 0);
+    EXPECT_EQ(ResolvePath("interface\\late.txt"), "Interface/LATE.TXT");
 }
 
 TEST_F(FilesTest, OpenFileCreatesAndReadsThroughResolvedNames)

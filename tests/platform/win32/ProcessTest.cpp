@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -311,6 +313,76 @@ TEST_F(SingleInstance, StartedProgramsDoNotInheritTheLock)
     EXPECT_EQ(Win32_WaitProcess(info.hProcess, 5000), 128 + SIGKILL);
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
+}
+
+// Where the lock goes when neither the test folder nor a runtime folder is given, and what
+// another local user could leave in its way.
+class LockFolders : public SingleInstance {
+protected:
+    std::string FileName() const { return "quor-" + std::to_string(getuid()) + "-" + name_ + ".lock"; }
+    std::filesystem::path PrivateFile() const { return cache_.Path() / "quor" / FileName(); }
+
+    ScopedTempDir cache_;
+    ScopedEnv cacheHome_{"XDG_CACHE_HOME", cache_.Path().string()};
+    ScopedEnv noTestFolder_{"QUOR_LOCK_DIR", ""};
+};
+
+TEST_F(LockFolders, WithoutARuntimeFolderTheLockIsInTheUsersCache)
+{
+    ScopedEnv noRuntime("XDG_RUNTIME_DIR", "");
+    HANDLE lock = CreateSemaphoreA(nullptr, 0, 1, name_.c_str());
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_TRUE(std::filesystem::is_regular_file(PrivateFile()));
+    EXPECT_EQ(std::filesystem::status(cache_.Path() / "quor").permissions(), std::filesystem::perms::owner_all);
+    EXPECT_FALSE(std::filesystem::exists("/tmp/" + FileName()));
+    EXPECT_TRUE(CloseHandle(lock));
+}
+
+TEST_F(LockFolders, ARuntimeFolderOthersCanWriteIsPassedOver)
+{
+    ScopedTempDir shared;
+    std::filesystem::permissions(shared.Path(), std::filesystem::perms::all);
+    // Someone else's process holds a lock file of the client's name there.
+    const int planted = open((shared.Path() / FileName()).c_str(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(planted, 0);
+    ASSERT_EQ(flock(planted, LOCK_EX | LOCK_NB), 0);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", shared.Path().string());
+    HANDLE lock = CreateSemaphoreA(nullptr, 0, 1, name_.c_str());
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_TRUE(std::filesystem::is_regular_file(PrivateFile()));
+    EXPECT_TRUE(CloseHandle(lock));
+    close(planted);
+}
+
+TEST_F(LockFolders, LinksAndFilesOfOtherUsersAreNotUsed)
+{
+    ScopedTempDir given;
+    ScopedEnv testFolder("QUOR_LOCK_DIR", given.Path().string());
+    // A symbolic link in place of the lock file is not followed to its target.
+    const auto target = given.Path() / "elsewhere";
+    std::filesystem::create_symlink(target, given.Path() / FileName());
+    HANDLE lock = CreateSemaphoreA(nullptr, 0, 1, name_.c_str());
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(std::filesystem::is_regular_file(PrivateFile()));
+    EXPECT_TRUE(CloseHandle(lock));
+
+    // A held lock file that belongs to another user (only root can make one here).
+    if (getuid() == 0) {
+        std::filesystem::remove(given.Path() / FileName());
+        const int planted = open((given.Path() / FileName()).c_str(), O_RDWR | O_CREAT, 0666);
+        ASSERT_GE(planted, 0);
+        ASSERT_EQ(fchown(planted, 65534, 65534), 0);
+        ASSERT_EQ(flock(planted, LOCK_EX | LOCK_NB), 0);
+        lock = CreateSemaphoreA(nullptr, 0, 1, name_.c_str());
+        ASSERT_NE(lock, nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_TRUE(CloseHandle(lock));
+        close(planted);
+    }
 }
 
 } // namespace

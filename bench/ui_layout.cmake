@@ -1,0 +1,2 @@
+target_link_libraries(bench_ui_layout PRIVATE QuorGameEngine quor_d3d9)
+target_include_directories(bench_ui_layout PRIVATE ${CMAKE_SOURCE_DIR}/engine)

@@ -1,0 +1,258 @@
+// A writer-made layout over generated textures, loaded by the manager and drawn on the GL
+// device under a virtual X screen: window backgrounds, an upright image one pixel short of its
+// rectangle, a button, and text in every style preset. Saved as ui_frame.png in artifacts/.
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/EngineCreateInfo.h"
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/QuorPak.h"
+#include "QuorGameEngine/UIManager.h"
+#include "ScopedTempDir.h"
+#include "d3d9/D3D9.h"
+#include "d3d9/SdlDevice.h"
+#include "ui/UIFrame.h"
+#include "writers/ImageWriter.h"
+#include "writers/QpkWriter.h"
+#include "writers/UiLayoutWriter.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace QuorGameEngine;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr D3DCOLOR kClear = 0xFF4080C0;
+constexpr std::uint32_t kBars[8] = {0xFFFFFFFF, 0xFFFFFF00, 0xFF00FFFF, 0xFF00FF00,
+                                    0xFFFF00FF, 0xFFFF0000, 0xFF0000FF, 0xFF000000};
+constexpr std::uint32_t kButtonNormal = 0xFF00C000;
+constexpr std::uint32_t kPanel = 0xFF202020;
+
+struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct DeviceRelease {
+    void operator()(IDirect3DDevice9* device) const { device->Release(); }
+};
+struct SurfaceRelease {
+    void operator()(IDirect3DSurface9* surface) const { surface->Release(); }
+};
+
+class UIScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        m_window.reset(SDL_CreateWindow("ui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
+        ASSERT_NE(m_window, nullptr) << SDL_GetError();
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.BackBufferWidth = kWidth;
+        parameters.BackBufferHeight = kHeight;
+        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+        parameters.Windowed = TRUE;
+        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        parameters.EnableAutoDepthStencil = TRUE;
+        parameters.AutoDepthStencilFormat = D3DFMT_D16;
+        parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        IDirect3DDevice9* device = nullptr;
+        ASSERT_EQ(D3D9_CreateDeviceOnSdlWindow(m_window.get(), &parameters, &device), D3D_OK);
+        m_device.reset(device);
+        g_pDirect3DDevice = device;
+        g_Device.SetD3DDevice(device);
+        g_Device.Clear();
+        g_EngineInfo.wTextureQuality = 4;
+        ASSERT_EQ(InitializeFontSystem(), 1);
+    }
+    void TearDown() override
+    {
+        m_manager.reset();
+        QuorPak::UninitializeQuorPak();
+        UninitializeFontSystem();
+        g_Device.Clear();
+        g_Device.SetD3DDevice(nullptr);
+        g_pDirect3DDevice = nullptr;
+        m_device.reset();
+        m_window.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    std::vector<std::uint32_t> ReadFrame()
+    {
+        std::vector<std::uint32_t> pixels(kWidth * kHeight);
+        IDirect3DSurface9* raw = nullptr;
+        EXPECT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
+        std::unique_ptr<IDirect3DSurface9, SurfaceRelease> surface(raw);
+        D3DLOCKED_RECT locked{};
+        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(&pixels[static_cast<std::size_t>(y * kWidth)],
+                        static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
+        surface->UnlockRect();
+        return pixels;
+    }
+    static void SavePng(const std::vector<std::uint32_t>& frame, const std::filesystem::path& path)
+    {
+        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kWidth * kHeight * 3));
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            rgb[i * 3 + 0] = static_cast<std::uint8_t>(frame[i] >> 16);
+            rgb[i * 3 + 1] = static_cast<std::uint8_t>(frame[i] >> 8);
+            rgb[i * 3 + 2] = static_cast<std::uint8_t>(frame[i]);
+        }
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_NE(stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
+    }
+    void MoveFrame(int id, int x, int y)
+    {
+        sUISetData move;
+        move.nControlId = -1;
+        move.nCode = UISET_MOVE_TO;
+        move.a = x;
+        move.b = y;
+        m_manager->FindFrame(id)->SetData(&move);
+    }
+    void SetStyle(int frame, int control, int style, const char* text)
+    {
+        sUISetData set;
+        set.nControlId = control;
+        set.nCode = UISET_TEXT_STYLE;
+        set.a = style;
+        set.pText = text;
+        m_manager->FindFrame(frame)->SetData(&set);
+    }
+    void SetNumber(int frame, int control, int number, int style)
+    {
+        sUISetData set;
+        set.nControlId = control;
+        set.nCode = UISET_NUMBER;
+        set.a = number;
+        set.b = style;
+        m_manager->FindFrame(frame)->SetData(&set);
+    }
+
+    std::unique_ptr<SDL_Window, WindowDeleter> m_window;
+    std::unique_ptr<IDirect3DDevice9, DeviceRelease> m_device;
+    std::unique_ptr<CUIManager> m_manager;
+    ScopedTempDir m_dir;
+};
+
+std::uint32_t At(const std::vector<std::uint32_t>& frame, int x, int y)
+{
+    return frame[static_cast<std::size_t>(y * kWidth + x)] & 0xFFFFFF;
+}
+
+int Channel(std::uint32_t c, int shift)
+{
+    return static_cast<int>((c >> shift) & 0xFF);
+}
+
+TEST_F(UIScreenTest, LayoutDrawsWindowsImagesButtonsAndStyledText)
+{
+    // The image: bars in the top half, the same bars right to left in the bottom half.
+    QuorTools::TestImage image = QuorTools::SolidImage(8, 8, 0);
+    for (std::uint32_t y = 0; y < 8; ++y)
+        for (std::uint32_t x = 0; x < 8; ++x)
+            image.pixels[y * 8 + x] = y < 4 ? kBars[x] : kBars[7 - x];
+    std::vector<QuorTools::QpkEntry> entries(3);
+    entries[0] = {1, QuorTools::kQpkTexture, QuorTools::EncodePng(image, QuorTools::PngLayout::Rgb), {}, {}};
+    entries[1] = {
+        2, QuorTools::kQpkTexture, QuorTools::EncodeBmp(QuorTools::SolidImage(8, 8, kButtonNormal), 24), {}, {}};
+    entries[2] = {3, QuorTools::kQpkTexture, QuorTools::EncodeBmp(QuorTools::SolidImage(8, 8, kPanel), 24), {}, {}};
+    const std::string pak = (m_dir.Path() / "ui.qpk").string();
+    ASSERT_TRUE(QuorTools::WriteQpk(pak, entries));
+    const char* names[] = {pak.c_str()};
+    ASSERT_EQ(QuorPak::InitializeQuorPak(names, 1), 1);
+
+    std::string text = "template 6 1 0  0 0 64 64 1 1 1\n"
+                       "template 1 2 0  0 0 64 24 1 1 2  0 0 64 24 1 1 0  0 0 64 24 1 1 0\n"
+                       "template 6 3 0  0 0 140 24 1 1 3\n"
+                       "frame 1 200 120 0 0\ncontrol 1 10 10 1 6\ncontrol 2 100 20 2 1\n"
+                       "frame 2 100 60 128 0\n"
+                       "frame 3 100 60 64 0\n"
+                       "frame 4 600 250 1 0\n";
+    for (int i = 0; i < 17; ++i) {
+        text += "control 3 " + std::to_string(5 + (i % 4) * 148) + " " + std::to_string(5 + (i / 4) * 30) + " " +
+                std::to_string(i + 1) + " 6\n";
+    }
+    QuorTools::UiLayout layout;
+    std::string error;
+    ASSERT_TRUE(QuorTools::ParseUiLayoutText(text, layout, error)) << error;
+    const std::string frames = (m_dir.Path() / "interface" / "quor.fmr").string();
+    const std::string templates = (m_dir.Path() / "interface" / "quor.cmr").string();
+    ASSERT_TRUE(QuorTools::WriteUiLayout(layout, frames, templates));
+    m_manager = std::make_unique<CUIManager>();
+    ASSERT_TRUE(m_manager->FileLoad(frames.c_str(), templates.c_str()));
+    MoveFrame(1, 20, 20);
+    MoveFrame(2, 240, 20);
+    MoveFrame(3, 360, 20);
+    MoveFrame(4, 20, 200);
+    for (int style = 0; style < 14; ++style)
+        SetStyle(4, style + 1, style, ("Style " + std::to_string(style)).c_str());
+    for (int i = 0; i < 3; ++i)
+        SetNumber(4, 15 + i, 1000 + i, i + 1 == 3 ? 0 : i + 1); // left, right, centred
+
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    m_manager->Draw();
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+    const std::vector<std::uint32_t> frame = ReadFrame();
+    m_device->Present(nullptr, nullptr, nullptr, nullptr);
+    SavePng(frame, std::filesystem::path(QUOR_BINARY_DIR) / "artifacts" / "ui_frame.png");
+
+    // Window 1: opaque white; windows 2 and 3: black at alpha 128 and 64 over the clear colour.
+    EXPECT_EQ(At(frame, 200, 130), 0xFFFFFFu);
+    for (const auto& [x, alpha] : {std::pair{280, 128}, std::pair{400, 64}}) {
+        const std::uint32_t got = At(frame, x, 50);
+        for (int shift : {0, 8, 16}) {
+            const int expected = Channel(kClear, shift) * (255 - alpha) / 255;
+            EXPECT_NEAR(Channel(got, shift), expected, 1) << x << " shift " << shift;
+        }
+    }
+    // The image at (30, 30)-(93, 93): upright bars, its last column and row the background.
+    for (int bar = 0; bar < 8; ++bar) {
+        const int x = 30 + bar * 63 / 8 + 3;
+        EXPECT_EQ(At(frame, x, 40), kBars[bar] & 0xFFFFFF) << "top bar " << bar;
+        EXPECT_EQ(At(frame, x, 85), kBars[7 - bar] & 0xFFFFFF) << "bottom bar " << bar;
+    }
+    EXPECT_EQ(At(frame, 93, 40), 0xFFFFFFu);
+    EXPECT_EQ(At(frame, 40, 93), 0xFFFFFFu);
+    EXPECT_EQ(At(frame, 92, 40), kBars[7] & 0xFFFFFF);
+    // The button in its normal texture.
+    EXPECT_EQ(At(frame, 150, 50), kButtonNormal & 0xFFFFFF);
+
+    // Text: each style's colour shows inside its control; centred text is centred within a pixel.
+    CUIFrame* texts = m_manager->FindFrame(4)->GetFrame();
+    for (int i = 0; i < 17; ++i) {
+        const sRect r = texts->FindControl(i + 1)->GetRect();
+        int minX = kWidth;
+        int maxX = -1;
+        int coloured = 0;
+        const std::uint32_t colour = i < 14 ? CUIControl::TextStyleColor(i) & 0xFFFFFF : 0xFFFFFF;
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                const std::uint32_t p = At(frame, x, y);
+                if (p != (kPanel & 0xFFFFFF)) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                }
+                coloured += p == colour;
+            }
+        }
+        EXPECT_GT(coloured, 10) << "control " << i + 1;
+        const bool centred = (i < 14 && CUIControl::TextStyleAlign(i) == 0xF00F00) || i == 16;
+        if (centred) {
+            EXPECT_NEAR(minX - r.left, r.right - 1 - maxX, 2) << "control " << i + 1;
+        }
+    }
+}
+
+} // namespace
