@@ -5,7 +5,7 @@
 
 #include "LauncherData.h"
 #include "LauncherSocket.h"
-#include "TextScramble.h"
+#include "shared/TextScramble.h"
 #include "win32/Files.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "LoginServerInfo.h"
+#include "shared/LoginServerInfo.h"
 
 inline constexpr int kMaxClientCmdLine = 255; // characters of g_szClientCmdLine and the session text
 inline constexpr int kMaxLoginServers = 64;

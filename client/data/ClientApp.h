@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "LoginServerInfo.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
+#include "shared/LoginServerInfo.h"
 #include "win32/Types.h"
 
 class CClientApp {
