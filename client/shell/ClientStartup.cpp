@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
@@ -244,9 +245,10 @@ int ShutdownGame()
     // TODO(ui manager): when g_pUIManager exists: Destroy(-1), delete it, set it to null.
     g_LocalPlayer.DestroyWindows();
 
-    // TODO(weather, hit effects, map, effects, character packages): before the packages, the
-    // engine releases g_RainSnow.Release(), g_HitEffect.Release(), Map::UninitializeQuorMap(),
-    // g_EffectManager.Release(), ReleaseCharacterAll() and CloseCharacterPakFileAll(), in this order.
+    // TODO(weather, hit effects, map): g_RainSnow.Release(), g_HitEffect.Release() and
+    // Map::UninitializeQuorMap(), in this order, before the effects.
+    QuorGameEngine::g_EffectManager.Release();
+    // TODO(character packages): ReleaseCharacterAll() and CloseCharacterPakFileAll(), in this order.
     QuorGameEngine::QuorPak::UninitializeQuorPak();
 
     ReleaseCursors();

@@ -3,6 +3,7 @@
 // destroy them in reverse); each family's code lives in its own folder.
 #include "QuorGameEngine/QuorGameEngine.h"
 
+#include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/Light.h"
 #include "QuorGameEngine/Sound.h"
@@ -57,7 +58,8 @@ unsigned int m_fx_number = 0;
 // 8. TODO(grass, map files): g_Grass and the map loader's scratch state.
 // 9. TODO(map): Map::g_TileRes, Map::g_DetailTextureList, Map::g_MapRes, Map::g_MapRender.
 // 10. TODO(sky): g_Sky.
-// 11. TODO(effects): g_EffectManager.
+// 11. The effect manager.
+CEffect g_EffectManager;
 // 12. TODO(effects): the fixed pools g_EffectInstancePool (350), g_EffectElementPool (800),
 //     g_EffectBufferPool (550), g_EffectPackagePool (350), g_EffectPackagePairPool (300),
 //     g_EffectLightPool (350), each element constructed empty.
