@@ -42,7 +42,7 @@ inline constexpr std::uint32_t kMinLightBytes = 4 + 12 * 4 + kMinCurveBytes;
 inline constexpr std::uint32_t kMinLayerBytes =
     4 + 2 * kMinStringBytes + 8 + kMinCurveBytes + 4 + kMinCurveBytes + 6 * kMinCurveBytes + 4 * 4;
 inline constexpr std::uint32_t kMinElementBytes =
-    12 + 3 * kMinCurveBytes + 7 * 4 + kMinCurveBytes + 12 + 4 + 3 * kMinCurveBytes + 8 + 3 * kMinCurveBytes + 4;
+    12 + 3 * kMinCurveBytes + 8 * 4 + kMinCurveBytes + 12 + 4 + 3 * kMinCurveBytes + 8 + 3 * kMinCurveBytes + 4;
 inline constexpr std::uint32_t kMinTableEntryBytes = kMinStringBytes + 4;
 
 // Effect mesh data.
