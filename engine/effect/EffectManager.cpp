@@ -19,6 +19,7 @@ int CEffect::Initialize(IDirect3DDevice9* device, int a, int b)
     m_pDevice = device;
     // mended: a manager set up again after Release can be released again
     m_bReleased = 0;
+    InitializePools();
     m_pResourceManager = std::make_unique<CEffectResourceManager>(device, a, b);
     m_pResourceManager->GetTexture("");
     return 1;
@@ -53,6 +54,9 @@ void CEffect::Release()
     m_LoosePackages.clear();
     m_LooseTextureIds.clear();
     m_LooseMeshes.clear();
+    if (m_pDevice != nullptr) {
+        ReleasePoolBuffers();
+    }
     ReleaseAllMeshTexture();
     m_bReleased = 1;
     for (OwnedFile& file : m_PackageFiles) {

@@ -13,8 +13,11 @@
 #include "QuorGameEngine/EffectRecord.h"
 #include "QuorGameEngine/EffectResource.h"
 #include "QuorGameEngine/QuorMath.h"
+#include "d3d9/D3D9Types.h"
 
 class IDirect3DDevice9;
+class IDirect3DVertexBuffer9;
+class IDirect3DIndexBuffer9;
 
 namespace QuorShared {
 class ByteReader;
@@ -23,10 +26,92 @@ class ByteReader;
 namespace QuorGameEngine {
 
 struct _EFFECTINSTANCE;
-struct _EFFECTPACKAGEPAIR;
-struct _EFFECTELEMENTINSTANCE;
 struct _EFFECTPARTICLE;
 struct _EFFECTBUFFER;
+
+// One running element of a spawned effect.
+struct _EFFECTELEMENTINSTANCE {
+    BYTE bActive = 0;
+    Vector3 vEmitterPosition;
+    Vector3 vEmitterRotation;
+    DWORD dwEmissionCount = 0;
+    DWORD dwParticleCount = 0;
+    DWORD dwTime = 0; // ms of element time
+    DWORD dwLastBurstTime = 0;
+    DWORD dwStarted = 0; // the start delay has passed
+    DWORD dwStartBurstDone = 0;
+    _EFFECTELEMENT* pElement = nullptr;
+    std::list<_EFFECTPARTICLE*> Particles;
+    std::list<_EFFECTBUFFER*> Buffers; // one per non-mesh layer
+};
+
+// The 36-byte vertex of the effect buffers (FVF 0x152).
+struct sEffectVertex {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    float nx = 0.0f, ny = 0.0f, nz = 0.0f;
+    DWORD color = 0;
+    float u = 0.0f, v = 0.0f;
+};
+static_assert(sizeof(sEffectVertex) == 36);
+
+struct _EFFECTPARTICLE {
+    BYTE bActive = 0;
+    DWORD dwAge = 0;
+    Vector3 vPosition;
+    Vector3 vStartPosition;
+    Vector3 vAcceleration;
+    Vector3 vVelocity;
+    Vector3 vSize;
+    int nFrame = 0;
+    int nMeshFrame = 0;
+    D3DMATERIAL9 Material{};
+    Matrix4x4 matWorld;
+    sEffectVertex Quad[4];
+    _EFFECTLAYER* pLayer = nullptr;
+    _EFFECTTEXTURE* pTexture = nullptr;
+    _EFFECTMESH* pMesh = nullptr;
+};
+
+// A reusable pair of device buffers for the quads of one layer of one element state.
+struct _EFFECTBUFFER {
+    static constexpr UINT kVertexBytes = 36000; // 1000 vertices
+    static constexpr UINT kIndexBytes = 6000;
+    _EFFECTLAYER* pLayer = nullptr;
+    DWORD dwVertexCount = 0;
+    DWORD dwPrimitiveCount = 0;
+    IDirect3DVertexBuffer9* pVertexBuffer = nullptr;
+    IDirect3DIndexBuffer9* pIndexBuffer = nullptr;
+};
+
+struct _EFFECTPACKAGE;
+
+// A group of spawned effects that follows an owner. Owners write pOwner, dwOwnerTime,
+// matWorld, pParentTM and bShow directly, so the fields keep their order; dwGeneration comes
+// after them.
+struct _EFFECTPACKAGEPAIR {
+    // Owner data; also read as an unsigned end time for the fade. Pointer-sized: the client
+    // may keep a pointer here.
+    std::uintptr_t pOwner = 0;
+    DWORD dwOwnerTime = 0;
+    Matrix4x4 matWorld;
+    Matrix4x4* pParentTM = nullptr;
+    BYTE bUse = 0;
+    BYTE bShow = 0;
+    std::list<_EFFECTPACKAGE*> PackageList;
+    // One more every time the pair is taken from the pool.
+    DWORD dwGeneration = 0;
+};
+
+// An owner's hold on a pair: empty once the pair has ended or been taken by someone else.
+struct sEffectPairHandle {
+    _EFFECTPACKAGEPAIR* pPair = nullptr;
+    DWORD dwGeneration = 0;
+
+    _EFFECTPACKAGEPAIR* Get() const
+    {
+        return pPair != nullptr && pPair->bUse != 0 && pPair->dwGeneration == dwGeneration ? pPair : nullptr;
+    }
+};
 
 // One spawned effect: what was spawned, where and with which parameters.
 struct _EFFECTPACKAGE {
@@ -44,6 +129,45 @@ struct _EFFECTPACKAGE {
     DWORD dwLifeTime = 0; // 0: the effect's own speed; else the time its whole duration takes
     Matrix4x4 matBone;
 };
+
+// The running state of one spawned effect.
+struct _EFFECTINSTANCE {
+    BYTE bActive = 0;
+    BYTE bStarted = 0; // the delay has passed
+    DWORD dwElapsed = 0;
+    Vector3 vBasePosition;
+    Vector3 vPosition;
+    Vector3 vRotation;
+    int nDelay = 0;
+    int nBone = -1;
+    Vector3 vOffset;
+    Vector3 vTarget;
+    Vector3 vMoveAccumulator;
+    BYTE bMoving = 0;
+    int nPathIndex = 0;
+    std::size_t nPathPoint = 0; // the path iterator, as an index into the effect's points
+    _EFFECTPACKAGEPAIR* pPair = nullptr;
+    _EFFECTPACKAGE* pPackage = nullptr;
+    _EFFECT* pEffect = nullptr;
+    std::list<_EFFECTELEMENTINSTANCE*> Elements;
+    std::list<CEffectLight*> Lights;
+};
+
+// The fixed pools spawned effects are made from, handed to the manager by Initialize.
+inline constexpr int kEffectInstancePoolSize = 350;
+inline constexpr int kEffectElementPoolSize = 800;
+inline constexpr int kEffectParticlePoolSize = 7000;
+inline constexpr int kEffectBufferPoolSize = 550;
+inline constexpr int kEffectPackagePoolSize = 350;
+inline constexpr int kEffectPackagePairPoolSize = 300;
+inline constexpr int kEffectLightPoolSize = 350;
+extern _EFFECTINSTANCE g_EffectInstancePool[kEffectInstancePoolSize];
+extern _EFFECTELEMENTINSTANCE g_EffectElementPool[kEffectElementPoolSize];
+extern _EFFECTPARTICLE g_EffectParticlePool[kEffectParticlePoolSize];
+extern _EFFECTBUFFER g_EffectBufferPool[kEffectBufferPoolSize];
+extern _EFFECTPACKAGE g_EffectPackagePool[kEffectPackagePoolSize];
+extern _EFFECTPACKAGEPAIR g_EffectPackagePairPool[kEffectPackagePairPoolSize];
+extern CEffectLight g_EffectLightPool[kEffectLightPoolSize];
 
 class CEffect {
 public:
@@ -82,6 +206,34 @@ public:
     void LoadEffectFromPackage();
     void LoadEffectMeshFromPackage();
 
+    // Roles. An index outside its range (0-59, 0-3, 0-18, 0-72) stores nothing.
+    void SetHitEffect(int i, _EFFECT* effect);
+    void SetLevelUpEffect(int i, _EFFECT* effect);
+    void SetAppearEffect(int i, _EFFECT* effect);
+    // Also marks the effect's particles as homing (package kind byte 2).
+    void SetExpAcquireEffect(_EFFECT* effect);
+    void SetOutGongPersistEffect(int i, _EFFECT* effect, int x, int y, int z);
+    void SetTargetMovePosition(const Vector3& position) { m_vTargetPosition = position; }
+
+    // Spawning: every call returns the new package or null, and allocates no record.
+    bool MakeSharedPackagePair(int, int, int);
+    void OffSharedPackagePair() { m_pSharedPair = nullptr; }
+    // The pair of the last MakeSharedPackagePair; empty once that pair has ended.
+    sEffectPairHandle GetCurEffectPackagePair() const { return MakePairHandle(m_pLastSharedPair); }
+    // The handle of a pair in use (reached through a package's instance); empty otherwise.
+    static sEffectPairHandle MakePairHandle(_EFFECTPACKAGEPAIR* pair);
+    _EFFECTPACKAGE* EnqEffectImmediately(_EFFECT* effect, int delay, int x, int y, int z, int bone);
+    _EFFECTPACKAGE* EnqOutGongPersistEffectImmediately(int i, int delay, int x, int y, int z, int bone);
+    _EFFECTPACKAGE* EnqHitEffectImmediately(int i, int delay, int x, int y, int z, int bone);
+    _EFFECTPACKAGE* EnqLevelUpEffectImmediately(int i, int delay, int x, int y, int z, int bone);
+    _EFFECTPACKAGE* EnqAppearEffectImmediately(int i, int delay, int x, int y, int z, int bone);
+    _EFFECTPACKAGE* EnqExpAcquireEffectImmediately(const Vector3& target, int delay, int x, int y, int z, int bone);
+    // Queues the pair for release by the next update; a stale or empty handle is ignored.
+    void DeqEffectPackagePair(sEffectPairHandle pair);
+
+    const std::list<_EFFECTPACKAGEPAIR*>& GetActivePairs() const { return m_ActivePairs; }
+    const std::list<_EFFECTINSTANCE*>& GetLiveInstances() const { return m_LiveInstances; }
+
     // Registers the effect's textures and meshes the first time it is spawned.
     void RealizeEffectResouce(_EFFECT* effect);
     void ReleaseAllMeshTexture();
@@ -106,6 +258,19 @@ private:
     // the load id; false when the record is refused.
     bool LoadEffectRecord(QuorShared::ByteReader& reader, bool readTables, bool loadResources, const char* source);
     void DestroyDefinition(_EFFECT& effect);
+    _EFFECT* RoleSlot(int base, int count, int i) const;
+    _EFFECTPACKAGEPAIR* TakePair();
+    _EFFECTPACKAGE* Spawn(_EFFECT* effect, bool shared, int delay, int x, int y, int z, int bone);
+    _EFFECTINSTANCE* CreateInstance(_EFFECT* effect);
+    void StartInstance(_EFFECTINSTANCE& instance);
+    bool AddElementState(_EFFECTINSTANCE& instance, _EFFECTELEMENT& element);
+    void ReleaseInstance(_EFFECTINSTANCE* instance);
+    void ReleasePairAfterFailure(_EFFECTPACKAGEPAIR* pair);
+    // Returns the package to its pool and leaves its pair; an emptied pair returns too.
+    void ReturnPackage(_EFFECTPACKAGE* package);
+    void ProcessReleaseQueue();
+    void InitializePools();
+    void ReleasePoolBuffers();
 
     // Load scratch: the effect read last and the directory id it registers under.
     _EFFECT* m_pCurEffect = nullptr;
@@ -122,7 +287,7 @@ private:
     std::list<_EFFECTINSTANCE*> m_LiveInstances;
     std::list<_EFFECTPACKAGEPAIR*> m_ActivePairs;
     std::list<_EFFECTINSTANCE*> m_DrawList;
-    std::list<_EFFECTPACKAGEPAIR*> m_ReleaseQueue;
+    std::list<sEffectPairHandle> m_ReleaseQueue;
     std::list<_EFFECTPACKAGE*> m_FreePackages;
     std::list<_EFFECTPACKAGEPAIR*> m_FreePairs;
     std::list<_EFFECTINSTANCE*> m_FreeInstances;

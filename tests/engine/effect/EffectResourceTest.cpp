@@ -51,9 +51,10 @@ TEST_F(EffectResource, AnEffectIsRealizedOnceAndAMeshNameIsReadOnceFromTheFirstO
     ASSERT_EQ(Load(pak), 1);
     _EFFECT* one = m_effects.GetEffect(1);
     _EFFECT* two = m_effects.GetEffect(2);
+    const std::size_t before = m_device.Count(D3DCall::CreateVertexBuffer);
     m_effects.RealizeEffectResouce(one);
     const std::size_t created = m_device.Count(D3DCall::CreateVertexBuffer);
-    EXPECT_EQ(created, 1u);
+    EXPECT_EQ(created, before + 1);
     m_effects.RealizeEffectResouce(one);
     m_effects.RealizeEffectResouce(two);
     EXPECT_EQ(m_device.Count(D3DCall::CreateVertexBuffer), created);
