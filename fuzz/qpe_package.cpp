@@ -17,7 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     RecordingDevice device;
     QuorGameEngine::CEffect effects;
+    // The pools' 550 buffer pairs are refused: they play no part in reading packages, and
+    // making them for every input would slow the search down a hundredfold.
+    device.SetFailing(D3DCall::CreateVertexBuffer, true);
+    device.SetFailing(D3DCall::CreateIndexBuffer, true);
     effects.Initialize(&device, 0, 0);
+    device.SetFailing(D3DCall::CreateVertexBuffer, false);
+    device.SetFailing(D3DCall::CreateIndexBuffer, false);
     if (effects.LoadEffectPackage(file, QuorGameEngine::CEffect::kCharacterFile)) {
         QuorShared::ByteReader reader(data, size);
         std::uint32_t count = 0;
