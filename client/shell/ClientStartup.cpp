@@ -11,6 +11,7 @@
 #include <string>
 
 #include "QuorGameEngine/Character.h"
+#include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
@@ -250,9 +251,9 @@ int ShutdownGame()
     }
     g_LocalPlayer.DestroyWindows();
 
-    // TODO(weather, hit effects, map, effects): before the characters, the engine releases
-    // g_RainSnow.Release(), g_HitEffect.Release(), Map::UninitializeQuorMap() and
-    // g_EffectManager.Release(), in this order.
+    // TODO(weather, hit effects, map): g_RainSnow.Release(), g_HitEffect.Release() and
+    // Map::UninitializeQuorMap(), in this order, before the effects.
+    QuorGameEngine::g_EffectManager.Release();
     QuorGameEngine::ReleaseCharacterAll();
     QuorGameEngine::CloseCharacterPakFileAll();
     QuorGameEngine::QuorPak::UninitializeQuorPak();

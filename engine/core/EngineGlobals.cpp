@@ -4,6 +4,7 @@
 #include "QuorGameEngine/QuorGameEngine.h"
 
 #include "QuorGameEngine/Character.h"
+#include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/Light.h"
 #include "QuorGameEngine/Sound.h"
@@ -61,10 +62,16 @@ std::vector<PakFile> g_CharPakFiles;
 // 8. TODO(grass, map files): g_Grass and the map loader's scratch state.
 // 9. TODO(map): Map::g_TileRes, Map::g_DetailTextureList, Map::g_MapRes, Map::g_MapRender.
 // 10. TODO(sky): g_Sky.
-// 11. TODO(effects): g_EffectManager.
-// 12. TODO(effects): the fixed pools g_EffectInstancePool (350), g_EffectElementPool (800),
-//     g_EffectBufferPool (550), g_EffectPackagePool (350), g_EffectPackagePairPool (300),
-//     g_EffectLightPool (350), each element constructed empty.
+// 11. The effect manager.
+CEffect g_EffectManager;
+// 12. The effect manager's fixed pools, each record constructed empty.
+_EFFECTINSTANCE g_EffectInstancePool[kEffectInstancePoolSize];
+_EFFECTELEMENTINSTANCE g_EffectElementPool[kEffectElementPoolSize];
+_EFFECTPARTICLE g_EffectParticlePool[kEffectParticlePoolSize];
+_EFFECTBUFFER g_EffectBufferPool[kEffectBufferPoolSize];
+_EFFECTPACKAGE g_EffectPackagePool[kEffectPackagePoolSize];
+_EFFECTPACKAGEPAIR g_EffectPackagePairPool[kEffectPackagePairPoolSize];
+CEffectLight g_EffectLightPool[kEffectLightPoolSize];
 // 13. TODO(hit effects): g_HitEffect.
 // 14. TODO(weather): g_RainSnow.
 

@@ -1,0 +1,1 @@
+target_link_libraries(bench_effect_packages PRIVATE QuorGameEngine quor_d3d9)

@@ -1,0 +1,459 @@
+// Spawning effects from the fixed pools: pairs, packages, instances and their element
+// states, buffers and lights, and returning them.
+#include <algorithm>
+
+#include "QuorGameEngine/Effect.h"
+#include "d3d9/D3D9.h"
+
+namespace QuorGameEngine {
+
+namespace {
+
+constexpr int kHitBase = 0, kHitCount = 60;
+constexpr int kLevelUpBase = 60, kLevelUpCount = 4;
+constexpr int kAppearBase = 64, kAppearCount = 19;
+constexpr int kExpAcquireSlot = 83;
+constexpr int kPersistentBase = 84;
+constexpr DWORD kEffectBufferFvf = 0x152;
+
+// Free lists take from the front and return to the back.
+template<class T> T* TakeFront(std::list<T*>& free)
+{
+    if (free.empty()) {
+        return nullptr;
+    }
+    T* record = free.front();
+    free.pop_front();
+    return record;
+}
+
+template<class T> void Remove(std::list<T*>& list, T* record)
+{
+    list.remove(record);
+}
+
+} // namespace
+
+void CEffect::InitializePools()
+{
+    m_FreePackages.clear();
+    m_FreePairs.clear();
+    m_FreeInstances.clear();
+    m_FreeElements.clear();
+    m_FreeParticles.clear();
+    m_FreeBuffers.clear();
+    m_FreeLights.clear();
+    m_LiveInstances.clear();
+    m_ActivePairs.clear();
+    m_DrawList.clear();
+    m_ReleaseQueue.clear();
+    m_pSharedPair = nullptr;
+    m_pLastSharedPair = nullptr;
+    for (_EFFECTPACKAGE& package : g_EffectPackagePool) {
+        m_FreePackages.push_back(&package);
+    }
+    for (_EFFECTPACKAGEPAIR& pair : g_EffectPackagePairPool) {
+        pair.bUse = 0;
+        pair.PackageList.clear();
+        m_FreePairs.push_back(&pair);
+    }
+    for (_EFFECTINSTANCE& instance : g_EffectInstancePool) {
+        m_FreeInstances.push_back(&instance);
+    }
+    for (_EFFECTELEMENTINSTANCE& element : g_EffectElementPool) {
+        m_FreeElements.push_back(&element);
+    }
+    for (_EFFECTPARTICLE& particle : g_EffectParticlePool) {
+        m_FreeParticles.push_back(&particle);
+    }
+    for (CEffectLight& light : g_EffectLightPool) {
+        m_FreeLights.push_back(&light);
+    }
+    ReleasePoolBuffers();
+    for (_EFFECTBUFFER& buffer : g_EffectBufferPool) {
+        // Creation results are not checked: a buffer the device refused stays null and is
+        // never drawn.
+        if (m_pDevice != nullptr) {
+            m_pDevice->CreateVertexBuffer(_EFFECTBUFFER::kVertexBytes, 0, kEffectBufferFvf, D3DPOOL_MANAGED,
+                                          &buffer.pVertexBuffer, nullptr);
+            m_pDevice->CreateIndexBuffer(_EFFECTBUFFER::kIndexBytes, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                         &buffer.pIndexBuffer, nullptr);
+        }
+        m_FreeBuffers.push_back(&buffer);
+    }
+}
+
+void CEffect::ReleasePoolBuffers()
+{
+    for (_EFFECTBUFFER& buffer : g_EffectBufferPool) {
+        if (buffer.pVertexBuffer != nullptr) {
+            buffer.pVertexBuffer->Release();
+            buffer.pVertexBuffer = nullptr;
+        }
+        if (buffer.pIndexBuffer != nullptr) {
+            buffer.pIndexBuffer->Release();
+            buffer.pIndexBuffer = nullptr;
+        }
+    }
+}
+
+_EFFECT* CEffect::RoleSlot(int base, int count, int i) const
+{
+    // mended: an index outside the role's range spawns nothing
+    return i >= 0 && i < count ? m_pRegisteredEffects[base + i] : nullptr;
+}
+
+void CEffect::SetHitEffect(int i, _EFFECT* effect)
+{
+    if (i >= 0 && i < kHitCount) {
+        m_pRegisteredEffects[kHitBase + i] = effect;
+    }
+}
+
+void CEffect::SetLevelUpEffect(int i, _EFFECT* effect)
+{
+    if (i >= 0 && i < kLevelUpCount) {
+        m_pRegisteredEffects[kLevelUpBase + i] = effect;
+    }
+}
+
+void CEffect::SetAppearEffect(int i, _EFFECT* effect)
+{
+    if (i >= 0 && i < kAppearCount) {
+        m_pRegisteredEffects[kAppearBase + i] = effect;
+    }
+}
+
+void CEffect::SetExpAcquireEffect(_EFFECT* effect)
+{
+    m_pRegisteredEffects[kExpAcquireSlot] = effect;
+    if (effect != nullptr) {
+        effect->byPackageKind = 2;
+    }
+}
+
+void CEffect::SetOutGongPersistEffect(int i, _EFFECT* effect, int x, int y, int z)
+{
+    // mended: the slot comes from server data; one outside 0-72 stores nothing
+    if (i < 0 || i >= kPersistentSlots) {
+        return;
+    }
+    m_pRegisteredEffects[kPersistentBase + i] = effect;
+    m_nPersistentX[i] = static_cast<std::int16_t>(x);
+    m_nPersistentY[i] = static_cast<std::int16_t>(y);
+    m_nPersistentZ[i] = static_cast<std::int16_t>(z);
+}
+
+sEffectPairHandle CEffect::MakePairHandle(_EFFECTPACKAGEPAIR* pair)
+{
+    if (pair == nullptr || pair->bUse == 0) {
+        return {};
+    }
+    return {pair, pair->dwGeneration};
+}
+
+_EFFECTPACKAGEPAIR* CEffect::TakePair()
+{
+    _EFFECTPACKAGEPAIR* pair = TakeFront(m_FreePairs);
+    if (pair == nullptr) {
+        return nullptr;
+    }
+    pair->pOwner = 0;
+    pair->dwOwnerTime = 0;
+    pair->PackageList.clear();
+    pair->matWorld = Matrix4x4();
+    pair->pParentTM = nullptr;
+    pair->bUse = 1;
+    pair->bShow = 1;
+    ++pair->dwGeneration;
+    return pair;
+}
+
+bool CEffect::MakeSharedPackagePair(int, int, int)
+{
+    _EFFECTPACKAGEPAIR* pair = TakePair();
+    if (pair == nullptr) {
+        return false;
+    }
+    m_ActivePairs.push_back(pair);
+    m_pSharedPair = pair;
+    m_pLastSharedPair = pair;
+    return true;
+}
+
+_EFFECTPACKAGE* CEffect::EnqEffectImmediately(_EFFECT* effect, int delay, int x, int y, int z, int bone)
+{
+    return Spawn(effect, true, delay, x, y, z, bone);
+}
+
+_EFFECTPACKAGE* CEffect::EnqOutGongPersistEffectImmediately(int i, int delay, int, int, int, int bone)
+{
+    _EFFECT* effect = RoleSlot(kPersistentBase, kPersistentSlots, i);
+    if (effect == nullptr) {
+        return nullptr;
+    }
+    return Spawn(effect, true, delay, m_nPersistentX[i], m_nPersistentY[i], m_nPersistentZ[i], bone);
+}
+
+_EFFECTPACKAGE* CEffect::EnqHitEffectImmediately(int i, int delay, int x, int y, int z, int bone)
+{
+    return Spawn(RoleSlot(kHitBase, kHitCount, i), false, delay, x, y, z, bone);
+}
+
+_EFFECTPACKAGE* CEffect::EnqLevelUpEffectImmediately(int i, int delay, int x, int y, int z, int bone)
+{
+    return Spawn(RoleSlot(kLevelUpBase, kLevelUpCount, i), false, delay, x, y, z, bone);
+}
+
+_EFFECTPACKAGE* CEffect::EnqAppearEffectImmediately(int i, int delay, int x, int y, int z, int bone)
+{
+    return Spawn(RoleSlot(kAppearBase, kAppearCount, i), false, delay, x, y, z, bone);
+}
+
+_EFFECTPACKAGE* CEffect::EnqExpAcquireEffectImmediately(const Vector3& target, int delay, int x, int y, int z, int bone)
+{
+    _EFFECTPACKAGE* package = Spawn(m_pRegisteredEffects[kExpAcquireSlot], false, delay, x, y, z, bone);
+    if (package != nullptr) {
+        package->pInstance->vTarget = target;
+    }
+    return package;
+}
+
+_EFFECTPACKAGE* CEffect::Spawn(_EFFECT* effect, bool shared, int delay, int x, int y, int z, int bone)
+{
+    if (effect == nullptr || m_bReleased) {
+        return nullptr;
+    }
+    const bool intoShared = shared && m_pSharedPair != nullptr;
+    _EFFECTPACKAGEPAIR* pair = intoShared ? m_pSharedPair : TakePair();
+    if (pair == nullptr) {
+        return nullptr;
+    }
+    if (bone != -1) {
+        x = y = z = 0;
+    }
+    _EFFECTPACKAGE* package = TakeFront(m_FreePackages);
+    if (package == nullptr) {
+        ReleasePairAfterFailure(pair);
+        return nullptr;
+    }
+    package->dwSerial = effect->dwSerial;
+    package->pEffect = effect;
+    package->pInstance = nullptr;
+    package->dwReserved[0] = package->dwReserved[1] = 0;
+    package->dwRecordId = effect->dwRecordId;
+    package->nX = x;
+    package->nY = y;
+    package->nZ = z;
+    package->nBone = bone;
+    package->nDelay = delay;
+    package->strName = effect->strName;
+    package->dwLifeTime = 0;
+    package->matBone = Matrix4x4();
+    pair->PackageList.push_back(package);
+    if (!intoShared) {
+        m_ActivePairs.push_back(pair);
+    }
+    RealizeEffectResouce(effect);
+    _EFFECTINSTANCE* instance = CreateInstance(effect);
+    if (instance == nullptr) {
+        ReleasePairAfterFailure(pair);
+        return nullptr;
+    }
+    instance->nBone = bone;
+    instance->vOffset = Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    instance->nDelay = delay;
+    instance->vMoveAccumulator = Vector3();
+    instance->bMoving = 0;
+    instance->nPathIndex = 0;
+    instance->nPathPoint = 0;
+    instance->vTarget = effect->dwTarget != 0 ? m_vTargetPosition : Vector3();
+    instance->pPair = pair;
+    instance->pPackage = package;
+    package->pInstance = instance;
+    StartInstance(*instance);
+    return package;
+}
+
+bool CEffect::AddElementState(_EFFECTINSTANCE& instance, _EFFECTELEMENT& element)
+{
+    _EFFECTELEMENTINSTANCE* state = TakeFront(m_FreeElements);
+    if (state == nullptr) {
+        return false;
+    }
+    state->pElement = &element;
+    state->Particles.clear();
+    state->Buffers.clear();
+    for (_EFFECTLAYER& layer : element.Layers) {
+        if (layer.dwType == 1) {
+            continue;
+        }
+        _EFFECTBUFFER* buffer = TakeFront(m_FreeBuffers);
+        if (buffer == nullptr) {
+            break;
+        }
+        buffer->pLayer = &layer;
+        buffer->dwVertexCount = 0;
+        buffer->dwPrimitiveCount = 0;
+        state->Buffers.push_back(buffer);
+    }
+    instance.Elements.push_back(state);
+    return true;
+}
+
+_EFFECTINSTANCE* CEffect::CreateInstance(_EFFECT* effect)
+{
+    _EFFECTINSTANCE* instance = TakeFront(m_FreeInstances);
+    if (instance == nullptr) {
+        return nullptr;
+    }
+    instance->Elements.clear();
+    instance->Lights.clear();
+    instance->pEffect = effect;
+    m_LiveInstances.push_back(instance);
+    for (_EFFECTELEMENT& element : effect->Elements) {
+        if (!AddElementState(*instance, element)) {
+            break;
+        }
+    }
+    for (const CEffectLight& light : effect->Lights) {
+        CEffectLight* copy = TakeFront(m_FreeLights);
+        if (copy == nullptr) {
+            break;
+        }
+        *copy = light;
+        instance->Lights.push_back(copy);
+    }
+    return instance;
+}
+
+void CEffect::StartInstance(_EFFECTINSTANCE& instance)
+{
+    instance.dwElapsed = 0;
+    instance.bActive = 1;
+    instance.bStarted = instance.nDelay <= 0 ? 1 : 0;
+    instance.vBasePosition = instance.vOffset;
+    instance.vPosition = Vector3();
+    instance.vRotation = Vector3();
+    for (_EFFECTELEMENTINSTANCE* state : instance.Elements) {
+        state->bActive = 1;
+        state->dwEmissionCount = 0;
+        state->dwParticleCount = 0;
+        state->dwTime = 0;
+        state->dwLastBurstTime = 0;
+        state->dwStarted = 0;
+        state->dwStartBurstDone = 0;
+        state->vEmitterPosition = instance.vPosition;
+        state->vEmitterRotation = instance.vRotation;
+    }
+}
+
+void CEffect::ReleaseInstance(_EFFECTINSTANCE* instance)
+{
+    if (instance == nullptr) {
+        return;
+    }
+    for (_EFFECTELEMENTINSTANCE* state : instance->Elements) {
+        for (_EFFECTPARTICLE* particle : state->Particles) {
+            if (m_pResourceManager != nullptr && particle->pLayer != nullptr) {
+                if (particle->pTexture != nullptr) {
+                    --particle->pTexture->nRef;
+                }
+                if (particle->pMesh != nullptr) {
+                    --particle->pMesh->nRef;
+                }
+            }
+            particle->pTexture = nullptr;
+            particle->pMesh = nullptr;
+            m_FreeParticles.push_back(particle);
+        }
+        state->Particles.clear();
+        for (_EFFECTBUFFER* buffer : state->Buffers) {
+            m_FreeBuffers.push_back(buffer);
+        }
+        state->Buffers.clear();
+        m_FreeElements.push_back(state);
+    }
+    instance->Elements.clear();
+    for (CEffectLight* light : instance->Lights) {
+        m_FreeLights.push_back(light);
+    }
+    instance->Lights.clear();
+    m_FreeInstances.push_back(instance);
+    Remove(m_LiveInstances, instance);
+    Remove(m_DrawList, instance);
+    if (m_pCurInstance == instance) {
+        m_pCurInstance = nullptr;
+    }
+}
+
+void CEffect::ReleasePairAfterFailure(_EFFECTPACKAGEPAIR* pair)
+{
+    pair->bUse = 0;
+    pair->bShow = 0;
+    m_FreePairs.push_back(pair);
+    Remove(m_ActivePairs, pair);
+    m_pSharedPair = nullptr;
+    for (_EFFECTPACKAGE* package : pair->PackageList) {
+        _EFFECTINSTANCE* instance = package->pInstance;
+        package->pInstance = nullptr;
+        m_FreePackages.push_back(package);
+        ReleaseInstance(instance);
+    }
+    pair->PackageList.clear();
+}
+
+void CEffect::ReturnPackage(_EFFECTPACKAGE* package)
+{
+    _EFFECTINSTANCE* instance = package->pInstance;
+    _EFFECTPACKAGEPAIR* pair = instance != nullptr ? instance->pPair : nullptr;
+    m_FreePackages.push_back(package);
+    package->pInstance = nullptr;
+    if (pair != nullptr) {
+        pair->PackageList.remove(package);
+        if (pair->PackageList.empty()) {
+            pair->bUse = 0;
+            m_FreePairs.push_back(pair);
+            Remove(m_ActivePairs, pair);
+            if (m_pSharedPair == pair) {
+                // mended: a shared pair that has ended also ends the shared mode
+                m_pSharedPair = nullptr;
+            }
+        }
+    }
+    ReleaseInstance(instance);
+}
+
+void CEffect::DeqEffectPackagePair(sEffectPairHandle pair)
+{
+    if (pair.Get() != nullptr) {
+        m_ReleaseQueue.push_back(pair);
+    }
+}
+
+void CEffect::ProcessReleaseQueue()
+{
+    for (const sEffectPairHandle& handle : m_ReleaseQueue) {
+        _EFFECTPACKAGEPAIR* pair = handle.Get();
+        if (pair == nullptr) {
+            continue;
+        }
+        if (pair->PackageList.empty()) {
+            // mended: a pair into which nothing was spawned returns as well
+            pair->bUse = 0;
+            m_FreePairs.push_back(pair);
+            Remove(m_ActivePairs, pair);
+            if (m_pSharedPair == pair) {
+                m_pSharedPair = nullptr;
+            }
+            continue;
+        }
+        const std::list<_EFFECTPACKAGE*> packages = pair->PackageList;
+        for (_EFFECTPACKAGE* package : packages) {
+            ReturnPackage(package);
+        }
+    }
+    m_ReleaseQueue.clear();
+}
+
+} // namespace QuorGameEngine

@@ -1,0 +1,323 @@
+// The effect manager: the effect definitions read from the effect packages by id, the
+// registered effect roles, the fixed pools spawned effects are made from, and the resources
+// their layers name. The engine owns one, g_EffectManager.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "QuorGameEngine/EffectRecord.h"
+#include "QuorGameEngine/EffectResource.h"
+#include "QuorGameEngine/QuorMath.h"
+#include "d3d9/D3D9Types.h"
+
+class IDirect3DDevice9;
+class IDirect3DVertexBuffer9;
+class IDirect3DIndexBuffer9;
+
+namespace QuorShared {
+class ByteReader;
+}
+
+namespace QuorGameEngine {
+
+struct _EFFECTINSTANCE;
+struct _EFFECTPARTICLE;
+struct _EFFECTBUFFER;
+
+// One running element of a spawned effect.
+struct _EFFECTELEMENTINSTANCE {
+    BYTE bActive = 0;
+    Vector3 vEmitterPosition;
+    Vector3 vEmitterRotation;
+    DWORD dwEmissionCount = 0;
+    DWORD dwParticleCount = 0;
+    DWORD dwTime = 0; // ms of element time
+    DWORD dwLastBurstTime = 0;
+    DWORD dwStarted = 0; // the start delay has passed
+    DWORD dwStartBurstDone = 0;
+    _EFFECTELEMENT* pElement = nullptr;
+    std::list<_EFFECTPARTICLE*> Particles;
+    std::list<_EFFECTBUFFER*> Buffers; // one per non-mesh layer
+};
+
+// The 36-byte vertex of the effect buffers (FVF 0x152).
+struct sEffectVertex {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    float nx = 0.0f, ny = 0.0f, nz = 0.0f;
+    DWORD color = 0;
+    float u = 0.0f, v = 0.0f;
+};
+static_assert(sizeof(sEffectVertex) == 36);
+
+struct _EFFECTPARTICLE {
+    BYTE bActive = 0;
+    DWORD dwAge = 0;
+    Vector3 vPosition;
+    Vector3 vStartPosition;
+    Vector3 vAcceleration;
+    Vector3 vVelocity;
+    Vector3 vSize;
+    int nFrame = 0;
+    int nMeshFrame = 0;
+    D3DMATERIAL9 Material{};
+    Matrix4x4 matWorld;
+    sEffectVertex Quad[4];
+    _EFFECTLAYER* pLayer = nullptr;
+    _EFFECTTEXTURE* pTexture = nullptr;
+    _EFFECTMESH* pMesh = nullptr;
+};
+
+// A reusable pair of device buffers for the quads of one layer of one element state.
+struct _EFFECTBUFFER {
+    static constexpr UINT kVertexBytes = 36000; // 1000 vertices
+    static constexpr UINT kIndexBytes = 6000;
+    _EFFECTLAYER* pLayer = nullptr;
+    DWORD dwVertexCount = 0;
+    DWORD dwPrimitiveCount = 0;
+    IDirect3DVertexBuffer9* pVertexBuffer = nullptr;
+    IDirect3DIndexBuffer9* pIndexBuffer = nullptr;
+};
+
+struct _EFFECTPACKAGE;
+
+// A group of spawned effects that follows an owner. Owners write pOwner, dwOwnerTime,
+// matWorld, pParentTM and bShow directly, so the fields keep their order; dwGeneration comes
+// after them.
+struct _EFFECTPACKAGEPAIR {
+    // Owner data; also read as an unsigned end time for the fade. Pointer-sized: the client
+    // may keep a pointer here.
+    std::uintptr_t pOwner = 0;
+    DWORD dwOwnerTime = 0;
+    Matrix4x4 matWorld;
+    Matrix4x4* pParentTM = nullptr;
+    BYTE bUse = 0;
+    BYTE bShow = 0;
+    std::list<_EFFECTPACKAGE*> PackageList;
+    // One more every time the pair is taken from the pool.
+    DWORD dwGeneration = 0;
+};
+
+// An owner's hold on a pair: empty once the pair has ended or been taken by someone else.
+struct sEffectPairHandle {
+    _EFFECTPACKAGEPAIR* pPair = nullptr;
+    DWORD dwGeneration = 0;
+
+    _EFFECTPACKAGEPAIR* Get() const
+    {
+        return pPair != nullptr && pPair->bUse != 0 && pPair->dwGeneration == dwGeneration ? pPair : nullptr;
+    }
+};
+
+// One spawned effect: what was spawned, where and with which parameters.
+struct _EFFECTPACKAGE {
+    DWORD dwSerial = 0;
+    _EFFECT* pEffect = nullptr;
+    _EFFECTINSTANCE* pInstance = nullptr;
+    DWORD dwReserved[2] = {};
+    DWORD dwRecordId = 0;
+    int nX = 0;
+    int nY = 0;
+    int nZ = 0;
+    int nBone = -1;
+    int nDelay = 0;
+    std::string strName;
+    DWORD dwLifeTime = 0; // 0: the effect's own speed; else the time its whole duration takes
+    Matrix4x4 matBone;
+};
+
+// The running state of one spawned effect.
+struct _EFFECTINSTANCE {
+    BYTE bActive = 0;
+    BYTE bStarted = 0; // the delay has passed
+    DWORD dwElapsed = 0;
+    Vector3 vBasePosition;
+    Vector3 vPosition;
+    Vector3 vRotation;
+    int nDelay = 0;
+    int nBone = -1;
+    Vector3 vOffset;
+    Vector3 vTarget;
+    Vector3 vMoveAccumulator;
+    BYTE bMoving = 0;
+    int nPathIndex = 0;
+    std::size_t nPathPoint = 0; // the path iterator, as an index into the effect's points
+    _EFFECTPACKAGEPAIR* pPair = nullptr;
+    _EFFECTPACKAGE* pPackage = nullptr;
+    _EFFECT* pEffect = nullptr;
+    std::list<_EFFECTELEMENTINSTANCE*> Elements;
+    std::list<CEffectLight*> Lights;
+};
+
+// The fixed pools spawned effects are made from, handed to the manager by Initialize.
+inline constexpr int kEffectInstancePoolSize = 350;
+inline constexpr int kEffectElementPoolSize = 800;
+inline constexpr int kEffectParticlePoolSize = 7000;
+inline constexpr int kEffectBufferPoolSize = 550;
+inline constexpr int kEffectPackagePoolSize = 350;
+inline constexpr int kEffectPackagePairPoolSize = 300;
+inline constexpr int kEffectLightPoolSize = 350;
+extern _EFFECTINSTANCE g_EffectInstancePool[kEffectInstancePoolSize];
+extern _EFFECTELEMENTINSTANCE g_EffectElementPool[kEffectElementPoolSize];
+extern _EFFECTPARTICLE g_EffectParticlePool[kEffectParticlePoolSize];
+extern _EFFECTBUFFER g_EffectBufferPool[kEffectBufferPoolSize];
+extern _EFFECTPACKAGE g_EffectPackagePool[kEffectPackagePoolSize];
+extern _EFFECTPACKAGEPAIR g_EffectPackagePairPool[kEffectPackagePairPoolSize];
+extern CEffectLight g_EffectLightPool[kEffectLightPoolSize];
+
+class CEffect {
+public:
+    static constexpr int kRegisteredSlots = 157;
+    static constexpr int kPersistentSlots = 73;
+
+    // Which open package an effect's meshes are read from.
+    enum PackageFile { kCharacterFile = 0, kCharacterFile2 = 1, kTileFile = 2, kPackageFiles = 3 };
+
+    CEffect();
+    virtual ~CEffect();
+    CEffect(const CEffect&) = delete;
+    CEffect& operator=(const CEffect&) = delete;
+
+    int Initialize(IDirect3DDevice9* device, int a, int b);
+    // Destroys every definition and the resources, closes the packages. Once only; harmless
+    // on a manager that was never initialised.
+    void Release();
+
+    // kind 1: "character\chareffect.qpe", kind 2: "character\chareffect2.qpe". 1 when read,
+    // 0 when the file cannot be opened or its directory does not fit in it.
+    int LoadQuorEffectPackage(const char* path, int kind);
+    int LoadQuorTileEffectPackage(const char* path);
+    // Reads a package from an open file, which the manager keeps open until Release.
+    int LoadEffectPackage(std::FILE* file, PackageFile slot);
+    // Reads one effect record at the file's position and registers it under the id the
+    // package loader carries, leaving the position after the record; false when the record
+    // is refused (nothing allocated).
+    bool LoadEffect(std::FILE* file, bool loadResources);
+    // Null when the id is not registered.
+    _EFFECT* GetEffect(unsigned long id);
+    // The effect read last; null when that record was refused or its id was taken.
+    _EFFECT* GetCurEffect() { return m_pCurEffect; }
+
+    // Loaders of the older loose-file layout in the working folder; nothing calls them.
+    void LoadEffectFromPackage();
+    void LoadEffectMeshFromPackage();
+
+    // Roles. An index outside its range (0-59, 0-3, 0-18, 0-72) stores nothing.
+    void SetHitEffect(int i, _EFFECT* effect);
+    void SetLevelUpEffect(int i, _EFFECT* effect);
+    void SetAppearEffect(int i, _EFFECT* effect);
+    // Also marks the effect's particles as homing (package kind byte 2).
+    void SetExpAcquireEffect(_EFFECT* effect);
+    void SetOutGongPersistEffect(int i, _EFFECT* effect, int x, int y, int z);
+    void SetTargetMovePosition(const Vector3& position) { m_vTargetPosition = position; }
+
+    // Spawning: every call returns the new package or null, and allocates no record.
+    bool MakeSharedPackagePair(int, int, int);
+    void OffSharedPackagePair() { m_pSharedPair = nullptr; }
+    // The pair of the last MakeSharedPackagePair; empty once that pair has ended.
+    sEffectPairHandle GetCurEffectPackagePair() const { return MakePairHandle(m_pLastSharedPair); }
+    // The handle of a pair in use (reached through a package's instance); empty otherwise.
+    static sEffectPairHandle MakePairHandle(_EFFECTPACKAGEPAIR* pair);
+    _EFFECTPACKAGE* EnqEffectImmediately(_EFFECT* effect, int delay, int x, int y, int z, int bone);
+    _EFFECTPACKAGE* EnqOutGongPersistEffectImmediately(int i, int delay, int x, int y, int z, int bone);
+    _EFFECTPACKAGE* EnqHitEffectImmediately(int i, int delay, int x, int y, int z, int bone);
+    _EFFECTPACKAGE* EnqLevelUpEffectImmediately(int i, int delay, int x, int y, int z, int bone);
+    _EFFECTPACKAGE* EnqAppearEffectImmediately(int i, int delay, int x, int y, int z, int bone);
+    _EFFECTPACKAGE* EnqExpAcquireEffectImmediately(const Vector3& target, int delay, int x, int y, int z, int bone);
+    // Queues the pair for release by the next update; a stale or empty handle is ignored.
+    void DeqEffectPackagePair(sEffectPairHandle pair);
+
+    const std::list<_EFFECTPACKAGEPAIR*>& GetActivePairs() const { return m_ActivePairs; }
+    const std::list<_EFFECTINSTANCE*>& GetLiveInstances() const { return m_LiveInstances; }
+
+    // Registers the effect's textures and meshes the first time it is spawned.
+    void RealizeEffectResouce(_EFFECT* effect);
+    void ReleaseAllMeshTexture();
+    void LoadEffectTextureFromPackage() {}
+
+    CEffectResourceManager* GetResourceManager() { return m_pResourceManager.get(); }
+    const std::list<_EFFECTPACKAGE>& GetLoosePackages() const { return m_LoosePackages; }
+
+private:
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
+    struct LooseMesh {
+        std::string strName;
+        DWORD dwOffset = 0;
+        DWORD dwSize = 0;
+    };
+
+    int LoadPackageFromPath(const char* path, PackageFile slot, const char* failureText);
+    // Reads one record, and its texture and mesh tables when asked, and registers it under
+    // the load id; false when the record is refused.
+    bool LoadEffectRecord(QuorShared::ByteReader& reader, bool readTables, bool loadResources, const char* source);
+    void DestroyDefinition(_EFFECT& effect);
+    _EFFECT* RoleSlot(int base, int count, int i) const;
+    _EFFECTPACKAGEPAIR* TakePair();
+    _EFFECTPACKAGE* Spawn(_EFFECT* effect, bool shared, int delay, int x, int y, int z, int bone);
+    _EFFECTINSTANCE* CreateInstance(_EFFECT* effect);
+    void StartInstance(_EFFECTINSTANCE& instance);
+    bool AddElementState(_EFFECTINSTANCE& instance, _EFFECTELEMENT& element);
+    void ReleaseInstance(_EFFECTINSTANCE* instance);
+    void ReleasePairAfterFailure(_EFFECTPACKAGEPAIR* pair);
+    // Returns the package to its pool and leaves its pair; an emptied pair returns too.
+    void ReturnPackage(_EFFECTPACKAGE* package);
+    void ProcessReleaseQueue();
+    void InitializePools();
+    void ReleasePoolBuffers();
+
+    // Load scratch: the effect read last and the directory id it registers under.
+    _EFFECT* m_pCurEffect = nullptr;
+    DWORD m_dwLoadEffectId = 0;
+    _EFFECTPACKAGEPAIR* m_pLastSharedPair = nullptr;
+    _EFFECTINSTANCE* m_pCurInstance = nullptr;
+    // 0-59 hit, 60-63 level-up, 64-82 appearance, 83 experience gain, 84-156 persistent.
+    _EFFECT* m_pRegisteredEffects[kRegisteredSlots] = {};
+    std::int16_t m_nPersistentX[kPersistentSlots] = {};
+    std::int16_t m_nPersistentY[kPersistentSlots] = {};
+    std::int16_t m_nPersistentZ[kPersistentSlots] = {};
+    _EFFECTPACKAGEPAIR* m_pSharedPair = nullptr;
+    std::map<DWORD, std::unique_ptr<_EFFECT>> m_EffectMap;
+    std::list<_EFFECTINSTANCE*> m_LiveInstances;
+    std::list<_EFFECTPACKAGEPAIR*> m_ActivePairs;
+    std::list<_EFFECTINSTANCE*> m_DrawList;
+    std::list<sEffectPairHandle> m_ReleaseQueue;
+    std::list<_EFFECTPACKAGE*> m_FreePackages;
+    std::list<_EFFECTPACKAGEPAIR*> m_FreePairs;
+    std::list<_EFFECTINSTANCE*> m_FreeInstances;
+    std::list<_EFFECTELEMENTINSTANCE*> m_FreeElements;
+    std::list<_EFFECTPARTICLE*> m_FreeParticles;
+    std::list<_EFFECTBUFFER*> m_FreeBuffers;
+    std::list<CEffectLight*> m_FreeLights;
+    IDirect3DDevice9* m_pDevice = nullptr;
+    int m_bReleased = 0;
+    DWORD m_dwSerialCounter = 0;
+    Vector3 m_vTargetPosition;
+    BYTE m_byLoadVersion = 0;
+    OwnedFile m_PackageFiles[kPackageFiles];
+    BYTE m_byCurPackageKind = 0;
+    std::unique_ptr<CEffectResourceManager> m_pResourceManager;
+    DWORD m_dwRenewTime = 0;
+    DWORD m_dwRenewAccumulator = 0;
+    DWORD m_dwRenderedVertices = 0;
+    DWORD m_dwRenderedFaces = 0;
+    DWORD m_dwSavedFogEnable = 0;
+    DWORD m_dwSavedAmbient = 0;
+    Vector3 m_vRenewRight;
+    Vector3 m_vRenewUp;
+    Vector3 m_vRenewForward;
+    // The loose-file loaders' lists.
+    std::list<_EFFECTPACKAGE> m_LoosePackages;
+    std::map<std::string, DWORD> m_LooseTextureIds;
+    std::list<LooseMesh> m_LooseMeshes;
+};
+
+extern CEffect g_EffectManager;
+
+} // namespace QuorGameEngine
