@@ -1,11 +1,14 @@
 #include "QuorGameEngine/UIControl.h"
 
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIToolTip.h"
 #include "d3d9/D3D9.h"
 #include "ui/UIFrame.h"
+#include "win32/Window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -101,15 +104,66 @@ void CUIControl::Input(sUIInput* input)
         input->nHitFrame = m_nFrameId;
         input->nHitControl = m_nControlId;
         if (!m_strToolTipTitle.empty()) {
-            // The shared tooltip comes with the control kinds; until it exists only the flags
-            // say that this control's tooltip is up.
-            m_nToolTipShown = 1;
-            g_bUIToolTipShown = 1;
+            ShowToolTip();
         }
     } else if (m_nToolTipShown != 0) {
         m_nToolTipShown = 0;
         g_bUIToolTipShown = 0;
     }
+}
+
+DWORD CUIControl::ToolTipLineColor(BYTE index)
+{
+    return index == 1 ? 0xFFFFFF00 : index == 2 ? 0xFFFF0000 : kWhite;
+}
+
+void CUIControl::ShowToolTip()
+{
+    if (g_pUIToolTip != nullptr) {
+        const sToolTipLine title{m_strToolTipTitle.c_str(), kWhite, m_byToolTipTitleStyle};
+        g_pUIToolTip->SetToolTipLines(m_byToolTipPlacement, &m_rcRect, 1, std::span(&title, 1));
+    }
+    m_nToolTipShown = 1;
+    g_bUIToolTipShown = 1;
+    if (g_pUIToolTip == nullptr) {
+        return;
+    }
+    const int lines = std::min<int>(m_byToolTipLines, kUIToolTipLines);
+    for (int i = 0; i < lines; ++i) {
+        if (!m_strToolTipLine[i].empty()) {
+            g_pUIToolTip->AddToolTip(m_strToolTipLine[i].c_str(), ToolTipLineColor(m_byToolTipColor[i]));
+        }
+    }
+}
+
+UITextureRef CUIControl::HoldTexture(IDirect3DTexture9* texture)
+{
+    if (texture != nullptr) {
+        texture->AddRef();
+    }
+    return UITextureRef(texture);
+}
+
+void CUIControl::PostUIEvent(int frameId, int lParam)
+{
+    PostMessageA(g_EngineInfo.hWnd, WM_UI_EVENT, static_cast<WPARAM>(static_cast<std::intptr_t>(frameId)),
+                 static_cast<LPARAM>(lParam));
+}
+
+void CUIControl::PostClick()
+{
+    int lParam = m_nControlId;
+    if (g_nPostMsg != 0) {
+        lParam = static_cast<int>((static_cast<std::uint32_t>(g_nPostMsg) << 16) |
+                                  (static_cast<std::uint32_t>(m_nControlId) & 0xFFFFu));
+        g_nPostMsg = 0;
+    }
+    PostUIEvent(m_nFrameId, lParam);
+}
+
+void CUIControl::DrawText()
+{
+    m_Text.Render(0.0f, 0.0f);
 }
 
 void CUIControl::DrawQuad(IDirect3DTexture9* texture)
@@ -248,10 +302,7 @@ bool CUIControl::CreateVertexBuffer()
 
 void CUIControl::TakeTexture(IDirect3DTexture9* texture)
 {
-    if (texture != nullptr) {
-        texture->AddRef();
-    }
-    m_pTexture.reset(texture);
+    m_pTexture = HoldTexture(texture);
 }
 
 void CUIControl::LoadTexture()

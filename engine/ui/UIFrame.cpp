@@ -1,9 +1,14 @@
 #include "ui/UIFrame.h"
 
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/UIImage.h"
 #include "QuorGameEngine/UIManager.h"
 #include "d3d9/D3D9.h"
 #include "ui/UIBackground.h"
+#include "ui/UIButton.h"
+#include "ui/UIGauge.h"
+#include "ui/UIImageGroup.h"
+#include "ui/UIScrollBar.h"
 
 #include <new>
 
@@ -11,8 +16,8 @@ namespace QuorGameEngine {
 
 namespace {
 
-// Stands in for the kinds whose classes are not built yet: the base control, which draws its
-// text after its quad for the kinds that show text (button, edit box, images).
+// Stands in for the edit box until it is built: the base control, which draws its text after
+// its quad.
 class CUITextPlaceholder final : public CUIControl {
 public:
     using CUIControl::CUIControl;
@@ -29,15 +34,17 @@ public:
 
 std::unique_ptr<CUIControl> MakeControl(CUIFrame* frame, const sUIControlDef& def)
 {
+    const int id = def.nId;
+    const int frameId = frame->GetFrameId();
     switch (def.nKind) {
-    case UI_KIND_GAUGE:
-    case UI_KIND_TOOLTIP_AREA:
-    case UI_KIND_IMAGE_GROUP:
-    case UI_KIND_SCROLL_BAR: return std::make_unique<CUIControl>(frame, def.nId, frame->GetFrameId());
-    case UI_KIND_BUTTON:
-    case UI_KIND_EDIT_BOX:
+    case UI_KIND_GAUGE: return std::make_unique<CUIGauge>(frame, id, frameId);
+    case UI_KIND_BUTTON: return std::make_unique<CUIButton>(frame, id, frameId);
+    case UI_KIND_TOOLTIP_AREA: return std::make_unique<CUIToolTipArea>(frame, id, frameId);
+    case UI_KIND_EDIT_BOX: return std::make_unique<CUITextPlaceholder>(frame, id, frameId);
+    case UI_KIND_IMAGE_GROUP: return std::make_unique<CUIImageGroup>(frame, id, frameId);
+    case UI_KIND_SCROLL_BAR: return std::make_unique<CUIScrollBar>(frame, id, frameId);
     case UI_KIND_IMAGE:
-    case UI_KIND_CLICK_IMAGE: return std::make_unique<CUITextPlaceholder>(frame, def.nId, frame->GetFrameId());
+    case UI_KIND_CLICK_IMAGE: return std::make_unique<CUIImage>(frame, id, frameId);
     default: return nullptr;
     }
 }

@@ -1,6 +1,7 @@
 #include "QuorGameEngine/UIManager.h"
 
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/UIToolTip.h"
 #include "d3d9/D3D9.h"
 #include "ui/UIFileReader.h"
 #include "ui/UIFrame.h"
@@ -61,12 +62,19 @@ void LoadFrames(CUIFileReader& reader, int frameCount, std::map<int, std::unique
 
 } // namespace
 
-CUIManager::CUIManager() = default;
+CUIManager::CUIManager() : m_pToolTip(std::make_unique<CUIToolTip>())
+{
+    g_pUIToolTip = m_pToolTip.get();
+}
 
 CUIManager::~CUIManager()
 {
     // mended: frames still loaded are deleted here rather than leaked.
     Destroy(-1);
+    if (g_pUIToolTip == m_pToolTip.get()) {
+        g_pUIToolTip = nullptr;
+        g_bUIToolTipShown = 0;
+    }
 }
 
 bool CUIManager::FileLoad(const char* frameFile, const char* templateFile)

@@ -17,6 +17,8 @@ namespace QuorGameEngine {
 
 class CUIFrame;
 
+using UITextureRef = std::unique_ptr<IDirect3DTexture9, Direct3DRelease>;
+
 // One corner of a UI quad: pre-transformed position, colour, texture coordinates (FVF 0x144).
 struct sUIVertex {
     float x, y, z, rhw;
@@ -79,6 +81,8 @@ public:
     // Colours and alignments of the text style presets.
     static DWORD TextStyleColor(int style);
     static DWORD TextStyleAlign(int style);
+    // A tooltip line's colour index: 1 yellow, 2 red, any other white.
+    static DWORD ToolTipLineColor(BYTE index);
 
 protected:
     // Lays the text out relative to the rectangle: parent = the rectangle, layout rectangle from
@@ -90,11 +94,22 @@ protected:
     // Holds a reference of its own on a package texture, so that releasing the package entry
     // for another control does not free what this one draws.
     void TakeTexture(IDirect3DTexture9* texture);
+    // A reference of the control's own on a texture the packages keep (null stays null).
+    static UITextureRef HoldTexture(IDirect3DTexture9* texture);
+    // Posts WM_UI_EVENT to the engine's window: wParam the frame id, lParam as given.
+    static void PostUIEvent(int frameId, int lParam);
+    // Posts this control's click: lParam its id, or (g_nPostMsg << 16) | (id & 0xFFFF) when
+    // g_nPostMsg is set, which is then cleared.
+    void PostClick();
+    // Draws the text block over the quad (the kinds that show their text).
+    void DrawText();
     void DropTexture() { m_pTexture.reset(); }
     void ReleaseVertexBuffer() { m_pVB.reset(); }
     bool CreateVertexBuffer();
     void WriteQuad(const sUIVertex (&vertices)[4]);
     DWORD QuadColor() const;
+    // Lays the shared tooltip out with the title and lines and marks it shown.
+    void ShowToolTip();
 
     int m_nControlId;
     int m_nFrameId;
@@ -108,7 +123,7 @@ protected:
     float m_fU = 0.0f;
     float m_fV = 0.0f;
     std::unique_ptr<IDirect3DVertexBuffer9, Direct3DRelease> m_pVB;
-    std::unique_ptr<IDirect3DTexture9, Direct3DRelease> m_pTexture;
+    UITextureRef m_pTexture;
     CText2D m_Text;
     CUIFrame* m_pOwner;
     int m_nToolTipShown = 0;

@@ -56,6 +56,8 @@ private:
     std::map<int, std::unique_ptr<CUIFrameHandle>> m_Frames;
     std::map<int, CUIFrameHandle*> m_Shown;
     std::map<int, CUIFrameHandle*> m_Front;
+    // The shared tooltip this manager made (g_pUIToolTip).
+    std::unique_ptr<CUIToolTip> m_pToolTip;
 };
 
 } // namespace QuorGameEngine

@@ -307,10 +307,16 @@ TEST_F(UIFrameTest, QuadColoursCornersBufferAndTexture)
     layout.frames.push_back({6, 64, 32, 128, 0, {}, {}});
     m_device.ClearCalls();
     ASSERT_TRUE(Load(layout));
-    // Two backgrounds and two controls (the other buffers are their text lines').
+    // Two backgrounds and two controls (the other buffers are their text lines'), and the
+    // shared tooltip's write-only box.
     int quads = 0;
+    int toolTipBoxes = 0;
     for (const RecordedCall& call : m_device.Calls()) {
         if (call.call == D3DCall::CreateVertexBuffer && call.args[0] == 112u) {
+            if (call.args[1] == static_cast<DWORD>(D3DUSAGE_WRITEONLY)) {
+                ++toolTipBoxes;
+                continue;
+            }
             ++quads;
             EXPECT_EQ(call.args[1], 0u);
             EXPECT_EQ(call.args[2], 0x144u);
@@ -318,6 +324,7 @@ TEST_F(UIFrameTest, QuadColoursCornersBufferAndTexture)
         }
     }
     EXPECT_EQ(quads, 4);
+    EXPECT_EQ(toolTipBoxes, 1);
     // Full size (mode 1): the 512-pixel texture is not scaled down.
     const RecordedCall* texture = m_device.Last(D3DCall::CreateTexture);
     ASSERT_NE(texture, nullptr);

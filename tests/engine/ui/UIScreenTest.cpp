@@ -6,6 +6,7 @@
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIToolTip.h"
 #include "ScopedTempDir.h"
 #include "d3d9/D3D9.h"
 #include "d3d9/SdlDevice.h"
@@ -28,8 +29,8 @@ namespace {
 
 using namespace QuorGameEngine;
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
 constexpr D3DCOLOR kClear = 0xFF4080C0;
 constexpr std::uint32_t kBars[8] = {0xFFFFFFFF, 0xFFFFFF00, 0xFF00FFFF, 0xFF00FF00,
                                     0xFFFF00FF, 0xFFFF0000, 0xFF0000FF, 0xFF000000};
@@ -256,3 +257,144 @@ TEST_F(UIScreenTest, LayoutDrawsWindowsImagesButtonsAndStyledText)
 }
 
 } // namespace
+
+namespace {
+
+// The overlay: left half transparent, right half opaque green.
+IDirect3DTexture9* MakeOverlay(IDirect3DDevice9* device)
+{
+    IDirect3DTexture9* texture = nullptr;
+    if (device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr) != D3D_OK)
+        return nullptr;
+    D3DLOCKED_RECT locked{};
+    if (texture->LockRect(0, &locked, nullptr, 0) != D3D_OK) {
+        texture->Release();
+        return nullptr;
+    }
+    for (int y = 0; y < 8; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+        for (int x = 0; x < 8; ++x)
+            row[x] = x < 4 ? 0x00FF00FFu : 0xFF00FF00u;
+    }
+    texture->UnlockRect(0);
+    return texture;
+}
+
+} // namespace
+
+TEST_F(UIScreenTest, EveryControlKindAndTheSharedTooltip)
+{
+    constexpr std::uint32_t kRed = 0xFFFF0000;
+    constexpr std::uint32_t kGreen = 0xFF00FF00;
+    constexpr std::uint32_t kBlue = 0xFF0000FF;
+    std::vector<QuorTools::QpkEntry> entries;
+    for (const auto& [id, colour] : {std::pair{1u, kRed}, std::pair{2u, kGreen}, std::pair{3u, kBlue}})
+        entries.push_back(
+            {id, QuorTools::kQpkTexture, QuorTools::EncodeBmp(QuorTools::SolidImage(8, 8, colour), 24), {}, {}});
+    const std::string pak = (m_dir.Path() / "ui.qpk").string();
+    ASSERT_TRUE(QuorTools::WriteQpk(pak, entries));
+    const char* names[] = {pak.c_str()};
+    ASSERT_EQ(QuorPak::InitializeQuorPak(names, 1), 1);
+
+    const std::string text = "template 0 1 0  0 0 200 10 1 1 1\n" // gauge
+                             "template 1 2 0  0 0 40 20 1 1 1  0 0 40 20 1 1 2  0 0 40 20 1 1 3\n"
+                             "template 4 3 0  0 0 20 20 1 1 1  20 0 40 20 1 1 2\n" // image group
+                             "template 5 4 0  0 0 10 201 1 1 3\n" // vertical bar
+                             "template 5 5 0  0 0 101 10 1 1 3\n" // horizontal bar
+                             "template 6 6 0  0 0 20 20 1 1 1\n" // image
+                             "template 9 7 0  0 0 60 20 1 1 3\n" // clickable image
+                             "template 6 8 0  0 0 30 20 1 1 2\n" // tooltip owner
+                             "frame 1 1024 768 0 0\n"
+                             "control 1 100 100 20 0\ncontrol 1 100 130 21 0\n"
+                             "control 2 100 200 1 1\ncontrol 2 160 200 2 1\ncontrol 2 220 200 3 1\n"
+                             "control 3 100 260 4 4\n"
+                             "control 4 400 100 30 5\ncontrol 5 500 100 31 5\n"
+                             "control 6 600 200 40 6\ncontrol 6 600 200 41 6\n"
+                             "control 7 700 200 50 9\n"
+                             "control 8 990 400 60 6\n";
+    QuorTools::UiLayout layout;
+    std::string error;
+    ASSERT_TRUE(QuorTools::ParseUiLayoutText(text, layout, error)) << error;
+    const std::string frames = (m_dir.Path() / "interface" / "quor.fmr").string();
+    const std::string templates = (m_dir.Path() / "interface" / "quor.cmr").string();
+    ASSERT_TRUE(QuorTools::WriteUiLayout(layout, frames, templates));
+    m_manager = std::make_unique<CUIManager>();
+    ASSERT_TRUE(m_manager->FileLoad(frames.c_str(), templates.c_str()));
+    CUIFrameHandle* handle = m_manager->FindFrame(1);
+    ASSERT_NE(handle, nullptr);
+    const auto set = [&](int control, int code, int a, std::uintptr_t value = 0, const char* str = nullptr) {
+        sUISetData data;
+        data.nControlId = control;
+        data.nCode = code;
+        data.a = a;
+        data.dwValue = value;
+        data.pText = str;
+        handle->SetData(&data);
+    };
+    set(20, UISET_VALUE, 50);
+    set(21, UISET_MODE, 1);
+    set(21, UISET_VALUE, 50);
+    for (int button = 1; button <= 3; ++button)
+        set(button, UISET_STATE, button - 1);
+    set(4, UISET_SELECT, 1);
+    set(30, UISET_MODE, 1);
+    set(30, UISET_SCROLL_RANGE, 4);
+    set(30, UISET_SCROLL_POS, 2);
+    set(31, UISET_MODE, 0);
+    set(31, UISET_SCROLL_RANGE, 10);
+    set(31, UISET_SCROLL_POS, 5);
+    IDirect3DTexture9* overlay = MakeOverlay(m_device.get());
+    ASSERT_NE(overlay, nullptr);
+    set(41, UISET_OVERLAY, 1, reinterpret_cast<std::uintptr_t>(overlay));
+    set(50, UISET_TEXT_STYLE, 1, 0, "Go");
+    set(60, UISET_TOOLTIP, 0, 0, "Tip");
+    sUIInput input;
+    input.pos = {995, 405};
+    handle->Input(&input, 0);
+    ASSERT_EQ(g_bUIToolTipShown, 1);
+
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    m_manager->Draw();
+    g_pUIToolTip->Draw();
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+    const std::vector<std::uint32_t> frame = ReadFrame();
+    m_device->Present(nullptr, nullptr, nullptr, nullptr);
+    SavePng(frame, std::filesystem::path(QUOR_BINARY_DIR) / "artifacts" / "ui_controls.png");
+
+    struct Probe {
+        const char* what;
+        int x, y;
+        std::uint32_t colour;
+    } const probes[] = {
+        {"gauge from the left: filled", 150, 105, 0xFF0000},
+        {"gauge from the left: empty", 250, 105, 0xFFFFFF},
+        {"gauge from the right: empty", 150, 135, 0xFFFFFF},
+        {"gauge from the right: filled", 250, 135, 0xFF0000},
+        {"button forced normal", 120, 210, 0xFF0000},
+        {"button forced over", 180, 210, 0x00FF00},
+        {"button forced pressed", 240, 210, 0x0000FF},
+        {"image group: child 0 not selected", 105, 265, 0xFFFFFF},
+        {"image group: child 1 selected", 130, 265, 0x00FF00},
+        {"vertical thumb", 404, 230, 0x0000FF},
+        {"vertical track above the thumb", 404, 150, 0xFFFFFF},
+        {"horizontal thumb", 555, 104, 0x0000FF},
+        {"horizontal track before the thumb", 520, 104, 0xFFFFFF},
+        {"overlay: transparent texels show the image below", 603, 210, 0xFF0000},
+        {"overlay: opaque texels", 615, 210, 0x00FF00},
+        {"clickable image draws no quad", 701, 201, 0xFFFFFF},
+        {"left of the tooltip box", 892, 430, 0xFFFFFF},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(At(frame, p.x, p.y), p.colour) << p.what;
+    // The clickable image's red text.
+    int red = 0;
+    for (int y = 200; y < 220; ++y)
+        for (int x = 700; x < 760; ++x)
+            red += Channel(At(frame, x, y), 16) > 200 && Channel(At(frame, x, y), 8) < 80 ? 1 : 0;
+    EXPECT_GT(red, 5);
+    // The tooltip box, shifted inside the screen, reaches the last column: 0xD2323232 over white.
+    const int expected = (0x32 * 0xD2 + 0xFF * (0xFF - 0xD2)) / 0xFF;
+    for (int shift : {0, 8, 16})
+        EXPECT_NEAR(Channel(At(frame, 1023, 437), shift), expected, 3) << shift;
+}
