@@ -57,12 +57,13 @@ public:
 private:
     // Takes the file's bytes and reads the rows over them; the reason when it refuses them.
     QuorShared::ReadFailure LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_t size);
-    void BuildLookups();
+    // Puts the key entries in key order.
+    void SortLookups();
 
     // The file's bytes (the strings point into them), the integer columns of all rows one
     // after the other, the string columns likewise, and the rows in file order over them.
     std::unique_ptr<BYTE[]> m_bytes;
-    std::vector<int> m_ints;
+    std::unique_ptr<int[]> m_ints;
     std::vector<std::string_view> m_strings;
     std::vector<sIndexRecord> m_vecRecord;
     int m_nIntColumns = 0;
