@@ -1,6 +1,11 @@
 // Reading a resource package's index: checked against the file's size before it is read.
 #include "QuorGameEngine/QuorPakIndex.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
 #include "shared/ByteReader.h"
 
 namespace QuorGameEngine::QuorPak {
@@ -11,18 +16,38 @@ using QuorShared::ByteReader;
 using QuorShared::ReadFailure;
 namespace Qpk = QuorFormat::Qpk;
 
-ReadFailure ReadIndex(std::FILE* file, std::vector<sPakRecord>& records, std::uint64_t& fileSize)
+// Most indexes fit in the first read with their header; a longer one reads the rest after.
+constexpr std::size_t kFirstReadBytes = 4096;
+
+// The file's size, leaving it at its start. A regular file's size comes from the file system
+// in one call; anything else is measured by seeking to its end, as it always was.
+bool FileSize(std::FILE* file, std::uint64_t& size, bool atStart)
 {
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
+        size = static_cast<std::uint64_t>(info.st_size);
+        return atStart || std::fseek(file, 0, SEEK_SET) == 0;
+    }
     if (std::fseek(file, 0, SEEK_END) != 0) {
-        return ReadFailure::IoError;
+        return false;
     }
     const long end = std::ftell(file);
     if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        return false;
+    }
+    size = static_cast<std::uint64_t>(end);
+    return true;
+}
+
+ReadFailure ReadIndex(std::FILE* file, std::vector<sPakRecord>& records, std::uint64_t& fileSize, bool atStart)
+{
+    if (!FileSize(file, fileSize, atStart)) {
         return ReadFailure::IoError;
     }
-    fileSize = static_cast<std::uint64_t>(end);
-    std::uint8_t headerBytes[Qpk::kHeaderBytes];
-    ByteReader header(headerBytes, std::fread(headerBytes, 1, sizeof headerBytes, file));
+    std::uint8_t first[kFirstReadBytes];
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, sizeof first));
+    const std::size_t got = wanted != 0 ? std::fread(first, 1, wanted, file) : 0;
+    ByteReader header(first, std::min<std::size_t>(got, Qpk::kHeaderBytes));
     std::uint32_t version = 0;
     std::uint32_t count = 0;
     if (!header.ReadU32(version)) {
@@ -39,11 +64,18 @@ ReadFailure ReadIndex(std::FILE* file, std::vector<sPakRecord>& records, std::ui
     if (indexBytes > fileSize - Qpk::kHeaderBytes) {
         return ReadFailure::CountTooLarge;
     }
-    std::vector<std::uint8_t> index(static_cast<std::size_t>(indexBytes));
-    if (!index.empty() && std::fread(index.data(), 1, index.size(), file) != index.size()) {
-        return ReadFailure::IoError;
+    const std::size_t inFirst = std::min<std::size_t>(got - Qpk::kHeaderBytes, static_cast<std::size_t>(indexBytes));
+    std::vector<std::uint8_t> rest;
+    ByteReader reader(first + Qpk::kHeaderBytes, inFirst);
+    if (inFirst < indexBytes) {
+        rest.resize(static_cast<std::size_t>(indexBytes));
+        std::memcpy(rest.data(), first + Qpk::kHeaderBytes, inFirst);
+        const std::size_t more = rest.size() - inFirst;
+        if (std::fread(rest.data() + inFirst, 1, more, file) != more) {
+            return ReadFailure::IoError;
+        }
+        reader = ByteReader(rest.data(), rest.size());
     }
-    ByteReader reader(index.data(), index.size());
     records.resize(count);
     for (sPakRecord& record : records) {
         if (!reader.ReadU32(record.dwId) || !reader.ReadU32(record.dwType) || !reader.ReadU32(record.dwSize) ||
@@ -56,10 +88,10 @@ ReadFailure ReadIndex(std::FILE* file, std::vector<sPakRecord>& records, std::ui
 
 } // namespace
 
-PakIndexResult ReadPakIndex(std::FILE* file, std::vector<sPakRecord>& records, std::uint64_t& fileSize)
+PakIndexResult ReadPakIndex(std::FILE* file, std::vector<sPakRecord>& records, std::uint64_t& fileSize, bool atStart)
 {
     records.clear();
-    const ReadFailure failure = ReadIndex(file, records, fileSize);
+    const ReadFailure failure = ReadIndex(file, records, fileSize, atStart);
     if (failure == ReadFailure::None) {
         return PakIndexResult::Ok;
     }
