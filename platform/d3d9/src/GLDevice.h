@@ -16,6 +16,11 @@
 
 namespace d3d9_detail {
 
+// Writes into the buffer bound to target without waiting for draws that read it: the caller
+// writes only where no draw in flight reads (the rings write after their last write and
+// start a fresh store when full).
+void WriteUnsynchronized(GLenum target, GLintptr offset, const void* data, std::size_t size);
+
 class GLDevice final : public RefCounted<IDirect3DDevice9> {
 public:
     // Null with the reason on standard error when no GL 3.3 core context can be made.
