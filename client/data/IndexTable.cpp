@@ -140,12 +140,8 @@ ReadFailure CIndexTable::LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_
     m_ints = std::make_unique_for_overwrite<int[]>(rows * ints);
     m_strings.reserve(rows * strings);
     m_vecRecord.reserve(rows);
-    bool const pairs = ints >= 2;
     if (ints >= 1) {
         m_keyRows.reserve(rows);
-    }
-    if (pairs) {
-        m_pairRows.reserve(rows);
     }
     for (std::size_t row = 0; row < rows; ++row) {
         int* const rowInts = m_ints.get() + row * ints;
@@ -166,9 +162,6 @@ ReadFailure CIndexTable::LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_
         if (ints >= 1) {
             m_keyRows.emplace_back(rowInts[0], row);
         }
-        if (pairs) {
-            m_pairRows.push_back({{rowInts[0], rowInts[1]}, row});
-        }
     }
     m_nIntColumns = intColumns;
     m_nStringColumns = stringColumns;
@@ -183,6 +176,19 @@ void CIndexTable::SortLookups()
     if (!std::is_sorted(m_keyRows.begin(), m_keyRows.end())) {
         std::sort(m_keyRows.begin(), m_keyRows.end());
     }
+}
+
+void CIndexTable::BuildPairLookup() const
+{
+    m_pairRowsBuilt = true;
+    if (m_nIntColumns < 2) {
+        return;
+    }
+    m_pairRows.reserve(m_vecRecord.size());
+    for (std::size_t row = 0; row < m_vecRecord.size(); ++row) {
+        auto const& columns = m_vecRecord[row].vecInt;
+        m_pairRows.push_back({{columns[0], columns[1]}, row});
+    }
     if (!std::is_sorted(m_pairRows.begin(), m_pairRows.end())) {
         std::sort(m_pairRows.begin(), m_pairRows.end());
     }
@@ -195,6 +201,9 @@ const sIndexRecord* CIndexTable::Find(int key) const
 
 const sIndexRecord* CIndexTable::Find(int key1, int key2) const
 {
+    if (!m_pairRowsBuilt) {
+        BuildPairLookup();
+    }
     std::pair<int, int> const keys{key1, key2};
     auto const it = std::lower_bound(m_pairRows.begin(), m_pairRows.end(), keys,
                                      [](auto const& entry, std::pair<int, int> const& k) { return entry.first < k; });
@@ -230,6 +239,7 @@ int CIndexTable::Clear()
     m_bytes.reset();
     m_keyRows = {};
     m_pairRows = {};
+    m_pairRowsBuilt = false;
     m_nIntColumns = 0;
     m_nStringColumns = 0;
     return 1;

@@ -59,6 +59,7 @@ private:
     QuorShared::ReadFailure LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_t size);
     // Puts the key entries in key order.
     void SortLookups();
+    void BuildPairLookup() const;
 
     // The file's bytes (the strings point into them), the integer columns of all rows one
     // after the other, the string columns likewise, and the rows in file order over them.
@@ -71,8 +72,10 @@ private:
     // (key, row) sorted by key, rows of one key in file order: the first match is the first
     // entry of its key.
     std::vector<std::pair<int, std::size_t>> m_keyRows;
-    // ((key1, key2), row) in the same way, for tables with two integer columns or more.
-    std::vector<std::pair<std::pair<int, int>, std::size_t>> m_pairRows;
+    // ((key1, key2), row) in the same way, for tables with two integer columns or more; few
+    // tables are searched by two keys, so it is built at the first such search.
+    mutable std::vector<std::pair<std::pair<int, int>, std::size_t>> m_pairRows;
+    mutable bool m_pairRowsBuilt = false;
 };
 
 // The animation ids of one kind of character, in 16 buckets by action.
