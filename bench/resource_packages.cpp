@@ -1,11 +1,13 @@
 // Resource packages: reading the indexes of 57 packages holding 10,000 records against
 // reading the same index bytes from disk; first use of 1,000 small textures (read, decode,
-// create) against reading the same resource bytes from disk.
+// create) against reading the same resource bytes from disk, and against reading and decoding
+// them with stb_image.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +18,13 @@
 #include "d3d9/RecordingDevice.h"
 #include "writers/ImageWriter.h"
 #include "writers/QpkWriter.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_BMP
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb/stb_image.h>
 
 namespace {
 
@@ -167,5 +176,43 @@ void BM_ReadTextureBytesFromDisk(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadTextureBytesFromDisk)->Unit(benchmark::kMicrosecond);
+
+// The same reads, each image then decoded by stb_image into memory as a minimal program would;
+// DDS data (compressed blocks a texture takes as they are) is only read.
+void BM_ReadAndDecodeTextures(benchmark::State& state)
+{
+    PackageSet& set = Set();
+    std::vector<std::FILE*> files;
+    for (const std::string& p : set.Paths()) {
+        files.push_back(std::fopen(p.c_str(), "rb"));
+        std::setvbuf(files.back(), nullptr, _IONBF, 0);
+    }
+    std::vector<std::uint8_t> buffer(QuorGameEngine::QuorPak::kMaxPakResourceBytes);
+    for (auto _ : state) {
+        std::size_t p = 0;
+        for (const FileRange& range : set.Textures()) {
+            while (set.Paths()[p] != range.path) {
+                ++p;
+            }
+            std::fseek(files[p], range.offset, SEEK_SET);
+            const std::size_t got = std::fread(buffer.data(), 1, range.size, files[p]);
+            if (got >= 4 && std::memcmp(buffer.data(), "DDS ", 4) == 0) {
+                benchmark::DoNotOptimize(buffer.data());
+                continue;
+            }
+            int width = 0;
+            int height = 0;
+            int channels = 0;
+            stbi_uc* pixels =
+                stbi_load_from_memory(buffer.data(), static_cast<int>(got), &width, &height, &channels, 4);
+            benchmark::DoNotOptimize(pixels);
+            stbi_image_free(pixels);
+        }
+    }
+    for (std::FILE* f : files) {
+        std::fclose(f);
+    }
+}
+BENCHMARK(BM_ReadAndDecodeTextures)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -135,11 +135,17 @@ ReadFailure CIndexTable::LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_
         Clear();
         return ReadFailure::CountTooLarge;
     }
-    // The integer columns of all rows at once: the rows copy into place.
-    m_ints.resize(rows * ints);
+    // One pass over the rows: the integers copy into place, the strings point into the file's
+    // bytes, and the rows and key entries are filled as each row is read.
+    m_ints = std::make_unique_for_overwrite<int[]>(rows * ints);
     m_strings.reserve(rows * strings);
+    m_vecRecord.reserve(rows);
+    if (ints >= 1) {
+        m_keyRows.reserve(rows);
+    }
     for (std::size_t row = 0; row < rows; ++row) {
-        if (!reader.ReadI32s(m_ints.data() + row * ints, ints)) {
+        int* const rowInts = m_ints.get() + row * ints;
+        if (!reader.ReadI32s(rowInts, ints)) {
             Clear();
             return reader.Failure();
         }
@@ -151,34 +157,30 @@ ReadFailure CIndexTable::LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_
             }
             m_strings.push_back(text);
         }
-    }
-    m_vecRecord.reserve(rows);
-    for (std::size_t row = 0; row < rows; ++row) {
-        m_vecRecord.push_back({std::span<const int>(m_ints.data() + row * ints, ints),
+        m_vecRecord.push_back({std::span<const int>(rowInts, ints),
                                std::span<const std::string_view>(m_strings.data() + row * strings, strings)});
+        if (ints >= 1) {
+            m_keyRows.emplace_back(rowInts[0], row);
+        }
     }
     m_nIntColumns = intColumns;
     m_nStringColumns = stringColumns;
-    BuildLookups();
+    SortLookups();
     return ReadFailure::None;
 }
 
-void CIndexTable::BuildLookups()
+void CIndexTable::SortLookups()
 {
-    m_keyRows.clear();
-    m_pairRows.clear();
-    if (m_nIntColumns < 1) {
-        return;
-    }
-    m_keyRows.reserve(m_vecRecord.size());
-    for (std::size_t row = 0; row < m_vecRecord.size(); ++row) {
-        m_keyRows.emplace_back(m_vecRecord[row].vecInt[0], row);
-    }
     // Sorting by (key, row) keeps the rows of one key in file order. Tables are mostly
     // written in key order already.
     if (!std::is_sorted(m_keyRows.begin(), m_keyRows.end())) {
         std::sort(m_keyRows.begin(), m_keyRows.end());
     }
+}
+
+void CIndexTable::BuildPairLookup() const
+{
+    m_pairRowsBuilt = true;
     if (m_nIntColumns < 2) {
         return;
     }
@@ -199,6 +201,9 @@ const sIndexRecord* CIndexTable::Find(int key) const
 
 const sIndexRecord* CIndexTable::Find(int key1, int key2) const
 {
+    if (!m_pairRowsBuilt) {
+        BuildPairLookup();
+    }
     std::pair<int, int> const keys{key1, key2};
     auto const it = std::lower_bound(m_pairRows.begin(), m_pairRows.end(), keys,
                                      [](auto const& entry, std::pair<int, int> const& k) { return entry.first < k; });
@@ -230,10 +235,11 @@ int CIndexTable::Clear()
 {
     m_vecRecord = {};
     m_strings = {};
-    m_ints = {};
+    m_ints.reset();
     m_bytes.reset();
     m_keyRows = {};
     m_pairRows = {};
+    m_pairRowsBuilt = false;
     m_nIntColumns = 0;
     m_nStringColumns = 0;
     return 1;

@@ -57,12 +57,14 @@ public:
 private:
     // Takes the file's bytes and reads the rows over them; the reason when it refuses them.
     QuorShared::ReadFailure LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_t size);
-    void BuildLookups();
+    // Puts the key entries in key order.
+    void SortLookups();
+    void BuildPairLookup() const;
 
     // The file's bytes (the strings point into them), the integer columns of all rows one
     // after the other, the string columns likewise, and the rows in file order over them.
     std::unique_ptr<BYTE[]> m_bytes;
-    std::vector<int> m_ints;
+    std::unique_ptr<int[]> m_ints;
     std::vector<std::string_view> m_strings;
     std::vector<sIndexRecord> m_vecRecord;
     int m_nIntColumns = 0;
@@ -70,8 +72,10 @@ private:
     // (key, row) sorted by key, rows of one key in file order: the first match is the first
     // entry of its key.
     std::vector<std::pair<int, std::size_t>> m_keyRows;
-    // ((key1, key2), row) in the same way, for tables with two integer columns or more.
-    std::vector<std::pair<std::pair<int, int>, std::size_t>> m_pairRows;
+    // ((key1, key2), row) in the same way, for tables with two integer columns or more; few
+    // tables are searched by two keys, so it is built at the first such search.
+    mutable std::vector<std::pair<std::pair<int, int>, std::size_t>> m_pairRows;
+    mutable bool m_pairRowsBuilt = false;
 };
 
 // The animation ids of one kind of character, in 16 buckets by action.

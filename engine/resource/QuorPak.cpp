@@ -11,8 +11,9 @@
 namespace QuorGameEngine::QuorPak {
 
 std::array<Res_PakEntry, kPakTableSlots> g_PakResTable;
-PakMap g_PakIndex;
-PakMap g_PakLoaded;
+PakIndex g_PakIndex;
+std::size_t g_PakSlotsUsed = 0;
+std::size_t g_PakLoadedCount = 0;
 std::vector<PakFile> g_PakFiles;
 
 namespace {
@@ -112,22 +113,19 @@ void Load(Res_PakEntry& entry, int sizeMode)
 // The entry of a listed id, loaded on first request; null when unlisted or not loadable.
 Res_PakEntry* Request(int id, int sizeMode)
 {
-    const auto key = static_cast<std::uint32_t>(id);
-    if (const auto loaded = g_PakLoaded.find(key); loaded != g_PakLoaded.end()) {
-        return loaded->second;
-    }
-    const auto known = g_PakIndex.find(key);
-    if (known == g_PakIndex.end()) {
+    Res_PakEntry* entry = g_PakIndex.Find(static_cast<std::uint32_t>(id));
+    if (entry == nullptr) {
         return nullptr;
     }
-    Res_PakEntry* entry = known->second;
-    try {
-        Load(*entry, sizeMode);
-    } catch (const LoadError&) {
-        // The entry stays known and unloaded: the next request tries again.
-        return nullptr;
+    if (!entry->bLoaded) {
+        try {
+            Load(*entry, sizeMode);
+        } catch (const LoadError&) {
+            // The entry stays known and unloaded: the next request tries again.
+            return nullptr;
+        }
+        ++g_PakLoadedCount;
     }
-    g_PakLoaded.insert(g_PakIndex.extract(known));
     return entry;
 }
 
@@ -140,7 +138,7 @@ void ReadPackage(const char* name, std::size_t& slot, std::vector<sPakRecord>& r
     // Each load is one seek and one read straight into the shared buffer.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     std::uint64_t fileSize = 0;
-    switch (ReadPakIndex(file.get(), records, fileSize)) {
+    switch (ReadPakIndex(file.get(), records, fileSize, true)) {
     case PakIndexResult::ReadError: throw kReadError;
     case PakIndexResult::WrongVersion: throw kWrongVersion;
     case PakIndexResult::Ok: break;
@@ -161,7 +159,7 @@ void ReadPackage(const char* name, std::size_t& slot, std::vector<sPakRecord>& r
         entry.pFile = file.get();
         entry.qwFileSize = fileSize;
         // A duplicate id is ignored and its slot taken by the next record.
-        if (g_PakIndex.emplace(record.dwId, &entry).second) {
+        if (g_PakIndex.Insert(record.dwId, slot)) {
             ++slot;
         }
     }
@@ -169,6 +167,50 @@ void ReadPackage(const char* name, std::size_t& slot, std::vector<sPakRecord>& r
 }
 
 } // namespace
+
+Res_PakEntry* PakIndex::Find(std::uint32_t id) const
+{
+    if (!m_buckets) {
+        return nullptr;
+    }
+    for (std::size_t at = Home(id);; at = (at + 1) & (kBuckets - 1)) {
+        const Bucket& bucket = m_buckets[at];
+        if (bucket.slotPlusOne == 0) {
+            return nullptr;
+        }
+        if (bucket.id == id) {
+            return &g_PakResTable[bucket.slotPlusOne - 1];
+        }
+    }
+}
+
+bool PakIndex::Insert(std::uint32_t id, std::size_t slot)
+{
+    if (!m_buckets) {
+        m_buckets = std::make_unique<Bucket[]>(kBuckets);
+        m_used.reserve(kPakTableSlots);
+    }
+    // Never full: there are fewer slots to list than buckets.
+    for (std::size_t at = Home(id);; at = (at + 1) & (kBuckets - 1)) {
+        Bucket& bucket = m_buckets[at];
+        if (bucket.slotPlusOne == 0) {
+            bucket = {id, static_cast<std::uint32_t>(slot + 1)};
+            m_used.push_back(static_cast<std::uint16_t>(at));
+            return true;
+        }
+        if (bucket.id == id) {
+            return false;
+        }
+    }
+}
+
+void PakIndex::Clear()
+{
+    for (const std::uint16_t at : m_used) {
+        m_buckets[at] = {};
+    }
+    m_used.clear();
+}
 
 Res_PakEntry::~Res_PakEntry()
 {
@@ -191,18 +233,19 @@ void Res_PakEntry::Unload()
 int InitializeQuorPak(const char** names, unsigned long count)
 {
     // mended: a second call while packages are indexed starts from an empty index
-    if (!g_PakFiles.empty() || !g_PakIndex.empty() || !g_PakLoaded.empty()) {
+    if (!g_PakFiles.empty() || g_PakIndex.Size() != 0) {
         UninitializeQuorPak();
     }
-    g_PakIndex.reserve(kPakTableSlots);
-    g_PakLoaded.reserve(kPakTableSlots);
+    g_PakFiles.reserve(count);
     std::size_t slot = 0;
     std::vector<sPakRecord> records;
     try {
         for (unsigned long i = 0; i < count; ++i) {
             ReadPackage(names != nullptr ? names[i] : nullptr, slot, records);
+            g_PakSlotsUsed = slot;
         }
     } catch (const LoadError&) {
+        g_PakSlotsUsed = slot;
         return 0;
     }
     return 1;
@@ -222,27 +265,26 @@ FSOUND_SAMPLE* GetSound(int id, int /*unused*/)
 
 int ReleaseRes(int id)
 {
-    const auto key = static_cast<std::uint32_t>(id);
-    if (g_PakIndex.find(key) != g_PakIndex.end()) {
-        return 1;
-    }
-    const auto loaded = g_PakLoaded.find(key);
-    if (loaded == g_PakLoaded.end()) {
+    Res_PakEntry* entry = g_PakIndex.Find(static_cast<std::uint32_t>(id));
+    if (entry == nullptr) {
         return 0;
     }
-    loaded->second->Unload();
-    g_PakIndex.insert(g_PakLoaded.extract(loaded));
+    if (entry->bLoaded) {
+        entry->Unload();
+        --g_PakLoadedCount;
+    }
     return 1;
 }
 
 int ReleaseAllResource()
 {
-    for (auto& [id, entry] : g_PakLoaded) {
-        entry->Unload();
+    // Start-up and most releases find nothing loaded: the table is walked only while some are.
+    for (std::size_t slot = 0; slot < g_PakSlotsUsed && g_PakLoadedCount != 0; ++slot) {
+        if (g_PakResTable[slot].bLoaded) {
+            g_PakResTable[slot].Unload();
+            --g_PakLoadedCount;
+        }
     }
-    // The nodes move back without allocating.
-    g_PakIndex.merge(g_PakLoaded);
-    g_PakLoaded.clear();
     return 1;
 }
 
@@ -250,7 +292,8 @@ int UninitializeQuorPak()
 {
     ReleaseAllResource();
     g_PakFiles.clear();
-    g_PakIndex.clear();
+    g_PakIndex.Clear();
+    g_PakSlotsUsed = 0;
     return 1;
 }
 

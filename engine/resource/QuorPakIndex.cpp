@@ -1,6 +1,9 @@
 // Reading a resource package's index: checked against the file's size before it is read.
 #include "QuorGameEngine/QuorPakIndex.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "shared/ByteReader.h"
 #include "shared/WholeFile.h"
 
@@ -12,17 +15,32 @@ using QuorShared::ByteReader;
 using QuorShared::ReadFailure;
 namespace Qpk = QuorFormat::Qpk;
 
-ReadFailure ReadIndex(std::FILE* file, std::vector<sPakRecord>& records, std::uint64_t& fileSize)
+// Most indexes fit in the first read with their header; a longer one reads the rest after.
+constexpr std::size_t kFirstReadBytes = 4096;
+
+// The file's size, leaving it at its start. A regular file's size comes from the file system
+// in one call and a file just opened is at its start already; a stream over memory is measured.
+ReadFailure FileSize(std::FILE* file, std::uint64_t& size, bool atStart)
 {
     // mended: the size came from ftell at the end, which a folder answers with 2^63 - 1.
-    if (const ReadFailure failure = QuorShared::RegularFileSize(file, fileSize); failure != ReadFailure::None) {
+    if (const ReadFailure failure = QuorShared::RegularFileSize(file, size); failure != ReadFailure::None) {
         return failure;
     }
-    if (std::fseek(file, 0, SEEK_SET) != 0) {
+    if ((!atStart || fileno(file) < 0) && std::fseek(file, 0, SEEK_SET) != 0) {
         return ReadFailure::IoError;
     }
-    std::uint8_t headerBytes[Qpk::kHeaderBytes];
-    ByteReader header(headerBytes, std::fread(headerBytes, 1, sizeof headerBytes, file));
+    return ReadFailure::None;
+}
+
+ReadFailure ReadIndex(std::FILE* file, std::vector<sPakRecord>& records, std::uint64_t& fileSize, bool atStart)
+{
+    if (const ReadFailure failure = FileSize(file, fileSize, atStart); failure != ReadFailure::None) {
+        return failure;
+    }
+    std::uint8_t first[kFirstReadBytes];
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, sizeof first));
+    const std::size_t got = wanted != 0 ? std::fread(first, 1, wanted, file) : 0;
+    ByteReader header(first, std::min<std::size_t>(got, Qpk::kHeaderBytes));
     std::uint32_t version = 0;
     std::uint32_t count = 0;
     if (!header.ReadU32(version)) {
@@ -39,11 +57,18 @@ ReadFailure ReadIndex(std::FILE* file, std::vector<sPakRecord>& records, std::ui
     if (indexBytes > fileSize - Qpk::kHeaderBytes) {
         return ReadFailure::CountTooLarge;
     }
-    std::vector<std::uint8_t> index(static_cast<std::size_t>(indexBytes));
-    if (!index.empty() && std::fread(index.data(), 1, index.size(), file) != index.size()) {
-        return ReadFailure::IoError;
+    const std::size_t inFirst = std::min<std::size_t>(got - Qpk::kHeaderBytes, static_cast<std::size_t>(indexBytes));
+    std::vector<std::uint8_t> rest;
+    ByteReader reader(first + Qpk::kHeaderBytes, inFirst);
+    if (inFirst < indexBytes) {
+        rest.resize(static_cast<std::size_t>(indexBytes));
+        std::memcpy(rest.data(), first + Qpk::kHeaderBytes, inFirst);
+        const std::size_t more = rest.size() - inFirst;
+        if (std::fread(rest.data() + inFirst, 1, more, file) != more) {
+            return ReadFailure::IoError;
+        }
+        reader = ByteReader(rest.data(), rest.size());
     }
-    ByteReader reader(index.data(), index.size());
     records.resize(count);
     for (sPakRecord& record : records) {
         if (!reader.ReadU32(record.dwId) || !reader.ReadU32(record.dwType) || !reader.ReadU32(record.dwSize) ||
@@ -56,10 +81,10 @@ ReadFailure ReadIndex(std::FILE* file, std::vector<sPakRecord>& records, std::ui
 
 } // namespace
 
-PakIndexResult ReadPakIndex(std::FILE* file, std::vector<sPakRecord>& records, std::uint64_t& fileSize)
+PakIndexResult ReadPakIndex(std::FILE* file, std::vector<sPakRecord>& records, std::uint64_t& fileSize, bool atStart)
 {
     records.clear();
-    const ReadFailure failure = ReadIndex(file, records, fileSize);
+    const ReadFailure failure = ReadIndex(file, records, fileSize, atStart);
     if (failure == ReadFailure::None) {
         return PakIndexResult::Ok;
     }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "QuorGameEngine/PakFile.h"
@@ -38,13 +37,45 @@ public:
     FSOUND_SAMPLE* pSample = nullptr;
 };
 
-using PakMap = std::unordered_map<std::uint32_t, Res_PakEntry*>;
+// Ids to their entries: one open-addressed table made once, no allocation per record. An
+// entry's bLoaded says whether it is loaded; every listed id is either loaded or not.
+class PakIndex {
+public:
+    // Null for an id not listed.
+    Res_PakEntry* Find(std::uint32_t id) const;
+    // Lists the id with its slot of g_PakResTable; false, and nothing stored, when the id is
+    // listed already.
+    bool Insert(std::uint32_t id, std::size_t slot);
+    void Clear();
+    std::size_t Size() const { return m_used.size(); }
+
+private:
+    // A power of two with room to spare over kPakTableSlots, so probes stay short.
+    static constexpr std::size_t kBuckets = 16384;
+    static constexpr unsigned kBucketBits = 14;
+    static_assert(kBuckets >= kPakTableSlots * 3 / 2 && kBuckets == 1u << kBucketBits);
+    // Neighbouring ids land in neighbouring buckets, so a package's run of ids fills the table
+    // in order; the higher bits are folded in so that ids far apart spread.
+    static std::size_t Home(std::uint32_t id)
+    {
+        return (id ^ (id >> kBucketBits) ^ (id >> (2 * kBucketBits))) & (kBuckets - 1);
+    }
+
+    struct Bucket {
+        std::uint32_t id = 0;
+        std::uint32_t slotPlusOne = 0; // 0: empty
+    };
+    std::unique_ptr<Bucket[]> m_buckets;
+    std::vector<std::uint16_t> m_used; // the buckets filled, so that Clear touches only those
+};
 
 // Filled from its first slot by each initialisation, one slot per record that enters the index.
 extern std::array<Res_PakEntry, kPakTableSlots> g_PakResTable;
-// Every known id that is not loaded, and every loaded one: an id is in one of them or neither.
-extern PakMap g_PakIndex;
-extern PakMap g_PakLoaded;
+// Every listed id.
+extern PakIndex g_PakIndex;
+// Slots of g_PakResTable in use, and how many of them are loaded.
+extern std::size_t g_PakSlotsUsed;
+extern std::size_t g_PakLoadedCount;
 // Every open package file, in the order of the names.
 extern std::vector<PakFile> g_PakFiles;
 

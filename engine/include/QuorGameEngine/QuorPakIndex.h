@@ -32,7 +32,9 @@ enum class PakIndexResult { Ok, ReadError, WrongVersion };
 
 // Reads version, count and records from the start of the file into records (replacing its
 // contents) and gives the file's size. A count whose records do not fit in the file is a read
-// error; records is then empty. Records may still name data outside the file.
-PakIndexResult ReadPakIndex(std::FILE* file, std::vector<sPakRecord>& records, std::uint64_t& fileSize);
+// error; records is then empty. Records may still name data outside the file. A file just
+// opened is at its start already and need not seek there (atStart).
+PakIndexResult ReadPakIndex(std::FILE* file, std::vector<sPakRecord>& records, std::uint64_t& fileSize,
+                            bool atStart = false);
 
 } // namespace QuorGameEngine::QuorPak

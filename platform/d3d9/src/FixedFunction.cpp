@@ -147,8 +147,6 @@ const char* kUniformBlock = R"(layout(std140) uniform FixedFunction {
     mat4 u_textureMatrix[STAGES];
     vec4 u_viewport;
     vec4 u_shift;
-    vec4 u_textureFactor;
-    vec4 u_alphaRef;
     vec4 u_fogColor;
     vec4 u_fogParams;
     vec4 u_ambient;
@@ -443,6 +441,7 @@ std::string Compare(std::uint8_t func)
 std::string FragmentShaderSource(const FixedFunctionKey& key)
 {
     std::string s = Header();
+    s += "uniform vec4 u_textureFactor;\nuniform vec4 u_alphaRef;\n";
     s += Interp(key) + "in vec4 v_diffuse;\n" + Interp(key) +
          "in vec4 v_specular;\nin float v_fog;\nin float v_depth;\n";
     for (unsigned i = 0; i < kStageCount; ++i) {
@@ -542,18 +541,19 @@ GLuint Compile(GLenum type, const std::string& source)
 ProgramCache::~ProgramCache()
 {
     for (auto& [key, program] : m_programs) {
-        if (program != 0) {
-            glDeleteProgram(program);
+        if (program.name != 0) {
+            glDeleteProgram(program.name);
         }
     }
 }
 
-GLuint ProgramCache::Get(const FixedFunctionKey& key)
+FixedFunctionProgram* ProgramCache::Get(const FixedFunctionKey& key)
 {
     const auto found = m_programs.find(key);
     if (found != m_programs.end()) {
-        return found->second;
+        return &found->second;
     }
+    FixedFunctionProgram made;
     GLuint program = 0;
     const GLuint vs = Compile(GL_VERTEX_SHADER, VertexShaderSource(key));
     const GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, FragmentShaderSource(key)) : 0;
@@ -586,6 +586,8 @@ GLuint ProgramCache::Get(const FixedFunctionKey& key)
                 }
             }
             glUseProgram(static_cast<GLuint>(previous));
+            made.textureFactor = glGetUniformLocation(program, "u_textureFactor");
+            made.alphaRef = glGetUniformLocation(program, "u_alphaRef");
         }
     }
     if (vs != 0) {
@@ -594,8 +596,8 @@ GLuint ProgramCache::Get(const FixedFunctionKey& key)
     if (fs != 0) {
         glDeleteShader(fs);
     }
-    m_programs.emplace(key, program);
-    return program;
+    made.name = program;
+    return &m_programs.emplace(key, made).first->second;
 }
 
 } // namespace d3d9_detail

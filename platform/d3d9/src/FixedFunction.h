@@ -106,8 +106,6 @@ struct FixedFunctionUniforms {
     float textureMatrix[kStageCount][16];
     float viewport[4]; // x, y, 2 / width, 2 / height
     float shift[4]; // pixel shift of pre-transformed vertices; clip shift of transformed ones
-    float textureFactor[4];
-    float alphaRef[4];
     float fogColor[4];
     float fogParams[4]; // start, end, density
     float ambient[4];
@@ -130,6 +128,22 @@ struct FixedFunctionUniforms {
 std::string VertexShaderSource(const FixedFunctionKey& key);
 std::string FragmentShaderSource(const FixedFunctionKey& key);
 
+// The fragment stage's per-draw values, kept out of the uniform block: they change from draw
+// to draw, and a change to the block makes GL bring every stage's constants up to date.
+struct PixelUniforms {
+    float textureFactor[4];
+    float alphaRef[4];
+};
+
+// A linked program (name 0 when it cannot be made) with the places of its per-draw uniforms
+// and which values of them it was last given.
+struct FixedFunctionProgram {
+    GLuint name = 0;
+    GLint textureFactor = -1;
+    GLint alphaRef = -1;
+    std::uint64_t pixelVersion = 0; // 0: never given
+};
+
 // Programs by key; every program is linked once and kept until the context goes.
 class ProgramCache {
 public:
@@ -138,14 +152,15 @@ public:
     ProgramCache& operator=(const ProgramCache&) = delete;
     ~ProgramCache();
 
-    // 0 when the program cannot be made (reported once on standard error).
-    GLuint Get(const FixedFunctionKey& key);
+    // Never null; its name is 0 when the program cannot be made (reported once on standard
+    // error). The entry stays where it is until the cache goes.
+    FixedFunctionProgram* Get(const FixedFunctionKey& key);
     std::size_t Size() const { return m_programs.size(); }
     // The context is gone: forget the names without deleting them.
     void Abandon() { m_programs.clear(); }
 
 private:
-    std::unordered_map<FixedFunctionKey, GLuint, FixedFunctionKeyHash> m_programs;
+    std::unordered_map<FixedFunctionKey, FixedFunctionProgram, FixedFunctionKeyHash> m_programs;
 };
 
 } // namespace d3d9_detail

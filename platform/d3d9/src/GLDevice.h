@@ -16,6 +16,11 @@
 
 namespace d3d9_detail {
 
+// Writes into the buffer bound to target without waiting for draws that read it: the caller
+// writes only where no draw in flight reads (the rings write after their last write and
+// start a fresh store when full).
+void WriteUnsynchronized(GLenum target, GLintptr offset, const void* data, std::size_t size);
+
 class GLDevice final : public RefCounted<IDirect3DDevice9> {
 public:
     // Null with the reason on standard error when no GL 3.3 core context can be made.
@@ -123,6 +128,8 @@ private:
     void BindVertexInput(GLuint buffer, std::size_t offset, UINT stride);
     void TouchUniforms(const void* begin, std::size_t size);
     void UploadUniforms();
+    // Gives the current program the pixel uniforms when it has not had these values yet.
+    void UploadPixelUniforms();
 
     // ---- user-memory draws (GLUserMemory.cpp) ----
     std::size_t StreamUp(GLuint buffer, std::size_t& ringOffset, std::size_t& capacity, std::size_t unit,
@@ -139,6 +146,10 @@ private:
     VertexLayout m_layout;
     FixedFunctionKey m_key{};
     FixedFunctionUniforms m_uniforms{};
+    // The program of the current key, looked up only when the key changes.
+    FixedFunctionProgram* m_program = nullptr;
+    PixelUniforms m_pixel{};
+    std::uint64_t m_pixelVersion = 1; // counts changes of m_pixel
     std::size_t m_uniformDirtyBegin = 0;
     std::size_t m_uniformDirtyEnd = 0;
     DirtyGroups m_dirty = DirtyGroups::All();

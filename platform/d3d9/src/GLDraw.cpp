@@ -235,9 +235,24 @@ void GLDevice::ApplyMaterial()
 void GLDevice::ApplyPixelUniforms()
 {
     const auto& r = m_state.render;
-    ColorToVec4(r[D3DRS_TEXTUREFACTOR], m_uniforms.textureFactor);
-    m_uniforms.alphaRef[0] = static_cast<float>(r[D3DRS_ALPHAREF] & 0xFF);
-    TouchUniforms(m_uniforms.textureFactor, sizeof m_uniforms.textureFactor + sizeof m_uniforms.alphaRef);
+    ColorToVec4(r[D3DRS_TEXTUREFACTOR], m_pixel.textureFactor);
+    m_pixel.alphaRef[0] = static_cast<float>(r[D3DRS_ALPHAREF] & 0xFF);
+    ++m_pixelVersion;
+}
+
+void GLDevice::UploadPixelUniforms()
+{
+    FixedFunctionProgram& program = *m_program;
+    if (m_gl.Caching() && program.pixelVersion == m_pixelVersion) {
+        return;
+    }
+    if (program.textureFactor >= 0) {
+        glUniform4fv(program.textureFactor, 1, m_pixel.textureFactor);
+    }
+    if (program.alphaRef >= 0) {
+        glUniform4fv(program.alphaRef, 1, m_pixel.alphaRef);
+    }
+    program.pixelVersion = m_pixelVersion;
 }
 
 void GLDevice::ApplyFog()
@@ -305,12 +320,12 @@ bool GLDevice::Prepare(DWORD& mode, D3DPRIMITIVETYPE type, UINT stride)
     }
     if (m_dirty.Has(DirtyGroup::Key)) {
         ApplyKey();
+        m_program = m_programs->Get(m_key);
     }
-    const GLuint program = m_programs->Get(m_key);
-    if (program == 0) {
+    if (m_program == nullptr || m_program->name == 0) {
         return false;
     }
-    m_gl.UseProgram(program);
+    m_gl.UseProgram(m_program->name);
 
     using Apply = void (GLDevice::*)();
     // The uniform groups fill the uniform block, which goes to GL in one upload; then the
@@ -334,6 +349,7 @@ bool GLDevice::Prepare(DWORD& mode, D3DPRIMITIVETYPE type, UINT stride)
         }
     }
     UploadUniforms();
+    UploadPixelUniforms();
     for (const auto& [group, apply] : kStateGroups) {
         if (m_dirty.Has(group)) {
             (this->*apply)();

@@ -3,6 +3,7 @@
 #include "GLDevice.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "PrimitiveCounts.h"
 #include "Skinning.h"
@@ -14,6 +15,18 @@ namespace {
 inline constexpr std::size_t kUserMemoryRing = 4u << 20;
 
 } // namespace
+
+void WriteUnsynchronized(GLenum target, GLintptr offset, const void* data, std::size_t size)
+{
+    void* bytes = glMapBufferRange(target, offset, static_cast<GLsizeiptr>(size),
+                                   GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (bytes == nullptr) {
+        glBufferSubData(target, offset, static_cast<GLsizeiptr>(size), data);
+        return;
+    }
+    std::memcpy(bytes, data, size);
+    glUnmapBuffer(target);
+}
 
 std::size_t GLDevice::StreamUp(GLuint buffer, std::size_t& ringOffset, std::size_t& capacity, std::size_t unit,
                                const void* data, std::size_t size)
@@ -30,7 +43,7 @@ std::size_t GLDevice::StreamUp(GLuint buffer, std::size_t& ringOffset, std::size
     } else {
         ringOffset = aligned;
     }
-    glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(ringOffset), static_cast<GLsizeiptr>(size), data);
+    WriteUnsynchronized(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(ringOffset), data, size);
     const std::size_t at = ringOffset;
     ringOffset += size;
     return at;

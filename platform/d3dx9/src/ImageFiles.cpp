@@ -1,6 +1,7 @@
 // Image files: recognising BMP, TGA, PNG, JPEG and DDS, the pixel format each file declares,
 // and decoding (stb_image for all but DDS and run-length encoded BMP).
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -549,6 +550,18 @@ bool DecodeImage(Bytes file, ImageDescription& description, ArgbImage& image)
     image.Resize(description.width, description.height);
     const std::uint32_t opaque = HasAlpha(description.format) ? 0u : 0xFF000000u;
     const stbi_uc* in = decoded.pixels;
+    if constexpr (std::endian::native == std::endian::little) {
+        // R, G, B, A bytes read as one word are 0xAABBGGRR: swapping red and blue gives ARGB,
+        // a loop the compiler runs several pixels at a time.
+        std::uint32_t* out = image.pixels.data();
+        const std::size_t count = image.pixels.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint32_t abgr;
+            std::memcpy(&abgr, in + i * 4, 4);
+            out[i] = (abgr & 0xFF00FF00u) | ((abgr >> 16) & 0xFFu) | ((abgr & 0xFFu) << 16) | opaque;
+        }
+        return true;
+    }
     for (std::uint32_t& pixel : image.pixels) {
         pixel = ((static_cast<std::uint32_t>(in[3]) << 24) | (static_cast<std::uint32_t>(in[0]) << 16) |
                  (static_cast<std::uint32_t>(in[1]) << 8) | in[2]) |

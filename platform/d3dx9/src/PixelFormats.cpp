@@ -3,7 +3,9 @@
 #include "d3dx9/Image.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace d3dx9 {
 
@@ -158,6 +160,25 @@ std::uint32_t UnpackColor(ImageFormat format, std::uint32_t packed)
 
 void EncodeRows(const ArgbImage& image, ImageFormat format, std::uint8_t* target, std::size_t pitch)
 {
+    // The 32-bit formats are the pixels' own layout in little-endian memory: rows copy across.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (format == ImageFormat::A8R8G8B8 || format == ImageFormat::X8R8G8B8) {
+            const std::uint32_t opaque = format == ImageFormat::X8R8G8B8 ? 0xFF000000u : 0u;
+            for (std::uint32_t y = 0; y < image.height; ++y) {
+                const std::uint32_t* in = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+                std::uint8_t* out = target + pitch * y;
+                if (opaque == 0) {
+                    std::memcpy(out, in, static_cast<std::size_t>(image.width) * 4);
+                    continue;
+                }
+                for (std::uint32_t x = 0; x < image.width; ++x) {
+                    const std::uint32_t packed = in[x] | opaque;
+                    std::memcpy(out + static_cast<std::size_t>(x) * 4, &packed, 4);
+                }
+            }
+            return;
+        }
+    }
     const std::uint32_t unit = FormatUnitBytes(format);
     for (std::uint32_t y = 0; y < image.height; ++y) {
         std::uint8_t* out = target + pitch * y;
