@@ -11,6 +11,7 @@
 #include <string>
 
 #include "QuorGameEngine/Character.h"
+#include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
@@ -250,9 +251,10 @@ int ShutdownGame()
     }
     g_LocalPlayer.DestroyWindows();
 
-    // TODO(weather, hit effects, map, effects): before the characters, the engine releases
-    // g_RainSnow.Release(), g_HitEffect.Release(), Map::UninitializeQuorMap() and
-    // g_EffectManager.Release(), in this order.
+    // TODO(weather, hit effects): g_RainSnow.Release() and g_HitEffect.Release() go here,
+    // before the map resources.
+    QuorGameEngine::Map::UninitializeQuorMap();
+    // TODO(effects): g_EffectManager.Release() goes here, before the characters.
     QuorGameEngine::ReleaseCharacterAll();
     QuorGameEngine::CloseCharacterPakFileAll();
     QuorGameEngine::QuorPak::UninitializeQuorPak();
