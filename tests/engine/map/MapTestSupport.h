@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,13 @@ template<class Buffer, class Desc> std::vector<std::uint8_t> ReadBuffer(Buffer* 
     buffer->Unlock();
     return bytes;
 }
+
+inline Map::CMapRes& g_MapRes()
+{
+    return Map::g_MapRes;
+}
+
+using PakFileForTest = QuorGameEngine::PakFile;
 
 class MapFilesTest : public ::testing::Test {
 protected:
