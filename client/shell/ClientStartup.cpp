@@ -12,6 +12,7 @@
 
 #include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/Effect.h"
+#include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
@@ -251,8 +252,9 @@ int ShutdownGame()
     }
     g_LocalPlayer.DestroyWindows();
 
-    // TODO(weather, hit effects, map): g_RainSnow.Release(), g_HitEffect.Release() and
-    // Map::UninitializeQuorMap(), in this order, before the effects.
+    // TODO(weather, hit effects): g_RainSnow.Release() and g_HitEffect.Release() go here,
+    // before the map resources.
+    QuorGameEngine::Map::UninitializeQuorMap();
     QuorGameEngine::g_EffectManager.Release();
     QuorGameEngine::ReleaseCharacterAll();
     QuorGameEngine::CloseCharacterPakFileAll();

@@ -7,7 +7,9 @@
 #include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/Light.h"
+#include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/Sound.h"
+#include "QuorGameEngine/TileRes.h"
 #include "resource/SoundPak.h"
 
 namespace QuorGameEngine {
@@ -59,8 +61,15 @@ unsigned int m_fx_number = 0;
 std::unordered_map<DWORD, std::unique_ptr<CRes_Character>> g_CharacterMap;
 std::vector<PakFile> g_CharPakFiles;
 
-// 8. TODO(grass, map files): g_Grass and the map loader's scratch state.
-// 9. TODO(map): Map::g_TileRes, Map::g_DetailTextureList, Map::g_MapRes, Map::g_MapRender.
+// 8. TODO(grass): g_Grass. The map loader's read buffer (zeroed) is Map::g_MapReadBuffer,
+//    defined with its reader in map/MapRes.cpp.
+// 9. The tile resources, the detail textures and the sector.
+//    TODO(map renderer): Map::g_MapRender after them.
+namespace Map {
+CMap3DRes_Tile g_TileRes;
+CDetailTextureList g_DetailTextureList;
+CMapRes g_MapRes;
+} // namespace Map
 // 10. TODO(sky): g_Sky.
 // 11. The effect manager.
 CEffect g_EffectManager;
