@@ -1,0 +1,5 @@
+find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+target_sources(bench_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/AllocationCounter.cpp)
+target_include_directories(bench_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(bench_${name} PRIVATE QuorGameEngine quor_d3d9 PkgConfig::SDL2 OpenGL::GL)
