@@ -134,6 +134,7 @@ public:
     const Matrix4x4& GetLocalCenter() const { return m_matLocalCenter; }
     float GetCurrentTime() const { return m_fCurTime; }
     int GetSoundCount() const { return m_nSoundCount; }
+    const CCharAnimPlayer& GetAnimPlayer() const { return m_AnimPlayer; }
 
 private:
     Res_Skeleton* Skeleton() const { return m_Mesh.m_pMesh != nullptr ? m_Mesh.m_pMesh->pSkeleton.get() : nullptr; }
