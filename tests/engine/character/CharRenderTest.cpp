@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "../resource/SoundTestSupport.h"
 #include "CharacterTestSupport.h"
+#include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/CharRender.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/QuorGameEngine.h"
+#include "QuorGameEngine/Sound.h"
 #include "QuorGameEngine/Trigger.h"
 #include "d3d9/D3D9.h"
+#include "writers/SoundPakWriter.h"
 
 using namespace QuorGameEngine;
 using namespace QuorTools;
@@ -80,7 +84,13 @@ QpcCharacter Character()
     walk.timerTriggers = {{7, 0}, {8, 400}, {9, 2000}};
     QpcAnimation still = StillAnimation(kStill, 3, 500);
     QpcAnimation zero = StillAnimation(kZeroLength, 3, 0);
-    ch.animations = {walk, still, zero};
+    QpcAnimation footsteps = StillAnimation(202, 3, 1000);
+    footsteps.sounds = {1, 2};
+    QpcAnimation attack = StillAnimation(211, 3, 1000);
+    attack.sounds = {1, 2, 3};
+    QpcAnimation other = StillAnimation(300, 3, 1000);
+    other.sounds = {99, 2};
+    ch.animations = {walk, still, zero, footsteps, attack, other};
     return ch;
 }
 
@@ -506,6 +516,103 @@ TEST_F(CharRenderTest, GlowDrawsFourPassesAndLeavesLightOneAsItWas)
         g_Device.SetD3DDevice(&m_device);
         g_Device.Clear();
     }
+}
+
+class CharRenderSoundTest : public CharRenderTest {
+protected:
+    void SetUp() override
+    {
+        CharRenderTest::SetUp();
+        m_sound.SetUp();
+        std::vector<SoundPakEntry> entries;
+        for (std::uint32_t id : {1u, 2u, 3u}) {
+            SoundPakEntry entry;
+            entry.id = id;
+            entry.data = MakeWave16(SineTone(64, 1, 22050, 440.0, 0.5), 1, 22050);
+            entries.push_back(entry);
+        }
+        const std::string path = m_dir.Str() + "/sounds.qps";
+        ASSERT_TRUE(WriteSoundPak(path, entries));
+        const char* names[] = {path.c_str()};
+        ASSERT_EQ(QuorSoundPak::InitializeSoundPak(names, 1), 1);
+        m_camera.SetView({0, 0, -100}, {0, 0, 0}, {0, 1, 0});
+        m_camera.SetProjection(1.0f, 0.75f, 1.0f, 1000.0f);
+        m_savedCamera = g_pCurrentCamera;
+        g_pCurrentCamera = &m_camera;
+        m_savedVolume = g_EngineInfo.dwEffectVolume;
+        g_EngineInfo.dwEffectVolume = 10;
+        QuorFX::Clear_FX();
+    }
+    void TearDown() override
+    {
+        QuorFX::Clear_FX();
+        g_EngineInfo.dwEffectVolume = m_savedVolume;
+        g_pCurrentCamera = m_savedCamera;
+        m_sound.TearDown();
+        CharRenderTest::TearDown();
+    }
+
+    struct SoundFixture : SoundTest::EngineSoundTest {
+        using EngineSoundTest::SetUp;
+        using EngineSoundTest::TearDown;
+        void TestBody() override {}
+    } m_sound;
+    CCamera m_camera;
+    CCamera* m_savedCamera = nullptr;
+    DWORD m_savedVolume = 0;
+};
+
+TEST_F(CharRenderSoundTest, AnimationSoundsQueueOncePerCycle)
+{
+    struct Case {
+        std::string name;
+        int animation;
+        int soundIndex;
+        int footstep;
+        bool footstepsOn;
+        DWORD volume;
+        std::vector<DWORD> frames;
+        unsigned queued;
+    };
+    const std::vector<Case> cases = {
+        {"footsteps at 40 and 90 %", 202, 0, 1, true, 10, {0, 450, 100, 400, 100, 450}, 3},
+        {"footsteps silenced", 202, 0, 1, false, 10, {0, 450, 500}, 0},
+        {"footstep index past the count", 202, 0, 3, true, 10, {0, 450, 500}, 0},
+        {"effect volume 0", 300, 0, 0, true, 0, {0, 100}, 0},
+        {"211 with k = 0", 211, 0, 0, true, 10, {0, 100, 100}, 1},
+        {"211 with k = 1", 211, 1, 0, true, 10, {0, 100, 100}, 2},
+        {"211 with k = the count", 211, 3, 0, true, 10, {0, 100, 100}, 1},
+        {"silenced footsteps leave others", 300, 0, 0, false, 10, {0, 100}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuorFX::Clear_FX();
+        g_EngineInfo.dwEffectVolume = c.volume;
+        CCharRender r;
+        Start(r, kFullMesh, c.animation);
+        r.EnableAnimationSound(c.footstepsOn);
+        for (DWORD f : c.frames) {
+            g_dwCurTime += f;
+            r.PrepareRender(0, c.soundIndex, static_cast<char>(c.footstep));
+        }
+        EXPECT_EQ(QuorFX::m_fx_number, c.queued);
+    }
+}
+
+TEST_F(CharRenderSoundTest, UnknownSoundIsNotCountedAndLeavesNoOldSample)
+{
+    CCharRender r;
+    Start(r, kFullMesh, 211);
+    EXPECT_EQ(r.GetSoundCount(), 3);
+    FSOUND_SAMPLE* second = nullptr;
+    int time = 0;
+    ASSERT_EQ(QuorSoundPak::GetSoundBufferInstance(2, &second, &time), 1);
+    ASSERT_EQ(r.SetAnimation(300, 1.0f, false), 1);
+    EXPECT_EQ(r.GetSoundCount(), 1);
+    g_dwCurTime += 10;
+    r.PrepareRender(0, 0, 0);
+    ASSERT_EQ(QuorFX::m_fx_number, 1u) << "slot 0 keeps no sample of the animation before";
+    EXPECT_EQ(QuorFX::m_fx[0].sample, second);
 }
 
 } // namespace
