@@ -464,6 +464,40 @@ TEST_F(CharRenderTest, SkinnedPartZeroSetsEveryBoneMatrix)
     EXPECT_EQ(StatesAtDraws(m_device).at(0).at(D3DRS_VERTEXBLEND), static_cast<DWORD>(D3DVBF_DISABLE));
 }
 
+TEST_F(CharRenderTest, SpecularStageIsSetForTheDrawsAndResetAfter)
+{
+    CCharRender r;
+    Start(r);
+    r.EnableSpecularEffect();
+    m_device.ClearCalls();
+    ASSERT_EQ(r.Render(false), 1);
+    // Stage 1's states in call order, with the draws between them.
+    std::vector<std::pair<DWORD, DWORD>> stage1;
+    std::size_t drawsSeen = 0;
+    std::size_t drawsWhileSet = 0;
+    bool set = false;
+    for (const RecordedCall& call : m_device.Calls()) {
+        if (call.call == D3DCall::SetTextureStageState && call.args[0] == 1) {
+            stage1.emplace_back(call.args[1], call.args[2]);
+            if (call.args[1] == D3DTSS_TEXCOORDINDEX) {
+                set = call.args[2] == D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR;
+            }
+        } else if (call.call == D3DCall::DrawIndexedPrimitive) {
+            ++drawsSeen;
+            drawsWhileSet += set ? 1 : 0;
+        }
+    }
+    const std::vector<std::pair<DWORD, DWORD>> expected = {
+        {D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR},
+        {D3DTSS_COLOROP, D3DTOP_ADD},
+        {D3DTSS_TEXCOORDINDEX, 0},
+        {D3DTSS_COLOROP, D3DTOP_DISABLE},
+    };
+    EXPECT_EQ(stage1, expected);
+    EXPECT_EQ(drawsSeen, 2u);
+    EXPECT_EQ(drawsWhileSet, 2u);
+}
+
 TEST_F(CharRenderTest, GlowDrawsFourPassesAndLeavesLightOneAsItWas)
 {
     D3DMATRIX projection{};
