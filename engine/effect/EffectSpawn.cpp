@@ -336,15 +336,7 @@ void CEffect::StartInstance(_EFFECTINSTANCE& instance)
     instance.vPosition = Vector3();
     instance.vRotation = Vector3();
     for (_EFFECTELEMENTINSTANCE* state : instance.Elements) {
-        state->bActive = 1;
-        state->dwEmissionCount = 0;
-        state->dwParticleCount = 0;
-        state->dwTime = 0;
-        state->dwLastBurstTime = 0;
-        state->dwStarted = 0;
-        state->dwStartBurstDone = 0;
-        state->vEmitterPosition = instance.vPosition;
-        state->vEmitterRotation = instance.vRotation;
+        ResetElementState(*state, instance);
     }
 }
 

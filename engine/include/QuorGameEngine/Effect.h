@@ -43,6 +43,9 @@ struct _EFFECTELEMENTINSTANCE {
     _EFFECTELEMENT* pElement = nullptr;
     std::list<_EFFECTPARTICLE*> Particles;
     std::list<_EFFECTBUFFER*> Buffers; // one per non-mesh layer
+    // A state of an earlier loop that can never end by itself: it emits no more and returns
+    // once its particles are gone.
+    BYTE bRetired = 0;
 };
 
 // The 36-byte vertex of the effect buffers (FVF 0x152).
@@ -231,6 +234,20 @@ public:
     // Queues the pair for release by the next update; a stale or empty handle is ignored.
     void DeqEffectPackagePair(sEffectPairHandle pair);
 
+    // Processes the release queue, advances every shown effect by dt ms and ends finished
+    // one-shot effects; rebuilds the quads every renew time.
+    void UpdateEffect(DWORD dt);
+    // Draws the quads and mesh particles of the effects updated last; nothing when the renew
+    // time is above 520.
+    void RenderEffect(DWORD dt);
+    // Places the effects' lights and restores the fog and ambient RenderEffect saved.
+    void RenderOthers(DWORD dt);
+    void SetVertexBufferRenewTime(DWORD ms);
+    DWORD GetVertexBufferRenewTime() const { return m_dwRenewTime; }
+    int GetTotalRenderedVertex() const { return static_cast<int>(m_dwRenderedVertices); }
+    int GetTotalRenderedFace() const { return static_cast<int>(m_dwRenderedFaces); }
+    const std::list<_EFFECTINSTANCE*>& GetDrawList() const { return m_DrawList; }
+
     const std::list<_EFFECTPACKAGEPAIR*>& GetActivePairs() const { return m_ActivePairs; }
     const std::list<_EFFECTINSTANCE*>& GetLiveInstances() const { return m_LiveInstances; }
 
@@ -269,6 +286,28 @@ private:
     // Returns the package to its pool and leaves its pair; an emptied pair returns too.
     void ReturnPackage(_EFFECTPACKAGE* package);
     void ProcessReleaseQueue();
+    static const Matrix4x4& PlacementMatrix(const _EFFECTPACKAGEPAIR& pair);
+    static const Matrix4x4& OwnerMatrix(const _EFFECTINSTANCE& instance);
+    // A quad particle emitted into world space by an attached effect.
+    static bool IsWorldSpaceAtEmission(const _EFFECTINSTANCE& instance, const _EFFECTELEMENT& element,
+                                       const _EFFECTLAYER& layer);
+    void RestartInstance(_EFFECTINSTANCE& instance);
+    static void ResetElementState(_EFFECTELEMENTINSTANCE& state, const _EFFECTINSTANCE& instance);
+    void UpdateInstance(_EFFECTPACKAGEPAIR& pair, _EFFECTPACKAGE& package, _EFFECTINSTANCE& instance, DWORD step,
+                        float seconds);
+    void MoveInstance(_EFFECTPACKAGEPAIR& pair, _EFFECTINSTANCE& instance, float seconds);
+    // False when the state ended and went back to its pool.
+    bool RunElementState(_EFFECTINSTANCE& instance, _EFFECTELEMENTINSTANCE& state, DWORD step, float seconds,
+                         float alpha);
+    void UpdateParticle(_EFFECTINSTANCE& instance, _EFFECTPARTICLE& particle, DWORD step, float seconds, float alpha);
+    void EmitOnce(_EFFECTINSTANCE& instance, _EFFECTELEMENTINSTANCE& state);
+    _EFFECTPARTICLE* TakeFreeParticle();
+    void ReleaseParticle(_EFFECTPARTICLE* particle);
+    void RenewVertexBuffers();
+    // False when the particle builds no quad.
+    bool BuildQuad(const _EFFECTINSTANCE& instance, const _EFFECTELEMENT& element, _EFFECTPARTICLE& particle,
+                   float alpha0);
+    void RenderMeshParticle(const _EFFECTPARTICLE& particle);
     void InitializePools();
     void ReleasePoolBuffers();
 
@@ -309,6 +348,8 @@ private:
     DWORD m_dwRenderedFaces = 0;
     DWORD m_dwSavedFogEnable = 0;
     DWORD m_dwSavedAmbient = 0;
+    int m_bDrewThisFrame = 0;
+    std::list<_EFFECTPACKAGE*> m_Finished;
     Vector3 m_vRenewRight;
     Vector3 m_vRenewUp;
     Vector3 m_vRenewForward;
