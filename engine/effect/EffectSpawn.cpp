@@ -17,12 +17,12 @@ constexpr int kPersistentBase = 84;
 constexpr DWORD kEffectBufferFvf = 0x152;
 
 // Free lists take from the front and return to the back.
-template<class T> T* TakeFront(std::list<T*>& free)
+template<class Free> auto TakeFront(Free& free) -> decltype(free.front())
 {
     if (free.empty()) {
         return nullptr;
     }
-    T* record = free.front();
+    auto record = free.front();
     free.pop_front();
     return record;
 }

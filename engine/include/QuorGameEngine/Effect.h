@@ -3,6 +3,8 @@
 // their layers name. The engine owns one, g_EffectManager.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <list>
@@ -172,6 +174,34 @@ extern _EFFECTPACKAGE g_EffectPackagePool[kEffectPackagePoolSize];
 extern _EFFECTPACKAGEPAIR g_EffectPackagePairPool[kEffectPackagePairPoolSize];
 extern CEffectLight g_EffectLightPool[kEffectLightPoolSize];
 
+// A free list over a fixed pool: takes from the front, returns to the back, and never
+// allocates (every record is either here or in use, so it never holds more than the pool).
+template<class T, std::size_t N> class EffectFreeRing {
+public:
+    bool empty() const { return m_count == 0; }
+    std::size_t size() const { return m_count; }
+    T* front() const { return m_slots[m_head]; }
+    void pop_front()
+    {
+        m_head = (m_head + 1) % N;
+        --m_count;
+    }
+    void push_back(T* record)
+    {
+        if (m_count == N) {
+            return; // a record returned twice; the pool holds no more than N
+        }
+        m_slots[(m_head + m_count) % N] = record;
+        ++m_count;
+    }
+    void clear() { m_head = m_count = 0; }
+
+private:
+    std::array<T*, N> m_slots{};
+    std::size_t m_head = 0;
+    std::size_t m_count = 0;
+};
+
 class CEffect {
 public:
     static constexpr int kRegisteredSlots = 157;
@@ -327,13 +357,13 @@ private:
     std::list<_EFFECTPACKAGEPAIR*> m_ActivePairs;
     std::list<_EFFECTINSTANCE*> m_DrawList;
     std::list<sEffectPairHandle> m_ReleaseQueue;
-    std::list<_EFFECTPACKAGE*> m_FreePackages;
-    std::list<_EFFECTPACKAGEPAIR*> m_FreePairs;
-    std::list<_EFFECTINSTANCE*> m_FreeInstances;
-    std::list<_EFFECTELEMENTINSTANCE*> m_FreeElements;
-    std::list<_EFFECTPARTICLE*> m_FreeParticles;
-    std::list<_EFFECTBUFFER*> m_FreeBuffers;
-    std::list<CEffectLight*> m_FreeLights;
+    EffectFreeRing<_EFFECTPACKAGE, kEffectPackagePoolSize> m_FreePackages;
+    EffectFreeRing<_EFFECTPACKAGEPAIR, kEffectPackagePairPoolSize> m_FreePairs;
+    EffectFreeRing<_EFFECTINSTANCE, kEffectInstancePoolSize> m_FreeInstances;
+    EffectFreeRing<_EFFECTELEMENTINSTANCE, kEffectElementPoolSize> m_FreeElements;
+    EffectFreeRing<_EFFECTPARTICLE, kEffectParticlePoolSize> m_FreeParticles;
+    EffectFreeRing<_EFFECTBUFFER, kEffectBufferPoolSize> m_FreeBuffers;
+    EffectFreeRing<CEffectLight, kEffectLightPoolSize> m_FreeLights;
     IDirect3DDevice9* m_pDevice = nullptr;
     int m_bReleased = 0;
     DWORD m_dwSerialCounter = 0;
