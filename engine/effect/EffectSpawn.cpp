@@ -373,7 +373,7 @@ void CEffect::ReleaseInstance(_EFFECTINSTANCE* instance)
     instance->Lights.clear();
     m_FreeInstances.push_back(instance);
     Remove(m_LiveInstances, instance);
-    Remove(m_DrawList, instance);
+    std::erase(m_DrawList, instance);
     if (m_pCurInstance == instance) {
         m_pCurInstance = nullptr;
     }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QuorGameEngine/EffectRecord.h"
 #include "QuorGameEngine/EffectResource.h"
@@ -276,7 +277,7 @@ public:
     DWORD GetVertexBufferRenewTime() const { return m_dwRenewTime; }
     int GetTotalRenderedVertex() const { return static_cast<int>(m_dwRenderedVertices); }
     int GetTotalRenderedFace() const { return static_cast<int>(m_dwRenderedFaces); }
-    const std::list<_EFFECTINSTANCE*>& GetDrawList() const { return m_DrawList; }
+    const std::vector<_EFFECTINSTANCE*>& GetDrawList() const { return m_DrawList; }
 
     const std::list<_EFFECTPACKAGEPAIR*>& GetActivePairs() const { return m_ActivePairs; }
     const std::list<_EFFECTINSTANCE*>& GetLiveInstances() const { return m_LiveInstances; }
@@ -355,7 +356,8 @@ private:
     std::map<DWORD, std::unique_ptr<_EFFECT>> m_EffectMap;
     std::list<_EFFECTINSTANCE*> m_LiveInstances;
     std::list<_EFFECTPACKAGEPAIR*> m_ActivePairs;
-    std::list<_EFFECTINSTANCE*> m_DrawList;
+    // Reserved for the whole instance pool, so a frame allocates nothing.
+    std::vector<_EFFECTINSTANCE*> m_DrawList;
     std::list<sEffectPairHandle> m_ReleaseQueue;
     EffectFreeRing<_EFFECTPACKAGE, kEffectPackagePoolSize> m_FreePackages;
     EffectFreeRing<_EFFECTPACKAGEPAIR, kEffectPackagePairPoolSize> m_FreePairs;
@@ -379,7 +381,7 @@ private:
     DWORD m_dwSavedFogEnable = 0;
     DWORD m_dwSavedAmbient = 0;
     int m_bDrewThisFrame = 0;
-    std::list<_EFFECTPACKAGE*> m_Finished;
+    std::vector<_EFFECTPACKAGE*> m_Finished;
     Vector3 m_vRenewRight;
     Vector3 m_vRenewUp;
     Vector3 m_vRenewForward;
