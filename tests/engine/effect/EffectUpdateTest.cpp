@@ -346,4 +346,61 @@ TEST_F(EffectUpdate, RenderSetsTheLayerStatesDrawsAndRestores)
     EXPECT_EQ(m_device.Count(D3DCall::LightEnable), 6u);
 }
 
+TEST_F(EffectUpdate, AMeshParticleDrawsItsFrameWithTheGridTextureMatrix)
+{
+    EffectPakEntry entry = Entry(20);
+    EffectLayerData mesh;
+    mesh.type = 1;
+    mesh.meshName = "ring";
+    mesh.columns = 4;
+    mesh.rows = 2;
+    mesh.frame = {{0.0f, 5.0f}};
+    EffectElementData element;
+    element.emissionMode = 0;
+    element.layers = {mesh};
+    entry.record.elements = {element};
+    entry.meshes.push_back({"ring", 0, 0});
+    EffectPak pak;
+    pak.meshes = {QuorTools::QuadMesh(2)};
+    pak.entries = {entry};
+    ASSERT_EQ(Load(pak, 2, "meshes.qpe"), 1);
+    _EFFECTPACKAGE* package = SpawnOwn(20);
+    ASSERT_NE(package, nullptr);
+    m_effects.UpdateEffect(300);
+    m_effects.UpdateEffect(300); // age 600 of a life of 1000: frame 1 of 2
+    const _EFFECTPARTICLE* particle = package->pInstance->Elements.front()->Particles.front();
+    ASSERT_NE(particle->pMesh, nullptr);
+    ASSERT_EQ(particle->pMesh->Parts.size(), 1u);
+    EXPECT_EQ(particle->nMeshFrame, 1);
+    const _EFFECTMESHPART& part = particle->pMesh->Parts[0];
+    m_device.ClearCalls();
+    m_effects.RenderEffect(10);
+    const RecordedCall* draw = m_device.Last(D3DCall::DrawIndexedPrimitive);
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->args[1], part.dwVertexCount) << "base vertex of frame 1";
+    EXPECT_EQ(draw->args[3], part.dwVertexCount);
+    EXPECT_EQ(draw->args[5], part.dwFaceCount);
+    EXPECT_EQ(m_effects.GetTotalRenderedFace(), static_cast<int>(part.dwFaceCount));
+    const RecordedCall* textureMatrix = nullptr;
+    for (const RecordedCall& call : m_device.Calls()) {
+        if (&call == draw) {
+            break;
+        }
+        if (call.call == D3DCall::SetTransform && call.args[0] == D3DTS_TEXTURE0) {
+            textureMatrix = &call;
+        }
+    }
+    ASSERT_NE(textureMatrix, nullptr);
+    EXPECT_FLOAT_EQ(textureMatrix->matrix._11, 0.25f);
+    EXPECT_FLOAT_EQ(textureMatrix->matrix._22, 0.5f);
+    EXPECT_FLOAT_EQ(textureMatrix->matrix._31, 0.25f);
+    EXPECT_FLOAT_EQ(textureMatrix->matrix._32, 0.5f);
+    DWORD flags = 0;
+    m_device.GetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, &flags);
+    EXPECT_EQ(flags, static_cast<DWORD>(D3DTTFF_DISABLE)) << "restored after the mesh";
+    D3DMATRIX after{};
+    m_device.GetTransform(D3DTS_TEXTURE0, &after);
+    EXPECT_FLOAT_EQ(after._31, 0.0f);
+}
+
 } // namespace
