@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/Sound.h"
 #include "win32/Registry.h"
 
@@ -127,8 +128,11 @@ int LoadOptions()
         option.apply(options, value);
     }
     options.bFullScreen = 1;
-    // The effect manager takes its buffer renewal time from "PD" (EffectBufferRenewTime) once
-    // it exists; a missing "PD" leaves that time alone.
+    // A missing "PD" leaves the effect buffer renewal time alone.
+    DWORD polyDetail = 0;
+    if (key.ReadDword("PD", polyDetail)) {
+        QuorGameEngine::g_EffectManager.SetVertexBufferRenewTime(EffectBufferRenewTime(polyDetail));
+    }
     DWORD version = 0;
     if (!key.ReadDword("Version", version)) {
         return -1;
@@ -164,6 +168,8 @@ int SaveOptions(int /*sendServerOptions*/)
             key.WriteDword("SM", static_cast<DWORD>(options.bShowMonsterName));
             key.WriteDword("VD", WholeSteps(options.fViewDistance));
             key.WriteDword("PD", WholeSteps(options.fPolyDetail));
+            QuorGameEngine::g_EffectManager.SetVertexBufferRenewTime(
+                EffectBufferRenewTime(WholeSteps(options.fPolyDetail)));
         }
     }
     if (g_pfnSetMusicVolume != nullptr)

@@ -7,7 +7,11 @@ namespace QuorGameEngine {
 // g_EffectManager is defined with the library's other global objects (core/EngineGlobals.cpp),
 // which orders their construction.
 
-CEffect::CEffect() = default;
+CEffect::CEffect()
+{
+    m_DrawList.reserve(kEffectInstancePoolSize);
+    m_Finished.reserve(kEffectPackagePoolSize);
+}
 
 CEffect::~CEffect()
 {

@@ -17,12 +17,12 @@ constexpr int kPersistentBase = 84;
 constexpr DWORD kEffectBufferFvf = 0x152;
 
 // Free lists take from the front and return to the back.
-template<class T> T* TakeFront(std::list<T*>& free)
+template<class Free> auto TakeFront(Free& free) -> decltype(free.front())
 {
     if (free.empty()) {
         return nullptr;
     }
-    T* record = free.front();
+    auto record = free.front();
     free.pop_front();
     return record;
 }
@@ -336,15 +336,7 @@ void CEffect::StartInstance(_EFFECTINSTANCE& instance)
     instance.vPosition = Vector3();
     instance.vRotation = Vector3();
     for (_EFFECTELEMENTINSTANCE* state : instance.Elements) {
-        state->bActive = 1;
-        state->dwEmissionCount = 0;
-        state->dwParticleCount = 0;
-        state->dwTime = 0;
-        state->dwLastBurstTime = 0;
-        state->dwStarted = 0;
-        state->dwStartBurstDone = 0;
-        state->vEmitterPosition = instance.vPosition;
-        state->vEmitterRotation = instance.vRotation;
+        ResetElementState(*state, instance);
     }
 }
 
@@ -381,7 +373,7 @@ void CEffect::ReleaseInstance(_EFFECTINSTANCE* instance)
     instance->Lights.clear();
     m_FreeInstances.push_back(instance);
     Remove(m_LiveInstances, instance);
-    Remove(m_DrawList, instance);
+    std::erase(m_DrawList, instance);
     if (m_pCurInstance == instance) {
         m_pCurInstance = nullptr;
     }

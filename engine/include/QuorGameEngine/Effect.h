@@ -3,12 +3,15 @@
 // their layers name. The engine owns one, g_EffectManager.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QuorGameEngine/EffectRecord.h"
 #include "QuorGameEngine/EffectResource.h"
@@ -43,6 +46,9 @@ struct _EFFECTELEMENTINSTANCE {
     _EFFECTELEMENT* pElement = nullptr;
     std::list<_EFFECTPARTICLE*> Particles;
     std::list<_EFFECTBUFFER*> Buffers; // one per non-mesh layer
+    // A state of an earlier loop that can never end by itself: it emits no more and returns
+    // once its particles are gone.
+    BYTE bRetired = 0;
 };
 
 // The 36-byte vertex of the effect buffers (FVF 0x152).
@@ -169,6 +175,34 @@ extern _EFFECTPACKAGE g_EffectPackagePool[kEffectPackagePoolSize];
 extern _EFFECTPACKAGEPAIR g_EffectPackagePairPool[kEffectPackagePairPoolSize];
 extern CEffectLight g_EffectLightPool[kEffectLightPoolSize];
 
+// A free list over a fixed pool: takes from the front, returns to the back, and never
+// allocates (every record is either here or in use, so it never holds more than the pool).
+template<class T, std::size_t N> class EffectFreeRing {
+public:
+    bool empty() const { return m_count == 0; }
+    std::size_t size() const { return m_count; }
+    T* front() const { return m_slots[m_head]; }
+    void pop_front()
+    {
+        m_head = (m_head + 1) % N;
+        --m_count;
+    }
+    void push_back(T* record)
+    {
+        if (m_count == N) {
+            return; // a record returned twice; the pool holds no more than N
+        }
+        m_slots[(m_head + m_count) % N] = record;
+        ++m_count;
+    }
+    void clear() { m_head = m_count = 0; }
+
+private:
+    std::array<T*, N> m_slots{};
+    std::size_t m_head = 0;
+    std::size_t m_count = 0;
+};
+
 class CEffect {
 public:
     static constexpr int kRegisteredSlots = 157;
@@ -231,6 +265,20 @@ public:
     // Queues the pair for release by the next update; a stale or empty handle is ignored.
     void DeqEffectPackagePair(sEffectPairHandle pair);
 
+    // Processes the release queue, advances every shown effect by dt ms and ends finished
+    // one-shot effects; rebuilds the quads every renew time.
+    void UpdateEffect(DWORD dt);
+    // Draws the quads and mesh particles of the effects updated last; nothing when the renew
+    // time is above 520.
+    void RenderEffect(DWORD dt);
+    // Places the effects' lights and restores the fog and ambient RenderEffect saved.
+    void RenderOthers(DWORD dt);
+    void SetVertexBufferRenewTime(DWORD ms);
+    DWORD GetVertexBufferRenewTime() const { return m_dwRenewTime; }
+    int GetTotalRenderedVertex() const { return static_cast<int>(m_dwRenderedVertices); }
+    int GetTotalRenderedFace() const { return static_cast<int>(m_dwRenderedFaces); }
+    const std::vector<_EFFECTINSTANCE*>& GetDrawList() const { return m_DrawList; }
+
     const std::list<_EFFECTPACKAGEPAIR*>& GetActivePairs() const { return m_ActivePairs; }
     const std::list<_EFFECTINSTANCE*>& GetLiveInstances() const { return m_LiveInstances; }
 
@@ -269,6 +317,28 @@ private:
     // Returns the package to its pool and leaves its pair; an emptied pair returns too.
     void ReturnPackage(_EFFECTPACKAGE* package);
     void ProcessReleaseQueue();
+    static const Matrix4x4& PlacementMatrix(const _EFFECTPACKAGEPAIR& pair);
+    static const Matrix4x4& OwnerMatrix(const _EFFECTINSTANCE& instance);
+    // A quad particle emitted into world space by an attached effect.
+    static bool IsWorldSpaceAtEmission(const _EFFECTINSTANCE& instance, const _EFFECTELEMENT& element,
+                                       const _EFFECTLAYER& layer);
+    void RestartInstance(_EFFECTINSTANCE& instance);
+    static void ResetElementState(_EFFECTELEMENTINSTANCE& state, const _EFFECTINSTANCE& instance);
+    void UpdateInstance(_EFFECTPACKAGEPAIR& pair, _EFFECTPACKAGE& package, _EFFECTINSTANCE& instance, DWORD step,
+                        float seconds);
+    void MoveInstance(_EFFECTPACKAGEPAIR& pair, _EFFECTINSTANCE& instance, float seconds);
+    // False when the state ended and went back to its pool.
+    bool RunElementState(_EFFECTINSTANCE& instance, _EFFECTELEMENTINSTANCE& state, DWORD step, float seconds,
+                         float alpha);
+    void UpdateParticle(_EFFECTINSTANCE& instance, _EFFECTPARTICLE& particle, DWORD step, float seconds, float alpha);
+    void EmitOnce(_EFFECTINSTANCE& instance, _EFFECTELEMENTINSTANCE& state);
+    _EFFECTPARTICLE* TakeFreeParticle();
+    void ReleaseParticle(_EFFECTPARTICLE* particle);
+    void RenewVertexBuffers();
+    // False when the particle builds no quad.
+    bool BuildQuad(const _EFFECTINSTANCE& instance, const _EFFECTELEMENT& element, _EFFECTPARTICLE& particle,
+                   float alpha0);
+    void RenderMeshParticle(const _EFFECTPARTICLE& particle);
     void InitializePools();
     void ReleasePoolBuffers();
 
@@ -286,15 +356,16 @@ private:
     std::map<DWORD, std::unique_ptr<_EFFECT>> m_EffectMap;
     std::list<_EFFECTINSTANCE*> m_LiveInstances;
     std::list<_EFFECTPACKAGEPAIR*> m_ActivePairs;
-    std::list<_EFFECTINSTANCE*> m_DrawList;
+    // Reserved for the whole instance pool, so a frame allocates nothing.
+    std::vector<_EFFECTINSTANCE*> m_DrawList;
     std::list<sEffectPairHandle> m_ReleaseQueue;
-    std::list<_EFFECTPACKAGE*> m_FreePackages;
-    std::list<_EFFECTPACKAGEPAIR*> m_FreePairs;
-    std::list<_EFFECTINSTANCE*> m_FreeInstances;
-    std::list<_EFFECTELEMENTINSTANCE*> m_FreeElements;
-    std::list<_EFFECTPARTICLE*> m_FreeParticles;
-    std::list<_EFFECTBUFFER*> m_FreeBuffers;
-    std::list<CEffectLight*> m_FreeLights;
+    EffectFreeRing<_EFFECTPACKAGE, kEffectPackagePoolSize> m_FreePackages;
+    EffectFreeRing<_EFFECTPACKAGEPAIR, kEffectPackagePairPoolSize> m_FreePairs;
+    EffectFreeRing<_EFFECTINSTANCE, kEffectInstancePoolSize> m_FreeInstances;
+    EffectFreeRing<_EFFECTELEMENTINSTANCE, kEffectElementPoolSize> m_FreeElements;
+    EffectFreeRing<_EFFECTPARTICLE, kEffectParticlePoolSize> m_FreeParticles;
+    EffectFreeRing<_EFFECTBUFFER, kEffectBufferPoolSize> m_FreeBuffers;
+    EffectFreeRing<CEffectLight, kEffectLightPoolSize> m_FreeLights;
     IDirect3DDevice9* m_pDevice = nullptr;
     int m_bReleased = 0;
     DWORD m_dwSerialCounter = 0;
@@ -309,6 +380,8 @@ private:
     DWORD m_dwRenderedFaces = 0;
     DWORD m_dwSavedFogEnable = 0;
     DWORD m_dwSavedAmbient = 0;
+    int m_bDrewThisFrame = 0;
+    std::vector<_EFFECTPACKAGE*> m_Finished;
     Vector3 m_vRenewRight;
     Vector3 m_vRenewUp;
     Vector3 m_vRenewForward;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "QuorGameEngine/Effect.h"
 #include "ScopedTempDir.h"
 #include "data/ClientApp.h"
 #include "data/ClientOptions.h"
@@ -184,6 +185,30 @@ TEST_F(OptionsTest, SaveWritesTheOptionValuesBack)
     EXPECT_EQ(g_GameOption.dwBGMVolume, 7u);
     EXPECT_EQ(g_GameOption.fViewDistance, 7.0f);
     EXPECT_EQ(g_GameOption.fPolyDetail, 3.0f);
+}
+
+TEST_F(OptionsTest, PolygonDetailSetsTheEffectRenewTimeWhenStoredAndWritten)
+{
+    QuorGameEngine::CEffect& effects = QuorGameEngine::g_EffectManager;
+    effects.SetVertexBufferRenewTime(777);
+    WriteStore(kRequired);
+    LoadOptions();
+    EXPECT_EQ(effects.GetVertexBufferRenewTime(), 777u) << "a missing PD leaves the time alone";
+    WriteStore(kRequired + "PD=dword:2\n");
+    LoadOptions();
+    EXPECT_EQ(effects.GetVertexBufferRenewTime(), 420u);
+    WriteStore(kRequired + "PD=dword:15\n");
+    LoadOptions();
+    EXPECT_EQ(effects.GetVertexBufferRenewTime(), 0u);
+    g_GameOption.fPolyDetail = 1.6f;
+    EXPECT_EQ(SaveOptions(0), 1);
+    EXPECT_EQ(effects.GetVertexBufferRenewTime(), 480u);
+    // Without a store nothing is written and the time stays.
+    std::filesystem::remove(store);
+    g_GameOption.fPolyDetail = 9.0f;
+    EXPECT_EQ(SaveOptions(0), 1);
+    EXPECT_EQ(effects.GetVertexBufferRenewTime(), 480u);
+    effects.SetVertexBufferRenewTime(0);
 }
 
 TEST_F(OptionsTest, SaveWithoutAStoreWritesNothing)

@@ -1,0 +1,3 @@
+target_link_libraries(bench_effect_frames PRIVATE QuorGameEngine quor_d3d9)
+target_sources(bench_effect_frames PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/AllocationCounter.cpp)
+target_include_directories(bench_effect_frames PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
