@@ -18,6 +18,17 @@
 
 namespace {
 
+// A string field ends at its first zero byte: the sender counts the terminator in the length.
+void ReadText(CPacket& packet, std::string& text)
+{
+    std::string field = text; // a field not all there leaves the target as it was
+    packet.ReadString(field);
+    const std::size_t zero = field.find('\0');
+    if (zero != std::string::npos)
+        field.resize(zero);
+    text = std::move(field);
+}
+
 // A decimal port from the environment, 1 to 65535; anything else keeps the fallback.
 int PortFromEnvironment(const char* name, int fallback)
 {
@@ -241,8 +252,11 @@ int CLauncherSocket::OnPatchFileList()
         DWORD unused1 = 0, unused2 = 0, crc = 0;
         BYTE type = 0;
         std::string name, remote, local;
-        m_Packet.ReadDword(unused1).ReadDword(unused2).ReadString(name).ReadDword(crc).ReadByte(type);
-        m_Packet.ReadString(remote).ReadString(local);
+        m_Packet.ReadDword(unused1).ReadDword(unused2);
+        ReadText(m_Packet, name);
+        m_Packet.ReadDword(crc).ReadByte(type);
+        ReadText(m_Packet, remote);
+        ReadText(m_Packet, local);
         // mended: entries beyond the table are read past, not stored; the overflow is
         // remembered so that a cut list is never patched
         if (g_nPatchFileCount >= kMaxPatchFiles) {
@@ -265,7 +279,10 @@ int CLauncherSocket::OnPatchFileList()
 int CLauncherSocket::OnPatchServerInfo()
 {
     BYTE transport = g_bPatchByHttp;
-    m_Packet.ReadString(g_strPatchHost).ReadString(g_strPatchUser).ReadString(g_strPatchPassword).ReadByte(transport);
+    ReadText(m_Packet, g_strPatchHost);
+    ReadText(m_Packet, g_strPatchUser);
+    ReadText(m_Packet, g_strPatchPassword);
+    m_Packet.ReadByte(transport);
     g_bPatchByHttp = transport;
     return -1;
 }
@@ -280,7 +297,8 @@ int CLauncherSocket::OnLoginServerList()
     for (int i = 0; i < count; ++i) {
         std::string host;
         DWORD port = 0;
-        m_Packet.ReadString(host).ReadDword(port);
+        ReadText(m_Packet, host);
+        m_Packet.ReadDword(port);
         if (i < kMaxLoginServers) {
             g_LoginServers[i].host = std::move(host);
             g_LoginServers[i].port = static_cast<int>(port);

@@ -68,6 +68,12 @@ public:
 
     // Ends the connection and its notifications; joins the connect thread.
     void Close();
+    // Waits until the connect thread has connected and sent the version check, or failed.
+    void JoinConnectThread()
+    {
+        if (m_ConnectThread.joinable())
+            m_ConnectThread.join();
+    }
     bool IsConnected() const { return m_hSocket >= 0; }
     int BufferedBytes() const { return m_nBuffered; }
     void SetMessageSink(MessageSink sink) { m_MessageSink = std::move(sink); }
