@@ -183,6 +183,21 @@ int CLauncherSocket::Receive(HWND dialog)
         CloseSocket();
         return 0;
     }
+    return HandleReceived(received);
+}
+
+int CLauncherSocket::ReceiveBytes(const BYTE* data, int size)
+{
+    const int count = std::min(size, CPacket::BUFFER_SIZE - m_nBuffered);
+    if (count <= 0)
+        return 0;
+    std::memcpy(m_Packet.abyBuffer + m_nBuffered, data, static_cast<std::size_t>(count));
+    return HandleReceived(count);
+}
+
+int CLauncherSocket::HandleReceived(int received)
+{
+    BYTE* buffer = m_Packet.abyBuffer;
     m_nBuffered += received;
     int result = 0;
     while (m_nBuffered >= CPacket::HEADER_SIZE) {
@@ -207,8 +222,6 @@ int CLauncherSocket::Receive(HWND dialog)
         }
         if (result == -3)
             Notify(true, WM_QUIT);
-        if (m_hSocket < 0)
-            break;
     }
     return result;
 }

@@ -54,6 +54,8 @@ public:
     void SendGameStart();
     // On WM_LAUNCHER_SOCKET: the last handler result, 0 when nothing was handled.
     int Receive(HWND dialog);
+    // Bytes as a receive would append them, then the same framing and dispatch (fuzzing).
+    int ReceiveBytes(const BYTE* data, int size);
     // Runs the handler of the message at the start of the buffer.
     int Dispatch();
     int OnVersionCheckResult();
@@ -83,6 +85,7 @@ public:
 private:
     LRESULT Notify(bool post, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     void SendPacket();
+    int HandleReceived(int received);
     void CloseSocket();
     void HandOverToClient();
 
