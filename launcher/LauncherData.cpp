@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shared/GameSite.h"
+
 char g_szClientCmdLine[kMaxClientCmdLine + 1] = {};
 char g_szHostName[kMaxClientCmdLine + 1] = {};
 std::int32_t g_nSessionNumber = 0;
@@ -25,6 +27,9 @@ std::int32_t g_nLoginServerCount = 0;
 sLoginServerInfo g_LoginServers[kMaxLoginServers];
 std::int32_t g_nPatchFileCount = 0;
 sPatchFileInfo g_PatchFiles[kMaxPatchFiles];
+bool g_bPatchListCut = false;
+bool g_bGameStartAnswered = false;
+std::string g_strLauncherServer = LAUNCHER_SERVER_DEFAULT;
 
 namespace {
 
@@ -89,6 +94,8 @@ void ResetLauncherData()
     g_nPatchFileCount = 0;
     for (sPatchFileInfo& file : g_PatchFiles)
         file = sPatchFileInfo{};
+    g_bPatchListCut = false;
+    g_bGameStartAnswered = false;
     g_bSelfUpdate = 0;
     g_strSelfUpdateFile.clear();
     g_bPatchDone = 1;

@@ -50,6 +50,12 @@ extern std::int32_t g_nLoginServerCount;
 extern sLoginServerInfo g_LoginServers[kMaxLoginServers];
 extern std::int32_t g_nPatchFileCount;
 extern sPatchFileInfo g_PatchFiles[kMaxPatchFiles];
+// The server sent more patch entries than the table holds: such a list is never patched.
+extern bool g_bPatchListCut;
+// LSC_GAME_START_RESULT arrived: the start-up exchange's end is not acted on again.
+extern bool g_bGameStartAnswered;
+// The launcher server's dotted address (setting LauncherServer).
+extern std::string g_strLauncherServer;
 
 // Once before the dialog is made: versions, tables and flags to their start values.
 void ResetLauncherData();

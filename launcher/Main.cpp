@@ -1,8 +1,10 @@
 // Program entry of the launcher Quor.
-#include <cstdio>
+#include "LauncherApp.h"
+#include "win32/Process.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    std::fputs("Quor: the launcher is not built yet\n", stderr);
-    return 0;
+    Win32_SetCommandLine(argc, argv);
+    CLauncherApp app;
+    return AfxWinMain();
 }

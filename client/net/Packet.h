@@ -16,6 +16,7 @@ struct sPacketHeader {
 static_assert(sizeof(sPacketHeader) == 4);
 
 class CServerConnection;
+class CLauncherSocket;
 
 // Writers and readers return the packet so that calls chain in wire order. A field that
 // does not fit is skipped without a report; a later, smaller one may still fit. The packet
@@ -66,6 +67,8 @@ public:
 
 private:
     friend class CServerConnection;
+    friend class CLauncherSocket; // the launcher's receive buffer is one packet too
+    class CLauncherSocket;
 
     CPacket& Write(const void* data, int count);
     bool Read(void* target, int count);

@@ -17,7 +17,8 @@ Scenario file (JSON):
     {"connections": [{"key": 16, "steps": [STEP, ...]}, ...]}
     or, for one connection: {"key": 16, "steps": [STEP, ...]}
 
-"key" is optional; without it a key is picked at random. A top-level "receive_buffer" (bytes)
+"key" is optional; without it a key is picked at random. A top-level "launcher": true serves
+the launcher instead: no key message, nothing scrambled in either direction, "key" steps refused. A top-level "receive_buffer" (bytes)
 makes the server's socket buffer small, so that a client's sends back up quickly. A key under which one of the
 connection's messages would scramble to opcode bytes 00 00 (the key message's mark) is
 never picked, and a given one is refused.
@@ -88,6 +89,8 @@ def encode_message(opcode, body, key):
         raise ScenarioError("a body of %d bytes does not fit a message" % len(body))
     total = len(body) + HEADER_SIZE
     plain = bytes([opcode & 0xFF, (opcode >> 8) & 0xFF]) + body
+    if key is None:
+        return plain[:2] + struct.pack("<H", len(body)) + body
     scrambled = scramble_stream(plain, total & 0xFF, key)
     return scrambled[:2] + struct.pack("<H", len(body)) + scrambled[2:]
 
@@ -96,6 +99,8 @@ def decode_message(header, scrambled_body, key):
     """Opcode and plain body of one received message."""
     length = struct.unpack("<H", header[2:4])[0]
     total = length + HEADER_SIZE
+    if key is None:
+        return header[0] | (header[1] << 8), scrambled_body
     plain = unscramble_stream(header[:2] + scrambled_body, total & 0xFF, key)
     return plain[0] | (plain[1] << 8), plain[2:]
 
@@ -236,7 +241,7 @@ def load_scenario(path):
     for connection in connections:
         if not isinstance(connection, dict) or not isinstance(connection.get("steps"), list):
             raise ScenarioError("a connection needs a list of steps")
-    options = {"receive_buffer": data.get("receive_buffer")}
+    options = {"receive_buffer": data.get("receive_buffer"), "launcher": bool(data.get("launcher"))}
     return connections, options
 
 
@@ -318,8 +323,9 @@ class Session:
         return opcode, plain
 
     def play(self, steps):
-        self.send_bytes(key_message(self.key))
-        self.log("sent key message, key %d" % self.key)
+        if self.key is not None:
+            self.send_bytes(key_message(self.key))
+            self.log("sent key message, key %d" % self.key)
         for index, step in enumerate(steps):
             self.play_step(index, step)
 
@@ -341,6 +347,8 @@ class Session:
             self.log("sent raw bytes: %s" % describe_body(data))
             self.send_bytes(data)
         elif "key" in step:
+            if self.key is None:
+                raise ScenarioError("the launcher's messages have no key (step %d)" % index)
             self.key = parse_number(step["key"], "key") & 0xFF
             self.send_bytes(key_message(self.key))
             self.log("sent key message, key %d" % self.key)
@@ -427,7 +435,10 @@ def main(argv):
     try:
         connections, options = load_scenario(args.scenario)
         rng = random.Random(args.seed)
-        keys = [choose_key(connection, rng) for connection in connections]
+        if options["launcher"]:
+            keys = [None] * len(connections)
+        else:
+            keys = [choose_key(connection, rng) for connection in connections]
     except ScenarioError as error:
         log("scenario error: %s" % error)
         return 2

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the default preset, makes the demo installation, starts the scripted launcher server
+# on loopback port 8500 with a demo exchange, and the launcher against it: Game Start enables
+# once the exchange ends, and starts the client on the demo installation.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)"
+demo=build/default/demo
+build/default/bin/make_demo_install "$demo" >/dev/null
+export QUOR_REGISTRY="$PWD/$demo/registry.ini"
+# The launcher starts QuorClient from the installation folder.
+ln -sf "$PWD/build/default/bin/QuorClient" "$demo/QuorClient"
+scenario="$demo/launcher-scenario.json"
+cat >"$scenario" <<'JSON'
+{"launcher": true, "steps": [
+ {"expect": {"opcode": "0x2040", "fields": [["u32", null]]}},
+ {"send": [{"opcode": "0x2041", "fields": [["u8", 1], ["u32", 0]]},
+           {"opcode": "0x2045", "fields": [["str", "127.0.0.1"], ["str", "demo"], ["str", "demo"], ["u8", 1]]},
+           {"opcode": "0x2047", "fields": [["u32", 0], ["u8", 1], ["str", "127.0.0.1"], ["u32", 4000]]}]},
+ {"expect": {"opcode": "0x2048", "fields": [["u32", null]]}},
+ {"send": [{"opcode": "0x2049", "fields": [["u8", 1]]}]},
+ {"wait": 1}
+]}
+JSON
+python3 tools/scripted_server/scripted_server.py "$scenario" --port 8500 --timeout 600 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+sleep 0.5
+build/default/bin/Quor "|demo|a|0|rest"
