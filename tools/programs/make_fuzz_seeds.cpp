@@ -1,6 +1,8 @@
-// Writes the seed inputs of the texture and sound fuzz targets: make_fuzz_seeds <corpus folder>
-// fills <folder>/texture_file and <folder>/sound_sample with one small file of each kind the
-// loaders read, and the damaged files that once reached texels from unwritten memory.
+// Writes the seed inputs of the texture, sound and map fuzz targets: make_fuzz_seeds <corpus
+// folder> fills <folder>/texture_file and <folder>/sound_sample with one small file of each kind
+// the loaders read, and the damaged files that once reached texels from unwritten memory, and the
+// map targets' folders with small writer-made map files.
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "writers/ImageWriter.h"
+#include "writers/MapWriter.h"
 #include "writers/WaveWriter.h"
 
 namespace {
@@ -26,6 +29,87 @@ bool WriteSeeds(const std::filesystem::path& folder, const Seeds& seeds)
         }
     }
     return true;
+}
+
+// One tile index record and its object file, as the tile object target takes them.
+std::vector<std::uint8_t> TileObjectSeed(const QuorTools::TileSpec& tile)
+{
+    const QuorTools::TileFiles files = QuorTools::BuildTileFiles({tile});
+    std::vector<std::uint8_t> seed(files.index.begin() + 4, files.index.end());
+    seed.insert(seed.end(), files.objects.begin(), files.objects.end());
+    return seed;
+}
+
+std::array<float, 16> Identity(float shift)
+{
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, shift, 0, 0, 1};
+}
+
+bool WriteMapSeeds(const std::filesystem::path& root)
+{
+    using namespace QuorTools;
+    const TileSpec plain{.tileId = 1, .groupId = 7, .row = 1, .kindKey = 3, .column = 2, .meshId = 5, .textureId = 9};
+    TileSpec full = plain;
+    full.tileId = 2;
+    full.column = 4;
+    full.blendClass = 1;
+    full.frameTime = 100;
+    full.textureIds = {0, 11};
+    full.parts = {TilePartSpec{.x = 1, .y = 2, .z = 3, .sizeX = 4}};
+    full.effects = {TileEffectSpec{.effectId = 20, .x = 5}};
+    TileSpec outside = plain;
+    outside.tileId = 3;
+    outside.row = 5;
+    TileSpec shortCount = full;
+    shortCount.claimedPartCount = 40;
+    const Seeds tileIndex = {
+        {"three.idx", BuildTileFiles({plain, full, outside}).index},
+        {"duplicate.idx", BuildTileFiles({plain, plain}).index},
+        {"claimed_too_many.idx", BuildTileFiles({plain}, {.claimedCount = 9}).index},
+    };
+    const Seeds tileObject = {
+        {"plain.bin", TileObjectSeed(plain)},
+        {"full.bin", TileObjectSeed(full)},
+        {"claimed_parts.bin", TileObjectSeed(shortCount)},
+    };
+    const TileMeshSpec rigid{.id = 1, .subMeshes = {MakeTileSubMesh(false, 4, 2, 1), MakeTileSubMesh(false, 3, 1, 9)}};
+    const TileMeshSpec oneFrame{.id = 2, .subMeshes = {MakeTileSubMesh(true, 3, 1, 2)}, .frameCount = 1};
+    const TileMeshSpec threeFrames{
+        .id = 3,
+        .subMeshes = {MakeTileSubMesh(false, 3, 1, 4), MakeTileSubMesh(true, 5, 3, 3)},
+        .frameCount = 3,
+        .boneCount = 2,
+        .matrices = {Identity(0), Identity(1), Identity(2), Identity(3), Identity(4), Identity(5)}};
+    TileMeshSpec noBones = threeFrames;
+    noBones.writeBones = false;
+    const Seeds tileMesh = {
+        {"three.qpm", BuildTileMeshFile({rigid, oneFrame, threeFrames})},
+        {"bones_cut.qpm", BuildTileMeshFile({noBones})},
+    };
+    std::vector<std::uint16_t> pixels(16);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint16_t>(i * 0x0841);
+    }
+    const DetailTextureSpec small{.id = 1, .width = 4, .height = 4, .pixels = pixels};
+    const DetailTextureSpec other{.id = 2, .width = 2, .height = 8, .pixels = pixels};
+    const Seeds detail = {
+        {"two.tex", BuildDetailTextures({small, other})},
+        {"no_end.tex", BuildDetailTextures({small}, false)},
+    };
+    SectorCellSpec water = MakeFlatCell(64, 0, 10);
+    water.water = {TerrainVertex{.x = 256}, TerrainVertex{.x = 300}, TerrainVertex{.x = 256, .z = -40}};
+    water.waterIndices = {0, 1, 2};
+    water.objects = {ObjInstanceSpec{.x = 260, .y = 10, .depth = 5, .groupId = 7, .row = 1, .kindKey = 3}};
+    std::array<std::uint8_t, 24> grass{};
+    grass[16] = 1;
+    water.grass = {grass};
+    const Seeds sector = {
+        {"one_cell.qmp", BuildSector({MakeFlatCell(0, 0, 20)})},
+        {"water_cell.qmp", BuildSector({water})},
+    };
+    return WriteSeeds(root / "map_tile_index", tileIndex) && WriteSeeds(root / "map_tile_object", tileObject) &&
+           WriteSeeds(root / "map_tile_mesh", tileMesh) && WriteSeeds(root / "map_detail_textures", detail) &&
+           WriteSeeds(root / "map_sector", sector);
 }
 
 } // namespace
@@ -67,5 +151,7 @@ int main(int argc, char** argv)
         {"stereo16.wav", MakeWave16(stereo, 2, 11025)},
         {"mono8.wav", MakeWave8(tone, 1, 8000)},
     };
-    return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) ? 0 : 1;
+    return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) && WriteMapSeeds(root)
+               ? 0
+               : 1;
 }
