@@ -61,11 +61,11 @@ class Sector {
 public:
     Sector()
     {
-        std::vector<SectorCellSpec> cells;
+        std::vector<SectorCellDesc> cells;
         for (int cz = 0; cz < kCellsPerSide; ++cz) {
             for (int cx = 0; cx < kCellsPerSide; ++cx) {
                 const int index = cz * kCellsPerSide + cx;
-                SectorCellSpec cell =
+                SectorCellDesc cell =
                     MakeFlatCell(static_cast<std::uint16_t>(cx * 64), static_cast<std::uint16_t>(cz * 64), 0);
                 for (int r = 0; r < kSide; ++r) {
                     for (int c = 0; c < kSide; ++c) {

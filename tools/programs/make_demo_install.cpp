@@ -20,7 +20,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot make %s: %s\n", (root / "install").c_str(), error.message().c_str());
         return 1;
     }
-    ClientInstallSpec layout;
+    ClientInstallDesc layout;
     layout.installDir = (root / "install").string();
     layout.settingsPath = (root / "registry.ini").string();
     layout.version = 1;

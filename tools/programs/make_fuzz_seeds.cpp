@@ -32,7 +32,7 @@ bool WriteSeeds(const std::filesystem::path& folder, const Seeds& seeds)
 }
 
 // One tile index record and its object file, as the tile object target takes them.
-std::vector<std::uint8_t> TileObjectSeed(const QuorTools::TileSpec& tile)
+std::vector<std::uint8_t> TileObjectSeed(const QuorTools::TileDesc& tile)
 {
     const QuorTools::TileFiles files = QuorTools::BuildTileFiles({tile});
     std::vector<std::uint8_t> seed(files.index.begin() + 4, files.index.end());
@@ -48,19 +48,19 @@ std::array<float, 16> Identity(float shift)
 bool WriteMapSeeds(const std::filesystem::path& root)
 {
     using namespace QuorTools;
-    const TileSpec plain{.tileId = 1, .groupId = 7, .row = 1, .kindKey = 3, .column = 2, .meshId = 5, .textureId = 9};
-    TileSpec full = plain;
+    const TileDesc plain{.tileId = 1, .groupId = 7, .row = 1, .kindKey = 3, .column = 2, .meshId = 5, .textureId = 9};
+    TileDesc full = plain;
     full.tileId = 2;
     full.column = 4;
     full.blendClass = 1;
     full.frameTime = 100;
     full.textureIds = {0, 11};
-    full.parts = {TilePartSpec{.x = 1, .y = 2, .z = 3, .sizeX = 4}};
-    full.effects = {TileEffectSpec{.effectId = 20, .x = 5}};
-    TileSpec outside = plain;
+    full.parts = {TilePartDesc{.x = 1, .y = 2, .z = 3, .sizeX = 4}};
+    full.effects = {TileEffectDesc{.effectId = 20, .x = 5}};
+    TileDesc outside = plain;
     outside.tileId = 3;
     outside.row = 5;
-    TileSpec shortCount = full;
+    TileDesc shortCount = full;
     shortCount.claimedPartCount = 40;
     const Seeds tileIndex = {
         {"three.idx", BuildTileFiles({plain, full, outside}).index},
@@ -72,15 +72,15 @@ bool WriteMapSeeds(const std::filesystem::path& root)
         {"full.bin", TileObjectSeed(full)},
         {"claimed_parts.bin", TileObjectSeed(shortCount)},
     };
-    const TileMeshSpec rigid{.id = 1, .subMeshes = {MakeTileSubMesh(false, 4, 2, 1), MakeTileSubMesh(false, 3, 1, 9)}};
-    const TileMeshSpec oneFrame{.id = 2, .subMeshes = {MakeTileSubMesh(true, 3, 1, 2)}, .frameCount = 1};
-    const TileMeshSpec threeFrames{
+    const TileMeshDesc rigid{.id = 1, .subMeshes = {MakeTileSubMesh(false, 4, 2, 1), MakeTileSubMesh(false, 3, 1, 9)}};
+    const TileMeshDesc oneFrame{.id = 2, .subMeshes = {MakeTileSubMesh(true, 3, 1, 2)}, .frameCount = 1};
+    const TileMeshDesc threeFrames{
         .id = 3,
         .subMeshes = {MakeTileSubMesh(false, 3, 1, 4), MakeTileSubMesh(true, 5, 3, 3)},
         .frameCount = 3,
         .boneCount = 2,
         .matrices = {Identity(0), Identity(1), Identity(2), Identity(3), Identity(4), Identity(5)}};
-    TileMeshSpec noBones = threeFrames;
+    TileMeshDesc noBones = threeFrames;
     noBones.writeBones = false;
     const Seeds tileMesh = {
         {"three.qpm", BuildTileMeshFile({rigid, oneFrame, threeFrames})},
@@ -90,16 +90,16 @@ bool WriteMapSeeds(const std::filesystem::path& root)
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = static_cast<std::uint16_t>(i * 0x0841);
     }
-    const DetailTextureSpec small{.id = 1, .width = 4, .height = 4, .pixels = pixels};
-    const DetailTextureSpec other{.id = 2, .width = 2, .height = 8, .pixels = pixels};
+    const DetailTextureDesc small{.id = 1, .width = 4, .height = 4, .pixels = pixels};
+    const DetailTextureDesc other{.id = 2, .width = 2, .height = 8, .pixels = pixels};
     const Seeds detail = {
         {"two.tex", BuildDetailTextures({small, other})},
         {"no_end.tex", BuildDetailTextures({small}, false)},
     };
-    SectorCellSpec water = MakeFlatCell(64, 0, 10);
+    SectorCellDesc water = MakeFlatCell(64, 0, 10);
     water.water = {TerrainVertex{.x = 256}, TerrainVertex{.x = 300}, TerrainVertex{.x = 256, .z = -40}};
     water.waterIndices = {0, 1, 2};
-    water.objects = {ObjInstanceSpec{.x = 260, .y = 10, .depth = 5, .groupId = 7, .row = 1, .kindKey = 3}};
+    water.objects = {ObjInstanceDesc{.x = 260, .y = 10, .depth = 5, .groupId = 7, .row = 1, .kindKey = 3}};
     std::array<std::uint8_t, 24> grass{};
     grass[16] = 1;
     water.grass = {grass};

@@ -94,7 +94,7 @@ bool WriteClientSettings(std::string const& settingsPath, std::string const& ins
     return ok;
 }
 
-bool WriteClientInstallation(ClientInstallSpec const& layout)
+bool WriteClientInstallation(ClientInstallDesc const& layout)
 {
     if (!WriteClientSettings(layout.settingsPath, layout.installDir, layout.version))
         return false;

@@ -10,7 +10,7 @@
 #include "writers/ImageWriter.h"
 #include "writers/InfoDatWriter.h"
 
-struct ClientInstallSpec {
+struct ClientInstallDesc {
     std::string installDir;
     // The settings store file (as QUOR_REGISTRY names it).
     std::string settingsPath;
@@ -23,7 +23,7 @@ struct ClientInstallSpec {
 };
 
 // Writes the store and the files; false when something cannot be written.
-bool WriteClientInstallation(ClientInstallSpec const& layout);
+bool WriteClientInstallation(ClientInstallDesc const& layout);
 // Writes "InstallDir" and "Version" into the settings store at `settingsPath`.
 bool WriteClientSettings(std::string const& settingsPath, std::string const& installDir, std::uint32_t version);
 

@@ -45,12 +45,12 @@ bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 // ---- tiles -------------------------------------------------------------------------------
 
-TileFiles BuildTileFiles(const std::vector<TileSpec>& tiles, const TileFileOptions& options)
+TileFiles BuildTileFiles(const std::vector<TileDesc>& tiles, const TileFileOptions& options)
 {
     Out index;
     Out objects;
     index.U32(options.claimedCount.value_or(static_cast<std::uint32_t>(tiles.size())));
-    for (const TileSpec& tile : tiles) {
+    for (const TileDesc& tile : tiles) {
         Out body;
         body.U32(0x11111111), body.U32(0x22222222), body.U8(0x33), body.U8(0x44);
         body.U32(tile.meshId), body.U32(tile.textureId);
@@ -60,12 +60,12 @@ TileFiles BuildTileFiles(const std::vector<TileSpec>& tiles, const TileFileOptio
         for (std::uint32_t id : tile.textureIds) {
             body.U32(id);
         }
-        for (const TilePartSpec& part : tile.parts) {
+        for (const TilePartDesc& part : tile.parts) {
             body.U32(0xA1), body.U32(0xA2), body.U8(part.kind), body.U8(0xA3);
             body.I32(part.x), body.I32(part.y), body.I32(part.z);
             body.U8(part.sizeX), body.U8(part.sizeY), body.U8(part.sizeZ), body.U8(0xA4);
         }
-        for (const TileEffectSpec& effect : tile.effects) {
+        for (const TileEffectDesc& effect : tile.effects) {
             body.U32(effect.effectId), body.I32(effect.x), body.I32(effect.y), body.I32(effect.z), body.U32(0xB1);
         }
         const std::uint32_t offset = objects.Size();
@@ -84,7 +84,7 @@ TileFiles BuildTileFiles(const std::vector<TileSpec>& tiles, const TileFileOptio
     return {std::move(index.bytes), std::move(objects.bytes)};
 }
 
-bool WriteTileFiles(const std::string& indexPath, const std::string& objectPath, const std::vector<TileSpec>& tiles,
+bool WriteTileFiles(const std::string& indexPath, const std::string& objectPath, const std::vector<TileDesc>& tiles,
                     const TileFileOptions& options)
 {
     const TileFiles files = BuildTileFiles(tiles, options);
@@ -93,9 +93,9 @@ bool WriteTileFiles(const std::string& indexPath, const std::string& objectPath,
 
 // ---- tile meshes -------------------------------------------------------------------------
 
-TileSubMeshSpec MakeTileSubMesh(bool skinned, std::uint16_t vertexCount, std::uint16_t triangleCount, std::uint8_t seed)
+TileSubMeshDesc MakeTileSubMesh(bool skinned, std::uint16_t vertexCount, std::uint16_t triangleCount, std::uint8_t seed)
 {
-    TileSubMeshSpec sub;
+    TileSubMeshDesc sub;
     sub.skinned = skinned;
     const std::size_t stride = skinned ? Fmt::kSkinnedVertexBytes : Fmt::kRigidVertexBytes;
     sub.vertices.resize(stride * vertexCount);
@@ -108,17 +108,17 @@ TileSubMeshSpec MakeTileSubMesh(bool skinned, std::uint16_t vertexCount, std::ui
     return sub;
 }
 
-std::vector<std::uint8_t> BuildTileMeshFile(const std::vector<TileMeshSpec>& meshes, const TileMeshFileOptions& options)
+std::vector<std::uint8_t> BuildTileMeshFile(const std::vector<TileMeshDesc>& meshes, const TileMeshFileOptions& options)
 {
     Out head;
     Out data;
     head.U32(options.claimedCount.value_or(static_cast<std::uint32_t>(meshes.size())));
     const std::uint32_t start = 4 + static_cast<std::uint32_t>(meshes.size()) * Fmt::kMeshIndexEntryBytes;
-    for (const TileMeshSpec& mesh : meshes) {
+    for (const TileMeshDesc& mesh : meshes) {
         Out block;
         block.U16(static_cast<std::uint16_t>(mesh.subMeshes.size()));
         bool skinned = false;
-        for (const TileSubMeshSpec& sub : mesh.subMeshes) {
+        for (const TileSubMeshDesc& sub : mesh.subMeshes) {
             skinned = skinned || sub.skinned;
             const std::size_t stride = sub.skinned ? Fmt::kSkinnedVertexBytes : Fmt::kRigidVertexBytes;
             block.U8(sub.skinned ? 1 : 0);
@@ -147,7 +147,7 @@ std::vector<std::uint8_t> BuildTileMeshFile(const std::vector<TileMeshSpec>& mes
     return std::move(head.bytes);
 }
 
-bool WriteTileMeshFile(const std::string& path, const std::vector<TileMeshSpec>& meshes,
+bool WriteTileMeshFile(const std::string& path, const std::vector<TileMeshDesc>& meshes,
                        const TileMeshFileOptions& options)
 {
     return Write(path, BuildTileMeshFile(meshes, options));
@@ -155,10 +155,10 @@ bool WriteTileMeshFile(const std::string& path, const std::vector<TileMeshSpec>&
 
 // ---- detail textures ---------------------------------------------------------------------
 
-std::vector<std::uint8_t> BuildDetailTextures(const std::vector<DetailTextureSpec>& textures, bool endRecord)
+std::vector<std::uint8_t> BuildDetailTextures(const std::vector<DetailTextureDesc>& textures, bool endRecord)
 {
     Out out;
-    for (const DetailTextureSpec& texture : textures) {
+    for (const DetailTextureDesc& texture : textures) {
         out.I32(texture.id), out.I32(texture.width), out.I32(texture.height);
         for (std::uint16_t pixel : texture.pixels) {
             out.U16(pixel);
@@ -170,23 +170,23 @@ std::vector<std::uint8_t> BuildDetailTextures(const std::vector<DetailTextureSpe
     return std::move(out.bytes);
 }
 
-bool WriteDetailTextures(const std::string& path, const std::vector<DetailTextureSpec>& textures, bool endRecord)
+bool WriteDetailTextures(const std::string& path, const std::vector<DetailTextureDesc>& textures, bool endRecord)
 {
     return Write(path, BuildDetailTextures(textures, endRecord));
 }
 
 // ---- sectors -----------------------------------------------------------------------------
 
-SectorCellSpec MakeFlatCell(std::uint16_t keyX, std::uint16_t keyZ, std::uint8_t height)
+SectorCellDesc MakeFlatCell(std::uint16_t keyX, std::uint16_t keyZ, std::uint8_t height)
 {
-    SectorCellSpec cell;
+    SectorCellDesc cell;
     cell.keyX = keyX;
     cell.keyZ = keyZ;
     const float cornerX = 4.0f * keyX;
     const float cornerDepth = 4.0f * keyZ;
     const auto y = static_cast<float>(height);
     for (std::uint32_t i = 0; i < Fmt::kBlocksPerCell; ++i) {
-        MeshBlockSpec block;
+        MeshBlockDesc block;
         const float x0 = cornerX + 32.0f * static_cast<float>(i % 8);
         const float d0 = cornerDepth + 32.0f * static_cast<float>(i / 8);
         const float u0 = static_cast<float>(i % 8) / 8.0f;
@@ -206,10 +206,10 @@ SectorCellSpec MakeFlatCell(std::uint16_t keyX, std::uint16_t keyZ, std::uint8_t
     return cell;
 }
 
-std::vector<std::uint8_t> BuildCellBlock(const SectorCellSpec& cell)
+std::vector<std::uint8_t> BuildCellBlock(const SectorCellDesc& cell)
 {
     Out out;
-    for (const MeshBlockSpec& block : cell.blocks) {
+    for (const MeshBlockDesc& block : cell.blocks) {
         const auto count = static_cast<std::uint32_t>(block.vertices.size());
         out.U32(block.claimedVertexCount.value_or(count));
         out.U32(block.claimedTriangleCount.value_or(static_cast<std::uint32_t>(block.indices.size() / 3)));
@@ -238,7 +238,7 @@ std::vector<std::uint8_t> BuildCellBlock(const SectorCellSpec& cell)
     }
     out.Bytes(cell.reserved.data(), cell.reserved.size());
     out.U16(cell.claimedObjectCount.value_or(static_cast<std::uint16_t>(cell.objects.size())));
-    for (const ObjInstanceSpec& o : cell.objects) {
+    for (const ObjInstanceDesc& o : cell.objects) {
         out.I32(o.x), out.I32(o.y), out.I32(o.depth), out.I32(o.rotX), out.I32(o.rotY), out.I32(o.rotZ);
         out.U32(o.groupId), out.U8(o.row), out.U8(0), out.U8(0), out.U8(0), out.U32(o.kindKey);
     }
@@ -266,13 +266,13 @@ std::vector<std::uint8_t> BuildCellBlock(const SectorCellSpec& cell)
     return std::move(out.bytes);
 }
 
-std::vector<std::uint8_t> BuildSector(const std::vector<SectorCellSpec>& cells, const SectorOptions& options)
+std::vector<std::uint8_t> BuildSector(const std::vector<SectorCellDesc>& cells, const SectorOptions& options)
 {
     Out head;
     Out data;
     head.U32(options.claimedCount.value_or(static_cast<std::uint32_t>(cells.size())));
     const std::uint32_t start = 4 + static_cast<std::uint32_t>(cells.size()) * Fmt::kCellIndexBytes;
-    for (const SectorCellSpec& cell : cells) {
+    for (const SectorCellDesc& cell : cells) {
         const std::vector<std::uint8_t> block = BuildCellBlock(cell);
         head.U16(cell.keyX), head.U16(cell.keyZ);
         head.U32(cell.claimedOffset.value_or(start + data.Size()));
@@ -283,14 +283,14 @@ std::vector<std::uint8_t> BuildSector(const std::vector<SectorCellSpec>& cells, 
     return std::move(head.bytes);
 }
 
-bool WriteSector(const std::string& path, const std::vector<SectorCellSpec>& cells, const SectorOptions& options)
+bool WriteSector(const std::string& path, const std::vector<SectorCellDesc>& cells, const SectorOptions& options)
 {
     return Write(path, BuildSector(cells, options));
 }
 
 bool WriteFlatSector(const std::string& path, std::uint8_t height)
 {
-    std::vector<SectorCellSpec> cells;
+    std::vector<SectorCellDesc> cells;
     for (std::uint16_t z = 0; z < 8; ++z) {
         for (std::uint16_t x = 0; x < 8; ++x) {
             cells.push_back(

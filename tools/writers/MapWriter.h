@@ -15,18 +15,18 @@ namespace QuorTools {
 
 // ---- tiles -------------------------------------------------------------------------------
 
-struct TilePartSpec {
+struct TilePartDesc {
     std::uint8_t kind = QuorFormat::Map::kTilePartCollisionBox;
     std::int32_t x = 0, y = 0, z = 0;
     std::uint8_t sizeX = 1, sizeY = 1, sizeZ = 1;
 };
 
-struct TileEffectSpec {
+struct TileEffectDesc {
     std::uint32_t effectId = 0;
     std::int32_t x = 0, y = 0, z = 0;
 };
 
-struct TileSpec {
+struct TileDesc {
     // The index record.
     std::uint32_t tileId = 0;
     std::uint32_t groupId = 0;
@@ -39,8 +39,8 @@ struct TileSpec {
     std::uint32_t blendClass = 0;
     std::uint16_t frameTime = 0;
     std::vector<std::uint32_t> textureIds;
-    std::vector<TilePartSpec> parts;
-    std::vector<TileEffectSpec> effects;
+    std::vector<TilePartDesc> parts;
+    std::vector<TileEffectDesc> effects;
     // Damage.
     std::optional<std::uint32_t> claimedPartCount;
     std::optional<std::uint32_t> claimedEffectCount;
@@ -59,13 +59,13 @@ struct TileFiles {
     std::vector<std::uint8_t> objects;
 };
 
-TileFiles BuildTileFiles(const std::vector<TileSpec>& tiles, const TileFileOptions& options = {});
-bool WriteTileFiles(const std::string& indexPath, const std::string& objectPath, const std::vector<TileSpec>& tiles,
+TileFiles BuildTileFiles(const std::vector<TileDesc>& tiles, const TileFileOptions& options = {});
+bool WriteTileFiles(const std::string& indexPath, const std::string& objectPath, const std::vector<TileDesc>& tiles,
                     const TileFileOptions& options = {});
 
 // ---- tile meshes -------------------------------------------------------------------------
 
-struct TileSubMeshSpec {
+struct TileSubMeshDesc {
     bool skinned = false;
     std::vector<std::uint8_t> vertices; // 32 (rigid) or 48 (skinned) bytes each
     std::vector<std::uint16_t> indices; // three per triangle
@@ -74,12 +74,12 @@ struct TileSubMeshSpec {
 };
 
 // vertexCount vertices of patterned bytes (seeded) and triangleCount triangles over them.
-TileSubMeshSpec MakeTileSubMesh(bool skinned, std::uint16_t vertexCount, std::uint16_t triangleCount,
+TileSubMeshDesc MakeTileSubMesh(bool skinned, std::uint16_t vertexCount, std::uint16_t triangleCount,
                                 std::uint8_t seed = 1);
 
-struct TileMeshSpec {
+struct TileMeshDesc {
     std::uint32_t id = 0;
-    std::vector<TileSubMeshSpec> subMeshes;
+    std::vector<TileSubMeshDesc> subMeshes;
     std::uint16_t frameCount = 1;
     std::uint16_t boneCount = 0;
     std::vector<std::array<float, 16>> matrices; // frame by frame, written after the block
@@ -92,22 +92,22 @@ struct TileMeshFileOptions {
     std::optional<std::uint32_t> claimedCount;
 };
 
-std::vector<std::uint8_t> BuildTileMeshFile(const std::vector<TileMeshSpec>& meshes,
+std::vector<std::uint8_t> BuildTileMeshFile(const std::vector<TileMeshDesc>& meshes,
                                             const TileMeshFileOptions& options = {});
-bool WriteTileMeshFile(const std::string& path, const std::vector<TileMeshSpec>& meshes,
+bool WriteTileMeshFile(const std::string& path, const std::vector<TileMeshDesc>& meshes,
                        const TileMeshFileOptions& options = {});
 
 // ---- detail textures ---------------------------------------------------------------------
 
-struct DetailTextureSpec {
+struct DetailTextureDesc {
     std::int32_t id = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::vector<std::uint16_t> pixels; // R5G6B5, rows top to bottom
 };
 
-std::vector<std::uint8_t> BuildDetailTextures(const std::vector<DetailTextureSpec>& textures, bool endRecord = true);
-bool WriteDetailTextures(const std::string& path, const std::vector<DetailTextureSpec>& textures,
+std::vector<std::uint8_t> BuildDetailTextures(const std::vector<DetailTextureDesc>& textures, bool endRecord = true);
+bool WriteDetailTextures(const std::string& path, const std::vector<DetailTextureDesc>& textures,
                          bool endRecord = true);
 
 // ---- sectors -----------------------------------------------------------------------------
@@ -118,7 +118,7 @@ struct TerrainVertex {
     float u = 0, v = 0, u2 = 0, v2 = 0;
 };
 
-struct MeshBlockSpec {
+struct MeshBlockDesc {
     std::vector<TerrainVertex> vertices;
     std::vector<std::uint16_t> indices; // three per triangle
     std::uint16_t reserved = 0;
@@ -129,7 +129,7 @@ struct MeshBlockSpec {
     std::optional<std::uint32_t> claimedTriangleCount;
 };
 
-struct ObjInstanceSpec {
+struct ObjInstanceDesc {
     std::int32_t x = 0, y = 0, depth = 0;
     std::int32_t rotX = 0, rotY = 0, rotZ = 0;
     std::uint32_t groupId = 0;
@@ -137,14 +137,14 @@ struct ObjInstanceSpec {
     std::uint32_t kindKey = 0;
 };
 
-struct SectorCellSpec {
+struct SectorCellDesc {
     std::uint16_t keyX = 0; // corner x / 4
     std::uint16_t keyZ = 0; // corner depth / 4
-    std::vector<MeshBlockSpec> blocks; // 64
+    std::vector<MeshBlockDesc> blocks; // 64
     std::vector<std::uint16_t> colorMap; // 256 x 256; zeros when empty
     std::array<std::int32_t, 64> detailIds{};
     std::array<std::uint8_t, 512> reserved{};
-    std::vector<ObjInstanceSpec> objects;
+    std::vector<ObjInstanceDesc> objects;
     std::array<std::uint8_t, 65 * 65> heights{};
     std::vector<TerrainVertex> water;
     std::vector<std::uint16_t> waterIndices;
@@ -163,10 +163,10 @@ struct SectorOptions {
 
 // A cell of the block size the format needs: 64 small flat blocks (one quad each) at height,
 // heights all `height`, a grey colour map.
-SectorCellSpec MakeFlatCell(std::uint16_t keyX, std::uint16_t keyZ, std::uint8_t height);
-std::vector<std::uint8_t> BuildCellBlock(const SectorCellSpec& cell);
-std::vector<std::uint8_t> BuildSector(const std::vector<SectorCellSpec>& cells, const SectorOptions& options = {});
-bool WriteSector(const std::string& path, const std::vector<SectorCellSpec>& cells, const SectorOptions& options = {});
+SectorCellDesc MakeFlatCell(std::uint16_t keyX, std::uint16_t keyZ, std::uint8_t height);
+std::vector<std::uint8_t> BuildCellBlock(const SectorCellDesc& cell);
+std::vector<std::uint8_t> BuildSector(const std::vector<SectorCellDesc>& cells, const SectorOptions& options = {});
+bool WriteSector(const std::string& path, const std::vector<SectorCellDesc>& cells, const SectorOptions& options = {});
 // Every one of the 64 cells present and flat at height.
 bool WriteFlatSector(const std::string& path, std::uint8_t height);
 

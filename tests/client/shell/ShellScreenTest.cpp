@@ -104,7 +104,7 @@ protected:
             return;
         s_dir = std::make_unique<ScopedTempDir>();
         s_restore = std::make_unique<CurrentDirectoryGuard>();
-        ClientInstallSpec layout;
+        ClientInstallDesc layout;
         layout.installDir = (s_dir->Path() / "install").string();
         layout.settingsPath = (s_dir->Path() / "registry.ini").string();
         std::filesystem::create_directories(layout.installDir);

@@ -20,7 +20,7 @@ TEST(MapManager, ReleaseEmptiesTheSectorAndTheTileCaches)
     QuorGameEngine::g_pDirect3DDevice = &device;
     ScopedTempDir dir;
     const std::string base = dir.Str() + "/";
-    QuorTools::TileSpec tile;
+    QuorTools::TileDesc tile;
     tile.tileId = 1;
     tile.meshId = 4;
     ASSERT_TRUE(QuorTools::WriteTileFiles(base + "tile.idx", base + "tile.pac", {tile}));

@@ -170,7 +170,7 @@ protected:
     }
 
     ScopedTempDir dir;
-    ClientInstallSpec layout;
+    ClientInstallDesc layout;
 };
 
 TEST_F(ClientStartupTest, AStartByHandIsRefusedWithTheWebSiteBox)

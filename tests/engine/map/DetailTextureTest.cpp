@@ -9,16 +9,16 @@
 namespace MapTest {
 namespace {
 
-using QuorTools::DetailTextureSpec;
+using QuorTools::DetailTextureDesc;
 
-DetailTextureSpec Solid(std::int32_t id, std::int32_t side, std::uint16_t pixel)
+DetailTextureDesc Solid(std::int32_t id, std::int32_t side, std::uint16_t pixel)
 {
     return {id, side, side, std::vector<std::uint16_t>(static_cast<std::size_t>(side * side), pixel)};
 }
 
 class DetailTextures : public MapFilesTest {
 protected:
-    int Load(const std::vector<DetailTextureSpec>& textures, bool endRecord = true)
+    int Load(const std::vector<DetailTextureDesc>& textures, bool endRecord = true)
     {
         Map::g_DetailTextureList.Release();
         const std::string path = PathOf("detail.tex");
@@ -44,7 +44,7 @@ TEST_F(DetailTextures, RecordsRepeatedIdsAndTheEndOfTheFile)
         EXPECT_EQ(Map::g_DetailTextureList.GetDetailTexture(4), nullptr);
     }
     // A record cut short ends the list.
-    std::vector<DetailTextureSpec> cut = {Solid(1, 4, 0xFFFF), Solid(2, 4, 0x1234)};
+    std::vector<DetailTextureDesc> cut = {Solid(1, 4, 0xFFFF), Solid(2, 4, 0x1234)};
     cut[1].pixels.resize(7);
     ASSERT_EQ(Load(cut, false), 1);
     EXPECT_EQ(Map::g_DetailTextureList.Count(), 1u);
@@ -57,14 +57,14 @@ TEST_F(DetailTextures, OversizedRecordsAreSkippedAndEmptyOnesFail)
     ASSERT_EQ(Load({Solid(1, 453, 0x1111), Solid(2, 4, 0x2222)}), 1); // 453 x 453 x 2 > 409,600
     EXPECT_EQ(Map::g_DetailTextureList.GetDetailTexture(1), nullptr);
     EXPECT_EQ(FirstTexel(2), 0x2222);
-    for (const DetailTextureSpec& empty : {DetailTextureSpec{5, 0, 4, {}}, DetailTextureSpec{5, 4, -2, {}}}) {
+    for (const DetailTextureDesc& empty : {DetailTextureDesc{5, 0, 4, {}}, DetailTextureDesc{5, 4, -2, {}}}) {
         Map::g_DetailTextureList.Release();
         ASSERT_TRUE(QuorTools::WriteDetailTextures(PathOf("detail.tex"), {empty, Solid(6, 4, 0)}));
         EXPECT_THROW(Map::g_DetailTextureList.LoadDetailTexture(PathOf("detail.tex").c_str()),
                      QuorGameEngine::LoadError);
     }
     // Through the start-up call, the failure is its result 0.
-    EXPECT_EQ(Initialize(WriteStartupFiles({}, {}, {DetailTextureSpec{5, 0, 0, {}}})), 0);
+    EXPECT_EQ(Initialize(WriteStartupFiles({}, {}, {DetailTextureDesc{5, 0, 0, {}}})), 0);
 }
 
 // The channels of an R5G6B5 texel.
@@ -76,7 +76,7 @@ std::array<int, 3> Channels(std::uint16_t texel)
 TEST_F(DetailTextures, LevelsAreFilteredFromTheWholeSource)
 {
     QuorGameEngine::g_EngineInfo.wTextureQuality = 3;
-    DetailTextureSpec big{7, 32, 32, {}};
+    DetailTextureDesc big{7, 32, 32, {}};
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
             const int r = (x * 31) / 31 % 32;

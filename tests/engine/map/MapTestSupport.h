@@ -78,9 +78,9 @@ protected:
 
     // Writes the five start-up files (tile index and objects, an unwritten mesh index name, the
     // meshes and the detail textures) and returns their names as InitializeQuorMap takes them.
-    std::vector<std::string> WriteStartupFiles(const std::vector<QuorTools::TileSpec>& tiles,
-                                               const std::vector<QuorTools::TileMeshSpec>& meshes = {},
-                                               const std::vector<QuorTools::DetailTextureSpec>& details = {})
+    std::vector<std::string> WriteStartupFiles(const std::vector<QuorTools::TileDesc>& tiles,
+                                               const std::vector<QuorTools::TileMeshDesc>& meshes = {},
+                                               const std::vector<QuorTools::DetailTextureDesc>& details = {})
     {
         std::vector<std::string> names = {PathOf("tile.idx"), PathOf("tile.pac"), PathOf("mesh.idx"),
                                           PathOf("mesh.qpm"), PathOf("detail.tex")};

@@ -11,7 +11,7 @@
 namespace MapTest {
 namespace {
 
-using QuorTools::SectorCellSpec;
+using QuorTools::SectorCellDesc;
 
 class Sector : public MapFilesTest {
 protected:
@@ -23,7 +23,7 @@ protected:
         MapFilesTest::TearDown();
     }
 
-    std::string Write(const std::string& name, const std::vector<SectorCellSpec>& cells,
+    std::string Write(const std::string& name, const std::vector<SectorCellDesc>& cells,
                       const QuorTools::SectorOptions& options = {})
     {
         const std::string path = PathOf(name);
@@ -42,18 +42,18 @@ protected:
     std::string m_savedCwd;
 };
 
-void SetHeight(SectorCellSpec& cell, int row, int column, std::uint8_t value)
+void SetHeight(SectorCellDesc& cell, int row, int column, std::uint8_t value)
 {
     cell.heights[static_cast<std::size_t>(row * 65 + column)] = value;
 }
 
 TEST_F(Sector, HeightsFollowTheTwoTrianglesOfEachSquare)
 {
-    SectorCellSpec corner = QuorTools::MakeFlatCell(0, 0, 0);
+    SectorCellDesc corner = QuorTools::MakeFlatCell(0, 0, 0);
     SetHeight(corner, 0, 1, 8);
     SetHeight(corner, 1, 0, 4);
     SetHeight(corner, 1, 1, 20);
-    SectorCellSpec slope = QuorTools::MakeFlatCell(448, 448, 0);
+    SectorCellDesc slope = QuorTools::MakeFlatCell(448, 448, 0);
     for (int r = 0; r < 65; ++r) {
         for (int c = 0; c < 65; ++c) {
             SetHeight(slope, r, c, static_cast<std::uint8_t>(c));
@@ -88,7 +88,7 @@ std::vector<QuorTools::TerrainVertex> WaterVertices()
 
 TEST_F(Sector, WaterTakesTheColourOfTheNameAsGiven)
 {
-    SectorCellSpec cell = QuorTools::MakeFlatCell(0, 0, 3);
+    SectorCellDesc cell = QuorTools::MakeFlatCell(0, 0, 3);
     cell.water = WaterVertices();
     cell.waterIndices = {0, 1, 2};
     Write("map/sec5.qmp", {cell});
@@ -127,15 +127,15 @@ TEST_F(Sector, WaterTakesTheColourOfTheNameAsGiven)
 
 TEST_F(Sector, CellContentsAndTheirLimits)
 {
-    SectorCellSpec noWater = QuorTools::MakeFlatCell(0, 0, 3);
+    SectorCellDesc noWater = QuorTools::MakeFlatCell(0, 0, 3);
     noWater.claimedWaterIndexCount = 5; // ignored without water vertices
     noWater.grass = {std::array<std::uint8_t, 24>{}, std::array<std::uint8_t, 24>{}};
     noWater.grass[1][16] = 6;
     noWater.objects = {{1, 2, 3, 0, 90, 0, 7, 1, 9}};
     noWater.detailIds.fill(5);
-    SectorCellSpec exact = QuorTools::MakeFlatCell(64, 0, 3);
+    SectorCellDesc exact = QuorTools::MakeFlatCell(64, 0, 3);
     exact.padTo = 409600;
-    SectorCellSpec over = QuorTools::MakeFlatCell(128, 0, 3);
+    SectorCellDesc over = QuorTools::MakeFlatCell(128, 0, 3);
     over.padTo = 409601;
     ASSERT_EQ(g_MapRes().LoadMapFile(Write("sec.qmp", {noWater, exact, over}).c_str()), 1);
 
@@ -177,8 +177,8 @@ TEST_F(Sector, ReleaseThenReloadReadsEveryCellAgain)
 
 TEST_F(Sector, ADamagedCellStaysMissingWithoutRereadingOrLeaking)
 {
-    SectorCellSpec good = QuorTools::MakeFlatCell(0, 0, 7);
-    SectorCellSpec bad = QuorTools::MakeFlatCell(64, 0, 7);
+    SectorCellDesc good = QuorTools::MakeFlatCell(0, 0, 7);
+    SectorCellDesc bad = QuorTools::MakeFlatCell(64, 0, 7);
     bad.blocks[40].indices[2] = 4; // an index at V, after 40 blocks made their buffers
     ASSERT_EQ(g_MapRes().LoadMapFile(Write("sec.qmp", {good, bad}).c_str()), 1);
     ASSERT_NE(g_MapRes().GetMapCell(0, 0), nullptr); // grows the device's call log first
@@ -213,44 +213,44 @@ TEST_F(Sector, DamagedCellsThrowTheirTexts)
 {
     struct Case {
         const char* name;
-        std::function<void(SectorCellSpec&)> damage;
+        std::function<void(SectorCellDesc&)> damage;
         const char* text;
     };
     const Case cases[] = {
-        {"undamaged", [](SectorCellSpec&) {}, ""},
-        {"longer than the read buffer", [](SectorCellSpec& c) { c.padTo = 409601; },
+        {"undamaged", [](SectorCellDesc&) {}, ""},
+        {"longer than the read buffer", [](SectorCellDesc& c) { c.padTo = 409601; },
          "Buffer Size Overflow :Critical Error!!"},
-        {"vertices past the block", [](SectorCellSpec& c) { c.blocks[3].claimedVertexCount = 0x10000000; },
+        {"vertices past the block", [](SectorCellDesc& c) { c.blocks[3].claimedVertexCount = 0x10000000; },
          "File Read Error"},
-        {"triangles past the block", [](SectorCellSpec& c) { c.blocks[63].claimedTriangleCount = 0xFFFFFFFF; },
+        {"triangles past the block", [](SectorCellDesc& c) { c.blocks[63].claimedTriangleCount = 0xFFFFFFFF; },
          "File Read Error"},
-        {"index at V", [](SectorCellSpec& c) { c.blocks[0].indices[0] = 4; }, "File Read Error"},
-        {"objects past the block", [](SectorCellSpec& c) { c.claimedObjectCount = 0xFFFF; }, "File Read Error"},
+        {"index at V", [](SectorCellDesc& c) { c.blocks[0].indices[0] = 4; }, "File Read Error"},
+        {"objects past the block", [](SectorCellDesc& c) { c.claimedObjectCount = 0xFFFF; }, "File Read Error"},
         {"water index at W",
-         [](SectorCellSpec& c) {
+         [](SectorCellDesc& c) {
              c.water = WaterVertices();
              c.waterIndices = {0, 1, 3};
          },
          "File Read Error"},
         {"water indices past the block",
-         [](SectorCellSpec& c) {
+         [](SectorCellDesc& c) {
              c.water = WaterVertices();
              c.claimedWaterIndexCount = 0x7FFFFFFF;
          },
          "File Read Error"},
         {"grass past the block",
-         [](SectorCellSpec& c) {
+         [](SectorCellDesc& c) {
              c.grass.resize(2);
              c.cutTo = QuorTools::BuildCellBlock(c).size() - 10;
          },
          "File Read Error"},
-        {"block cut short", [](SectorCellSpec& c) { c.cutTo = 140000; }, "File Read Error"},
-        {"empty mesh block", [](SectorCellSpec& c) { c.blocks[5] = {}; }, "Vertex Buffer Create Fail"},
-        {"water without indices", [](SectorCellSpec& c) { c.water = WaterVertices(); }, "Index Buffer Crate Fail"},
+        {"block cut short", [](SectorCellDesc& c) { c.cutTo = 140000; }, "File Read Error"},
+        {"empty mesh block", [](SectorCellDesc& c) { c.blocks[5] = {}; }, "Vertex Buffer Create Fail"},
+        {"water without indices", [](SectorCellDesc& c) { c.water = WaterVertices(); }, "Index Buffer Crate Fail"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SectorCellSpec cell = QuorTools::MakeFlatCell(0, 0, 1);
+        SectorCellDesc cell = QuorTools::MakeFlatCell(0, 0, 1);
         c.damage(cell);
         const std::string path = Write("sec.qmp", {cell});
         const std::uint32_t length = static_cast<std::uint32_t>(QuorTools::BuildCellBlock(cell).size());

@@ -12,13 +12,13 @@
 namespace MapTest {
 namespace {
 
-using QuorTools::TileMeshSpec;
-using QuorTools::TileSpec;
+using QuorTools::TileDesc;
+using QuorTools::TileMeshDesc;
 
-TileSpec Tile(std::uint32_t id, std::uint32_t group, std::uint8_t row, std::uint32_t kind, std::uint8_t column,
+TileDesc Tile(std::uint32_t id, std::uint32_t group, std::uint8_t row, std::uint32_t kind, std::uint8_t column,
               std::uint32_t meshId)
 {
-    TileSpec tile;
+    TileDesc tile;
     tile.tileId = id;
     tile.groupId = group;
     tile.row = row;
@@ -32,7 +32,7 @@ class TileRes : public MapFilesTest {};
 
 TEST_F(TileRes, LookupSearchesTheColumnThenColumnFourThenColumnZero)
 {
-    const std::vector<TileSpec> tiles = {
+    const std::vector<TileDesc> tiles = {
         Tile(1, 7, 0, 10, 2, 101), Tile(2, 7, 0, 11, 4, 102), Tile(3, 7, 0, 12, 0, 103), Tile(4, 7, 0, 12, 4, 104),
         Tile(5, 7, 1, 20, 2, 105), Tile(6, 7, 1, 20, 2, 106), Tile(7, 7, 5, 30, 0, 107), Tile(8, 7, 2, 31, 5, 108),
         Tile(1, 7, 3, 40, 0, 109), // a repeated tile id: the first record's object answers
@@ -71,7 +71,7 @@ TEST_F(TileRes, LookupSearchesTheColumnThenColumnFourThenColumnZero)
 
 TEST_F(TileRes, ObjectFieldsComeFromTheirOffsets)
 {
-    TileSpec tile = Tile(9, 1, 0, 5, 0, 0x01020304);
+    TileDesc tile = Tile(9, 1, 0, 5, 0, 0x01020304);
     tile.textureId = 0x0A0B0C0D;
     tile.blendClass = 2;
     tile.frameTime = 0x1234;
@@ -119,10 +119,10 @@ std::array<float, 16> Matrix(float base)
 
 TEST_F(TileRes, MeshesCarryTheirVerticesIndicesAndBoneMatrices)
 {
-    TileMeshSpec rigid{
+    TileMeshDesc rigid{
         .id = 1, .subMeshes = {QuorTools::MakeTileSubMesh(false, 4, 2, 1), QuorTools::MakeTileSubMesh(false, 3, 1, 9)}};
-    TileMeshSpec oneFrame{.id = 2, .subMeshes = {QuorTools::MakeTileSubMesh(true, 3, 1, 2)}, .frameCount = 1};
-    TileMeshSpec threeFrames{
+    TileMeshDesc oneFrame{.id = 2, .subMeshes = {QuorTools::MakeTileSubMesh(true, 3, 1, 2)}, .frameCount = 1};
+    TileMeshDesc threeFrames{
         .id = 3,
         .subMeshes = {QuorTools::MakeTileSubMesh(false, 3, 1, 4), QuorTools::MakeTileSubMesh(true, 5, 3, 3)},
         .frameCount = 3,
@@ -130,15 +130,15 @@ TEST_F(TileRes, MeshesCarryTheirVerticesIndicesAndBoneMatrices)
         .matrices = {Matrix(0), Matrix(100), Matrix(200), Matrix(300), Matrix(400), Matrix(500)}};
     ASSERT_EQ(Initialize(WriteStartupFiles({}, {rigid, oneFrame, threeFrames})), 1);
 
-    for (const TileMeshSpec* spec : {&rigid, &oneFrame, &threeFrames}) {
-        SCOPED_TRACE(spec->id);
-        const Map::Map3DRes_TileMesh* mesh = Map::g_TileRes.GetTileMesh(spec->id);
+    for (const TileMeshDesc* desc : {&rigid, &oneFrame, &threeFrames}) {
+        SCOPED_TRACE(desc->id);
+        const Map::Map3DRes_TileMesh* mesh = Map::g_TileRes.GetTileMesh(desc->id);
         ASSERT_NE(mesh, nullptr);
-        ASSERT_EQ(mesh->wSubMeshCount, spec->subMeshes.size());
-        EXPECT_EQ(mesh->wFrameCount, spec->frameCount);
+        ASSERT_EQ(mesh->wSubMeshCount, desc->subMeshes.size());
+        EXPECT_EQ(mesh->wFrameCount, desc->frameCount);
         bool anySkinned = false;
-        for (std::size_t i = 0; i < spec->subMeshes.size(); ++i) {
-            const QuorTools::TileSubMeshSpec& want = spec->subMeshes[i];
+        for (std::size_t i = 0; i < desc->subMeshes.size(); ++i) {
+            const QuorTools::TileSubMeshDesc& want = desc->subMeshes[i];
             const Map::Map3DRes_TileSubMesh& sub = mesh->pSubMeshes[i];
             anySkinned = anySkinned || want.skinned;
             EXPECT_EQ(sub.bySkinned != 0, want.skinned);
@@ -156,13 +156,13 @@ TEST_F(TileRes, MeshesCarryTheirVerticesIndicesAndBoneMatrices)
             EXPECT_EQ(idesc.Usage, DWORD{D3DUSAGE_WRITEONLY});
         }
         EXPECT_EQ(mesh->bySkinned != 0, anySkinned);
-        EXPECT_EQ(mesh->wBoneCount, spec->boneCount);
-        if (spec->matrices.empty()) {
+        EXPECT_EQ(mesh->wBoneCount, desc->boneCount);
+        if (desc->matrices.empty()) {
             EXPECT_EQ(mesh->pMatrices, nullptr);
         } else {
             ASSERT_NE(mesh->pMatrices, nullptr);
-            for (std::size_t k = 0; k < spec->matrices.size(); ++k) {
-                EXPECT_EQ(std::memcmp(mesh->pMatrices[k].m, spec->matrices[k].data(), 64), 0) << "matrix " << k;
+            for (std::size_t k = 0; k < desc->matrices.size(); ++k) {
+                EXPECT_EQ(std::memcmp(mesh->pMatrices[k].m, desc->matrices[k].data(), 64), 0) << "matrix " << k;
             }
         }
     }
@@ -181,7 +181,7 @@ TEST_F(TileRes, ClearReleasesTexturesAndRereadsObjects)
     const char* pakNames[] = {pak.c_str()};
     ASSERT_EQ(QuorGameEngine::QuorPak::InitializeQuorPak(pakNames, 1), 1);
 
-    TileSpec tile = Tile(1, 1, 0, 5, 0, 11);
+    TileDesc tile = Tile(1, 1, 0, 5, 0, 11);
     tile.textureId = 500;
     tile.textureIds = {500, 0};
     const std::vector<std::string> names = WriteStartupFiles({tile});
@@ -213,7 +213,7 @@ TEST_F(TileRes, ClearReleasesTexturesAndRereadsObjects)
 
 TEST_F(TileRes, BufferFailuresThrowTheirTextAndCacheNothing)
 {
-    const TileMeshSpec mesh{
+    const TileMeshDesc mesh{
         .id = 1, .subMeshes = {QuorTools::MakeTileSubMesh(false, 4, 2), QuorTools::MakeTileSubMesh(true, 4, 2)}};
     ASSERT_EQ(Initialize(WriteStartupFiles({}, {mesh})), 1);
     const struct {
@@ -263,13 +263,13 @@ TEST_F(TileRes, MissingFilesFailStartup)
 
 TEST_F(TileRes, DamagedFilesGiveNoTileAndNoMesh)
 {
-    TileSpec good = Tile(1, 1, 0, 1, 0, 1);
+    TileDesc good = Tile(1, 1, 0, 1, 0, 1);
     good.textureIds = {3, 4};
     good.parts = {{}, {}};
     good.effects = {{}};
     struct Case {
         const char* name;
-        std::function<void(TileSpec&, QuorTools::TileFileOptions&, TileMeshSpec&, QuorTools::TileMeshFileOptions&)>
+        std::function<void(TileDesc&, QuorTools::TileFileOptions&, TileMeshDesc&, QuorTools::TileMeshFileOptions&)>
             damage;
         bool startup; // InitializeQuorMap still succeeds
         bool object;
@@ -303,9 +303,9 @@ TEST_F(TileRes, DamagedFilesGiveNoTileAndNoMesh)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TileSpec tile = good;
+        TileDesc tile = good;
         QuorTools::TileFileOptions tileOptions;
-        TileMeshSpec mesh{.id = 1, .subMeshes = {QuorTools::MakeTileSubMesh(false, 4, 2)}};
+        TileMeshDesc mesh{.id = 1, .subMeshes = {QuorTools::MakeTileSubMesh(false, 4, 2)}};
         QuorTools::TileMeshFileOptions meshOptions;
         c.damage(tile, tileOptions, mesh, meshOptions);
         const std::vector<std::string> names = WriteStartupFiles({});

@@ -7,7 +7,7 @@
 namespace {
 
 // A constant-force effect description that owns its arrays.
-struct ForceSpec {
+struct ForceDesc {
     DWORD axisCount = 2;
     DWORD axes[2] = {DIJOFS_X, DIJOFS_Y};
     LONG direction[2] = {0, 0};
@@ -44,7 +44,7 @@ protected:
         Prepare();
     }
 
-    ComRef<IDirectInputEffect> Create(ForceSpec& layout)
+    ComRef<IDirectInputEffect> Create(ForceDesc& layout)
     {
         ComRef<IDirectInputEffect> effect;
         EXPECT_EQ(device->CreateEffect(GUID_ConstantForce, layout.Get(), effect.Put(), nullptr), DI_OK);
@@ -83,7 +83,7 @@ TEST_F(DInputEffectTest, ForceAlongEachAxisDrivesItsMotor)
     // cases differ, so each start reaches the pad.
     std::vector<ComRef<IDirectInputEffect>> effects;
     for (const MotorCase& c : cases) {
-        ForceSpec layout;
+        ForceDesc layout;
         layout.axisCount = c.axisCount;
         layout.axes[0] = c.firstAxis;
         layout.direction[0] = c.dx;
@@ -103,7 +103,7 @@ TEST_F(DInputEffectTest, ForceAlongEachAxisDrivesItsMotor)
 TEST_F(DInputEffectTest, DirectionAndMagnitudeChangeWithoutRestarting)
 {
     ASSERT_EQ(device->Acquire(), DI_OK);
-    ForceSpec layout;
+    ForceDesc layout;
     layout.direction[0] = 1;
     layout.force.lMagnitude = 5000;
     ComRef<IDirectInputEffect> effect = Create(layout);
@@ -122,7 +122,7 @@ TEST_F(DInputEffectTest, DirectionAndMagnitudeChangeWithoutRestarting)
 TEST_F(DInputEffectTest, RumbleEndsWithTheEffectsDuration)
 {
     ASSERT_EQ(device->Acquire(), DI_OK);
-    ForceSpec layout;
+    ForceDesc layout;
     layout.direction[0] = 1;
     layout.force.lMagnitude = 10000;
     layout.duration = 100 * DI_SECONDS / 1000;
@@ -140,7 +140,7 @@ TEST_F(DInputEffectTest, RumbleEndsWithTheEffectsDuration)
 
 TEST_F(DInputEffectTest, StopReleaseAndUnacquireQuietTheMotors)
 {
-    ForceSpec layout;
+    ForceDesc layout;
     layout.direction[0] = 1;
     layout.force.lMagnitude = 10000;
     ComRef<IDirectInputEffect> effect = Create(layout);
@@ -177,37 +177,37 @@ TEST_F(DInputEffectTest, StopReleaseAndUnacquireQuietTheMotors)
 
 struct BadEffectCase {
     const char* what;
-    void (*spoil)(ForceSpec&, DIEFFECT&);
+    void (*spoil)(ForceDesc&, DIEFFECT&);
     HRESULT expected;
 };
 
 TEST_F(DInputEffectTest, RefusesWhatARumblePadCannotPlay)
 {
     const BadEffectCase cases[] = {
-        {"three axes", [](ForceSpec&, DIEFFECT& e) { e.cAxes = 3; }, DIERR_INVALIDPARAM},
-        {"no axes", [](ForceSpec&, DIEFFECT& e) { e.cAxes = 0; }, DIERR_INVALIDPARAM},
-        {"Z is no actuator", [](ForceSpec& s, DIEFFECT&) { s.axes[1] = DIJOFS_Z; }, DIERR_INVALIDPARAM},
-        {"same axis twice", [](ForceSpec& s, DIEFFECT&) { s.axes[1] = DIJOFS_X; }, DIERR_INVALIDPARAM},
-        {"polar direction", [](ForceSpec&, DIEFFECT& e) { e.dwFlags = DIEFF_POLAR | DIEFF_OBJECTOFFSETS; },
+        {"three axes", [](ForceDesc&, DIEFFECT& e) { e.cAxes = 3; }, DIERR_INVALIDPARAM},
+        {"no axes", [](ForceDesc&, DIEFFECT& e) { e.cAxes = 0; }, DIERR_INVALIDPARAM},
+        {"Z is no actuator", [](ForceDesc& s, DIEFFECT&) { s.axes[1] = DIJOFS_Z; }, DIERR_INVALIDPARAM},
+        {"same axis twice", [](ForceDesc& s, DIEFFECT&) { s.axes[1] = DIJOFS_X; }, DIERR_INVALIDPARAM},
+        {"polar direction", [](ForceDesc&, DIEFFECT& e) { e.dwFlags = DIEFF_POLAR | DIEFF_OBJECTOFFSETS; },
          DIERR_UNSUPPORTED},
-        {"no coordinates", [](ForceSpec&, DIEFFECT& e) { e.dwFlags = DIEFF_OBJECTOFFSETS; }, DIERR_INVALIDPARAM},
-        {"envelope", [](ForceSpec& s, DIEFFECT& e) { e.lpEnvelope = reinterpret_cast<DIENVELOPE*>(&s); },
+        {"no coordinates", [](ForceDesc&, DIEFFECT& e) { e.dwFlags = DIEFF_OBJECTOFFSETS; }, DIERR_INVALIDPARAM},
+        {"envelope", [](ForceDesc& s, DIEFFECT& e) { e.lpEnvelope = reinterpret_cast<DIENVELOPE*>(&s); },
          DIERR_UNSUPPORTED},
-        {"trigger button", [](ForceSpec&, DIEFFECT& e) { e.dwTriggerButton = 0; }, DIERR_UNSUPPORTED},
-        {"start delay", [](ForceSpec&, DIEFFECT& e) { e.dwStartDelay = 10; }, DIERR_UNSUPPORTED},
-        {"parameter size", [](ForceSpec&, DIEFFECT& e) { e.cbTypeSpecificParams = 8; }, DIERR_INVALIDPARAM},
-        {"gain above maximum", [](ForceSpec&, DIEFFECT& e) { e.dwGain = 10001; }, DIERR_INVALIDPARAM},
-        {"record size", [](ForceSpec&, DIEFFECT& e) { e.dwSize = 8; }, DIERR_INVALIDPARAM},
+        {"trigger button", [](ForceDesc&, DIEFFECT& e) { e.dwTriggerButton = 0; }, DIERR_UNSUPPORTED},
+        {"start delay", [](ForceDesc&, DIEFFECT& e) { e.dwStartDelay = 10; }, DIERR_UNSUPPORTED},
+        {"parameter size", [](ForceDesc&, DIEFFECT& e) { e.cbTypeSpecificParams = 8; }, DIERR_INVALIDPARAM},
+        {"gain above maximum", [](ForceDesc&, DIEFFECT& e) { e.dwGain = 10001; }, DIERR_INVALIDPARAM},
+        {"record size", [](ForceDesc&, DIEFFECT& e) { e.dwSize = 8; }, DIERR_INVALIDPARAM},
     };
     for (const BadEffectCase& c : cases) {
-        ForceSpec layout;
+        ForceDesc layout;
         DIEFFECT effect = *layout.Get();
         c.spoil(layout, effect);
         ComRef<IDirectInputEffect> created;
         EXPECT_EQ(device->CreateEffect(GUID_ConstantForce, &effect, created.Put(), nullptr), c.expected) << c.what;
         EXPECT_FALSE(created) << c.what;
     }
-    ForceSpec layout;
+    ForceDesc layout;
     ComRef<IDirectInputEffect> created;
     EXPECT_EQ(device->CreateEffect(IID_IDirectInput8A, layout.Get(), created.Put(), nullptr), DIERR_DEVICENOTREG);
     EXPECT_EQ(device->CreateEffect(GUID_ConstantForce, nullptr, created.Put(), nullptr), DIERR_INVALIDPARAM);
@@ -216,7 +216,7 @@ TEST_F(DInputEffectTest, RefusesWhatARumblePadCannotPlay)
 TEST_F(DInputEffectTest, FailedUpdateKeepsTheOldParameters)
 {
     ASSERT_EQ(device->Acquire(), DI_OK);
-    ForceSpec layout;
+    ForceDesc layout;
     layout.direction[0] = 1;
     layout.force.lMagnitude = 10000;
     ComRef<IDirectInputEffect> effect = Create(layout);
