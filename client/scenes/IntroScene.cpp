@@ -11,6 +11,7 @@
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
 #include "QuorGameEngine/UIManager.h"
+#include "d3d9/D3D9.h"
 #include "data/ClientApp.h"
 #include "data/IndexTable.h"
 #include "data/StringTable.h"
