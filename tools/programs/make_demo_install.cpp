@@ -3,6 +3,7 @@
 // store <folder>/registry.ini pointing at it. INFO.DAT names the login server (127.0.0.1:9100
 // unless given). The client reads and deletes INFO.DAT, so the installation is made anew
 // before every start.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,9 +12,12 @@
 #include <system_error>
 
 #include "data/IndexTable.h"
-#include "writers/ClientInstallWriter.h"
+#include "writers/DemoInstallWriter.h"
 
 namespace {
+
+// The settings keep a fixed version, which the login request carries.
+constexpr std::uint32_t kDemoVersion = 1;
 
 int Usage(const char* program)
 {
@@ -65,18 +69,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot make %s: %s\n", (root / "install").c_str(), error.message().c_str());
         return 1;
     }
-    ClientInstallDesc layout;
-    layout.installDir = (root / "install").string();
-    layout.settingsPath = (root / "registry.ini").string();
-    layout.version = 1;
-    layout.servers = {server};
-    layout.withLoadingSet = true;
+    QuorTools::DemoInstallDesc desc;
+    desc.installDir = (root / "install").string();
+    desc.settingsPath = (root / "registry.ini").string();
+    desc.version = kDemoVersion;
+    desc.server = server;
     for (const sIndexFileEntry& entry : g_IndexFiles)
-        layout.indexFiles.emplace_back(entry.path);
-    if (!WriteClientInstallation(layout)) {
-        std::fprintf(stderr, "cannot write the demo installation in %s\n", root.c_str());
+        desc.indexFiles.emplace_back(entry.path);
+    std::string reason;
+    if (!QuorTools::WriteDemoInstallation(desc, reason)) {
+        std::fprintf(stderr, "cannot write the demo installation in %s: %s\n", root.c_str(), reason.c_str());
         return 1;
     }
-    std::printf("%s\n", layout.settingsPath.c_str());
+    std::printf("%s\n", desc.settingsPath.c_str());
     return 0;
 }

@@ -224,7 +224,7 @@ bool WriteClientInstallation(ClientInstallDesc const& layout)
         logos[1].id = 50001039;
         logos[1].data = QuorTools::EncodePng(QuorTools::Checkerboard(128, 64, 16, 0xFFC0C0C0u, 0xFF404040u),
                                              QuorTools::PngLayout::Rgb);
-        if (layout.withLoadingSet) {
+        if (layout.withLoadingSet || layout.withLogoSounds) {
             for (int i = 0; i < 2; ++i) {
                 QuorTools::QpkEntry sound;
                 sound.id = static_cast<std::uint32_t>(QuorInstall::kLogoSounds[i]);

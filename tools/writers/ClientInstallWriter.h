@@ -23,6 +23,8 @@ struct ClientInstallDesc {
     // effect and map files, and the two logo sounds in the logo package.
     bool withLoadingSet = false;
     std::vector<std::string> indexFiles;
+    // The logo sounds without the rest of the loading set (the demo installation writes its own).
+    bool withLogoSounds = false;
     std::vector<std::string> wordFilterLines = {"badword\tgoodword"};
     std::vector<InfoDatServer> servers = {{"127.0.0.1", 9100}};
 };
