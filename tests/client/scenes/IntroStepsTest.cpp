@@ -9,6 +9,7 @@
 #include "LoopbackPeer.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/QuorPak.h"
+#include "QuorGameEngine/Sound.h"
 #include "ScopedTempDir.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/ClientApp.h"
@@ -108,17 +109,35 @@ protected:
         return result;
     }
 
+    // Loads the logos and notes the two sound samples, which go with the package.
+    void LoadLogo()
+    {
+        ASSERT_EQ(scene.LoadLogo(), 1);
+        logoSamples[0] = QuorGameEngine::QuorPak::GetSound(50001214, 0);
+        logoSamples[1] = QuorGameEngine::QuorPak::GetSound(50001215, 0);
+        ASSERT_NE(logoSamples[0], nullptr);
+        ASSERT_NE(logoSamples[1], nullptr);
+    }
+
     // The sound ids heard so far, in order.
     std::vector<int> HeardSounds() const
     {
         std::vector<int> ids;
         for (const FmodPlayRecord& record : played) {
-            for (int id : {50001214, 50001215}) {
-                if (record.sample == QuorGameEngine::QuorPak::GetSound(id, 0))
-                    ids.push_back(id);
-            }
+            if (record.sample == logoSamples[0])
+                ids.push_back(50001214);
+            if (record.sample == logoSamples[1])
+                ids.push_back(50001215);
         }
         return ids;
+    }
+
+    // Frames at the logo steps' times up to the loading step.
+    void RunToLoading()
+    {
+        for (DWORD elapsed : {0u, 3000u, 4600u, 7700u, 9200u})
+            Frame(elapsed);
+        ASSERT_EQ(scene.GetStep(), 7);
     }
 
     struct LoadingCall {
@@ -132,6 +151,7 @@ protected:
     CurrentDirectoryGuard cwd;
     ScopedEnv headless{"QUOR_HEADLESS", "1"};
     std::vector<FmodPlayRecord> played;
+    const FSOUND_SAMPLE* logoSamples[2] = {nullptr, nullptr};
     DWORD savedVolume = 0;
     DWORD start = 100000;
     CIntroScene scene;
@@ -140,7 +160,7 @@ protected:
 TEST_F(IntroStepsTest, TheLogosFollowTheirTimelineAndLoadingBeginsAfter9200Milliseconds)
 {
     WriteLogoPackage();
-    ASSERT_EQ(scene.LoadLogo(), 1);
+    LoadLogo();
 
     // elapsed -> step after the frame, and the fade it left running (0 in, 1 out).
     struct Row {
@@ -194,7 +214,7 @@ TEST_F(IntroStepsTest, TheLogosFollowTheirTimelineAndLoadingBeginsAfter9200Milli
 TEST_F(IntroStepsTest, TheSecondLogoSoundWaitsFor5300Milliseconds)
 {
     WriteLogoPackage();
-    ASSERT_EQ(scene.LoadLogo(), 1);
+    LoadLogo();
     for (DWORD elapsed : {0u, 3000u, 4600u, 5299u})
         Frame(elapsed);
     EXPECT_EQ(HeardSounds(), (std::vector<int>{50001214}));
@@ -264,8 +284,7 @@ TEST_F(IntroStepsTest, AFailedLoadingStepShowsItsBoxThenTheGeneralOneAndQuits)
         return IDOK;
     });
     g_pfnIntroLoadingHook = [](int) -> const char* { return "Failed to load QPK files"; };
-    Frame(9200);
-    ASSERT_EQ(scene.GetStep(), 7);
+    RunToLoading();
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != 0) {}
     g_testNow = start + 9233;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -40,10 +39,13 @@ std::set<int> DeclaredFrameIds()
     std::stringstream text;
     text << in.rdbuf();
     std::set<int> ids;
-    std::regex const declaration(R"(constexpr int WND_\w+ = (\d+);)");
-    std::string const body = text.str();
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), declaration); it != std::sregex_iterator(); ++it) {
-        int const id = std::stoi((*it)[1]);
+    std::string line;
+    while (std::getline(text, line)) {
+        std::size_t const name = line.find("constexpr int WND_");
+        std::size_t const equals = line.find(" = ");
+        if (name == std::string::npos || equals == std::string::npos)
+            continue;
+        int const id = std::stoi(line.substr(equals + 3));
         if (id < 10001)
             ids.insert(id);
     }
@@ -207,8 +209,9 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
     for (std::uint32_t id : named)
         EXPECT_NE(QuorPak::GetTexture(static_cast<int>(id), 0), nullptr) << "texture " << id;
     for (const QuorTools::DemoResource& row : QuorTools::DemoResources()) {
-        if (row.kind == QuorTools::DemoResourceKind::Sound)
+        if (row.kind == QuorTools::DemoResourceKind::Sound) {
             EXPECT_NE(QuorPak::GetSound(static_cast<int>(row.id), 0), nullptr) << "sound " << row.id;
+        }
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
