@@ -152,6 +152,8 @@ int CSKY::Init()
 
 bool CSKY::Load()
 {
+    // The sun and glow images (the last four) are loaded but not drawn: the squares they were
+    // drawn on had vertices that fit none of the formats set for them, and showed nothing useful.
     for (int i = 0; i < kTextureCount; ++i) {
         m_pTextures[i] = QuorPak::GetTexture(kTextureIds[i], 1);
     }
@@ -207,7 +209,8 @@ int CSKY::Render()
     d->SetRenderState(D3DRS_ALPHAREF, kSkyAlphaRef);
     d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
 
-    // 3. The dome, fogged with whatever fog the last terrain pass left.
+    // 3. The dome. kept: fogged with whatever fog states the last terrain pass left; before any
+    // terrain pass (both fog modes none) it shows the fog colour.
     const D3DMATRIX sky = ToD3D(m_matSky);
     if (!m_DomeVertices.empty() && !m_DomeIndices.empty()) {
         d->SetTransform(D3DTS_WORLD, &sky);
