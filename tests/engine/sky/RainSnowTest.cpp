@@ -214,7 +214,7 @@ TEST_F(Weather, EndTapersRainOffBySevenSecondsSplashesByFour)
     EXPECT_LE(updates, 14) << "a drop falls for at most 14 updates";
     EXPECT_EQ(m_weather.m_dwClock, 17029u);
     EXPECT_EQ(m_weather.Particles().LiveCount(), 0u);
-    // Splashes still alive stay listed but nothing is drawn; the next Start takes them back.
+    // Over: nothing is drawn or updated, and the next Start begins from full pools.
     m_device.ClearCalls();
     m_weather.Render();
     EXPECT_EQ(m_device.Count(D3DCall::DrawIndexedPrimitive), 0u);
