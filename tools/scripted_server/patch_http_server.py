@@ -18,7 +18,8 @@ import threading
 import time
 import urllib.parse
 
-PIECE = 1024
+PIECE = 1024  # while throttled; unthrottled answers go out in large writes
+LARGE_PIECE = 65536
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -50,9 +51,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         limit = len(data) if options.stall_after is None else min(options.stall_after, len(data))
         sent = 0
+        piece_size = PIECE if options.throttle else LARGE_PIECE
         try:
             while sent < limit:
-                piece = data[sent:min(sent + PIECE, limit)]
+                piece = data[sent:min(sent + piece_size, limit)]
                 self.wfile.write(piece)
                 self.wfile.flush()
                 sent += len(piece)
