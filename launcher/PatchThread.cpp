@@ -334,7 +334,7 @@ void PatchRun::DeleteTempFile(const sPatchFileInfo& entry)
     const std::string resolved = ResolvePath(path);
     if (DeleteFileA(path.c_str()))
         ForgetCreated(resolved);
-    else
+    else if (Proceed())
         m_View.ShowMessage(kCannotDelete);
 }
 
