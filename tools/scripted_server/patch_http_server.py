@@ -6,7 +6,8 @@ and stops by itself after --timeout seconds. Options shape the answers:
     --throttle BYTES   send at most this many bytes a second (in small pieces)
     --no-length        answer without a Content-Length header (the body ends with the connection)
     --stall-after N    send the headers and N bytes of the body, then nothing more
-A missing file gets a 404 page with a Content-Length.
+A missing file gets a 404 page with a Content-Length. "/redirect/N/PATH" answers with a redirect
+to "/redirect/N-1/PATH", and "/redirect/0/PATH" to "/PATH".
 """
 
 import argparse
@@ -34,6 +35,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with self.server.log_lock:
             with open(options.log, "a", encoding="latin-1") as log:
                 log.write("GET %s %s\n" % (self.path, agent))
+        if self.redirect():
+            return
         relative = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path, encoding="latin-1").lstrip("/")
         path = os.path.normpath(os.path.join(options.root, relative))
         if not path.startswith(os.path.abspath(options.root) + os.sep) or not os.path.isfile(path):
@@ -64,6 +67,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 time.sleep(options.timeout)
         except (BrokenPipeError, ConnectionResetError):
             pass
+
+
+    def redirect(self):
+        parts = self.path.split("/", 3)
+        if len(parts) == 4 and parts[1] == "redirect" and parts[2].isdigit():
+            left = int(parts[2])
+            target = "/" + parts[3] if left == 0 else "/redirect/%d/%s" % (left - 1, parts[3])
+        else:
+            return False
+        self.send_response(302)
+        self.send_header("Location", target)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+        return True
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):

@@ -143,6 +143,33 @@ TEST_F(WinInet, HttpAnswersWithoutLengthAndErrorPages)
     }
 }
 
+TEST_F(WinInet, RedirectsAreFollowedAtMostTenTimes)
+{
+    download::Server server("patch_http_server.py", root_, {});
+    ASSERT_GT(server.Port(), 0);
+    struct Case {
+        const char* path;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"redirect/9/sub/data.bin", true}, // ten redirects
+        {"redirect/10/sub/data.bin", false}, // eleven
+    };
+    Handle session(InternetOpenA("GO!", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    Handle connection(InternetConnectA(session.h, "127.0.0.1", static_cast<INTERNET_PORT>(server.Port()), nullptr,
+                                       nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Handle request(HttpOpenRequestA(connection.h, "GET", c.path, nullptr, nullptr, nullptr, 0, 0));
+        EXPECT_EQ(HttpSendRequestA(request.h, nullptr, 0, nullptr, 0) != FALSE, c.sent);
+        if (c.sent) {
+            std::vector<char> body;
+            ASSERT_TRUE(ReadAll(request.h, body, true));
+            EXPECT_EQ(body, file_);
+        }
+    }
+}
+
 TEST_F(WinInet, FtpLooksUpOpensAndReadsByTheWholePath)
 {
     download::Server server("patch_ftp_server.py", root_, download::FtpLogin());
