@@ -25,6 +25,7 @@ LARGE_PIECE = 65536
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    disable_nagle_algorithm = True  # no 40 ms wait on the last small piece of each answer
 
     def log_message(self, format, *args):  # noqa: A002 - the base class's name
         pass
