@@ -39,8 +39,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.redirect():
             return
         relative = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path, encoding="latin-1").lstrip("/")
-        path = os.path.normpath(os.path.join(options.root, relative))
-        if not path.startswith(os.path.abspath(options.root) + os.sep) or not os.path.isfile(path):
+        root = os.path.abspath(options.root)
+        path = os.path.normpath(os.path.join(root, relative))
+        if not path.startswith(root + os.sep) or not os.path.isfile(path):
             self.send_error(404, "Not Found")
             return
         with open(path, "rb") as f:
