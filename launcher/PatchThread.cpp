@@ -264,6 +264,7 @@ Outcome PatchRun::Download(int index, sPatchFileInfo& entry)
     InternetHandle file;
     long size = -1;
     if (http) {
+        // kept: the status is not checked; an error page fails the CRC check later
         request.Reset(HttpOpenRequestA(m_Connection.handle, "GET", remote.c_str(), nullptr, nullptr, nullptr, 0, 0));
         char length[512] = {};
         DWORD lengthSize = sizeof length;

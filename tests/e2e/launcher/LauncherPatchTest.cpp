@@ -29,6 +29,14 @@ constexpr const char* kClickClose = "+200 WM_MOUSEMOVE 0 0x00100290\n"
                                     "+50 WM_LBUTTONDOWN 1 0x00100290\n"
                                     "+50 WM_LBUTTONUP 0 0x00100290\n";
 
+// Where a person finds the captured dialog.
+fs::path Artefacts()
+{
+    const fs::path folder = fs::path(QUOR_BINARY_DIR) / "e2e-artefacts";
+    fs::create_directories(folder);
+    return folder;
+}
+
 std::vector<std::uint8_t> Bytes(std::size_t size)
 {
     std::vector<std::uint8_t> out(size);
@@ -86,11 +94,11 @@ protected:
         errPath_ = (dir_.Path() / "stderr.txt").string();
         return std::make_unique<ChildProcess>(
             kLauncher, std::vector<std::string>{"|a|b|77|x"},
-            std::vector<std::string>{"QUOR_REGISTRY=" + Registry().string(), "QUOR_HEADLESS=1",
-                                     "QUOR_LOCK_DIR=" + dir_.Path().string(),
-                                     "QUOR_LAUNCHER_PORT=" + std::to_string(launcherPort),
-                                     "QUOR_PATCH_HTTP_PORT=" + std::to_string(downloadPort),
-                                     "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1", "QUOR_INPUT_SCRIPT=" + script_},
+            std::vector<std::string>{
+                "QUOR_REGISTRY=" + Registry().string(), "QUOR_HEADLESS=1", "QUOR_LOCK_DIR=" + dir_.Path().string(),
+                "QUOR_LAUNCHER_PORT=" + std::to_string(launcherPort),
+                "QUOR_PATCH_HTTP_PORT=" + std::to_string(downloadPort), "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1",
+                "QUOR_INPUT_SCRIPT=" + script_, "QUOR_CAPTURE_DIR=" + Artefacts().string()},
             errPath_);
     }
 
@@ -126,7 +134,9 @@ TEST_F(LauncherPatch, CloseDuringTheDownloadAsksAndNoLetsItFinish)
     auto launcher = Start(launcherServer.Port(), downloads.Port());
     ASSERT_TRUE(launcher->Started());
     ASSERT_TRUE(WaitForDownload(downloads));
-    Append(std::string("+0 answer IDNO\n") + kClickClose + "wait enabled 1002 30000\n" + kClickClose);
+    // The capture shows the bars and labels of a download under way.
+    Append(std::string("+300 capture launcher-patching\n+0 answer IDNO\n") + kClickClose +
+           "wait enabled 1002 30000\n+200 capture launcher-patched\n" + kClickClose);
     ASSERT_TRUE(launcher->Wait(60s).has_value()) << "Quor did not end";
     const std::string err = ReadText(errPath_);
     EXPECT_NE(err.find("Downloading...\nCancel?"), std::string::npos) << err;
@@ -135,6 +145,7 @@ TEST_F(LauncherPatch, CloseDuringTheDownloadAsksAndNoLetsItFinish)
     EXPECT_EQ(ReadText(install_ / "readme.txt"), "unpacked");
     EXPECT_FALSE(fs::exists(install_ / "temp"));
     EXPECT_NE(ReadText(Registry()).find("Version=dword:6"), std::string::npos) << ReadText(Registry());
+    EXPECT_TRUE(fs::exists(Artefacts() / "launcher-patching.png")) << err;
 }
 
 TEST_F(LauncherPatch, CloseDuringTheDownloadWithYesLeavesTheInstallationAsItWas)
