@@ -409,6 +409,45 @@ std::vector<PatchCase> Cases()
                                  << name;
                          }
                      }});
+    cases.push_back(
+        {"a new launcher is checked, then staged beside the running one",
+         kBoth,
+         {File("Quor.exe", 9, "", BytesOf("#!/bin/sh\necho new\n"))},
+         {},
+         [](const fs::path& install) { ASSERT_TRUE(WriteFileBytes((install / "Quor.exe").string(), "installed", 9)); },
+         {"send done"},
+         [](const fs::path& install, const RecordingView&, const std::string&) {
+             EXPECT_EQ(g_bSelfUpdate.load(), 1);
+             EXPECT_EQ(g_strSelfUpdateFile, kStagedLauncherName);
+             EXPECT_EQ(ReadText(install / kStagedLauncherName), "#!/bin/sh\necho new\n");
+             EXPECT_EQ(fs::status(install / kStagedLauncherName).permissions() & fs::perms::all,
+                       fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec);
+             // The file of the server's name in the installation is not touched.
+             EXPECT_EQ(ReadText(install / "Quor.exe"), "installed");
+             EXPECT_FALSE(fs::exists(install / "temp"));
+         }});
+    cases.push_back({"a local file that cannot be made is a failed download",
+                     kHttp,
+                     {File("a.bin", 1, "", BytesOf("a"))},
+                     {},
+                     [](const fs::path& install) { ASSERT_TRUE(WriteFileBytes((install / "temp").string(), "", 0)); },
+                     {std::string("box ") + kDownloadError, "send error"},
+                     [](const fs::path& install, const RecordingView&, const std::string&) {
+                         EXPECT_FALSE(fs::exists(install / "a.bin"));
+                     }});
+    cases.push_back({"a failed copy stops the install; what was installed stays",
+                     kHttp,
+                     {File("first.bin", 1, "", BytesOf("first")), File("second.bin", 1, "", BytesOf("second"))},
+                     {},
+                     [](const fs::path& install) { fs::create_directories(install / "second.bin"); },
+                     {std::string("box ") + kPatchError, "send error"},
+                     [](const fs::path& install, const RecordingView&, const std::string&) {
+                         EXPECT_EQ(ReadText(install / "first.bin"), "first");
+                         EXPECT_TRUE(fs::is_directory(install / "second.bin"));
+                         for (const auto& item : fs::directory_iterator(install))
+                             EXPECT_EQ(item.path().filename().string().find(".part"), std::string::npos);
+                     }});
     return cases;
 }
 
