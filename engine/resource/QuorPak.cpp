@@ -230,7 +230,7 @@ void Res_PakEntry::Unload()
     bLoaded = false;
 }
 
-int InitializeQuorPak(const char** names, unsigned long count)
+int InitializeQuorPak(const char** names, DWORD count)
 {
     // mended: a second call while packages are indexed starts from an empty index
     if (!g_PakFiles.empty() || g_PakIndex.Size() != 0) {
@@ -240,7 +240,7 @@ int InitializeQuorPak(const char** names, unsigned long count)
     std::size_t slot = 0;
     std::vector<sPakRecord> records;
     try {
-        for (unsigned long i = 0; i < count; ++i) {
+        for (DWORD i = 0; i < count; ++i) {
             ReadPackage(names != nullptr ? names[i] : nullptr, slot, records);
             g_PakSlotsUsed = slot;
         }
