@@ -16,11 +16,15 @@
 
 namespace d3dx9_detail {
 
-// Every buffer stb_image allocates starts zeroed, so that what a damaged file leaves unwritten
-// reaches a texture as zeros, never as bytes the heap held before.
+// Every buffer stb_image allocates while decoding starts zeroed, so that what a damaged file
+// leaves unwritten reaches a texture as zeros, never as bytes the heap held before. Reading only
+// a file's size makes no buffer a texture sees, yet its format probes allocate the JPEG decoder's
+// 18 KiB state for every file: zeroing that cost more than decoding a small image.
+thread_local bool t_stbZeroAllocations = true;
+
 void* StbZeroedAlloc(std::size_t size)
 {
-    return std::calloc(1, size);
+    return t_stbZeroAllocations ? std::calloc(1, size) : std::malloc(size);
 }
 
 void* StbZeroedRealloc(void* block, std::size_t oldSize, std::size_t newSize)
@@ -382,7 +386,8 @@ ReadFailure PngStreamInflates(Bytes file)
     if (inflateInit(&stream) != Z_OK) {
         return ReadFailure::IoError;
     }
-    std::array<Bytef, 16384> sink{};
+    // Only written to, never read: zero-filling 16 KiB per check cost more than the inflating.
+    std::array<Bytef, 16384> sink;
     int status = Z_OK;
     std::uint32_t length = 0;
     std::span<const std::uint8_t> type;
@@ -436,8 +441,10 @@ ReadFailure DescribeStbImage(Bytes file, ImageDescription& description)
     int width = 0;
     int height = 0;
     int components = 0;
-    if (stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &components) == 0 ||
-        width <= 0 || height <= 0) {
+    d3dx9_detail::t_stbZeroAllocations = false;
+    const int known = stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &components);
+    d3dx9_detail::t_stbZeroAllocations = true;
+    if (known == 0 || width <= 0 || height <= 0) {
         return ReadFailure::Unsupported;
     }
     if (static_cast<std::uint32_t>(width) > kMaxImageSide || static_cast<std::uint32_t>(height) > kMaxImageSide) {
@@ -522,21 +529,22 @@ bool DescribeImage(Bytes file, ImageDescription& description)
 
 bool DecodeImage(Bytes file, ImageDescription& description, ArgbImage& image)
 {
+    return DescribeImage(file, description) && DecodeDescribedImage(file, description, image);
+}
+
+bool DecodeDescribedImage(Bytes file, const ImageDescription& description, ArgbImage& image)
+{
     if (IsDds(file)) {
         DdsImage dds;
-        if (!DescribeDds(file, dds, description)) {
+        ImageDescription again;
+        if (!DescribeDds(file, dds, again)) {
             return false;
         }
         DecodeDdsLevel(dds.format, dds.levels.front(), image);
         return true;
     }
     if (d3dx9_detail::IsRleBmp(file)) {
-        description = {};
-        return Accepted(d3dx9_detail::DescribeRleBmp(file, description)) &&
-               Accepted(d3dx9_detail::DecodeRleBmp(file, image));
-    }
-    if (!Accepted(DescribeStbImage(file, description))) {
-        return false;
+        return Accepted(d3dx9_detail::DecodeRleBmp(file, image));
     }
     int width = 0;
     int height = 0;
