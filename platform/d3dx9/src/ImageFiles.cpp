@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #define ZLIB_CONST
 #include <zlib.h>
@@ -374,18 +375,61 @@ ReadFailure BmpDataCoversPicture(Bytes file)
     return ReadFailure::None;
 }
 
+// A texture is made from a file whose size was asked for just before: the same bytes come to
+// the stream check twice in a row. The last file that passed is kept, byte for byte, up to
+// this size, and an identical file passes without inflating it again.
+constexpr std::size_t kRememberedPngBytes = 256 * 1024;
+thread_local std::vector<std::uint8_t> t_lastInflatedPng;
+
+ReadFailure InflatePngStream(Bytes file);
+
 // stb_image's inflate copies from before its output with the distance codes deflate leaves
 // undefined and reads a stream cut short as zeros: zlib checks the PNG's stream first.
 ReadFailure PngStreamInflates(Bytes file)
+{
+    if (!t_lastInflatedPng.empty() && t_lastInflatedPng.size() == file.size() &&
+        std::memcmp(t_lastInflatedPng.data(), file.data(), file.size()) == 0) {
+        return ReadFailure::None;
+    }
+    const ReadFailure failure = InflatePngStream(file);
+    if (failure == ReadFailure::None && file.size() <= kRememberedPngBytes) {
+        t_lastInflatedPng.assign(file.begin(), file.end());
+    }
+    return failure;
+}
+
+// One inflater per thread, reset for each stream: zlib's state and window are made once.
+class ReusedInflater {
+public:
+    ReusedInflater() : m_ready(inflateInit(&m_stream) == Z_OK) {}
+    ~ReusedInflater()
+    {
+        if (m_ready) {
+            inflateEnd(&m_stream);
+        }
+    }
+    ReusedInflater(const ReusedInflater&) = delete;
+    ReusedInflater& operator=(const ReusedInflater&) = delete;
+
+    z_stream* Fresh() { return m_ready && inflateReset(&m_stream) == Z_OK ? &m_stream : nullptr; }
+
+private:
+    z_stream m_stream{};
+    bool m_ready;
+};
+
+ReadFailure InflatePngStream(Bytes file)
 {
     ByteReader reader(file);
     if (!reader.Seek(8)) {
         return ReadFailure::Truncated;
     }
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
+    static thread_local ReusedInflater inflater;
+    z_stream* const fresh = inflater.Fresh();
+    if (fresh == nullptr) {
         return ReadFailure::IoError;
     }
+    z_stream& stream = *fresh;
     // Only written to, never read: zero-filling 16 KiB per check cost more than the inflating.
     std::array<Bytef, 16384> sink;
     int status = Z_OK;
@@ -425,7 +469,6 @@ ReadFailure PngStreamInflates(Bytes file)
             break;
         }
     }
-    inflateEnd(&stream);
     return status == Z_STREAM_END ? ReadFailure::None : ReadFailure::BadData;
 }
 
