@@ -603,10 +603,20 @@ bool DecodeDescribedImage(Bytes file, const ImageDescription& description, ArgbI
     const stbi_uc* in = decoded.pixels;
     if constexpr (std::endian::native == std::endian::little) {
         // R, G, B, A bytes read as one word are 0xAABBGGRR: swapping red and blue gives ARGB,
-        // a loop the compiler runs several pixels at a time.
+        // two pixels to a 64-bit word (the compiler does not vectorise the loop by itself).
         std::uint32_t* out = image.pixels.data();
         const std::size_t count = image.pixels.size();
-        for (std::size_t i = 0; i < count; ++i) {
+        constexpr std::uint64_t kAlphaGreen = 0xFF00FF00FF00FF00ULL;
+        constexpr std::uint64_t kLowBytes = 0x000000FF000000FFULL;
+        const std::uint64_t opaquePair = (std::uint64_t{opaque} << 32) | opaque;
+        std::size_t i = 0;
+        for (; i + 2 <= count; i += 2) {
+            std::uint64_t pair;
+            std::memcpy(&pair, in + i * 4, 8);
+            pair = (pair & kAlphaGreen) | ((pair >> 16) & kLowBytes) | ((pair & kLowBytes) << 16) | opaquePair;
+            std::memcpy(out + i, &pair, 8);
+        }
+        for (; i < count; ++i) {
             std::uint32_t abgr;
             std::memcpy(&abgr, in + i * 4, 4);
             out[i] = (abgr & 0xFF00FF00u) | ((abgr >> 16) & 0xFFu) | ((abgr & 0xFFu) << 16) | opaque;
