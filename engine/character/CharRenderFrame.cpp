@@ -188,8 +188,8 @@ bool CCharRender::RegisterSound(int slot)
         return false;
     }
     const Vector3 position = m_pOwnerTM != nullptr ? TranslationOf(*m_pOwnerTM) : Vector3{};
-    long volume = 0;
-    long pan = 0;
+    LONG volume = 0;
+    LONG pan = 0;
     camera->GetSoundEffectVolume(position, &volume, &pan);
     return camera->RegSoundEffect(position, pan, m_pSounds[slot]) != 0;
 }

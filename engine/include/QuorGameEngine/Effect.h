@@ -232,7 +232,7 @@ public:
     // is refused (nothing allocated).
     bool LoadEffect(std::FILE* file, bool loadResources);
     // Null when the id is not registered.
-    _EFFECT* GetEffect(unsigned long id);
+    _EFFECT* GetEffect(DWORD id);
     // The effect read last; null when that record was refused or its id was taken.
     _EFFECT* GetCurEffect() { return m_pCurEffect; }
 
