@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,10 +14,13 @@
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/CharRender.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
+#include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/QuorGameEngine.h"
+#include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
 #include "QuorGameEngine/Trigger.h"
 #include "d3d9/D3D9.h"
+#include "writers/ClientInstallWriter.h"
 #include "writers/SoundPakWriter.h"
 
 using namespace QuorGameEngine;
@@ -498,6 +502,36 @@ TEST_F(CharRenderTest, SpecularStageIsSetForTheDrawsAndResetAfter)
     EXPECT_EQ(drawsWhileSet, 2u);
 }
 
+TEST_F(CharRenderTest, TheDemoInstallationHoldsTheSpecularTexture)
+{
+    ClientInstallDesc layout;
+    layout.installDir = m_dir.Str() + "/install";
+    layout.settingsPath = m_dir.Str() + "/registry.ini";
+    std::filesystem::create_directories(layout.installDir);
+    ASSERT_TRUE(WriteClientInstallation(layout));
+    const std::string package = layout.installDir + "/character/special.qpk";
+    const char* names[] = {package.c_str()};
+    const WORD savedQuality = g_EngineInfo.wTextureQuality;
+    g_EngineInfo.wTextureQuality = 4;
+    ASSERT_EQ(QuorPak::InitializeQuorPak(names, 1), 1);
+    CCharRender r;
+    Start(r);
+    r.EnableSpecularEffect();
+    m_device.ClearCalls();
+    ASSERT_EQ(r.Render(false), 1);
+    const void* specular = nullptr;
+    for (const RecordedCall& call : m_device.Calls()) {
+        if (call.call == D3DCall::SetTexture && call.args[0] == 1) {
+            specular = call.object;
+        }
+    }
+    EXPECT_NE(specular, nullptr);
+    EXPECT_EQ(specular, QuorPak::GetTexture(static_cast<int>(kInstalledSpecularTextureId), 0));
+    r.Clear();
+    QuorPak::UninitializeQuorPak();
+    g_EngineInfo.wTextureQuality = savedQuality;
+}
+
 TEST_F(CharRenderTest, GlowDrawsFourPassesAndLeavesLightOneAsItWas)
 {
     D3DMATRIX projection{};
@@ -557,6 +591,7 @@ TEST_F(CharRenderTest, GlowWithACameraScalesWithDepthAboutTheAnchor)
     // The anchor is bone 0's translation (a skinned part 0 with bone animation): its view-space
     // depth z gives d = 1 + 0.2 (z - near) / (far - near), and pass i scales the projection by
     // (1 + 0.005 i) d about the anchor moved into view space with z = 0.
+    BuildSinTable();
     CCamera camera;
     camera.SetView({0, 0, -100}, {0, 0, 0}, {0, 1, 0});
     camera.SetProjection(1.0f, 0.75f, 1.0f, 1000.0f);
