@@ -30,9 +30,3 @@ int DeletePatchTempFiles()
     // TODO(patch): remove the downloaded files of an unfinished patch.
     return 1;
 }
-
-int CheckInstalledFiles()
-{
-    // TODO(file-check): compare the installed files with the check lists.
-    return 1;
-}
