@@ -1,5 +1,6 @@
 #include "LauncherDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -49,20 +50,36 @@ void RegisterLauncherDialogTemplate()
     layout.pointSize = 9;
     layout.style = WS_POPUP; // no caption
     layout.iconId = IDI_LAUNCHER_ICON;
-    layout.controls = {
-        {IDC_PROGRESS_FILE, "msctls_progress32", "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1},
-        {IDC_PROGRESS_TOTAL, "msctls_progress32", "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1},
-        {IDC_PERCENT_FILE, "Static", "", kLabel, 0, 0, 1, 1},
-        {IDC_PERCENT_TOTAL, "Static", "", kLabel, 0, 0, 1, 1},
-        {IDC_VERSION, "Static", "", kLabel, 0, 0, 1, 1},
-        {IDC_GAME_START, "Button", "Game Start", kButton | WS_DISABLED, 0, 0, 1, 1},
-        {IDC_UPDATE_MORE, "Button", "Update More", kButton, 0, 0, 1, 1},
-        {IDC_OPTION, "Button", "Option", kButton, 0, 0, 1, 1},
-        {IDC_CLOSE, "Button", "Close", kButton, 0, 0, 1, 1},
-        {IDC_LOGO, "Button", "Quor", kButton, 0, 0, 1, 1},
-        {IDC_NOTICE_PAGE, "Static", "", kLabel | SS_NOTIFY, 0, 0, 1, 1},
-        {IDC_NOTICE_BANNER, "Static", "", kLabel | SS_NOTIFY, 0, 0, 1, 1},
+    // The template holds each control near its place (dialog units of Arial 9 over the skin's
+    // 700 by 420 pixels), so that a dialog whose set-up stopped early still has a Close button;
+    // OnInitDialog then moves each one to its exact pixels.
+    const struct {
+        int id;
+        const char* className;
+        const char* text;
+        DWORD style;
+    } controls[] = {
+        {IDC_PROGRESS_FILE, "msctls_progress32", "", WS_CHILD | WS_VISIBLE},
+        {IDC_PROGRESS_TOTAL, "msctls_progress32", "", WS_CHILD | WS_VISIBLE},
+        {IDC_PERCENT_FILE, "Static", "", kLabel},
+        {IDC_PERCENT_TOTAL, "Static", "", kLabel},
+        {IDC_VERSION, "Static", "", kLabel},
+        {IDC_GAME_START, "Button", "Game Start", kButton | WS_DISABLED},
+        {IDC_UPDATE_MORE, "Button", "Update More", kButton},
+        {IDC_OPTION, "Button", "Option", kButton},
+        {IDC_CLOSE, "Button", "Close", kButton},
+        {IDC_LOGO, "Button", "Quor", kButton},
+        {IDC_NOTICE_PAGE, "Static", "", kLabel | SS_NOTIFY},
+        {IDC_NOTICE_BANNER, "Static", "", kLabel | SS_NOTIFY},
     };
+    for (const auto& control : controls) {
+        for (const ControlPlace& place : kPlaces) {
+            if (place.id == control.id)
+                layout.controls.push_back({control.id, control.className, control.text, control.style,
+                                           place.x * 421 / 700, place.y * 281 / 420, place.width * 421 / 700,
+                                           std::max(1, place.height * 281 / 420)});
+        }
+    }
     AfxRegisterDialogTemplate(IDD_LAUNCHER_DIALOG, layout);
 }
 
