@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "LauncherData.h"
 #include "win32/Files.h"
@@ -100,16 +102,22 @@ struct MeasuredFile {
     std::uint32_t size;
 };
 
-bool SameNameIgnoringCase(const char* a, const std::string& b)
+std::string FoldCase(std::string_view name)
 {
-    std::size_t i = 0;
-    for (; a[i] != '\0' && i < b.size(); ++i) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
-            return false;
+    std::string folded(name);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + ('a' - 'A'));
     }
-    return a[i] == '\0' && i == b.size();
+    return folded;
 }
+
+// The entries of one name (compared without regard to case), in list order; those before
+// `first` were matched and leave the list.
+struct SameName {
+    std::vector<std::size_t> entries;
+    std::size_t first = 0;
+};
 
 } // namespace
 
@@ -164,16 +172,29 @@ int CheckInstalledFiles()
         FindClose(find);
     }
 
+    // Each measured file against the first entry of its name: found through an index by name
+    // rather than a walk of the list, and matched entries dropped together at the end; the
+    // outcome is the walk's.
+    std::unordered_map<std::string, SameName> byName;
+    for (std::size_t i = 0; i < g_FileCheckList.size(); ++i)
+        byName[FoldCase(g_FileCheckList[i]->szFileName)].entries.push_back(i);
+    std::vector<char> matched(g_FileCheckList.size(), 0);
     for (const MeasuredFile& file : measured) {
-        for (auto it = g_FileCheckList.begin(); it != g_FileCheckList.end(); ++it) {
-            if (!SameNameIgnoringCase((*it)->szFileName, file.name))
-                continue;
-            if (static_cast<std::uint32_t>((*it)->nSize) == file.size)
-                g_FileCheckList.erase(it);
-            else
-                (*it)->byState = FILECHECK_BAD_SIZE;
-            break;
-        }
+        auto found = byName.find(FoldCase(file.name));
+        if (found == byName.end() || found->second.first == found->second.entries.size())
+            continue; // not listed, or every entry of the name already matched
+        SameName& same = found->second;
+        sFileCheckEntry& entry = *g_FileCheckList[same.entries[same.first]];
+        if (static_cast<std::uint32_t>(entry.nSize) == file.size)
+            matched[same.entries[same.first++]] = 1;
+        else
+            entry.byState = FILECHECK_BAD_SIZE;
     }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < g_FileCheckList.size(); ++i) {
+        if (!matched[i])
+            g_FileCheckList[kept++] = std::move(g_FileCheckList[i]);
+    }
+    g_FileCheckList.resize(kept);
     return g_FileCheckList.empty() ? FILECHECK_RESULT_OK : FILECHECK_RESULT_BAD;
 }
