@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Builds the default preset, makes the demo installation, starts the scripted launcher server
 # on loopback port 8500 with a demo exchange, and the launcher against it: Game Start enables
-# once the exchange ends, and starts the client on the demo installation.
+# once the exchange ends, and starts the client on the demo installation. Option (the button)
+# changes the game options in the settings store $demo/registry.ini.
+# --bad-file leaves one installed file a byte longer than data2.dat says, so Game Start shows the
+# bad-file dialog first.
 set -euo pipefail
+bad_file=0
+if [ "${1:-}" = "--bad-file" ]; then
+  bad_file=1
+fi
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset default >/dev/null
@@ -11,7 +18,12 @@ demo=build/default/demo
 build/default/bin/make_demo_install "$demo" >/dev/null
 export QUOR_REGISTRY="$PWD/$demo/registry.ini"
 # The launcher starts QuorClient from the installation folder.
-ln -sf "$PWD/build/default/bin/QuorClient" "$demo/QuorClient"
+ln -sf "$PWD/build/default/bin/QuorClient" "$demo/install/QuorClient"
+if [ "$bad_file" = 1 ]; then
+  victim=$(find "$demo/install" -type f ! -iname 'data?.dat' | sort | head -n 1)
+  printf 'x' >>"$victim"
+  echo "made $victim a byte longer than its check list says"
+fi
 scenario="$demo/launcher-scenario.json"
 cat >"$scenario" <<'JSON'
 {"launcher": true, "steps": [

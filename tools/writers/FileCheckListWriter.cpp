@@ -10,12 +10,23 @@ namespace QuorTools {
 
 namespace {
 
-bool IsListName(const std::string& name)
+std::string Lower(std::string name)
 {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
+    std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return lower == "data1.dat" || lower == "data2.dat";
+    return name;
+}
+
+bool IsLeftOut(const std::string& name, const std::vector<std::string>& leftOut)
+{
+    const std::string lower = Lower(name);
+    if (lower == "data1.dat" || lower == "data2.dat")
+        return true;
+    for (const std::string& other : leftOut) {
+        if (Lower(other) == lower)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -35,14 +46,15 @@ bool WriteFileCheckLists(const std::string& installDir, const std::vector<std::s
            WriteFileBytes((folder / "data2.dat").string(), second.data(), second.size());
 }
 
-bool WriteFileCheckListsFromFolder(const std::string& installDir, ListLineEnd lineEnd)
+bool WriteFileCheckListsFromFolder(const std::string& installDir, ListLineEnd lineEnd,
+                                   const std::vector<std::string>& leftOut)
 {
     namespace fs = std::filesystem;
     std::error_code error;
     std::vector<fs::path> files;
     for (fs::recursive_directory_iterator it(installDir, error), end; !error && it != end; it.increment(error)) {
         if (it->is_regular_file() &&
-            !(it->path().parent_path() == fs::path(installDir) && IsListName(it->path().filename().string())))
+            !(it->path().parent_path() == fs::path(installDir) && IsLeftOut(it->path().filename().string(), leftOut)))
             files.push_back(it->path());
     }
     if (error)

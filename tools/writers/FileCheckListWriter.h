@@ -19,9 +19,11 @@ enum class ListLineEnd { Lf, CrLf };
 bool WriteFileCheckLists(const std::string& installDir, const std::vector<std::string>& patterns,
                          const std::vector<ExpectedFile>& expected, ListLineEnd lineEnd = ListLineEnd::Lf);
 
-// Measures every file below `installDir` (the lists themselves left out) and writes both lists:
-// one pattern "\<folder>\*.*" per folder that holds files ("\*.*" for the top), every file with
-// its size. Files in folders are listed in path order.
-bool WriteFileCheckListsFromFolder(const std::string& installDir, ListLineEnd lineEnd = ListLineEnd::Lf);
+// Measures every file below `installDir` (the lists themselves and the top-level files named in
+// `leftOut`, without regard to case, left out) and writes both lists: one pattern
+// "\<folder>\*.*" per folder that holds files ("\*.*" for the top), every file with its size.
+// Files in folders are listed in path order.
+bool WriteFileCheckListsFromFolder(const std::string& installDir, ListLineEnd lineEnd = ListLineEnd::Lf,
+                                   const std::vector<std::string>& leftOut = {});
 
 } // namespace QuorTools
