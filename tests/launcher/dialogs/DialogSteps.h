@@ -1,8 +1,11 @@
 // Runs a test's steps inside a dialog's modal loop: each step after the messages the one before
-// posted (and the messages those posted) were handled, then the dialog ends.
+// posted (and the messages those posted) were handled, then the dialog ends. Steps chain within
+// one pass of the loop unless a step asks for a pause.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "mfc/Afx.h"
@@ -18,7 +21,15 @@ inline constexpr WPARAM kTurnsBetweenSteps = 3;
 template<typename Dialog> class StepRunner : public Dialog {
 public:
     using Dialog::Dialog;
+    ~StepRunner() override
+    {
+        if (m_timer.joinable())
+            m_timer.join();
+    }
     std::vector<std::function<void(StepRunner&)>> steps;
+    // Set by a step: the next one runs after this many milliseconds of the dialog's own passes
+    // (tips due meanwhile show), not within the same pass.
+    DWORD pauseMs = 0;
 
     BOOL OnInitDialog() override
     {
@@ -37,7 +48,17 @@ public:
         }
         if (m_next < steps.size()) {
             steps[m_next++](*this);
-            this->PostMessage(kNextStep, kTurnsBetweenSteps);
+            if (pauseMs > 0) {
+                if (m_timer.joinable())
+                    m_timer.join();
+                m_timer = std::thread([window = this->m_hWnd, ms = pauseMs] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                    ::PostMessageA(window, kNextStep, kTurnsBetweenSteps, 0);
+                });
+                pauseMs = 0;
+            } else {
+                this->PostMessage(kNextStep, kTurnsBetweenSteps);
+            }
         } else {
             this->EndDialog(IDOK);
         }
@@ -46,6 +67,7 @@ public:
 
 private:
     std::size_t m_next = 0;
+    std::thread m_timer;
 };
 
 // The skin's images as the program's resources, as the build compiles them into Quor.

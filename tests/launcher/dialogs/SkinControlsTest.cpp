@@ -390,6 +390,36 @@ TEST(SkinButton, ThePushedStateFollowsTheCursorWhileTheButtonHoldsTheMouse)
     EXPECT_EQ(clicks, std::vector<int>{kPush});
 }
 
+TEST(SkinButton, ItsTooltipShowsAfterTheCursorRestsAndGoesWithAClick)
+{
+    std::vector<bool> shown;
+    std::string text;
+    Runner dialog;
+    dialog.steps = {
+        [&](Runner& self) {
+            self.push.ToolTip().SetDelayTime(20);
+            PostMouse(self, WM_MOUSEMOVE, 150, 250);
+        },
+        [&](Runner& self) {
+            shown.push_back(self.push.ToolTip().IsTipShown());
+            const CPoint centre = PlaceOf(self, kPush).CenterPoint();
+            PostMouse(self, WM_MOUSEMOVE, centre.x, centre.y);
+            self.pauseMs = 100; // the tip is due 20 ms after the cursor came to rest
+        },
+        [&](Runner& self) {
+            shown.push_back(self.push.ToolTip().IsTipShown());
+            text = self.push.ToolTip().ShownText();
+            const CPoint centre = PlaceOf(self, kPush).CenterPoint();
+            PostMouse(self, WM_LBUTTONDOWN, centre.x, centre.y);
+            PostMouse(self, WM_LBUTTONUP, centre.x, centre.y);
+        },
+        [&](Runner& self) { shown.push_back(self.push.ToolTip().IsTipShown()); },
+    };
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(text, "Push it");
+}
+
 TEST(SkinButton, RadioAndCheckKinds)
 {
     struct Seen {
