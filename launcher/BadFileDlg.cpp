@@ -1,6 +1,7 @@
 #include "BadFileDlg.h"
 
 #include <cstdio>
+#include <string>
 
 #include "FileCheck.h"
 
@@ -31,7 +32,7 @@ void RegisterBadFileDialogTemplate()
     layout.pointSize = 8;
     layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     layout.controls = {
-        {IDC_STATIC, "Static", "154", WS_CHILD | WS_VISIBLE | SS_ICON, 10, 10, 21, 20},
+        {IDC_STATIC, "Static", std::to_string(kIconId), WS_CHILD | WS_VISIBLE | SS_ICON, 10, 10, 21, 20},
         {IDC_STATIC, "Static",
          "The file you have installed is different from the latest version.\n Reinstall  in order to play the game.",
          kText, 40, 10, 285, 24},

@@ -80,6 +80,17 @@ TEST_F(LauncherRun, EscapeEnterAndCloseRequestDoNothingCloseEnds)
                                 {"|a|b|77|x"});
     EXPECT_EQ(err.find("timed out"), std::string::npos) << err;
     EXPECT_TRUE(std::filesystem::exists(capture)) << err;
+    // The dialog took the size of its skin's background: 700 by 420 in the picture's header.
+    const std::string png = ReadWholeFile(capture.string());
+    ASSERT_GE(png.size(), 24u);
+    auto bigEndian = [&](std::size_t at) {
+        return (static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24) |
+               (static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16) |
+               (static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8) |
+               static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(bigEndian(16), 700u);
+    EXPECT_EQ(bigEndian(20), 420u);
     EXPECT_EQ(server.Wait(), 0) << server.Log();
 }
 
