@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds the default preset, makes the demo installation, starts the scripted launcher server
 # on loopback port 8500 with a demo exchange, and the launcher against it: Game Start enables
-# once the exchange ends, and starts the client on the demo installation.
+# once the exchange ends, and starts the client on the demo installation. Option (the button)
+# changes the game options in the settings store $demo/registry.ini.
 # With --patch (or --patch-ftp) the exchange names a patch set from tools/programs/make_patch_set,
 # served over HTTP (or FTP) on loopback: the bars and labels move, then Game Start enables.
+# --bad-file leaves one installed file a byte longer than data2.dat says, so Game Start shows the
+# bad-file dialog first.
 set -euo pipefail
+option="${1:-}"
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset default >/dev/null
@@ -13,14 +17,18 @@ demo=build/default/demo
 build/default/bin/make_demo_install "$demo" >/dev/null
 export QUOR_REGISTRY="$PWD/$demo/registry.ini"
 # The launcher starts QuorClient from the installation folder.
-ln -sf "$PWD/build/default/bin/QuorClient" "$demo/QuorClient"
+ln -sf "$PWD/build/default/bin/QuorClient" "$demo/install/QuorClient"
+if [ "$option" = "--bad-file" ]; then
+  victim=$(find "$demo/install" -type f ! -iname 'data?.dat' | sort | head -n 1)
+  printf 'x' >>"$victim"
+  echo "made $victim a byte longer than its check list says"
+fi
 scenario="$demo/launcher-scenario.json"
-patch="${1:-}"
-if [ "$patch" = "--patch" ] || [ "$patch" = "--patch-ftp" ]; then
+if [ "$option" = "--patch" ] || [ "$option" = "--patch-ftp" ]; then
   serve="$demo/patch-serve"
   rm -rf "$serve"
   transport=http
-  [ "$patch" = "--patch-ftp" ] && transport=ftp
+  [ "$option" = "--patch-ftp" ] && transport=ftp
   build/default/bin/make_patch_set "$serve" "$scenario" "$transport"
   # The system's python3 sees python3-pyftpdlib.
   if [ "$transport" = http ]; then

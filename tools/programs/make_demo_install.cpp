@@ -1,11 +1,13 @@
 // Makes a demo installation: make_demo_install <folder> writes <folder>/install with the data
-// the client reads at start-up and the settings store <folder>/registry.ini pointing at it.
+// the client reads at start-up, the launcher's check lists data1.dat and data2.dat, and the
+// settings store <folder>/registry.ini pointing at it.
 // The client reads and deletes INFO.DAT, so the installation is made anew before every start.
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "writers/ClientInstallWriter.h"
+#include "writers/FileCheckListWriter.h"
 
 int main(int argc, char** argv)
 {
@@ -26,6 +28,12 @@ int main(int argc, char** argv)
     layout.version = 1;
     if (!WriteClientInstallation(layout)) {
         std::fprintf(stderr, "cannot write the demo installation in %s\n", root.c_str());
+        return 1;
+    }
+    // The launcher's Game Start checks the installation against these lists; INFO.DAT is made
+    // anew by every Game Start.
+    if (!QuorTools::WriteFileCheckListsFromFolder(layout.installDir, QuorTools::ListLineEnd::CrLf, {"INFO.DAT"})) {
+        std::fprintf(stderr, "cannot write the check lists in %s\n", layout.installDir.c_str());
         return 1;
     }
     std::printf("%s\n", layout.settingsPath.c_str());
