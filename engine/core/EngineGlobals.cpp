@@ -7,6 +7,7 @@
 #include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/Light.h"
+#include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/Sound.h"
 #include "QuorGameEngine/TileRes.h"
@@ -63,12 +64,12 @@ std::vector<PakFile> g_CharPakFiles;
 
 // 8. TODO(grass): g_Grass. The map loader's read buffer (zeroed) is Map::g_MapReadBuffer,
 //    defined with its reader in map/MapRes.cpp.
-// 9. The tile resources, the detail textures and the sector.
-//    TODO(map renderer): Map::g_MapRender after them.
+// 9. The tile resources, the detail textures, the sector and the terrain renderer.
 namespace Map {
 CMap3DRes_Tile g_TileRes;
 CDetailTextureList g_DetailTextureList;
 CMapRes g_MapRes;
+CMapRender g_MapRender;
 } // namespace Map
 // 10. TODO(sky): g_Sky.
 // 11. The effect manager.
