@@ -1,11 +1,15 @@
 #include "QuorGameEngine/MapObjectRender.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
+#include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/TileRes.h"
+#include "core/LoadError.h"
 #include "d3d9/D3D9.h"
 
 namespace QuorGameEngine::Map {
@@ -14,6 +18,43 @@ namespace {
 
 constexpr float kDegreesToRadians = 3.141592f / 180.0f;
 constexpr DWORD kCollisionBoundColor = 0xFFFF0000;
+constexpr DWORD kRigidFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+constexpr UINT kRigidStride = 32;
+constexpr DWORD kSkinnedFVF = 0x111C;
+constexpr UINT kSkinnedStride = 48;
+// A vertex names its bones with bytes: world matrices 0 to 255 are all there are.
+constexpr int kMaxBoneMatrices = 256;
+constexpr DWORD kAlphaReference = 128;
+
+// A copy of the tile sub-mesh's indices in a buffer of the object's own; null on any failure.
+IDirect3DIndexBuffer9* CopyIndexBuffer(const Map3DRes_TileSubMesh& sub)
+{
+    const UINT length = static_cast<UINT>(sub.wTriangleCount) * 6;
+    if (sub.pIndexBuffer == nullptr || length == 0) {
+        return nullptr;
+    }
+    const D3DPOOL pool = sub.bySkinned != 0 ? D3DPOOL_SYSTEMMEM : D3DPOOL_MANAGED;
+    IDirect3DIndexBuffer9* buffer = nullptr;
+    if (FAILED(g_pDirect3DDevice->CreateIndexBuffer(length, 0, D3DFMT_INDEX16, pool, &buffer, nullptr)) ||
+        buffer == nullptr) {
+        return nullptr;
+    }
+    void* source = nullptr;
+    void* target = nullptr;
+    if (FAILED(sub.pIndexBuffer->Lock(0, 0, &source, 0)) || source == nullptr) {
+        buffer->Release();
+        return nullptr;
+    }
+    if (FAILED(buffer->Lock(0, 0, &target, 0)) || target == nullptr) {
+        sub.pIndexBuffer->Unlock();
+        buffer->Release();
+        return nullptr;
+    }
+    std::memcpy(target, source, length);
+    buffer->Unlock();
+    sub.pIndexBuffer->Unlock();
+    return buffer;
+}
 
 } // namespace
 
@@ -36,8 +77,110 @@ void CMapObjectRender::SetRenderType()
 
 int CMapObjectRender::Render()
 {
-    // TODO(map objects): drawing by blend class, rigid and skinned sub-meshes.
-    return 0;
+    if (m_bRealized == 0 || m_pInstance == nullptr || m_pTileObject == nullptr || m_pTileMesh == nullptr) {
+        return 0;
+    }
+    IDirect3DDevice9* device = g_pDirect3DDevice;
+    device->SetMaterial(&m_Material);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    const DWORD blendClass = m_pTileObject->dwBlendClass;
+    if (blendClass <= 2) {
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    }
+    switch (blendClass) {
+    case 0:
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        break;
+    case 1:
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        break;
+    case 2:
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+        device->SetRenderState(D3DRS_ALPHAREF, kAlphaReference);
+        device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        break;
+    default:
+        // kept: an unknown class draws with the states of whatever was drawn before
+        break;
+    }
+
+    const int bones = std::min<int>(m_pTileMesh->wBoneCount, kMaxBoneMatrices);
+    for (int i = 0; i < m_nSubMeshCount; ++i) {
+        const sSubMeshDraw& draw = m_SubMeshes[i];
+        const Map3DRes_TileSubMesh* sub = draw.pSubMesh;
+        g_Device.SetTexture(0, m_pTextures[i]);
+        const bool skinned = sub->bySkinned != 0;
+        if (skinned && m_pAnimationMatrices != nullptr) {
+            device->SetSoftwareVertexProcessing(TRUE);
+            device->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_3WEIGHTS);
+            device->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, TRUE);
+            AdvanceAnimation();
+            const Matrix4x4* frame =
+                &m_pAnimationMatrices[static_cast<std::size_t>(m_nCurrentFrame) * m_pTileMesh->wBoneCount];
+            for (int b = 0; b < bones; ++b) {
+                device->SetTransform(D3DTS_WORLDMATRIX(static_cast<DWORD>(b)),
+                                     reinterpret_cast<const D3DMATRIX*>(frame[b].m));
+            }
+        } else {
+            // mended: a skinned sub-mesh without animation matrices (one frame or none) is
+            // drawn rigidly in place rather than under the last draw's bone matrices
+            device->SetSoftwareVertexProcessing(FALSE);
+            device->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+            device->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE);
+            device->SetTransform(D3DTS_WORLD, reinterpret_cast<const D3DMATRIX*>(m_matScaledWorld.m));
+        }
+        g_Device.SetFVF(skinned ? kSkinnedFVF : kRigidFVF);
+        // kept: a sub-mesh of fewer than 3 triangles is never drawn
+        if (draw.pIndexBuffer == nullptr || draw.wVertexCount < 1 || draw.wTriangleCount < 3) {
+            continue;
+        }
+        g_Device.SetStreamSource(sub->pVertexBuffer, skinned ? kSkinnedStride : kRigidStride);
+        g_Device.SetIndices(draw.pIndexBuffer);
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, draw.wVertexCount, 0, draw.wTriangleCount);
+        g_EngineInfo.dwRenderedVertexCount += draw.wVertexCount;
+        g_EngineInfo.dwRenderedFaceCount += draw.wTriangleCount;
+    }
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    device->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+    device->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE);
+    device->SetSoftwareVertexProcessing(FALSE);
+    return 1;
+}
+
+void CMapObjectRender::AdvanceAnimation()
+{
+    const DWORD elapsed = g_dwCurTime - m_dwLastDrawTime;
+    m_dwLastDrawTime = g_dwCurTime;
+    m_dwAccumulatedTime += elapsed;
+    const DWORD frameTime = m_pTileObject->wFrameTime;
+    const int frames = m_pTileMesh->wFrameCount;
+    if (frameTime == 0 || frames <= 0) {
+        return;
+    }
+    // The frames a pause skipped are taken at once.
+    const DWORD steps = m_dwAccumulatedTime / frameTime;
+    m_dwAccumulatedTime %= frameTime;
+    m_nCurrentFrame = static_cast<int>((static_cast<DWORD>(m_nCurrentFrame) + steps % static_cast<DWORD>(frames)) %
+                                       static_cast<DWORD>(frames));
 }
 
 int CMapObjectRender::IsValid()
@@ -139,8 +282,69 @@ int CMapObjectRender::Create(sObjTileInstance* instance)
 
 int CMapObjectRender::Realize()
 {
-    // TODO(map objects): the tile mesh with the object's own index buffers, the textures and
-    // the tile effect.
+    if (m_bRealized != 0) {
+        return 1;
+    }
+    if (m_pTileObject == nullptr) {
+        m_bRealized = 1;
+        return 1;
+    }
+    const Map3DRes_TileObject& tile = *m_pTileObject;
+    if (m_pTileMesh == nullptr) {
+        try {
+            m_pTileMesh = g_TileRes.GetTileMesh(tile.dwMeshID);
+        } catch (const LoadError& error) {
+            // mended: a mesh that cannot be made leaves the object meshless (never drawn, its
+            // boxes kept) instead of leaving the frame with the error
+            std::fprintf(stderr, "map object mesh %u: %s\n", tile.dwMeshID, error.text);
+            m_pTileMesh = nullptr;
+        }
+        if (m_pTileMesh != nullptr) {
+            const Map3DRes_TileMesh& mesh = *m_pTileMesh;
+            // An object has room for ten sub-meshes; those past them are not drawn.
+            m_nSubMeshCount = std::min<int>(mesh.wSubMeshCount, kMaxObjectSubMeshes);
+            for (int i = 0; i < m_nSubMeshCount; ++i) {
+                Map3DRes_TileSubMesh& sub = mesh.pSubMeshes[i];
+                sSubMeshDraw& draw = m_SubMeshes[i];
+                draw.pSubMesh = &sub;
+                draw.wVertexCount = sub.wVertexCount;
+                draw.wTriangleCount = sub.wTriangleCount;
+                draw.pIndexBuffer = CopyIndexBuffer(sub);
+            }
+            const std::size_t matrices = static_cast<std::size_t>(mesh.wFrameCount) * mesh.wBoneCount;
+            if (mesh.bySkinned != 0 && mesh.wFrameCount > 1 && matrices > 0 && mesh.pMatrices != nullptr) {
+                m_pAnimationMatrices = std::make_unique<Matrix4x4[]>(matrices);
+                for (std::size_t i = 0; i < matrices; ++i) {
+                    m_pAnimationMatrices[i] = mesh.pMatrices[i] * m_matScaledWorld;
+                }
+            }
+        }
+    }
+
+    IDirect3DTexture9* fallback = QuorPak::GetTexture(static_cast<int>(tile.dwTextureID), 0);
+    // Ten textures at most; ids past them are ignored.
+    const int listed = static_cast<int>(std::min<DWORD>(tile.dwTextureCount, kMaxObjectSubMeshes));
+    for (int i = 0; i < listed; ++i) {
+        const DWORD id = tile.pTextureIDs[i];
+        IDirect3DTexture9* texture = id != 0 ? QuorPak::GetTexture(static_cast<int>(id), 0) : nullptr;
+        m_pTextures[i] = texture != nullptr ? texture : fallback;
+    }
+
+    // mended: without a pair of its own (the pool is empty) the object takes no effect, rather
+    // than keeping whichever pair was made last
+    if (tile.dwEffectCount > 0 && m_EffectPair.Get() == nullptr && g_EffectManager.MakeSharedPackagePair(0, 0, 0)) {
+        for (DWORD i = 0; i < tile.dwEffectCount; ++i) {
+            const sTileEffect& entry = tile.pEffects[i];
+            if (_EFFECT* effect = g_EffectManager.GetEffect(entry.dwEffectID)) {
+                g_EffectManager.EnqEffectImmediately(effect, 0, entry.nX, entry.nY, entry.nZ, -1);
+            }
+        }
+        m_EffectPair = g_EffectManager.GetCurEffectPackagePair();
+        g_EffectManager.OffSharedPackagePair();
+        if (_EFFECTPACKAGEPAIR* pair = m_EffectPair.Get()) {
+            pair->matWorld = m_matWorld;
+        }
+    }
     m_bRealized = 1;
     return 1;
 }

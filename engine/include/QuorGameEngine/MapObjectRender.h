@@ -51,7 +51,8 @@ public:
 
     // Releases what the object held, then places it; 1, or 0 when no tile matches.
     int Create(sObjTileInstance* instance);
-    // First sight; 1.
+    // First sight: the mesh with the object's own index buffers, the animation matrices, the
+    // textures and the tile effect; 1, also when there is no mesh (never drawn then).
     int Realize();
     // Forgets instance, tile and mesh, releases the index buffers, stops the effect; 1.
     int Release();
@@ -78,8 +79,16 @@ public:
     DWORD m_dwQueryStamp = 0;
     bool m_bInPreviousSet = false;
 
+    // The animation frame drawn next; for tests.
+    int GetCurrentFrame() const { return m_nCurrentFrame; }
+    int GetSubMeshCount() const { return m_nSubMeshCount; }
+    const sSubMeshDraw& GetSubMeshDraw(int i) const { return m_SubMeshes[i]; }
+    IDirect3DTexture9* GetTexture(int i) const { return m_pTextures[i]; }
+
 private:
     void ReleaseIndexBuffers();
+    // The clock of skinned sub-meshes: the frames due since the last draw.
+    void AdvanceAnimation();
 
     sObjTileInstance* m_pInstance = nullptr; // the cell resource's
     Map3DRes_TileObject* m_pTileObject = nullptr; // the tile resources'
