@@ -256,6 +256,33 @@ int CMapCellRender::ReleaseEffect()
     return 1;
 }
 
+int CMapCellRender::SearchDecalObject(float left, float right, float back, float front, float referenceHeight,
+                                      float heightSpan, float alternativeHeight)
+{
+    m_pDecalObject = nullptr;
+    m_pDecal = nullptr;
+    const float cx = (left + right) / 2.0f;
+    const float cz = (back + front) / 2.0f;
+    const float hs = heightSpan / 2.0f;
+    for (CMapObjectRender* object : m_Layers[0]) {
+        const BBoxAABB3& b = object->GetObjectBound();
+        float low = referenceHeight;
+        float high = referenceHeight;
+        // Standing on a low object's top: the alternative height is the decal's.
+        if (b.max.y <= hs + alternativeHeight && b.min.y > referenceHeight && cx >= b.min.x && cx <= b.max.x &&
+            cz >= b.min.z && cz <= b.max.z) {
+            low = alternativeHeight;
+            high = alternativeHeight;
+        }
+        if (low + hs >= b.max.y && b.min.x <= right && b.min.y <= high && b.min.z <= front && b.max.x >= left &&
+            b.max.y >= low && b.max.z >= back) {
+            m_pDecalObject = object;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int CMapCellRender::Show_BoundBox()
 {
     m_bShowBoundBox = m_bShowBoundBox != 0 ? 0 : 1;

@@ -337,4 +337,17 @@ int CMapRender::ClearVisibleMapDecalList()
     return 1;
 }
 
+int CMapRender::SearchDecalObject(float left, float right, float back, float front, float referenceHeight,
+                                  float heightSpan, float alternativeHeight)
+{
+    m_pDecalCell = nullptr;
+    for (CMapCellRender* cell : m_VisibleCells) {
+        if (cell->SearchDecalObject(left, right, back, front, referenceHeight, heightSpan, alternativeHeight) != 0) {
+            m_pDecalCell = cell;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace QuorGameEngine::Map

@@ -10,8 +10,11 @@ class IDirect3DTexture9;
 
 namespace QuorGameEngine::Map {
 
-inline constexpr int kDecalMaxVertices = 1024;
-inline constexpr int kDecalMaxIndices = 1536;
+// Room for the largest terrain grid, 18 x 18 quads (a size clamped to 64).
+inline constexpr int kDecalMaxVertices = 1296;
+inline constexpr int kDecalMaxIndices = 1944;
+// Kinds 1 and 3 turn at this speed once created.
+inline constexpr float kDecalTurnSpeed = 0.034906585f;
 
 struct sDecalVertex {
     float x, y, z;
@@ -26,6 +29,21 @@ public:
     int Render() override;
     int PrepareRender() override { return 1; }
     int IsValid() override { return 1; }
+
+    // Stores everything and builds when x, z, size or kind differ (or on the first call); 1.
+    int Create(IDirect3DTexture9* texture, float x, float z, float size, DWORD color, int depthTest, BYTE kind,
+               int checkMapObject, float referenceHeight, float heightSpan, float alternativeHeight);
+    // Builds at a new position; 1.
+    int Move(float x, float z);
+    // For 0 <= f <= 1 the opacity cut 255 - 240 f; else 0 and nothing changes.
+    int SetSize(float f);
+    int SetRotate(float speed);
+    int SetDecalZ(int depthTest);
+    int SetCheckMapObject(int check);
+    // Rebuilds the geometry on the terrain or on the map object under it; 1.
+    int BuildDecal();
+    // Empties the decal; position, size and kind are kept. 1.
+    int Release();
 
     // Non-zero when the last build put the decal on a map object.
     int IsObjectMode() const { return m_bObjectMode; }
@@ -48,6 +66,10 @@ public:
     int m_bObjectMode = 0;
     // The first Create builds whatever its arguments.
     bool m_bNeverBuilt = true;
+    void BuildOnTerrain(float left, float front);
+    void BuildOnObject(float left, float right, float back, float front);
+    void AddVertex(float x, float y, float z, float u, float v);
+
     sDecalVertex m_Vertices[kDecalMaxVertices] = {};
     int m_nVertexCount = 0;
     WORD m_Indices[kDecalMaxIndices] = {};

@@ -112,6 +112,9 @@ public:
     int GetVisibleObjectList_Level2() const;
     int ClearVisible();
     int ReleaseEffect();
+    // The first opaque (layer 1) object a decal square lies on; remembered here. 1 when found.
+    int SearchDecalObject(float left, float right, float back, float front, float referenceHeight, float heightSpan,
+                          float alternativeHeight);
     int Show_BoundBox();
 
     // For the renderer and tests.
@@ -184,6 +187,10 @@ public:
     // Removes the first occurrence; 1.
     int DeleteVisibleMapDecal(CMapDecal* decal);
     int ClearVisibleMapDecalList();
+    // Asks the visible cells in order for an object under a decal square and remembers the
+    // cell that found one; 1 when found.
+    int SearchDecalObject(float left, float right, float back, float front, float referenceHeight, float heightSpan,
+                          float alternativeHeight);
 
     // For the client and tests.
     const sMapRenderInfo& GetRenderInfo() const { return m_RenderInfo; }
