@@ -6,6 +6,7 @@
 #include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/Grass.h"
 #include "QuorGameEngine/Light.h"
 #include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/MapRes.h"
@@ -62,8 +63,9 @@ unsigned int m_fx_number = 0;
 std::unordered_map<DWORD, std::unique_ptr<CRes_Character>> g_CharacterMap;
 std::vector<PakFile> g_CharPakFiles;
 
-// 8. TODO(grass): g_Grass. The map loader's read buffer (zeroed) is Map::g_MapReadBuffer,
+// 8. The unused blade set g_Grass. The map loader's read buffer (zeroed) is Map::g_MapReadBuffer,
 //    defined with its reader in map/MapRes.cpp.
+CGrass g_Grass;
 // 9. The tile resources, the detail textures, the sector and the terrain renderer.
 namespace Map {
 CMap3DRes_Tile g_TileRes;

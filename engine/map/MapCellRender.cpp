@@ -9,6 +9,7 @@
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "d3d9/D3D9.h"
+#include "win32/Random.h"
 
 namespace QuorGameEngine::Map {
 
@@ -207,8 +208,13 @@ int CMapCellRender::Release()
     ReleaseEffect();
     m_Level1.clear();
     m_Level2.clear();
-    // TODO(grass): the zones' blade sets go back to the renderer's free list and the zone
-    // array is freed.
+    for (sGrassZone& zone : m_GrassZones) {
+        for (CGrass* set : zone.Sets) {
+            g_MapRender.ReturnGrassSet(set);
+        }
+    }
+    m_GrassZones.clear();
+    m_bGrassMade = false;
     for (CMapCellRender_MeshBlock& block : m_Blocks) {
         block.Release();
     }
@@ -489,25 +495,180 @@ int CMapCellRender::RenderWater()
 
 int CMapCellRender::RenderGrass()
 {
-    // TODO(grass): the blade sets of the visible zones.
+    if (m_pRes == nullptr || m_pRes->wGrassCount == 0) {
+        return 1;
+    }
+    IDirect3DDevice9* device = g_pDirect3DDevice;
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHAREF, 128);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    device->SetRenderState(D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR1);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    for (const sGrassZone& zone : m_GrassZones) {
+        if (zone.bVisible == 0) {
+            continue;
+        }
+        for (CGrass* set : zone.Sets) {
+            set->Render();
+        }
+    }
     return 1;
 }
 
+namespace {
+
+// A zone is hidden while the camera stands outside it and looks away from it.
+bool GrassZoneHidden(const sGrassZone& zone, float ex, float ez, float tx, float tz)
+{
+    const bool left = ex <= zone.fLeft;
+    const bool right = ex >= zone.fRight;
+    const bool nearSide = ez >= zone.fNear;
+    const bool farSide = ez <= zone.fFar;
+    if (left && nearSide) {
+        if (tx < ex && tz > ez) {
+            return true;
+        }
+    } else if (right && nearSide) {
+        if (tx > ex && tz > ez) {
+            return true;
+        }
+    } else if (left && farSide) {
+        if (tx < ex && tz < ez) {
+            return true;
+        }
+    } else if (right && farSide) {
+        if (tx > ex && tz < ez) {
+            return true;
+        }
+    }
+    if ((ex < zone.fLeft - 30.0f && tx < ex - 15.0f) || (ex > zone.fRight + 30.0f && tx > ex + 15.0f)) {
+        return true;
+    }
+    return (ez > zone.fNear + 30.0f && tz > ez + 15.0f) || (ez < zone.fFar - 30.0f && tz < ez - 15.0f);
+}
+
+// rand / 32767 x (d + 1) x scale + offset, the scatter's every draw.
+float Draw(int density, float scale, float offset)
+{
+    return static_cast<float>(QuorRand()) / 32767.0f * static_cast<float>(density + 1) * scale + offset;
+}
+
+} // namespace
+
 int CMapCellRender::UpdateGrass()
 {
-    // TODO(grass): zones on first use, then their visibility and billboards.
+    if (m_pRes == nullptr) {
+        return 1;
+    }
+    if (!m_bGrassMade) {
+        m_bGrassMade = true;
+        SetGrassZonePos();
+        ResetGrassZone();
+    }
+    const CCamera* camera = g_pCurrentCamera;
+    if (camera == nullptr) {
+        return 1;
+    }
+    for (sGrassZone& zone : m_GrassZones) {
+        zone.bVisible =
+            GrassZoneHidden(zone, camera->m_vEye.x, camera->m_vEye.z, camera->m_vTarget.x, camera->m_vTarget.z) ? 0 : 1;
+        if (zone.bVisible != 0) {
+            for (CGrass* set : zone.Sets) {
+                set->Update();
+            }
+        }
+    }
     return 1;
 }
 
 int CMapCellRender::SetGrassZonePos()
 {
-    // TODO(grass): the zone array and its scattered points.
+    m_GrassZones.clear();
+    if (m_pRes == nullptr) {
+        return 1;
+    }
+    m_GrassZones.resize(m_pRes->wGrassCount);
+    for (int i = 0; i < m_pRes->wGrassCount; ++i) {
+        const sGrassRecord& record = m_pRes->pGrass[i];
+        sGrassZone& zone = m_GrassZones[static_cast<std::size_t>(i)];
+        zone.byKind = record.byKind;
+        zone.byDensity = record.byDensity;
+        zone.fLeft = record.fLeft;
+        zone.fRight = record.fRight;
+        zone.fNear = -record.fNear;
+        zone.fFar = -record.fFar;
+        const int d = record.byDensity;
+        const float rowStep = Draw(d, 0.25f, 1.0f);
+        const float columnStep = Draw(d, 0.25f, 1.0f);
+        if (!(zone.fNear - 3.0f > zone.fFar + 3.0f)) {
+            continue;
+        }
+        float z = zone.fNear - 3.0f;
+        do {
+            for (float x = zone.fLeft + 3.0f; x < zone.fRight - 3.0f; x += columnStep) {
+                float jx = Draw(d, 0.4f, 0.65f);
+                float jz = Draw(d, 0.4f, 0.65f);
+                // kept: the offsets are negative unless the draw is 0 or 1
+                if (QuorRand() / 2 != 0) {
+                    jx = -jx;
+                }
+                if (QuorRand() / 2 != 0) {
+                    jz = -jz;
+                }
+                zone.Rows[static_cast<std::size_t>(zone.nLastRow)].emplace(x + jx, z + jz);
+            }
+            if (zone.nLastRow >= kGrassZoneRows - 1) {
+                break;
+            }
+            ++zone.nLastRow;
+            z -= rowStep;
+        } while (z > zone.fFar + 3.0f);
+    }
     return 1;
 }
 
 int CMapCellRender::ResetGrassZone()
 {
-    // TODO(grass): the zones' blade sets filled from the pool.
+    constexpr float kBladeWidth = 3.2f;
+    constexpr float kBladeHeight = 6.0f;
+    for (sGrassZone& zone : m_GrassZones) {
+        CGrass* set = g_MapRender.TakeGrassSet();
+        if (set == nullptr) {
+            return 1;
+        }
+        const auto begin = [&zone](CGrass* taken) {
+            taken->ClearAllGrass();
+            zone.Sets.push_back(taken);
+            taken->VBLock();
+        };
+        begin(set);
+        for (int row = 0; row <= zone.nLastRow; ++row) {
+            for (const auto& [x, z] : zone.Rows[static_cast<std::size_t>(row)]) {
+                const float h = g_MapRes.GetHeight(x + kBladeWidth / 2.0f, z);
+                const Vector3 a(x, h, z);
+                const Vector3 b(x + kBladeWidth, h, z);
+                if (set->AddGrass(zone.byKind, a, b, kBladeHeight) != 0) {
+                    continue;
+                }
+                set->VBUnlock();
+                CGrass* next = g_MapRender.TakeGrassSet();
+                if (next == nullptr) {
+                    // The pool is empty: the rest of this row goes without blades.
+                    break;
+                }
+                set = next;
+                begin(set);
+                set->AddGrass(zone.byKind, a, b, kBladeHeight);
+            }
+        }
+        set->VBUnlock();
+    }
     return 1;
 }
 

@@ -291,26 +291,58 @@ int CMapRender::RenderWater()
 
 int CMapRender::UpdateGrassZone()
 {
-    // TODO(grass): UpdateGrass of every visible cell.
+    for (CMapCellRender* cell : m_VisibleCells) {
+        cell->UpdateGrass();
+    }
     return 1;
 }
 
 int CMapRender::RenderGrassZone()
 {
-    // TODO(grass): the grass pass of every visible cell.
+    IDirect3DDevice9* device = g_pDirect3DDevice;
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    for (CMapCellRender* cell : m_VisibleCells) {
+        cell->RenderGrass();
+    }
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
     return 1;
 }
 
 int CMapRender::CreateGrassZoneArray()
 {
-    // TODO(grass): the 30 blade sets made and put on the free list.
+    for (CGrass& set : m_GrassSets) {
+        set.Init();
+    }
+    for (CGrass& set : m_GrassSets) {
+        m_FreeGrass.push_back(&set);
+    }
     return 1;
 }
 
 int CMapRender::ReleaseGrassZoneArray()
 {
-    // TODO(grass): the 30 blade sets released and the free list emptied.
+    for (CGrass& set : m_GrassSets) {
+        set.Release();
+    }
+    m_FreeGrass.clear();
     return 1;
+}
+
+CGrass* CMapRender::TakeGrassSet()
+{
+    if (m_FreeGrass.empty()) {
+        return nullptr;
+    }
+    CGrass* set = m_FreeGrass.front();
+    m_FreeGrass.pop_front();
+    return set;
+}
+
+void CMapRender::ReturnGrassSet(CGrass* set)
+{
+    m_FreeGrass.push_back(set);
 }
 
 int CMapRender::AddVisibalMapDecal(CMapDecal* decal)

@@ -6,9 +6,12 @@
 #pragma once
 
 #include <array>
+#include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "QuorGameEngine/Grass.h"
 #include "QuorGameEngine/MapRenderInfo.h"
 #include "QuorGameEngine/QuorMath.h"
 #include "QuorGameEngine/RenderObject.h"
@@ -37,6 +40,25 @@ inline constexpr int kMaxCellObjects = 1000;
 inline constexpr int kGrassSetCount = 30;
 // Water textures of the water classes 0, 1 and 2.
 inline constexpr int kWaterTextureIds[3] = {50000205, 50000801, 50001241};
+
+inline constexpr int kGrassZoneRows = 50;
+
+// A grass zone of a visible cell: points scattered over its rectangle row by row, and the
+// blade sets taken from the renderer's pool for it.
+struct sGrassZone {
+    int bVisible = 0;
+    BYTE byKind = 0;
+    BYTE byDensity = 0;
+    // The rectangle: x from left to right, z from far up to near (z = -depth).
+    float fLeft = 0.0f;
+    float fRight = 0.0f;
+    float fNear = 0.0f;
+    float fFar = 0.0f;
+    // Each row maps x to z; a second point at an x already there is dropped.
+    std::array<std::map<float, float>, kGrassZoneRows> Rows;
+    int nLastRow = 0;
+    std::vector<CGrass*> Sets;
+};
 
 class CMapCellRender_MeshBlock : public CRenderObject {
 public:
@@ -128,6 +150,7 @@ public:
     CMapObjectRender* GetObject(int i) const { return m_Objects[i].get(); }
     DWORD GetLightColor() const { return m_dwLightColor; }
     float GetDetailRatio() const { return m_fDetailRatio; }
+    const std::vector<sGrassZone>& GetGrassZones() const { return m_GrassZones; }
     // The map object a decal search found here, and the decal to draw right after it.
     CMapObjectRender* m_pDecalObject = nullptr;
     CMapDecal* m_pDecal = nullptr;
@@ -150,6 +173,9 @@ private:
     DWORD m_dwLightColor = 0xFFFFFFFF;
     float m_fDetailRatio = 0.0f;
     int m_bShowBoundBox = 0;
+    // Made by the first UpdateGrass; the sets go back to the pool when the cell is released.
+    std::vector<sGrassZone> m_GrassZones;
+    bool m_bGrassMade = false;
 };
 
 class CMapRender {
@@ -202,6 +228,12 @@ public:
     // The cell the latest map object search found an object in.
     CMapCellRender* m_pDecalCell = nullptr;
 
+    // The grass pool: the front of the free list is taken first, sets come back at its end.
+    CGrass* TakeGrassSet();
+    void ReturnGrassSet(CGrass* set);
+    const std::deque<CGrass*>& GetFreeGrassSets() const { return m_FreeGrass; }
+    CGrass& GetGrassSet(int i) { return m_GrassSets[static_cast<std::size_t>(i)]; }
+
 private:
     sRect m_ViewRect{};
     std::array<CMapCellRender, kSectorCells> m_Cells;
@@ -212,6 +244,8 @@ private:
     std::vector<CMapDecal*> m_VisibleDecals;
     // Fetched by the first water pass after a sector load; the packages own them.
     IDirect3DTexture9* m_pWaterTextures[3] = {};
+    std::array<CGrass, kGrassSetCount> m_GrassSets;
+    std::deque<CGrass*> m_FreeGrass;
     float m_fWaterOffset = 0.0f;
     bool m_bWaterRising = true;
 };
