@@ -7,6 +7,7 @@
 #include "MapRenderFixture.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
+#include "writers/EffectPakWriter.h"
 #include "writers/ImageWriter.h"
 #include "writers/QpkWriter.h"
 
@@ -99,6 +100,11 @@ protected:
         ASSERT_TRUE(QuorTools::WriteQpk(package, entries));
         const char* names[] = {package.c_str()};
         ASSERT_EQ(QuorGameEngine::QuorPak::InitializeQuorPak(names, 1), 1);
+        ASSERT_TRUE(QuorTools::WriteDemoEffectPackages(m_dir.Str()));
+        ASSERT_EQ(
+            QuorGameEngine::g_EffectManager.LoadQuorTileEffectPackage((m_dir.Str() + "/map/tileeffect.qpe").c_str()),
+            1);
+        ASSERT_NE(QuorGameEngine::g_EffectManager.GetEffect(3003), nullptr);
 
         std::vector<TileDesc> tiles;
         for (std::uint32_t blend : {0u, 1u, 2u, 7u}) {
@@ -106,7 +112,8 @@ protected:
         }
         TileDesc textured = MeshTile(30, kRigid, 0);
         textured.textureIds = {kListedTexture, 0, kMissingTexture};
-        textured.effects = {{.effectId = 12345, .x = 1, .y = 2, .z = 3}};
+        // A tile effect the demo package holds, then one nobody knows.
+        textured.effects = {{.effectId = 3003, .x = 1, .y = 2, .z = 3}, {.effectId = 12345, .x = 1, .y = 2, .z = 3}};
         tiles.push_back(textured);
         tiles.push_back(MeshTile(31, kSkinned, 0));
         TileDesc frozen = MeshTile(32, kSkinned, 0);
@@ -176,10 +183,13 @@ TEST_F(MapObjectRender, RealizeCopiesTheIndicesAndTakesTexturesAndTheTileEffect)
     EXPECT_EQ(object.GetTexture(1), Texture(kDefaultTexture));
     EXPECT_EQ(object.GetTexture(2), Texture(kDefaultTexture));
     EXPECT_EQ(object.GetTexture(3), nullptr);
-    // The effect the manager does not know is skipped; the pair is kept, placed at M.
+    // The known effect spawned into the object's own pair, the unknown one skipped; the pair is
+    // placed at M.
     QuorGameEngine::_EFFECTPACKAGEPAIR* pair = object.EffectPair().Get();
     ASSERT_NE(pair, nullptr);
-    EXPECT_TRUE(pair->PackageList.empty());
+    ASSERT_EQ(pair->PackageList.size(), 1u);
+    EXPECT_EQ(pair->PackageList.front()->pEffect, QuorGameEngine::g_EffectManager.GetEffect(3003));
+    EXPECT_EQ(pair->PackageList.front()->nY, 2);
     EXPECT_EQ(0, std::memcmp(pair->matWorld.m, object.GetWorldMatrix().m, sizeof pair->matWorld.m));
     // Skinned sub-meshes copy into system memory.
     Map::CMapObjectRender& skinned = Make(31);
