@@ -124,6 +124,28 @@ QuorTools::TileSubMeshDesc Square()
     return sub;
 }
 
+// The same square skinned to bone 0 alone; frame f of the bone moves it 20 f along x.
+QuorTools::TileMeshDesc SkinnedSquare()
+{
+    QuorTools::TileSubMeshDesc sub = Square();
+    sub.skinned = true;
+    sub.vertices.clear();
+    const float corners[5][4] = {{-4, -4, 0, 0}, {4, -4, 1, 0}, {-4, 4, 0, 1}, {4, 4, 1, 1}, {0, 0, 0.5f, 0.5f}};
+    for (const auto& c : corners) {
+        const float position[6] = {c[0], 0, c[1], 1, 0, 0}; // and three weights
+        const std::uint8_t bones[4] = {0, 0, 0, 0};
+        const float rest[5] = {0, 1, 0, c[2], c[3]}; // normal and texture coordinates
+        Put(sub.vertices, position, sizeof position);
+        Put(sub.vertices, bones, sizeof bones);
+        Put(sub.vertices, rest, sizeof rest);
+    }
+    QuorTools::TileMeshDesc mesh{.id = 2, .subMeshes = {sub}, .frameCount = 3, .boneCount = 1};
+    for (int f = 0; f < 3; ++f) {
+        mesh.matrices.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 20.0f * static_cast<float>(f), 0, 0, 1});
+    }
+    return mesh;
+}
+
 QuorTools::TileDesc SquareTile(std::uint32_t key, std::uint32_t blendClass, std::uint32_t texture)
 {
     QuorTools::TileDesc tile;
@@ -207,17 +229,22 @@ protected:
 
         const std::string names[] = {base + "tile.idx", base + "tile.pac", base + "mesh.idx", base + "mesh.qpm",
                                      base + "detail.tex"};
+        QuorTools::TileDesc skinned = SquareTile(13, 0, kOpaque);
+        skinned.meshId = 2;
+        skinned.frameTime = 100;
         ASSERT_TRUE(QuorTools::WriteTileFiles(
-            names[0], names[1], {SquareTile(10, 0, kOpaque), SquareTile(11, 1, kBlended), SquareTile(12, 2, kTested)}));
-        ASSERT_TRUE(QuorTools::WriteTileMeshFile(names[3], {{.id = 1, .subMeshes = {Square()}}}));
+            names[0], names[1],
+            {SquareTile(10, 0, kOpaque), SquareTile(11, 1, kBlended), SquareTile(12, 2, kTested), skinned}));
+        ASSERT_TRUE(QuorTools::WriteTileMeshFile(names[3], {{.id = 1, .subMeshes = {Square()}}, SkinnedSquare()}));
         ASSERT_TRUE(QuorTools::WriteDetailTextures(names[4], {}));
         const char* pointers[] = {names[0].c_str(), names[1].c_str(), names[2].c_str(), names[3].c_str(),
                                   names[4].c_str()};
         ASSERT_EQ(Map::InitializeQuorMap(pointers), 1);
         QuorTools::SectorCellDesc cell = QuorTools::MakeFlatCell(0, 0, 0);
         cell.colorMap.assign(256 * 256, kGround);
-        // A (opaque) and D (opaque, the same mesh) in layer 1, B blended, C alpha-tested.
-        cell.objects = {At(10, 40, 60), At(11, 64, 60), At(12, 88, 60), At(10, 64, 80)};
+        // A (opaque) and D (opaque, the same mesh) in layer 1, B blended, C alpha-tested, and
+        // the animated square, drawn after D.
+        cell.objects = {At(10, 40, 60), At(11, 64, 60), At(12, 88, 60), At(10, 64, 80), At(13, 100, 110)};
         std::array<std::uint8_t, 24> grass{};
         const float zone[4] = {96, 84, 116, 96};
         std::memcpy(grass.data(), zone, sizeof zone);
@@ -320,11 +347,12 @@ TEST_F(ObjectFrame, ObjectsDecalsAndGrassAsTheFixedFunctionPipelineDrawsThem)
     Map::g_MapRender.SetRenderInfo(&info);
     Map::g_MapRender.CreateGrassZoneArray();
     QuorSrand(7);
+    QuorGameEngine::g_dwCurTime = 1000;
     ASSERT_EQ(Map::g_MapRender.Update(), 1);
     ASSERT_EQ(Map::g_MapRender.UpdateGrassZone(), 1);
 
     Map::CMapCellRender& cell = Map::g_MapRender.GetCell(0);
-    ASSERT_EQ(cell.GetLayer(1).size(), 2u);
+    ASSERT_EQ(cell.GetLayer(1).size(), 3u);
     IDirect3DTexture9* decalTexture = QuorGameEngine::QuorPak::GetTexture(kDecal, 0);
     ASSERT_NE(decalTexture, nullptr);
     Map::CMapDecal ground;
@@ -338,6 +366,8 @@ TEST_F(ObjectFrame, ObjectsDecalsAndGrassAsTheFixedFunctionPipelineDrawsThem)
     Map::g_MapRender.AddVisibalMapDecal(&ground);
     Map::g_MapRender.AddVisibalMapDecal(&onTop);
 
+    // 150 ms after the animated object was placed: its frame 1.
+    QuorGameEngine::g_dwCurTime = 1150;
     ASSERT_EQ(Map::g_MapRender.RenderTerrain(), 1);
     ASSERT_EQ(Map::g_MapRender.RenderWater(), 1);
     ASSERT_EQ(Map::g_MapRender.RenderObject(1), 1);
@@ -380,6 +410,10 @@ TEST_F(ObjectFrame, ObjectsDecalsAndGrassAsTheFixedFunctionPipelineDrawsThem)
                 "class 1 blended over the ground");
     ExpectPixel(rgb, camera, {88 + 2 * s, 4, -60}, Mul(FromArgb(kTestedTexel), lit), "class 2 where alpha passes");
     ExpectPixel(rgb, camera, {88 - 2 * s, 4, -60}, terrain, "class 2 where alpha 0x60 fails the test");
+    // The animated square in frame 1: moved 20 x S along x, its first place bare ground.
+    EXPECT_EQ(cell.GetObject(4)->GetCurrentFrame(), 1);
+    ExpectPixel(rgb, camera, {100 + 20 * s, 4, -110}, opaque, "skinned object in frame 1");
+    ExpectPixel(rgb, camera, {100, 0, -110}, terrain, "where frame 0 would have put it");
     // Decals of kind 0: alpha = texture alpha - the cut of SetSize(1) (15).
     const float decalAlpha = Alpha(kDecalTexel) - 15.0f / 255.0f;
     ExpectPixel(rgb, camera, {64, 0.11f, -30},
