@@ -401,3 +401,38 @@ TEST_F(MapObjectRender, FixedTablesCapSubMeshesTexturesAndBones)
 
 } // namespace
 } // namespace MapTest
+
+namespace MapTest {
+namespace {
+
+TEST_F(MapObjectRender, AMeshThatCannotBeMadeLeavesTheFrameGoingOn)
+{
+    std::vector<QuorTools::SectorCellDesc> cells = FlatCells();
+    FindCell(cells, 256, 192)->objects = {BlendInstance(0, 1150, 1000)};
+    FindCell(cells, 256, 192)->objects[0].kindKey = 10; // the rigid mesh, not read yet
+    const std::string sector = PathOf("sec.qmp");
+    ASSERT_TRUE(QuorTools::WriteSector(sector, cells));
+    ASSERT_EQ(Map::g_MapRes.LoadMapFile(sector.c_str()), 1);
+    LookDownFrom({1000, 500, -1000});
+    Map::CMapObjectRender* object = CellAt(256, 192).GetObject(0);
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->IsRealized(), 0) << "outside the object rectangle so far";
+
+    // The same cells stay in view; the object comes in while its mesh cannot be made.
+    m_device.SetFailing(D3DCall::CreateIndexBuffer, true);
+    LookDownFrom({1090, 500, -1000});
+    m_device.SetFailing(D3DCall::CreateIndexBuffer, false);
+    EXPECT_EQ(object->IsRealized(), 1);
+    EXPECT_EQ(object->IsValid(), 0);
+    EXPECT_EQ(object->GetCollideBoxCount(), 1);
+    EXPECT_EQ(CellAt(256, 192).GetLayer(1), (Map::MapObjectList{object}));
+    // The next frame goes on: listed, never drawn, and not asked for its mesh again.
+    LookDownFrom({1091, 500, -1000});
+    m_device.ClearCalls();
+    EXPECT_EQ(Map::g_MapRender.RenderObject(1), 1);
+    EXPECT_EQ(m_device.Count(D3DCall::DrawIndexedPrimitive), 0u);
+    EXPECT_EQ(Map::g_TileRes.TileMeshCount(), 0u);
+}
+
+} // namespace
+} // namespace MapTest
