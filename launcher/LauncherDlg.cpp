@@ -1,11 +1,16 @@
 #include "LauncherDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "BadFileDlg.h"
+#include "FileCheck.h"
 #include "LauncherData.h"
 #include "LauncherSettings.h"
+#include "OptionDlg.h"
 #include "Patch.h"
+#include "SelfUpdate.h"
 #include "win32/Files.h"
 #include "win32/MessageBox.h"
 #include "win32/Process.h"
@@ -46,24 +51,40 @@ void RegisterLauncherDialogTemplate()
     layout.pointSize = 9;
     layout.style = WS_POPUP; // no caption
     layout.iconId = IDI_LAUNCHER_ICON;
-    layout.controls = {
-        {IDC_PROGRESS_FILE, "msctls_progress32", "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1},
-        {IDC_PROGRESS_TOTAL, "msctls_progress32", "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1},
-        {IDC_PERCENT_FILE, "Static", "", kLabel, 0, 0, 1, 1},
-        {IDC_PERCENT_TOTAL, "Static", "", kLabel, 0, 0, 1, 1},
-        {IDC_VERSION, "Static", "", kLabel, 0, 0, 1, 1},
-        {IDC_GAME_START, "Button", "Game Start", kButton | WS_DISABLED, 0, 0, 1, 1},
-        {IDC_UPDATE_MORE, "Button", "Update More", kButton, 0, 0, 1, 1},
-        {IDC_OPTION, "Button", "Option", kButton, 0, 0, 1, 1},
-        {IDC_CLOSE, "Button", "Close", kButton, 0, 0, 1, 1},
-        {IDC_LOGO, "Button", "Quor", kButton, 0, 0, 1, 1},
-        {IDC_NOTICE_PAGE, "Static", "", kLabel | SS_NOTIFY, 0, 0, 1, 1},
-        {IDC_NOTICE_BANNER, "Static", "", kLabel | SS_NOTIFY, 0, 0, 1, 1},
+    // The template holds each control near its place (dialog units of Arial 9 over the skin's
+    // 700 by 420 pixels), so that a dialog whose set-up stopped early still has a Close button;
+    // OnInitDialog then moves each one to its exact pixels.
+    const struct {
+        int id;
+        const char* className;
+        const char* text;
+        DWORD style;
+    } controls[] = {
+        {IDC_PROGRESS_FILE, "msctls_progress32", "", WS_CHILD | WS_VISIBLE},
+        {IDC_PROGRESS_TOTAL, "msctls_progress32", "", WS_CHILD | WS_VISIBLE},
+        {IDC_PERCENT_FILE, "Static", "", kLabel},
+        {IDC_PERCENT_TOTAL, "Static", "", kLabel},
+        {IDC_VERSION, "Static", "", kLabel},
+        {IDC_GAME_START, "Button", "Game Start", kButton | WS_DISABLED},
+        {IDC_UPDATE_MORE, "Button", "Update More", kButton},
+        {IDC_OPTION, "Button", "Option", kButton},
+        {IDC_CLOSE, "Button", "Close", kButton},
+        {IDC_LOGO, "Button", "Quor", kButton},
+        {IDC_NOTICE_PAGE, "Static", "", kLabel | SS_NOTIFY},
+        {IDC_NOTICE_BANNER, "Static", "", kLabel | SS_NOTIFY},
     };
+    for (const auto& control : controls) {
+        for (const ControlPlace& place : kPlaces) {
+            if (place.id == control.id)
+                layout.controls.push_back({control.id, control.className, control.text, control.style,
+                                           place.x * 421 / 700, place.y * 281 / 420, place.width * 421 / 700,
+                                           std::max(1, place.height * 281 / 420)});
+        }
+    }
     AfxRegisterDialogTemplate(IDD_LAUNCHER_DIALOG, layout);
 }
 
-CLauncherDlg::CLauncherDlg(CWnd* parent) : CDialog(IDD_LAUNCHER_DIALOG, parent)
+CLauncherDlg::CLauncherDlg(CWnd* parent) : CSkinDialog(IDD_LAUNCHER_DIALOG, parent)
 {
     RegisterLauncherDialogTemplate();
 }
@@ -77,13 +98,15 @@ CLauncherDlg::~CLauncherDlg()
 
 BOOL CLauncherDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CSkinDialog::OnInitDialog();
     m_hIcon = LoadIconA(AfxGetInstanceHandle(), IDI_LAUNCHER_ICON);
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     if (!InitNetwork())
         return FALSE;
-    // TODO(skin): background bitmap 159 fitted to the window, skinned buttons, bars and labels.
+    SetDrag(1);
+    LoadBackground(IDB_BACKGROUND);
+    SetDrawMode(SKIN_DRAW_FIT_WINDOW);
     m_ProgressFile.SubclassDlgItem(IDC_PROGRESS_FILE, this);
     m_ProgressTotal.SubclassDlgItem(IDC_PROGRESS_TOTAL, this);
     m_PercentFile.SubclassDlgItem(IDC_PERCENT_FILE, this);
@@ -96,30 +119,48 @@ BOOL CLauncherDlg::OnInitDialog()
     m_Logo.SubclassDlgItem(IDC_LOGO, this);
     m_NoticePage.SubclassDlgItem(IDC_NOTICE_PAGE, this);
     m_NoticeBanner.SubclassDlgItem(IDC_NOTICE_BANNER, this);
-    SetWindowPos(nullptr, 0, 0, 700, 420, SWP_NOMOVE | SWP_NOZORDER);
     for (const ControlPlace& place : kPlaces) {
         if (CWnd* control = GetDlgItem(place.id))
             control->MoveWindow(place.x, place.y, place.width, place.height);
     }
     m_Font1.CreateFont(13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Verdana");
     m_Font2.CreateFont(13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Verdana");
-    m_ProgressFile.SetRange(0, 100);
-    m_ProgressFile.SetStep(1);
-    m_ProgressFile.SetPos(100);
-    m_ProgressTotal.SetRange(0, 100);
-    m_ProgressTotal.SetStep(1);
-    m_ProgressTotal.SetPos(100);
-    m_PercentFile.SetFont(&m_Font1);
-    m_PercentFile.SetWindowText("100 %");
-    m_PercentTotal.SetFont(&m_Font1);
-    m_PercentTotal.SetWindowText("100 %");
+    constexpr COLORREF kPercentColour = RGB(182, 180, 159);
+    constexpr COLORREF kWhite = RGB(255, 255, 255);
+    for (CSkinProgressCtrl* bar : {&m_ProgressFile, &m_ProgressTotal}) {
+        bar->SetBarBitmap(bar == &m_ProgressFile ? IDB_BAR_FILE : IDB_BAR_TOTAL);
+        bar->SetBackBitmap(IDB_BAR_BACK);
+        bar->SetStep(1);
+        bar->SetRange(0, 100);
+        bar->SetPos(100);
+        bar->ShowWindow(SW_SHOW);
+    }
+    for (CTransparentStatic* label : {&m_PercentFile, &m_PercentTotal}) {
+        label->SetFont(&m_Font1);
+        label->SetTextColor(kPercentColour);
+        label->SetText("100 %");
+        label->ShowWindow(SW_SHOW);
+    }
+    m_GameStart.SetBitmaps(IDB_GAME_START_NORMAL, IDB_GAME_START_DOWN, IDB_GAME_START_HOVER, IDB_GAME_START_DISABLED, 0,
+                           0);
+    m_GameStart.SetTooltipText("Game Start");
+    m_GameStart.EnableWindow(FALSE);
+    m_UpdateMore.SetBitmaps(IDB_UPDATE_MORE, IDB_UPDATE_MORE, IDB_UPDATE_MORE, IDB_UPDATE_MORE, 0, 0);
+    m_UpdateMore.SetTooltipText("Update More");
+    m_Option.SetBitmaps(IDB_OPTION_NORMAL, IDB_OPTION_DOWN, IDB_OPTION_HOVER, IDB_OPTION_DISABLED, 0, 0);
+    m_Option.SetTooltipText("Option");
+    m_Close.SetBitmaps(IDB_CLOSE_NORMAL, IDB_CLOSE_DOWN, IDB_CLOSE_HOVER, IDB_CLOSE_DISABLED, 0, 0);
+    m_Close.SetTooltipText("Close");
+    m_Logo.SetBitmaps(IDB_LOGO, IDB_LOGO, IDB_LOGO, IDB_LOGO, 0, 0);
+    for (CSkinButton* button : {&m_GameStart, &m_UpdateMore, &m_Option, &m_Close, &m_Logo})
+        button->SetTextColor(kWhite);
+    m_NoticePage.Navigate(g_LauncherPages.strNoticePage);
+    m_NoticeBanner.Navigate(g_LauncherPages.strNoticeBanner);
     char version[96];
     std::snprintf(version, sizeof version, "Launcher ver %s / Client ver %d", "1.0", g_nRegVersion);
     m_Version.SetFont(&m_Font2);
-    m_Version.SetWindowText(version);
-    m_GameStart.EnableWindow(FALSE);
-    m_NoticePage.SetWindowText(g_LauncherPages.strNoticePage);
-    m_NoticeBanner.SetWindowText(g_LauncherPages.strNoticeBanner);
+    m_Version.SetTextColor(RGB(0, 0, 0));
+    m_Version.SetText(version);
     SendMessage(WM_LAUNCHER_CONNECT);
     return TRUE;
 }
@@ -184,7 +225,7 @@ LRESULT CLauncherDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LAUNCHER_CONNECT_FAILED: PostMessage(WM_QUIT); break;
     default: break;
     }
-    return CDialog::WindowProc(message, wParam, lParam);
+    return CSkinDialog::WindowProc(message, wParam, lParam);
 }
 
 BOOL CLauncherDlg::PreTranslateMessage(MSG* msg)
@@ -196,7 +237,7 @@ BOOL CLauncherDlg::PreTranslateMessage(MSG* msg)
         if (over == &m_UpdateMore || over == &m_Logo)
             SetCursor(LoadCursorA(nullptr, IDC_HAND));
     }
-    return CDialog::PreTranslateMessage(msg);
+    return CSkinDialog::PreTranslateMessage(msg);
 }
 
 BOOL CLauncherDlg::OnSetCursor(CWnd*, UINT, UINT)
@@ -225,18 +266,20 @@ BOOL CLauncherDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         default: break;
         }
     }
-    return CDialog::OnCommand(wParam, lParam);
+    return CSkinDialog::OnCommand(wParam, lParam);
 }
 
 void CLauncherDlg::OnGameStart()
 {
     const int check = CheckInstalledFiles();
-    if (check == 0) {
-        // TODO(file-check): the bad-file dialog; unless it ends with OK, the launcher ends.
-        PostMessage(WM_QUIT);
-        return;
+    if (check == FILECHECK_RESULT_BAD) {
+        CBadFileDlg badFiles(this);
+        if (badFiles.DoModal() != IDOK) {
+            PostMessage(WM_QUIT);
+            return;
+        }
     }
-    if (check == 9)
+    if (check == FILECHECK_RESULT_NO_LISTS)
         MessageBoxA(m_hWnd, "Test file does not exist.\ndata1.dat, data2.dat", "", MB_OK);
     const std::string path = g_strInstallDir + "\\Cmd.ini";
     if (std::FILE* file = OpenFile(path.c_str(), "rb")) {
@@ -275,7 +318,8 @@ void CLauncherDlg::OnHomePageButton()
 
 void CLauncherDlg::OnOptionButton()
 {
-    // TODO(options): the options dialog.
+    COptionDlg options(this);
+    options.DoModal();
 }
 
 void CLauncherDlg::OnCloseButton()
@@ -298,5 +342,5 @@ void CLauncherDlg::OnCloseButton()
 
 void CLauncherDlg::RunSelfUpdate()
 {
-    // TODO(patch): hand over to the self-update.
+    RunSelfUpdateFor(m_hWnd);
 }

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "LauncherSocket.h"
+#include "SkinButton.h"
+#include "SkinControls.h"
+#include "SkinDialog.h"
 #include "mfc/Afx.h"
 
 inline constexpr UINT IDD_LAUNCHER_DIALOG = 102;
@@ -21,10 +24,30 @@ inline constexpr int IDC_NOTICE_BANNER = 1023;
 inline constexpr int IDC_PERCENT_TOTAL = 1024;
 inline constexpr int IDC_LOGO = 1025;
 
+// The skin's bitmaps and icon, by number.
+inline constexpr UINT IDB_OPTION_DOWN = 142;
+inline constexpr UINT IDB_OPTION_NORMAL = 143;
+inline constexpr UINT IDB_OPTION_HOVER = 144;
+inline constexpr UINT IDB_OPTION_DISABLED = 152;
+inline constexpr UINT IDB_UPDATE_MORE = 156;
+inline constexpr UINT IDB_CLOSE_DISABLED = 157;
+inline constexpr UINT IDB_BACKGROUND = 159;
+inline constexpr UINT IDB_CLOSE_NORMAL = 160;
+inline constexpr UINT IDB_CLOSE_DOWN = 161;
+inline constexpr UINT IDB_CLOSE_HOVER = 162;
+inline constexpr UINT IDB_GAME_START_NORMAL = 163;
+inline constexpr UINT IDB_GAME_START_DOWN = 164;
+inline constexpr UINT IDB_GAME_START_HOVER = 165;
+inline constexpr UINT IDB_GAME_START_DISABLED = 166;
+inline constexpr UINT IDB_LOGO = 167;
+inline constexpr UINT IDB_BAR_TOTAL = 168;
+inline constexpr UINT IDB_BAR_FILE = 169;
+inline constexpr UINT IDB_BAR_BACK = 170;
+
 // Registers template 102 with the dialog stand-in.
 void RegisterLauncherDialogTemplate();
 
-class CLauncherDlg : public CDialog {
+class CLauncherDlg : public CSkinDialog {
 public:
     explicit CLauncherDlg(CWnd* parent = nullptr);
     ~CLauncherDlg() override;
@@ -51,18 +74,18 @@ private:
     void WaitForPatchThread();
     void OpenPage(const std::string& address);
 
-    CProgressCtrl m_ProgressFile;
-    CProgressCtrl m_ProgressTotal;
-    CStatic m_PercentFile;
-    CStatic m_PercentTotal;
-    CStatic m_Version;
-    CButton m_GameStart;
-    CButton m_UpdateMore;
-    CButton m_Option;
-    CButton m_Close;
-    CButton m_Logo;
-    CStatic m_NoticePage;
-    CStatic m_NoticeBanner;
+    CSkinProgressCtrl m_ProgressFile;
+    CSkinProgressCtrl m_ProgressTotal;
+    CTransparentStatic m_PercentFile;
+    CTransparentStatic m_PercentTotal;
+    CTransparentStatic m_Version;
+    CSkinButton m_GameStart;
+    CSkinButton m_UpdateMore;
+    CSkinButton m_Option;
+    CSkinButton m_Close;
+    CSkinButton m_Logo;
+    CWebBrowser2 m_NoticePage;
+    CWebBrowser2 m_NoticeBanner;
     HANDLE m_hPatchThread = nullptr;
     CLauncherSocket m_Socket;
     CFont m_Font1;

@@ -123,3 +123,25 @@ int SaveVersionToRegistry()
     RegSetValueExA(key.Get(), "Version", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&version), sizeof version);
     return 1;
 }
+
+int SaveOptionsToRegistry()
+{
+    SettingsKey key;
+    if (!key.IsOpen()) {
+        ShowNotInstalled();
+        return 0;
+    }
+    const struct {
+        const char* name;
+        std::int32_t value;
+    } values[] = {
+        {"DC", g_LauncherOption.nDC}, {"VD", g_LauncherOption.nVD}, {"PD", g_LauncherOption.nPD},
+        {"TD", g_LauncherOption.nTD}, {"GP", g_LauncherOption.nGP}, {"BV", g_LauncherOption.nBV},
+        {"EV", g_LauncherOption.nEV},
+    };
+    for (const auto& v : values) {
+        const auto value = static_cast<DWORD>(v.value);
+        RegSetValueExA(key.Get(), v.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    }
+    return 1;
+}

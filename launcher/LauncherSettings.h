@@ -32,3 +32,6 @@ extern sLauncherPages g_LauncherPages;
 int LoadRegistrySettings();
 // Version := g_nRegVersion; 1, or 0 after the same box.
 int SaveVersionToRegistry();
+// The seven option values of g_LauncherOption; 1, or 0 after the same box when the key cannot
+// be opened (nothing is then written). The key is opened at the moment of writing, never made.
+int SaveOptionsToRegistry();

@@ -1,4 +1,4 @@
-// The patch thread and the installed-file check, as the main dialog calls them.
+// The patch thread, as the main dialog calls it.
 #pragma once
 
 #include "win32/Types.h"
@@ -13,5 +13,3 @@ void ResumePatchThread();
 void CancelPatchThread();
 // Removes what an unfinished patch left; 1 when done.
 int DeletePatchTempFiles();
-// 1 when the installed files are right, 0 when some are wrong, 9 when the check lists are missing.
-int CheckInstalledFiles();

@@ -1,5 +1,6 @@
 #include "world/MapManager.h"
 
+#include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/TileRes.h"
 
@@ -8,7 +9,7 @@ CMapManager g_MapManager;
 void CMapManager::Release()
 {
     bLoaded = 0;
-    // TODO(map renderer): Map::g_MapRender.Release() first.
+    QuorGameEngine::Map::g_MapRender.Release();
     QuorGameEngine::Map::g_MapRes.Release();
     QuorGameEngine::Map::g_TileRes.Clear();
 }

@@ -6,8 +6,10 @@
 #include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/Grass.h"
 #include "QuorGameEngine/HitEffect.h"
 #include "QuorGameEngine/Light.h"
+#include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/RainSnow.h"
 #include "QuorGameEngine/Sky.h"
@@ -64,14 +66,15 @@ unsigned int m_fx_number = 0;
 std::unordered_map<DWORD, std::unique_ptr<CRes_Character>> g_CharacterMap;
 std::vector<PakFile> g_CharPakFiles;
 
-// 8. TODO(grass): g_Grass. The map loader's read buffer (zeroed) is Map::g_MapReadBuffer,
+// 8. The unused blade set g_Grass. The map loader's read buffer (zeroed) is Map::g_MapReadBuffer,
 //    defined with its reader in map/MapRes.cpp.
-// 9. The tile resources, the detail textures and the sector.
-//    TODO(map renderer): Map::g_MapRender after them.
+CGrass g_Grass;
+// 9. The tile resources, the detail textures, the sector and the terrain renderer.
 namespace Map {
 CMap3DRes_Tile g_TileRes;
 CDetailTextureList g_DetailTextureList;
 CMapRes g_MapRes;
+CMapRender g_MapRender;
 } // namespace Map
 // 10. The sky: its constructor seeds the generator and places the clouds.
 CSKY g_Sky;

@@ -1,8 +1,9 @@
-# Writes OUT, a C++ file holding each image of PAIRS (<id>=<file>;...) as a byte array and
+# Writes OUT, a C++ file holding each image of PAIRS (<id>=<file>|...) as a byte array and
 # registering it by number when the program starts.
 set(body "// Made by the build from the program's images.\n#include <cstddef>\n\n#include \"mfc/Afx.h\"\n\nnamespace {\n")
 set(registrations "")
-foreach(pair ${PAIRS})
+string(REPLACE "|" ";" pairs "${PAIRS}")
+foreach(pair ${pairs})
   string(FIND "${pair}" "=" at)
   string(SUBSTRING "${pair}" 0 ${at} id)
   math(EXPR from "${at} + 1")

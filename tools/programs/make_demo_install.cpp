@@ -1,6 +1,6 @@
 // Makes a demo installation: make_demo_install [--server <host>:<port>] <folder> writes
-// <folder>/install with the data the client reads while it starts and loads, and the settings
-// store <folder>/registry.ini pointing at it. INFO.DAT names the login server (127.0.0.1:9100
+// <folder>/install with the data the client reads while it starts and loads, the launcher's
+// check lists data1.dat and data2.dat, and the settings store <folder>/registry.ini pointing at it. INFO.DAT names the login server (127.0.0.1:9100
 // unless given). The client reads and deletes INFO.DAT, so the installation is made anew
 // before every start.
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "data/IndexTable.h"
 #include "writers/DemoInstallWriter.h"
+#include "writers/FileCheckListWriter.h"
 
 namespace {
 
@@ -79,6 +80,12 @@ int main(int argc, char** argv)
     std::string reason;
     if (!QuorTools::WriteDemoInstallation(desc, reason)) {
         std::fprintf(stderr, "cannot write the demo installation in %s: %s\n", root.c_str(), reason.c_str());
+        return 1;
+    }
+    // The launcher's Game Start checks the installation against these lists; INFO.DAT is made
+    // anew by every Game Start.
+    if (!QuorTools::WriteFileCheckListsFromFolder(desc.installDir, QuorTools::ListLineEnd::CrLf, {"INFO.DAT"})) {
+        std::fprintf(stderr, "cannot write the check lists in %s\n", desc.installDir.c_str());
         return 1;
     }
     std::printf("%s\n", desc.settingsPath.c_str());

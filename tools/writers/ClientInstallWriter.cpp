@@ -1,7 +1,9 @@
 #include "writers/ClientInstallWriter.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "shared/InstallationFiles.h"
@@ -65,7 +67,7 @@ std::vector<std::uint8_t> ShortTone(double frequency)
     return QuorTools::MakeWave16(QuorTools::SineTone(kRate / 10, 1, kRate, frequency, 0.25), 1, kRate);
 }
 
-bool WriteResourcePackages(std::string const& folder)
+bool WriteResourcePackages(std::string const& folder, bool withCharacterTextures)
 {
     for (std::size_t i = 0; i < QuorInstall::kResourcePackages.size(); ++i) {
         std::string const name = QuorInstall::kResourcePackages[i];
@@ -86,6 +88,8 @@ bool WriteResourcePackages(std::string const& folder)
         } else if (name == "character\\character1.qpk") {
             for (std::uint32_t id : QuorTools::kDemoCharacterTextureIds)
                 add(id, SmallPng(0xFFC08040u));
+        } else if (name == "character\\special.qpk" && withCharacterTextures) {
+            add(kInstalledSpecularTextureId, SmallPng(0xFFA0A0A0u));
         } else if (name == "character\\chareffect.qpk") {
             for (std::uint32_t id : QuorTools::kDemoEffectTextureIds)
                 add(id, SmallPng(0xFFFFE0A0u));
@@ -127,7 +131,7 @@ bool WriteLoadingSet(ClientInstallDesc const& layout, std::string const& folder)
         if (!IndexFileWriter(1, 1).Save(folder + LinuxName(name)))
             return false;
     }
-    if (!WriteResourcePackages(folder) || !WriteLoadingLayouts(folder))
+    if (!WriteResourcePackages(folder, layout.withCharacterTextures) || !WriteLoadingLayouts(folder))
         return false;
     if (!QuorTools::WriteDemoCharacterPackages(folder))
         return false;
@@ -234,6 +238,17 @@ bool WriteClientInstallation(ClientInstallDesc const& layout)
             }
         }
         if (!QuorTools::WriteQpk(folder + QuorInstall::kLogoPackage, logos))
+            return false;
+    }
+    if (layout.withCharacterTextures) {
+        // A soft grey checkerboard standing in for the specular highlight map.
+        std::vector<QuorTools::QpkEntry> textures(1);
+        textures[0].id = kInstalledSpecularTextureId;
+        textures[0].data = QuorTools::EncodePng(QuorTools::Checkerboard(64, 64, 8, 0xFFE0E0E0u, 0xFF606060u),
+                                                QuorTools::PngLayout::Rgb);
+        std::error_code error;
+        std::filesystem::create_directories(folder + "character", error);
+        if (error || !QuorTools::WriteQpk(folder + "character/special.qpk", textures))
             return false;
     }
     if (layout.withCursors) {

@@ -70,6 +70,8 @@ std::vector<DemoResource> BuildTable()
         {50000556, kInterfaceSound, K::Sound, P::Tone},
         {50000563, kInterfaceSound, K::Sound, P::Tone},
         {50000571, kInterfaceSound, K::Sound, P::Tone},
+        // The specular highlight map the character renderer binds.
+        {kInstalledSpecularTextureId, "character\\special.qpk", K::Texture, P::Pattern},
     };
     // The login sprites.
     for (std::uint32_t id = 1368; id <= 1392; ++id)

@@ -44,6 +44,10 @@ public:
     // Draws the shown frames in ascending id.
     void Draw();
 
+    // Key, character and input-method messages for the focused edit box: 0 when the box
+    // declined a character, else 1 (also with no box focused).
+    int ProcessIME(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
     // The frame's handle, null when there is none.
     CUIFrameHandle* FindFrame(int frame);
     bool IsInShownList(int frame) const { return m_Shown.contains(frame); }

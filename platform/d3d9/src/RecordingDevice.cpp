@@ -94,13 +94,25 @@ const RecordedCall* RecordingDevice::Last(D3DCall call) const
 void RecordingDevice::SetFailing(D3DCall call, bool fail)
 {
     std::erase(m_failing, call);
+    std::erase_if(m_failingFrom, [call](const auto& entry) { return entry.first == call; });
     if (fail) {
         m_failing.push_back(call);
     }
 }
 
+void RecordingDevice::SetFailingFrom(D3DCall call, std::size_t n)
+{
+    std::erase_if(m_failingFrom, [call](const auto& entry) { return entry.first == call; });
+    m_failingFrom.emplace_back(call, n);
+}
+
 RecordedCall& RecordingDevice::Record(D3DCall call, std::array<DWORD, 6> args, const void* object)
 {
+    for (auto& [counted, remaining] : m_failingFrom) {
+        if (counted == call && remaining > 0) {
+            --remaining;
+        }
+    }
     RecordedCall& c = m_calls.emplace_back();
     c.call = call;
     c.args = args;
@@ -121,6 +133,11 @@ HRESULT RecordingDevice::Answer(D3DCall call) const
     for (const auto& [answered, result] : m_answers) {
         if (answered == call) {
             return result;
+        }
+    }
+    for (const auto& [counted, remaining] : m_failingFrom) {
+        if (counted == call && remaining == 0) {
+            return D3DERR_INVALIDCALL;
         }
     }
     return std::find(m_failing.begin(), m_failing.end(), call) != m_failing.end() ? D3DERR_INVALIDCALL : D3D_OK;

@@ -1,6 +1,7 @@
 // The standard controls' default behaviour: push buttons (and automatic check boxes and radio
 // buttons), labels and progress bars.
 #include <algorithm>
+#include <cstdlib>
 
 #include "MfcState.h"
 
@@ -24,13 +25,10 @@ bool Inside(const WindowState& state, LPARAM lParam)
     return x >= 0 && y >= 0 && x < state.rect.right - state.rect.left && y < state.rect.bottom - state.rect.top;
 }
 
-// Unchecks the other automatic radio buttons of the dialog.
+// Unchecks the other automatic radio buttons of the button's group.
 void UncheckOtherRadios(const WindowState& state)
 {
-    DialogState* dialog = DialogStateOf(state.hwnd);
-    if (dialog == nullptr)
-        return;
-    for (HWND child : dialog->children) {
+    for (HWND child : DialogGroupOf(state.hwnd)) {
         auto other = StateOf(child);
         if (other && other.get() != &state && other->className == "Button" &&
             (other->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON && other->check != BST_UNCHECKED)
@@ -46,6 +44,50 @@ void Click(CButton& button, WindowState& state)
     else if (kind == BS_AUTORADIOBUTTON)
         button.SetCheck(BST_CHECKED);
     NotifyParent(state, BN_CLICKED);
+}
+
+// A frame with its text in a gap of the top line; it takes no mouse.
+void PaintGroupBox(CDC& dc, const CRect& item, const WindowState& state)
+{
+    const CSize extent = dc.GetTextExtent(state.text.empty() ? std::string(" ") : state.text);
+    CRect frame = item;
+    frame.top += extent.cy / 2;
+    dc.Draw3dRect(&frame, GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DSHADOW));
+    if (state.text.empty())
+        return;
+    CRect text(item.left + 8, item.top, item.left + 8 + extent.cx + 4, item.top + extent.cy);
+    dc.FillSolidRect(&text, GetSysColor(COLOR_BTNFACE));
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(GetSysColor((state.style & WS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    text.left += 2;
+    dc.DrawText(state.text, &text, DT_LEFT | DT_TOP | DT_SINGLELINE);
+}
+
+// A check box or radio button: a small white box (a dot inside when checked), its text right of it.
+void PaintCheckMark(CDC& dc, const CRect& item, const WindowState& state, bool focused)
+{
+    dc.FillSolidRect(&item, GetSysColor(COLOR_BTNFACE));
+    constexpr int kBox = 13;
+    const int top = item.top + (item.Height() - kBox) / 2;
+    CRect box(item.left, top, item.left + kBox, top + kBox);
+    dc.FillSolidRect(&box, GetSysColor(COLOR_WINDOW));
+    dc.Draw3dRect(&box, GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DHILIGHT));
+    if (state.check == BST_CHECKED || state.pushed) {
+        CRect mark = box;
+        mark.DeflateRect(3, 3);
+        dc.FillSolidRect(&mark,
+                         GetSysColor(state.pushed && state.check != BST_CHECKED ? COLOR_3DSHADOW : COLOR_WINDOWTEXT));
+    }
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(GetSysColor((state.style & WS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    CRect text(item.left + kBox + 4, item.top, item.right, item.bottom);
+    dc.DrawText(state.text, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    if (focused) {
+        const CSize extent = dc.GetTextExtent(state.text);
+        CRect focus(text.left - 1, text.top + (text.Height() - extent.cy) / 2 - 1, text.left + extent.cx + 1,
+                    text.top + (text.Height() + extent.cy) / 2 + 1);
+        dc.DrawFocusRect(&focus);
+    }
 }
 
 } // namespace
@@ -147,8 +189,23 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             DrawItem(&item);
             return 0;
         }
+        const DWORD kind = state.style & BS_TYPEMASK;
+        if (kind == BS_GROUPBOX) {
+            PaintGroupBox(dc, item, state);
+            return 0;
+        }
+        if (kind == BS_AUTOCHECKBOX || kind == BS_AUTORADIOBUTTON) {
+            PaintCheckMark(dc, item, state, focused);
+            return 0;
+        }
         dc.FillSolidRect(&item, GetSysColor(COLOR_BTNFACE));
         CRect edge = item;
+        if (kind == BS_DEFPUSHBUTTON) {
+            // The default button carries a dark frame around its edge.
+            CBrush frame(GetSysColor(COLOR_3DDKSHADOW));
+            dc.FrameRect(&edge, &frame);
+            edge.DeflateRect(1, 1);
+        }
         dc.DrawEdge(&edge, state.pushed || state.check == BST_CHECKED ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(GetSysColor((state.style & WS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
@@ -181,6 +238,17 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         CRect client;
         GetClientRect(&client);
         dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+        if ((m_state->style & SS_TYPEMASK) == SS_ICON) {
+            char* end = nullptr;
+            const unsigned long id = std::strtoul(m_state->text.c_str(), &end, 10);
+            if (end != m_state->text.c_str()) {
+                if (HICON icon = LoadIconA(AfxGetInstanceHandle(), static_cast<UINT>(id))) {
+                    DrawIcon(dc.m_hDC, 0, 0, icon);
+                    DestroyIcon(icon);
+                }
+            }
+            return 0;
+        }
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(GetSysColor((m_state->style & WS_DISABLED) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
         const DWORD style = m_state->style;

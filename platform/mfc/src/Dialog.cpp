@@ -36,10 +36,12 @@ bool IsKeyMessage(UINT message)
     return message >= WM_KEYDOWN && message <= WM_SYSCHAR;
 }
 
-// A static without SS_NOTIFY lets the mouse through to its dialog, as on Windows.
+// A static without SS_NOTIFY and a group box let the mouse through to their dialog, as on Windows.
 bool TakesMouse(const WindowState& state)
 {
-    return !(state.className == "Static" && !(state.style & SS_NOTIFY));
+    if (state.className == "Button" && (state.style & BS_TYPEMASK) == BS_GROUPBOX)
+        return false;
+    return !(state.className == "Static" && !(state.style & SS_NOTIFY)) && state.className != "tooltips_class32";
 }
 
 // The child under a point of the dialog's client area that takes the mouse; null for the
@@ -193,6 +195,10 @@ CWnd* MakeDefaultObject(const std::string& className)
         return new CStatic;
     if (className == "msctls_progress32")
         return new CProgressCtrl;
+    if (className == "msctls_trackbar32")
+        return new CSliderCtrl;
+    if (className == "SysListView32")
+        return new CListCtrl;
     return new CWnd;
 }
 
@@ -298,6 +304,15 @@ void PaintDialog(CDialog* dialog)
         ::SendMessageA(*it, WM_PAINT, 0, 0);
     }
     d->painting = RECT{0, 0, 0, 0};
+    if ((dialog->GetStyle() & WS_BORDER) && (dialog->GetStyle() & WS_CAPTION) != WS_CAPTION) {
+        // A thin frame without a caption: drawn along the edge of the window's own surface,
+        // as the window manager draws no frame for a pop-up here.
+        HDC dc = GdiCreateWindowDC(window, 0, 0, client);
+        HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_3DDKSHADOW));
+        FrameRect(dc, &client, frame);
+        DeleteObject(frame);
+        DeleteDC(dc);
+    }
     DrawTooltips(*d, window);
     Present(*d, window);
     if (dialog == AfxGetTopDialog())
@@ -389,8 +404,18 @@ INT_PTR CDialog::DoModal()
     m_state = state;
     SetCreating(state);
     HWND owner = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
-    HWND window = CreateWindowExA(d.layout.exStyle, kDialogClass, d.layout.caption.c_str(), state->style,
-                                  static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+    // An owned dialog opens centred over its owner, others centred on the screen.
+    int x = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    int y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    if (owner != nullptr && ::IsWindow(owner)) {
+        CRect ownerRect;
+        m_pParentWnd->GetWindowRect(&ownerRect);
+        if (!ownerRect.IsRectEmpty()) {
+            x = ownerRect.left + (ownerRect.Width() - size.right) / 2;
+            y = ownerRect.top + (ownerRect.Height() - size.bottom) / 2;
+        }
+    }
+    HWND window = CreateWindowExA(d.layout.exStyle, kDialogClass, d.layout.caption.c_str(), state->style, x, y,
                                   size.right, size.bottom, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
     SetCreating(nullptr);
     if (window == nullptr) {

@@ -42,6 +42,20 @@ struct WindowState {
     int upper = 100;
     int position = 0;
     int step = 10;
+    // sliders
+    int pageSize = 0; // 0: a fifth of the range
+    int lineSize = 1;
+    bool tracking = false; // the thumb is being dragged
+    int grabOffset = 0; // cursor minus thumb centre when the drag began
+    // list views
+    struct Column {
+        std::string heading;
+        int format = 0;
+        int width = 0;
+    };
+    std::vector<Column> columns;
+    std::vector<std::vector<std::string>> rows;
+    int topRow = 0;
 
     ~WindowState();
 };
@@ -85,6 +99,9 @@ CDialog* DialogOf(HWND window);
 DialogState* DialogStateOf(HWND window);
 // The running modal dialogs, innermost last.
 std::vector<CDialog*>& DialogStack();
+
+// The controls of `window`'s dialog group, in creation order.
+std::vector<HWND> DialogGroupOf(HWND window);
 
 // Pixels of a child in dialog coordinates.
 RECT ChildRect(const WindowState& state);

@@ -105,6 +105,27 @@ BOOL DestroyIcon(HICON icon)
     return r.icons.erase(icon) != 0 ? TRUE : FALSE;
 }
 
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
+{
+    Image image;
+    {
+        Resources& r = resources();
+        std::lock_guard lock(r.mutex);
+        auto it = r.icons.find(icon);
+        if (it == r.icons.end())
+            return FALSE;
+        image = it->second;
+    }
+    for (int row = 0; row < image.height; ++row) {
+        for (int column = 0; column < image.width; ++column) {
+            const std::uint32_t argb = image.argb[static_cast<std::size_t>(row) * image.width + column];
+            if ((argb >> 24) >= 0x80)
+                SetPixel(dc, x + column, y + row, RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
+        }
+    }
+    return TRUE;
+}
+
 namespace mfc_detail {
 
 HICON ApplyIcon(HWND window, HICON icon, bool big)

@@ -103,6 +103,29 @@ CDialog* DialogOf(HWND window)
     return nullptr;
 }
 
+std::vector<HWND> DialogGroupOf(HWND window)
+{
+    auto state = StateOf(window);
+    DialogState* dialog = DialogStateOf(window);
+    if (!state || !state->parent || dialog == nullptr)
+        return {};
+    std::vector<HWND> group;
+    bool found = false;
+    for (HWND child : dialog->children) {
+        auto other = StateOf(child);
+        if (!other || other->parent != state->parent || other->className == "tooltips_class32")
+            continue;
+        if ((other->style & WS_GROUP) && !group.empty()) {
+            if (found)
+                break;
+            group.clear();
+        }
+        group.push_back(child);
+        found = found || child == window;
+    }
+    return found ? group : std::vector<HWND>{};
+}
+
 RECT ChildRect(const WindowState& state)
 {
     return state.rect;
@@ -346,6 +369,19 @@ CWnd* CWnd::GetDlgItem(int id) const
         auto state = StateOf(child);
         if (state && state->id == id && state->parent == m_hWnd)
             return state->object;
+    }
+    return nullptr;
+}
+
+CWnd* CWnd::GetNextDlgGroupItem(CWnd* control, BOOL previous) const
+{
+    if (control == nullptr)
+        return nullptr;
+    const std::vector<HWND> group = DialogGroupOf(control->m_hWnd);
+    const auto n = static_cast<int>(group.size());
+    for (int i = 0; i < n; ++i) {
+        if (group[static_cast<std::size_t>(i)] == control->m_hWnd)
+            return FromHandle(group[static_cast<std::size_t>((i + (previous ? n - 1 : 1)) % n)]);
     }
     return nullptr;
 }
@@ -755,6 +791,10 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         OnKeyDown(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)),
                   HIWORD(static_cast<std::uintptr_t>(lParam)));
+        return 0;
+    case WM_HSCROLL:
+        OnHScroll(LOWORD(static_cast<std::uintptr_t>(wParam)), HIWORD(static_cast<std::uintptr_t>(wParam)),
+                  FromHandle(reinterpret_cast<HWND>(lParam)));
         return 0;
     case WM_KILLFOCUS: OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam))); return 0;
     case WM_SETFOCUS: OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam))); return 0;

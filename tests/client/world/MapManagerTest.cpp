@@ -1,7 +1,11 @@
-// The map manager's release empties the engine's sector and tile caches.
+// The map manager's release gives back the terrain renderer's cells and empties the engine's
+// sector and tile caches.
 #include <gtest/gtest.h>
 
+#include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/TileRes.h"
 #include "ScopedTempDir.h"
@@ -37,8 +41,29 @@ TEST(MapManager, ReleaseEmptiesTheSectorAndTheTileCaches)
     ASSERT_NE(Map::g_TileRes.GetTileObject(0, 0, 0, 0), nullptr);
     ASSERT_NE(Map::g_TileRes.GetTileMesh(4), nullptr);
 
+    // The renderer makes the cells around a camera over the sector.
+    QuorGameEngine::BuildSinTable();
+    QuorGameEngine::CCamera camera;
+    camera.SetProjection(1.5f, 1.0f, 1.0f, 3000.0f);
+    camera.SetView({100, 300, -100}, {100, 0, -100}, {0, 0, 1});
+    QuorGameEngine::CCamera* savedCamera = QuorGameEngine::g_pCurrentCamera;
+    QuorGameEngine::g_pCurrentCamera = &camera;
+    QuorGameEngine::g_Device.SetD3DDevice(&device);
+    ASSERT_EQ(Map::g_MapRender.Update(), 1);
+    ASSERT_EQ(Map::g_MapRender.GetVisibleMapCellCount(), 1);
+    Map::CMapCellRender& cell = Map::g_MapRender.GetCell(0);
+    ASSERT_EQ(cell.IsValid(), 1);
+    ASSERT_NE(cell.GetMeshBlock(0).GetIndexBuffer(), nullptr);
+
     g_MapManager.Release();
     EXPECT_EQ(g_MapManager.IsLoaded(), 0);
+    EXPECT_EQ(Map::g_MapRender.GetVisibleMapCellCount(), 0);
+    EXPECT_EQ(cell.IsValid(), 0);
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(cell.GetMeshBlock(i).GetIndexBuffer(), nullptr) << i;
+    }
+    QuorGameEngine::g_pCurrentCamera = savedCamera;
+    QuorGameEngine::g_Device.SetD3DDevice(nullptr);
     EXPECT_EQ(Map::g_MapRes.GetHeight(10, -10), 0.0f);
     EXPECT_EQ(Map::g_MapRes.CellCount(), 0u);
     EXPECT_FALSE(Map::g_MapRes.IsFileOpen());

@@ -77,8 +77,11 @@ public:
     // The last recorded call of that kind, or null.
     const RecordedCall* Last(D3DCall call) const;
     void ClearCalls() { m_calls.clear(); }
-    // Makes a call answer D3DERR_INVALIDCALL (it is still recorded).
+    // Makes a call answer D3DERR_INVALIDCALL (it is still recorded); false also ends a
+    // SetFailingFrom of that call.
     void SetFailing(D3DCall call, bool fail);
+    // Lets the next n - 1 calls of that kind succeed and fails it from the n-th on.
+    void SetFailingFrom(D3DCall call, std::size_t n);
     // Makes a call answer the given result (D3D_OK undoes it), e.g. a lost device.
     void SetAnswer(D3DCall call, HRESULT result);
     ULONG References() const { return m_references; }
@@ -157,6 +160,8 @@ private:
     D3DPRESENT_PARAMETERS m_parameters{};
     std::vector<RecordedCall> m_calls;
     std::vector<D3DCall> m_failing;
+    // Calls that still succeed this many more times before they fail.
+    std::vector<std::pair<D3DCall, std::size_t>> m_failingFrom;
     std::vector<std::pair<D3DCall, HRESULT>> m_answers;
     ULONG m_references = 1;
     // The stand-in back buffer and automatic depth surface (no memory behind them), and the

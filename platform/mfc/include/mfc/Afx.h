@@ -34,12 +34,15 @@ inline constexpr UINT PBM_GETPOS = WM_USER + 8;
 inline constexpr DWORD BS_PUSHBUTTON = 0x0000;
 inline constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
 inline constexpr DWORD BS_AUTOCHECKBOX = 0x0003;
+inline constexpr DWORD BS_GROUPBOX = 0x0007;
 inline constexpr DWORD BS_AUTORADIOBUTTON = 0x0009;
 inline constexpr DWORD BS_OWNERDRAW = 0x000B;
 inline constexpr DWORD BS_TYPEMASK = 0x000F;
 inline constexpr DWORD SS_LEFT = 0x0000;
 inline constexpr DWORD SS_CENTER = 0x0001;
 inline constexpr DWORD SS_RIGHT = 0x0002;
+inline constexpr DWORD SS_ICON = 0x0003; // the text names the icon resource by number
+inline constexpr DWORD SS_TYPEMASK = 0x001F;
 inline constexpr DWORD SS_NOPREFIX = 0x0080;
 inline constexpr DWORD SS_NOTIFY = 0x0100;
 inline constexpr DWORD SS_CENTERIMAGE = 0x0200;
@@ -47,6 +50,31 @@ inline constexpr DWORD SS_ENDELLIPSIS = 0x4000;
 inline constexpr DWORD SS_PATHELLIPSIS = 0x8000;
 inline constexpr DWORD SS_WORDELLIPSIS = 0xC000;
 inline constexpr DWORD SS_ELLIPSISMASK = 0xC000;
+
+// Sliders ("msctls_trackbar32"): messages, and the codes of the WM_HSCROLL they send.
+inline constexpr UINT TBM_GETPOS = WM_USER;
+inline constexpr UINT TBM_GETRANGEMIN = WM_USER + 1;
+inline constexpr UINT TBM_GETRANGEMAX = WM_USER + 2;
+inline constexpr UINT TBM_SETPOS = WM_USER + 5;
+inline constexpr UINT TBM_SETRANGE = WM_USER + 6;
+inline constexpr UINT TBM_SETPAGESIZE = WM_USER + 21;
+inline constexpr UINT TBM_SETLINESIZE = WM_USER + 23;
+inline constexpr UINT TB_LINEUP = 0;
+inline constexpr UINT TB_LINEDOWN = 1;
+inline constexpr UINT TB_PAGEUP = 2;
+inline constexpr UINT TB_PAGEDOWN = 3;
+inline constexpr UINT TB_THUMBPOSITION = 4;
+inline constexpr UINT TB_THUMBTRACK = 5;
+inline constexpr UINT TB_TOP = 6;
+inline constexpr UINT TB_BOTTOM = 7;
+inline constexpr UINT TB_ENDTRACK = 8;
+inline constexpr DWORD TBS_HORZ = 0x0000;
+
+// List views ("SysListView32") in report view.
+inline constexpr DWORD LVS_REPORT = 0x0001;
+inline constexpr int LVCFMT_LEFT = 0;
+inline constexpr int LVCFMT_RIGHT = 1;
+inline constexpr int LVCFMT_CENTER = 2;
 
 // Owner drawing.
 inline constexpr UINT ODT_BUTTON = 4;
@@ -87,6 +115,9 @@ HWND GetCapture();
 HBITMAP LoadBitmapA(HINSTANCE instance, UINT id);
 HICON LoadIconA(HINSTANCE instance, UINT id);
 BOOL DestroyIcon(HICON icon);
+// Draws the icon at its size with its top-left corner at (x, y); pixels of alpha below half are
+// left alone.
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 inline const char* MAKEINTRESOURCEA(UINT id)
 {
     return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id));
@@ -281,6 +312,9 @@ public:
 
     int GetDlgCtrlID() const;
     CWnd* GetDlgItem(int id) const;
+    // The next (or previous) control of `control`'s group in this dialog, wrapping round; a
+    // group starts at a control with WS_GROUP and runs to the next one.
+    CWnd* GetNextDlgGroupItem(CWnd* control, BOOL previous = FALSE) const;
     CWnd* GetParent() const;
     DWORD GetStyle() const;
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
@@ -362,6 +396,8 @@ protected:
         return static_cast<BOOL>(Default());
     }
     virtual void OnKeyDown(UINT key, UINT repeat, UINT flags) { (void)key, (void)repeat, (void)flags, Default(); }
+    // `bar` is the control that scrolled (a slider), or null for the window's own bar.
+    virtual void OnHScroll(UINT code, UINT position, CWnd* bar) { (void)code, (void)position, (void)bar, Default(); }
     virtual void OnKillFocus(CWnd* newFocus) { (void)newFocus, Default(); }
     virtual void OnSetFocus(CWnd* oldFocus) { (void)oldFocus, Default(); }
     virtual void OnSysCommand(UINT id, LPARAM lParam) { (void)id, (void)lParam, Default(); }
@@ -403,6 +439,32 @@ public:
     int GetPos() const;
     int SetStep(int step);
     int StepIt();
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class CSliderCtrl : public CWnd {
+public:
+    void SetRange(int minimum, int maximum, BOOL redraw = FALSE);
+    int GetRangeMin() const;
+    int GetRangeMax() const;
+    void SetPos(int position); // redrawn
+    int GetPos() const;
+    int SetPageSize(int size);
+    int SetLineSize(int size);
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class CListCtrl : public CWnd {
+public:
+    int InsertColumn(int column, const char* heading, int format = LVCFMT_LEFT, int width = -1);
+    int InsertItem(int item, const char* text);
+    BOOL SetItemText(int item, int subItem, const char* text);
+    std::string GetItemText(int item, int subItem) const;
+    int GetItemCount() const;
+    BOOL DeleteAllItems();
+    int GetTopIndex() const;
+    int GetCountPerPage() const;
+    BOOL EnsureVisible(int item, BOOL partialOk);
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
