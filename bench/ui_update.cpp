@@ -38,7 +38,7 @@ sPoint PathPoint(int i)
 
 class RoutingBench {
 public:
-    RoutingBench()
+    explicit RoutingBench(bool tooltips = true)
     {
         g_pDirect3DDevice = &device;
         g_Device.SetD3DDevice(&device);
@@ -68,7 +68,7 @@ public:
         manager->FileLoad(frameFile.get(), templateFile.get());
         for (int f = 0; f < kFrames; ++f) {
             manager->SetPosition(f + 1, (f % 8) * 128, (f / 8) * 152);
-            for (int c = 1; c <= kControlsPerFrame; c += 5)
+            for (int c = 1; tooltips && c <= kControlsPerFrame; c += 5)
                 manager->SetToolTip(f + 1, c, 0, "Tooltip", 0);
         }
         QuorInput::g_bLButtonOn = 0;
@@ -89,9 +89,11 @@ public:
     std::unique_ptr<CUIManager> manager;
 };
 
+// state.range(0): whether every fifth control has a tooltip, laid out again on every update
+// the cursor spends over it.
 void BM_UpDateOver800Controls(benchmark::State& state)
 {
-    RoutingBench bench;
+    RoutingBench bench(state.range(0) != 0);
     // One pass lays out every tooltip once.
     for (int i = 0; i < kPathPoints; ++i) {
         const sPoint at = PathPoint(i);
@@ -114,7 +116,7 @@ void BM_UpDateOver800Controls(benchmark::State& state)
     state.counters["allocations_per_update"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_UpDateOver800Controls);
+BENCHMARK(BM_UpDateOver800Controls)->Arg(1)->Arg(0);
 
 // The same rectangles, frame by frame from the highest id down: the background first, then the
 // controls in creation order, stopping at the first frame under the cursor.
