@@ -1,5 +1,6 @@
-// Screen text: laying out and uploading a 3-line text that changes every frame, and
-// drawing 200 labels whose text does not change (which must cost no re-rendering).
+// Screen text: laying out and uploading a 3-line text that changes every frame, drawing 200
+// labels whose text does not change (which must cost no re-rendering), and making 1,000
+// controls of one line each (the vertex buffers they make).
 #include "QuorGameEngine/Text2D.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Font.h"
@@ -91,5 +92,38 @@ void BM_Draw200UnchangedLabels(benchmark::State& state)
     state.counters["textures_made"] = static_cast<double>(bench.device_.Count(D3DCall::CreateTexture));
 }
 BENCHMARK(BM_Draw200UnchangedLabels);
+
+void BM_ThousandOneLineControls(benchmark::State& state)
+{
+    TextBench bench;
+    constexpr int kControls = 1000;
+    std::vector<sRect> places(kControls);
+    sRect box{0, 0, 99, 19};
+    char text[32];
+    std::size_t buffersMade = 0;
+    for (auto _ : state) {
+        bench.device_.ClearCalls();
+        std::vector<std::unique_ptr<CText2D>> controls;
+        controls.reserve(kControls);
+        for (int i = 0; i < kControls; ++i) {
+            // As a control sets its text: clear, parent rectangle, rectangle form.
+            controls.push_back(std::make_unique<CText2D>());
+            CText2D& control = *controls.back();
+            places[static_cast<std::size_t>(i)] = {(i % 10) * 100, (i / 10) * 20, (i % 10) * 100 + 99,
+                                                   (i / 10) * 20 + 19};
+            control.Clear();
+            control.SetParentRect(&places[static_cast<std::size_t>(i)]);
+            std::snprintf(text, sizeof text, "Control %d", i);
+            control.SetText(&box, 0xF00F00, text, bench.font, 0xFFFFFFFF, 0);
+        }
+        buffersMade = bench.device_.Count(D3DCall::CreateVertexBuffer);
+        state.PauseTiming();
+        controls.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kControls);
+    state.counters["vertex_buffers_made"] = static_cast<double>(buffersMade);
+}
+BENCHMARK(BM_ThousandOneLineControls)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "LauncherData.h"
 #include "LauncherSettings.h"
 #include "Patch.h"
+#include "SelfUpdate.h"
 #include "win32/Files.h"
 #include "win32/MessageBox.h"
 #include "win32/Process.h"
@@ -298,5 +299,5 @@ void CLauncherDlg::OnCloseButton()
 
 void CLauncherDlg::RunSelfUpdate()
 {
-    // TODO(patch): hand over to the self-update.
+    RunSelfUpdateFor(m_hWnd);
 }

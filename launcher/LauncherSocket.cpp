@@ -14,6 +14,7 @@
 #include "win32/Files.h"
 #include "win32/MessageBox.h"
 #include "win32/Process.h"
+#include "win32/ServicePorts.h"
 #include "winsock/Winsock.h"
 
 namespace {
@@ -29,22 +30,6 @@ void ReadText(CPacket& packet, std::string& text)
     text = std::move(field);
 }
 
-// A decimal port from the environment, 1 to 65535; anything else keeps the fallback.
-int PortFromEnvironment(const char* name, int fallback)
-{
-    const char* text = std::getenv(name);
-    if (text == nullptr)
-        return fallback;
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < 1 || value > 65535) {
-        std::fprintf(stderr, "%s: not a port, ignored: %s\n", name, text);
-        return fallback;
-    }
-    return static_cast<int>(value);
-}
-
 } // namespace
 
 int InitNetwork()
@@ -57,7 +42,7 @@ int InitNetwork()
     return 1;
 }
 
-CLauncherSocket::CLauncherSocket() : m_nPort(PortFromEnvironment("QUOR_LAUNCHER_PORT", kLauncherServerPort))
+CLauncherSocket::CLauncherSocket() : m_nPort(Win32_ServicePort(ServicePort::LauncherServer, kLauncherServerPort))
 {}
 
 CLauncherSocket::~CLauncherSocket()

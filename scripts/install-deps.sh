@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libx11-dev libxfixes-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libopenal-dev libsndfile1-dev libstb-dev libjpeg62-turbo-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-nanum fonts-dejavu-core
-  libcurl4-openssl-dev libminizip-dev zlib1g-dev
+  libcurl4-openssl-dev libminizip-dev zlib1g-dev python3-pyftpdlib curl unzip
   xvfb xauth
 )
 missing=()

@@ -12,9 +12,11 @@
 
 #include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/Effect.h"
+#include "QuorGameEngine/HitEffect.h"
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
+#include "QuorGameEngine/RainSnow.h"
 #include "QuorGameEngine/Sound.h"
 #include "QuorGameEngine/UIManager.h"
 #include "interface/InterfaceGlobals.h"
@@ -252,8 +254,8 @@ int ShutdownGame()
     }
     g_LocalPlayer.DestroyWindows();
 
-    // TODO(weather, hit effects): g_RainSnow.Release() and g_HitEffect.Release() go here,
-    // before the map resources.
+    QuorGameEngine::g_RainSnow.Release();
+    QuorGameEngine::g_HitEffect.Release();
     QuorGameEngine::Map::UninitializeQuorMap();
     QuorGameEngine::g_EffectManager.Release();
     QuorGameEngine::ReleaseCharacterAll();

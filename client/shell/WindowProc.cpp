@@ -1,6 +1,7 @@
 // The game window's procedure and the keyboard hook.
 #include "shell/WindowProc.h"
 
+#include "QuorGameEngine/UIManager.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/UIEventHandlers.h"
 #include "interface/WindowIds.h"
@@ -10,7 +11,6 @@
 #include "win32/Window.h"
 
 #include "QuorGameEngine/Font.h"
-#include "QuorGameEngine/UIManager.h"
 
 namespace {
 
@@ -78,8 +78,9 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCHAR:
     case WM_IME_COMPOSITION:
     case WM_IME_NOTIFY:
-        // TODO(ui manager): when g_pUIManager exists, CUIManager::ProcessIME(window, message,
-        // wParam, lParam) first.
+        // The focused edit box first; its answer for a declined character changes nothing here.
+        if (g_pUIManager != nullptr)
+            g_pUIManager->ProcessIME(window, message, wParam, lParam);
         ProcessGameInput(message, wParam, lParam);
         ShowCandidates(message);
         if (message == WM_IME_NOTIFY && wParam == IMN_OPENCANDIDATE)

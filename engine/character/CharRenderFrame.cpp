@@ -188,8 +188,8 @@ bool CCharRender::RegisterSound(int slot)
         return false;
     }
     const Vector3 position = m_pOwnerTM != nullptr ? TranslationOf(*m_pOwnerTM) : Vector3{};
-    long volume = 0;
-    long pan = 0;
+    LONG volume = 0;
+    LONG pan = 0;
     camera->GetSoundEffectVolume(position, &volume, &pan);
     return camera->RegSoundEffect(position, pan, m_pSounds[slot]) != 0;
 }
@@ -246,7 +246,7 @@ int CCharRender::SpawnEffect()
 {
     const Res_Animation* animation = m_AnimPlayer.m_pCurAnimation;
     if (animation != nullptr && animation->pEffects != nullptr && animation->wEffectCount > 0) {
-        g_EffectManager.MakeSharedPackagePair(0, 0, 0);
+        const bool made = g_EffectManager.MakeSharedPackagePair(0, 0, 0);
         for (int i = 0; i < animation->wEffectCount; ++i) {
             const Res_CharEffect& record = animation->pEffects[i];
             _EFFECT* effect = g_EffectManager.GetEffect(record.dwEffectID);
@@ -263,7 +263,9 @@ int CCharRender::SpawnEffect()
                 package->dwLifeTime = static_cast<DWORD>(static_cast<float>(effect->dwDuration) / m_fSpeed);
             }
         }
-        m_AnimEffectPair = g_EffectManager.GetCurEffectPackagePair();
+        // mended: with every pair in use no pair was made, and the manager's last shared pair
+        // belongs to another owner
+        m_AnimEffectPair = made ? g_EffectManager.GetCurEffectPackagePair() : sEffectPairHandle{};
         g_EffectManager.OffSharedPackagePair();
     }
     m_byEffectsSpawned = 1;
@@ -311,9 +313,10 @@ int CCharRender::MakeMeshEffect(int index)
     // mended: the old pair is handed back, or a looping mesh effect would run for ever
     ClearMeshEffect();
     m_nMeshEffectIndex = index;
-    g_EffectManager.MakeSharedPackagePair(0, 0, 0);
+    const bool made = g_EffectManager.MakeSharedPackagePair(0, 0, 0);
     SpawnMeshEffect(index);
-    m_MeshEffectPair = g_EffectManager.GetCurEffectPackagePair();
+    // mended: no pair of another owner is kept when none could be made
+    m_MeshEffectPair = made ? g_EffectManager.GetCurEffectPackagePair() : sEffectPairHandle{};
     g_EffectManager.OffSharedPackagePair();
     return 1;
 }
@@ -326,7 +329,7 @@ int CCharRender::MakeMeshEffect(int count, int* indices)
     }
     // mended: the old pair is handed back, as for one index
     ClearMeshEffect();
-    g_EffectManager.MakeSharedPackagePair(0, 0, 0);
+    const bool made = g_EffectManager.MakeSharedPackagePair(0, 0, 0);
     const int effects = mesh->pEffects != nullptr ? mesh->wEffectCount : 0;
     for (int i = 0; indices != nullptr && i < count; ++i) {
         if (indices[i] >= 0 && indices[i] < effects) {
@@ -336,7 +339,7 @@ int CCharRender::MakeMeshEffect(int count, int* indices)
     if (indices != nullptr && count > 0) {
         m_nMeshEffectIndex = indices[0];
     }
-    m_MeshEffectPair = g_EffectManager.GetCurEffectPackagePair();
+    m_MeshEffectPair = made ? g_EffectManager.GetCurEffectPackagePair() : sEffectPairHandle{};
     g_EffectManager.OffSharedPackagePair();
     return 1;
 }

@@ -98,7 +98,7 @@ Vector3 CCamera::GetCursorWorld(float t) const
     return ScreenToWorld({static_cast<float>(mouse.x), static_cast<float>(mouse.y), t});
 }
 
-int CCamera::GetSoundEffectVolume(Vector3 position, long* /*volume*/, long* pan) const
+int CCamera::GetSoundEffectVolume(Vector3 position, LONG* /*volume*/, LONG* pan) const
 {
     float x = WorldToScreen(position).x;
     // kept: the pan spreads over a fixed width of 1024 whatever the screen size
@@ -112,12 +112,12 @@ int CCamera::GetSoundEffectVolume(Vector3 position, long* /*volume*/, long* pan)
         x = kRightmost;
     }
     if (pan != nullptr) {
-        *pan = static_cast<long>(x / 4.0f);
+        *pan = static_cast<LONG>(x / 4.0f);
     }
     return 1;
 }
 
-int CCamera::RegSoundEffect(Vector3 position, long pan, FSOUND_SAMPLE* sample)
+int CCamera::RegSoundEffect(Vector3 position, LONG pan, FSOUND_SAMPLE* sample)
 {
     return QuorFX::Add_FX(position, sample, pan);
 }

@@ -6,8 +6,11 @@
 #include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/HitEffect.h"
 #include "QuorGameEngine/Light.h"
 #include "QuorGameEngine/MapRes.h"
+#include "QuorGameEngine/RainSnow.h"
+#include "QuorGameEngine/Sky.h"
 #include "QuorGameEngine/Sound.h"
 #include "QuorGameEngine/TileRes.h"
 #include "resource/SoundPak.h"
@@ -70,7 +73,8 @@ CMap3DRes_Tile g_TileRes;
 CDetailTextureList g_DetailTextureList;
 CMapRes g_MapRes;
 } // namespace Map
-// 10. TODO(sky): g_Sky.
+// 10. The sky: its constructor seeds the generator and places the clouds.
+CSKY g_Sky;
 // 11. The effect manager.
 CEffect g_EffectManager;
 // 12. The effect manager's fixed pools, each record constructed empty.
@@ -81,7 +85,9 @@ _EFFECTBUFFER g_EffectBufferPool[kEffectBufferPoolSize];
 _EFFECTPACKAGE g_EffectPackagePool[kEffectPackagePoolSize];
 _EFFECTPACKAGEPAIR g_EffectPackagePairPool[kEffectPackagePairPoolSize];
 CEffectLight g_EffectLightPool[kEffectLightPoolSize];
-// 13. TODO(hit effects): g_HitEffect.
-// 14. TODO(weather): g_RainSnow.
+// 13. The hit marks.
+CHitEffect g_HitEffect;
+// 14. Rain and snow.
+CRainSnow g_RainSnow;
 
 } // namespace QuorGameEngine

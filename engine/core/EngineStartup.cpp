@@ -1,7 +1,6 @@
 // Engine start-up, the per-frame update, option changes and shut-down.
 #include "QuorGameEngine/QuorGameEngine.h"
 
-#include <cstdlib>
 #include <ctime>
 
 #include "QuorGameEngine/Direct3DDevice.h"
@@ -10,6 +9,7 @@
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
 #include "win32/MessageBox.h"
+#include "win32/Random.h"
 
 namespace QuorGameEngine {
 
@@ -46,7 +46,9 @@ int InitializeQuorGameEngine(sQuorGameEngine_CreateInfo* info)
     InitializeSound();
 
     StartFrameTimer(kTargetFramesPerSecond);
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // mended: the seed goes to the game's generator, the one every draw uses; glibc's was
+    // seeded and never drawn from.
+    QuorSrand(static_cast<unsigned>(std::time(nullptr)));
     return 1;
 }
 

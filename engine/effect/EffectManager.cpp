@@ -11,6 +11,7 @@ CEffect::CEffect()
 {
     m_DrawList.reserve(kEffectInstancePoolSize);
     m_Finished.reserve(kEffectPackagePoolSize);
+    m_ReleaseQueue.reserve(kEffectPackagePairPoolSize);
 }
 
 CEffect::~CEffect()

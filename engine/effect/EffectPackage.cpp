@@ -150,7 +150,7 @@ bool CEffect::LoadEffect(std::FILE* file, bool loadResources)
     return read;
 }
 
-_EFFECT* CEffect::GetEffect(unsigned long id)
+_EFFECT* CEffect::GetEffect(DWORD id)
 {
     const auto found = m_EffectMap.find(static_cast<DWORD>(id));
     return found != m_EffectMap.end() ? found->second.get() : nullptr;

@@ -339,7 +339,8 @@ void CEffect::RenderOthers(DWORD dt)
                 light->pPlacement = &PlacementMatrix(*instance->pPair);
             }
             light->dwAge += dt;
-            light->Light.Range = EvaluateEffectCurve(light->Range, static_cast<float>(light->dwAge));
+            const EffectCurve& range = light->pDefinition != nullptr ? light->pDefinition->Range : light->Range;
+            light->Light.Range = EvaluateEffectCurve(range, static_cast<float>(light->dwAge));
             Vector3 position = light->vPosition;
             TransformCoord(position, *light->pPlacement);
             light->Light.Position = D3DVECTOR{position.x, position.y, position.z};

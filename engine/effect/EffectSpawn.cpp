@@ -1,6 +1,7 @@
 // Spawning effects from the fixed pools: pairs, packages, instances and their element
 // states, buffers and lights, and returning them.
 #include <algorithm>
+#include <iterator>
 
 #include "QuorGameEngine/Effect.h"
 #include "d3d9/D3D9.h"
@@ -27,10 +28,8 @@ template<class Free> auto TakeFront(Free& free) -> decltype(free.front())
     return record;
 }
 
-template<class T> void Remove(std::list<T*>& list, T* record)
-{
-    list.remove(record);
-}
+// The longest effect name a package takes without allocating.
+constexpr std::size_t kPackageNameCapacity = 64;
 
 } // namespace
 
@@ -43,30 +42,43 @@ void CEffect::InitializePools()
     m_FreeParticles.clear();
     m_FreeBuffers.clear();
     m_FreeLights.clear();
-    m_LiveInstances.clear();
-    m_ActivePairs.clear();
+    // The pools are shared by every manager set up in this process: whatever lists an
+    // earlier one left its records in are forgotten, links and heads alike.
+    m_LiveInstances.reset();
+    m_ActivePairs.reset();
     m_DrawList.clear();
     m_ReleaseQueue.clear();
     m_pSharedPair = nullptr;
     m_pLastSharedPair = nullptr;
     for (_EFFECTPACKAGE& package : g_EffectPackagePool) {
+        package.Link = {};
+        package.strName.reserve(kPackageNameCapacity);
         m_FreePackages.push_back(&package);
     }
     for (_EFFECTPACKAGEPAIR& pair : g_EffectPackagePairPool) {
         pair.bUse = 0;
-        pair.PackageList.clear();
+        pair.Link = {};
+        pair.PackageList.reset();
         m_FreePairs.push_back(&pair);
     }
     for (_EFFECTINSTANCE& instance : g_EffectInstancePool) {
+        instance.Link = {};
+        instance.Elements.reset();
+        instance.Lights.reset();
         m_FreeInstances.push_back(&instance);
     }
     for (_EFFECTELEMENTINSTANCE& element : g_EffectElementPool) {
+        element.Link = {};
+        element.Particles.reset();
+        element.Buffers.reset();
         m_FreeElements.push_back(&element);
     }
     for (_EFFECTPARTICLE& particle : g_EffectParticlePool) {
+        particle.Link = {};
         m_FreeParticles.push_back(&particle);
     }
     for (CEffectLight& light : g_EffectLightPool) {
+        light.Link = {};
         m_FreeLights.push_back(&light);
     }
     ReleasePoolBuffers();
@@ -79,6 +91,7 @@ void CEffect::InitializePools()
             m_pDevice->CreateIndexBuffer(_EFFECTBUFFER::kIndexBytes, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                          &buffer.pIndexBuffer, nullptr);
         }
+        buffer.Link = {};
         m_FreeBuffers.push_back(&buffer);
     }
 }
@@ -301,6 +314,26 @@ bool CEffect::AddElementState(_EFFECTINSTANCE& instance, _EFFECTELEMENT& element
     return true;
 }
 
+void CEffect::CopySpawnedLight(CEffectLight& copy, const CEffectLight& light)
+{
+    // Every value but the range curve, which stays with the definition: a spawn allocates
+    // nothing.
+    copy.dwLife = light.dwLife;
+    copy.vPosition = light.vPosition;
+    std::copy(std::begin(light.nDiffuse), std::end(light.nDiffuse), copy.nDiffuse);
+    std::copy(std::begin(light.nSpecular), std::end(light.nSpecular), copy.nSpecular);
+    std::copy(std::begin(light.nAmbient), std::end(light.nAmbient), copy.nAmbient);
+    copy.Range.clear();
+    copy.Light = light.Light;
+    copy.dwAge = light.dwAge;
+    copy.nLightIndex = light.nLightIndex;
+    copy.bEnabled = light.bEnabled;
+    copy.bSwitchedOn = light.bSwitchedOn;
+    copy.pPlacement = light.pPlacement;
+    copy.pDevice = light.pDevice;
+    copy.pDefinition = &light;
+}
+
 _EFFECTINSTANCE* CEffect::CreateInstance(_EFFECT* effect)
 {
     _EFFECTINSTANCE* instance = TakeFront(m_FreeInstances);
@@ -321,7 +354,7 @@ _EFFECTINSTANCE* CEffect::CreateInstance(_EFFECT* effect)
         if (copy == nullptr) {
             break;
         }
-        *copy = light;
+        CopySpawnedLight(*copy, light);
         instance->Lights.push_back(copy);
     }
     return instance;
@@ -372,7 +405,7 @@ void CEffect::ReleaseInstance(_EFFECTINSTANCE* instance)
     }
     instance->Lights.clear();
     m_FreeInstances.push_back(instance);
-    Remove(m_LiveInstances, instance);
+    m_LiveInstances.remove(instance);
     std::erase(m_DrawList, instance);
     if (m_pCurInstance == instance) {
         m_pCurInstance = nullptr;
@@ -384,7 +417,7 @@ void CEffect::ReleasePairAfterFailure(_EFFECTPACKAGEPAIR* pair)
     pair->bUse = 0;
     pair->bShow = 0;
     m_FreePairs.push_back(pair);
-    Remove(m_ActivePairs, pair);
+    m_ActivePairs.remove(pair);
     m_pSharedPair = nullptr;
     for (_EFFECTPACKAGE* package : pair->PackageList) {
         _EFFECTINSTANCE* instance = package->pInstance;
@@ -406,7 +439,7 @@ void CEffect::ReturnPackage(_EFFECTPACKAGE* package)
         if (pair->PackageList.empty()) {
             pair->bUse = 0;
             m_FreePairs.push_back(pair);
-            Remove(m_ActivePairs, pair);
+            m_ActivePairs.remove(pair);
             if (m_pSharedPair == pair) {
                 // mended: a shared pair that has ended also ends the shared mode
                 m_pSharedPair = nullptr;
@@ -418,9 +451,19 @@ void CEffect::ReturnPackage(_EFFECTPACKAGE* package)
 
 void CEffect::DeqEffectPackagePair(sEffectPairHandle pair)
 {
-    if (pair.Get() != nullptr) {
-        m_ReleaseQueue.push_back(pair);
+    if (pair.Get() == nullptr) {
+        return;
     }
+    for (const sEffectPairHandle& queued : m_ReleaseQueue) {
+        if (queued.pPair == pair.pPair && queued.dwGeneration == pair.dwGeneration) {
+            return; // released once either way
+        }
+    }
+    if (m_ReleaseQueue.size() == m_ReleaseQueue.capacity()) {
+        // Only handles of pairs still in use stay: no more than the pairs.
+        std::erase_if(m_ReleaseQueue, [](const sEffectPairHandle& queued) { return queued.Get() == nullptr; });
+    }
+    m_ReleaseQueue.push_back(pair);
 }
 
 void CEffect::ProcessReleaseQueue()
@@ -434,15 +477,17 @@ void CEffect::ProcessReleaseQueue()
             // mended: a pair into which nothing was spawned returns as well
             pair->bUse = 0;
             m_FreePairs.push_back(pair);
-            Remove(m_ActivePairs, pair);
+            m_ActivePairs.remove(pair);
             if (m_pSharedPair == pair) {
                 m_pSharedPair = nullptr;
             }
             continue;
         }
-        const std::list<_EFFECTPACKAGE*> packages = pair->PackageList;
-        for (_EFFECTPACKAGE* package : packages) {
+        // Returning the last package returns the pair and leaves the list empty.
+        for (_EFFECTPACKAGE* package = pair->PackageList.front(); package != nullptr;) {
+            _EFFECTPACKAGE* next = package->Link.pNext;
             ReturnPackage(package);
+            package = next;
         }
     }
     m_ReleaseQueue.clear();

@@ -168,42 +168,6 @@ void ReadPackage(const char* name, std::size_t& slot, std::vector<sPakRecord>& r
 
 } // namespace
 
-Res_PakEntry* PakIndex::Find(std::uint32_t id) const
-{
-    if (!m_buckets) {
-        return nullptr;
-    }
-    for (std::size_t at = Home(id);; at = (at + 1) & (kBuckets - 1)) {
-        const Bucket& bucket = m_buckets[at];
-        if (bucket.slotPlusOne == 0) {
-            return nullptr;
-        }
-        if (bucket.id == id) {
-            return &g_PakResTable[bucket.slotPlusOne - 1];
-        }
-    }
-}
-
-bool PakIndex::Insert(std::uint32_t id, std::size_t slot)
-{
-    if (!m_buckets) {
-        m_buckets = std::make_unique<Bucket[]>(kBuckets);
-        m_used.reserve(kPakTableSlots);
-    }
-    // Never full: there are fewer slots to list than buckets.
-    for (std::size_t at = Home(id);; at = (at + 1) & (kBuckets - 1)) {
-        Bucket& bucket = m_buckets[at];
-        if (bucket.slotPlusOne == 0) {
-            bucket = {id, static_cast<std::uint32_t>(slot + 1)};
-            m_used.push_back(static_cast<std::uint16_t>(at));
-            return true;
-        }
-        if (bucket.id == id) {
-            return false;
-        }
-    }
-}
-
 void PakIndex::Clear()
 {
     for (const std::uint16_t at : m_used) {
@@ -230,7 +194,7 @@ void Res_PakEntry::Unload()
     bLoaded = false;
 }
 
-int InitializeQuorPak(const char** names, unsigned long count)
+int InitializeQuorPak(const char** names, DWORD count)
 {
     // mended: a second call while packages are indexed starts from an empty index
     if (!g_PakFiles.empty() || g_PakIndex.Size() != 0) {
@@ -240,7 +204,7 @@ int InitializeQuorPak(const char** names, unsigned long count)
     std::size_t slot = 0;
     std::vector<sPakRecord> records;
     try {
-        for (unsigned long i = 0; i < count; ++i) {
+        for (DWORD i = 0; i < count; ++i) {
             ReadPackage(names != nullptr ? names[i] : nullptr, slot, records);
             g_PakSlotsUsed = slot;
         }

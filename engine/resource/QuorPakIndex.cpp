@@ -2,7 +2,9 @@
 #include "QuorGameEngine/QuorPakIndex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "shared/ByteReader.h"
 #include "shared/WholeFile.h"
@@ -17,6 +19,7 @@ namespace Qpk = QuorFormat::Qpk;
 
 // Most indexes fit in the first read with their header; a longer one reads the rest after.
 constexpr std::size_t kFirstReadBytes = 4096;
+static_assert(sizeof(sPakRecord) == Qpk::kRecordBytes && std::is_standard_layout_v<sPakRecord>);
 
 // The file's size, leaving it at its start. A regular file's size comes from the file system
 // in one call and a file just opened is at its start already; a stream over memory is measured.
@@ -58,6 +61,15 @@ ReadFailure ReadIndex(std::FILE* file, std::vector<sPakRecord>& records, std::ui
         return ReadFailure::CountTooLarge;
     }
     const std::size_t inFirst = std::min<std::size_t>(got - Qpk::kHeaderBytes, static_cast<std::size_t>(indexBytes));
+    records.resize(count);
+    if (inFirst == indexBytes && std::endian::native == std::endian::little) {
+        // The whole index came with the first read and is checked to fit: the records are the
+        // bytes as they are.
+        if (count != 0) {
+            std::memcpy(records.data(), first + Qpk::kHeaderBytes, inFirst);
+        }
+        return ReadFailure::None;
+    }
     std::vector<std::uint8_t> rest;
     ByteReader reader(first + Qpk::kHeaderBytes, inFirst);
     if (inFirst < indexBytes) {
@@ -69,7 +81,6 @@ ReadFailure ReadIndex(std::FILE* file, std::vector<sPakRecord>& records, std::ui
         }
         reader = ByteReader(rest.data(), rest.size());
     }
-    records.resize(count);
     for (sPakRecord& record : records) {
         if (!reader.ReadU32(record.dwId) || !reader.ReadU32(record.dwType) || !reader.ReadU32(record.dwSize) ||
             !reader.ReadU32(record.dwOffset)) {

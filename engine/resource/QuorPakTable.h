@@ -79,4 +79,41 @@ extern std::size_t g_PakLoadedCount;
 // Every open package file, in the order of the names.
 extern std::vector<PakFile> g_PakFiles;
 
+// Defined here so that the start-up loop and each request inline them.
+inline Res_PakEntry* PakIndex::Find(std::uint32_t id) const
+{
+    if (!m_buckets) {
+        return nullptr;
+    }
+    for (std::size_t at = Home(id);; at = (at + 1) & (kBuckets - 1)) {
+        const Bucket& bucket = m_buckets[at];
+        if (bucket.slotPlusOne == 0) {
+            return nullptr;
+        }
+        if (bucket.id == id) {
+            return &g_PakResTable[bucket.slotPlusOne - 1];
+        }
+    }
+}
+
+inline bool PakIndex::Insert(std::uint32_t id, std::size_t slot)
+{
+    if (!m_buckets) {
+        m_buckets = std::make_unique<Bucket[]>(kBuckets);
+        m_used.reserve(kPakTableSlots);
+    }
+    // Never full: there are fewer slots to list than buckets.
+    for (std::size_t at = Home(id);; at = (at + 1) & (kBuckets - 1)) {
+        Bucket& bucket = m_buckets[at];
+        if (bucket.slotPlusOne == 0) {
+            bucket = {id, static_cast<std::uint32_t>(slot + 1)};
+            m_used.push_back(static_cast<std::uint16_t>(at));
+            return true;
+        }
+        if (bucket.id == id) {
+            return false;
+        }
+    }
+}
+
 } // namespace QuorGameEngine::QuorPak

@@ -79,11 +79,11 @@ int UninitializeSound()
     return 1;
 }
 
-unsigned long GetSoundVolume(int volume)
+DWORD GetSoundVolume(int volume)
 {
     // mended: the table has 256 entries; other volumes take the nearest end
     const int index = std::clamp(volume, 0, 255);
-    return static_cast<unsigned long>(static_cast<long>(g_Attenuation[static_cast<std::size_t>(index)]));
+    return static_cast<DWORD>(static_cast<LONG>(g_Attenuation[static_cast<std::size_t>(index)]));
 }
 
 } // namespace QuorGameEngine

@@ -11,7 +11,7 @@ namespace QuorGameEngine::QuorFX {
 // m_fx and m_fx_number are defined with the library's other global objects
 // (core/EngineGlobals.cpp).
 
-int Add_FX(Vector3 position, FSOUND_SAMPLE* sample, long pan)
+int Add_FX(Vector3 position, FSOUND_SAMPLE* sample, LONG pan)
 {
     if (m_fx_number >= kFXSlots) {
         return 0;
@@ -42,7 +42,7 @@ void Clear_FX()
     m_fx_number = 0;
 }
 
-int Play_FX(int slot, long volume, long pan)
+int Play_FX(int slot, LONG volume, LONG pan)
 {
     // mended: a slot outside the queue is refused instead of read past the array
     if (slot < 0 || slot >= static_cast<int>(kFXSlots)) {
@@ -57,8 +57,8 @@ int Play_FX(int slot, long volume, long pan)
     if (channel == -1) {
         return 0;
     }
-    FSOUND_SetVolume(channel, static_cast<int>(std::clamp(volume, 0L, 255L)));
-    FSOUND_SetPan(channel, static_cast<int>(std::clamp(pan, 0L, 255L)));
+    FSOUND_SetVolume(channel, static_cast<int>(std::clamp<LONG>(volume, 0, 255)));
+    FSOUND_SetPan(channel, static_cast<int>(std::clamp<LONG>(pan, 0, 255)));
     FSOUND_SetPaused(channel, 0);
     return 1;
 }

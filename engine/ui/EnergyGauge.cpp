@@ -58,8 +58,8 @@ void InitEnergyGauge()
     }
 }
 
-void RenderEnergyGauge(int x, int y, int width, int value, int max, unsigned long fillColour,
-                       unsigned long backgroundColour, int height)
+void RenderEnergyGauge(int x, int y, int width, int value, int max, DWORD fillColour, DWORD backgroundColour,
+                       int height)
 {
     IDirect3DDevice9* device = g_pDirect3DDevice;
     IDirect3DVertexBuffer9* background = g_pEnergyGaugeVB[0];

@@ -60,23 +60,29 @@ void Direct3DRelease::operator()(IDirect3DVertexBuffer9* buffer) const
 CText2D_s::CText2D_s()
 {
     m_bVisible = 1;
-    if (g_pDirect3DDevice != nullptr) {
-        IDirect3DVertexBuffer9* buffer = nullptr;
-        if (SUCCEEDED(g_pDirect3DDevice->CreateVertexBuffer(kVertexBufferBytes, D3DUSAGE_WRITEONLY, kTextFvf,
-                                                            D3DPOOL_MANAGED, &buffer, nullptr)))
-            m_pVB.reset(buffer);
-    }
+}
+
+void CText2D_s::MakeVertexBuffer()
+{
+    // Made when the line first holds text rather than with the line: most of a block's 16
+    // lines never do, and a full interface holds thousands of blocks.
+    if (m_pVB || m_bReleased || g_pDirect3DDevice == nullptr)
+        return;
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    if (SUCCEEDED(g_pDirect3DDevice->CreateVertexBuffer(kVertexBufferBytes, D3DUSAGE_WRITEONLY, kTextFvf,
+                                                        D3DPOOL_MANAGED, &buffer, nullptr)))
+        m_pVB.reset(buffer);
 }
 
 CText2D_s::~CText2D_s() = default;
 
-bool CText2D_s::IsUnchanged(const char* text, const sFont* font, unsigned long colour) const
+bool CText2D_s::IsUnchanged(const char* text, const sFont* font, DWORD colour) const
 {
     // kept: the outline byte is not compared; a new outline alone draws nothing new.
     return font == m_pFont && colour == m_dwColor && m_strText == (text != nullptr ? text : "");
 }
 
-int CText2D_s::SetText(int x, int y, const char* text, sFont* font, unsigned long colour, unsigned char outline)
+int CText2D_s::SetText(int x, int y, const char* text, sFont* font, DWORD colour, unsigned char outline)
 {
     if (font == nullptr)
         return 0;
@@ -160,8 +166,7 @@ int CText2D_s::SetText(int x, int y, const char* text, sFont* font, unsigned lon
     return 1;
 }
 
-int CText2D_s::SetText(sRect* rect, unsigned long alignment, const char* text, sFont* font, unsigned long colour,
-                       unsigned char outline)
+int CText2D_s::SetText(sRect* rect, DWORD alignment, const char* text, sFont* font, DWORD colour, unsigned char outline)
 {
     if (rect == nullptr || IsUnchanged(text, font, colour))
         return 0;
@@ -236,7 +241,7 @@ void CText2D_s::WriteQuads(int originX, int originY, float shiftX, float shiftY)
         const float bottom = top + static_cast<float>(tile.usedHeight);
         const float u = static_cast<float>(tile.usedWidth) / static_cast<float>(tile.textureWidth);
         const float vMax = static_cast<float>(tile.usedHeight) / static_cast<float>(tile.textureHeight);
-        const auto colour = static_cast<DWORD>(m_dwColor);
+        const DWORD colour = m_dwColor;
         *v++ = {left, bottom, 0.0f, 1.0f, colour, 0.0f, vMax};
         *v++ = {left, top, 0.0f, 1.0f, colour, 0.0f, 0.0f};
         *v++ = {right, bottom, 0.0f, 1.0f, colour, u, vMax};
@@ -249,7 +254,10 @@ int CText2D_s::PrepareRender()
 {
     m_nQuadCount = 0;
     m_bParentPlaced = false;
-    if (m_strText.empty() || m_Tiles.empty() || !m_pVB)
+    if (m_strText.empty() || m_Tiles.empty())
+        return 1;
+    MakeVertexBuffer();
+    if (!m_pVB)
         return 1;
     // Kept tiles beyond a shorter text are not drawn.
     const int lineWidth = m_rcLine.right - m_rcLine.left + 1;
@@ -306,6 +314,7 @@ int CText2D_s::Render(float x, float y)
 int CText2D_s::Release()
 {
     m_pVB.reset();
+    m_bReleased = true; // draws nothing until its block's next Clear
     ReleaseTexture();
     m_nQuadCount = 0;
     m_bParentPlaced = false;
@@ -320,7 +329,7 @@ int CText2D_s::SetParentRect(sRect* parent)
     return 1;
 }
 
-void CText2D_s::SetColor(unsigned long colour)
+void CText2D_s::SetColor(DWORD colour)
 {
     m_dwColor = colour;
     PrepareRender();
@@ -350,6 +359,10 @@ int CText2D::Clear()
     std::memset(m_szLines, 0, sizeof m_szLines);
     if (!fresh)
         return 0;
+    // The new lines take over the old lines' vertex buffers: controls clear their text on
+    // every change, and the buffers' contents are rewritten before they are drawn again.
+    for (int i = 0; i < kLines; ++i)
+        fresh[i].m_pVB = std::move(m_pLines[i].m_pVB);
     m_pLines = std::move(fresh);
     return 1;
 }
@@ -361,7 +374,7 @@ int CText2D::Release()
     return 1;
 }
 
-int CText2D::SetAlign(unsigned long* values, int n)
+int CText2D::SetAlign(DWORD* values, int n)
 {
     if (n > kLines)
         return 0;
@@ -370,10 +383,10 @@ int CText2D::SetAlign(unsigned long* values, int n)
     return 1;
 }
 
-unsigned long CText2D::GetAlign() const
+DWORD CText2D::GetAlign() const
 {
-    return static_cast<unsigned long>(
-        std::count_if(std::begin(m_dwAlign), std::end(m_dwAlign), [](unsigned long a) { return a != 0; }));
+    return static_cast<DWORD>(
+        std::count_if(std::begin(m_dwAlign), std::end(m_dwAlign), [](DWORD a) { return a != 0; }));
 }
 
 void CText2D::Calc_Lines(const char* text)
@@ -381,17 +394,16 @@ void CText2D::Calc_Lines(const char* text)
     m_nLineCount = text2d::SplitLines(text, m_szLines);
 }
 
-int CText2D::SetText(int x, int y, const char* text, sFont* font, unsigned long colour, unsigned char outline, int n,
-                     ...)
+int CText2D::SetText(int x, int y, const char* text, sFont* font, DWORD colour, unsigned char outline, int n, ...)
 {
     Calc_Lines(text != nullptr ? text : "");
-    unsigned long colours[kLines];
+    DWORD colours[kLines];
     colours[0] = colour;
     const int extras = std::clamp(n, 0, m_nLineCount - 1);
     va_list args;
     va_start(args, n);
     for (int i = 1; i <= extras; ++i)
-        colours[i] = va_arg(args, unsigned long);
+        colours[i] = va_arg(args, DWORD); // callers pass 32-bit colours
     va_end(args);
     // mended: with no extra colours every line takes the colour argument.
     for (int i = extras + 1; i < m_nLineCount; ++i)
@@ -407,8 +419,7 @@ int CText2D::SetText(int x, int y, const char* text, sFont* font, unsigned long 
     return 1;
 }
 
-int CText2D::SetText(sRect* rect, unsigned long alignment, const char* text, sFont* font, unsigned long colour,
-                     unsigned char outline)
+int CText2D::SetText(sRect* rect, DWORD alignment, const char* text, sFont* font, DWORD colour, unsigned char outline)
 {
     if (text == nullptr)
         return 0;
@@ -443,7 +454,7 @@ int CText2D::SetParentRect(sRect* parent)
     return 1;
 }
 
-void CText2D::SetColor(unsigned long colour)
+void CText2D::SetColor(DWORD colour)
 {
     for (int i = 0; i < m_nLineCount; ++i)
         m_pLines[i].SetColor(colour);

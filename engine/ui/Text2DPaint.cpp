@@ -153,7 +153,7 @@ void OutlineTile(TileCanvas& tile, std::uint16_t colour, std::vector<std::uint8_
     }
 }
 
-sPoint AlignInRect(const sRect& rect, unsigned long alignment, int w, int h)
+sPoint AlignInRect(const sRect& rect, DWORD alignment, int w, int h)
 {
     sPoint at{};
     const int spareX = (rect.right - rect.left) - w + 1;

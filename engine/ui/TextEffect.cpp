@@ -40,8 +40,8 @@ CTextEffect::~CTextEffect()
     Release();
 }
 
-void CTextEffect::CreateTextEffect(sRect position, const char* text, unsigned long colour, unsigned char outline,
-                                   sFont* font, unsigned char kind)
+void CTextEffect::CreateTextEffect(sRect position, const char* text, DWORD colour, unsigned char outline, sFont* font,
+                                   unsigned char kind)
 {
     sTextEffectItem& item = m_List.emplace_back();
     item.rcPosition = position;
@@ -57,7 +57,7 @@ void CTextEffect::CreateTextEffect(sRect position, const char* text, unsigned lo
     item.text2D.SetText(0, 0, item.szText, item.pFont, item.dwColor, item.byOutline, 0);
 }
 
-void CTextEffect::Update(unsigned long elapsed)
+void CTextEffect::Update(DWORD elapsed)
 {
     // mended: the rise is worked out in floating point, so that a step shorter than a second
     // moves the text too.

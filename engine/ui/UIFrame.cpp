@@ -6,6 +6,7 @@
 #include "d3d9/D3D9.h"
 #include "ui/UIBackground.h"
 #include "ui/UIButton.h"
+#include "ui/UIEditBox.h"
 #include "ui/UIGauge.h"
 #include "ui/UIImageGroup.h"
 #include "ui/UIScrollBar.h"
@@ -16,22 +17,6 @@ namespace QuorGameEngine {
 
 namespace {
 
-// Stands in for the edit box until it is built: the base control, which draws its text after
-// its quad.
-class CUITextPlaceholder final : public CUIControl {
-public:
-    using CUIControl::CUIControl;
-
-    void Draw() override
-    {
-        if (!IsVisible()) {
-            return;
-        }
-        CUIControl::Draw();
-        m_Text.Render(0.0f, 0.0f);
-    }
-};
-
 std::unique_ptr<CUIControl> MakeControl(CUIFrame* frame, const sUIControlDef& def)
 {
     const int id = def.nId;
@@ -40,7 +25,7 @@ std::unique_ptr<CUIControl> MakeControl(CUIFrame* frame, const sUIControlDef& de
     case UI_KIND_GAUGE: return std::make_unique<CUIGauge>(frame, id, frameId);
     case UI_KIND_BUTTON: return std::make_unique<CUIButton>(frame, id, frameId);
     case UI_KIND_TOOLTIP_AREA: return std::make_unique<CUIToolTipArea>(frame, id, frameId);
-    case UI_KIND_EDIT_BOX: return std::make_unique<CUITextPlaceholder>(frame, id, frameId);
+    case UI_KIND_EDIT_BOX: return std::make_unique<CUIEditBox>(frame, id, frameId);
     case UI_KIND_IMAGE_GROUP: return std::make_unique<CUIImageGroup>(frame, id, frameId);
     case UI_KIND_SCROLL_BAR: return std::make_unique<CUIScrollBar>(frame, id, frameId);
     case UI_KIND_IMAGE:

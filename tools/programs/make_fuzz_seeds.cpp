@@ -13,6 +13,7 @@
 #include "writers/ImageWriter.h"
 #include "writers/MapWriter.h"
 #include "writers/WaveWriter.h"
+#include "writers/ZipWriter.h"
 
 namespace {
 
@@ -114,6 +115,24 @@ bool WriteMapSeeds(const std::filesystem::path& root)
 
 } // namespace
 
+// Zip archives as the launcher's patches come: stored and deflated entries, names differing in
+// case, a folder, "UT" times and a crafted extra field.
+bool WriteZipSeeds(const std::filesystem::path& root)
+{
+    ZipEntryDesc stored{.name = "stored.txt", .data = BytesOf("stored bytes"), .deflate = false};
+    ZipEntryDesc deflated{.name = "Table.idx", .data = BytesOf(std::string(300, 'q')), .utModification = 1234567890};
+    ZipEntryDesc lower = deflated;
+    lower.name = "table.idx";
+    ZipEntryDesc folder{.name = "dir/sub/", .directory = true};
+    ZipEntryDesc crafted{.name = "crafted", .data = BytesOf("c"), .rawLocalExtra = OverrunningExtraBlock(40)};
+    const Seeds zips = {
+        {"one.zip", MakeZip({deflated})},
+        {"mixed.zip", MakeZip({stored, deflated, lower, folder})},
+        {"crafted.zip", MakeZip({crafted})},
+    };
+    return WriteSeeds(root / "zip_archive", zips);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -151,7 +170,8 @@ int main(int argc, char** argv)
         {"stereo16.wav", MakeWave16(stereo, 2, 11025)},
         {"mono8.wav", MakeWave8(tone, 1, 8000)},
     };
-    return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) && WriteMapSeeds(root)
+    return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
+                   WriteMapSeeds(root) && WriteZipSeeds(root)
                ? 0
                : 1;
 }

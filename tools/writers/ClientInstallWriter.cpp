@@ -1,7 +1,9 @@
 #include "writers/ClientInstallWriter.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "win32/Registry.h"
@@ -112,6 +114,17 @@ bool WriteClientInstallation(ClientInstallDesc const& layout)
         logos[1].data = QuorTools::EncodePng(QuorTools::Checkerboard(128, 64, 16, 0xFFC0C0C0u, 0xFF404040u),
                                              QuorTools::PngLayout::Rgb);
         if (!QuorTools::WriteQpk(folder + "logo.QPK", logos))
+            return false;
+    }
+    if (layout.withCharacterTextures) {
+        // A soft grey checkerboard standing in for the specular highlight map.
+        std::vector<QuorTools::QpkEntry> textures(1);
+        textures[0].id = kInstalledSpecularTextureId;
+        textures[0].data = QuorTools::EncodePng(QuorTools::Checkerboard(64, 64, 8, 0xFFE0E0E0u, 0xFF606060u),
+                                                QuorTools::PngLayout::Rgb);
+        std::error_code error;
+        std::filesystem::create_directories(folder + "character", error);
+        if (error || !QuorTools::WriteQpk(folder + "character/special.qpk", textures))
             return false;
     }
     if (layout.withCursors) {

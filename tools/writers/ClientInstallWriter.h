@@ -1,6 +1,7 @@
 // A client installation as the launcher leaves it: the settings store with the installation
 // folder and the version, and in the folder the word filter, the server list, the logo
-// package and the ten mouse cursors the client reads at start-up.
+// package, the ten mouse cursors the client reads at start-up and the character textures the
+// engine loads by fixed id.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +19,14 @@ struct ClientInstallDesc {
     bool withWordFilter = true;
     bool withLogoPackage = true;
     bool withCursors = true;
+    bool withCharacterTextures = true;
     std::vector<std::string> wordFilterLines = {"badword\tgoodword"};
     std::vector<InfoDatServer> servers = {{"127.0.0.1", 9100}};
 };
+
+// The models' specular texture, which the character renderer loads by this id; the
+// installation keeps it in "character/special.qpk".
+inline constexpr std::uint32_t kInstalledSpecularTextureId = 50000177;
 
 // Writes the store and the files; false when something cannot be written.
 bool WriteClientInstallation(ClientInstallDesc const& layout);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "QuorGameEngine/QuorMath.h"
+#include "win32/Types.h"
 
 struct FSOUND_SAMPLE;
 
@@ -45,9 +46,9 @@ public:
 
     // Writes the pan (0 left to 255 right) of a sound at the position; the volume is left to
     // the caller. Returns 1.
-    int GetSoundEffectVolume(Vector3 position, long* volume, long* pan) const;
+    int GetSoundEffectVolume(Vector3 position, LONG* volume, LONG* pan) const;
     // Queues the sound for the end of the frame: 1, or 0 when the queue is full.
-    int RegSoundEffect(Vector3 position, long pan, FSOUND_SAMPLE* sample);
+    int RegSoundEffect(Vector3 position, LONG pan, FSOUND_SAMPLE* sample);
 
     Frustum m_Frustum;
     Matrix4x4 m_matView;

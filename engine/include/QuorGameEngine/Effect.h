@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "QuorGameEngine/EffectList.h"
 #include "QuorGameEngine/EffectRecord.h"
 #include "QuorGameEngine/EffectResource.h"
 #include "QuorGameEngine/QuorMath.h"
@@ -44,11 +45,12 @@ struct _EFFECTELEMENTINSTANCE {
     DWORD dwStarted = 0; // the start delay has passed
     DWORD dwStartBurstDone = 0;
     _EFFECTELEMENT* pElement = nullptr;
-    std::list<_EFFECTPARTICLE*> Particles;
-    std::list<_EFFECTBUFFER*> Buffers; // one per non-mesh layer
+    EffectList<_EFFECTPARTICLE> Particles;
+    EffectList<_EFFECTBUFFER> Buffers; // one per non-mesh layer
     // A state of an earlier loop that can never end by itself: it emits no more and returns
     // once its particles are gone.
     BYTE bRetired = 0;
+    EffectLink<_EFFECTELEMENTINSTANCE> Link; // in its instance's element states
 };
 
 // The 36-byte vertex of the effect buffers (FVF 0x152).
@@ -76,6 +78,7 @@ struct _EFFECTPARTICLE {
     _EFFECTLAYER* pLayer = nullptr;
     _EFFECTTEXTURE* pTexture = nullptr;
     _EFFECTMESH* pMesh = nullptr;
+    EffectLink<_EFFECTPARTICLE> Link; // in its element state's particles
 };
 
 // A reusable pair of device buffers for the quads of one layer of one element state.
@@ -87,6 +90,7 @@ struct _EFFECTBUFFER {
     DWORD dwPrimitiveCount = 0;
     IDirect3DVertexBuffer9* pVertexBuffer = nullptr;
     IDirect3DIndexBuffer9* pIndexBuffer = nullptr;
+    EffectLink<_EFFECTBUFFER> Link; // in its element state's buffers
 };
 
 struct _EFFECTPACKAGE;
@@ -103,9 +107,10 @@ struct _EFFECTPACKAGEPAIR {
     Matrix4x4* pParentTM = nullptr;
     BYTE bUse = 0;
     BYTE bShow = 0;
-    std::list<_EFFECTPACKAGE*> PackageList;
+    EffectList<_EFFECTPACKAGE> PackageList;
     // One more every time the pair is taken from the pool.
     DWORD dwGeneration = 0;
+    EffectLink<_EFFECTPACKAGEPAIR> Link; // in the manager's active pairs
 };
 
 // An owner's hold on a pair: empty once the pair has ended or been taken by someone else.
@@ -134,6 +139,7 @@ struct _EFFECTPACKAGE {
     std::string strName;
     DWORD dwLifeTime = 0; // 0: the effect's own speed; else the time its whole duration takes
     Matrix4x4 matBone;
+    EffectLink<_EFFECTPACKAGE> Link; // in its pair's package list
 };
 
 // The running state of one spawned effect.
@@ -155,8 +161,9 @@ struct _EFFECTINSTANCE {
     _EFFECTPACKAGEPAIR* pPair = nullptr;
     _EFFECTPACKAGE* pPackage = nullptr;
     _EFFECT* pEffect = nullptr;
-    std::list<_EFFECTELEMENTINSTANCE*> Elements;
-    std::list<CEffectLight*> Lights;
+    EffectList<_EFFECTELEMENTINSTANCE> Elements;
+    EffectList<CEffectLight> Lights;
+    EffectLink<_EFFECTINSTANCE> Link; // in the manager's live instances
 };
 
 // The fixed pools spawned effects are made from, handed to the manager by Initialize.
@@ -232,7 +239,7 @@ public:
     // is refused (nothing allocated).
     bool LoadEffect(std::FILE* file, bool loadResources);
     // Null when the id is not registered.
-    _EFFECT* GetEffect(unsigned long id);
+    _EFFECT* GetEffect(DWORD id);
     // The effect read last; null when that record was refused or its id was taken.
     _EFFECT* GetCurEffect() { return m_pCurEffect; }
 
@@ -279,8 +286,8 @@ public:
     int GetTotalRenderedFace() const { return static_cast<int>(m_dwRenderedFaces); }
     const std::vector<_EFFECTINSTANCE*>& GetDrawList() const { return m_DrawList; }
 
-    const std::list<_EFFECTPACKAGEPAIR*>& GetActivePairs() const { return m_ActivePairs; }
-    const std::list<_EFFECTINSTANCE*>& GetLiveInstances() const { return m_LiveInstances; }
+    const EffectList<_EFFECTPACKAGEPAIR>& GetActivePairs() const { return m_ActivePairs; }
+    const EffectList<_EFFECTINSTANCE>& GetLiveInstances() const { return m_LiveInstances; }
 
     // Registers the effect's textures and meshes the first time it is spawned.
     void RealizeEffectResouce(_EFFECT* effect);
@@ -310,6 +317,7 @@ private:
     _EFFECTPACKAGEPAIR* TakePair();
     _EFFECTPACKAGE* Spawn(_EFFECT* effect, bool shared, int delay, int x, int y, int z, int bone);
     _EFFECTINSTANCE* CreateInstance(_EFFECT* effect);
+    static void CopySpawnedLight(CEffectLight& copy, const CEffectLight& light);
     void StartInstance(_EFFECTINSTANCE& instance);
     bool AddElementState(_EFFECTINSTANCE& instance, _EFFECTELEMENT& element);
     void ReleaseInstance(_EFFECTINSTANCE* instance);
@@ -354,11 +362,12 @@ private:
     std::int16_t m_nPersistentZ[kPersistentSlots] = {};
     _EFFECTPACKAGEPAIR* m_pSharedPair = nullptr;
     std::map<DWORD, std::unique_ptr<_EFFECT>> m_EffectMap;
-    std::list<_EFFECTINSTANCE*> m_LiveInstances;
-    std::list<_EFFECTPACKAGEPAIR*> m_ActivePairs;
+    EffectList<_EFFECTINSTANCE> m_LiveInstances;
+    EffectList<_EFFECTPACKAGEPAIR> m_ActivePairs;
     // Reserved for the whole instance pool, so a frame allocates nothing.
     std::vector<_EFFECTINSTANCE*> m_DrawList;
-    std::list<sEffectPairHandle> m_ReleaseQueue;
+    // Reserved for every pair; a handle already queued is not queued again.
+    std::vector<sEffectPairHandle> m_ReleaseQueue;
     EffectFreeRing<_EFFECTPACKAGE, kEffectPackagePoolSize> m_FreePackages;
     EffectFreeRing<_EFFECTPACKAGEPAIR, kEffectPackagePairPoolSize> m_FreePairs;
     EffectFreeRing<_EFFECTINSTANCE, kEffectInstancePoolSize> m_FreeInstances;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "QuorGameEngine/EffectList.h"
 #include "QuorGameEngine/QuorMath.h"
 #include "d3d9/D3D9Types.h"
 
@@ -94,6 +95,9 @@ public:
     int bSwitchedOn = 0;
     const Matrix4x4* pPlacement = nullptr;
     IDirect3DDevice9* pDevice = nullptr;
+    // A pooled copy: the definition it was made from, whose range curve it reads.
+    const CEffectLight* pDefinition = nullptr;
+    EffectLink<CEffectLight> Link; // in its spawned effect's lights
 };
 
 // One effect definition.

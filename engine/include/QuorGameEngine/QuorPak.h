@@ -4,6 +4,8 @@
 // what they get: they call ReleaseRes when they want the memory back.
 #pragma once
 
+#include "win32/Types.h"
+
 class IDirect3DTexture9;
 struct FSOUND_SAMPLE;
 
@@ -12,7 +14,7 @@ namespace QuorGameEngine::QuorPak {
 // Reads the index of every package in order; the first package (and within it the first
 // record) that names an id wins. 1 when all were read, 0 at the first failure (the packages
 // read before it stay usable). Called again while indexed, it starts from an empty index.
-int InitializeQuorPak(const char** names, unsigned long count);
+int InitializeQuorPak(const char** names, DWORD count);
 // Size mode 0: scaled by the texture quality, at most 256 a side; other: full size. The mode
 // of the first request holds until the resource is released. Null when the id is not listed,
 // the resource cannot be loaded (the next request tries again) or it is not a texture.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "QuorGameEngine/QuorMath.h"
+#include "win32/Types.h"
 
 struct FSOUND_SAMPLE;
 
@@ -20,8 +21,8 @@ int InitializeSound();
 // Unloads the sound packages, then stops the library; 1.
 int UninitializeSound();
 // Attenuation in hundredths of a decibel for a volume 0-255: -10000 for 0, 0 for 255, the
-// value carried in an unsigned long as the library's callers expect it.
-unsigned long GetSoundVolume(int volume);
+// value carried in a DWORD as the library's callers expect it.
+DWORD GetSoundVolume(int volume);
 
 namespace QuorSoundPak {
 
@@ -41,7 +42,7 @@ namespace QuorFX {
 // One positional sound queued for the end of the frame.
 struct _sFX {
     Vector3 position;
-    long pan; // 0 left, 128 centre, 255 right
+    LONG pan; // 0 left, 128 centre, 255 right
     FSOUND_SAMPLE* sample;
 };
 
@@ -52,13 +53,13 @@ extern _sFX m_fx[kFXSlots];
 extern unsigned int m_fx_number;
 
 // 1 when queued, 0 when all slots of this frame are used.
-int Add_FX(Vector3 position, FSOUND_SAMPLE* sample, long pan);
+int Add_FX(Vector3 position, FSOUND_SAMPLE* sample, LONG pan);
 // Empties the first slot holding the sample (the count stays); 1, or 0 when none holds it.
 int Del_FX(FSOUND_SAMPLE* sample);
 void Clear_FX();
 // Starts the slot's sound at the volume and pan (0-255). 1 when it started; 0 for volume 0,
 // an empty slot, a slot outside the queue or no free channel.
-int Play_FX(int slot, long volume, long pan);
+int Play_FX(int slot, LONG volume, LONG pan);
 
 } // namespace QuorFX
 } // namespace QuorGameEngine

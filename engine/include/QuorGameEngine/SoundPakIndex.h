@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shared/formats/QpsFormat.h"
+#include "win32/Types.h"
 
 namespace QuorGameEngine::QuorSoundPak {
 
@@ -19,7 +20,7 @@ struct sSoundPakRecord {
 };
 
 // The format's constants under the engine's names.
-inline constexpr long kSoundPakRecordBytes = QuorFormat::Qps::kRecordBytes;
+inline constexpr LONG kSoundPakRecordBytes = QuorFormat::Qps::kRecordBytes;
 // The largest sound a package may hold.
 inline constexpr std::uint32_t kMaxSoundBytes = QuorFormat::Qps::kMaxSoundBytes;
 

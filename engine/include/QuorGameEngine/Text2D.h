@@ -5,6 +5,7 @@
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/RenderObject.h"
 #include "QuorGameEngine/ScreenTypes.h"
+#include "win32/Types.h"
 
 #include <memory>
 #include <string>
@@ -48,12 +49,11 @@ public:
 
     // 1 when the line was rendered; 0 for no font, an unchanged text, an empty text or
     // tiles that cannot be made.
-    int SetText(int x, int y, const char* text, sFont* font, unsigned long colour, unsigned char outline);
-    int SetText(sRect* rect, unsigned long alignment, const char* text, sFont* font, unsigned long colour,
-                unsigned char outline);
+    int SetText(int x, int y, const char* text, sFont* font, DWORD colour, unsigned char outline);
+    int SetText(sRect* rect, DWORD alignment, const char* text, sFont* font, DWORD colour, unsigned char outline);
     int Release();
     int SetParentRect(sRect* parent);
-    void SetColor(unsigned long colour);
+    void SetColor(DWORD colour);
     sSize GetSize() const;
     int IsEmpty() const { return m_strText.empty() ? 1 : 0; }
     void Empty() { m_strText.clear(); }
@@ -71,7 +71,8 @@ protected:
 private:
     friend class CText2D;
 
-    bool IsUnchanged(const char* text, const sFont* font, unsigned long colour) const;
+    bool IsUnchanged(const char* text, const sFont* font, DWORD colour) const;
+    void MakeVertexBuffer();
     void MoveDown(int offset);
     void WriteQuads(int originX, int originY, float shiftX, float shiftY);
 
@@ -82,9 +83,10 @@ private:
     int m_nTileWidthTotal = 0;
     int m_nTileHeightTotal = 0;
     sFont* m_pFont = nullptr;
-    unsigned long m_dwColor = 0;
+    DWORD m_dwColor = 0;
     unsigned short m_wOutlineColor = 0;
-    std::unique_ptr<IDirect3DVertexBuffer9, Direct3DRelease> m_pVB;
+    std::unique_ptr<IDirect3DVertexBuffer9, Direct3DRelease> m_pVB; // made with the first text
+    bool m_bReleased = false;
     int m_nQuadCount = 0;
     // Where the vertex buffer's quads were last placed for a parent rectangle, so a
     // parent that did not move costs no buffer write.
@@ -107,16 +109,15 @@ public:
     int Clear();
     int Release();
     void Set_SkipLine(int gap) { m_nSkipLine = gap; }
-    int SetAlign(unsigned long* values, int n);
-    unsigned long GetAlign() const;
-    unsigned long GetLineNum() const { return static_cast<unsigned long>(m_nLineCount); }
+    int SetAlign(DWORD* values, int n);
+    DWORD GetAlign() const;
+    DWORD GetLineNum() const { return static_cast<DWORD>(m_nLineCount); }
     // Line 0 in colour, lines 1 to n in the n colours that follow, later lines in the last.
-    int SetText(int x, int y, const char* text, sFont* font, unsigned long colour, unsigned char outline, int n, ...);
-    int SetText(sRect* rect, unsigned long alignment, const char* text, sFont* font, unsigned long colour,
-                unsigned char outline);
+    int SetText(int x, int y, const char* text, sFont* font, DWORD colour, unsigned char outline, int n, ...);
+    int SetText(sRect* rect, DWORD alignment, const char* text, sFont* font, DWORD colour, unsigned char outline);
     int Render(float x, float y);
     int SetParentRect(sRect* parent);
-    void SetColor(unsigned long colour);
+    void SetColor(DWORD colour);
     sSize GetSize() const { return GetSize(0); }
     sSize GetSize(int i) const;
 
@@ -128,7 +129,7 @@ protected:
 
 private:
     std::unique_ptr<CText2D_s[]> m_pLines;
-    unsigned long m_dwAlign[kLines] = {};
+    DWORD m_dwAlign[kLines] = {};
     char m_szLines[kLines][64] = {};
     int m_nLineCount = 0;
     int m_nSkipLine = 3;

@@ -4,6 +4,7 @@
 
 #include "QuorGameEngine/ScreenTypes.h"
 #include "gdi/GdiTypes.h"
+#include "win32/Types.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -79,7 +80,7 @@ private:
 void OutlineTile(TileCanvas& tile, std::uint16_t colour, std::vector<std::uint8_t>& mask);
 
 // Offset of a w x h line inside rect by the alignment code (horizontal in 0xFFF, vertical in 0xFFF000).
-sPoint AlignInRect(const sRect& rect, unsigned long alignment, int w, int h);
+sPoint AlignInRect(const sRect& rect, DWORD alignment, int w, int h);
 
 } // namespace text2d
 

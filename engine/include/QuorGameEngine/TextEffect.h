@@ -19,9 +19,9 @@ struct sTextEffectItem {
     CText2D text2D;
     sRect rcPosition;
     char szText[kTextBytes] = {};
-    unsigned long dwColor = 0;
+    DWORD dwColor = 0;
     unsigned char byOutline = 0;
-    unsigned long dwElapsed = 0;
+    DWORD dwElapsed = 0;
     // The current top as a float, so that short steps still move the text.
     float fHeight = 0.0f;
     sFont* pFont = nullptr;
@@ -32,8 +32,8 @@ struct sTextEffectItem {
 
 class CTextEffect {
 public:
-    static constexpr unsigned long kKind0Lifetime = 1000;
-    static constexpr unsigned long kKind1Lifetime = 3000;
+    static constexpr DWORD kKind0Lifetime = 1000;
+    static constexpr DWORD kKind1Lifetime = 3000;
     // Kind 1 stops rising once its top would reach this line.
     static constexpr float kKind1StopLine = 600.0f;
     static constexpr float kRisePerSecond = 80.0f;
@@ -47,10 +47,10 @@ public:
     void SetFont(sFont* font) { m_pDefaultFont = font; }
     // Adds a floating text at position; text is cut to 51 bytes on a character boundary. A
     // null font takes the default font; a text without any font stays and draws nothing.
-    void CreateTextEffect(sRect position, const char* text, unsigned long colour, unsigned char outline, sFont* font,
+    void CreateTextEffect(sRect position, const char* text, DWORD colour, unsigned char outline, sFont* font,
                           unsigned char kind);
     // Moves the texts by elapsed ms and removes the ended ones.
-    void Update(unsigned long elapsed);
+    void Update(DWORD elapsed);
     // Switches fog off and draws every text.
     void Render();
     // Forgets the default font and destroys every text.
@@ -60,7 +60,7 @@ public:
 
 private:
     sFont* m_pDefaultFont = nullptr;
-    unsigned long m_dwKind0Lifetime = kKind0Lifetime;
+    DWORD m_dwKind0Lifetime = kKind0Lifetime;
     // A list, so that every item (and the position its block points at) keeps its address.
     std::list<sTextEffectItem> m_List;
 };
@@ -75,8 +75,8 @@ void InitEnergyGauge();
 // Draws one gauge whose bottom edge is y: the background over width x height, the fill from
 // x + 1 to x + value x (width - 1) / max (a max of 0 counts as 1; no clamping) inside a
 // one-pixel border. Nothing when a buffer is missing. Leaves the cull mode counter-clockwise.
-void RenderEnergyGauge(int x, int y, int width, int value, int max, unsigned long fillColour,
-                       unsigned long backgroundColour, int height);
+void RenderEnergyGauge(int x, int y, int width, int value, int max, DWORD fillColour, DWORD backgroundColour,
+                       int height);
 // Frees both gauge buffers.
 void ReleaseEnergyGauge();
 

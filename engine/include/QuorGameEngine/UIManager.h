@@ -131,6 +131,10 @@ public:
     void DeletePopMenu();
     void DeletePopSubMenu();
 
+    // Key, character and input-method messages for the focused edit box: 0 when the box
+    // declined a character, else 1 (also with no box focused).
+    int ProcessIME(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
     // The frame's handle, null when there is none.
     CUIFrameHandle* FindFrame(int frame);
     bool IsInShownList(int frame) const { return m_Shown.contains(frame); }

@@ -64,6 +64,13 @@ inline constexpr int UI_KIND_IMAGE = 6;
 inline constexpr int UI_KIND_BACKGROUND = 8;
 inline constexpr int UI_KIND_CLICK_IMAGE = 9;
 
+// What an edit box posts (WM_UI_EVENT lParam): Tab; control id + these for Backspace on an
+// empty box and a character refused at the length limit; Enter in an inactive or empty box.
+inline constexpr int UI_EDIT_TAB = 100;
+inline constexpr int UI_EDIT_EMPTY_BACK = 130;
+inline constexpr int UI_EDIT_FULL = 190;
+inline constexpr int UI_EDIT_ACTIVATE = 200;
+
 // Control id -1 in a record: the frame itself (its background, and for set-data then every
 // control).
 inline constexpr int UI_FRAME_ITSELF = -1;

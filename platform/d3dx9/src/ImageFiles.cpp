@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #define ZLIB_CONST
 #include <zlib.h>
@@ -16,11 +17,15 @@
 
 namespace d3dx9_detail {
 
-// Every buffer stb_image allocates starts zeroed, so that what a damaged file leaves unwritten
-// reaches a texture as zeros, never as bytes the heap held before.
+// Every buffer stb_image allocates while decoding starts zeroed, so that what a damaged file
+// leaves unwritten reaches a texture as zeros, never as bytes the heap held before. Reading only
+// a file's size makes no buffer a texture sees, yet its format probes allocate the JPEG decoder's
+// 18 KiB state for every file: zeroing that cost more than decoding a small image.
+thread_local bool t_stbZeroAllocations = true;
+
 void* StbZeroedAlloc(std::size_t size)
 {
-    return std::calloc(1, size);
+    return t_stbZeroAllocations ? std::calloc(1, size) : std::malloc(size);
 }
 
 void* StbZeroedRealloc(void* block, std::size_t oldSize, std::size_t newSize)
@@ -370,19 +375,63 @@ ReadFailure BmpDataCoversPicture(Bytes file)
     return ReadFailure::None;
 }
 
+// A texture is made from a file whose size was asked for just before: the same bytes come to
+// the stream check twice in a row. The last file that passed is kept, byte for byte, up to
+// this size, and an identical file passes without inflating it again.
+constexpr std::size_t kRememberedPngBytes = 256 * 1024;
+thread_local std::vector<std::uint8_t> t_lastInflatedPng;
+
+ReadFailure InflatePngStream(Bytes file);
+
 // stb_image's inflate copies from before its output with the distance codes deflate leaves
 // undefined and reads a stream cut short as zeros: zlib checks the PNG's stream first.
 ReadFailure PngStreamInflates(Bytes file)
+{
+    if (!t_lastInflatedPng.empty() && t_lastInflatedPng.size() == file.size() &&
+        std::memcmp(t_lastInflatedPng.data(), file.data(), file.size()) == 0) {
+        return ReadFailure::None;
+    }
+    const ReadFailure failure = InflatePngStream(file);
+    if (failure == ReadFailure::None && file.size() <= kRememberedPngBytes) {
+        t_lastInflatedPng.assign(file.begin(), file.end());
+    }
+    return failure;
+}
+
+// One inflater per thread, reset for each stream: zlib's state and window are made once.
+class ReusedInflater {
+public:
+    ReusedInflater() : m_ready(inflateInit(&m_stream) == Z_OK) {}
+    ~ReusedInflater()
+    {
+        if (m_ready) {
+            inflateEnd(&m_stream);
+        }
+    }
+    ReusedInflater(const ReusedInflater&) = delete;
+    ReusedInflater& operator=(const ReusedInflater&) = delete;
+
+    z_stream* Fresh() { return m_ready && inflateReset(&m_stream) == Z_OK ? &m_stream : nullptr; }
+
+private:
+    z_stream m_stream{};
+    bool m_ready;
+};
+
+ReadFailure InflatePngStream(Bytes file)
 {
     ByteReader reader(file);
     if (!reader.Seek(8)) {
         return ReadFailure::Truncated;
     }
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
+    static thread_local ReusedInflater inflater;
+    z_stream* const fresh = inflater.Fresh();
+    if (fresh == nullptr) {
         return ReadFailure::IoError;
     }
-    std::array<Bytef, 16384> sink{};
+    z_stream& stream = *fresh;
+    // Only written to, never read: zero-filling 16 KiB per check cost more than the inflating.
+    std::array<Bytef, 16384> sink;
     int status = Z_OK;
     std::uint32_t length = 0;
     std::span<const std::uint8_t> type;
@@ -420,7 +469,6 @@ ReadFailure PngStreamInflates(Bytes file)
             break;
         }
     }
-    inflateEnd(&stream);
     return status == Z_STREAM_END ? ReadFailure::None : ReadFailure::BadData;
 }
 
@@ -436,8 +484,10 @@ ReadFailure DescribeStbImage(Bytes file, ImageDescription& description)
     int width = 0;
     int height = 0;
     int components = 0;
-    if (stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &components) == 0 ||
-        width <= 0 || height <= 0) {
+    d3dx9_detail::t_stbZeroAllocations = false;
+    const int known = stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &components);
+    d3dx9_detail::t_stbZeroAllocations = true;
+    if (known == 0 || width <= 0 || height <= 0) {
         return ReadFailure::Unsupported;
     }
     if (static_cast<std::uint32_t>(width) > kMaxImageSide || static_cast<std::uint32_t>(height) > kMaxImageSide) {
@@ -522,21 +572,22 @@ bool DescribeImage(Bytes file, ImageDescription& description)
 
 bool DecodeImage(Bytes file, ImageDescription& description, ArgbImage& image)
 {
+    return DescribeImage(file, description) && DecodeDescribedImage(file, description, image);
+}
+
+bool DecodeDescribedImage(Bytes file, const ImageDescription& description, ArgbImage& image)
+{
     if (IsDds(file)) {
         DdsImage dds;
-        if (!DescribeDds(file, dds, description)) {
+        ImageDescription again;
+        if (!DescribeDds(file, dds, again)) {
             return false;
         }
         DecodeDdsLevel(dds.format, dds.levels.front(), image);
         return true;
     }
     if (d3dx9_detail::IsRleBmp(file)) {
-        description = {};
-        return Accepted(d3dx9_detail::DescribeRleBmp(file, description)) &&
-               Accepted(d3dx9_detail::DecodeRleBmp(file, image));
-    }
-    if (!Accepted(DescribeStbImage(file, description))) {
-        return false;
+        return Accepted(d3dx9_detail::DecodeRleBmp(file, image));
     }
     int width = 0;
     int height = 0;
@@ -552,10 +603,20 @@ bool DecodeImage(Bytes file, ImageDescription& description, ArgbImage& image)
     const stbi_uc* in = decoded.pixels;
     if constexpr (std::endian::native == std::endian::little) {
         // R, G, B, A bytes read as one word are 0xAABBGGRR: swapping red and blue gives ARGB,
-        // a loop the compiler runs several pixels at a time.
+        // two pixels to a 64-bit word (the compiler does not vectorise the loop by itself).
         std::uint32_t* out = image.pixels.data();
         const std::size_t count = image.pixels.size();
-        for (std::size_t i = 0; i < count; ++i) {
+        constexpr std::uint64_t kAlphaGreen = 0xFF00FF00FF00FF00ULL;
+        constexpr std::uint64_t kLowBytes = 0x000000FF000000FFULL;
+        const std::uint64_t opaquePair = (std::uint64_t{opaque} << 32) | opaque;
+        std::size_t i = 0;
+        for (; i + 2 <= count; i += 2) {
+            std::uint64_t pair;
+            std::memcpy(&pair, in + i * 4, 8);
+            pair = (pair & kAlphaGreen) | ((pair >> 16) & kLowBytes) | ((pair & kLowBytes) << 16) | opaquePair;
+            std::memcpy(out + i, &pair, 8);
+        }
+        for (; i < count; ++i) {
             std::uint32_t abgr;
             std::memcpy(&abgr, in + i * 4, 4);
             out[i] = (abgr & 0xFF00FF00u) | ((abgr >> 16) & 0xFFu) | ((abgr & 0xFFu) << 16) | opaque;

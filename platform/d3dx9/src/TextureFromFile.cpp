@@ -162,7 +162,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     }
 
     ArgbImage image;
-    if (!DecodeImage(file, description, image)) {
+    if (!DecodeDescribedImage(file, description, image)) {
         return D3DXERR_INVALIDDATA;
     }
     if (colorKey != 0) {

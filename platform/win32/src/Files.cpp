@@ -715,6 +715,30 @@ BOOL MoveFileA(const char* from, const char* to)
     return TRUE;
 }
 
+BOOL MoveFileExA(const char* from, const char* to, DWORD flags)
+{
+    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0)
+        return MoveFileA(from, to);
+    if (from == nullptr || to == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string const source = ResolvePath(from);
+    std::string const target = ResolvePath(to);
+    struct stat existing {};
+    if (lstat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (rename(source.c_str(), target.c_str()) != 0) {
+        SetErrorFromErrno(errno);
+        return FALSE;
+    }
+    ForgetAround(source, false);
+    ForgetAround(target, false);
+    return TRUE;
+}
+
 BOOL SetCurrentDirectoryA(const char* path)
 {
     if (path == nullptr) {

@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -307,9 +309,87 @@ void deliver(HWND window, const InputScriptLine& event)
     EnqueueInput(window, m, event.wParam, event.lParam);
 }
 
+// Hands the line's text to the conversion of SDL's own text events, observers first.
+void typeText(HWND window, const InputScriptLine& line)
+{
+    SDL_Window* sdl = Win32_GetSdlWindow(window);
+    const Uint32 windowId = sdl != nullptr ? SDL_GetWindowID(sdl) : 0;
+    for (const std::string& piece : line.textEvents) {
+        SDL_Event event{};
+        if (line.editing) {
+            event.edit.type = SDL_TEXTEDITING;
+            event.edit.timestamp = SDL_GetTicks();
+            event.edit.windowID = windowId;
+            std::memcpy(event.edit.text, piece.data(), piece.size());
+        } else {
+            event.text.type = SDL_TEXTINPUT;
+            event.text.timestamp = SDL_GetTicks();
+            event.text.windowID = windowId;
+            std::memcpy(event.text.text, piece.data(), piece.size());
+        }
+        ConvertSdlEvent(event);
+    }
+}
+
+// Splits UTF-8 into pieces of at most `limit` bytes that never cut a character.
+std::vector<std::string> splitUtf8(std::string_view text, std::size_t limit)
+{
+    std::vector<std::string> pieces;
+    while (!text.empty()) {
+        std::size_t cut = std::min(limit, text.size());
+        if (cut < text.size()) {
+            // Back up over continuation bytes so the next piece starts a character.
+            std::size_t back = cut;
+            while (back > 0 && (static_cast<unsigned char>(text[back]) & 0xC0) == 0x80) {
+                --back;
+            }
+            cut = back > 0 ? back : cut;
+        }
+        pieces.emplace_back(text.substr(0, cut));
+        text.remove_prefix(cut);
+    }
+    return pieces;
+}
+
+// "<time> TEXTEDITING <text>" or "<time> TEXTINPUT <text>": recognised before '#' starts a
+// comment, since the text is taken as written. False when the line is not of this form.
+bool splitTextLine(const std::string& text, std::string_view& time, std::string_view& keyword, std::string_view& typed)
+{
+    std::string_view rest(text);
+    const std::size_t timeStart = rest.find_first_not_of(" \t");
+    if (timeStart == std::string_view::npos) {
+        return false;
+    }
+    rest.remove_prefix(timeStart);
+    const std::size_t timeEnd = rest.find_first_of(" \t");
+    if (timeEnd == std::string_view::npos) {
+        return false;
+    }
+    time = rest.substr(0, timeEnd);
+    rest.remove_prefix(timeEnd);
+    rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+    for (std::string_view name : {std::string_view("TEXTEDITING"), std::string_view("TEXTINPUT")}) {
+        if (rest.starts_with(name) && (rest.size() == name.size() || rest[name.size()] == ' ')) {
+            keyword = name;
+            rest.remove_prefix(name.size());
+            if (!rest.empty()) {
+                rest.remove_prefix(1); // the one blank after the keyword
+            }
+            typed = rest;
+            return true;
+        }
+    }
+    return false;
+}
+
 void runLine(const InputScriptLine& line, HWND window, const InputScriptCapture& capture)
 {
     switch (line.kind) {
+    case InputScriptLine::Kind::Text:
+        if (IsWindow(window)) {
+            typeText(window, line);
+        }
+        break;
     case InputScriptLine::Kind::Message:
         if (IsWindow(window)) {
             deliver(window, line);
@@ -486,6 +566,33 @@ void InputScriptParser::Append(std::string_view bytes, DWORD now, std::vector<In
 
 bool InputScriptParser::parseLine(const std::string& text, DWORD now, InputScriptLine& line) const
 {
+    auto malformedText = [&](const char* why) {
+        std::fprintf(stderr, "%s:%d: input script line skipped (%s): %s\n", origin_.c_str(), number_, why,
+                     text.c_str());
+        return false;
+    };
+    if (std::string_view time, keyword, typed; splitTextLine(text, time, keyword, typed)) {
+        line.number = number_;
+        line.text = text;
+        line.readAt = now;
+        line.kind = InputScriptLine::Kind::Text;
+        line.editing = keyword == "TEXTEDITING";
+        if (!parseTime(time, line.relative, line.ms)) {
+            return malformedText("time");
+        }
+        if (line.editing) {
+            if (typed.size() > kInputScriptTextEventBytes) {
+                return malformedText("TEXTEDITING text longer than 31 bytes");
+            }
+            line.textEvents.emplace_back(typed);
+        } else {
+            if (typed.empty()) {
+                return malformedText("TEXTINPUT without text");
+            }
+            line.textEvents = splitUtf8(typed, kInputScriptTextEventBytes);
+        }
+        return true;
+    }
     std::string content = text;
     if (auto hash = content.find('#'); hash != std::string::npos) {
         content.erase(hash);

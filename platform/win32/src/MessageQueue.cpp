@@ -249,7 +249,9 @@ bool observersTake(const SDL_Event& event)
     return false;
 }
 
-void convert(const SDL_Event& event)
+} // namespace
+
+void ConvertSdlEvent(const SDL_Event& event)
 {
     State& state = GetState();
     if (state.wakeEventType != 0 && event.type == state.wakeEventType) {
@@ -272,8 +274,6 @@ void convert(const SDL_Event& event)
     default: break; // SDL_QUIT follows the last window's close, which already became WM_CLOSE
     }
 }
-
-} // namespace
 
 void EnqueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -396,7 +396,7 @@ void PumpInput()
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        convert(event);
+        ConvertSdlEvent(event);
     }
     FeedInputScript();
     AnimateCursor();
@@ -405,6 +405,84 @@ void PumpInput()
 } // namespace win32_detail
 
 using namespace win32_detail;
+
+namespace {
+
+// Set by the input method's stand-in when it is loaded, which may be before this library's
+// own globals are made: a function's static.
+struct ImeHooks {
+    std::mutex mutex;
+    Win32InputMethodHooks hooks;
+};
+
+ImeHooks& imeHooks()
+{
+    static ImeHooks instance;
+    return instance;
+}
+
+bool isInputMethodMessage(UINT message)
+{
+    return message == WM_IME_STARTCOMPOSITION || message == WM_IME_ENDCOMPOSITION || message == WM_IME_COMPOSITION ||
+           message == WM_IME_NOTIFY;
+}
+
+void noticeRetrieved(const MSG& msg)
+{
+    if (!isInputMethodMessage(msg.message)) {
+        return;
+    }
+    std::function<void(const MSG&)> retrieved;
+    {
+        ImeHooks& ime = imeHooks();
+        std::lock_guard lock(ime.mutex);
+        retrieved = ime.hooks.retrieved;
+    }
+    if (retrieved) {
+        retrieved(msg);
+    }
+}
+
+} // namespace
+
+void Win32_SetInputMethodHooks(Win32InputMethodHooks hooks)
+{
+    ImeHooks& ime = imeHooks();
+    std::lock_guard lock(ime.mutex);
+    ime.hooks = std::move(hooks);
+}
+
+bool win32_detail::InputMethodDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (!isInputMethodMessage(message)) {
+        return false;
+    }
+    std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> handler;
+    {
+        ImeHooks& ime = imeHooks();
+        std::lock_guard lock(ime.mutex);
+        handler = ime.hooks.defaultProc;
+    }
+    if (!handler) {
+        return false;
+    }
+    result = handler(window, message, wParam, lParam);
+    return true;
+}
+
+void Win32_QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool atFront)
+{
+    if (!atFront) {
+        EnqueueInput(window, message, wParam, lParam);
+        return;
+    }
+    State& state = GetState();
+    {
+        std::lock_guard lock(state.mutex);
+        state.messages.push_front(makeMessage(state, window, message, wParam, lParam));
+    }
+    state.queueChanged.notify_all();
+}
 
 int Win32_AddSdlEventObserver(SdlEventObserver observer)
 {
@@ -478,19 +556,26 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
     RunPendingSends();
     PumpInput();
     State& state = GetState();
-    std::lock_guard lock(state.mutex);
-    for (auto it = state.messages.begin(); it != state.messages.end(); ++it) {
-        if (matches(*it, window, filterMin, filterMax)) {
-            if (msg) {
-                *msg = *it;
-            }
-            if (removeFlags & PM_REMOVE) {
-                state.messages.erase(it);
-            }
-            return TRUE;
+    MSG taken{};
+    {
+        std::lock_guard lock(state.mutex);
+        auto it = std::find_if(state.messages.begin(), state.messages.end(),
+                               [&](const MSG& m) { return matches(m, window, filterMin, filterMax); });
+        if (it == state.messages.end()) {
+            return FALSE;
+        }
+        taken = *it;
+        if (removeFlags & PM_REMOVE) {
+            state.messages.erase(it);
         }
     }
-    return FALSE;
+    if (msg) {
+        *msg = taken;
+    }
+    if (removeFlags & PM_REMOVE) {
+        noticeRetrieved(taken);
+    }
+    return TRUE;
 }
 
 BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax)

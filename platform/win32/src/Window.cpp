@@ -596,6 +596,9 @@ BOOL EndPaint(HWND, const PAINTSTRUCT*)
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (LRESULT result = 0; InputMethodDefaultProc(window, message, wParam, lParam, result)) {
+        return result;
+    }
     switch (message) {
     case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_SETCURSOR:

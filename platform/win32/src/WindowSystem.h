@@ -147,6 +147,12 @@ void EnqueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Brings pending SDL events and due script lines into the queue (video thread only).
 void PumpInput();
 void DropMessagesFor(HWND window);
+// Turns one SDL event into window messages, observers first (SDL's queue and the input
+// script's text lines).
+void ConvertSdlEvent(const SDL_Event& event);
+// The input method stand-in's default processing of its messages; false when the message is
+// not one of them or no stand-in is there.
+bool InputMethodDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 // Runs the messages other threads sent to windows of the calling thread.
 void RunPendingSends();
 // True when a message sent from another thread waits for a window of the calling thread.

@@ -2,12 +2,20 @@
 // candidate line.
 #include <gtest/gtest.h>
 
+#include "LoopbackPeer.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
+#include "QuorGameEngine/QuorPak.h"
+#include "QuorGameEngine/TileRes.h"
 #include "QuorGameEngine/UIManager.h"
 #include "ScopedTempDir.h"
+#include "d3d9/RecordingDevice.h"
 #include "interface/InterfaceGlobals.h"
 #include "shell/ClientGlobals.h"
 #include "world/WorldGlobals.h"
+#include "writers/MapWriter.h"
+#include "writers/QpkWriter.h"
 #include "writers/UiLayoutWriter.h"
 
 #include "data/StringTable.h"
@@ -131,6 +139,63 @@ TEST_F(GameStartTest, ShutdownDeletesTheInterfaceManager)
 
     EXPECT_EQ(ShutdownGame(), 1);
     EXPECT_EQ(g_pUIManager, nullptr);
+}
+
+TEST_F(GameStartTest, ShutdownClosesThePackageAndMapFilesOnEveryPath)
+{
+    namespace Map = QuorGameEngine::Map;
+    RecordingDevice device;
+    IDirect3DDevice9* const saved = QuorGameEngine::g_pDirect3DDevice;
+    QuorGameEngine::g_pDirect3DDevice = &device;
+    ScopedTempDir dir;
+    const std::string base = dir.Str() + "/";
+    const std::string package = base + "res.qpk";
+    ASSERT_TRUE(QuorTools::WriteQpk(package, {{.id = 7, .data = {1, 2, 3}}}));
+    QuorTools::TileDesc tile;
+    tile.tileId = 1;
+    tile.meshId = 4;
+    ASSERT_TRUE(QuorTools::WriteTileFiles(base + "tile.idx", base + "tile.pac", {tile}));
+    ASSERT_TRUE(QuorTools::WriteTileMeshFile(base + "mesh.qpm",
+                                             {{.id = 4, .subMeshes = {QuorTools::MakeTileSubMesh(false, 3, 1)}}}));
+    ASSERT_TRUE(QuorTools::WriteDetailTextures(base + "detail.tex", {}));
+    ASSERT_TRUE(QuorTools::WriteSector(base + "sec.qmp", {QuorTools::MakeFlatCell(0, 0, 20)}));
+
+    struct Case {
+        const char* name;
+        const char* detailFile; // a missing one stops the map start-up after the tile files
+        bool loadSector;
+    };
+    const Case cases[] = {
+        {"started, sector loaded", "detail.tex", true},
+        {"map start-up failed half-way", "missing.tex", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = loopback::OpenDescriptorCount();
+        const char* packages[] = {package.c_str()};
+        ASSERT_EQ(QuorGameEngine::QuorPak::InitializeQuorPak(packages, 1), 1);
+        const std::string names[] = {base + "tile.idx", base + "tile.pac", base + "mesh.idx", base + "mesh.qpm",
+                                     base + c.detailFile};
+        const char* pointers[] = {names[0].c_str(), names[1].c_str(), names[2].c_str(), names[3].c_str(),
+                                  names[4].c_str()};
+        ASSERT_EQ(Map::InitializeQuorMap(pointers), c.loadSector ? 1 : 0);
+        if (c.loadSector) {
+            ASSERT_EQ(Map::g_MapRes.LoadMapFile((base + "sec.qmp").c_str()), 1);
+            ASSERT_FLOAT_EQ(Map::g_MapRes.GetHeight(10, -10), 20.0f);
+            ASSERT_NE(Map::g_TileRes.GetTileObject(0, 0, 0, 0), nullptr);
+        }
+        // The package and the tile files at least are open now.
+        ASSERT_GE(loopback::OpenDescriptorCount(), before + 3);
+
+        EXPECT_EQ(ShutdownGame(), 1);
+        EXPECT_EQ(loopback::OpenDescriptorCount(), before);
+        EXPECT_FALSE(Map::g_MapRes.IsFileOpen());
+        EXPECT_EQ(Map::g_MapRes.CellCount(), 0u);
+        EXPECT_EQ(Map::g_MapRes.GetHeight(10, -10), 0.0f);
+        EXPECT_EQ(Map::g_TileRes.GetTileObject(0, 0, 0, 0), nullptr);
+        EXPECT_EQ(QuorGameEngine::QuorPak::GetTexture(7, 1), nullptr);
+    }
+    QuorGameEngine::g_pDirect3DDevice = saved;
 }
 
 TEST_F(GameStartTest, ShutdownIsSafeWhenNothingWasMade)

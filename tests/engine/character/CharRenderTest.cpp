@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,10 +14,13 @@
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/CharRender.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
+#include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/QuorGameEngine.h"
+#include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
 #include "QuorGameEngine/Trigger.h"
 #include "d3d9/D3D9.h"
+#include "writers/ClientInstallWriter.h"
 #include "writers/SoundPakWriter.h"
 
 using namespace QuorGameEngine;
@@ -498,6 +502,36 @@ TEST_F(CharRenderTest, SpecularStageIsSetForTheDrawsAndResetAfter)
     EXPECT_EQ(drawsWhileSet, 2u);
 }
 
+TEST_F(CharRenderTest, TheDemoInstallationHoldsTheSpecularTexture)
+{
+    ClientInstallDesc layout;
+    layout.installDir = m_dir.Str() + "/install";
+    layout.settingsPath = m_dir.Str() + "/registry.ini";
+    std::filesystem::create_directories(layout.installDir);
+    ASSERT_TRUE(WriteClientInstallation(layout));
+    const std::string package = layout.installDir + "/character/special.qpk";
+    const char* names[] = {package.c_str()};
+    const WORD savedQuality = g_EngineInfo.wTextureQuality;
+    g_EngineInfo.wTextureQuality = 4;
+    ASSERT_EQ(QuorPak::InitializeQuorPak(names, 1), 1);
+    CCharRender r;
+    Start(r);
+    r.EnableSpecularEffect();
+    m_device.ClearCalls();
+    ASSERT_EQ(r.Render(false), 1);
+    const void* specular = nullptr;
+    for (const RecordedCall& call : m_device.Calls()) {
+        if (call.call == D3DCall::SetTexture && call.args[0] == 1) {
+            specular = call.object;
+        }
+    }
+    EXPECT_NE(specular, nullptr);
+    EXPECT_EQ(specular, QuorPak::GetTexture(static_cast<int>(kInstalledSpecularTextureId), 0));
+    r.Clear();
+    QuorPak::UninitializeQuorPak();
+    g_EngineInfo.wTextureQuality = savedQuality;
+}
+
 TEST_F(CharRenderTest, GlowDrawsFourPassesAndLeavesLightOneAsItWas)
 {
     D3DMATRIX projection{};
@@ -550,6 +584,66 @@ TEST_F(CharRenderTest, GlowDrawsFourPassesAndLeavesLightOneAsItWas)
         g_Device.SetD3DDevice(&m_device);
         g_Device.Clear();
     }
+}
+
+TEST_F(CharRenderTest, GlowWithACameraScalesWithDepthAboutTheAnchor)
+{
+    // The anchor is bone 0's translation (a skinned part 0 with bone animation): its view-space
+    // depth z gives d = 1 + 0.2 (z - near) / (far - near), and pass i scales the projection by
+    // (1 + 0.005 i) d about the anchor moved into view space with z = 0.
+    BuildSinTable();
+    CCamera camera;
+    camera.SetView({0, 0, -100}, {0, 0, 0}, {0, 1, 0});
+    camera.SetProjection(1.0f, 0.75f, 1.0f, 1000.0f);
+    CCamera* savedCamera = g_pCurrentCamera;
+    g_pCurrentCamera = &camera;
+    D3DMATRIX projection{};
+    std::memcpy(&projection, camera.m_matProj.m, sizeof(projection));
+    m_device.SetTransform(D3DTS_PROJECTION, &projection);
+    m_owner.m[3][0] = 10.0f;
+    m_owner.m[3][2] = 50.0f;
+    CCharRender r;
+    Start(r);
+    Frame(r, 250);
+    r.EnableGlowEffect(1, 0xFF336699);
+    m_device.ClearCalls();
+    ASSERT_EQ(r.Render(false), 1);
+    g_pCurrentCamera = savedCamera;
+
+    const Matrix4x4& bone0 = r.GetBoneMatrices()[0];
+    const Vector3 world(bone0.m[3][0], bone0.m[3][1], bone0.m[3][2]);
+    Vector3 view = world;
+    TransformCoord(view, camera.m_matView);
+    const float d = 1.0f + 0.2f * (view.z - camera.m_fNear) / (camera.m_fFar - camera.m_fNear);
+    ASSERT_GT(d, 1.0f);
+    std::vector<D3DMATRIX> passes;
+    for (const RecordedCall& call : m_device.Calls()) {
+        if (call.call == D3DCall::SetTransform && call.args[0] == D3DTS_PROJECTION) {
+            passes.push_back(call.matrix);
+        }
+    }
+    ASSERT_EQ(passes.size(), 5u);
+    for (int i = 4; i >= 1; --i) {
+        SCOPED_TRACE(i);
+        const float scale = (1.0f + 0.005f * static_cast<float>(i)) * d;
+        Matrix4x4 toAnchor;
+        toAnchor.m[3][0] = -view.x;
+        toAnchor.m[3][1] = -view.y;
+        Matrix4x4 scaling;
+        scaling.m[0][0] = scaling.m[1][1] = scale;
+        Matrix4x4 back;
+        back.m[3][0] = view.x;
+        back.m[3][1] = view.y;
+        const Matrix4x4 expected = toAnchor * scaling * back * camera.m_matProj;
+        float actual[4][4];
+        std::memcpy(actual, &passes[static_cast<std::size_t>(4 - i)], sizeof(actual));
+        for (int row = 0; row < 4; ++row) {
+            for (int col = 0; col < 4; ++col) {
+                EXPECT_NEAR(actual[row][col], expected.m[row][col], 1e-5f) << row << ", " << col;
+            }
+        }
+    }
+    EXPECT_EQ(std::memcmp(&passes[4], &projection, sizeof(projection)), 0) << "restored";
 }
 
 class CharRenderSoundTest : public CharRenderTest {
@@ -647,6 +741,37 @@ TEST_F(CharRenderSoundTest, UnknownSoundIsNotCountedAndLeavesNoOldSample)
     r.PrepareRender(0, 0, 0);
     ASSERT_EQ(QuorFX::m_fx_number, 1u) << "slot 0 keeps no sample of the animation before";
     EXPECT_EQ(QuorFX::m_fx[0].sample, second);
+}
+
+TEST_F(CharRenderSoundTest, SoundsPanByTheOwnersScreenColumn)
+{
+    // The screen column of a point 50 in front of the camera is linear in its x: solve for the
+    // x of each column, and the pan is the column clamped to 0 to 1023, divided by 4.
+    const WORD savedWidth = g_EngineInfo.wWidth;
+    const WORD savedHeight = g_EngineInfo.wHeight;
+    g_EngineInfo.wWidth = 1024;
+    g_EngineInfo.wHeight = 768;
+    const float at0 = m_camera.WorldToScreen({0, 0, 50}).x;
+    const float perUnit = m_camera.WorldToScreen({1, 0, 50}).x - at0;
+    struct Case {
+        float column;
+        long pan;
+    } const cases[] = {{-50.0f, 0}, {512.0f, 128}, {2000.0f, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        QuorFX::Clear_FX();
+        m_owner.m[3][0] = (c.column - at0) / perUnit;
+        m_owner.m[3][2] = 50.0f;
+        CCharRender r;
+        Start(r, kFullMesh, 211);
+        Frame(r, 10);
+        ASSERT_EQ(QuorFX::m_fx_number, 1u);
+        EXPECT_EQ(QuorFX::m_fx[0].pan, c.pan);
+        EXPECT_FLOAT_EQ(QuorFX::m_fx[0].position.x, m_owner.m[3][0]) << "at the owner's translation";
+        EXPECT_FLOAT_EQ(QuorFX::m_fx[0].position.z, 50.0f);
+    }
+    g_EngineInfo.wWidth = savedWidth;
+    g_EngineInfo.wHeight = savedHeight;
 }
 
 } // namespace

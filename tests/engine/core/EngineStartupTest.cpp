@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/QuorGameEngine.h"
@@ -10,6 +11,7 @@
 #include "VirtualPad.h"
 #include "dinput/DInput.h"
 #include "win32/Clock.h"
+#include "win32/Random.h"
 #include "win32/Window.h"
 
 namespace {
@@ -84,6 +86,25 @@ TEST_F(EngineStartupTest, StartUpFillsTheTablesCopiesTheRecordStartsTheTimerAndS
     EXPECT_EQ(QuorInput::g_Pad_Mode, 255u);
     EXPECT_EQ(UninitializeQuorGameEngine(), 1);
     EXPECT_EQ(g_cj, nullptr);
+}
+
+TEST_F(EngineStartupTest, StartUpSeedsTheGamesGeneratorWithTheTime)
+{
+    QuorSrand(1);
+    const auto before = static_cast<unsigned>(std::time(nullptr));
+    ASSERT_EQ(InitializeQuorGameEngine(&record), 1);
+    const auto after = static_cast<unsigned>(std::time(nullptr));
+    const int drawn[3] = {QuorRand(), QuorRand(), QuorRand()};
+    bool matched = false;
+    for (unsigned seconds = before; seconds <= after; ++seconds) {
+        QuorSrand(seconds);
+        const int first = QuorRand();
+        const int second = QuorRand();
+        const int third = QuorRand();
+        matched = matched || (first == drawn[0] && second == drawn[1] && third == drawn[2]);
+    }
+    EXPECT_TRUE(matched) << "the first draws follow the seed of the time read around the call";
+    EXPECT_EQ(UninitializeQuorGameEngine(), 1);
 }
 
 TEST_F(EngineStartupTest, APadTakesTheLayoutFromTheRecordAndGoesAtShutDown)

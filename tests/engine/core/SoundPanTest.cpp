@@ -40,8 +40,8 @@ TEST_F(SoundPanTest, PanFollowsTheScreenColumn)
         {"off-screen right", 2000, 255},
     };
     for (const PanCase& c : cases) {
-        long volume = 77;
-        long pan = -1;
+        LONG volume = 77;
+        LONG pan = -1;
         EXPECT_NEAR(m_camera.WorldToScreen(AtScreenX(c.screenX)).x, c.screenX, 1e-3f) << c.name;
         EXPECT_EQ(m_camera.GetSoundEffectVolume(AtScreenX(c.screenX), &volume, &pan), 1) << c.name;
         EXPECT_EQ(pan, c.pan) << c.name;
@@ -53,7 +53,7 @@ TEST_F(SoundPanTest, PanWidthStaysAt1024OnOtherScreens)
 {
     // kept: on an 800-pixel screen the right edge is column 800 and pans to 200, not 255.
     SetScreen(800, 600);
-    long pan = -1;
+    LONG pan = -1;
     // Screen x = 400 + 400 x 0.75 x vx / 3 = 400 + 100 vx.
     m_camera.GetSoundEffectVolume({4, 0, 3}, nullptr, &pan);
     EXPECT_EQ(pan, 200);
@@ -64,7 +64,7 @@ TEST_F(SoundPanTest, PanWidthStaysAt1024OnOtherScreens)
 TEST_F(SoundPanTest, SoundAtTheEyeIsCentred)
 {
     // Depth 0 and column 0 in view space leave no screen column to take the pan from.
-    long pan = -1;
+    LONG pan = -1;
     EXPECT_EQ(m_camera.GetSoundEffectVolume({0, 5, 0}, nullptr, &pan), 1);
     EXPECT_EQ(pan, 128);
     // Beside the eye the column runs off to one side.
@@ -83,7 +83,7 @@ TEST_F(SoundPanTest, RegisteredSoundsJoinTheFrameQueue)
     auto sample = [&samples](unsigned int i) { return reinterpret_cast<FSOUND_SAMPLE*>(&samples[i]); };
 
     const Vector3 position(1, 2, 3);
-    long pan = -1;
+    LONG pan = -1;
     m_camera.GetSoundEffectVolume(position, nullptr, &pan);
     EXPECT_EQ(m_camera.RegSoundEffect(position, pan, sample(0)), 1);
     ASSERT_EQ(FX::m_fx_number, 1U);

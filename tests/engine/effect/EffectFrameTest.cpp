@@ -1,7 +1,8 @@
-// One frame on the engine's device in a window: a textured quad drawn first (its texture left
+// Frames on the engine's device in a window: a textured quad drawn first (its texture left
 // bound), a fading weapon trail, an additive line particle and the shadow texture of a skinned
-// box, on a grey background. The frame is saved as a PNG next to the build for a person to
-// look at; probes are compared with values worked out here.
+// box, on a grey background; and the effect manager's billboard and mesh under light 0. Each
+// frame is saved as a PNG next to the build for a person to look at; probes are compared with
+// values worked out here.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -19,17 +20,25 @@
 
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/Light.h"
 #include "QuorGameEngine/LineParticle.h"
+#include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/ShadowTexture.h"
 #include "QuorGameEngine/SwordTrace.h"
+#include "ScopedTempDir.h"
 #include "d3d9/D3D9.h"
 #include "win32/Window.h"
+#include "writers/EffectPakWriter.h"
+#include "writers/ImageWriter.h"
+#include "writers/QpkWriter.h"
 
 namespace {
 
 using QuorGameEngine::CCamera;
+using QuorGameEngine::CEffect;
 using QuorGameEngine::CLineParticle;
 using QuorGameEngine::cShadow;
 using QuorGameEngine::CSwordTrace;
@@ -394,6 +403,143 @@ TEST_F(EffectFrame, TrailRibbonAndShadowOverGrey)
     EXPECT_NEAR(darkBottom, std::floor(bottom), 1.0);
     ExpectColour(pixel(64, 64), {1, 1, 1}, 1, "the silhouette's middle");
     ExpectColour(pixel(140, 64), {kGrey, kGrey, kGrey}, 0, "right of the square");
+}
+
+// The effect manager's own frame: an additive billboard textured from a resource package and
+// an alpha-blended mesh, both lit by light 0, in front of a camera whose up is square to its
+// line of sight (so the view is a pure rotation and the lighting is the plain formula).
+TEST_F(EffectFrame, ManagerBillboardAndMeshUnderLightZero)
+{
+    CCamera camera;
+    camera.SetView({0, 0, -10}, {0, 0, 0}, {0, 1, 0});
+    camera.SetProjection(kPi / 4, 0.75f, 1.0f, 100.0f);
+    QuorGameEngine::g_pCurrentCamera = &camera;
+    IDirect3DDevice9* d = QuorGameEngine::g_pDirect3DDevice;
+
+    // The billboard's texture: one colour, from a package as the game's are.
+    constexpr std::uint32_t kTextureId = 61000001;
+    constexpr std::uint32_t kTexel = 0xFF80FF40;
+    ScopedTempDir dir;
+    const std::string qpk = (dir.Path() / "effects.qpk").string();
+    ASSERT_TRUE(QuorTools::WriteQpk(qpk, {{kTextureId,
+                                           QuorTools::kQpkTexture,
+                                           QuorTools::EncodeBmp(QuorTools::SolidImage(16, 16, kTexel), 24),
+                                           {},
+                                           {}}}));
+    QuorGameEngine::g_EngineInfo.wTextureQuality = 4;
+    const char* names[] = {qpk.c_str()};
+    ASSERT_EQ(QuorGameEngine::QuorPak::InitializeQuorPak(names, 1), 1);
+
+    // Billboard: layer alpha 0.5, source ONE, destination ONE, texture x diffuse. Mesh: the
+    // two-unit quad mesh, effect alpha 0.6 and layer alpha 1, source alpha over the rest.
+    QuorTools::EffectPakEntry billboard;
+    billboard.id = 1;
+    billboard.record.name = "billboard";
+    billboard.record.loop = 1;
+    QuorTools::EffectElementData element;
+    element.emissionMode = 0;
+    element.speed = {{0.0f, 0.0f}};
+    QuorTools::EffectLayerData glow;
+    glow.textureName = "glow";
+    glow.alpha = {{0.0f, 0.5f}};
+    glow.sizeX = glow.sizeY = {{0.0f, 2.0f}};
+    glow.immortal = 1;
+    glow.codes = {1, 1, 0, 3, 2, 0, 3, 2, 0};
+    element.layers = {glow};
+    billboard.record.elements = {element};
+    billboard.textures = {{"glow", kTextureId}};
+    QuorTools::EffectPakEntry plate = billboard;
+    plate.id = 2;
+    plate.record.name = "plate";
+    plate.record.alpha = {{0.0f, 0.6f}};
+    plate.textures.clear();
+    QuorTools::EffectLayerData mesh;
+    mesh.type = 1;
+    mesh.meshName = "plate";
+    mesh.alpha = {{0.0f, 1.0f}};
+    mesh.immortal = 1;
+    mesh.codes = {4, 5, 0, 3, 2, 0, 3, 2, 0};
+    plate.record.elements[0].layers = {mesh};
+    plate.meshes.push_back({"plate", 0, 0});
+    QuorTools::EffectPak pak;
+    pak.meshes = {QuorTools::QuadMesh(1)};
+    pak.entries = {billboard, plate};
+    const std::string qpe = (dir.Path() / "effects.qpe").string();
+    ASSERT_TRUE(QuorTools::WriteEffectPak(qpe, pak));
+
+    auto effects = std::make_unique<CEffect>();
+    ASSERT_EQ(effects->Initialize(d, 0, 0), 1);
+    ASSERT_EQ(effects->LoadQuorEffectPackage(qpe.c_str(), 1), 1);
+    effects->SetVertexBufferRenewTime(0);
+    ASSERT_NE(effects->EnqEffectImmediately(effects->GetEffect(1), 0, -2, 0, 0, -1), nullptr);
+    ASSERT_NE(effects->EnqEffectImmediately(effects->GetEffect(2), 0, 2, 0, 0, -1), nullptr);
+
+    const D3DMATRIX view = ToDevice(camera.m_matView);
+    const D3DMATRIX projection = ToDevice(camera.m_matProj);
+    const D3DMATRIX identity = ToDevice(Matrix4x4());
+    ASSERT_EQ(QuorGameEngine::ClearScene(kBackground), 1);
+    ASSERT_EQ(QuorGameEngine::BeginScene(), 1);
+    QuorGameEngine::g_Device.Clear();
+    d->SetTransform(D3DTS_WORLD, &identity);
+    d->SetTransform(D3DTS_VIEW, &view);
+    d->SetTransform(D3DTS_PROJECTION, &projection);
+    d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    d->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    auto& lights = QuorGameEngine::Light::g_LightManager;
+    EXPECT_EQ(lights.PrepareRender(), 1);
+    EXPECT_EQ(lights.Render(), 1);
+    effects->UpdateEffect(33);
+    effects->RenderEffect(33);
+    effects->RenderOthers(33);
+    EXPECT_EQ(effects->GetTotalRenderedVertex(), 8) << "four quad vertices and the mesh's four";
+    ASSERT_EQ(QuorGameEngine::EndScene(), 1);
+
+    const std::vector<unsigned char> rgb = Capture();
+    const std::string path = std::string(QUOR_BINARY_DIR) + "/effect_billboard_mesh.png";
+    EXPECT_NE(stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
+    EXPECT_EQ(QuorGameEngine::PresentScene(), 1);
+    const auto pixelAt = [&](const Vector3& world) {
+        const Vector3 screen = camera.WorldToScreen(world);
+        const auto x = static_cast<std::size_t>(std::lround(screen.x));
+        const auto y = static_cast<std::size_t>(std::lround(screen.y));
+        const unsigned char* p = &rgb[(y * kWidth + x) * 3];
+        return Rgb{p[0], p[1], p[2]};
+    };
+
+    // Light 0 as the device holds it; both faces look back at the camera (normal -z).
+    D3DLIGHT9 sun{};
+    ASSERT_EQ(d->GetLight(0, &sun), D3D_OK);
+    Vector3 toLight(-sun.Direction.x, -sun.Direction.y, -sun.Direction.z);
+    toLight.Normalize();
+    const float nDotL = std::max(0.0f, Vector3(0, 0, -1).Dot(toLight));
+    const auto channel = [](float value) {
+        return static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    };
+    // The billboard adds texel x vertex colour (127 / 255) x N.L x the light's diffuse.
+    const float vertex = 127.0f / 255.0f;
+    const float texel[3] = {0x80 / 255.0f, 0xFF / 255.0f, 0x40 / 255.0f};
+    const float sunDiffuse[3] = {sun.Diffuse.r, sun.Diffuse.g, sun.Diffuse.b};
+    Rgb added;
+    int* addedChannels[3] = {&added.r, &added.g, &added.b};
+    for (int i = 0; i < 3; ++i) {
+        *addedChannels[i] = std::min(255, kGrey + channel(texel[i] * vertex * nDotL * sunDiffuse[i]));
+    }
+    ExpectColour(pixelAt({-2, 0, 0}), added, 3, "the billboard");
+    ExpectColour(pixelAt({-2, 1.3f, 0}), {kGrey, kGrey, kGrey}, 0, "above the billboard");
+    // The mesh: material 0.6 lit by the ambient state 0xBE and light 0, blended at 1 x 0.6.
+    const float ambient = 0xBE / 255.0f;
+    const float sunAmbient[3] = {sun.Ambient.r, sun.Ambient.g, sun.Ambient.b};
+    Rgb blended;
+    int* blendedChannels[3] = {&blended.r, &blended.g, &blended.b};
+    for (int i = 0; i < 3; ++i) {
+        const float lit = std::clamp(0.6f * (ambient + sunAmbient[i]) + 0.6f * nDotL * sunDiffuse[i], 0.0f, 1.0f);
+        *blendedChannels[i] = channel(lit * 0.6f + (kGrey / 255.0f) * 0.4f);
+    }
+    ExpectColour(pixelAt({2, 0, 0}), blended, 3, "the mesh");
+    ExpectColour(pixelAt({2, 1.3f, 0}), {kGrey, kGrey, kGrey}, 0, "above the mesh");
+
+    effects->Release();
+    EXPECT_EQ(QuorGameEngine::QuorPak::UninitializeQuorPak(), 1);
 }
 
 } // namespace

@@ -13,6 +13,12 @@
 
 namespace EffectTest {
 
+// The records of an effect list in order.
+template<class T> std::vector<T*> Items(const QuorGameEngine::EffectList<T>& list)
+{
+    return std::vector<T*>(list.begin(), list.end());
+}
+
 class EffectPakFixture : public ::testing::Test {
 public:
     static QuorTools::EffectPakEntry Entry(std::uint32_t id, std::uint8_t version = 5)

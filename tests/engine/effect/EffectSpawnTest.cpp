@@ -56,7 +56,7 @@ TEST_F(EffectSpawn, TheSharedPairCollectsSpawnsUntilItIsSwitchedOff)
     _EFFECTPACKAGEPAIR* pair = shared.Get();
     ASSERT_NE(pair, nullptr);
     m_effects.OffSharedPackagePair();
-    EXPECT_EQ(pair->PackageList, (std::list<_EFFECTPACKAGE*>{spawned[0], spawned[1], spawned[2]}));
+    EXPECT_EQ(EffectTest::Items(pair->PackageList), (std::vector<_EFFECTPACKAGE*>{spawned[0], spawned[1], spawned[2]}));
     EXPECT_NE(hit->pInstance->pPair, pair);
     _EFFECTPACKAGE* fourth = m_effects.EnqEffectImmediately(m_plain, 0, 0, 0, 0, -1);
     ASSERT_NE(fourth, nullptr);

@@ -2,6 +2,7 @@
 // ending and looping effects, emission, the quads of a renew, the draw states and the
 // release queue driven by the update.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "EffectPakFixture.h"
@@ -18,7 +19,16 @@ using QuorTools::EffectLayerData;
 using QuorTools::EffectPak;
 using QuorTools::EffectPakEntry;
 
-enum : std::uint32_t { kOneShot = 1, kLooping = 2, kGrid = 3, kLimited = 4, kWrapping = 5, kLongLife = 6 };
+enum : std::uint32_t {
+    kOneShot = 1,
+    kLooping = 2,
+    kGrid = 3,
+    kLimited = 4,
+    kWrapping = 5,
+    kLongLife = 6,
+    kRising = 7,
+    kLit = 8,
+};
 
 class EffectUpdate : public EffectPakFixture {
 protected:
@@ -81,10 +91,26 @@ protected:
         longLife.record.elements[0].lifeMode = 1;
         longLife.record.elements[0].life = 200;
 
+        // One quad rising 10 units a second for as long as the test runs.
+        EffectPakEntry rising = Entry(kRising);
+        rising.record.duration = 100000;
+        EffectElementData risingElement = element;
+        risingElement.layers[0].immortal = 1;
+        rising.record.elements = {risingElement};
+
+        // Two lights, the second long-lived, with a range growing from 100 to 200 over a second.
+        EffectPakEntry lit = Entry(kLit);
+        lit.record.loop = 1;
+        lit.record.lights.resize(2);
+        lit.record.lights[0].life = 100;
+        lit.record.lights[0].position = {1, 2, 3};
+        lit.record.lights[0].range = {{0.0f, 100.0f}, {1000.0f, 200.0f}};
+        lit.record.lights[1].life = 100000;
+
         EffectPak pak;
-        pak.entries = {oneShot, looping, grid, limited, wrapping, longLife};
+        pak.entries = {oneShot, looping, grid, limited, wrapping, longLife, rising, lit};
         ASSERT_EQ(Load(pak), 1);
-        for (std::uint32_t id = kOneShot; id <= kLongLife; ++id) {
+        for (std::uint32_t id = kOneShot; id <= kLit; ++id) {
             ASSERT_NE(m_effects.GetEffect(id), nullptr) << id;
         }
     }
@@ -102,6 +128,9 @@ protected:
     static std::vector<sEffectVertex> ReadQuads(const _EFFECTBUFFER& buffer)
     {
         std::vector<sEffectVertex> vertices(buffer.dwVertexCount);
+        if (vertices.empty()) {
+            return vertices;
+        }
         void* data = nullptr;
         if (buffer.pVertexBuffer == nullptr || FAILED(buffer.pVertexBuffer->Lock(0, 0, &data, D3DLOCK_READONLY))) {
             ADD_FAILURE() << "the vertex buffer cannot be read";
@@ -188,7 +217,7 @@ TEST_F(EffectUpdate, AStaleHandleDequeuesNothingOfTheNextOwner)
     m_effects.DeqEffectPackagePair(stale);
     m_effects.UpdateEffect(10);
     EXPECT_EQ(pair->bUse, 1);
-    EXPECT_EQ(pair->PackageList, std::list<_EFFECTPACKAGE*>{reused});
+    EXPECT_EQ(EffectTest::Items(pair->PackageList), std::vector<_EFFECTPACKAGE*>{reused});
     EXPECT_EQ(m_effects.GetActivePairs().size(), static_cast<std::size_t>(kEffectPackagePairPoolSize));
     // A live handle dequeued twice in one frame ends its pair once.
     const sEffectPairHandle live = CEffect::MakePairHandle(pair);
@@ -299,6 +328,122 @@ TEST_F(EffectUpdate, RenewBuildsColouredFramedQuadsEveryRenewTime)
         EXPECT_FLOAT_EQ(quad[i].v, corners[i][3]);
         EXPECT_EQ(quad[i].color, 0x7F7F7F7Fu);
         EXPECT_FLOAT_EQ(quad[i].nz, -1.0f);
+    }
+}
+
+TEST_F(EffectUpdate, RenewTimesDecideWhichFramesRebuildAndDraw)
+{
+    // Ten frames of 100 ms; R: the quads were rebuilt that frame, D: something was drawn.
+    struct Case {
+        DWORD renewTime;
+        const char* rebuilt;
+        const char* drawn;
+    } const cases[] = {
+        {0, "RRRRRRRRRR", "DDDDDDDDDD"},
+        {480, "....R....R", "....DDDDDD"},
+        {540, "..........", ".........."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renewTime);
+        CEffect effects;
+        ASSERT_EQ(effects.Initialize(&m_device, 0, 0), 1);
+        ASSERT_EQ(effects.LoadQuorEffectPackage((m_dir.Path() / "effects.qpe").string().c_str(), 1), 1);
+        effects.SetVertexBufferRenewTime(c.renewTime);
+        _EFFECTPACKAGE* package = effects.EnqEffectImmediately(effects.GetEffect(kRising), 0, 0, 0, 0, -1);
+        ASSERT_NE(package, nullptr);
+        const _EFFECTBUFFER& buffer = *package->pInstance->Elements.front()->Buffers.front();
+        std::string rebuilt;
+        std::string drawn;
+        std::vector<sEffectVertex> before;
+        for (int frame = 0; frame < 10; ++frame) {
+            effects.UpdateEffect(100);
+            const std::vector<sEffectVertex> after = ReadQuads(buffer);
+            const bool changed =
+                after.size() != before.size() ||
+                (!after.empty() && std::memcmp(after.data(), before.data(), after.size() * sizeof(sEffectVertex)) != 0);
+            rebuilt += changed ? 'R' : '.';
+            before = after;
+            m_device.ClearCalls();
+            effects.RenderEffect(100);
+            effects.RenderOthers(100);
+            drawn += m_device.Count(D3DCall::DrawIndexedPrimitive) == 1 ? 'D' : '.';
+        }
+        EXPECT_EQ(rebuilt, c.rebuilt);
+        EXPECT_EQ(drawn, c.drawn);
+        effects.Release();
+    }
+}
+
+TEST_F(EffectUpdate, RenderOthersAgesAndPlacesLightsAndNumbersSwitchedOnOnesFromTwo)
+{
+    m_effects.SetVertexBufferRenewTime(0);
+    _EFFECTPACKAGE* package = SpawnOwn(kLit);
+    ASSERT_NE(package, nullptr);
+    _EFFECTPACKAGEPAIR* pair = package->pInstance->pPair;
+    pair->matWorld.m[3][0] = 10.0f;
+    CEffectLight* shortLived = package->pInstance->Lights.front();
+    m_effects.UpdateEffect(10);
+    m_device.ClearCalls();
+    m_effects.RenderOthers(500);
+    // Lights 2 to 7 are switched off first, then the light whose life of 100 has passed, at
+    // its index; nothing switches an effect light on.
+    ASSERT_EQ(m_device.Count(D3DCall::LightEnable), 7u);
+    const DWORD expectedOff[7] = {2, 3, 4, 5, 6, 7, static_cast<DWORD>(shortLived->nLightIndex)};
+    for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(m_device.Calls()[i].args[0], expectedOff[i]);
+        EXPECT_EQ(m_device.Calls()[i].args[1], static_cast<DWORD>(FALSE));
+    }
+    EXPECT_EQ(m_device.Count(D3DCall::SetLight), 0u);
+    EXPECT_EQ(shortLived->dwAge, 500u);
+    EXPECT_FLOAT_EQ(shortLived->Light.Range, 150.0f);
+    EXPECT_FLOAT_EQ(shortLived->Light.Position.x, 11.0f) << "placed by the pair's matrix";
+    EXPECT_FLOAT_EQ(shortLived->Light.Position.y, 2.0f);
+    EXPECT_FLOAT_EQ(shortLived->Light.Position.z, 3.0f);
+    EXPECT_EQ(m_effects.GetEffect(kLit)->Lights[0].dwAge, 0u) << "the definition is not aged";
+
+    // Lights switched on take indices 2 to 7 in draw order; those after 7 get none; a light
+    // past its life is switched off at its index; a hidden pair's lights are left alone.
+    std::vector<_EFFECTPACKAGE*> more;
+    for (int i = 0; i < 4; ++i) {
+        more.push_back(SpawnOwn(kLit));
+        ASSERT_NE(more.back(), nullptr);
+    }
+    _EFFECTPACKAGE* hidden = SpawnOwn(kLit);
+    ASSERT_NE(hidden, nullptr);
+    hidden->pInstance->pPair->bShow = 0;
+    m_effects.UpdateEffect(10);
+    std::vector<CEffectLight*> lights;
+    for (_EFFECTPACKAGE* p : more) {
+        for (CEffectLight* light : p->pInstance->Lights) {
+            light->bSwitchedOn = 1;
+            lights.push_back(light);
+        }
+    }
+    for (CEffectLight* light : hidden->pInstance->Lights) {
+        light->bSwitchedOn = 1;
+    }
+    m_device.ClearCalls();
+    m_effects.RenderOthers(20);
+    std::vector<DWORD> placed;
+    std::vector<DWORD> switchedOn;
+    std::vector<DWORD> switchedOff;
+    for (std::size_t i = 6; i < m_device.Calls().size(); ++i) {
+        const RecordedCall& call = m_device.Calls()[i];
+        if (call.call == D3DCall::SetLight) {
+            placed.push_back(call.args[0]);
+        } else if (call.call == D3DCall::LightEnable) {
+            (call.args[1] != FALSE ? switchedOn : switchedOff).push_back(call.args[0]);
+        }
+    }
+    EXPECT_EQ(placed, (std::vector<DWORD>{2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(switchedOn, placed);
+    EXPECT_EQ(switchedOff, std::vector<DWORD>{static_cast<DWORD>(shortLived->nLightIndex)})
+        << "the first light's life ended";
+    ASSERT_EQ(lights.size(), 8u);
+    EXPECT_EQ(lights[6]->nLightIndex, 2) << "no index after 7: keeps its sequence number";
+    EXPECT_EQ(lights[7]->nLightIndex, 3);
+    for (CEffectLight* light : hidden->pInstance->Lights) {
+        EXPECT_EQ(light->dwAge, 0u);
     }
 }
 

@@ -1,5 +1,6 @@
 // The queue of positional sounds and how the end of a frame plays it.
 #include <climits>
+#include <cstdint>
 
 #include "SoundTestSupport.h"
 
@@ -161,7 +162,7 @@ TEST_F(FxQueueTest, PlayClampsVolumeAndPanToTheLibraryRange)
     FSOUND_SAMPLE* sample = LoadTone(441);
     QuorFX::Add_FX(Vector3(0, 0, 0), sample, 128);
     EXPECT_EQ(QuorFX::Play_FX(0, 4000, -20), 1);
-    EXPECT_EQ(QuorFX::Play_FX(0, LONG_MAX, LONG_MAX), 1);
+    EXPECT_EQ(QuorFX::Play_FX(0, INT32_MAX, INT32_MAX), 1);
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].volume, 255);
     EXPECT_EQ(heard[0].pan, 0);

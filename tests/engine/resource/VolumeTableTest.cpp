@@ -12,7 +12,7 @@ using QuorGameEngine::GetSoundVolume;
 
 long Attenuation(int volume)
 {
-    return static_cast<long>(GetSoundVolume(volume));
+    return static_cast<LONG>(GetSoundVolume(volume));
 }
 
 TEST(SoundVolume, OptionStepsGiveTheLibraryVolumes)

@@ -17,13 +17,23 @@ namespace {
 using namespace QuorGameEngine;
 
 constexpr MAT2 kIdentity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
-constexpr unsigned long kWhite = 0xFFFFFFFF;
+constexpr DWORD kWhite = 0xFFFFFFFF;
 
 struct Vertex {
     float x, y, z, rhw;
     DWORD colour;
     float u, v;
 };
+
+std::vector<Vertex> LockQuads(IDirect3DVertexBuffer9* buffer, int quads)
+{
+    std::vector<Vertex> out(static_cast<std::size_t>(quads) * 4);
+    void* data = nullptr;
+    EXPECT_EQ(buffer->Lock(0, 0, &data, D3DLOCK_READONLY), D3D_OK);
+    std::memcpy(out.data(), data, out.size() * sizeof(Vertex));
+    buffer->Unlock();
+    return out;
+}
 
 // The engine's device globals point at a recording device for the test's life.
 class Text2DTest : public ::testing::Test {
@@ -90,6 +100,25 @@ protected:
                         static_cast<std::size_t>(tile.textureWidth) * 2);
         tile.texture->UnlockRect(0);
         return pixels;
+    }
+
+    // The colour of the first quad a line draws, read back from the buffer it binds.
+    DWORD LineColour(const CText2D_s& line)
+    {
+        device_.ClearCalls();
+        const_cast<CText2D_s&>(line).Render(0, 0);
+        const RecordedCall* bind = device_.Last(D3DCall::SetStreamSource);
+        if (bind == nullptr) {
+            // The cache skipped the bind: the buffer is still the one bound before.
+            g_Device.Clear();
+            const_cast<CText2D_s&>(line).Render(0, 0);
+            bind = device_.Last(D3DCall::SetStreamSource);
+        }
+        EXPECT_NE(bind, nullptr);
+        if (bind == nullptr)
+            return 0;
+        auto* buffer = static_cast<IDirect3DVertexBuffer9*>(const_cast<void*>(bind->object));
+        return LockQuads(buffer, 1)[0].colour;
     }
 
     RecordingDevice device_;
@@ -285,16 +314,6 @@ TEST_F(Text2DTest, RenderDrawsOneStripPerTileWithTheTextStates)
     EXPECT_EQ(value, static_cast<DWORD>(D3DTEXF_POINT));
 }
 
-std::vector<Vertex> LockQuads(IDirect3DVertexBuffer9* buffer, int quads)
-{
-    std::vector<Vertex> out(static_cast<std::size_t>(quads) * 4);
-    void* data = nullptr;
-    EXPECT_EQ(buffer->Lock(0, 0, &data, D3DLOCK_READONLY), D3D_OK);
-    std::memcpy(out.data(), data, out.size() * sizeof(Vertex));
-    buffer->Unlock();
-    return out;
-}
-
 TEST_F(Text2DTest, QuadsSitOnTheLineAndFollowAMovingParent)
 {
     CText2D_s line;
@@ -338,7 +357,7 @@ TEST_F(Text2DTest, RectangleFormAlignsTheLineInItsRectangle)
     const int h = 17;
     sRect rect{0, 0, 199, 29};
     struct Case {
-        unsigned long alignment;
+        DWORD alignment;
         int x;
         int y;
     };
@@ -387,30 +406,18 @@ TEST_F(Text2DTest, BlockSplitsTheConfirmationIntoThreeLinesAtTheLinePitch)
 
 TEST_F(Text2DTest, PositionFormColoursPerLine)
 {
-    const unsigned long a = 0xFF0000FF;
-    const unsigned long b = 0xFF00FF00;
+    const DWORD a = 0xFF0000FF;
+    const DWORD b = 0xFF00FF00;
     CText2D none;
     none.SetText(0, 0, "l0|l1|l2|l3", font_, kWhite, 0, 0);
     CText2D one;
     one.SetText(0, 0, "l0|l1|l2|l3", font_, kWhite, 0, 1, a);
     CText2D two;
     two.SetText(0, 0, "l0|l1|l2|l3", font_, kWhite, 0, 2, a, b);
-    auto colourOf = [&](const CText2D& block, int line) {
-        device_.ClearCalls();
-        const_cast<CText2D_s&>(block.GetLine(line)).Render(0, 0);
-        const RecordedCall* bind = device_.Last(D3DCall::SetStreamSource);
-        if (bind == nullptr) {
-            // The cache skipped the bind: the buffer is still the one bound before.
-            g_Device.Clear();
-            const_cast<CText2D_s&>(block.GetLine(line)).Render(0, 0);
-            bind = device_.Last(D3DCall::SetStreamSource);
-        }
-        auto* buffer = static_cast<IDirect3DVertexBuffer9*>(const_cast<void*>(bind->object));
-        return LockQuads(buffer, 1)[0].colour;
-    };
-    const unsigned long noneExpected[] = {kWhite, kWhite, kWhite, kWhite};
-    const unsigned long oneExpected[] = {kWhite, a, a, a};
-    const unsigned long twoExpected[] = {kWhite, a, b, b};
+    auto colourOf = [&](const CText2D& block, int line) { return LineColour(block.GetLine(line)); };
+    const DWORD noneExpected[] = {kWhite, kWhite, kWhite, kWhite};
+    const DWORD oneExpected[] = {kWhite, a, a, a};
+    const DWORD twoExpected[] = {kWhite, a, b, b};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(colourOf(none, i), noneExpected[i]) << i;
         EXPECT_EQ(colourOf(one, i), oneExpected[i]) << i;
@@ -454,7 +461,7 @@ TEST_F(Text2DTest, RectangleFormLaysOutTheLinesAfterAnUnchangedOne)
 TEST_F(Text2DTest, AlignmentValuesOverrideTheArgumentPerLine)
 {
     CText2D block;
-    unsigned long values[2] = {0x0F0, 0};
+    DWORD values[2] = {0x0F0, 0};
     EXPECT_EQ(block.SetAlign(values, 17), 0);
     EXPECT_EQ(block.GetAlign(), 0u);
     ASSERT_EQ(block.SetAlign(values, 2), 1);
@@ -478,9 +485,69 @@ TEST_F(Text2DTest, ClearAndReleaseOfABlock)
     EXPECT_EQ(device_.Count(D3DCall::DrawPrimitive), 0u);
     ASSERT_EQ(block.Clear(), 1);
     EXPECT_EQ(block.GetLineNum(), 0u);
-    EXPECT_TRUE(block.GetLine(0).HasVertexBuffer());
     ASSERT_EQ(block.SetText(0, 0, "a|b", font_, kWhite, 0, 0), 1);
     EXPECT_EQ(block.GetLineNum(), 2u);
+    // Cleared, the block draws again.
+    device_.ClearCalls();
+    block.Render(0, 0);
+    EXPECT_EQ(device_.Count(D3DCall::DrawPrimitive), 2u);
+}
+
+TEST_F(Text2DTest, VertexBuffersAreMadeForLinesThatHoldTextAndKeptAcrossClear)
+{
+    sRect place{10, 10, 109, 29};
+    sRect box{0, 0, 99, 19};
+    CText2D block;
+    EXPECT_EQ(device_.Count(D3DCall::CreateVertexBuffer), 0u);
+    // A control sets its text: clear, parent, rectangle form. One line, one buffer.
+    ASSERT_EQ(block.Clear(), 1);
+    block.SetParentRect(&place);
+    ASSERT_EQ(block.SetText(&box, 0xF00F00, "first", font_, kWhite, 0), 1);
+    EXPECT_EQ(device_.Count(D3DCall::CreateVertexBuffer), 1u);
+    EXPECT_TRUE(block.GetLine(0).HasVertexBuffer());
+    EXPECT_FALSE(block.GetLine(1).HasVertexBuffer());
+    // A new text through Clear reuses the buffer and draws the new colour.
+    ASSERT_EQ(block.Clear(), 1);
+    block.SetParentRect(&place);
+    ASSERT_EQ(block.SetText(&box, 0xF00F00, "second", font_, 0xFF123456, 0), 1);
+    EXPECT_EQ(device_.Count(D3DCall::CreateVertexBuffer), 1u);
+    EXPECT_EQ(LineColour(block.GetLine(0)), 0xFF123456u);
+    // A second line takes a buffer of its own (counted from here: reading the colour cleared the calls).
+    device_.ClearCalls();
+    ASSERT_EQ(block.SetText(&box, 0xF00F00, "second|third", font_, 0xFF123456, 0), 1);
+    EXPECT_EQ(device_.Count(D3DCall::CreateVertexBuffer), 1u);
+    // Released lines make none until the next Clear.
+    block.Release();
+    ASSERT_EQ(block.SetText(&box, 0xF00F00, "fourth", font_, kWhite, 0), 1);
+    EXPECT_EQ(device_.Count(D3DCall::CreateVertexBuffer), 1u);
+    EXPECT_FALSE(block.GetLine(0).HasVertexBuffer());
+    ASSERT_EQ(block.Clear(), 1);
+    ASSERT_EQ(block.SetText(&box, 0xF00F00, "fifth", font_, kWhite, 0), 1);
+    EXPECT_EQ(device_.Count(D3DCall::CreateVertexBuffer), 2u);
+    // No text, no tiles: no buffer.
+    CText2D_s line;
+    device_.SetFailing(D3DCall::CreateTexture, true);
+    EXPECT_EQ(line.SetText(0, 0, "abc", font_, kWhite, 0), 0);
+    device_.SetFailing(D3DCall::CreateTexture, false);
+    EXPECT_EQ(line.SetText(0, 0, "", font_, kWhite, 0), 0);
+    EXPECT_FALSE(line.HasVertexBuffer());
+    EXPECT_EQ(device_.Count(D3DCall::CreateVertexBuffer), 2u);
+}
+
+TEST_F(Text2DTest, PositionFormTakesThirtyTwoBitColoursAndAnUnchangedCallRendersNothing)
+{
+    const DWORD colours[3] = {0xFF0000FF, 0x80FF8000, 0xFFFFFFFE};
+    CText2D block;
+    ASSERT_EQ(block.SetText(4, 6, "l0|l1|l2|l3", font_, kWhite, 0, 3, colours[0], colours[1], colours[2]), 1);
+    const DWORD expected[] = {kWhite, colours[0], colours[1], colours[2]};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(LineColour(block.GetLine(i)), expected[i]) << i;
+    // The same call again finds every line unchanged: nothing reaches the device.
+    device_.ClearCalls();
+    ASSERT_EQ(block.SetText(4, 6, "l0|l1|l2|l3", font_, kWhite, 0, 3, colours[0], colours[1], colours[2]), 1);
+    EXPECT_TRUE(device_.Calls().empty());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(block.GetLine(i).GetLineRect().left, 4) << i;
 }
 
 } // namespace

@@ -569,6 +569,46 @@ TEST_F(VertexStage, IndexedThreeWeightBlendingMatchesPositionsWorkedOnTheCpu)
     d->SetSoftwareVertexProcessing(FALSE);
 }
 
+TEST_F(VertexStage, BlendingOffDrawsABlendedFormatUnderWorldAlone)
+{
+    // The character's skinned format with vertex blending off: weights and indices are read
+    // past, and WORLD (which is WORLDMATRIX(0)) alone places the quad.
+    IDirect3DDevice9* d = Device();
+    d->SetRenderState(D3DRS_LIGHTING, FALSE);
+    d->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+    const Cell cell = NextCell();
+    const float cx = static_cast<float>(cell.x), cy = static_cast<float>(cell.y);
+    const D3DMATRIX world = ScaleTranslate(8.0f, cx + 3.5f, cy + 1.5f);
+    // Where bone 5 would put it: a 2-pixel quad in the cell's far corner.
+    const D3DMATRIX elsewhere = ScaleTranslate(2.0f, cx + 12.5f, cy + 12.5f);
+    ASSERT_EQ(d->SetTransform(D3DTS_WORLD, &world), D3D_OK);
+    ASSERT_EQ(d->SetTransform(D3DTS_WORLDMATRIX(5), &elsewhere), D3D_OK);
+    D3DMATRIX stored{};
+    ASSERT_EQ(d->GetTransform(D3DTS_WORLDMATRIX(0), &stored), D3D_OK);
+    EXPECT_EQ(stored._41, world._41) << "WORLD is WORLDMATRIX(0)";
+    const DWORD onFive = 5u | (5u << 8) | (5u << 16) | (5u << 24);
+    const SkinVertex strip[4] = {
+        {0, 0, 0.5f, {1.0f, 0, 0}, onFive, 0, 0, -1, 0, 0},
+        {1, 0, 0.5f, {1.0f, 0, 0}, onFive, 0, 0, -1, 1, 0},
+        {0, 1, 0.5f, {1.0f, 0, 0}, onFive, 0, 0, -1, 0, 1},
+        {1, 1, 0.5f, {1.0f, 0, 0}, onFive, 0, 0, -1, 1, 1},
+    };
+    ASSERT_EQ(d->SetFVF(kSkinFVF), D3D_OK);
+    ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(SkinVertex)), D3D_OK);
+    Capture();
+    const Rgb white{255, 255, 255};
+    const Rgb background = ToRgb(FromArgb(kBackground));
+    const int left = cell.x + 4, top = cell.y + 2, right = cell.x + 11, bottom = cell.y + 9;
+    EXPECT_TRUE(Near(Pixel(left, top), white));
+    EXPECT_TRUE(Near(Pixel(right, bottom), white));
+    EXPECT_TRUE(Near(Pixel(left - 1, top), background));
+    EXPECT_TRUE(Near(Pixel(right + 1, bottom), background));
+    EXPECT_TRUE(Near(Pixel(cell.x + 13, cell.y + 13), background));
+    const D3DMATRIX identity = Identity();
+    d->SetTransform(D3DTS_WORLD, &identity);
+    d->SetTransform(D3DTS_WORLDMATRIX(5), &identity);
+}
+
 // Cells in eye space around the cell's centre: a 12-pixel quad of half size 0.5 at z = 1.
 constexpr float kEyeQuadHalf = 0.5f;
 constexpr float kEyeQuadDepth = 1.0f;

@@ -168,6 +168,26 @@ TEST_F(FilesTest, CreateDeleteCopyMoveUpdateTheListings)
     EXPECT_EQ(GetFileAttributesA("saves"), INVALID_FILE_ATTRIBUTES);
 }
 
+TEST_F(FilesTest, MoveFileExReplacesAnExistingFileOfAnyCase)
+{
+    dir.Write("Data/new.part", "new");
+    const std::filesystem::path target = dir.Path() / "Data/Sub Folder/File.txt";
+    std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+    // Without the flag it refuses like MoveFileA.
+    EXPECT_FALSE(MoveFileExA("data\\new.part", "DATA\\SUB FOLDER\\FILE.TXT", 0));
+    EXPECT_EQ(ReadAll(target), "deep");
+    ASSERT_TRUE(MoveFileExA("data\\new.part", "DATA\\SUB FOLDER\\FILE.TXT", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_FALSE(FileExists("data\\new.part"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "Data/Sub Folder"),
+                            std::filesystem::directory_iterator()),
+              1);
+    // A folder is never replaced.
+    dir.Write("other.part", "x");
+    EXPECT_FALSE(MoveFileExA("other.part", "data", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "Data"));
+}
+
 TEST_F(FilesTest, FindEnumeratesMatchesWithoutRegardToCase)
 {
     dir.Write("index/Other.idx", "");

@@ -202,6 +202,39 @@ TEST_F(QueueTest, ScriptNumbersNamesCommentsAndBadLines)
     EXPECT_EQ(err.find(":2:"), std::string::npos) << err;
 }
 
+TEST_F(QueueTest, ScriptTextLinesTypeAsSdlTextEvents)
+{
+    useFakeClock(0);
+    testing::internal::CaptureStderr();
+    const std::string forty(40, 'x');
+    loadScript("0 TEXTINPUT a  # b\n" // blanks and '#' are text
+               "0 TEXTINPUT\n" // no text: a bad line
+               "0 TEXTEDITING\n" // an empty composition is allowed
+               "0 TEXTEDITING " +
+               std::string(32, 'y') +
+               "\n" // longer than one SDL event
+               "0 TEXTEDITING \n" // the same, with the blank after the keyword
+               "0 TEXTINPUT " +
+               forty +
+               "\xEA\xB0\x80\n" // 43 bytes: two events, the syllable whole
+               "0 TEXTINPUTS z\n"); // not the keyword: a bad message line
+    std::vector<Seen> expected;
+    for (char c : std::string("a  # b")) {
+        expected.push_back({WM_CHAR, static_cast<unsigned char>(c), 1});
+    }
+    for (char c : forty + "\xB0\xA1") {
+        expected.push_back({WM_CHAR, static_cast<unsigned char>(c), 1});
+    }
+    EXPECT_EQ(takeAll(false), expected);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(":2:"), std::string::npos) << err;
+    EXPECT_NE(err.find(":4:"), std::string::npos) << err;
+    EXPECT_NE(err.find(":7:"), std::string::npos) << err;
+    for (const char* fine : {":1:", ":3:", ":5:", ":6:"}) {
+        EXPECT_EQ(err.find(fine), std::string::npos) << fine << err;
+    }
+}
+
 TEST_F(QueueTest, ScriptTimesSurviveTheClockWrap)
 {
     useFakeClock(0xFFFFFFF0u);

@@ -74,6 +74,9 @@ ImageFormat RequiredFormat(ImageFormat format);
 bool DescribeImage(std::span<const std::uint8_t> file, ImageDescription& description);
 // The first level of the file as colours (DXT blocks decoded); false on damaged data.
 bool DecodeImage(std::span<const std::uint8_t> file, ImageDescription& description, ArgbImage& image);
+// The same for a file DescribeImage has just accepted into `description`: its checks are not
+// run again.
+bool DecodeDescribedImage(std::span<const std::uint8_t> file, const ImageDescription& description, ArgbImage& image);
 
 // ---- DDS ---------------------------------------------------------------------------
 

@@ -53,6 +53,10 @@ BOOL RemoveDirectoryA(const char* path);
 BOOL DeleteFileA(const char* path);
 BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists);
 BOOL MoveFileA(const char* from, const char* to);
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+// With MOVEFILE_REPLACE_EXISTING an existing file is replaced in one rename (atomic within a
+// file system: the target is the old or the new file at every moment); without it, as MoveFileA.
+BOOL MoveFileExA(const char* from, const char* to, DWORD flags);
 BOOL SetCurrentDirectoryA(const char* path);
 // Returns the length written (without terminator), or the size needed when the buffer is short.
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer);

@@ -5,6 +5,11 @@
 //   <ms> answer <IDOK|IDCANCEL|IDYES|IDNO|number>   the answer of the next headless message box
 //   <ms> capture <name>                    <name>.png of the window in QUOR_CAPTURE_DIR
 //   wait <condition> <arguments...> <time-out ms>   later lines wait until the condition holds
+//   <ms> TEXTEDITING <text>                the input method's composition (UTF-8, at most 31
+//                                          bytes; an empty text ends the composition)
+//   <ms> TEXTINPUT <text>                  typed or composed text (UTF-8, sent in pieces of
+//                                          at most 31 bytes)
+// The text of these two is everything after the blank that follows the keyword, '#' included.
 // <ms> counts from the first window's creation or from the last satisfied wait; +<ms> counts
 // from the previous line's run or this line's reading, whichever is later. '#' starts a comment.
 #pragma once
@@ -18,7 +23,7 @@
 #include "win32/Types.h"
 
 struct InputScriptLine {
-    enum class Kind { Message, Answer, Capture, Wait };
+    enum class Kind { Message, Answer, Capture, Wait, Text };
     Kind kind = Kind::Message;
     int number = 0; // line number in the file
     std::string text; // the line as written
@@ -33,7 +38,12 @@ struct InputScriptLine {
     std::string condition;
     std::vector<std::string> arguments;
     DWORD timeoutMs = 0;
+    bool editing = false; // TEXTEDITING rather than TEXTINPUT
+    std::vector<std::string> textEvents; // one SDL text event each
 };
+
+// The longest text one SDL text event carries (its buffer holds 32 bytes with the terminator).
+inline constexpr std::size_t kInputScriptTextEventBytes = 31;
 
 // Splits appended bytes into lines (a line without its newline waits for the rest) and parses
 // them; a malformed line is reported on standard error with its number and skipped.

@@ -6,6 +6,7 @@
 #include "win32/Types.h"
 
 struct SDL_Window;
+struct MSG;
 union SDL_Event;
 
 SDL_Window* Win32_GetSdlWindow(HWND window);
@@ -20,6 +21,21 @@ bool Win32_InitVideo();
 using SdlEventObserver = std::function<bool(const SDL_Event& event)>;
 int Win32_AddSdlEventObserver(SdlEventObserver observer);
 void Win32_RemoveSdlEventObserver(int id);
+
+// For the input method's stand-in only. Queues an input message behind what is already
+// queued, without reading SDL's queue first (PostMessageA pumps, which from inside an observer
+// would queue later keystrokes before this one); atFront puts it before everything queued
+// (characters that the message being handled stands for).
+void Win32_QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool atFront = false);
+// What the window layer cannot do itself for the input-method messages: their default
+// processing (DefWindowProcA), and a notice when one of them leaves the queue, so that the
+// stand-in answers for the message being handled rather than for the newest event.
+struct Win32InputMethodHooks {
+    std::function<LRESULT(HWND window, UINT message, WPARAM wParam, LPARAM lParam)> defaultProc;
+    std::function<void(const MSG& msg)> retrieved;
+};
+// Empty hooks remove them.
+void Win32_SetInputMethodHooks(Win32InputMethodHooks hooks);
 
 // The dialog stand-in's loop: blocks like WaitMessage, but no longer than timeoutMs (its own
 // deadlines, such as a tooltip's delay).

@@ -1,0 +1,69 @@
+#include "PatchNames.h"
+
+#include "LauncherData.h"
+
+bool HasControlByte(std::string_view text)
+{
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+bool IsPlainName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == ".." || HasControlByte(name))
+        return false;
+    return name.find_first_of("/\\:") == std::string_view::npos;
+}
+
+bool IsPlainSubFolder(std::string_view folder)
+{
+    if (folder.empty())
+        return true;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = folder.find_first_of("/\\", begin);
+        const std::string_view part =
+            folder.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+        if (!IsPlainName(part))
+            return false;
+        if (end == std::string_view::npos)
+            return true;
+        begin = end + 1;
+    }
+}
+
+std::string ZipEntryName(std::string_view fileName)
+{
+    return fileName.size() > 4 ? std::string(fileName.substr(0, fileName.size() - 4)) : std::string();
+}
+
+bool IsPatchEntryAllowed(const sPatchFileInfo& entry, std::string& reason)
+{
+    if (!IsPlainName(entry.strFileName)) {
+        reason = "file name \"" + entry.strFileName + "\"";
+        return false;
+    }
+    if (!IsPlainSubFolder(entry.strLocalFolder)) {
+        reason = "local folder \"" + entry.strLocalFolder + "\"";
+        return false;
+    }
+    // A CR or LF would end an FTP command early.
+    if (HasControlByte(entry.strRemoteFolder)) {
+        reason = "remote folder of \"" + entry.strFileName + "\"";
+        return false;
+    }
+    if (entry.byType == PATCH_FILE_ZIP && !IsPlainName(ZipEntryName(entry.strFileName))) {
+        reason = "zip entry of \"" + entry.strFileName + "\"";
+        return false;
+    }
+    return true;
+}
+
+std::string InstallFolderPath(const std::string& installDir, const std::string& subFolder)
+{
+    return subFolder.empty() ? installDir : installDir + "\\" + subFolder;
+}
