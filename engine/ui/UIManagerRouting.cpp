@@ -5,6 +5,7 @@
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIToolTip.h"
 #include "d3d9/D3D9.h"
+#include "ui/UIEditBox.h"
 #include "ui/UIFrame.h"
 #include "win32/Clock.h"
 #include "win32/Window.h"
@@ -21,7 +22,18 @@ void CUIManager::UpDate()
     input.byRButtonDown = QuorInput::g_bRButtonDown == 1 ? 1 : 0;
     input.dwTime = timeGetTime();
 
-    g_nPressedFrame = 0;
+    // A press anywhere ends text entry before it is routed.
+    if ((QuorInput::g_bLButtonDown != 0 || QuorInput::g_bRButtonDown != 0) && g_pFocusEdit != nullptr) {
+        g_pFocusEdit->GiveUpFocus();
+    }
+    if (g_pFocusEdit != nullptr) {
+        // The box keeps blinking. The record is shared: while typing, nothing is hovered.
+        if (CUIFrameHandle* typing = FindFrame(g_pFocusEdit->GetFrameId())) {
+            typing->Input(&input, UI_INPUT_HIDDEN);
+        }
+    } else {
+        g_nPressedFrame = 0;
+    }
 
     if (m_nCaptured != 0 && m_nCaptured != -1) {
         CUIFrameHandle* captured = FindFrame(m_nCaptured);
@@ -31,8 +43,12 @@ void CUIManager::UpDate()
         }
         // Whether or not the cursor is still over it: a drag goes on for this update.
         captured->Input(&input, UI_INPUT_CAPTURED);
-        m_nCaptured = 0;
-        g_nPressedFrame = 0;
+        if (g_pFocusEdit != nullptr) {
+            m_nCaptured = g_pFocusEdit->GetFrameId();
+        } else {
+            m_nCaptured = 0;
+            g_nPressedFrame = 0;
+        }
         g_bUIToolTipShown = 0;
     }
 

@@ -23,6 +23,7 @@ constexpr int kScroll = 30;
 constexpr int kChatLarge = 50;
 constexpr int kNotice = 55;
 constexpr int kNoticeOk = 56;
+constexpr int kChatInput = 63;
 constexpr int kChatSmall = 80;
 constexpr int kRing = 200;
 constexpr int kSub = 201;
@@ -33,6 +34,7 @@ constexpr int kTextTemplate = 2;
 constexpr int kThumbTemplate = 3;
 constexpr int kImageTemplate = 4;
 constexpr int kClickTemplate = 5;
+constexpr int kEditTemplate = 6;
 
 std::vector<int> Keys(const std::map<int, CUIFrameHandle*>& list)
 {
@@ -70,7 +72,8 @@ protected:
                             {6, kTextTemplate, 0, {{0, 0, 200, 20, 1.0f, 1.0f, 0}}, {}},
                             {5, kThumbTemplate, 0, {{0, 0, 20, 20, 1.0f, 1.0f, kBlueTexture}}, {}},
                             {6, kImageTemplate, 0, {{0, 0, 50, 50, 1.0f, 1.0f, kGreenTexture}}, {}},
-                            {9, kClickTemplate, 0, {{0, 0, 50, 50, 1.0f, 1.0f, 0}}, {}}};
+                            {9, kClickTemplate, 0, {{0, 0, 50, 50, 1.0f, 1.0f, 0}}, {}},
+                            {3, kEditTemplate, 0, {{0, 0, 200, 20, 1.0f, 1.0f, 0}}, {}}};
         layout.frames = {
             {kLow, 200, 100, 1, 0, {{kButtonTemplate, 10, 10, 1, 1}, {kImageTemplate, 100, 10, 2, 6}}, {}},
             {kHigh, 200, 100, 1, 0, {{kButtonTemplate, 10, 10, 1, 1}, {kClickTemplate, 100, 10, 2, 9}}, {}},
@@ -84,6 +87,7 @@ protected:
              {{kButtonTemplate, 20, 100, 1, 1}, {kButtonTemplate, 200, 100, 2, 1}, {kTextTemplate, 10, 10, 3, 6}},
              {}},
             {kNoticeOk, 300, 150, 200, 0, {{kButtonTemplate, 120, 100, 1, 1}, {kTextTemplate, 10, 10, 2, 6}}, {}},
+            {kChatInput, 300, 30, 1, 0, {{kEditTemplate, 5, 5, 6, 3}}, {}},
             {kChatSmall, 100, 100, 1, 0, {{kTextTemplate, 0, 0, 1, 6}}, {}},
         };
         ASSERT_TRUE(Load(layout));
@@ -321,6 +325,76 @@ TEST_F(UIManagerTest, AScrollBarDragGoesOnForOneUpdateAfterItsFrame)
     Step({220, 70}, true);
     EXPECT_TRUE(DrainPosts().empty());
     EXPECT_TRUE(Control<CUIScrollBar>(kScroll, 1)->IsDragging());
+}
+
+TEST_F(UIManagerTest, TypingFreezesHoverAndAPressEndsItFirst)
+{
+    LoadStandard();
+    m_manager->CloseAll();
+    m_manager->Show(kLow, -1);
+    m_manager->SetPosition(kChatInput, 300, 300);
+    m_manager->Show(kChatInput, -1);
+    m_manager->SetFocus(kChatInput, 6);
+    ASSERT_TRUE(m_manager->IsOnEditing());
+    ASSERT_TRUE(m_manager->IsFocus(kChatInput, 6));
+    EXPECT_EQ(m_manager->GetCapturedFrame(), kChatInput);
+    g_nPressedFrame = 44;
+    // Hovering lights nothing while the box has the focus, and the pressed frame stays.
+    Step({20, 20});
+    EXPECT_EQ(Button(kLow, 1)->GetState(), UI_BUTTON_NORMAL);
+    EXPECT_EQ(g_nPressedFrame, 44);
+    EXPECT_TRUE(m_manager->IsOnEditing());
+    EXPECT_EQ(m_manager->GetCapturedFrame(), kChatInput);
+    // A press ends the typing, then presses the button.
+    Step({20, 20}, true);
+    EXPECT_FALSE(m_manager->IsOnEditing());
+    EXPECT_FALSE(m_manager->IsFocus(kChatInput, 6));
+    EXPECT_EQ(Button(kLow, 1)->GetState(), UI_BUTTON_PRESSED);
+    EXPECT_EQ(g_nPressedFrame, kLow);
+    Step({20, 20});
+    EXPECT_EQ(DrainPosts(), (std::vector<UIPost>{{kLow, 1}}));
+    // A right press ends it as well.
+    m_manager->SetFocus(kChatInput, 6);
+    Step({900, 700}, false, true);
+    EXPECT_FALSE(m_manager->IsOnEditing());
+    // SetReleaseFocus gives it up without a press.
+    m_manager->SetFocus(kChatInput, 6);
+    m_manager->SetReleaseFocus(kChatInput, 6);
+    EXPECT_FALSE(m_manager->IsOnEditing());
+}
+
+TEST_F(UIManagerTest, GetStringIsBoundedByItsBuffer)
+{
+    LoadStandard();
+    m_manager->SetString(kChatInput, 6,
+                         "ab\xB0\xA1"
+                         "cd",
+                         GetFont("Arial", 15));
+    struct Case {
+        std::size_t size;
+        const char* expected;
+    } const cases[] = {
+        {1, ""},
+        {3, "ab"},
+        {4, "ab"},
+        {5, "ab\xB0\xA1"},
+        {6, "ab\xB0\xA1"
+            "c"},
+        {64, "ab\xB0\xA1"
+             "cd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::vector<char> buffer(c.size + 1, 'z');
+        m_manager->GetString(kChatInput, 6, buffer.data(), c.size, UIGET_TEXT);
+        EXPECT_STREQ(buffer.data(), c.expected);
+        EXPECT_EQ(buffer[c.size], 'z') << "written past the buffer";
+    }
+    char array[4];
+    m_manager->GetString(kChatInput, 6, array, UIGET_TEXT);
+    EXPECT_STREQ(array, "ab");
+    EXPECT_EQ(m_manager->GetString(kChatInput, 6, UIGET_TEXT), "ab\xB0\xA1"
+                                                               "cd");
 }
 
 TEST_F(UIManagerTest, MouseOnFrameLeavesOutTheChatLogs)
@@ -659,7 +733,10 @@ TEST_F(UIManagerTest, DestroyAndReCreateOneFrameThenDestroyAll)
     m_manager->MakePopSubMenu(1, 300, 200, kSub, 1, 1, kRedTexture, "Trade");
     Step({500, 360});
     ASSERT_EQ(g_bUIToolTipShown, 1);
+    m_manager->SetFocus(kChatInput, 6);
+    ASSERT_TRUE(m_manager->IsOnEditing());
     m_manager->Destroy(-1);
+    EXPECT_FALSE(m_manager->IsOnEditing());
     EXPECT_EQ(m_manager->FrameCount(), 0u);
     EXPECT_TRUE(m_manager->ShownList().empty());
     EXPECT_TRUE(m_manager->FrontList().empty());
