@@ -1,6 +1,6 @@
 // The manager end to end under a virtual X screen: a window started with the engine, a
 // writer-made layout, the client's loop shape (all waiting messages, then one frame) and an
-// input script that hovers, clicks a notice and opens a radial menu. The last frame, with the
+// input script that hovers, clicks a notice, types into a box and opens a radial menu. The last frame, with the
 // notice, the menu and a tooltip, is probed and saved as ui_manager.png in artifacts/.
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/QuorGameEngine.h"
@@ -82,6 +82,14 @@ LRESULT ScreenWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
                                    kRingTextures[1], "Party", 1, kRingTextures[2] - 1, "Whisper");
         }
         return 0;
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_SYSCHAR:
+    case WM_IME_COMPOSITION:
+    case WM_IME_NOTIFY:
+        // As the client's procedure does: the focused box first.
+        g_manager->ProcessIME(window, message, wParam, lParam);
+        break;
     case WM_CLOSE: g_closing = true; return 0;
     default: break;
     }
@@ -219,7 +227,7 @@ protected:
     ScopedTempDir m_dir;
 };
 
-TEST_F(UIManagerScreenTest, ScriptedHoverNoticeClickAndRadialMenu)
+TEST_F(UIManagerScreenTest, ScriptedHoverNoticeTypingAndRadialMenu)
 {
     // Client coordinates; the window sits at the screen's origin, where the toolkit's cursor
     // (screen) coordinates agree with them. Each press and release 300 ms apart.
@@ -229,11 +237,21 @@ TEST_F(UIManagerScreenTest, ScriptedHoverNoticeClickAndRadialMenu)
                                               "800 WM_MOUSEMOVE 0 0x01A301AE\n"
                                               "1100 WM_LBUTTONDOWN 0x0001 0x01A301AE\n"
                                               "1400 WM_LBUTTONUP 0 0x01A301AE\n"
+                                              "# the chat input's box at (30, 610), a word and Enter\n"
+                                              "1700 WM_MOUSEMOVE 0 0x0262001E\n"
+                                              "1900 WM_LBUTTONDOWN 0x0001 0x0262001E\n"
+                                              "2200 WM_LBUTTONUP 0 0x0262001E\n"
+                                              "2500 WM_CHAR 0x73 0x001F0001\n"
+                                              "2600 WM_CHAR 0x77 0x00110001\n"
+                                              "2700 WM_CHAR 0x6F 0x00180001\n"
+                                              "2800 WM_CHAR 0x72 0x00130001\n"
+                                              "2900 WM_CHAR 0x64 0x00200001\n"
+                                              "3100 WM_KEYDOWN 0x0D 0x001C0001\n"
                                               "# the menu button opens the radial menu, and stays hovered\n"
-                                              "1900 WM_MOUSEMOVE 0 0x02D003C0\n"
-                                              "2200 WM_LBUTTONDOWN 0x0001 0x02D003C0\n"
-                                              "2500 WM_LBUTTONUP 0 0x02D003C0\n"
-                                              "3200 WM_CLOSE 0 0\n");
+                                              "3400 WM_MOUSEMOVE 0 0x02D003C0\n"
+                                              "3600 WM_LBUTTONDOWN 0x0001 0x02D003C0\n"
+                                              "3900 WM_LBUTTONUP 0 0x02D003C0\n"
+                                              "4600 WM_CLOSE 0 0\n");
     ASSERT_TRUE(Win32_InitVideo());
     SDL_WarpMouseGlobal(1279, 1023);
     WNDCLASSA windowClass{};
@@ -312,8 +330,14 @@ TEST_F(UIManagerScreenTest, ScriptedHoverNoticeClickAndRadialMenu)
     EXPECT_TRUE(sawToolTip);
     // Every press and release was seen by a frame of its own.
     EXPECT_GT(frames, 20);
-    const std::vector<Seen> expected = {{kNotice, 0x30001}, {kBar, 1}};
+    // The notice's Ok with its post value, the box's Enter with its control id, the menu button.
+    const std::vector<Seen> expected = {{kNotice, 0x30001}, {kChatInput, 6}, {kBar, 1}};
     EXPECT_EQ(g_events, expected);
+    // Enter in the chat input kept the line and emptied the box; the press on the menu button
+    // ended the typing.
+    EXPECT_EQ(m_manager->GetString(kChatInput, 6, UIGET_LAST_TEXT), "sword");
+    EXPECT_EQ(m_manager->GetString(kChatInput, 6, UIGET_TEXT), "");
+    EXPECT_FALSE(m_manager->IsOnEditing());
     ASSERT_TRUE(m_manager->IsPopMenu());
     ASSERT_TRUE(m_manager->IsNotice());
     SavePng(frame, std::filesystem::path(QUOR_BINARY_DIR) / "artifacts" / "ui_manager.png");
