@@ -13,7 +13,9 @@ inline constexpr int WND_TRADE = 45;
 inline constexpr int WND_PANEL_47 = 47;
 inline constexpr int WND_CHAT_LOG_LARGE = 50;
 inline constexpr int WND_GAME_TIME = 54;
+// The Ok and Cancel notice: controls 1 and 2 the buttons, control 3 the text.
 inline constexpr int WND_NOTICE = 55;
+// The Ok notice: control 1 the button, control 2 the text.
 inline constexpr int WND_NOTICE_OK = 56;
 inline constexpr int WND_PARTY_LIST = 59;
 inline constexpr int WND_CHAR_SELECT = 61;
