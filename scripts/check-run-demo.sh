@@ -9,12 +9,14 @@ set -m # the run gets its own process group, and SIGINT is not ignored in it
 demo=build/default/demo
 log=$demo/server.log
 script=$(mktemp)
-trap 'rm -f "$script"' EXIT
+# A lock folder of its own: another client running on the machine must not stop this one.
+lock=$(mktemp -d)
+trap 'rm -rf "$script" "$lock"' EXIT
 echo "500 WM_KEYDOWN 27 0" >"$script"
 mkdir -p "$demo"
 rm -f "$log"
 
-QUOR_DEMO_SKIP_BUILD=1 QUOR_INPUT_SCRIPT="$script" QUOR_HEADLESS=1 scripts/run-demo.sh \
+QUOR_DEMO_SKIP_BUILD=1 QUOR_INPUT_SCRIPT="$script" QUOR_HEADLESS=1 QUOR_LOCK_DIR="$lock" scripts/run-demo.sh \
     >"$demo/run.out" 2>"$demo/run.err" &
 runner=$!
 
