@@ -193,7 +193,20 @@ int CMapAttribute::Load(const char* path)
         QuorShared::LogReadFailure("map attribute bitmap", path, failure);
         return 0;
     }
-    QuorShared::ByteReader reader(whole.bytes.get(), whole.size);
+    const ReadFailure failure = LoadFromMemory(whole.bytes.get(), whole.size);
+    if (failure != ReadFailure::None && failure != ReadFailure::BadMagic) {
+        QuorShared::LogReadFailure("map attribute bitmap", path, failure);
+    }
+    return bLoaded;
+}
+
+QuorShared::ReadFailure CMapAttribute::LoadFromMemory(const BYTE* data, std::size_t size)
+{
+    nWidth = 0;
+    nHeight = 0;
+    bLoaded = 0;
+    Grid.fill(0);
+    QuorShared::ByteReader reader(data, size);
     std::uint16_t magic = 0;
     std::uint32_t dataOffset = 0;
     std::int32_t width = 0;
@@ -202,13 +215,12 @@ int CMapAttribute::Load(const char* path)
     if (!reader.ReadU16(magic) || magic != Fmt::kMagic || !reader.Seek(Fmt::kDataOffsetOffset) ||
         !reader.ReadU32(dataOffset) || !info.Seek(Fmt::kFileHeaderBytes) || !info.Has(Fmt::kInfoHeaderBytes) ||
         !info.Skip(Fmt::kWidthOffset) || !info.ReadI32(width) || !info.ReadI32(height)) {
-        return 0;
+        return magic != Fmt::kMagic ? ReadFailure::BadMagic : ReadFailure::Truncated;
     }
     // mended: a width or height the grid cannot hold (or none at all) is refused instead of
     // being written past the grid.
     if (width <= 0 || height <= 0 || width > kGridSide || height > kGridSide) {
-        QuorShared::LogReadFailure("map attribute bitmap", path, ReadFailure::BadHeader);
-        return 0;
+        return ReadFailure::BadHeader;
     }
     nWidth = width;
     nHeight = height;
@@ -223,7 +235,7 @@ int CMapAttribute::Load(const char* path)
         }
     }
     bLoaded = 1;
-    return 1;
+    return ReadFailure::None;
 }
 
 BYTE CMapAttribute::GetAttribute(int x, int z) const

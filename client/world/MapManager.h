@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/ByteReader.h"
 #include "win32/Types.h"
 
 namespace QuorGameEngine::Map {
@@ -71,6 +72,8 @@ public:
     // 1 when read; 0, with the grid all 0, when the file is missing, not a bitmap, or wider or
     // taller than the grid.
     int Load(const char* path);
+    // The same over a file's bytes: None when read (loaded), else why it was refused.
+    QuorShared::ReadFailure LoadFromMemory(const BYTE* data, std::size_t size);
     // The cell's byte; 0 when nothing is loaded or x or z is outside the grid.
     BYTE GetAttribute(int x, int z) const;
 
