@@ -7,7 +7,9 @@
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorInput.h"
+#include "QuorGameEngine/UIManager.h"
 #include "d3d9/D3D9.h"
+#include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "shell/Cursors.h"
 #include "win32/Window.h"
@@ -45,16 +47,15 @@ bool KeyHeld(int virtualKey)
     return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
 }
 
-// TODO(ui manager): g_pUIManager->IsMouseOnFrame(-1) and IsOnEditing() once the UI manager's
-// mouse routing and focus land; until then no frame holds the mouse and nothing is edited.
+// Without an interface (start-up, tests) no frame holds the mouse and nothing is edited.
 bool MouseOnFrame()
 {
-    return false;
+    return g_pUIManager != nullptr && g_pUIManager->IsMouseOnFrame(-1);
 }
 
 bool EditBoxEdited()
 {
-    return false;
+    return g_pUIManager != nullptr && g_pUIManager->IsOnEditing();
 }
 
 const CCharacter* OwnCharacter()

@@ -12,10 +12,13 @@
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorInput.h"
 #include "ScopedTempDir.h"
+#include "UIManagerHarness.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/ClientApp.h"
 #include "data/ClientOptions.h"
+#include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/WindowIds.h"
 #include "shell/Cursors.h"
 #include "shell/GameCamera.h"
 #include "win32/Window.h"
@@ -181,6 +184,8 @@ TEST_F(GameCameraTest, InputTurnsByTheEdgesThePanKeysAndTheLetters)
     struct Case {
         const char* what;
         int mouseX;
+        int frameUnderMouse; // 50 and 80 are the chat logs, which do not count
+        bool editing;
         int panLeft, panRight;
         bool alt, a, d;
         BYTE typingMode;
@@ -190,27 +195,48 @@ TEST_F(GameCameraTest, InputTurnsByTheEdgesThePanKeysAndTheLetters)
         int cursorAfter;
     };
     const Case cases[] = {
-        {"left edge", 5, 0, 0, false, false, false, 0, 0, CURSOR_GENERAL, -1, CURSOR_TURN_LEFT},
-        {"x 10 is no edge", 10, 0, 0, false, false, false, 0, 0, CURSOR_GENERAL, 0, CURSOR_GENERAL},
-        {"right edge", 1015, 0, 0, false, false, false, 0, 0, CURSOR_GENERAL, 1, CURSOR_TURN_RIGHT},
-        {"x 1014 is no edge", 1014, 0, 0, false, false, false, 0, 0, CURSOR_GENERAL, 0, CURSOR_GENERAL},
-        {"mouse leaves the edge", 500, 0, 0, false, false, false, 0, 0, CURSOR_TURN_LEFT, 0, CURSOR_GENERAL},
-        {"right cursor goes back too", 500, 0, 0, false, false, false, 0, 0, CURSOR_TURN_RIGHT, 0, CURSOR_GENERAL},
-        {"another kind stays", 500, 0, 0, false, false, false, 0, 0, CURSOR_PICKUP, 0, CURSOR_PICKUP},
-        {"pan left", 500, 1, 0, false, false, false, 0, 0, CURSOR_GENERAL, -1, CURSOR_TURN_LEFT},
-        {"pan right", 500, 0, 1, false, false, false, 0, 0, CURSOR_GENERAL, 1, CURSOR_TURN_RIGHT},
-        {"left wins over right", 5, 0, 1, false, false, true, 0, 0, CURSOR_GENERAL, -1, CURSOR_TURN_LEFT},
-        {"A", 500, 0, 0, false, true, false, 0, 0, CURSOR_GENERAL, -1, CURSOR_TURN_LEFT},
-        {"D", 500, 0, 0, false, false, true, 0, 0, CURSOR_GENERAL, 1, CURSOR_TURN_RIGHT},
-        {"A types while chatting", 500, 0, 0, false, true, false, 1, 0, CURSOR_GENERAL, 0, CURSOR_GENERAL},
-        {"Alt+A while chatting", 500, 0, 0, true, true, false, 1, 0, CURSOR_GENERAL, -1, CURSOR_TURN_LEFT},
-        {"Alt+D while chatting", 500, 0, 0, true, false, true, 1, 0, CURSOR_GENERAL, 1, CURSOR_TURN_RIGHT},
-        {"locked ignores the edge", 5, 1, 0, true, true, false, 0, 1, CURSOR_GENERAL, 0, CURSOR_GENERAL},
-        {"locked keeps the turning cursor", 500, 0, 0, false, false, false, 0, 1, CURSOR_TURN_LEFT, 0,
+        {"left edge", 5, 0, false, 0, 0, false, false, false, 0, 0, CURSOR_GENERAL, -1, CURSOR_TURN_LEFT},
+        {"x 10 is no edge", 10, 0, false, 0, 0, false, false, false, 0, 0, CURSOR_GENERAL, 0, CURSOR_GENERAL},
+        {"right edge", 1015, 0, false, 0, 0, false, false, false, 0, 0, CURSOR_GENERAL, 1, CURSOR_TURN_RIGHT},
+        {"x 1014 is no edge", 1014, 0, false, 0, 0, false, false, false, 0, 0, CURSOR_GENERAL, 0, CURSOR_GENERAL},
+        {"mouse leaves the edge", 500, 0, false, 0, 0, false, false, false, 0, 0, CURSOR_TURN_LEFT, 0, CURSOR_GENERAL},
+        {"right cursor goes back too", 500, 0, false, 0, 0, false, false, false, 0, 0, CURSOR_TURN_RIGHT, 0,
+         CURSOR_GENERAL},
+        {"another kind stays", 500, 0, false, 0, 0, false, false, false, 0, 0, CURSOR_PICKUP, 0, CURSOR_PICKUP},
+        {"pan left", 500, 0, false, 1, 0, false, false, false, 0, 0, CURSOR_GENERAL, -1, CURSOR_TURN_LEFT},
+        {"pan right", 500, 0, false, 0, 1, false, false, false, 0, 0, CURSOR_GENERAL, 1, CURSOR_TURN_RIGHT},
+        {"left wins over right", 5, 0, false, 0, 1, false, false, true, 0, 0, CURSOR_GENERAL, -1, CURSOR_TURN_LEFT},
+        {"A", 500, 0, false, 0, 0, false, true, false, 0, 0, CURSOR_GENERAL, -1, CURSOR_TURN_LEFT},
+        {"D", 500, 0, false, 0, 0, false, false, true, 0, 0, CURSOR_GENERAL, 1, CURSOR_TURN_RIGHT},
+        {"A types while chatting", 500, 0, false, 0, 0, false, true, false, 1, 0, CURSOR_GENERAL, 0, CURSOR_GENERAL},
+        {"Alt+A while chatting", 500, 0, false, 0, 0, true, true, false, 1, 0, CURSOR_GENERAL, -1, CURSOR_TURN_LEFT},
+        {"Alt+D while chatting", 500, 0, false, 0, 0, true, false, true, 1, 0, CURSOR_GENERAL, 1, CURSOR_TURN_RIGHT},
+        {"edge over a frame", 5, 63, false, 0, 0, false, false, false, 0, 0, CURSOR_GENERAL, 0, CURSOR_GENERAL},
+        {"pan over a frame", 500, 63, false, 1, 0, false, false, false, 0, 0, CURSOR_GENERAL, 0, CURSOR_GENERAL},
+        {"edge over the chat log", 5, 50, false, 0, 0, false, false, false, 0, 0, CURSOR_GENERAL, -1, CURSOR_TURN_LEFT},
+        {"A while a box is edited", 500, 0, true, 0, 0, false, true, false, 0, 0, CURSOR_GENERAL, 0, CURSOR_GENERAL},
+        {"Alt+A while a box is edited", 500, 0, true, 0, 0, true, true, false, 0, 0, CURSOR_GENERAL, -1,
+         CURSOR_TURN_LEFT},
+        {"Alt+D over a frame", 5, 63, true, 0, 0, true, false, true, 0, 0, CURSOR_GENERAL, 1, CURSOR_TURN_RIGHT},
+        {"locked ignores the edge", 5, 0, false, 1, 0, true, true, false, 0, 1, CURSOR_GENERAL, 0, CURSOR_GENERAL},
+        {"locked keeps the turning cursor", 500, 0, false, 0, 0, false, false, false, 0, 1, CURSOR_TURN_LEFT, 0,
          CURSOR_TURN_LEFT},
     };
+    quortest::UIManagerHarness ui;
+    std::string error;
+    g_pUIManager = ui.Load(
+        "template 3 1 0  0 0 200 20 1 1 0\ntemplate 6 2 0  0 0 300 20 1 1 0\nframe 63 300 30 1 0\ncontrol 1 5 5 6 3\n",
+        error);
+    ASSERT_NE(g_pUIManager, nullptr) << error;
+    QuorGameEngine::g_pDirect3DDevice = &device;
     const float turn = 0.06283186f * 2.0f;
     for (const Case& c : cases) {
+        QuorGameEngine::g_nPressedFrame = c.frameUnderMouse;
+        if (c.editing)
+            g_pUIManager->SetFocus(WND_CHAT_INPUT, 6);
+        else
+            QuorGameEngine::g_pFocusEdit = nullptr;
+        ASSERT_EQ(g_pUIManager->IsOnEditing(), c.editing) << c.what;
         ResetCamera();
         g_GameCamera.bDirty = 0;
         QuorGameEngine::g_fFrameScale = 2.0f;
@@ -229,6 +255,8 @@ TEST_F(GameCameraTest, InputTurnsByTheEdgesThePanKeysAndTheLetters)
         // Without an own character the turn stays marked for the rebuild.
         EXPECT_EQ(g_GameCamera.bDirty, c.turn != 0 ? 1 : 0) << c.what;
     }
+    QuorGameEngine::g_pFocusEdit = nullptr;
+    g_pUIManager = nullptr;
 }
 
 TEST_F(GameCameraTest, ZoomKeysMoveTheTargetsUnlessLocked)
