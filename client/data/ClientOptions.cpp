@@ -13,6 +13,7 @@
 
 sQuorGameEngine_CreateInfo g_GameOption{};
 int (*g_pfnSetMusicVolume)(int volume) = nullptr;
+int (*g_pfnApplyViewRange)(int viewRange) = nullptr;
 
 namespace {
 
@@ -174,7 +175,8 @@ int SaveOptions(int /*sendServerOptions*/)
     }
     if (g_pfnSetMusicVolume != nullptr)
         g_pfnSetMusicVolume(QuorGameEngine::g_VolTbl[std::min<DWORD>(options.dwBGMVolume, 10)]);
-    // Engine option copy, map view range, camera rebuild and the map manager's update follow
-    // here as those parts arrive; without a loaded map the update reports 1.
+    // TODO(engine options): ChangeQuorGameOption with g_GameOption comes here.
+    if (g_pfnApplyViewRange != nullptr)
+        return g_pfnApplyViewRange(ViewRangeForDistance(options.fViewDistance));
     return 1;
 }

@@ -13,7 +13,12 @@ int ViewRangeForDistance(float viewDistance);
 // "Version" or "InstallDir" is missing.
 int LoadOptions();
 // Writes the changed options back and applies them; non-zero sends the server-side options.
+// The map manager's update result (1 while the view range hook is not installed).
 int SaveOptions(int sendServerOptions);
 
+// Takes a new view range: sets the map's view range, marks the camera for a rebuild and runs
+// the map manager's update, whose result it returns; installed by the shell (the map and the
+// camera live above this folder).
+extern int (*g_pfnApplyViewRange)(int viewRange);
 // Sets the music player's volume (0-255); installed by the player, which lives above this folder.
 extern int (*g_pfnSetMusicVolume)(int volume);

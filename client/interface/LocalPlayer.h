@@ -45,6 +45,8 @@ public:
     DWORD dwMenuTargetId = 0;
     // The other character of a pending request; the partner while a trade runs.
     DWORD dwRequesterId = 0;
+    // The chat input's typing mode: plain keys go into the chat line, letter shortcuts need Alt.
+    BYTE byChatTypingMode = 0;
     // Non-zero closes the send gate while an item transaction waits for its reply.
     int bItemTransactionPending = 0;
     // The buff list holds at least one highlighted (event) entry.

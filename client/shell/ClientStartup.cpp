@@ -6,6 +6,7 @@
 #include "data/ServerList.h"
 #include "data/StringTable.h"
 #include "shell/FrameLoop.h"
+#include "shell/GameCamera.h"
 #include "shell/WindowProc.h"
 
 #include <string>
@@ -215,6 +216,8 @@ int InitApp(HINSTANCE instance)
 int InitGame()
 {
     g_fCameraClearance = 4.0f;
+    // The options sit below the map and the camera: they reach both through this hook.
+    g_pfnApplyViewRange = ApplyViewRange;
     g_bInWorld = 0;
     g_MapRenderInfo.dwFogColor = kOpaqueBlack;
     CreateFade();

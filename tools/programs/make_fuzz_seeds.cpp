@@ -1,7 +1,7 @@
 // Writes the seed inputs of the texture, sound and map fuzz targets: make_fuzz_seeds <corpus
 // folder> fills <folder>/texture_file and <folder>/sound_sample with one small file of each kind
 // the loaders read, and the damaged files that once reached texels from unwritten memory, and the
-// map targets' folders with small writer-made map files.
+// map targets' folders with small writer-made map files and attribute bitmaps.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "writers/ImageWriter.h"
+#include "writers/MapAttributeWriter.h"
 #include "writers/MapWriter.h"
 #include "writers/WaveWriter.h"
 #include "writers/ZipWriter.h"
@@ -133,6 +134,21 @@ bool WriteZipSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "zip_archive", zips);
 }
 
+bool WriteMapAttributeSeeds(const std::filesystem::path& root)
+{
+    using QuorTools::MapAttributeDesc;
+    MapAttributeDesc small{.width = 5, .height = 3, .cells = {0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 2, 0, 0, 0, 1}};
+    MapAttributeDesc cut = small;
+    cut.cutTo = QuorTools::BuildMapAttributeBitmap(small).size() - 9;
+    MapAttributeDesc wide{.width = 4, .height = 2, .claimedWidth = 4096};
+    const Seeds bitmaps = {
+        {"small.bmp", QuorTools::BuildMapAttributeBitmap(small)},
+        {"cut.bmp", QuorTools::BuildMapAttributeBitmap(cut)},
+        {"too_wide.bmp", QuorTools::BuildMapAttributeBitmap(wide)},
+    };
+    return WriteSeeds(root / "map_attribute", bitmaps);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -171,7 +187,7 @@ int main(int argc, char** argv)
         {"mono8.wav", MakeWave8(tone, 1, 8000)},
     };
     return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
-                   WriteMapSeeds(root) && WriteZipSeeds(root)
+                   WriteMapSeeds(root) && WriteZipSeeds(root) && WriteMapAttributeSeeds(root)
                ? 0
                : 1;
 }

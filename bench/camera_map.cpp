@@ -1,0 +1,140 @@
+// The world frame's map and camera share on the recording device: the map manager's update
+// (light transition, global light, renderer update) and its terrain and water passes, with the
+// game camera orbiting its target a step each frame, over a writer-built sector loaded through
+// the map file table; beside it the client's empty frame. A steady frame must not allocate.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "IntroFrames.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/MapRender.h"
+#include "QuorGameEngine/MapRes.h"
+#include "QuorGameEngine/QuorGameEngine.h"
+#include "d3d9/RecordingDevice.h"
+#include "data/IndexTable.h"
+#include "shell/GameCamera.h"
+#include "world/MapManager.h"
+#include "world/WorldGlobals.h"
+#include "writers/IndexFileWriter.h"
+#include "writers/MapAttributeWriter.h"
+#include "writers/MapWriter.h"
+
+namespace {
+
+namespace Map = QuorGameEngine::Map;
+using namespace QuorTools;
+
+BENCHMARK(BM_EmptyFrameRecordingDevice);
+
+constexpr float kCentre = 640.0f;
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quor-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        m_path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+class CameraMapScene {
+public:
+    CameraMapScene()
+    {
+        QuorGameEngine::BuildSinTable();
+        QuorGameEngine::g_pDirect3DDevice = &m_device;
+        QuorGameEngine::g_Device.SetD3DDevice(&m_device);
+        std::vector<SectorCellDesc> cells;
+        for (int z = 0; z < 8; ++z) {
+            for (int x = 0; x < 8; ++x) {
+                cells.push_back(MakeFlatCell(static_cast<std::uint16_t>(x * 64), static_cast<std::uint16_t>(z * 64),
+                                             static_cast<std::uint8_t>(20 + x + z)));
+            }
+        }
+        MapAttributeDesc attributes{.width = 2048, .height = 2048};
+        IndexFileWriter table(1, 2);
+        table.AddRow({{3}, {m_folder.File("sec.qmp"), m_folder.File("attr.bmp")}});
+        const std::vector<std::uint8_t> bytes = table.Bytes();
+        if (!WriteSector(m_folder.File("sec.qmp"), cells) ||
+            !WriteMapAttributeBitmap(m_folder.File("attr.bmp"), attributes) ||
+            g_idxMapFileName.LoadFromMemory(bytes.data(), bytes.size()) != 1) {
+            std::abort();
+        }
+        g_MapRenderInfo = {0xFFC08040, 0xFFECEFFF, 1, 0.002f, 300, 0.5f, 0};
+        if (g_MapManager.Load(3, "First Map", 0, 2048, 2048) != 1) {
+            std::abort();
+        }
+        QuorGameEngine::g_fFrameScale = 1.0f;
+        g_GameCamera.SetView({0, 0, 0}, {kCentre, 30.0f, -kCentre}, {0, 1, 0});
+        g_GameCamera.bOrbitTarget = 1;
+        g_GameCamera.fPitch = g_GameCamera.fTargetPitch = -0.436f;
+        g_GameCamera.fDistance = g_GameCamera.fTargetDistance = 45.0f;
+    }
+    ~CameraMapScene()
+    {
+        g_MapManager.Release();
+        g_idxMapFileName.Clear();
+        g_GameCamera.bOrbitTarget = 0;
+        QuorGameEngine::g_Device.SetD3DDevice(nullptr);
+        QuorGameEngine::g_pDirect3DDevice = nullptr;
+    }
+    CameraMapScene(const CameraMapScene&) = delete;
+    CameraMapScene& operator=(const CameraMapScene&) = delete;
+
+    void Frame()
+    {
+        QuorGameEngine::g_Device.Clear();
+        g_GameCamera.Rotate(1, 0.2f);
+        g_GameCamera.Update();
+        g_MapManager.Update();
+        g_MapManager.RenderTerrain();
+        g_MapManager.RenderWater();
+        g_GameCamera.m_bUpdate = 0;
+        m_device.ClearCalls();
+    }
+
+private:
+    TempFolder m_folder;
+    RecordingDevice m_device;
+};
+
+void BM_CameraMapFrameRecordingDevice(benchmark::State& state)
+{
+    CameraMapScene scene;
+    for (int i = 0; i < 200; ++i) {
+        scene.Frame();
+    }
+    state.counters["visible_cells"] = Map::g_MapRender.GetVisibleMapCellCount();
+    state.counters["visible_blocks"] = Map::g_MapRender.GetVisibleMeshBlockCount();
+    long frames = 0;
+    const long before = AllocationCount();
+    for (auto _ : state) {
+        scene.Frame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_CameraMapFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
+
+} // namespace
