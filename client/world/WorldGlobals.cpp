@@ -3,4 +3,3 @@
 QuorGameEngine::Map::sMapRenderInfo g_MapRenderInfo{};
 DWORD g_dwMapExtraColor[3] = {};
 float g_fCameraClearance = 0.0f;
-DWORD g_dwMapExtraColor[3] = {};

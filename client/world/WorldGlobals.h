@@ -10,6 +10,3 @@ extern QuorGameEngine::Map::sMapRenderInfo g_MapRenderInfo;
 extern DWORD g_dwMapExtraColor[3];
 // Height kept between the camera and the ground.
 extern float g_fCameraClearance;
-// Three further colours kept after the render settings, stepped by the light transition with
-// the light and fog colours.
-extern DWORD g_dwMapExtraColor[3];
