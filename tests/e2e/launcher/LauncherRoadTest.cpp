@@ -453,8 +453,7 @@ TEST_F(LauncherRoad, TheServerGoingAwayLeavesTheDialogIdleUntilClose)
         desc_.versionResult = 1;
         desc_.serverVersion = 100;
         desc_.serverLeaves = c.leaves;
-        desc_.script =
-            c.before != nullptr ? c.before : std::string("wait enabled 1002 20000\n") + kClickGameStart + "+500 \n";
+        desc_.script = c.before != nullptr ? c.before : std::string("wait enabled 1002 20000\n") + kClickGameStart;
         Prepare();
         auto launcher = Start();
         ASSERT_TRUE(launcher->Started());
