@@ -20,6 +20,10 @@ source scripts/test-env.sh
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300
 
+# The README's run command once, as a person uses it: Esc skips the logos, the client logs in
+# to the demo server, and Ctrl+C ends the client and the server.
+xvfb-run -a -s "-screen 0 1280x1024x24" scripts/check-run-demo.sh
+
 # The d3d9 conformance programs once more with the GL state cache off: they compare pixels,
 # so passing both ways shows that the cache changes no pixel.
 QUOR_GL_STATE_CACHE=0 xvfb-run -a -s "-screen 0 1280x1024x24" \

@@ -10,6 +10,7 @@
 #include "d3d9/RecordingDevice.h"
 #include "world/WorldGlobals.h"
 
+#include "scenes/IntroScene.h"
 #include "scenes/Scene.h"
 #include "shell/Fade.h"
 #include "shell/FrameLoop.h"
@@ -23,6 +24,8 @@ public:
         QuorGameEngine::g_pDirect3DDevice = device;
         QuorGameEngine::g_Device.SetD3DDevice(device);
         QuorGameEngine::StartFrameTimer(30);
+        // The logo steps pass without a logo; loading is left out, so the frames stay empty.
+        g_pfnIntroLoadingHook = [](int) -> const char* { return nullptr; };
         CreateScenes();
         CreateFade();
         SetFadeColor(0);
@@ -40,6 +43,7 @@ public:
     {
         ReleaseFade();
         DeleteScenes();
+        g_pfnIntroLoadingHook = nullptr;
         QuorGameEngine::g_Device.SetD3DDevice(nullptr);
         QuorGameEngine::g_pDirect3DDevice = nullptr;
     }

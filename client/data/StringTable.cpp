@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shared/InstallationFiles.h"
+
 namespace {
 
 struct StringEntry {
@@ -14,8 +16,8 @@ struct StringEntry {
 constexpr StringEntry kStrings[] = {
     {IDS_APP_CAPTION, "QuorClient"},
     {IDS_ALREADY_RUNNING, "QuorClient is running now"},
-    {IDS_UI_LAYOUT_FIRST, "interface\\quor.fmr"},
-    {IDS_UI_LAYOUT_SECOND, "interface\\quor.cmr"},
+    {IDS_UI_LAYOUT_FIRST, QuorInstall::kLayoutFrames},
+    {IDS_UI_LAYOUT_SECOND, QuorInstall::kLayoutTemplates},
 };
 
 constexpr std::size_t kMaxResString = 255;

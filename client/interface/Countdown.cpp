@@ -1,20 +1,26 @@
 #include "interface/Countdown.h"
 
+#include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "win32/Clock.h"
 
+#include "QuorGameEngine/UIManager.h"
+
 #include <cstdint>
 
 CCountdown g_ChargeCountdown;
-ControlShowHook g_pfnShowControl = nullptr;
 
 namespace {
 
 void ShowMarker(int index, bool show)
 {
-    if (g_pfnShowControl != nullptr)
-        g_pfnShowControl(WND_MAIN_BAR, CCountdown::kFirstMarker + index, show ? 1 : 0);
+    if (g_pUIManager == nullptr)
+        return;
+    if (show)
+        g_pUIManager->Show(WND_MAIN_BAR, CCountdown::kFirstMarker + index);
+    else
+        g_pUIManager->Hide(WND_MAIN_BAR, CCountdown::kFirstMarker + index);
 }
 
 } // namespace

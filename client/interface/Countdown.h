@@ -12,6 +12,7 @@ public:
     virtual ~CCountdown() = default;
     // Once a frame: ends the count (hiding every marker) once dwEnd has passed, otherwise
     // stores the steps still to go in g_LocalPlayer.byChargePoints and shows that many markers.
+    // The markers are left alone while there is no UI manager.
     virtual void Update();
     // Starts (or restarts) count steps of interval ms from now.
     virtual void Start(DWORD interval, int count);
@@ -27,10 +28,3 @@ public:
 
 // The Five Elements charge: started with (12000, 5) after a release, updated every frame.
 extern CCountdown g_ChargeCountdown;
-
-// Shows (show 1) or hides (show 0) one control of a window.
-using ControlShowHook = void (*)(int wnd, int control, int show);
-// TODO(ui manager): the countdown's only way to its markers until CUIManager::Show and
-// CUIManager::Hide exist; the interface set-up installs the UI manager's calls here, tests a
-// recorder. Null: the markers are left alone.
-extern ControlShowHook g_pfnShowControl;

@@ -1,8 +1,19 @@
 #include "interface/LocalPlayer.h"
 
+#include "QuorGameEngine/QuorPak.h"
+#include "QuorGameEngine/Sound.h"
+#include "data/ClientApp.h"
+#include "fmod/fmod.h"
+
 CLocalPlayer g_LocalPlayer;
 OpenWindowHook g_pfnOpenWindowHook = nullptr;
 UpdateMoneyTextHook g_pfnUpdateMoneyTextHook = nullptr;
+
+void CLocalPlayer::CreateWindows()
+{
+    DestroyWindows();
+    // TODO(interface): make the interface objects once they exist.
+}
 
 void CLocalPlayer::DestroyWindows()
 {
@@ -21,4 +32,20 @@ void CLocalPlayer::UpdateMoneyText()
     if (g_pfnUpdateMoneyTextHook != nullptr)
         g_pfnUpdateMoneyTextHook();
     // The money control of the inventory and the tooltip rebuild come with the panels.
+}
+
+void CLocalPlayer::PlaySound(int soundId)
+{
+    DWORD const step = g_GameOption.dwEffectVolume;
+    if (step == 0)
+        return;
+    FSOUND_SAMPLE* const sample = QuorGameEngine::QuorPak::GetSound(soundId, 0);
+    if (sample == nullptr)
+        return;
+    // Started paused so that the volume is set before anything is heard.
+    int const channel = FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, 1);
+    if (channel < 0)
+        return; // every voice busy: the sound is simply not heard
+    FSOUND_SetVolume(channel, QuorGameEngine::g_VolTbl[step < 11 ? step : 10]);
+    FSOUND_SetPaused(channel, 0);
 }

@@ -9,12 +9,17 @@ class CLocalPlayer {
 public:
     static constexpr int CONTAINER_COUNT = 20;
 
+    // Makes the game interface's objects, deleting any left from before.
+    void CreateWindows();
     // Deletes the interface objects (shut-down); safe when they were never made.
     void DestroyWindows();
     // Shows a game window (wnd: a WND_ id) with its set-up; value goes to that set-up.
     void OpenWindow(int wnd, int value);
     // Shows the money in the inventory and marks the item tooltips for a rebuild.
     void UpdateMoneyText();
+    // Plays an interface sound at the effect volume; fire-and-forget. Nothing at volume step 0
+    // or for an id without a sample.
+    void PlaySound(int soundId);
 
     // Character record.
     // Map of the character as listed at character select; the first number of its list entry.

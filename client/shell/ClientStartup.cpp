@@ -36,6 +36,7 @@
 #include "shell/FrameReport.h"
 #include "shell/Music.h"
 #include "shell/NetworkHooks.h"
+#include "shell/ScriptHooks.h"
 #include "win32/Clock.h"
 #include "win32/Files.h"
 #include "win32/MessageBox.h"
@@ -177,6 +178,7 @@ int InitApp(HINSTANCE instance)
     g_ClientApp.hWnd = window;
     g_ClientApp.strAppName = kWindowName;
     InstallNetworkHooks();
+    InstallScriptHooks();
 
     if (LoadOptions() == -1)
         return 0;

@@ -16,6 +16,7 @@
 #include "scenes/Scene.h"
 #include "shell/FrameReport.h"
 #include "shell/ScreenShot.h"
+#include "shell/ScriptHooks.h"
 #include "win32/Clock.h"
 #include "win32/Window.h"
 #include "world/WorldObject.h"
@@ -76,6 +77,7 @@ int ProcessFrame()
 
     QuorGameEngine::EndScene();
     QuorGameEngine::PresentScene();
+    SavePendingCapture();
     PlayQueuedSounds();
     return 1;
 }

@@ -3,10 +3,13 @@
 #include "data/ClientApp.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/NoticeKinds.h"
 #include "net/ServerConnection.h"
 
 #include "win32/MessageBox.h"
 #include "win32/Window.h"
+
+#include "QuorGameEngine/UIManager.h"
 
 void InstallNetworkHooks()
 {
@@ -21,8 +24,11 @@ int CanSendRequests()
 
 void ShowDisconnectNotice()
 {
-    if (g_pUIManager == nullptr) {
-        MessageBoxA(GetForegroundWindow(), "Disconnected from the server.", "Error", MB_OK);
-        PostMessageA(g_ClientApp.hWnd, WM_CLOSE, 0, 0);
+    if (g_pUIManager != nullptr) {
+        // Its Ok closes the program through the notice's kind.
+        g_pUIManager->ShowNotice("Disconnected from the server.", NOTICE_STYLE_OK, NOTICE_OK_QUIT, 400, 300);
+        return;
     }
+    MessageBoxA(GetForegroundWindow(), "Disconnected from the server.", "Error", MB_OK);
+    PostMessageA(g_ClientApp.hWnd, WM_CLOSE, 0, 0);
 }

@@ -4,10 +4,13 @@
 #include "QuorGameEngine/UIManager.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/UIEventHandlers.h"
+#include "interface/WindowIds.h"
 
 #include "scenes/Scene.h"
 #include "shell/GameInput.h"
 #include "win32/Window.h"
+
+#include "QuorGameEngine/Font.h"
 
 namespace {
 
@@ -17,10 +20,20 @@ void ShowCandidates(UINT /*message*/)
 {
     if (g_pUIManager == nullptr || g_nCurScene == SCENE_CHARSELECT)
         return;
-    // TODO(ui manager): read the candidate list of WND_CHAT_INPUT control 6 (UIGET_TEXT2);
-    // when it is not empty show control 1 of WND_CHAT_LOG_SMALL and WND_CHAT_LOG_LARGE with
-    // BuildCandidateText of it in text style preset 3; else hide both and set their text empty
-    // with GetFont("Arial", 15).
+    std::string const candidates = g_pUIManager->GetString(WND_CHAT_INPUT, 6, QuorGameEngine::UIGET_TEXT2);
+    if (!candidates.empty()) {
+        std::string const text = BuildCandidateText(candidates);
+        g_pUIManager->Show(WND_CHAT_LOG_SMALL, 1);
+        g_pUIManager->Show(WND_CHAT_LOG_LARGE, 1);
+        g_pUIManager->SetString(WND_CHAT_LOG_SMALL, 1, text.c_str(), 3);
+        g_pUIManager->SetString(WND_CHAT_LOG_LARGE, 1, text.c_str(), 3);
+    } else {
+        g_pUIManager->Hide(WND_CHAT_LOG_SMALL, 1);
+        g_pUIManager->Hide(WND_CHAT_LOG_LARGE, 1);
+        QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
+        g_pUIManager->SetString(WND_CHAT_LOG_SMALL, 1, "", font);
+        g_pUIManager->SetString(WND_CHAT_LOG_LARGE, 1, "", font);
+    }
 }
 
 } // namespace

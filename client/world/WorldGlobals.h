@@ -5,5 +5,8 @@
 
 // Render settings of the current map; its fog colour is the colour each frame is cleared with.
 extern QuorGameEngine::Map::sMapRenderInfo g_MapRenderInfo;
+// Three further colours the map's light transition steps along with the render settings; the
+// client shows them nowhere.
+extern DWORD g_dwMapExtraColor[3];
 // Height kept between the camera and the ground.
 extern float g_fCameraClearance;

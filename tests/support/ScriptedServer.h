@@ -95,7 +95,8 @@ inline int WaitForExit(pid_t pid, int timeoutMs)
 
 class Server {
 public:
-    explicit Server(const std::string& scenarioJson)
+    // timeoutSeconds: how long the server waits for each connection and request.
+    explicit Server(const std::string& scenarioJson, int timeoutSeconds = 10)
     {
         char pattern[] = "/tmp/quor-scripted-XXXXXX";
         if (::mkdtemp(pattern) == nullptr)
@@ -104,7 +105,9 @@ public:
         const std::string scenarioPath = folder_ + "/scenario.json";
         logPath_ = folder_ + "/server.log";
         std::ofstream(scenarioPath) << scenarioJson;
-        pid_ = Spawn({FindPython(), ServerScript(), scenarioPath, "--log", logPath_, "--timeout", "10"}, stdout_);
+        pid_ = Spawn({FindPython(), ServerScript(), scenarioPath, "--log", logPath_, "--timeout",
+                      std::to_string(timeoutSeconds)},
+                     stdout_);
         if (pid_ > 0)
             port_ = ReadPort();
     }

@@ -19,7 +19,10 @@ Scenario file (JSON):
 
 "key" is optional; without it a key is picked at random. A top-level "launcher": true serves
 the launcher instead: no key message, nothing scrambled in either direction, "key" steps refused. A top-level "receive_buffer" (bytes)
-makes the server's socket buffer small, so that a client's sends back up quickly. A key under which one of the
+makes the server's socket buffer small, so that a client's sends back up quickly. A top-level "replay": true
+serves people rather than tests: the client may close (or reset) the connection at any step, which ends that
+connection without failure, and after the last connection the scenario starts again with the next one, until
+the server is stopped. A key under which one of the
 connection's messages would scramble to opcode bytes 00 00 (the key message's mark) is
 never picked, and a given one is refused.
 
@@ -59,6 +62,10 @@ class ScenarioError(Exception):
 
 class ClientError(Exception):
     """The client did something the scenario does not expect."""
+
+
+class ClientGone(ClientError):
+    """The client ended the connection where the scenario did not expect it."""
 
 
 # ---- wire format -------------------------------------------------------------
@@ -241,7 +248,11 @@ def load_scenario(path):
     for connection in connections:
         if not isinstance(connection, dict) or not isinstance(connection.get("steps"), list):
             raise ScenarioError("a connection needs a list of steps")
-    options = {"receive_buffer": data.get("receive_buffer"), "launcher": bool(data.get("launcher"))}
+    options = {
+        "receive_buffer": data.get("receive_buffer"),
+        "launcher": bool(data.get("launcher")),
+        "replay": bool(data.get("replay")),
+    }
     return connections, options
 
 
@@ -285,25 +296,32 @@ class Session:
         self.received = 0
 
     def send_bytes(self, data):
-        self.sock.sendall(data)
+        try:
+            self.sock.sendall(data)
+        except (BrokenPipeError, ConnectionResetError) as error:
+            raise ClientGone("the client went away while the server sent") from error
 
     def read_exactly(self, count, what):
         data = bytearray()
-        deadline = time.monotonic() + self.timeout
+        # A time-out of 0 waits without limit.
+        deadline = time.monotonic() + self.timeout if self.timeout > 0 else None
         while len(data) < count:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise ClientError("timed out waiting for %s" % what)
-            self.sock.settimeout(left)
+            if deadline is not None:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise ClientError("timed out waiting for %s" % what)
+                self.sock.settimeout(left)
+            else:
+                self.sock.settimeout(None)
             try:
                 chunk = self.sock.recv(count - len(data))
             except socket.timeout as error:
                 raise ClientError("timed out waiting for %s" % what) from error
             except ConnectionResetError as error:
-                raise ClientError("the client reset the connection while %s was awaited" % what) from error
+                raise ClientGone("the client reset the connection while %s was awaited" % what) from error
             if not chunk:
                 if data:
-                    raise ClientError("the client closed in the middle of a message")
+                    raise ClientGone("the client closed in the middle of a message")
                 return None
             data += chunk
         return bytes(data)
@@ -357,7 +375,7 @@ class Session:
             opcode_wanted = message_opcode(wanted)
             got = self.read_message("request 0x%04x (step %d)" % (opcode_wanted, index))
             if got is None:
-                raise ClientError("the client closed before request 0x%04x (step %d)" % (opcode_wanted, index))
+                raise ClientGone("the client closed before request 0x%04x (step %d)" % (opcode_wanted, index))
             opcode, body = got
             if "body" in wanted:
                 ok = body == bytes.fromhex(wanted["body"])
@@ -412,7 +430,7 @@ def main(argv):
     parser.add_argument("scenario", nargs="?", help="scenario file (JSON)")
     parser.add_argument("--port", type=int, default=0, help="port on 127.0.0.1 (0: any free port)")
     parser.add_argument("--log", help="append the log to this file as well")
-    parser.add_argument("--timeout", type=float, default=10.0, help="seconds to wait for the client")
+    parser.add_argument("--timeout", type=float, default=10.0, help="seconds to wait for the client (0: no limit)")
     parser.add_argument("--seed", type=int, help="seed for the key choice")
     parser.add_argument("--self-test", action="store_true", help="check the scramble's known answers")
     args = parser.parse_args(argv)
@@ -454,15 +472,26 @@ def main(argv):
 
     status = 0
     try:
-        for number, (connection, key) in enumerate(zip(connections, keys), start=1):
-            listener.settimeout(args.timeout)
-            try:
-                sock, peer = listener.accept()
-            except socket.timeout:
-                raise ClientError("no connection %d within %.1f s" % (number, args.timeout))
-            log("connection %d from %s:%d" % (number, peer[0], peer[1]))
-            with sock:
-                Session(sock, key, log, args.timeout).play(connection["steps"])
+        number = 0
+        while True:
+            for connection, key in zip(connections, keys):
+                number += 1
+                listener.settimeout(args.timeout if args.timeout > 0 else None)
+                try:
+                    sock, peer = listener.accept()
+                except socket.timeout:
+                    raise ClientError("no connection %d within %.1f s" % (number, args.timeout))
+                log("connection %d from %s:%d" % (number, peer[0], peer[1]))
+                with sock:
+                    try:
+                        Session(sock, key, log, args.timeout).play(connection["steps"])
+                    except ClientGone as error:
+                        if not options["replay"]:
+                            raise
+                        log("connection %d ended by the client: %s" % (number, error))
+            if not options["replay"]:
+                break
+            log("scenario played; waiting for the next connection")
         log("scenario complete")
     except ClientError as error:
         log("FAILED: %s" % error)
@@ -473,6 +502,10 @@ def main(argv):
     except OSError as error:
         log("FAILED: socket error: %s" % error)
         status = 1
+    except KeyboardInterrupt:
+        # Ctrl+C ends a server that replays for people; a test's server has not completed.
+        log("stopped")
+        status = 0 if options["replay"] else 1
     finally:
         listener.close()
         if log_file:

@@ -6,10 +6,18 @@
 #include <system_error>
 #include <vector>
 
+#include "shared/InstallationFiles.h"
 #include "win32/Registry.h"
 #include "writers/CursorWriter.h"
+#include "writers/EffectPakWriter.h"
 #include "writers/ImageWriter.h"
+#include "writers/IndexFileWriter.h"
+#include "writers/MapWriter.h"
+#include "writers/QpcWriter.h"
 #include "writers/QpkWriter.h"
+#include "writers/SoundPakWriter.h"
+#include "writers/UiLayoutWriter.h"
+#include "writers/WaveWriter.h"
 #include "writers/WordFilterWriter.h"
 #include "writers/WriteFile.h"
 
@@ -37,6 +45,113 @@ public:
 private:
     std::optional<std::string> m_old;
 };
+
+// The client names its files with Windows separators.
+std::string LinuxName(std::string name)
+{
+    for (char& c : name) {
+        if (c == '\\')
+            c = '/';
+    }
+    return name;
+}
+
+std::vector<std::uint8_t> SmallPng(std::uint32_t argb)
+{
+    return QuorTools::EncodePng(QuorTools::SolidImage(4, 4, argb), QuorTools::PngLayout::Rgba);
+}
+
+std::vector<std::uint8_t> ShortTone(double frequency)
+{
+    constexpr int kRate = 22050;
+    return QuorTools::MakeWave16(QuorTools::SineTone(kRate / 10, 1, kRate, frequency, 0.25), 1, kRate);
+}
+
+bool WriteResourcePackages(std::string const& folder, bool withCharacterTextures)
+{
+    for (std::size_t i = 0; i < QuorInstall::kResourcePackages.size(); ++i) {
+        std::string const name = QuorInstall::kResourcePackages[i];
+        std::vector<QuorTools::QpkEntry> entries(1);
+        entries[0].id = kLoadingSetFirstPackageTexture + static_cast<std::uint32_t>(i);
+        entries[0].data = SmallPng(0xFF000000u | (0x030507u * static_cast<std::uint32_t>(i + 1)));
+        auto add = [&entries](std::uint32_t id, std::vector<std::uint8_t> data) {
+            QuorTools::QpkEntry entry;
+            entry.id = id;
+            entry.data = std::move(data);
+            entries.push_back(std::move(entry));
+        };
+        if (name == "interface\\interface.QPK") {
+            add(kLoadingWindowTexture,
+                QuorTools::EncodePng(QuorTools::GradientImage(64, 64, 0xFF102040u, 0xFF4080C0u, false),
+                                     QuorTools::PngLayout::Rgb));
+            add(kServerListTexture, SmallPng(0xFF405060u));
+        } else if (name == "character\\character1.qpk") {
+            for (std::uint32_t id : QuorTools::kDemoCharacterTextureIds)
+                add(id, SmallPng(0xFFC08040u));
+        } else if (name == "character\\special.qpk" && withCharacterTextures) {
+            add(kInstalledSpecularTextureId, SmallPng(0xFFA0A0A0u));
+        } else if (name == "character\\chareffect.qpk") {
+            for (std::uint32_t id : QuorTools::kDemoEffectTextureIds)
+                add(id, SmallPng(0xFFFFE0A0u));
+        }
+        if (!QuorTools::WriteQpk(folder + LinuxName(name), entries))
+            return false;
+    }
+    return true;
+}
+
+bool WriteLoadingLayouts(std::string const& folder)
+{
+    QuorTools::UiLayout layout;
+    QuorTools::UiTemplate button;
+    button.kind = 1;
+    button.id = 1;
+    for (std::uint32_t colour : {0u, 1u, 2u})
+        button.blocks.push_back(QuorTools::UiBlock{0, 0, 80, 24, 1.0f, 1.0f, static_cast<std::int32_t>(colour)});
+    layout.templates.push_back(button);
+    QuorTools::UiFrame loading;
+    loading.id = 96;
+    loading.width = 1024;
+    loading.height = 768;
+    loading.texture = static_cast<std::int32_t>(kLoadingWindowTexture);
+    QuorTools::UiFrame serverList;
+    serverList.id = 106;
+    serverList.width = 400;
+    serverList.height = 300;
+    serverList.texture = static_cast<std::int32_t>(kServerListTexture);
+    serverList.controls.push_back(QuorTools::UiControl{1, 160, 260, 1, 1});
+    layout.frames = {loading, serverList};
+    return QuorTools::WriteUiLayout(layout, folder + LinuxName(QuorInstall::kLayoutFrames),
+                                    folder + LinuxName(QuorInstall::kLayoutTemplates));
+}
+
+bool WriteLoadingSet(ClientInstallDesc const& layout, std::string const& folder)
+{
+    for (std::string const& name : layout.indexFiles) {
+        if (!IndexFileWriter(1, 1).Save(folder + LinuxName(name)))
+            return false;
+    }
+    if (!WriteResourcePackages(folder, layout.withCharacterTextures) || !WriteLoadingLayouts(folder))
+        return false;
+    if (!QuorTools::WriteDemoCharacterPackages(folder))
+        return false;
+    for (std::size_t i = 0; i < QuorInstall::kSoundPackages.size(); ++i) {
+        QuorTools::SoundPakEntry sound;
+        sound.id = 1 + static_cast<std::uint32_t>(i);
+        sound.data = ShortTone(330.0 + 110.0 * static_cast<double>(i));
+        std::vector<std::uint8_t> const bytes = QuorTools::BuildSoundPak({sound});
+        if (!WriteFileBytes(folder + LinuxName(QuorInstall::kSoundPackages[i]), bytes.data(), bytes.size()))
+            return false;
+    }
+    if (!QuorTools::WriteDemoEffectPackages(folder))
+        return false;
+    // The tile and mesh tables may be empty; one small detail texture.
+    QuorTools::DetailTextureDesc detail{1, 8, 8, std::vector<std::uint16_t>(64, 0x7BEF)};
+    return QuorTools::WriteTileFiles(folder + LinuxName(QuorInstall::kMapFiles[0]),
+                                     folder + LinuxName(QuorInstall::kMapFiles[1]), {}) &&
+           QuorTools::WriteTileMeshFile(folder + LinuxName(QuorInstall::kMapFiles[3]), {}) &&
+           QuorTools::WriteDetailTextures(folder + LinuxName(QuorInstall::kMapFiles[4]), {detail});
+}
 
 } // namespace
 
@@ -113,7 +228,16 @@ bool WriteClientInstallation(ClientInstallDesc const& layout)
         logos[1].id = 50001039;
         logos[1].data = QuorTools::EncodePng(QuorTools::Checkerboard(128, 64, 16, 0xFFC0C0C0u, 0xFF404040u),
                                              QuorTools::PngLayout::Rgb);
-        if (!QuorTools::WriteQpk(folder + "logo.QPK", logos))
+        if (layout.withLoadingSet || layout.withLogoSounds) {
+            for (int i = 0; i < 2; ++i) {
+                QuorTools::QpkEntry sound;
+                sound.id = static_cast<std::uint32_t>(QuorInstall::kLogoSounds[i]);
+                sound.type = QuorTools::kQpkSound;
+                sound.data = ShortTone(440.0 * (i + 1));
+                logos.push_back(std::move(sound));
+            }
+        }
+        if (!QuorTools::WriteQpk(folder + QuorInstall::kLogoPackage, logos))
             return false;
     }
     if (layout.withCharacterTextures) {
@@ -134,5 +258,5 @@ bool WriteClientInstallation(ClientInstallDesc const& layout)
                 return false;
         }
     }
-    return true;
+    return !layout.withLoadingSet || WriteLoadingSet(layout, folder);
 }

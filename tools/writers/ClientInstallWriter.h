@@ -20,6 +20,13 @@ struct ClientInstallDesc {
     bool withLogoPackage = true;
     bool withCursors = true;
     bool withCharacterTextures = true;
+    // The least set both loading steps read: the index tables named in indexFiles (the
+    // client's own list), the 57 resource packages, the two layouts, the character, sound,
+    // effect and map files, and the two logo sounds in the logo package.
+    bool withLoadingSet = false;
+    std::vector<std::string> indexFiles;
+    // The logo sounds without the rest of the loading set (the demo installation writes its own).
+    bool withLogoSounds = false;
     std::vector<std::string> wordFilterLines = {"badword\tgoodword"};
     std::vector<InfoDatServer> servers = {{"127.0.0.1", 9100}};
 };
@@ -30,6 +37,12 @@ inline constexpr std::uint32_t kInstalledSpecularTextureId = 50000177;
 
 // Writes the store and the files; false when something cannot be written.
 bool WriteClientInstallation(ClientInstallDesc const& layout);
+// Texture ids of the loading set: one per resource package (in package order), and the
+// pictures of the loading window (frame 96) and the server list (frame 106).
+inline constexpr std::uint32_t kLoadingSetFirstPackageTexture = 59000000;
+inline constexpr std::uint32_t kLoadingWindowTexture = 50000100;
+inline constexpr std::uint32_t kServerListTexture = 50000101;
+
 // Writes "InstallDir" and "Version" into the settings store at `settingsPath`.
 bool WriteClientSettings(std::string const& settingsPath, std::string const& installDir, std::uint32_t version);
 

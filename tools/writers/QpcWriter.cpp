@@ -260,12 +260,6 @@ QpcAnimation StillAnimation(std::uint16_t id, std::size_t tracks, std::uint16_t 
     return anim;
 }
 
-const std::array<const char*, 9> kDemoCharacterPackages = {
-    "character\\main_pc.qpc",     "character\\main_pc2.qpc",   "character\\main_npc.qpc",
-    "character\\main_npc2.qpc",   "character\\item\\item.qpc", "character\\functional_npc.qpc",
-    "character\\munpa_stone.qpc", "character\\gather.qpc",     "character\\quest1.qpc",
-};
-
 const std::array<std::uint32_t, 3> kDemoCharacterTextureIds = {60000001, 60000002, 60000003};
 
 bool WriteDemoCharacterPackages(const std::string& folder, bool mixedCase)

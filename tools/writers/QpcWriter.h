@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/InstallationFiles.h"
+
 #include "shared/formats/QpcFormat.h"
 
 namespace QuorTools {
@@ -138,7 +140,7 @@ QpcMesh BoxMesh(std::uint16_t id, std::uint32_t textureId, float hx, float hy, f
 QpcAnimation StillAnimation(std::uint16_t id, std::size_t tracks, std::uint16_t length = 1000);
 
 // The nine package names the intro scene opens, as Windows paths.
-extern const std::array<const char*, 9> kDemoCharacterPackages;
+inline constexpr const std::array<const char*, 9>& kDemoCharacterPackages = QuorInstall::kCharacterPackages;
 // The texture ids the demo meshes name.
 extern const std::array<std::uint32_t, 3> kDemoCharacterTextureIds;
 // Writes the nine demo packages below folder (a Linux path), each with at least one character

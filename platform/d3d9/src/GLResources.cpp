@@ -36,7 +36,7 @@ GLTexture::GLTexture(std::shared_ptr<GLContextLife> life, UINT width, UINT heigh
     }
     m_life->MakeCurrent();
     glGenTextures(1, &m_name);
-    m_life->cache->BindTexture(kUploadUnit, m_name);
+    m_life->cache->SelectTexture(kUploadUnit, m_name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(GetLevelCount()) - 1);
     if (m_gl.opaque) {
@@ -83,7 +83,7 @@ void GLTexture::OnLevelChanged(UINT level)
         return;
     }
     m_life->MakeCurrent();
-    m_life->cache->BindTexture(kUploadUnit, m_name);
+    m_life->cache->SelectTexture(kUploadUnit, m_name);
     Upload(level, false);
 }
 

@@ -85,6 +85,17 @@ void GLStateCache::BindTexture(unsigned unit, GLuint texture)
     }
 }
 
+void GLStateCache::SelectTexture(unsigned unit, GLuint texture)
+{
+    if (unit >= kUnits) {
+        return;
+    }
+    BindTexture(unit, texture);
+    // mended: a texture already bound on its unit was updated through whichever unit a draw
+    // had left active, so its new texels went into another texture.
+    ActiveUnit(unit);
+}
+
 void GLStateCache::BindSampler(unsigned unit, GLuint sampler)
 {
     if (unit < kUnits && Changed(m_samplers[unit], sampler)) {

@@ -31,6 +31,10 @@ public:
     void BindUniformBuffer(GLuint buffer);
     void BindUniformBufferBase(GLuint index, GLuint buffer);
     void BindTexture(unsigned unit, GLuint texture);
+    // Binds the texture and makes its unit the active one, for the texture calls that follow
+    // (uploads, parameters, read-back): those act on the active unit's texture, whatever the
+    // cache remembers as bound elsewhere.
+    void SelectTexture(unsigned unit, GLuint texture);
     void BindSampler(unsigned unit, GLuint sampler);
     void BindFramebuffer(GLenum target, GLuint framebuffer);
 

@@ -98,7 +98,7 @@ bool GLDevice::MakeTargets()
     // A back buffer without alpha reads as alpha 1 (DESTALPHA), like X8R8G8B8.
     const bool alpha = m_parameters.BackBufferFormat == D3DFMT_A8R8G8B8;
     glGenTextures(1, &m_colorTexture);
-    m_gl.BindTexture(kUploadUnit, m_colorTexture);
+    m_gl.SelectTexture(kUploadUnit, m_colorTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_RGBA8 : GL_RGB8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glGenFramebuffers(1, &m_framebuffer);
@@ -189,7 +189,7 @@ bool GLDevice::WriteBackBuffer(const std::vector<std::byte>& pixels)
         return false;
     }
     m_life->MakeCurrent();
-    m_gl.BindTexture(kUploadUnit, m_colorTexture);
+    m_gl.SelectTexture(kUploadUnit, m_colorTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(m_parameters.BackBufferWidth),
                     static_cast<GLsizei>(m_parameters.BackBufferHeight), read.format, read.type, pixels.data());
     return true;
@@ -217,7 +217,7 @@ HRESULT GLDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3D
     pitch = l.pitch;
     m_readBack.resize(static_cast<std::size_t>(pitch) * l.height);
     m_life->MakeCurrent();
-    m_gl.BindTexture(kUploadUnit, texture->Name());
+    m_gl.SelectTexture(kUploadUnit, texture->Name());
     // Texel row 0 is the target's top row, as Direct3D lays out the copy.
     glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level->Level()), gl.format, gl.type, m_readBack.data());
     if (glGetError() != GL_NO_ERROR) {

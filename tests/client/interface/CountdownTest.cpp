@@ -1,6 +1,10 @@
 // The charge countdown under an injected clock: the count it stores in the player record and
-// the markers it shows and hides on the main bar.
+// the markers it shows and hides on the main bar, through a UI manager over a layout with the
+// main bar's five markers (controls 27 to 31) and two other controls.
 #include "interface/Countdown.h"
+#include "QuorGameEngine/UIManager.h"
+#include "UIManagerHarness.h"
+#include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "win32/Clock.h"
@@ -8,51 +12,57 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
+#include <string>
 #include <vector>
 
 namespace {
-
-// What the markers were last set to; -1 for never touched.
-std::array<int, 8> g_Marker;
-int g_MarkerCalls = 0;
-int g_OtherCalls = 0;
-
-void RecordShowControl(int wnd, int control, int show)
-{
-    const int index = control - CCountdown::kFirstMarker;
-    if (wnd != WND_MAIN_BAR || index < 0 || index >= static_cast<int>(g_Marker.size())) {
-        ++g_OtherCalls;
-        return;
-    }
-    g_Marker[static_cast<std::size_t>(index)] = show;
-    ++g_MarkerCalls;
-}
 
 class CountdownTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_Marker.fill(-1);
-        g_MarkerCalls = 0;
-        g_OtherCalls = 0;
+        std::string layout = "template 6 1 0  0 0 10 10 1 1 0\nframe 39 400 40 0 0\n";
+        for (const int id : {26, 27, 28, 29, 30, 31, 32})
+            layout += "control 1 " + std::to_string((id - 26) * 12) + " 5 " + std::to_string(id) + " 6\n";
+        std::string error;
+        g_pUIManager = m_ui.Load(layout, error);
+        ASSERT_NE(g_pUIManager, nullptr) << error;
         g_LocalPlayer.byChargePoints = 0;
         g_ChargeCountdown = CCountdown{};
-        g_pfnShowControl = RecordShowControl;
         SetClockSource([this] { return now_; });
     }
     void TearDown() override
     {
         SetClockSource({});
-        g_pfnShowControl = nullptr;
         g_ChargeCountdown = CCountdown{};
         g_LocalPlayer.byChargePoints = 0;
-        EXPECT_EQ(g_OtherCalls, 0) << "only the markers of the main bar are touched";
+        if (g_pUIManager != nullptr) {
+            EXPECT_TRUE(g_pUIManager->IsShow(WND_MAIN_BAR, 26)) << "only the markers are touched";
+            EXPECT_TRUE(g_pUIManager->IsShow(WND_MAIN_BAR, 32)) << "only the markers are touched";
+        }
+        g_pUIManager = nullptr;
     }
 
-    // The markers 27 to 31 as shown (1), hidden (0) or never touched (-1).
-    static std::vector<int> Markers() { return {g_Marker.begin(), g_Marker.begin() + 5}; }
+    // The markers 27 to 31 as shown (1) or hidden (0).
+    static std::vector<int> Markers()
+    {
+        std::vector<int> shown;
+        for (int id = 27; id <= 31; ++id)
+            shown.push_back(g_pUIManager->IsShow(WND_MAIN_BAR, id) ? 1 : 0);
+        return shown;
+    }
+    // Sets the markers to a pattern the countdown would never show.
+    static void Scramble()
+    {
+        for (int id = 27; id <= 31; ++id) {
+            if (id % 2 == 0)
+                g_pUIManager->Hide(WND_MAIN_BAR, id);
+            else
+                g_pUIManager->Show(WND_MAIN_BAR, id);
+        }
+    }
 
+    quortest::UIManagerHarness m_ui;
     DWORD now_ = 0;
 };
 
@@ -93,10 +103,10 @@ TEST_F(CountdownTest, ChargeGaugeCountsDownItsFiveSteps)
         EXPECT_EQ(g_LocalPlayer.byChargePoints, 9) << "the end leaves the stored count";
 
         // Ended: later updates touch nothing.
-        const int calls = g_MarkerCalls;
+        Scramble();
         now_ = start + 70000;
         g_ChargeCountdown.Update();
-        EXPECT_EQ(g_MarkerCalls, calls);
+        EXPECT_EQ(Markers(), (std::vector<int>{1, 0, 1, 0, 1}));
     }
 }
 
@@ -105,8 +115,9 @@ TEST_F(CountdownTest, InactiveStopRestartAndZeroInterval)
     // Never started: nothing changes.
     now_ = 1000;
     g_LocalPlayer.byChargePoints = 3;
+    Scramble();
     g_ChargeCountdown.Update();
-    EXPECT_EQ(g_MarkerCalls, 0);
+    EXPECT_EQ(Markers(), (std::vector<int>{1, 0, 1, 0, 1}));
     EXPECT_EQ(g_LocalPlayer.byChargePoints, 3);
 
     // Stop keeps the markers as they were, and updates after it change nothing.
@@ -116,11 +127,9 @@ TEST_F(CountdownTest, InactiveStopRestartAndZeroInterval)
     EXPECT_EQ(Markers(), (std::vector<int>{1, 1, 1, 0, 0}));
     g_ChargeCountdown.Stop();
     EXPECT_EQ(g_ChargeCountdown.bActive, 0);
-    const int calls = g_MarkerCalls;
     now_ += 5000;
     g_LocalPlayer.byChargePoints = 7;
     g_ChargeCountdown.Update();
-    EXPECT_EQ(g_MarkerCalls, calls);
     EXPECT_EQ(g_LocalPlayer.byChargePoints, 7);
     EXPECT_EQ(Markers(), (std::vector<int>{1, 1, 1, 0, 0}));
 
@@ -146,3 +155,21 @@ TEST_F(CountdownTest, InactiveStopRestartAndZeroInterval)
 }
 
 } // namespace
+
+TEST(CountdownWithoutManager, StoresTheCountAndLeavesTheMarkers)
+{
+    ASSERT_EQ(g_pUIManager, nullptr);
+    DWORD now = 500;
+    SetClockSource([&now] { return now; });
+    g_ChargeCountdown = CCountdown{};
+    g_ChargeCountdown.Start(12000, 5);
+    now += 30000;
+    g_ChargeCountdown.Update();
+    EXPECT_EQ(g_LocalPlayer.byChargePoints, 3);
+    now += 40000;
+    g_ChargeCountdown.Update();
+    EXPECT_EQ(g_ChargeCountdown.bActive, 0);
+    SetClockSource({});
+    g_ChargeCountdown = CCountdown{};
+    g_LocalPlayer.byChargePoints = 0;
+}

@@ -11,10 +11,12 @@
 #include "LoopbackPeer.h"
 #include "NetRecorder.h"
 #include "ScriptedServer.h"
+#include "UIManagerHarness.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"
+#include "ui/UIFrame.h"
 
 #include "shell/NetworkHooks.h"
 #include "win32/MessageBox.h"
@@ -24,6 +26,15 @@ namespace {
 
 using nettest::Bytes;
 using nettest::Record;
+using QuorGameEngine::CUIManager;
+
+std::vector<int> Keys(const std::map<int, QuorGameEngine::CUIFrameHandle*>& list)
+{
+    std::vector<int> keys;
+    for (const auto& entry : list)
+        keys.push_back(entry.first);
+    return keys;
+}
 
 class LoopbackTest : public ::testing::Test {
 protected:
@@ -317,6 +328,52 @@ TEST_F(LoopbackTest, ServerGoneShowsTheDisconnectBoxBeforeTheInterfaceExists)
     EXPECT_EQ(server.Wait(), 0) << server.Log();
     EXPECT_EQ(DisconnectServer(), 0);
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(LoopbackTest, ServerGoneShowsTheDisconnectNoticeOnceTheInterfaceExists)
+{
+    quortest::UIManagerHarness ui;
+    std::string error;
+    CUIManager* manager = ui.Load("template 1 1 0  0 0 40 20 1 1 0  0 0 40 20 1 1 0  0 0 40 20 1 1 0\n"
+                                  "template 6 2 0  0 0 200 20 1 1 0\n"
+                                  "frame 56 300 150 200 0\ncontrol 1 120 100 1 1\ncontrol 2 10 10 2 6\n",
+                                  error);
+    ASSERT_NE(manager, nullptr) << error;
+    manager->CloseAll();
+    g_pUIManager = manager;
+    struct Unset {
+        ~Unset() { g_pUIManager = nullptr; }
+    } const unset;
+    g_pfnOnDisconnect = OnDisconnected;
+    // What earlier cases left in the queue.
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE)) {}
+    static int boxes;
+    boxes = 0;
+    SetMessageBoxHook([](const std::string&, const std::string&, UINT) {
+        ++boxes;
+        return IDOK;
+    });
+    scripted::Server server(R"({"steps": [{"send": [{"opcode": "0x4402", "fields": [["u8", 0]]}]},
+        {"close": true}]})");
+    ASSERT_TRUE(ConnectAndTakeKey(server.Port()));
+    ASSERT_TRUE(PollUntil([] { return !g_ServerConnection.IsConnected(); }));
+    EXPECT_EQ(server.Wait(), 0) << server.Log();
+
+    EXPECT_EQ(boxes, 0);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    EXPECT_EQ(Keys(manager->FrontList()), std::vector<int>{56});
+    RECT rect{};
+    manager->GetRegionData(56, -1, rect);
+    EXPECT_EQ(rect.left, 400);
+    EXPECT_EQ(rect.top, 300);
+    const QuorGameEngine::CUIControl* text = manager->FindFrame(56)->GetFrame()->FindControl(2);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->GetText().GetLineText(0), "Disconnected from the server.");
+    EXPECT_TRUE(manager->IsNotice());
+    // Its Ok carries the notice kind that closes the program.
+    ui.Click(525, 405);
+    EXPECT_EQ(ui.TakePosts(), (std::vector<std::pair<WPARAM, LPARAM>>{{56, 0x10001}}));
 }
 
 TEST_F(LoopbackTest, LastRequestArrivesBeforeAnOrderlyEndDespiteUnreadMessages)

@@ -120,13 +120,14 @@ TEST_F(GameStartTest, ShutdownReleasesWhatStartUpMadeAndWorldObjects)
     EXPECT_EQ(g_Fade.bCreated, 0);
 }
 
-TEST_F(GameStartTest, ShutdownDeletesTheInterfaceManager)
+TEST_F(GameStartTest, ShutdownDeletesTheInterfaceManagerWithAFocusedBox)
 {
     ScopedTempDir dir;
     QuorTools::UiLayout layout;
     std::string error;
-    ASSERT_TRUE(QuorTools::ParseUiLayoutText("template 6 1 0  0 0 16 16 1 1 0\n"
+    ASSERT_TRUE(QuorTools::ParseUiLayoutText("template 6 1 0  0 0 16 16 1 1 0\ntemplate 3 2 0  0 0 80 16 1 1 0\n"
                                              "frame 1 100 50 0 0\ncontrol 1 4 4 1 6\ncontrol 1 24 4 2 1\n"
+                                             "control 2 4 30 3 3\n"
                                              "frame 2 60 60 128 0\ncontrol 1 0 0 1 9\n",
                                              layout, error))
         << error;
@@ -136,9 +137,15 @@ TEST_F(GameStartTest, ShutdownDeletesTheInterfaceManager)
     g_pUIManager = new CUIManager;
     ASSERT_TRUE(g_pUIManager->FileLoad(frames.c_str(), templates.c_str()));
     EXPECT_EQ(g_pUIManager->FrameCount(), 2u);
+    // A box with the focus and an open pop-up menu: nothing may name them afterwards.
+    g_pUIManager->SetFocus(1, 3);
+    ASSERT_TRUE(g_pUIManager->IsOnEditing());
+    g_pUIManager->MakePopMenu(200, 200, 300, 1, 1, 10, "Trade");
+    ASSERT_TRUE(g_pUIManager->IsPopMenu());
 
     EXPECT_EQ(ShutdownGame(), 1);
     EXPECT_EQ(g_pUIManager, nullptr);
+    EXPECT_EQ(QuorGameEngine::g_pFocusEdit, nullptr);
 }
 
 TEST_F(GameStartTest, ShutdownClosesThePackageAndMapFilesOnEveryPath)

@@ -214,7 +214,7 @@ TEST_F(ClientStartupTest, StartedAsTheLauncherDoesItRunsFramesInItsWindowAndEnds
     EXPECT_EQ(errors.find("] "), std::string::npos) << errors;
 }
 
-TEST_F(ClientStartupTest, TheFirstFramesClearTheWindowToBlack)
+TEST_F(ClientStartupTest, TheFirstLogoUncoversOnABlackScreen)
 {
     ScreenCapture screen;
     ASSERT_TRUE(screen.Open()) << "no X display";
@@ -224,12 +224,13 @@ TEST_F(ClientStartupTest, TheFirstFramesClearTheWindowToBlack)
 
     Install();
     auto client = Start({kLauncherLine}, {"6000 WM_CLOSE 0 0"});
-    // Once the window shows, give it a few frames.
+    // The first logo fades in over 3000 ms from the first frame and starts to fade out at
+    // 3000 ms: look at it about 2 s after the window shows.
     QuorTools::TestImage shot;
     for (int wait = 0; wait < 50 && shot.pixels.empty() && client->Running(); ++wait) {
         std::this_thread::sleep_for(100ms);
         if (!screen.GrabTopLevel("QuorClient", 1024, 768).pixels.empty()) {
-            std::this_thread::sleep_for(1000ms);
+            std::this_thread::sleep_for(2000ms);
             shot = screen.GrabTopLevel("QuorClient", 1024, 768);
         }
     }
@@ -239,10 +240,32 @@ TEST_F(ClientStartupTest, TheFirstFramesClearTheWindowToBlack)
     const std::vector<std::uint8_t> png = QuorTools::EncodePng(shot, QuorTools::PngLayout::Rgb);
     EXPECT_TRUE(WriteFileBytes((artefacts / "launcher-start.png").string(), png.data(), png.size()));
 
-    std::size_t notBlack = 0;
-    for (std::uint32_t pixel : shot.pixels)
-        notBlack += pixel != 0xFF000000u ? 1 : 0;
-    EXPECT_EQ(notBlack, 0u) << "first pixel " << std::hex << shot.pixels[0];
+    // Outside the 700 x 300 quad at (161.5, 233.5)-(861.5, 533.5) everything stays black.
+    std::size_t notBlackOutside = 0;
+    for (std::uint32_t y = 0; y < 768; ++y) {
+        for (std::uint32_t x = 0; x < 1024; ++x) {
+            const bool inside = x >= 161 && x <= 862 && y >= 233 && y <= 534;
+            if (!inside && shot.At(x, y) != 0xFF000000u)
+                ++notBlackOutside;
+        }
+    }
+    EXPECT_EQ(notBlackOutside, 0u);
+
+    // Inside: the fixture's eight colour bars, each 87.5 pixels wide, dimmed alike by what is
+    // left of the black cover: a channel the bar lacks stays dark, one it has is lit.
+    const std::uint32_t bars[8] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
+    for (int bar = 0; bar < 8; ++bar) {
+        SCOPED_TRACE(bar);
+        const std::uint32_t x = 162 + static_cast<std::uint32_t>(bar * 875 / 10 + 44);
+        const std::uint32_t pixel = shot.At(x, 384);
+        for (int shift : {16, 8, 0}) {
+            const std::uint32_t channel = (pixel >> shift) & 0xFF;
+            if ((bars[bar] >> shift) & 0xFF)
+                EXPECT_GT(channel, 0x30u) << std::hex << pixel;
+            else
+                EXPECT_LT(channel, 0x10u) << std::hex << pixel;
+        }
+    }
 
     const auto code = client->Wait(kEndDeadline);
     ASSERT_TRUE(code.has_value());

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "win32/Window.h"
@@ -94,6 +95,28 @@ TEST_F(TextureFormats, CompressedBlocksUploadAndLockAsBlocks)
     EXPECT_EQ(locked.Pitch, 16);
     EXPECT_EQ(std::memcmp(locked.pBits, dxt3, sizeof dxt3), 0);
     EXPECT_EQ(t3->UnlockRect(0), D3D_OK);
+}
+
+TEST_F(TextureFormats, ALockAfterADrawChangesTheLockedTextureOnly)
+{
+    TexturePtr drawn = SolidTexture(0xFFFF0000);
+    // Made last, this one stays bound where uploads happen.
+    TexturePtr locked = SolidTexture(0xFF0000FF);
+    // A draw makes another texture unit the active one.
+    const Cell before = DrawOverWhite(drawn.get());
+    D3DLOCKED_RECT rect{};
+    ASSERT_EQ(locked->LockRect(0, &rect, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 4; ++y) {
+        auto* row = reinterpret_cast<DWORD*>(static_cast<std::byte*>(rect.pBits) + y * rect.Pitch);
+        std::fill_n(row, 4, DWORD{0xFF00FF00});
+    }
+    ASSERT_EQ(locked->UnlockRect(0), D3D_OK);
+    const Cell after = DrawOverWhite(drawn.get());
+    const Cell changed = DrawOverWhite(locked.get());
+    Capture();
+    EXPECT_TRUE(Near(CellPixel(before), {255, 0, 0}));
+    EXPECT_TRUE(Near(CellPixel(after), {255, 0, 0})) << "the new texels went to the drawn texture";
+    EXPECT_TRUE(Near(CellPixel(changed), {0, 255, 0}));
 }
 
 TEST_F(TextureFormats, MipLevelsAreFilledOneByOneAndSampledByLevel)

@@ -1,0 +1,9 @@
+// What the input script of an end-to-end run may ask of the client: pictures of the game
+// window ("capture <name>") and the condition "shown <window id>".
+#pragma once
+
+// Registers the capture and the condition with the window layer's script reader.
+void InstallScriptHooks();
+// Saves the picture a "capture" line asked for, from the frame just presented; nothing when
+// none is pending.
+void SavePendingCapture();
