@@ -592,4 +592,59 @@ TEST_F(LauncherRoad, AServerNotThereEndsTheLauncherWithItsBox)
     }
 }
 
+TEST_F(LauncherRoad, TheRealClientStartsReadsTheServerListAndLogsIn)
+{
+    // The game server of the demo installation expects the login the launcher's command line
+    // and settings make.
+    scripted::Server game(R"({"steps": [{"expect": {"opcode": "0x4401", "fields": [["str", "alpha"], ["str", "0"],
+ ["u32", 1], ["str", "alpha|beta|77|"], ["str", "x"]]}}]})",
+                          120);
+    ASSERT_GT(game.Port(), 0);
+    const fs::path root = dir_.Path();
+    {
+        ChildProcess maker(std::string(QUOR_BINARY_DIR) + "/bin/make_demo_install",
+                           {"--server", "127.0.0.1:9", root.string()}, {"ASAN_OPTIONS=detect_leaks=0"},
+                           (root / "maker.err").string());
+        ASSERT_EQ(maker.Wait(60s), 0) << ReadWholeFile((root / "maker.err").string());
+    }
+    // The launcher writes the server list itself: the demo's is removed, so the client can only
+    // have read the launcher's.
+    fs::remove(root / "install" / "INFO.DAT");
+    // The demo's settings, to which the fixture adds the launcher's.
+    fs::copy_file(root / "registry.ini", root / "settings.ini");
+    desc_.clientProgram.clear();
+    desc_.files.clear();
+    desc_.checkLists = false; // the demo's own lists describe it
+    desc_.version = 1; // the demo's
+    desc_.clientVersionExpected = 1;
+    desc_.versionResult = 1;
+    desc_.serverVersion = 1;
+    desc_.loginServers = {{"127.0.0.1", static_cast<std::uint32_t>(game.Port())}};
+    desc_.script = std::string("wait enabled 1002 20000\n") + kClickGameStart;
+    Prepare();
+    fs::create_symlink(std::string(QUOR_BINARY_DIR) + "/bin/QuorClient", Install("QuorClient"));
+    const std::string err = Run();
+    EXPECT_EQ(server_->Wait(), 0) << server_->Log();
+    // The logos run their full time: the client has no input script.
+    EXPECT_EQ(game.Wait(120000), 0) << game.Log() << ReadWholeFile(errPath_);
+    EXPECT_NE(game.Log().find("recv 0x4401"), std::string::npos) << game.Log();
+    EXPECT_FALSE(fs::exists(Install("INFO.DAT"))) << "the client reads and deletes the list";
+    EXPECT_FALSE(ShowedABox(ReadWholeFile(errPath_))) << ReadWholeFile(errPath_);
+    // The client is ended by its id.
+    pid_t client = 0;
+    for (pid_t pid : Children()) {
+        if (Comm(pid) == "QuorClient")
+            client = pid;
+    }
+    ASSERT_NE(client, 0) << "the client ended by itself\n" << ReadWholeFile(errPath_);
+    ::kill(client, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 100 && ::waitpid(client, &status, WNOHANG) != client; ++i)
+        std::this_thread::sleep_for(50ms);
+    if (::waitpid(client, &status, WNOHANG) == 0) {
+        ::kill(client, SIGKILL);
+        ::waitpid(client, &status, 0);
+    }
+}
+
 } // namespace
