@@ -91,6 +91,14 @@ CLauncherDlg::CLauncherDlg(CWnd* parent) : CSkinDialog(IDD_LAUNCHER_DIALOG, pare
 
 CLauncherDlg::~CLauncherDlg()
 {
+    // mended: a patch still under way when the dialog ends (a server answer or an error box
+    // ended it) is cancelled and its files removed, instead of being awaited to its end and
+    // installed unseen after the dialog has gone
+    if (m_hPatchThread != nullptr && g_bPatchDone == 0) {
+        CancelPatchThread();
+        WaitForPatchThread();
+        DeletePatchTempFiles();
+    }
     // No thread outlives the dialog.
     WaitForPatchThread();
     m_Socket.Close();

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "LauncherSocket.h"
 #include "Patch.h"
 #include "PatchNames.h"
+#include "SkinControls.h"
 #include "ZipExtract.h"
 #include "mfc/Afx.h"
 #include "win32/Files.h"
@@ -525,14 +527,22 @@ public:
         if (CWnd* control = Item(id))
             control->ShowWindow(SW_SHOW);
     }
+    // mended: the skinned bars are set through their own setters; the plain control's (which
+    // are not virtual) left the drawn share at its first value for the whole download
     void SetBarRange(int id, int lower, int upper) override
     {
-        if (auto* bar = dynamic_cast<CProgressCtrl*>(Item(id)))
+        CWnd* control = Item(id);
+        if (auto* skinned = dynamic_cast<CSkinProgressCtrl*>(control))
+            skinned->SetRange(lower, upper);
+        else if (auto* bar = dynamic_cast<CProgressCtrl*>(control))
             bar->SetRange32(lower, upper);
     }
     void SetBarPos(int id, int position) override
     {
-        if (auto* bar = dynamic_cast<CProgressCtrl*>(Item(id)))
+        CWnd* control = Item(id);
+        if (auto* skinned = dynamic_cast<CSkinProgressCtrl*>(control))
+            skinned->SetPos(position);
+        else if (auto* bar = dynamic_cast<CProgressCtrl*>(control))
             bar->SetPos(position);
     }
     void SetLabel(int id, const std::string& text) override
@@ -555,6 +565,11 @@ DWORD RunPatch(PatchView& view)
 {
     PatchRun run(view);
     return run.Run();
+}
+
+std::unique_ptr<PatchView> MakeDialogPatchView(HWND dialog)
+{
+    return std::make_unique<DialogPatchView>(dialog);
 }
 
 DWORD PatchThreadProc(void* dialog)

@@ -3,6 +3,7 @@
 // the dialog and the tests see the same calls.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "win32/Types.h"
@@ -19,6 +20,9 @@ public:
     // SendMessage to the dialog.
     virtual void Send(UINT message) = 0;
 };
+
+// The view the patch thread uses: the dialog's own bars and labels, found by their ids.
+std::unique_ptr<PatchView> MakeDialogPatchView(HWND dialog);
 
 // The phases over the patch tables; 1 after a complete patch, 0 otherwise.
 DWORD RunPatch(PatchView& view);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the README's run command (scripts/run-demo.sh) once as a person would, on a display the
-# caller provides: Esc skips the logos, the client loads and logs in to the demo server, and a
-# SIGINT, as Ctrl+C sends it, then ends the client and the server. The default preset must be
-# built already.
+# caller provides: the launcher patches, the script presses Game Start once it is enabled, the
+# client the launcher starts (without the script: its logos run their full time) loads and logs
+# in to the demo server, and a SIGINT, as Ctrl+C sends it, then ends the client and the servers.
+# The default preset must be built already.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 set -m # the run gets its own process group, and SIGINT is not ignored in it
@@ -12,7 +13,9 @@ script=$(mktemp)
 # A lock folder of its own: another client running on the machine must not stop this one.
 lock=$(mktemp -d)
 trap 'rm -rf "$script" "$lock"' EXIT
-echo "500 WM_KEYDOWN 27 0" >"$script"
+# Game Start (560, 360, 130 by 47) pressed at its centre.
+printf '%s\n' "wait enabled 1002 60000" "+300 WM_MOUSEMOVE 0 0x017F0271" "+50 WM_LBUTTONDOWN 1 0x017F0271" \
+    "+50 WM_LBUTTONUP 0 0x017F0271" >"$script"
 mkdir -p "$demo"
 rm -f "$log"
 

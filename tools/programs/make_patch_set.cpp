@@ -1,7 +1,9 @@
-// Makes a demo patch set: make_patch_set <serve folder> <scenario file> [ftp]. Writes the files a
-// download server serves below <serve folder> and a launcher-mode scenario for the scripted
-// server that announces them (version 2, download host 127.0.0.1, HTTP unless "ftp" is given).
+// Makes a demo patch set: make_patch_set <serve folder> <scenario file> [ftp] [<login port>].
+// Writes the files a download server serves below <serve folder> and a launcher-mode scenario
+// for the scripted server that announces them (version 2, download host 127.0.0.1, HTTP unless
+// "ftp" is given) and names one login server, 127.0.0.1 at <login port> (4000 unless given).
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -10,12 +12,24 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: %s <serve folder> <scenario file> [ftp]\n", argv[0]);
+    PatchSetDesc set;
+    int loginPort = 4000;
+    bool usage = argc < 3 || argc > 5;
+    for (int i = 3; !usage && i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "ftp") {
+            set.http = false;
+        } else {
+            char* end = nullptr;
+            const long port = std::strtol(argv[i], &end, 10);
+            usage = *end != '\0' || port < 1 || port > 65535;
+            loginPort = static_cast<int>(port);
+        }
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: %s <serve folder> <scenario file> [ftp] [<login port>]\n", argv[0]);
         return 2;
     }
-    PatchSetDesc set;
-    set.http = argc != 4 || std::string(argv[3]) != "ftp";
     set.user = "demo";
     set.password = "demo";
     // A large file first, so the bars have time to move.
@@ -51,7 +65,8 @@ int main(int argc, char** argv)
              << " {\"send\": [{\"opcode\": \"0x2041\", \"fields\": [[\"u8\", 1], [\"u32\", " << set.version << "]]},\n"
              << "   " << PatchSetMessages(set) << ",\n"
              << "   {\"opcode\": \"0x2047\", \"fields\": [[\"u32\", 0], [\"u8\", 1], [\"str\", \"127.0.0.1\"], "
-                "[\"u32\", 4000]]}]},\n"
+                "[\"u32\", "
+             << loginPort << "]]}]},\n"
              << " {\"expect\": {\"opcode\": \"0x2048\", \"fields\": [[\"u32\", null]]}},\n"
              << " {\"send\": [{\"opcode\": \"0x2049\", \"fields\": [[\"u8\", 1]]}]},\n"
              << " {\"wait\": 1}\n]}\n";

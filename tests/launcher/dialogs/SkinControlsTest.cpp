@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DialogSteps.h"
+#include "PatchThread.h"
 #include "SkinButton.h"
 #include "SkinControls.h"
 #include "SkinDialog.h"
@@ -240,10 +241,12 @@ TEST(SkinControls, BarsFillTheirShareOfTheWidth)
         int percent;
         std::uint32_t filled;
         std::uint32_t empty;
+        bool byPatchView = false; // set as the patch thread sets it, through the dialog's view
     } cases[] = {
         {"range 0 to 3 at 2 fills 66 percent", kBar, 3, 2, 66, LauncherSkinFace(169), LauncherSkinFace(170)},
         {"full", kBar, 100, 100, 100, LauncherSkinFace(169), LauncherSkinFace(170)},
         {"without bitmaps", kPlainBar, 4, 1, 25, 0xB6B49F, 0x36382F},
+        {"file 1 of 2 by the patch view", kBar, 2, 1, 50, LauncherSkinFace(169), LauncherSkinFace(170), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,8 +257,15 @@ TEST(SkinControls, BarsFillTheirShareOfTheWidth)
         dialog.steps = {
             [&](Runner& self) {
                 CSkinProgressCtrl& bar = c.id == kBar ? self.bar : self.plainBar;
-                bar.SetRange(0, c.maximum);
-                bar.SetPos(c.position);
+                if (c.byPatchView) {
+                    bar.SetPos(100); // as the dialog leaves it before a patch
+                    const auto view = MakeDialogPatchView(self.m_hWnd);
+                    view->SetBarRange(c.id, 0, c.maximum);
+                    view->SetBarPos(c.id, c.position);
+                } else {
+                    bar.SetRange(0, c.maximum);
+                    bar.SetPos(c.position);
+                }
                 percent = bar.Percentage();
                 self.UpdateWindow();
                 const CRect place = PlaceOf(self, c.id);
