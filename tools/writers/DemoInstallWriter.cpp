@@ -377,7 +377,7 @@ SectorCellDesc MakeShapedCell(std::uint16_t keyX, std::uint16_t keyZ, const Corn
     return cell;
 }
 
-// A skinned-vertex or rigid-vertex byte writer.
+// Floats appended little-endian, as a vertex stores them.
 void PutFloats(std::vector<std::uint8_t>& bytes, std::initializer_list<float> values)
 {
     for (float value : values) {
@@ -419,8 +419,7 @@ TileSubMeshDesc BoxSubMesh(float side, bool skinned)
             }
             PutFloats(sub.vertices, {face.n[0], face.n[1], face.n[2], (a + 1.0f) / 2.0f, (1.0f - b) / 2.0f});
         }
-        // u x v is the normal here except on faces where it is not: order the triangles so that
-        // (b - a) x (c - a) points out.
+        // Each triangle's (b - a) x (c - a) points out, as the terrain's point up.
         float const cross[3] = {face.u[1] * face.v[2] - face.u[2] * face.v[1],
                                 face.u[2] * face.v[0] - face.u[0] * face.v[2],
                                 face.u[0] * face.v[1] - face.u[1] * face.v[0]};
