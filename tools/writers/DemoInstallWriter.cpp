@@ -424,9 +424,8 @@ TileSubMeshDesc BoxSubMesh(float side, bool skinned)
                                 face.u[2] * face.v[0] - face.u[0] * face.v[2],
                                 face.u[0] * face.v[1] - face.u[1] * face.v[0]};
         bool const out = cross[0] * face.n[0] + cross[1] * face.n[1] + cross[2] * face.n[2] > 0.0f;
-        std::initializer_list<std::uint16_t> const order = out ? std::initializer_list<std::uint16_t>{0, 1, 3, 0, 3, 2}
-                                                               : std::initializer_list<std::uint16_t>{0, 3, 1, 0, 2, 3};
-        for (std::uint16_t index : order)
+        constexpr std::uint16_t kOutward[2][6] = {{0, 3, 1, 0, 2, 3}, {0, 1, 3, 0, 3, 2}};
+        for (std::uint16_t index : kOutward[out ? 1 : 0])
             sub.indices.push_back(static_cast<std::uint16_t>(base + index));
     }
     return sub;
