@@ -39,10 +39,10 @@ constexpr const char* kMapObjects = "map\\MapObject0.qpk";
 constexpr std::uint32_t kTileGroup = 1;
 constexpr std::uint32_t kBoxMeshId = 1;
 constexpr std::uint32_t kSwayMeshId = 2;
-constexpr std::uint32_t kOpaqueTextureId = 60000001;
-constexpr std::uint32_t kTranslucentTextureId = 60000002;
-constexpr std::uint32_t kCutOutTextureId = 60000003;
-constexpr std::uint32_t kSwayTextureId = 60000004;
+constexpr std::uint32_t kOpaqueTextureId = 60001001;
+constexpr std::uint32_t kTranslucentTextureId = 60001002;
+constexpr std::uint32_t kCutOutTextureId = 60001003;
+constexpr std::uint32_t kSwayTextureId = 60001004;
 // The looping tile effect of the demo's tile effect package.
 constexpr std::uint32_t kTileEffectId = 3002;
 

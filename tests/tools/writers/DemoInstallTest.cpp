@@ -92,6 +92,14 @@ TEST(DemoLayout, EveryFrameOfTheWindowTableIsThereWithTheControlsTheShellAddress
     EXPECT_TRUE(controlsOf(80).contains(1));
 }
 
+TEST(DemoLayout, EveryResourceIdIsInTheTableOnce)
+{
+    // Two packages holding one id would leave one of the two resources unreachable.
+    std::set<std::uint32_t> ids;
+    for (const QuorTools::DemoResource& row : QuorTools::DemoResources())
+        EXPECT_TRUE(ids.insert(row.id).second) << "resource " << row.id << " twice";
+}
+
 TEST(DemoLayout, AnIdOutsideTheResourceTableIsRefused)
 {
     std::string error;
