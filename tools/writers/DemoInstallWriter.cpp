@@ -1,8 +1,11 @@
 #include "writers/DemoInstallWriter.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <system_error>
 
@@ -30,6 +33,18 @@ constexpr const char* kSky = "map\\Sky.qpk";
 constexpr const char* kTileEffect = "map\\tileeffect.qpk";
 constexpr const char* kCharacter = "character\\character1.qpk";
 constexpr const char* kCharacterEffect = "character\\chareffect.qpk";
+constexpr const char* kMapObjects = "map\\MapObject0.qpk";
+
+// The map objects: one tile per blend class and a skinned one, all of group 1, row 0.
+constexpr std::uint32_t kTileGroup = 1;
+constexpr std::uint32_t kBoxMeshId = 1;
+constexpr std::uint32_t kSwayMeshId = 2;
+constexpr std::uint32_t kOpaqueTextureId = 60001001;
+constexpr std::uint32_t kTranslucentTextureId = 60001002;
+constexpr std::uint32_t kCutOutTextureId = 60001003;
+constexpr std::uint32_t kSwayTextureId = 60001004;
+// The looping tile effect of the demo's tile effect package.
+constexpr std::uint32_t kTileEffectId = 3002;
 
 // Packages no row names get one pattern each, from this id on in package order.
 constexpr std::uint32_t kFillerTextureBase = 59000000;
@@ -70,6 +85,15 @@ std::vector<DemoResource> BuildTable()
         {50000556, kInterfaceSound, K::Sound, P::Tone},
         {50000563, kInterfaceSound, K::Sound, P::Tone},
         {50000571, kInterfaceSound, K::Sound, P::Tone},
+        // Water of the three water classes, the grass atlas, the map objects.
+        {kDemoWaterTextureIds[0], kMapObjects, K::Texture, P::Water},
+        {kDemoWaterTextureIds[1], kMapObjects, K::Texture, P::Water},
+        {kDemoWaterTextureIds[2], kMapObjects, K::Texture, P::Water},
+        {kDemoGrassTextureId, kMapObjects, K::Texture, P::GrassAtlas},
+        {kOpaqueTextureId, kMapObjects, K::Texture, P::Pattern},
+        {kTranslucentTextureId, kMapObjects, K::Texture, P::Translucent},
+        {kCutOutTextureId, kMapObjects, K::Texture, P::CutOut},
+        {kSwayTextureId, kMapObjects, K::Texture, P::Pattern},
         // The specular highlight map the character renderer binds.
         {kInstalledSpecularTextureId, "character\\special.qpk", K::Texture, P::Pattern},
     };
@@ -131,6 +155,43 @@ std::vector<std::uint8_t> MakePicture(const DemoResource& row)
             }
         }
         return EncodePng(image, PngLayout::Rgba);
+    }
+    case DemoPicture::Water: {
+        // Bands of two blues, bent into waves.
+        TestImage image = SolidImage(64, 64, 0xFF2060B0u);
+        for (std::uint32_t y = 0; y < 64; ++y) {
+            for (std::uint32_t x = 0; x < 64; ++x) {
+                double const wave = std::sin((y + 4.0 * std::sin(x * 0.19634954)) * 0.39269908);
+                if (wave > 0.3)
+                    image.pixels[y * 64 + x] = (colour & 0x001F1F1Fu) | 0xFF4080D0u;
+            }
+        }
+        return EncodePng(image, PngLayout::Rgb);
+    }
+    case DemoPicture::GrassAtlas: {
+        // Eight kinds in 4 x 2 squares of 32: each a green blade, wide at the foot, in alpha.
+        TestImage image = SolidImage(128, 64, 0x00000000u);
+        for (std::uint32_t kind = 0; kind < 8; ++kind) {
+            std::uint32_t const left = (kind % 4) * 32;
+            std::uint32_t const top = (kind / 4) * 32;
+            std::uint32_t const green = 0xFF208020u + kind * 0x00081000u;
+            for (std::uint32_t y = 0; y < 32; ++y) {
+                std::uint32_t const half = (y * 12) / 31; // 0 at the tip, 12 at the foot
+                for (std::uint32_t x = 16 - half; x < 16 + half; ++x)
+                    image.pixels[(top + y) * 128 + left + x] = green;
+            }
+        }
+        return EncodePng(image, PngLayout::Rgba);
+    }
+    case DemoPicture::Translucent: {
+        TestImage image = Checkerboard(32, 32, 8, colour, colour ^ 0x00303030u);
+        for (std::uint32_t& texel : image.pixels)
+            texel = (texel & 0x00FFFFFFu) | 0x80000000u;
+        return EncodePng(image, PngLayout::Rgba);
+    }
+    case DemoPicture::CutOut: {
+        // Opaque squares with holes between them, for the alpha test.
+        return EncodePng(Checkerboard(32, 32, 8, colour, 0x00000000u), PngLayout::Rgba);
     }
     case DemoPicture::Tone: break;
     }
@@ -255,32 +316,287 @@ bool WriteSoundPackages(const std::string& folder, std::string& error)
 
 bool WriteMap(const std::string& folder, std::string& error)
 {
+    DemoMap const map = BuildDemoMap();
+    if (!CheckDemoMap(map, error))
+        return false;
     const auto& files = QuorInstall::kMapFiles;
-    DetailTextureDesc detail{kDemoDetailTextureId, 16, 16, {}};
-    for (int i = 0; i < 16 * 16; ++i)
-        detail.pixels.push_back(((i / 16 + i % 16) & 4) != 0 ? 0x8C51 : 0x6B4D);
-    std::vector<SectorCellDesc> cells;
-    for (std::uint16_t z = 0; z < 8; ++z) {
-        for (std::uint16_t x = 0; x < 8; ++x) {
-            cells.push_back(MakeFlatCell(static_cast<std::uint16_t>(x * 64), static_cast<std::uint16_t>(z * 64), 10));
-            cells.back().detailIds.fill(kDemoDetailTextureId);
-        }
-    }
     // Every cell of the 2048 x 2048 map walkable (attribute 0).
     std::vector<std::uint8_t> const attributes = EncodeBmp(SolidImage(2048, 2048, 0xFF000000u), 8);
-    if (!WriteTileFiles(folder + LinuxName(files[0]), folder + LinuxName(files[1]), {}) ||
-        !WriteTileMeshFile(folder + LinuxName(files[3]), {}) ||
-        !WriteDetailTextures(folder + LinuxName(files[4]), {detail})) {
+    if (!WriteTileFiles(folder + LinuxName(files[0]), folder + LinuxName(files[1]), map.tiles) ||
+        !WriteTileMeshFile(folder + LinuxName(files[3]), map.meshes) ||
+        !WriteDetailTextures(folder + LinuxName(files[4]), map.details)) {
         error = "cannot write the map's start-up files";
         return false;
     }
     // Named by the loader, never opened.
     return WriteBytesTo(folder + LinuxName(files[2]), {}, error) &&
-           WriteBytesTo(folder + LinuxName(kDemoMapFile), BuildSector(cells), error) &&
+           WriteBytesTo(folder + LinuxName(kDemoMapFile), BuildSector(map.cells), error) &&
            WriteBytesTo(folder + LinuxName(kDemoMapAttributes), attributes, error);
 }
 
+// Corner heights of a cell's 8 x 8 blocks, [depth][x]. Neighbouring corners differ by 0 or 8,
+// so that every point of the 4-unit height grid is a whole number on the blocks' triangles.
+using CornerHeights = std::array<std::array<int, 9>, 9>;
+
+// A cell shaped by its corner heights: one quad per block, split along the same diagonal as the
+// height look-up (from the near-left corner to the far-right one).
+SectorCellDesc MakeShapedCell(std::uint16_t keyX, std::uint16_t keyZ, const CornerHeights& corners)
+{
+    SectorCellDesc cell = MakeFlatCell(keyX, keyZ, kDemoGroundHeight);
+    for (std::uint32_t i = 0; i < cell.blocks.size(); ++i) {
+        MeshBlockDesc& block = cell.blocks[i];
+        std::uint32_t const bx = i % 8;
+        std::uint32_t const bz = i / 8;
+        float low = 255.0f;
+        float high = 0.0f;
+        for (std::uint32_t corner = 0; corner < 4; ++corner) {
+            auto const y = static_cast<float>(corners[bz + corner / 2][bx + corner % 2]);
+            block.vertices[corner].y = y;
+            low = std::min(low, y);
+            high = std::max(high, y);
+        }
+        block.indices = {0, 1, 3, 0, 3, 2};
+        block.bounds[1] = low;
+        block.bounds[4] = high;
+    }
+    for (int row = 0; row < 65; ++row) {
+        for (int column = 0; column < 65; ++column) {
+            int const bx = std::min(column / 8, 7);
+            int const bz = std::min(row / 8, 7);
+            int const fx = column - 8 * bx;
+            int const fz = row - 8 * bz;
+            int const h00 = corners[bz][bx];
+            int const h10 = corners[bz][bx + 1];
+            int const h01 = corners[bz + 1][bx];
+            int const h11 = corners[bz + 1][bx + 1];
+            int const h = fx > fz ? h10 + (h00 - h10) * (8 - fx) / 8 + fz * (h11 - h10) / 8
+                                  : h01 + (h00 - h01) * (8 - fz) / 8 + fx * (h11 - h01) / 8;
+            cell.heights[static_cast<std::size_t>(row * 65 + column)] = static_cast<std::uint8_t>(h);
+        }
+    }
+    return cell;
+}
+
+// Floats appended little-endian, as a vertex stores them.
+void PutFloats(std::vector<std::uint8_t>& bytes, std::initializer_list<float> values)
+{
+    for (float value : values) {
+        auto const bits = std::bit_cast<std::uint32_t>(value);
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<std::uint8_t>(bits >> shift));
+    }
+}
+
+// A box of side `side` standing on the origin: 24 vertices, 12 triangles facing out. Skinned,
+// its lower half follows bone 0 and its upper half bone 1.
+TileSubMeshDesc BoxSubMesh(float side, bool skinned)
+{
+    struct Face {
+        float n[3], u[3], v[3];
+    };
+    // Normal, then the two directions across the face.
+    constexpr Face kFaces[6] = {
+        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+    };
+    TileSubMeshDesc sub;
+    sub.skinned = skinned;
+    float const half = side / 2.0f;
+    for (std::uint16_t f = 0; f < 6; ++f) {
+        const Face& face = kFaces[f];
+        std::uint16_t const base = static_cast<std::uint16_t>(f * 4);
+        for (int corner = 0; corner < 4; ++corner) {
+            float const a = (corner & 1) != 0 ? 1.0f : -1.0f;
+            float const b = (corner & 2) != 0 ? 1.0f : -1.0f;
+            float p[3];
+            for (int k = 0; k < 3; ++k)
+                p[k] = half * (face.n[k] + a * face.u[k] + b * face.v[k]);
+            p[1] += half;
+            PutFloats(sub.vertices, {p[0], p[1], p[2]});
+            if (skinned) {
+                PutFloats(sub.vertices, {1.0f, 0.0f, 0.0f});
+                sub.vertices.insert(sub.vertices.end(), {static_cast<std::uint8_t>(p[1] > half ? 1 : 0), 0, 0, 0});
+            }
+            PutFloats(sub.vertices, {face.n[0], face.n[1], face.n[2], (a + 1.0f) / 2.0f, (1.0f - b) / 2.0f});
+        }
+        // Each triangle's (b - a) x (c - a) points out, as the terrain's point up.
+        float const cross[3] = {face.u[1] * face.v[2] - face.u[2] * face.v[1],
+                                face.u[2] * face.v[0] - face.u[0] * face.v[2],
+                                face.u[0] * face.v[1] - face.u[1] * face.v[0]};
+        bool const out = cross[0] * face.n[0] + cross[1] * face.n[1] + cross[2] * face.n[2] > 0.0f;
+        constexpr std::uint16_t kOutward[2][6] = {{0, 3, 1, 0, 2, 3}, {0, 1, 3, 0, 3, 2}};
+        for (std::uint16_t index : kOutward[out ? 1 : 0])
+            sub.indices.push_back(static_cast<std::uint16_t>(base + index));
+    }
+    return sub;
+}
+
+std::array<float, 16> Translation(float x, float y, float z)
+{
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+}
+
+ObjInstanceDesc Instance(std::int32_t x, std::int32_t depth, std::uint32_t kindKey)
+{
+    ObjInstanceDesc instance;
+    instance.x = x;
+    instance.y = kDemoGroundHeight;
+    instance.depth = depth;
+    instance.groupId = kTileGroup;
+    instance.kindKey = kindKey;
+    return instance;
+}
+
 } // namespace
+
+DemoMap BuildDemoMap()
+{
+    DemoMap map;
+    // Two detail textures: a brown grain everywhere, a green one near the start.
+    for (std::int32_t id : {kDemoDetailTextureId, kDemoNearDetailTextureId}) {
+        DetailTextureDesc detail{id, 16, 16, {}};
+        bool const green = id == kDemoNearDetailTextureId;
+        for (int i = 0; i < 16 * 16; ++i) {
+            bool const light = ((i / 16 + i % 16) & 4) != 0;
+            detail.pixels.push_back(green ? (light ? 0x6D4B : 0x4C49) : (light ? 0x8C51 : 0x6B4D));
+        }
+        map.details.push_back(std::move(detail));
+    }
+
+    // A box in each blend class and a swaying skinned box, one collision box each.
+    TileMeshDesc box{kBoxMeshId, {BoxSubMesh(8.0f, false)}, 1, 0, {}, {}, {}, true};
+    TileMeshDesc sway{kSwayMeshId, {BoxSubMesh(8.0f, true)}, 4, 2, {}, {}, {}, true};
+    for (float offset : {0.0f, 2.0f, 0.0f, -2.0f}) {
+        sway.matrices.push_back(Translation(0, 0, 0));
+        sway.matrices.push_back(Translation(offset, 0, 0));
+    }
+    map.meshes = {box, sway};
+    auto tile = [](std::uint32_t id, std::uint32_t mesh, std::uint32_t texture, std::uint32_t blend) {
+        TileDesc desc;
+        desc.tileId = id;
+        desc.groupId = kTileGroup;
+        desc.kindKey = id;
+        desc.meshId = mesh;
+        desc.textureId = texture;
+        desc.blendClass = blend;
+        desc.textureIds = {0};
+        desc.parts = {{QuorFormat::Map::kTilePartCollisionBox, -5, 0, 5, 10, 10, 10}};
+        return desc;
+    };
+    map.tiles = {tile(1, kBoxMeshId, kOpaqueTextureId, 0), tile(2, kBoxMeshId, kTranslucentTextureId, 1),
+                 tile(3, kBoxMeshId, kCutOutTextureId, 2), tile(4, kSwayMeshId, kSwayTextureId, 0)};
+    map.tiles[2].effects = {{kTileEffectId, 0, 12, 0}};
+    map.tiles[3].frameTime = 250;
+
+    for (std::uint16_t z = 0; z < 8; ++z) {
+        for (std::uint16_t x = 0; x < 8; ++x) {
+            auto const keyX = static_cast<std::uint16_t>(x * 64);
+            auto const keyZ = static_cast<std::uint16_t>(z * 64);
+            CornerHeights corners{};
+            for (auto& row : corners)
+                row.fill(kDemoGroundHeight);
+            if (keyX == kDemoRidgeKeyX && keyZ == kDemoRidgeKeyZ) {
+                for (auto& row : corners) {
+                    for (int i = 0; i < 9; ++i)
+                        row[static_cast<std::size_t>(i)] = kDemoGroundHeight + 8 * std::min(i, 8 - i);
+                }
+            } else if (keyX == kDemoLakeKeyX && keyZ == kDemoLakeKeyZ) {
+                for (std::size_t j = 2; j <= 6; ++j) {
+                    for (std::size_t i = 2; i <= 6; ++i)
+                        corners[j][i] = kDemoLakeFloor;
+                }
+            }
+            map.cells.push_back(MakeShapedCell(keyX, keyZ, corners));
+            map.cells.back().detailIds.fill(kDemoDetailTextureId);
+        }
+    }
+    auto cellAt = [&map](std::uint16_t keyX, std::uint16_t keyZ) -> SectorCellDesc& {
+        return map.cells[static_cast<std::size_t>(keyZ / 64 * 8 + keyX / 64)];
+    };
+    // Around the start the last two rows and columns of blocks of its cell take the green grain.
+    SectorCellDesc& start = cellAt(192, 192);
+    for (std::size_t i = 0; i < 64; ++i) {
+        if (i % 8 >= 6 || i / 8 >= 6)
+            start.detailIds[i] = kDemoNearDetailTextureId;
+    }
+    start.objects = {Instance(940, 960, 1), Instance(960, 960, 2), Instance(980, 960, 3), Instance(960, 980, 4)};
+    // A patch of grass of kind 5 before the start: x 990..1010, depth 990..1010.
+    std::array<std::uint8_t, 24> grass{};
+    auto putFloat = [&grass](std::size_t at, float value) {
+        auto const bits = std::bit_cast<std::uint32_t>(value);
+        for (std::size_t k = 0; k < 4; ++k)
+            grass[at + k] = static_cast<std::uint8_t>(bits >> (8 * k));
+    };
+    putFloat(0, 990.0f), putFloat(4, 990.0f), putFloat(8, 1010.0f), putFloat(12, 1010.0f);
+    grass[16] = 5;
+    grass[20] = 0;
+    start.grass.push_back(grass);
+
+    // The lake: one quad of water over the hollow, reaching up the banks to the water level.
+    SectorCellDesc& lake = cellAt(kDemoLakeKeyX, kDemoLakeKeyZ);
+    float const x0 = 816.0f, x1 = 976.0f, d0 = 1072.0f, d1 = 1232.0f;
+    for (int corner = 0; corner < 4; ++corner) {
+        float const x = (corner & 1) != 0 ? x1 : x0;
+        float const d = (corner & 2) != 0 ? d1 : d0;
+        lake.water.push_back({x, kDemoWaterLevel, -d, 0xFFFFFFFF, (x - x0) / 32.0f, (d - d0) / 32.0f, 0, 0});
+    }
+    lake.waterIndices = {0, 1, 2, 2, 1, 3};
+    return map;
+}
+
+bool CheckDemoMap(const DemoMap& map, std::string& error)
+{
+    std::set<std::uint32_t> textures;
+    for (const TileDesc& tile : map.tiles) {
+        textures.insert(tile.textureId);
+        for (std::uint32_t id : tile.textureIds) {
+            if (id != 0)
+                textures.insert(id);
+        }
+        auto const mesh = std::find_if(map.meshes.begin(), map.meshes.end(),
+                                       [&tile](const TileMeshDesc& m) { return m.id == tile.meshId; });
+        if (mesh == map.meshes.end()) {
+            error = "tile " + std::to_string(tile.tileId) + " names mesh " + std::to_string(tile.meshId) +
+                    ", which is not written";
+            return false;
+        }
+        EffectPak const effects = DemoEffectPak(2);
+        for (const TileEffectDesc& effect : tile.effects) {
+            bool const known =
+                std::any_of(effects.entries.begin(), effects.entries.end(),
+                            [&effect](const EffectPakEntry& entry) { return entry.id == effect.effectId; });
+            if (!known) {
+                error = "tile " + std::to_string(tile.tileId) + " names tile effect " +
+                        std::to_string(effect.effectId) + ", which is not written";
+                return false;
+            }
+        }
+    }
+    if (!CheckDemoTextureIds(textures, "the tile objects", error))
+        return false;
+    for (const SectorCellDesc& cell : map.cells) {
+        std::string const where =
+            "the cell at keys (" + std::to_string(cell.keyX) + ", " + std::to_string(cell.keyZ) + ")";
+        for (std::int32_t id : cell.detailIds) {
+            bool const known = std::any_of(map.details.begin(), map.details.end(),
+                                           [id](const DetailTextureDesc& detail) { return detail.id == id; });
+            if (!known) {
+                error = "detail texture " + std::to_string(id) + " named by " + where + " is not written";
+                return false;
+            }
+        }
+        for (const ObjInstanceDesc& object : cell.objects) {
+            bool const known = std::any_of(map.tiles.begin(), map.tiles.end(), [&object](const TileDesc& tile) {
+                return tile.groupId == object.groupId && tile.row == object.row && tile.kindKey == object.kindKey;
+            });
+            if (!known) {
+                error = "the object of kind " + std::to_string(object.kindKey) + " in " + where + " has no tile";
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 const std::vector<DemoResource>& DemoResources()
 {

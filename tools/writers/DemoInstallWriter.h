@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "writers/InfoDatWriter.h"
+#include "writers/MapWriter.h"
 #include "writers/UiLayoutWriter.h"
 
 namespace QuorTools {
@@ -17,8 +18,9 @@ namespace QuorTools {
 enum class DemoResourceKind { Texture, Sound };
 
 // How a resource is made: a text-free pattern, a white shape in alpha (the login sprites take
-// their colour from the vertices), or a short tone.
-enum class DemoPicture { Pattern, Panel, WhiteShape, Tone };
+// their colour from the vertices), ripples, a 4 x 2 atlas of blades in alpha, a half-transparent
+// or a cut-out pattern, or a short tone.
+enum class DemoPicture { Pattern, Panel, WhiteShape, Water, GrassAtlas, Translucent, CutOut, Tone };
 
 struct DemoResource {
     std::uint32_t id;
@@ -40,6 +42,35 @@ inline constexpr int kDemoMapId = 1;
 inline constexpr const char* kDemoMapFile = "map\\demo1.qmp";
 inline constexpr const char* kDemoMapAttributes = "map\\demo1.bmp";
 inline constexpr std::int32_t kDemoDetailTextureId = 1;
+// The detail texture of the blocks around the start (1000, -1000).
+inline constexpr std::int32_t kDemoNearDetailTextureId = 2;
+
+// The water textures of the three water classes and the grass atlas the map renderer asks for.
+inline constexpr std::uint32_t kDemoWaterTextureIds[3] = {50000205, 50000801, 50001241};
+inline constexpr std::uint32_t kDemoGrassTextureId = 50000938;
+
+// Ground height everywhere but the ridge and the lake.
+inline constexpr std::uint8_t kDemoGroundHeight = 10;
+// The ridge east of the start: the cell at keys (256, 192) rises along x to its top at x 1152.
+inline constexpr std::uint16_t kDemoRidgeKeyX = 256, kDemoRidgeKeyZ = 192;
+inline constexpr std::uint8_t kDemoRidgeTop = 42;
+// The lake south of the start: the cell at keys (192, 256) holds a hollow whose floor spans
+// x 832..960, depth 1088..1216, under a water quad at kDemoWaterLevel.
+inline constexpr std::uint16_t kDemoLakeKeyX = 192, kDemoLakeKeyZ = 256;
+inline constexpr std::uint8_t kDemoLakeFloor = 2;
+inline constexpr float kDemoWaterLevel = 6.0f;
+
+// The map files' contents: tiles, tile meshes, detail textures and the 64 cells of map 1.
+struct DemoMap {
+    std::vector<TileDesc> tiles;
+    std::vector<TileMeshDesc> meshes;
+    std::vector<DetailTextureDesc> details;
+    std::vector<SectorCellDesc> cells;
+};
+DemoMap BuildDemoMap();
+// False, with the reason in error, when a tile names a texture outside the table, a mesh or a
+// tile effect that is not written, or a cell names a detail texture or a tile that is not.
+bool CheckDemoMap(const DemoMap& map, std::string& error);
 
 struct DemoInstallDesc {
     std::string installDir;

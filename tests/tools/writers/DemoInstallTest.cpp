@@ -12,9 +12,12 @@
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
+#include "QuorGameEngine/Grass.h"
+#include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
+#include "QuorGameEngine/TileRes.h"
 #include "QuorGameEngine/UIManager.h"
 #include "ScopedTempDir.h"
 #include "d3d9/RecordingDevice.h"
@@ -89,6 +92,14 @@ TEST(DemoLayout, EveryFrameOfTheWindowTableIsThereWithTheControlsTheShellAddress
     EXPECT_TRUE(controlsOf(80).contains(1));
 }
 
+TEST(DemoLayout, EveryResourceIdIsInTheTableOnce)
+{
+    // Two packages holding one id would leave one of the two resources unreachable.
+    std::set<std::uint32_t> ids;
+    for (const QuorTools::DemoResource& row : QuorTools::DemoResources())
+        EXPECT_TRUE(ids.insert(row.id).second) << "resource " << row.id << " twice";
+}
+
 TEST(DemoLayout, AnIdOutsideTheResourceTableIsRefused)
 {
     std::string error;
@@ -97,6 +108,46 @@ TEST(DemoLayout, AnIdOutsideTheResourceTableIsRefused)
     EXPECT_EQ(error, "texture 77777777 named by a test is not in the demo's resource table");
     // A sound is not a texture.
     EXPECT_FALSE(QuorTools::CheckDemoTextureIds({50000549u}, "a test", error));
+}
+
+TEST(DemoMap, AMapFileNamingWhatIsNotWrittenIsRefused)
+{
+    std::string error;
+    ASSERT_TRUE(QuorTools::CheckDemoMap(QuorTools::BuildDemoMap(), error)) << error;
+    struct Case {
+        const char* name;
+        void (*damage)(QuorTools::DemoMap&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"default texture", [](QuorTools::DemoMap& map) { map.tiles[0].textureId = 77777777; },
+         "texture 77777777 named by the tile objects"},
+        {"listed texture",
+         [](QuorTools::DemoMap& map) {
+             map.tiles[1].textureIds = {0, 77777778};
+         },
+         "texture 77777778 named by the tile objects"},
+        {"mesh", [](QuorTools::DemoMap& map) { map.tiles[2].meshId = 99; }, "names mesh 99"},
+        {"tile effect",
+         [](QuorTools::DemoMap& map) {
+             map.tiles[2].effects.push_back({1001, 0, 0, 0});
+         },
+         "names tile effect 1001"},
+        {"detail texture", [](QuorTools::DemoMap& map) { map.cells[63].detailIds[5] = 9; },
+         "detail texture 9 named by the cell at keys (448, 448)"},
+        {"tile",
+         [](QuorTools::DemoMap& map) {
+             map.cells[27].objects.push_back({1, 10, 1, 0, 0, 0, 1, 0, 42});
+         },
+         "kind 42 in the cell at keys (192, 192) has no tile"},
+    };
+    for (const Case& c : cases) {
+        QuorTools::DemoMap map = QuorTools::BuildDemoMap();
+        c.damage(map);
+        error.clear();
+        EXPECT_FALSE(QuorTools::CheckDemoMap(map, error)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
 }
 
 class DemoInstallTest : public ::testing::Test {
@@ -182,7 +233,83 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
     std::vector<const char*> mapFiles(QuorInstall::kMapFiles.begin(), QuorInstall::kMapFiles.end());
     ASSERT_EQ(Map::InitializeQuorMap(mapFiles.data()), 1);
     ASSERT_EQ(Map::g_MapRes.LoadMapFile(QuorTools::kDemoMapFile), 1);
-    EXPECT_FLOAT_EQ(Map::g_MapRes.GetHeight(1000.0f, -1000.0f), 10.0f);
+    EXPECT_FLOAT_EQ(Map::g_MapRes.GetHeight(1000.0f, -1000.0f), QuorTools::kDemoGroundHeight);
+
+    // The ridge rises along x from the ground at its cell's edges to its top in the middle.
+    float const ridgeX = 4.0f * QuorTools::kDemoRidgeKeyX;
+    float const ridgeZ = -4.0f * QuorTools::kDemoRidgeKeyZ - 100.0f;
+    float const ground = QuorTools::kDemoGroundHeight;
+    float const top = QuorTools::kDemoRidgeTop;
+    EXPECT_FLOAT_EQ(Map::g_MapRes.GetHeight(ridgeX + 2.0f, ridgeZ), ground + (top - ground) * 2.0f / 128.0f);
+    EXPECT_FLOAT_EQ(Map::g_MapRes.GetHeight(ridgeX + 64.0f, ridgeZ), (ground + top) / 2.0f);
+    EXPECT_FLOAT_EQ(Map::g_MapRes.GetHeight(ridgeX + 128.0f, ridgeZ), top);
+    EXPECT_FLOAT_EQ(Map::g_MapRes.GetHeight(ridgeX + 250.0f, ridgeZ), ground + (top - ground) * 6.0f / 128.0f);
+    // The lake: a floor below the water, banks that rise through the water level to the ground.
+    float const lakeX = 4.0f * QuorTools::kDemoLakeKeyX;
+    float const lakeZ = -4.0f * QuorTools::kDemoLakeKeyZ;
+    EXPECT_FLOAT_EQ(Map::g_MapRes.GetHeight(lakeX + 128.0f, lakeZ - 128.0f), QuorTools::kDemoLakeFloor);
+    EXPECT_FLOAT_EQ(Map::g_MapRes.GetHeight(lakeX + 48.0f, lakeZ - 128.0f), QuorTools::kDemoWaterLevel);
+    EXPECT_FLOAT_EQ(Map::g_MapRes.GetHeight(lakeX + 16.0f, lakeZ - 128.0f), ground);
+    EXPECT_LT(QuorTools::kDemoLakeFloor, QuorTools::kDemoWaterLevel);
+    const Map::CRes_MapCell* lake = Map::g_MapRes.GetMapCell(QuorTools::kDemoLakeKeyX, QuorTools::kDemoLakeKeyZ);
+    ASSERT_NE(lake, nullptr);
+    EXPECT_EQ(lake->dwWaterVertexCount, 4u);
+    EXPECT_EQ(lake->dwWaterIndexCount, 6u);
+    EXPECT_NE(lake->pWaterVertexBuffer, nullptr);
+    EXPECT_NE(lake->pWaterIndexBuffer, nullptr);
+
+    // Every block has its detail texture; the start's corner blocks the near one.
+    const Map::CRes_MapCell* start = Map::g_MapRes.GetMapCell(192, 192);
+    ASSERT_NE(start, nullptr);
+    IDirect3DTexture9* const far = Map::g_DetailTextureList.GetDetailTexture(QuorTools::kDemoDetailTextureId);
+    IDirect3DTexture9* const near = Map::g_DetailTextureList.GetDetailTexture(QuorTools::kDemoNearDetailTextureId);
+    ASSERT_NE(far, nullptr);
+    ASSERT_NE(near, nullptr);
+    EXPECT_EQ(start->pDetailTextures[0], far);
+    EXPECT_EQ(start->pDetailTextures[63], near);
+    EXPECT_EQ(lake->pDetailTextures[63], far);
+    EXPECT_EQ(start->wGrassCount, 1u);
+
+    // The start's objects: each found through the tile index, every blend class, a skinned
+    // animated one, a tile effect the effect manager knows, their meshes and textures.
+    ASSERT_GT(start->wObjectCount, 0u);
+    std::set<DWORD> blendClasses;
+    bool animated = false;
+    bool effect = false;
+    for (WORD i = 0; i < start->wObjectCount; ++i) {
+        const Map::sObjTileInstance& instance = start->pObjects[i];
+        Map::Map3DRes_TileObject* tile =
+            Map::g_TileRes.GetTileObject(instance.dwGroupID, instance.byRow, instance.dwKindKey, 0);
+        ASSERT_NE(tile, nullptr) << "object " << i;
+        blendClasses.insert(tile->dwBlendClass);
+        Map::Map3DRes_TileMesh* mesh = Map::g_TileRes.GetTileMesh(tile->dwMeshID);
+        ASSERT_NE(mesh, nullptr) << "object " << i;
+        EXPECT_GT(mesh->wSubMeshCount, 0u);
+        if (mesh->bySkinned != 0 && mesh->wFrameCount > 1 && mesh->wBoneCount > 0 && tile->wFrameTime > 0)
+            animated = true;
+        EXPECT_NE(QuorPak::GetTexture(static_cast<int>(tile->dwTextureID), 0), nullptr) << "object " << i;
+        for (DWORD t = 0; t < tile->dwTextureCount; ++t) {
+            if (tile->pTextureIDs[t] != 0) {
+                EXPECT_NE(QuorPak::GetTexture(static_cast<int>(tile->pTextureIDs[t]), 0), nullptr);
+            }
+        }
+        for (DWORD e = 0; e < tile->dwEffectCount; ++e) {
+            EXPECT_NE(g_EffectManager.GetEffect(tile->pEffects[e].dwEffectID), nullptr);
+            effect = true;
+        }
+    }
+    EXPECT_EQ(blendClasses, (std::set<DWORD>{0, 1, 2}));
+    EXPECT_TRUE(animated);
+    EXPECT_TRUE(effect);
+
+    // The water of every class and the grass atlas are the renderer's ids.
+    for (int waterClass = 0; waterClass < 3; ++waterClass) {
+        EXPECT_EQ(QuorTools::kDemoWaterTextureIds[waterClass],
+                  static_cast<std::uint32_t>(Map::kWaterTextureIds[waterClass]));
+        EXPECT_NE(QuorPak::GetTexture(Map::kWaterTextureIds[waterClass], 0), nullptr) << "water " << waterClass;
+    }
+    EXPECT_EQ(QuorTools::kDemoGrassTextureId, static_cast<std::uint32_t>(kGrassTextureId));
+    EXPECT_NE(QuorPak::GetTexture(kGrassTextureId, 0), nullptr);
 
     // The attribute bitmap: 2048 x 2048, 8 bits, every cell walkable.
     std::ifstream bitmap(std::filesystem::path(desc.installDir) / "map/demo1.bmp", std::ios::binary);
