@@ -1,6 +1,8 @@
 #include "interface/UIEventHandlers.h"
 
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "interface/NoticeEvents.h"
+#include "interface/WindowIds.h"
 
 std::unordered_map<int, UIEventHandler> g_UIEventHandlerMap;
 
@@ -17,5 +19,7 @@ LRESULT DispatchUIEvent(int windowId, LPARAM lParam)
 
 void RegisterUIEventHandlers()
 {
-    // The window families register their handlers here as they are added.
+    // The window families register their handlers here as they are added, in id order; an
+    // entry already present stays.
+    g_UIEventHandlerMap.emplace(WND_NOTICE_OK, OnNoticeOkEvent);
 }
