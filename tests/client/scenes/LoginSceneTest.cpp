@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "LoopbackPeer.h"
 #include "UIManagerHarness.h"
 #include "data/ClientApp.h"
 #include "interface/InterfaceGlobals.h"
@@ -154,21 +155,82 @@ TEST_F(LoginSceneTest, SharedEdgeBelongsToTheLowerRow)
     EXPECT_EQ(scene.bySelWorld, 2);
 }
 
-TEST_F(LoginSceneTest, BusyChannelIsRefusedWithANoticeAndNoConnection)
+TEST_F(LoginSceneTest, ConnectChannelRefusesBusyAndMarksRefusingPortsOffline)
 {
+    ASSERT_EQ(StartNetwork(), 1);
+    int listenPort = 0;
+    int refusingPort = 0;
+    loopback::Socket listener(loopback::Listen(listenPort));
+    loopback::Socket refusing(loopback::BoundNotListening(refusingPort));
+    ASSERT_GE(listener.get(), 0);
+    ASSERT_GE(refusing.get(), 0);
+    struct Case {
+        WORD users;
+        int port;
+        bool notice;
+        int listState;
+        const char* status;
+    };
+    const std::vector<Case> cases = {
+        {95, listenPort, true, 1, "Overcrowded"}, // refused before any attempt
+        {10, refusingPort, true, 1, "Checking Server"}, // the connect fails
+        {91, listenPort, true, 1, "Overcrowded"},
+    };
+    for (const Case& c : cases) {
+        manager->HideNotice(WND_NOTICE_OK);
+        g_strChannelName.clear();
+        CLoginScene scene;
+        scene.nListState = 1;
+        scene.AddWorld(1, "W", "");
+        scene.AddChannel(1, 5, "Chosen", "", 0, 100, static_cast<DWORD>(c.port), "127.0.0.1");
+        scene.SetChannelStatus(1, 5, 1, c.users);
+        scene.bySelWorld = 1;
+        scene.RefreshList();
+        scene.bySelChannel = 0;
+        g_ClientApp.byChannelId = 5;
+        scene.ConnectChannel();
+        EXPECT_EQ(manager->IsNotice(), c.notice) << c.users;
+        EXPECT_FALSE(g_ServerConnection.IsConnected());
+        EXPECT_EQ(scene.nListState, c.listState);
+        EXPECT_EQ(Status(scene, 0), c.status) << c.users;
+        EXPECT_EQ(g_strChannelName, c.port == refusingPort ? "Chosen" : "") << c.users;
+    }
+    // The busy cases made no attempt on the listening port.
+    EXPECT_LT(loopback::Accept(listener.get(), 100), 0);
+    DisconnectServer();
+    StopNetwork();
+}
+
+TEST_F(LoginSceneTest, ASecondClickOnTheSelectedChannelConnects)
+{
+    ASSERT_EQ(StartNetwork(), 1);
+    int port = 0;
+    loopback::Socket listener(loopback::Listen(port));
+    ASSERT_GE(listener.get(), 0);
     CLoginScene scene;
     scene.nListState = 1;
     scene.AddWorld(1, "W", "");
-    scene.AddChannel(1, 5, "Full", "", 0, 100, 1, "127.0.0.1");
-    scene.SetChannelStatus(1, 5, 1, 95);
-    scene.bySelWorld = 1;
-    scene.bySelChannel = 0;
-    g_ClientApp.byChannelId = 5;
-    scene.ConnectChannel();
-    EXPECT_TRUE(manager->IsNotice());
-    EXPECT_FALSE(g_ServerConnection.IsConnected());
+    scene.AddChannel(1, 5, "Open", "", 0, 100, static_cast<DWORD>(port), "127.0.0.1");
+    scene.SetChannelStatus(1, 5, 1, 10);
+    ui.Step(420, 240, true);
+    scene.OnClick();
+    ui.Step(490, 240, false);
+    ui.Step(490, 240, true);
+    scene.OnClick();
     EXPECT_EQ(scene.nListState, 1);
-    EXPECT_EQ(g_strChannelName, "");
+    ui.Step(490, 240, true); // held: still one click
+    scene.OnClick();
+    EXPECT_EQ(scene.nListState, 1);
+    ui.Step(490, 240, false);
+    ui.Step(490, 240, true);
+    scene.OnClick();
+    EXPECT_EQ(scene.nListState, 2);
+    EXPECT_TRUE(g_ServerConnection.IsConnected());
+    EXPECT_EQ(g_strChannelName, "Open");
+    loopback::Socket accepted(loopback::Accept(listener.get(), 2000));
+    EXPECT_GE(accepted.get(), 0);
+    DisconnectServer();
+    StopNetwork();
 }
 
 TEST_F(LoginSceneTest, ANoticeBlocksRowClicksUntilItsOk)
