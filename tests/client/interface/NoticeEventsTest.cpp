@@ -65,4 +65,17 @@ TEST(NoticeEventsTest, WithoutAManagerTheQuitStillPosts)
     EXPECT_EQ(TakeCloses(), 1);
 }
 
+TEST(NoticeEventsTest, RegistrationKeepsAnEntryAlreadyThere)
+{
+    g_UIEventHandlerMap.clear();
+    const UIEventHandler mine = [](int) {};
+    g_UIEventHandlerMap.emplace(WND_NOTICE_OK, mine);
+    RegisterUIEventHandlers();
+    EXPECT_EQ(g_UIEventHandlerMap.at(WND_NOTICE_OK), mine);
+    EXPECT_TRUE(g_UIEventHandlerMap.contains(WND_CHAR_INFO));
+    g_UIEventHandlerMap.clear();
+    RegisterUIEventHandlers();
+    EXPECT_NE(g_UIEventHandlerMap.at(WND_NOTICE_OK), mine);
+}
+
 } // namespace
