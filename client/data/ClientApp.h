@@ -24,6 +24,8 @@ public:
     BYTE byWorldId = 0;
     BYTE byChannelId = 0;
     BYTE byAccountFlag = 0;
+    // The login answer's last byte: kept, never read.
+    BYTE byLoginKept = 0;
     int nServerCount = 0;
     sLoginServerInfo ServerList[kMaxServers];
     // Up to and including the third "|": sent unchanged in the login request.

@@ -1,0 +1,187 @@
+#include "handlers/AccountHandlers.h"
+
+#include <cstdio>
+#include <string>
+
+#include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
+#include "data/ClientApp.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LoginListView.h"
+#include "interface/NoticeKinds.h"
+#include "interface/WindowIds.h"
+#include "net/Packet.h"
+#include "net/ServerConnection.h"
+#include "requests/Requests.h"
+#include "win32/Clock.h"
+#include "win32/MessageBox.h"
+#include "win32/Window.h"
+
+int g_bAccountInUseSeen = 0;
+
+namespace {
+
+constexpr const char* kLoginFailure = "Login failure";
+constexpr const char* kAlreadyConnected = "This account is already connected.";
+constexpr int kResultFailure = 1;
+constexpr int kResultInUse = 6;
+constexpr int kResultReplaced = 15;
+
+CLoginListView* LoginScene()
+{
+    return g_pfnFindLoginList != nullptr ? g_pfnFindLoginList() : nullptr;
+}
+
+// Result 1 without the interface shows the plain box instead of a notice.
+void ShowResult(int result, const char* text)
+{
+    if (text == nullptr)
+        return;
+    if (g_pUIManager != nullptr) {
+        g_pUIManager->ShowNotice(text, NOTICE_STYLE_OK, NOTICE_NONE, 400, 300);
+        return;
+    }
+    if (result == kResultFailure)
+        MessageBoxA(GetForegroundWindow(), kLoginFailure, "Quor", MB_OK);
+}
+
+// The packet's readers leave a target alone when its field is cut short: read into zeros.
+bool BodyLeft(const CPacket& packet)
+{
+    return packet.GetReadPos() < packet.GetBodyLength();
+}
+
+} // namespace
+
+const char* LoginResultText(int result, bool channel, char (&buffer)[64])
+{
+    switch (result) {
+    case 0: return nullptr;
+    case 5: return "Incorrect Password.";
+    case 6: return kAlreadyConnected;
+    case 7: return "This is not a Kivvel account.";
+    case 8: return "This account has been blocked.";
+    case 9:
+    case 10:
+    case 13:
+    case 14: std::snprintf(buffer, sizeof buffer, "Login failure. Try again later. %d", result); return buffer;
+    case 11: return "Incorrect input. Please check again.";
+    case 12: return "Incorrect game version.";
+    case 15:
+        return channel ? "Exiting game because another user|is connecting with the same account ID."
+                       : "if you login before 11/30/2005,|you need to set up new password using|Change password button";
+    case 16: return channel ? kLoginFailure : "Disconnect from server |due to incorrect data transfer.";
+    case 20: return channel ? kLoginFailure : "Invalid IP address.";
+    default: return kLoginFailure;
+    }
+}
+
+int OnLogin(CPacket* packet)
+{
+    BYTE result = 0;
+    DWORD session = 0;
+    BYTE kept = 0;
+    packet->ReadByte(result).ReadDword(session).ReadByte(kept);
+    if (result != 0) {
+        if (g_pUIManager != nullptr)
+            g_pUIManager->SetData(WND_LOGIN, 14, QuorGameEngine::UISET_STATE, -1, 0, 0);
+        if (result == kResultInUse && g_bAccountInUseSeen == 0) {
+            g_bAccountInUseSeen = 1;
+            return 0;
+        }
+        char buffer[64];
+        ShowResult(result, LoginResultText(result, false, buffer));
+        return 0;
+    }
+    g_ClientApp.dwSessionId = session;
+    g_ClientApp.byLoginKept = kept;
+    if (CLoginListView* scene = LoginScene())
+        scene->SetListState(1);
+    if (g_pUIManager != nullptr) {
+        g_pUIManager->CloseAll();
+        g_pUIManager->Show(WND_SERVER_LIST, -1);
+    }
+    // The lists that came in the same read are still handled after the close.
+    DisconnectServer();
+    return 1;
+}
+
+int OnServerList(CPacket* packet)
+{
+    CLoginListView* scene = LoginScene();
+    if (scene == nullptr)
+        return 1;
+    BYTE worldId = 0;
+    std::string worldName;
+    std::string worldText;
+    BYTE count = 0;
+    packet->ReadByte(worldId).ReadString(worldName).ReadString(worldText).ReadByte(count);
+    scene->AddWorld(worldId, worldName.c_str(), worldText.c_str());
+    // mended: the count is not trusted; an entry starts only while body is left.
+    for (int i = 0; i < count && BodyLeft(*packet); ++i) {
+        BYTE channelId = 0;
+        std::string name;
+        std::string text;
+        BYTE unused = 0;
+        WORD capacity = 0;
+        std::string host;
+        DWORD port = 0;
+        packet->ReadByte(channelId).ReadString(name).ReadString(text).ReadByte(unused).ReadWord(capacity);
+        packet->ReadString(host).ReadDword(port);
+        scene->AddChannel(worldId, channelId, name.c_str(), text.c_str(), unused, capacity, port, host.c_str());
+    }
+    return 1;
+}
+
+int OnChannelStatus(CPacket* packet)
+{
+    CLoginListView* scene = LoginScene();
+    if (scene == nullptr)
+        return 1;
+    WORD count = 0;
+    packet->ReadWord(count);
+    for (int i = 0; i < count && BodyLeft(*packet); ++i) {
+        BYTE worldId = 0;
+        BYTE channelId = 0;
+        BYTE online = 0;
+        WORD users = 0;
+        packet->ReadByte(worldId).ReadByte(channelId).ReadByte(online).ReadWord(users);
+        scene->SetChannelStatus(worldId, channelId, online, users);
+    }
+    return 1;
+}
+
+int OnChannelEnter(CPacket* packet)
+{
+    BYTE result = 0;
+    BYTE flag = 0;
+    packet->ReadByte(result).ReadByte(flag);
+    g_ClientApp.byAccountFlag = flag;
+    if (result == 0) {
+        SendCharacterList();
+        if (g_pUIManager != nullptr) {
+            g_pUIManager->Destroy(WND_LOGIN);
+            g_pUIManager->Destroy(WND_SERVER_LIST);
+        }
+        return 1;
+    }
+    if (g_pUIManager != nullptr)
+        g_pUIManager->CloseAll();
+    char buffer[64];
+    if (result == kResultReplaced) {
+        if (g_pUIManager != nullptr)
+            g_pUIManager->ShowNotice(LoginResultText(result, true, buffer), NOTICE_STYLE_OK, NOTICE_OK_QUIT, 400, 300);
+        // kept: the main thread waits a second here.
+        Sleep(1000);
+        return 0;
+    }
+    ShowResult(result, LoginResultText(result, true, buffer));
+    CLoginListView* scene = LoginScene();
+    if (scene != nullptr)
+        scene->MakeCurrent();
+    if (g_pUIManager != nullptr)
+        g_pUIManager->Show(WND_SERVER_LIST, -1);
+    if (scene != nullptr)
+        scene->SetListState(1);
+    return 0;
+}

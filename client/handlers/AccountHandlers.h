@@ -1,0 +1,15 @@
+// The handlers that carry the player from the login server to a channel.
+#pragma once
+
+class CPacket;
+
+// Set by the first "already connected" login answer of the run, which shows nothing.
+extern int g_bAccountInUseSeen;
+
+// The notice text of a login result: channel = the channel entry's answer, else the login's.
+const char* LoginResultText(int result, bool channel, char (&buffer)[64]);
+
+int OnLogin(CPacket* packet);
+int OnServerList(CPacket* packet);
+int OnChannelStatus(CPacket* packet);
+int OnChannelEnter(CPacket* packet);
