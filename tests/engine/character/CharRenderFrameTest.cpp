@@ -329,9 +329,10 @@ TEST_F(CharRenderFrame, PosedBlendedFadingSpecularAndGlowingModels)
     expectNear(pixelAt(front(-1.5f, 1)), Clamped({background.r + add.r, background.g + add.g, background.b + add.b}), 3,
                "additive");
     expectNear(pixelAt(front(1.5f, 1)), Mix(posedColour, background, 0.5f), 3, "fading at 0.5");
-    const Colour spec = FromArgb(kSpecularTexel);
+    const Colour specular = FromArgb(kSpecularTexel);
     const Colour plain = shaded(kOpaqueTexel);
-    expectNear(pixelAt(front(4.5f, 1)), fogged(Clamped({plain.r + spec.r, plain.g + spec.g, plain.b + spec.b})), 3,
+    expectNear(pixelAt(front(4.5f, 1)),
+               fogged(Clamped({plain.r + specular.r, plain.g + specular.g, plain.b + specular.b})), 3,
                "specular added");
     expectNear(pixelAt(front(7.5f, 1)), posedColour, 3, "the glowing box itself");
     expectNear(pixelAt(front(-7.5f, -3)), posedColour, 3, "a box drawn after the glow, unchanged");
