@@ -22,8 +22,6 @@ using QuorGameEngine::GetFont;
 using QuorGameEngine::sFont;
 using QuorGameEngine::sRect;
 
-std::string g_strChannelName;
-
 namespace {
 
 constexpr DWORD kWhite = 0xFFFFFFFFu;
