@@ -19,6 +19,8 @@
 #include "scenes/CharSelectScene.h"
 #include "shell/NetworkHooks.h"
 #include "ui/UIFrame.h"
+#include "world/GuildMarks.h"
+#include "world/PetManager.h"
 
 namespace quortest {
 
@@ -102,6 +104,10 @@ protected:
         g_ServerConnection.bConnected = 0;
         g_vecScene.clear();
         scene.reset();
+        // What entering the scene made goes with the test's device.
+        g_PetManager.ReleaseIcons();
+        g_GuildMarkCache.Clear();
+        g_OverheadIconSet.Release();
         g_pUIManager = nullptr;
         g_nCurScene = SCENE_INTRO;
     }
