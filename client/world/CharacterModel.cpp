@@ -74,7 +74,7 @@ CCharacter::~CCharacter()
 {
     if (bPartsReleased == 0)
         CCharacter::ReleaseParts();
-    // The models go before the triggers they call: none may fire into a half-destroyed object.
+    // Unbound before they go: nothing may fire into a half-destroyed object.
     for (int n = 0; n < static_cast<int>(triggers.size()); ++n)
         model.SetTrigger(n, nullptr);
 }

@@ -58,11 +58,18 @@ inline QuorTools::QpcMesh BodyMesh(std::uint16_t id, std::uint32_t textureBase, 
     return mesh;
 }
 
+// Still animations whose keys hold every bone where the skeleton puts it.
 inline std::vector<QuorTools::QpcAnimation> Animations()
 {
     std::vector<QuorTools::QpcAnimation> list;
-    for (int id : {kIdle, kIdle2, kAttack, kDying, kWalk, kFirstClassIdle})
-        list.push_back(QuorTools::StillAnimation(static_cast<std::uint16_t>(id), 4, kAnimationLength));
+    for (int id : {kIdle, kIdle2, kAttack, kDying, kWalk, kFirstClassIdle}) {
+        QuorTools::QpcAnimation animation =
+            QuorTools::StillAnimation(static_cast<std::uint16_t>(id), 4, kAnimationLength);
+        animation.tracks[1].positions = {{0, 0, kHeadY, 0}};
+        animation.tracks[2].positions = {{0, -kHandX, kHandY, 0}};
+        animation.tracks[3].positions = {{0, kHandX, kHandY, 0}};
+        list.push_back(animation);
+    }
     return list;
 }
 
