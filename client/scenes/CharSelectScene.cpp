@@ -23,6 +23,7 @@
 #include "shell/GameCamera.h"
 #include "shell/Music.h"
 #include "win32/Window.h"
+#include "world/EquipmentLook.h"
 #include "world/GuildMarks.h"
 #include "world/MapManager.h"
 #include "world/PetManager.h"
@@ -60,6 +61,22 @@ const sSlotPlace kSlotPlaces[kCharSlotCount] = {
 
 const Vector3 kPreviewPlace{1400.81f, 141.0f, -754.4952f};
 constexpr float kPreviewFacing = 1185.1012f;
+
+struct sPreviewModel {
+    int model;
+    WORD look[4];
+};
+// By class 1 to 4: the body model and the first four item types of the look.
+const sPreviewModel kPreviewModels[kCharPreviewCount] = {{790, {2011, 1013, 4006, 3009}},
+                                                         {867, {2111, 1310, 4106, 3108}},
+                                                         {891, {2211, 1510, 4206, 3209}},
+                                                         {906, {2311, 1710, 4306, 3309}}};
+constexpr int kPreviewMeshType = 3;
+constexpr int kPreviewTextureType = 2;
+constexpr int kStandAnimation = 103;
+constexpr int kActionIdle = 0;
+constexpr int kActionPicked = 10;
+constexpr DWORD kHoverGlow = 0xFFFFFF80;
 
 constexpr float kSpinSpeed = 8.5f;
 constexpr float kIdleTurnSpeed = 0.25f;
@@ -114,9 +131,10 @@ void ApplyPose(const sCameraPose& pose)
     camera.SetProjection(0.7853982f, 0.75f, 1.0f, 256.0f);
 }
 
+// The renderer of the loaded map; a map that did not load has nothing to update.
 void UpdateMapRender()
 {
-    if (g_MapManager.pMapRender != nullptr)
+    if (g_MapManager.IsLoaded() != 0 && g_MapManager.pMapRender != nullptr)
         g_MapManager.pMapRender->Update();
 }
 
@@ -165,7 +183,15 @@ void CCharSelectScene::ReleaseCharInfos()
 
 void CCharSelectScene::InitCreatePreviews()
 {
-    // TODO(character models): the four class previews.
+    for (int i = 0; i < kCharPreviewCount; ++i) {
+        CCharacter& preview = Previews[i];
+        preview.SetModel(kPreviewModels[i].model, kPreviewMeshType, kPreviewTextureType, kStandAnimation);
+        preview.bySubKind = static_cast<BYTE>(i + 1);
+        WORD look[CLocalPlayer::EQUIP_SLOTS] = {};
+        for (int slot = 0; slot < 4; ++slot)
+            look[slot] = kPreviewModels[i].look[slot];
+        ApplyEquipmentLook(&preview, look, nullptr, nullptr);
+    }
     g_PetManager.CreateIcons();
     g_GuildMarkCache.CreateBuffer();
     g_OverheadIconSet.Create();
@@ -265,8 +291,23 @@ void CCharSelectScene::ShowCharacter(int slot)
     byCurSlot = static_cast<BYTE>(slot);
     if (!SlotHoldsCharacter(*this, slot))
         return;
-    // TODO(character models): the slot's model from the class's row of the main character
-    // table and its equipment look.
+    CLocalPlayer* record = Record(slot);
+    CCharacter& model = SlotModels[slot];
+    const sIndexRecord* row = g_idxMainCharType.Find(record->byClass, 0);
+    if (row != nullptr) {
+        model.SetModel(row->GetInt(2), row->GetInt(3), row->GetInt(4), kStandAnimation);
+        model.bySubKind = record->byClass;
+        model.bDrawModel = 1;
+        model.strName = record->strName;
+        ApplyEquipmentLook(&model, record->wEquipType, record->byEquipGrade, record->byEquipLook);
+        model.pAniTypeTable = GetAniTypeTable(OBJ_PLAYER);
+        return;
+    }
+    model.SetModel(790, 1, 0, kStandAnimation);
+    model.bySubKind = 1;
+    model.bDrawModel = 0;
+    WORD look[CLocalPlayer::EQUIP_SLOTS] = {};
+    ApplyEquipmentLook(&model, look, nullptr, nullptr);
 }
 
 void CCharSelectScene::ShowCharacterInfo()
@@ -366,15 +407,25 @@ void CCharSelectScene::UpdateCreateView(float seconds)
         bCreatePending = 0;
     }
     camera.Update();
-    // TODO(character models): every valid preview placed at its spot and facing and updated.
+    for (CCharacter& preview : Previews) {
+        if (preview.model.IsValid() == 0)
+            continue;
+        preview.vPos = kPreviewPlace;
+        preview.fFacing = kPreviewFacing;
+        preview.Update(1);
+    }
 }
 
 void CCharSelectScene::UpdateSelectView(DWORD frameTime, float seconds)
 {
     Vector3 const centre = g_GameCamera.m_vTarget;
     for (int slot = 0; slot < kCharSlotCount; ++slot) {
-        // TODO(character models): only valid models, facing and update.
-        SlotModels[slot].vPos = centre + kSlotPlaces[slot].offset;
+        CCharacter& model = SlotModels[slot];
+        if (model.model.IsValid() == 0)
+            continue;
+        model.vPos = centre + kSlotPlaces[slot].offset;
+        model.fFacing = kSlotPlaces[slot].facing;
+        model.Update(1);
     }
     if (bSlotPicked == 0) {
         if (bIntroSpin != 0)
@@ -402,18 +453,44 @@ void CCharSelectScene::UpdateSpin(DWORD frameTime)
     }
 }
 
-int CCharSelectScene::PickSlot(const int* order, int count)
+bool CCharSelectScene::CursorHits(int slot) const
 {
-    // TODO(character models): the cursor ray against each shown slot model's box.
-    (void)order;
-    (void)count;
-    return kNoHoverSlot;
+    const CCharacter& model = SlotModels[slot];
+    return model.bDrawModel != 0 && model.obbWorld.IsIntersect(vNear, vFar);
+}
+
+void CCharSelectScene::TakeCursorRay()
+{
+    vNear = g_GameCamera.GetCursorWorld(0.0001f);
+    vFar = g_GameCamera.GetCursorWorld(0.9999f);
 }
 
 void CCharSelectScene::UpdateIdle()
 {
     g_GameCamera.Rotate(0, kIdleTurnSpeed);
-    // TODO(character models): hover glow and name label; a hit slot under a click is picked.
+    TakeCursorRay();
+    // mended: reset once, so that the last slot hit wins rather than only the last slot
+    byHoverSlot = kNoHoverSlot;
+    for (int slot = 0; slot < FilledSlots(); ++slot) {
+        CCharacter& model = SlotModels[slot];
+        if (model.bDrawModel == 0)
+            continue;
+        if (!CursorHits(slot)) {
+            model.SetGlow(0, kHoverGlow);
+            model.bShowLabel = 0;
+            continue;
+        }
+        model.SetGlow(1, kHoverGlow);
+        model.bShowLabel = 1;
+        byHoverSlot = static_cast<BYTE>(slot);
+        if (QuorGameEngine::QuorInput::g_bLButtonDown != 0) {
+            byCurSlot = static_cast<BYTE>(slot);
+            byHoverSlot = kNoHoverSlot;
+            model.bShowLabel = 0;
+            bSlotPicked = 1;
+            nTurnPhase = 0;
+        }
+    }
 }
 
 void CCharSelectScene::StartTurn(int slot)
@@ -470,7 +547,7 @@ void CCharSelectScene::UpdateTurn(float seconds)
         camera.bDirty = 1;
         if (turned && zoomed) {
             nTurnPhase = 2;
-            // TODO(character models): the picked model plays action 10.
+            SlotModels[byCurSlot].SetActionChain(kActionPicked, kActionIdle, 0, 0, 1.0f);
             ShowCharacterInfo();
             CLocalPlayer* record = Record(byCurSlot);
             if (record != nullptr && record->byClass >= 1 && record->byClass <= 4)
@@ -501,14 +578,39 @@ void CCharSelectScene::UpdateTurn(float seconds)
 
 void CCharSelectScene::UpdatePickedHover()
 {
-    // TODO(character models): the other slots first under the cursor; a click on another
-    // slot turns straight to it.
-    (void)kPickOrder;
+    TakeCursorRay();
+    int hit = kNoHoverSlot;
+    for (int slot : kPickOrder[byCurSlot < kCharSlotCount ? byCurSlot : 0]) {
+        // mended: only slots that hold a character are tested
+        if (slot < FilledSlots() && CursorHits(slot))
+            hit = slot;
+    }
+    byHoverSlot = static_cast<BYTE>(hit);
+    for (CCharacter& model : SlotModels)
+        model.SetGlow(0, kHoverGlow);
+    SlotModels[byCurSlot].SetGlow(1, kHoverGlow);
+    if (hit == kNoHoverSlot || hit == byCurSlot)
+        return;
+    CCharacter& hovered = SlotModels[hit];
+    hovered.SetGlow(1, kHoverGlow);
+    hovered.bShowLabel = 1;
+    if (QuorGameEngine::QuorInput::g_bLButtonDown == 0)
+        return;
+    SlotModels[byCurSlot].SetAction(kActionIdle, 0, 1.0f);
+    SlotModels[byCurSlot].bShowLabel = 0;
+    byCurSlot = static_cast<BYTE>(hit);
+    byHoverSlot = kNoHoverSlot;
+    hovered.bShowLabel = 0;
+    g_LocalPlayer.PlaySound(kSoundTurn);
+    // Straight from the current yaw, without backing out first.
+    StartTurn(hit);
+    g_GameCamera.fTargetPitch = kPitch12;
+    nTurnPhase = 1;
 }
 
 void CCharSelectScene::LeavePick()
 {
-    // TODO(character models): the picked model back to action 0.
+    SlotModels[byCurSlot].SetAction(kActionIdle, 0, 1.0f);
     if (Ui() != nullptr) {
         Ui()->Hide(WND_CHAR_INFO, -1);
         ShowCreateButtonOrHide(byCharCount);
@@ -523,7 +625,8 @@ void CCharSelectScene::LeavePick()
 
 void CCharSelectScene::DropPick()
 {
-    // TODO(character models): the picked model back to action 0 at speed 1.
+    if (byCurSlot < kCharSlotCount)
+        SlotModels[byCurSlot].SetAction(kActionIdle, 0, 1.0f);
     nTurnPhase = 3;
     g_GameCamera.fTargetPitch = -0.43633234f;
 }
@@ -543,8 +646,28 @@ int CCharSelectScene::Render()
     g_MapManager.RenderObject(1);
     g_MapManager.RenderObject(3);
     g_MapManager.RenderObject(2);
-    // TODO(character models): the slot models or the preview with fog and depth on, then the
-    // hover slot's name label.
+    if (IDirect3DDevice9* device = QuorGameEngine::g_pDirect3DDevice) {
+        device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+        device->SetRenderState(D3DRS_ZENABLE, TRUE);
+        device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        D3DMATRIX identity{};
+        identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
+        device->SetTransform(D3DTS_WORLD, &identity);
+    }
+    if (byMode == kCharSelectSelectMode) {
+        for (int slot = 0; slot < FilledSlots(); ++slot) {
+            if (SlotModels[slot].model.IsValid() != 0)
+                SlotModels[slot].Render(0);
+        }
+    } else if (byMode == kCharSelectCreateMode && byCreateClass >= 1 && byCreateClass <= kCharPreviewCount) {
+        CCharacter& preview = Previews[byCreateClass - 1];
+        if (preview.model.IsValid() != 0)
+            preview.Render(0);
+    }
+    if (QuorGameEngine::g_pDirect3DDevice != nullptr)
+        QuorGameEngine::g_pDirect3DDevice->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    if (byMode == kCharSelectSelectMode && byHoverSlot < kCharSlotCount)
+        SlotModels[byHoverSlot].txtName.Render(0.0f, 0.0f);
     DWORD frameTime = static_cast<DWORD>(static_cast<int>(QuorGameEngine::g_fFrameScale * 33.0f));
     if (frameTime > 100)
         frameTime = 95;
@@ -578,7 +701,8 @@ void CCharSelectScene::LeaveForGame()
         Ui()->Show(WND_PET_COMMAND_BAR, -1);
     }
     g_GameCamera.bOrbitTarget = 0;
-    // TODO(character models): the three slot models' parts released.
+    for (CCharacter& model : SlotModels)
+        model.ReleaseParts();
 }
 
 void CCharSelectScene::ReturnFromGame()

@@ -89,9 +89,14 @@ private:
     void UpdateTurn(float seconds);
     void UpdatePickedHover();
     void LeavePick();
-    // Index of the hovered slot among the first min(count, 3), tested in order; the last hit.
-    int PickSlot(const int* order, int count);
+    // The cursor's segment from the near to the far plane, for the slot boxes.
+    void TakeCursorRay();
+    bool CursorHits(int slot) const;
+    // Slots that hold a character: the count, at most the three slots.
     int FilledSlots() const;
+
+    Vector3 vNear;
+    Vector3 vFar;
 };
 
 // The scene table's select scene; set by its constructor and by ReturnFromGame.

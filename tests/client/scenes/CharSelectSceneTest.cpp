@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "CharSelectFixture.h"
+#include "CharacterFixture.h"
+#include "QuorGameEngine/EngineCreateInfo.h"
+#include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/RainSnow.h"
 #include "handlers/CharWindowEvents.h"
@@ -15,6 +18,7 @@
 #include "win32/Window.h"
 #include "world/MapManager.h"
 #include "world/WorldGlobals.h"
+#include "writers/IndexFileWriter.h"
 
 namespace {
 
@@ -26,6 +30,18 @@ protected:
     void SetUp() override
     {
         CharSelectFixture::SetUp();
+        characters.Load();
+        // Class, 0, then the body's model, mesh type and texture type.
+        IndexFileWriter writer(5, 0);
+        writer.AddRow({{1, 0, 790, 1, 0}}).AddRow({{2, 0, 867, 1, 0}}).AddRow({{3, 0, 891, 1, 0}});
+        writer.AddRow({{4, 0, 906, 1, 0}});
+        std::vector<std::uint8_t> const bytes = writer.Bytes();
+        ASSERT_EQ(g_idxMainCharType.LoadFromMemory(bytes.data(), bytes.size()), 1);
+        QuorGameEngine::BuildSinTable();
+        QuorGameEngine::g_EngineInfo.wWidth = 1024;
+        QuorGameEngine::g_EngineInfo.wHeight = 768;
+        // The view range the options give at start: the camera's far plane follows it.
+        g_MapRenderInfo.wViewRange = 396;
         QuorGameEngine::g_fFrameScale = 1.0f;
         g_bGameWindowsPending = 1;
         g_bFirstSelectFade = 1;
@@ -40,7 +56,30 @@ protected:
         g_bCameraLocked = 0;
         g_GameCamera.bOrbitTarget = 0;
         CharSelectFixture::TearDown();
+        g_idxMainCharType.Clear();
+        characters.Unload();
     }
+
+    // The screen point of the slot model's box centre.
+    POINT ScreenPoint(int slot)
+    {
+        Vector3 const centre = scene->SlotModels[slot].obbWorld.worldCenter;
+        Vector3 const screen = g_GameCamera.WorldToScreen(centre);
+        return {static_cast<LONG>(screen.x), static_cast<LONG>(screen.y)};
+    }
+    // The cursor at the slot, with or without a click, for one frame.
+    void PointAt(int slot, bool click)
+    {
+        POINT const p = ScreenPoint(slot);
+        ui.Step(p.x, p.y, false);
+        if (click)
+            ui.Step(p.x, p.y, true);
+        scene->Update();
+        // The frame loop's next input update ends the click's down edge.
+        ui.Step(p.x, p.y, false);
+    }
+
+    CharFixture::Installation characters;
 
     // The list's entry, performed by the next update.
     void EnterSelect(int count)
@@ -257,8 +296,9 @@ TEST_F(CharSelectSceneTest, TheCreateButtonAndReturnFollowTheCount)
         g_vecScene[SCENE_CHARSELECT] = scene.get();
         EnterSelect(c.count);
         EXPECT_EQ(Shown(WND_CHAR_SELECT, 0), c.createShown);
-        if (c.createShown)
+        if (c.createShown) {
             EXPECT_EQ(Text(WND_CHAR_SELECT, 0), "Create a Character");
+        }
         EXPECT_FALSE(Shown(WND_CHAR_SELECT, 1));
         EXPECT_EQ(Text(WND_CHAR_SELECT, 3), "Exit Game");
 
@@ -278,8 +318,9 @@ TEST_F(CharSelectSceneTest, TheCreateButtonAndReturnFollowTheCount)
         EXPECT_TRUE(Shown(WND_SELECT_PANEL));
         EXPECT_TRUE(Shown(WND_CHAR_CREATE));
         EXPECT_EQ(Shown(WND_CHAR_SELECT, 3), c.returnShown);
-        if (c.returnShown)
+        if (c.returnShown) {
             EXPECT_EQ(Text(WND_CHAR_SELECT, 3), "Return");
+        }
         EXPECT_EQ(g_Fade.dwDuration, 2000u);
         // The create view zooms out to 18.
         Frames(200);
@@ -334,6 +375,76 @@ TEST_F(CharSelectSceneTest, LeavingForTheGameAndReturning)
     EnterSelect(2);
     EXPECT_EQ(scene->bPreviewsMade, 1);
     EXPECT_EQ(ui.Device().References(), references);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharSelectSceneTest, HoverGlowsAndNamesTheSlotAndAClickPicksIt)
+{
+    EnterSelect(3);
+    scene->bIntroSpin = 0;
+    Frames(2);
+    for (int slot = 0; slot < 3; ++slot)
+        ASSERT_NE(scene->SlotModels[slot].model.IsValid(), 0) << slot;
+    PointAt(0, false);
+    EXPECT_EQ(scene->byHoverSlot, 0);
+    EXPECT_EQ(scene->SlotModels[0].nGlow, 1);
+    EXPECT_EQ(scene->SlotModels[0].bShowLabel, 1);
+    EXPECT_EQ(scene->SlotModels[1].nGlow, 0);
+    EXPECT_EQ(scene->SlotModels[1].bShowLabel, 0);
+    EXPECT_EQ(scene->bSlotPicked, 0);
+
+    PointAt(0, true);
+    EXPECT_EQ(scene->bSlotPicked, 1);
+    EXPECT_EQ(scene->byCurSlot, 0);
+    EXPECT_EQ(scene->byHoverSlot, 255);
+    EXPECT_EQ(scene->nTurnPhase, 0);
+
+    // Away from every model: nothing hovered, the glow gone.
+    scene->bSlotPicked = 0;
+    scene->nTurnPhase = -1;
+    ui.Step(2, 2, false);
+    scene->Update();
+    EXPECT_EQ(scene->byHoverSlot, 255);
+    EXPECT_EQ(scene->SlotModels[0].nGlow, 0);
+}
+
+TEST_F(CharSelectSceneTest, ASecondPickTurnsStraightFromTheCurrentYaw)
+{
+    EnterSelect(3);
+    scene->bIntroSpin = 0;
+    Frames(2);
+    PointAt(0, true);
+    Frames(200);
+    ASSERT_EQ(scene->nTurnPhase, 2);
+    EXPECT_EQ(scene->SlotModels[0].nAction, 10);
+    float const yaw = g_GameCamera.fYaw;
+    ui.Step(2, 2, false);
+    Frames(1);
+    PointAt(1, true);
+    EXPECT_EQ(scene->byCurSlot, 1);
+    EXPECT_EQ(scene->nTurnPhase, 1);
+    EXPECT_FLOAT_EQ(scene->fTurned, 0.0f);
+    EXPECT_FLOAT_EQ(g_GameCamera.fDistance, 20.0f);
+    EXPECT_FLOAT_EQ(scene->fGoalYaw, yaw + (scene->nTurnDirection != 0 ? scene->fTurnAngle : -scene->fTurnAngle));
+    EXPECT_EQ(scene->SlotModels[0].nAction, 0);
+    Frames(200);
+    EXPECT_EQ(scene->nTurnPhase, 2);
+    EXPECT_EQ(Text(WND_CHAR_INFO, 2), "Name : Char1");
+}
+
+TEST_F(CharSelectSceneTest, FiveListedCharactersFillThreeSlots)
+{
+    EnterSelect(5);
+    scene->bIntroSpin = 0;
+    Frames(2);
+    PointAt(2, false);
+    EXPECT_EQ(scene->byHoverSlot, 2);
+    ui.Device().ClearCalls();
+    EXPECT_EQ(scene->Render(), 1);
+    EXPECT_GT(ui.Device().Count(D3DCall::DrawIndexedPrimitive) + ui.Device().Count(D3DCall::DrawPrimitive), 0u);
 }
 
 } // namespace
