@@ -16,7 +16,9 @@
 #include "shell/Fade.h"
 #include "shell/GameCamera.h"
 #include "win32/Window.h"
+#include "world/GuildMarks.h"
 #include "world/MapManager.h"
+#include "world/PetManager.h"
 #include "world/WorldGlobals.h"
 #include "writers/IndexFileWriter.h"
 
@@ -339,7 +341,13 @@ TEST_F(CharSelectSceneTest, TheCreateButtonAndReturnFollowTheCount)
 TEST_F(CharSelectSceneTest, LeavingForTheGameAndReturning)
 {
     EnterSelect(2);
-    ULONG const references = ui.Device().References();
+    // Hold the previews' buffers, to see whether the next entry lets go of them.
+    IDirect3DVertexBuffer9* const held[] = {g_PetManager.pIconBuffer, g_GuildMarkCache.pQuadBuffer,
+                                            g_OverheadIconSet.pQuadBuffer};
+    for (IDirect3DVertexBuffer9* buffer : held) {
+        ASSERT_NE(buffer, nullptr);
+        buffer->AddRef();
+    }
     manager->Show(WND_SELECT_PANEL, -1);
     manager->Show(WND_CHAR_INFO, -1);
     scene->LeaveForGame();
@@ -374,7 +382,12 @@ TEST_F(CharSelectSceneTest, LeavingForTheGameAndReturning)
     // The next list rebuilds the previews' resources in place of the old ones.
     EnterSelect(2);
     EXPECT_EQ(scene->bPreviewsMade, 1);
-    EXPECT_EQ(ui.Device().References(), references);
+    EXPECT_NE(g_PetManager.pIconBuffer, nullptr);
+    EXPECT_NE(g_GuildMarkCache.pQuadBuffer, nullptr);
+    EXPECT_NE(g_OverheadIconSet.pQuadBuffer, nullptr);
+    // Ours is the last reference to each old buffer.
+    for (IDirect3DVertexBuffer9* buffer : held)
+        EXPECT_EQ(buffer->Release(), 0u);
 }
 
 } // namespace
