@@ -4,6 +4,7 @@
 
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/PopUp.h"
 #include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/UIManager.h"
@@ -11,6 +12,7 @@
 #include "d3d9/D3D9.h"
 #include "data/ClientApp.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
 #include "net/ServerConnection.h"
@@ -342,9 +344,22 @@ void CLoginScene::InitDialogs()
     ui.SetString(WND_SERVER_LIST, 16, "Status", font);
 }
 
-void CLoginScene::ShowChannelTooltip(int /*row*/)
+void CLoginScene::ShowChannelTooltip(int row)
 {
-    // TODO(login scene): lay out the shared item tooltip box once the player record holds it.
+    QuorGameEngine::CIPopUp* box = g_LocalPlayer.pItemToolTip.get();
+    if (box == nullptr || row < 0 || row >= kLoginChannelRows)
+        return;
+    const auto world = mapWorlds.find(bySelWorld);
+    if (world == mapWorlds.end())
+        return;
+    const BYTE* id = NthKey(world->second->mapChannels, row);
+    if (id == nullptr)
+        return;
+    const sChannelInfo& channel = *world->second->mapChannels.at(*id);
+    const sRect& name = aChannelRects[row];
+    const sRect anchor{name.left + 45, name.top + 10, name.right + 100, name.bottom};
+    box->SetToolTip(8, &anchor, 1, channel.strName.c_str(), kWhite, 2);
+    box->AddToolTip(channel.strText.c_str(), 12, kWhite);
 }
 
 void CLoginScene::DrawChannelTooltip(int row)
@@ -357,7 +372,8 @@ void CLoginScene::DrawChannelTooltip(int row)
             nHoverChannel = row;
             ShowChannelTooltip(row);
         }
-        // TODO(login scene): draw the shared item tooltip box.
+        if (QuorGameEngine::CIPopUp* box = g_LocalPlayer.pItemToolTip.get())
+            box->Draw();
     } else if (nHoverChannel == row) {
         nHoverChannel = -1;
     }

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "LoopbackPeer.h"
+#include "QuorGameEngine/PopUp.h"
 #include "UIManagerHarness.h"
 #include "data/ClientApp.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
 #include "interface/NoticeEvents.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
@@ -247,6 +249,73 @@ TEST_F(LoginSceneTest, ANoticeBlocksRowClicksUntilItsOk)
     ui.Step(420, 240, true);
     scene.OnClick();
     EXPECT_EQ(scene.bySelWorld, 1);
+}
+
+TEST_F(LoginSceneTest, HoveringAChannelLaysTheSharedBoxOutOnceAndDrawsIt)
+{
+    g_LocalPlayer.CreateWindows();
+    struct Destroy {
+        ~Destroy() { g_LocalPlayer.DestroyWindows(); }
+    } const destroy;
+    ASSERT_NE(g_LocalPlayer.pItemToolTip, nullptr);
+    const QuorGameEngine::CIPopUp& box = *g_LocalPlayer.pItemToolTip;
+    const auto boxDraws = [&] {
+        std::size_t n = 0;
+        for (const RecordedCall& call : ui.Device().Calls())
+            n += call.call == D3DCall::SetStreamSource && call.object == box.GetVertexBuffer() ? 1 : 0;
+        ui.Device().ClearCalls();
+        return n;
+    };
+    CLoginScene scene;
+    scene.nListState = 1;
+    scene.AddWorld(2, "W", "");
+    scene.AddChannel(2, 8, "Second", "Quiet hours", 0, 100, 1, "h");
+    scene.AddChannel(2, 3, "First", "Events", 0, 100, 1, "h");
+    ui.Step(420, 240, true);
+    scene.OnClick();
+    ui.Step(490, 262); // channel row 1: id 8
+    boxDraws();
+    scene.Render();
+    EXPECT_EQ(scene.nHoverChannel, 1);
+    EXPECT_EQ(boxDraws(), 1u);
+    ASSERT_EQ(box.GetLineCount(), 2);
+    EXPECT_STREQ(box.GetLineText(0).GetLineText(0), "Second");
+    EXPECT_STREQ(box.GetLineText(1).GetLineText(0), "Quiet hours");
+    // Anchored at (480 + 45, 252 + 10) to (600 + 100, 272).
+    EXPECT_EQ(box.GetFrame().left, 525);
+    EXPECT_EQ(box.GetFrame().top, 262);
+    EXPECT_EQ(box.GetFrame().right, 700);
+
+    // The box is laid out again only when the hovered row changes.
+    scene.mapWorlds.at(2)->mapChannels.at(8)->strText = "Changed";
+    scene.Render();
+    EXPECT_STREQ(box.GetLineText(1).GetLineText(0), "Quiet hours");
+    EXPECT_EQ(boxDraws(), 1u);
+    ui.Step(300, 100);
+    scene.Render();
+    EXPECT_EQ(scene.nHoverChannel, -1);
+    EXPECT_EQ(boxDraws(), 0u);
+    ui.Step(490, 262);
+    scene.Render();
+    EXPECT_STREQ(box.GetLineText(1).GetLineText(0), "Changed");
+    ui.Step(490, 240); // row 0
+    scene.Render();
+    EXPECT_EQ(scene.nHoverChannel, 0);
+    EXPECT_STREQ(box.GetLineText(0).GetLineText(0), "First");
+}
+
+TEST(LocalPlayerWindowsTest, CreateWindowsReplacesTheToolTipBoxAndDestroyDeletesIt)
+{
+    quortest::UIManagerHarness ui;
+    g_LocalPlayer.CreateWindows();
+    ASSERT_NE(g_LocalPlayer.pItemToolTip, nullptr);
+    g_LocalPlayer.pItemToolTip->AddToolTip("left over", 0xFFFFFFFFu);
+    g_LocalPlayer.CreateWindows();
+    ASSERT_NE(g_LocalPlayer.pItemToolTip, nullptr);
+    EXPECT_EQ(g_LocalPlayer.pItemToolTip->GetLineCount(), 0);
+    g_LocalPlayer.DestroyWindows();
+    EXPECT_EQ(g_LocalPlayer.pItemToolTip, nullptr);
+    g_LocalPlayer.DestroyWindows(); // twice is safe
 }
 
 // The random source hands out these values in turn, then zeros.
