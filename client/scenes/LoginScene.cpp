@@ -81,6 +81,12 @@ const char* StatusText(int load)
     return "Overcrowded";
 }
 
+// A row text's own rectangle: its parent, the row, places it.
+sRect Within(const sRect& row)
+{
+    return {0, 0, row.right - row.left, row.bottom - row.top};
+}
+
 template<typename Map> const typename Map::key_type* NthKey(const Map& map, int n)
 {
     auto it = map.begin();
@@ -199,12 +205,15 @@ void CLoginScene::RefreshList()
     for (const auto& [id, world] : mapWorlds) {
         if (row >= kLoginWorldRows)
             break;
-        aWorldTexts[row].SetText(&aWorldRects[row], 0, world->strName.c_str(), font, kWhite, 0);
+        sRect layout = Within(aWorldRects[row]);
+        aWorldTexts[row].SetText(&layout, 0, world->strName.c_str(), font, kWhite, 0);
         ++row;
     }
     for (int i = 0; i < kLoginChannelRows; ++i) {
-        aChannelTexts[i].SetText(&aChannelRects[i], 0, " ", font, kWhite, 0);
-        aStatusTexts[i].SetText(&aStatusRects[i], 0, " ", font, kWhite, 0);
+        sRect name = Within(aChannelRects[i]);
+        sRect status = Within(aStatusRects[i]);
+        aChannelTexts[i].SetText(&name, 0, " ", font, kWhite, 0);
+        aStatusTexts[i].SetText(&status, 0, " ", font, kWhite, 0);
     }
     if (bySelWorld == kLoginNoSelection)
         return;
@@ -216,12 +225,13 @@ void CLoginScene::RefreshList()
         // mended: rows stop at the last text so nothing is indexed past the arrays.
         if (nChannelRows >= kLoginChannelRows)
             break;
-        aChannelTexts[nChannelRows].SetText(&aChannelRects[nChannelRows], 0, channel->strName.c_str(), font, kWhite, 0);
+        sRect name = Within(aChannelRects[nChannelRows]);
+        sRect status = Within(aStatusRects[nChannelRows]);
+        aChannelTexts[nChannelRows].SetText(&name, 0, channel->strName.c_str(), font, kWhite, 0);
         if (channel->bOnline != 0)
-            aStatusTexts[nChannelRows].SetText(&aStatusRects[nChannelRows], 0, StatusText(ChannelLoad(*channel)), font,
-                                               kWhite, 0);
+            aStatusTexts[nChannelRows].SetText(&status, 0, StatusText(ChannelLoad(*channel)), font, kWhite, 0);
         else
-            aStatusTexts[nChannelRows].SetText(&aStatusRects[nChannelRows], 0, "Checking Server", font, kOfflineRed, 0);
+            aStatusTexts[nChannelRows].SetText(&status, 0, "Checking Server", font, kOfflineRed, 0);
         ++nChannelRows;
     }
 }

@@ -71,7 +71,7 @@ int TakeCloses()
     return closes;
 }
 
-class LoginEventsTest : public ::testing::Test {
+class LoginWindowEventsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -143,7 +143,7 @@ TEST(EqualIgnoringCaseCp949Test, LettersFoldDoubleByteCharactersDoNot)
         EXPECT_EQ(EqualIgnoringCaseCp949(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
 
-TEST_F(LoginEventsTest, ChangePasswordChecksInOrder)
+TEST_F(LoginWindowEventsTest, ChangePasswordChecksInOrder)
 {
     struct Case {
         const char* account;
@@ -191,7 +191,7 @@ TEST_F(LoginEventsTest, ChangePasswordChecksInOrder)
     }
 }
 
-TEST_F(LoginEventsTest, ChangeButtonDoesNothingWhileDisabledOrUnderANotice)
+TEST_F(LoginWindowEventsTest, ChangeButtonDoesNothingWhileDisabledOrUnderANotice)
 {
     Login(16);
     Type(24, "kim");
@@ -210,7 +210,7 @@ TEST_F(LoginEventsTest, ChangeButtonDoesNothingWhileDisabledOrUnderANotice)
     EXPECT_EQ(g_sent.size(), 1u);
 }
 
-TEST_F(LoginEventsTest, LoginButtonSendsTheTypedAccountAndDisablesItself)
+TEST_F(LoginWindowEventsTest, LoginButtonSendsTheTypedAccountAndDisablesItself)
 {
     Type(12, "tester");
     Type(13, "secret");
@@ -231,7 +231,7 @@ TEST_F(LoginEventsTest, LoginButtonSendsTheTypedAccountAndDisablesItself)
     EXPECT_EQ(g_sent.size(), 1u);
 }
 
-TEST_F(LoginEventsTest, EnterInThePasswordBoxNeedsBothTextsAndNoNotice)
+TEST_F(LoginWindowEventsTest, EnterInThePasswordBoxNeedsBothTextsAndNoNotice)
 {
     struct Case {
         const char* account;
@@ -266,7 +266,7 @@ TEST_F(LoginEventsTest, EnterInThePasswordBoxNeedsBothTextsAndNoNotice)
     EXPECT_EQ(g_sent.size(), 1u);
 }
 
-TEST_F(LoginEventsTest, ViewsSwapAndTabWalksTheEdits)
+TEST_F(LoginWindowEventsTest, ViewsSwapAndTabWalksTheEdits)
 {
     Type(12, "typed");
     Login(16);
@@ -303,7 +303,7 @@ TEST_F(LoginEventsTest, ViewsSwapAndTabWalksTheEdits)
     EXPECT_TRUE(manager->IsFocus(WND_LOGIN, 13));
 }
 
-TEST_F(LoginEventsTest, ExitButtonsPostCloseAndOkConnectsUnlessANoticeIsUp)
+TEST_F(LoginWindowEventsTest, ExitButtonsPostCloseAndOkConnectsUnlessANoticeIsUp)
 {
     Login(15);
     EXPECT_EQ(TakeCloses(), 1);

@@ -18,6 +18,7 @@
 #include "scenes/LoginScene.h"
 #include "win32/Clock.h"
 #include "win32/Random.h"
+#include "writers/DemoInstallWriter.h"
 
 namespace {
 
@@ -81,6 +82,27 @@ TEST_F(LoginSceneTest, StatusFollowsTheLoadAndTheOnlineFlag)
         EXPECT_EQ(Channel(scene, row), "ch" + std::to_string(i)) << i;
         EXPECT_EQ(Status(scene, row), cases[i].status) << i;
     }
+}
+
+TEST_F(LoginSceneTest, RowTextsStartInsideTheirRows)
+{
+    CLoginScene scene;
+    scene.AddWorld(1, "World", "");
+    scene.AddChannel(1, 2, "Channel", "", 0, 100, 1, "h");
+    scene.SetChannelStatus(1, 2, 1, 10);
+    scene.bySelWorld = 1;
+    scene.RefreshList();
+    // A text is drawn at its parent's corner plus its line's own corner.
+    const auto inside = [](const QuorGameEngine::CText2D& text, const QuorGameEngine::sRect& row) {
+        const QuorGameEngine::sRect& line = text.GetLine(0).GetLineRect();
+        const int x = row.left + line.left;
+        const int y = row.top + line.top;
+        return x >= row.left && x < row.right && y >= row.top && y < row.bottom;
+    };
+    EXPECT_TRUE(inside(scene.aWorldTexts[0], scene.aWorldRects[0]));
+    EXPECT_TRUE(inside(scene.aChannelTexts[0], scene.aChannelRects[0]));
+    EXPECT_TRUE(inside(scene.aStatusTexts[0], scene.aStatusRects[0]));
+    EXPECT_TRUE(inside(scene.aStatusTexts[19], scene.aStatusRects[19]));
 }
 
 TEST_F(LoginSceneTest, DuplicateAndUnknownEntriesAreIgnored)
@@ -316,6 +338,40 @@ TEST(LocalPlayerWindowsTest, CreateWindowsReplacesTheToolTipBoxAndDestroyDeletes
     g_LocalPlayer.DestroyWindows();
     EXPECT_EQ(g_LocalPlayer.pItemToolTip, nullptr);
     g_LocalPlayer.DestroyWindows(); // twice is safe
+}
+
+TEST(LoginSceneDialogsTest, InitDialogsLeavesTheLoginViewOnTheDemoLayout)
+{
+    quortest::UIManagerHarness ui;
+    std::string error;
+    CUIManager* manager = ui.Load(QuorTools::kDemoLayoutText, error);
+    ASSERT_NE(manager, nullptr) << error;
+    g_pUIManager = manager;
+    struct Unset {
+        ~Unset() { g_pUIManager = nullptr; }
+    } const unset;
+    CLoginScene scene;
+    scene.InitDialogs();
+    for (int control = 12; control <= 18; ++control)
+        EXPECT_TRUE(manager->IsShow(WND_LOGIN, control)) << control;
+    for (int control = 19; control <= 29; ++control)
+        EXPECT_FALSE(manager->IsShow(WND_LOGIN, control)) << control;
+    EXPECT_TRUE(manager->IsFocus(WND_LOGIN, 12));
+    // Limits 17 and 9; the box takes one character past its limit.
+    const auto typed = [&](int control) {
+        manager->Show(WND_LOGIN, control);
+        manager->SetFocus(WND_LOGIN, control);
+        for (int i = 0; i < 30; ++i)
+            manager->ProcessIME(nullptr, WM_CHAR, 'x', 0);
+        char buffer[64] = {};
+        manager->GetString(WND_LOGIN, control, buffer, QuorGameEngine::UIGET_TEXT);
+        return std::string(buffer).size();
+    };
+    EXPECT_EQ(typed(12), 18u);
+    EXPECT_EQ(typed(13), 18u);
+    EXPECT_EQ(typed(24), 18u);
+    EXPECT_EQ(typed(25), 10u);
+    EXPECT_EQ(typed(27), 10u);
 }
 
 // The random source hands out these values in turn, then zeros.
