@@ -1,6 +1,7 @@
 #include "handlers/UIEventTable.h"
 
 #include "handlers/CharWindowEvents.h"
+#include "handlers/LoginWindowEvents.h"
 #include "interface/NoticeEvents.h"
 #include "interface/UIEventHandlers.h"
 #include "interface/WindowIds.h"
@@ -20,4 +21,6 @@ void RegisterUIEventHandlers()
     g_UIEventHandlerMap.emplace(WND_CHAR_INFO, OnCharInfoEvent);
     g_UIEventHandlerMap.emplace(WND_NOTICE_OK, OnNoticeOkEvent);
     g_UIEventHandlerMap.emplace(WND_CHAR_SELECT, OnCharSelectEvent);
+    g_UIEventHandlerMap.emplace(WND_LOGIN, OnLoginEvent);
+    g_UIEventHandlerMap.emplace(WND_SERVER_LIST, OnServerListEvent);
 }

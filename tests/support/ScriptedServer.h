@@ -1,6 +1,6 @@
 // Runs tools/scripted_server/scripted_server.py for a test: writes the scenario to a
-// temporary folder, starts the server on a free loopback port and collects its exit status
-// and log. The server is killed and the folder removed when the object goes.
+// temporary folder, starts the server on free loopback ports (one per listener) and collects
+// its exit status and log. The server is killed and the folder removed when the object goes.
 #pragma once
 
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -109,7 +110,7 @@ public:
                       std::to_string(timeoutSeconds)},
                      stdout_);
         if (pid_ > 0)
-            port_ = ReadPort();
+            ReadPorts();
     }
     ~Server()
     {
@@ -125,8 +126,14 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // 0 until the server reported its port.
+    // The first listener's port; 0 until the server reported it.
     int Port() const { return port_; }
+    // The port of a named listener; 0 for a name the server did not report.
+    int Port(const std::string& name) const
+    {
+        const auto found = named_.find(name);
+        return found == named_.end() ? 0 : found->second;
+    }
     // The server's exit status: 0 every step played, 1 the client misbehaved, -1 no exit in time.
     int Wait(int timeoutMs = 15000)
     {
@@ -145,7 +152,8 @@ public:
     }
 
 private:
-    int ReadPort()
+    // Reads "LISTENING <port> [<name>]" lines up to "READY".
+    void ReadPorts()
     {
         std::string line;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -156,16 +164,25 @@ private:
             char c;
             const ssize_t got = ::read(stdout_, &c, 1);
             if (got <= 0)
-                return 0;
-            if (c == '\n') {
-                if (line.rfind("LISTENING ", 0) == 0)
-                    return std::atoi(line.c_str() + 10);
-                line.clear();
-            } else {
+                return;
+            if (c != '\n') {
                 line += c;
+                continue;
             }
+            if (line == "READY")
+                return;
+            if (line.rfind("LISTENING ", 0) == 0) {
+                std::istringstream fields(line.substr(10));
+                int port = 0;
+                std::string name;
+                fields >> port >> name;
+                if (port_ == 0)
+                    port_ = port;
+                if (!name.empty())
+                    named_[name] = port;
+            }
+            line.clear();
         }
-        return 0;
     }
 
     std::string folder_;
@@ -173,6 +190,7 @@ private:
     pid_t pid_ = -1;
     int stdout_ = -1;
     int port_ = 0;
+    std::map<std::string, int> named_;
 };
 
 } // namespace scripted
