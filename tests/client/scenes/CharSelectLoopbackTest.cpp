@@ -13,6 +13,7 @@
 #include "interface/WindowIds.h"
 #include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"
+#include "requests/Requests.h"
 #include "win32/Window.h"
 
 namespace {
@@ -74,7 +75,10 @@ TEST_F(CharSelectLoopbackTest, TheListEntersTheSceneAndGameStartAndExitReachTheS
     const std::string list = "{\"opcode\": \"0x440A\", \"fields\": [[\"u8\", 2], " +
                              Entry(1, 7001, "[\"str\", \"Hero\"]", 1, 100, Equipment(1750, 5, 2, 3000), 0, 2) + ", " +
                              Entry(2, 7002, "[\"strhex\", \"b0a1b3aa\"]", 3, 45, Equipment(9999, 0, 0, 0), 7, 0) + "]}";
-    scripted::Server server("{\"key\": 21, \"steps\": [{\"send\": [" + list +
+    // A keep-alive may come at any point.
+    scripted::Server server("{\"key\": 21, \"tolerate\": [{\"opcode\": \"0x442B\", \"fields\": [[\"u32\", "
+                            "null], [\"u8\", null], [\"u8\", null]]}], \"steps\": [{\"send\": [" +
+                            list +
                             "]}, {\"expect\": {\"opcode\": \"0x4301\", \"fields\": [[\"u32\", 7001], [\"u32\", "
                             "168496141]]}}, {\"expect\": {\"opcode\": \"0x4303\", \"fields\": [[\"u8\", 1], "
                             "[\"u8\", 0]]}}, {\"expect_close\": true}]}");
@@ -106,6 +110,7 @@ TEST_F(CharSelectLoopbackTest, TheListEntersTheSceneAndGameStartAndExitReachTheS
     EXPECT_EQ(Text(WND_CHAR_INFO, 2), "Name: Hero(2 time(s) rebirthed)");
     EXPECT_EQ(Text(WND_CHAR_INFO, 3), "Max Master");
 
+    SendKeepAlive(1234);
     OnCharSelectEvent(1);
     EXPECT_TRUE(manager->IsInFrontList(WND_LOADING));
     // The exit as the select window's last button gives it.
@@ -113,7 +118,7 @@ TEST_F(CharSelectLoopbackTest, TheListEntersTheSceneAndGameStartAndExitReachTheS
     OnCharSelectEvent(3);
     MSG msg{};
     EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE));
-    ASSERT_EQ(Sent().size(), 2u);
+    ASSERT_EQ(Sent().size(), 3u);
     DisconnectServer();
     EXPECT_EQ(server.Wait(), 0) << server.Log();
 }
