@@ -15,6 +15,7 @@
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/Font.h"
 
 namespace quortest {
 
@@ -90,8 +91,9 @@ private:
     QuorGameEngine::CCamera* m_savedCamera = nullptr;
 };
 
-// A hidden GL window's device handed to the engine (g_pDirect3DDevice and the state cache) and
-// taken back on Close. Skips the test without an X display; check IsOpen() after Open.
+// A hidden GL window's device handed to the engine (g_pDirect3DDevice and the state cache), with
+// the font system started on it; both taken back on Close. Skips the test without an X display;
+// check IsOpen() after Open.
 class EngineSdlFrame {
 public:
     EngineSdlFrame() = default;
@@ -109,9 +111,15 @@ public:
         QuorGameEngine::g_Device.SetD3DDevice(m_frame.Device());
         QuorGameEngine::g_Device.Clear();
         m_handedOver = true;
+        ASSERT_EQ(QuorGameEngine::InitializeFontSystem(), 1);
+        m_fonts = true;
     }
     void Close()
     {
+        if (m_fonts) {
+            QuorGameEngine::UninitializeFontSystem();
+            m_fonts = false;
+        }
         if (m_handedOver) {
             QuorGameEngine::g_Device.Clear();
             QuorGameEngine::g_Device.SetD3DDevice(nullptr);
@@ -127,6 +135,7 @@ public:
 private:
     SdlFrameDevice m_frame;
     bool m_handedOver = false;
+    bool m_fonts = false;
 };
 
 } // namespace quortest

@@ -41,12 +41,8 @@ class CountdownFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_frame.Open("countdown", kWidth, kHeight);
-        if (!m_frame.IsOpen())
-            return;
         g_EngineInfo.wTextureQuality = 4;
-        ASSERT_EQ(InitializeFontSystem(), 1);
-        m_fonts = true;
+        m_frame.Open("countdown", kWidth, kHeight);
     }
     void TearDown() override
     {
@@ -56,14 +52,11 @@ protected:
         g_pUIManager = nullptr;
         m_manager.reset();
         QuorPak::UninitializeQuorPak();
-        if (m_fonts)
-            UninitializeFontSystem();
         m_frame.Close();
     }
 
     quortest::EngineSdlFrame m_frame;
     std::unique_ptr<CUIManager> m_manager;
-    bool m_fonts = false;
     ScopedTempDir m_dir;
 };
 

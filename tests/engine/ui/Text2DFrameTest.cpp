@@ -25,18 +25,8 @@ constexpr unsigned long kTextColour = 0xFFFFE080;
 
 class Text2DFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_frame.Open("text", kWidth, kHeight);
-        if (!m_frame.IsOpen())
-            return;
-        ASSERT_EQ(InitializeFontSystem(), 1);
-    }
-    void TearDown() override
-    {
-        UninitializeFontSystem();
-        m_frame.Close();
-    }
+    void SetUp() override { m_frame.Open("text", kWidth, kHeight); }
+    void TearDown() override { m_frame.Close(); }
 
     quortest::EngineSdlFrame m_frame;
 };

@@ -30,17 +30,10 @@ constexpr int kGaugeHeight = 5;
 
 class TextEffectFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_frame.Open("floating texts", kWidth, kHeight);
-        if (!m_frame.IsOpen())
-            return;
-        ASSERT_EQ(InitializeFontSystem(), 1);
-    }
+    void SetUp() override { m_frame.Open("floating texts", kWidth, kHeight); }
     void TearDown() override
     {
         ReleaseEnergyGauge();
-        UninitializeFontSystem();
         m_frame.Close();
     }
 

@@ -39,17 +39,13 @@ class UIScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_frame.Open("ui", kWidth, kHeight);
-        if (!m_frame.IsOpen())
-            return;
         g_EngineInfo.wTextureQuality = 4;
-        ASSERT_EQ(InitializeFontSystem(), 1);
+        m_frame.Open("ui", kWidth, kHeight);
     }
     void TearDown() override
     {
         m_manager.reset();
         QuorPak::UninitializeQuorPak();
-        UninitializeFontSystem();
         m_frame.Close();
     }
 
