@@ -114,14 +114,18 @@ LRESULT PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
-WindowPtr OpenPopupWindow(const char* className, int width, int height, WNDPROC procedure)
+HWND CreatePopupWindow(const char* className, int width, int height, WNDPROC procedure)
 {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = procedure != nullptr ? procedure : PlainWindowProc;
     windowClass.lpszClassName = className;
     RegisterClassA(&windowClass);
-    return WindowPtr(
-        CreateWindowExA(0, className, className, WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr));
+    return CreateWindowExA(0, className, className, WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+}
+
+WindowPtr OpenPopupWindow(const char* className, int width, int height, WNDPROC procedure)
+{
+    return WindowPtr(CreatePopupWindow(className, width, height, procedure));
 }
 
 D3DPRESENT_PARAMETERS FramePresentParameters(int width, int height)

@@ -83,7 +83,10 @@ struct WindowCloser {
 };
 using WindowPtr = std::unique_ptr<std::remove_pointer_t<HWND>, WindowCloser>;
 
-// A borderless platform window of a class of its own; `procedure` null means DefWindowProcA.
+// A borderless platform window at (0, 0) of a class of its own, titled by the class name;
+// `procedure` null means DefWindowProcA. Null when it could not be made.
+HWND CreatePopupWindow(const char* className, int width, int height, WNDPROC procedure = nullptr);
+// The same, destroyed with the pointer.
 WindowPtr OpenPopupWindow(const char* className, int width, int height, WNDPROC procedure = nullptr);
 
 // The back buffer description every frame test draws into.

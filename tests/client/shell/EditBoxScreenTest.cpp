@@ -60,12 +60,7 @@ protected:
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display (run under xvfb-run)";
         ASSERT_TRUE(Win32_InitVideo());
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = MainWndProc;
-        windowClass.lpszClassName = "EditBoxScreen";
-        RegisterClassA(&windowClass);
-        m_window = CreateWindowExA(0, "EditBoxScreen", "EditBoxScreen", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                                   nullptr, GetModuleHandleA(nullptr), nullptr);
+        m_window = quortest::CreatePopupWindow("EditBoxScreen", kWidth, kHeight, MainWndProc);
         ASSERT_NE(m_window, nullptr);
         g_EngineInfo.hWnd = m_window;
         g_EngineInfo.wTextureQuality = 4;
