@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -28,11 +29,13 @@ struct ExpectedRgb {
     double r = 0, g = 0, b = 0;
     ExpectedRgb() = default;
     ExpectedRgb(double red, double green, double blue) : r(red), g(green), b(blue) {}
-    ExpectedRgb(const Rgb& c) : r(c.r), g(c.g), b(c.b) {} // NOLINT: a whole colour is expected as it is
+    ExpectedRgb(const Rgb& c) : r(c.r), g(c.g), b(c.b) {} // implicit: a whole colour is expected as it is
 };
 
-// Each channel of `actual` within `tolerance` of `expected`; the failure names `what` and the channel.
-void ExpectColourNear(const Rgb& actual, const ExpectedRgb& expected, double tolerance, const std::string& what);
+// Each channel of `actual` within `tolerance` of `expected`; a failure names `what`, the channel
+// and the line of the call.
+void ExpectColourNear(const Rgb& actual, const ExpectedRgb& expected, double tolerance, const std::string& what,
+                      std::source_location where = std::source_location::current());
 
 // A frame read back from a device: rows from the top, 0xRRGGBB a pixel.
 class FrameImage {
