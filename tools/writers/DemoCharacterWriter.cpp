@@ -163,6 +163,77 @@ std::vector<QpcCharacter> DemoPlayerCharacters(const QpcCharacter& intro)
     return characters;
 }
 
+bool CheckDemoCharacters(const std::vector<std::vector<QpcCharacter>>& packages, std::string& error)
+{
+    auto find = [&packages](std::uint32_t id) -> const QpcCharacter* {
+        for (const std::vector<QpcCharacter>& package : packages) {
+            for (const QpcCharacter& character : package) {
+                if (character.id == id)
+                    return &character;
+            }
+        }
+        return nullptr;
+    };
+    auto meshOf = [&find](std::uint32_t model, std::int32_t meshType) -> const QpcMesh* {
+        const QpcCharacter* character = find(model);
+        if (character == nullptr)
+            return nullptr;
+        for (const QpcMesh& mesh : character->meshes) {
+            if (mesh.id == meshType)
+                return &mesh;
+        }
+        return nullptr;
+    };
+    auto shows = [&](const char* what, std::uint32_t model, std::int32_t meshType, std::int32_t textureSet) {
+        const QpcMesh* mesh = meshOf(model, meshType);
+        bool const known = mesh != nullptr && std::any_of(mesh->textureSets.begin(), mesh->textureSets.end(),
+                                                          [textureSet](const QpcTextureSet& set) {
+                                                              return set.setId == textureSet && !set.entries.empty();
+                                                          });
+        if (!known) {
+            error = std::string(what) + " wears model " + std::to_string(model) + " mesh " + std::to_string(meshType) +
+                    " texture set " + std::to_string(textureSet) + ", which is not written";
+        }
+        return known;
+    };
+    for (const DemoItemType& item : DemoItemTypes()) {
+        std::string const what = "item " + std::to_string(item.id);
+        if (!shows(what.c_str(), item.model, item.meshType, item.textureType))
+            return false;
+        // The class-4 weapons hold a blade in each hand: the second is the next mesh type.
+        if (item.itemClass == 1 && item.model == kDemoWeaponModels[3] &&
+            !shows(what.c_str(), item.model, item.meshType + 1, item.textureType))
+            return false;
+    }
+    for (std::size_t c = 0; c < 4; ++c) {
+        std::string const what = "class " + std::to_string(c + 1);
+        for (std::uint16_t meshType : kDemoBodyMeshTypes) {
+            if (!shows(what.c_str(), kDemoBodyModels[c], meshType, kDemoBodyTextureSet))
+                return false;
+            const QpcMesh& mesh = *meshOf(kDemoBodyModels[c], meshType);
+            for (std::size_t slot = 1; slot < static_cast<std::size_t>(kDemoBodyBones); ++slot) {
+                if (slot >= mesh.boneTable.size() || mesh.boneTable[slot] >= mesh.bones.size()) {
+                    error = "body " + std::to_string(kDemoBodyModels[c]) + " mesh " + std::to_string(meshType) +
+                            " has no bone for part " + std::to_string(slot);
+                    return false;
+                }
+            }
+        }
+        if (!shows((what + "'s default head").c_str(), kDemoHeadModels[c], kDemoHeadMeshType, 0))
+            return false;
+        const QpcCharacter& body = *find(kDemoBodyModels[c]);
+        for (std::uint16_t animation : {kDemoIdleAnimation, kDemoChosenAnimation}) {
+            bool const known = std::any_of(body.animations.begin(), body.animations.end(),
+                                           [animation](const QpcAnimation& a) { return a.id == animation; });
+            if (!known) {
+                error = "body " + std::to_string(body.id) + " lacks animation " + std::to_string(animation);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 std::vector<std::uint32_t> CharacterTextureIds(const std::vector<QpcCharacter>& characters)
 {
     std::set<std::uint32_t> ids;

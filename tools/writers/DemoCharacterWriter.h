@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "writers/IndexFileWriter.h"
@@ -77,6 +78,10 @@ inline constexpr std::array<DemoItemLength, 4> kDemoItemLengths = {{
 
 // The characters above (body 790 also keeps the intro's mesh 800, passed in `intro`).
 std::vector<QpcCharacter> DemoPlayerCharacters(const QpcCharacter& intro);
+// False, with the reason in error, when the packages lack something the tables or the client
+// name: a worn model (character, mesh type, texture set) of an item type or a class row, a
+// class's default head, a body's idle or turn animation, or a bone that a part hangs on.
+bool CheckDemoCharacters(const std::vector<std::vector<QpcCharacter>>& packages, std::string& error);
 // Every texture id the characters' texture sets name.
 std::vector<std::uint32_t> CharacterTextureIds(const std::vector<QpcCharacter>& characters);
 

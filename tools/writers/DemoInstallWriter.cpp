@@ -68,6 +68,8 @@ std::vector<DemoResource> BuildTable()
         {50000116, kInterface, K::Texture, P::Panel}, // server list panel
         {50000117, kInterface, K::Texture, P::Panel}, // other windows
         {50000118, kInterface, K::Texture, P::Solid, 0xFF283848}, // character information panel
+        {50000119, kInterface, K::Texture, P::ArrowLeft}, // class arrows
+        {50000120, kInterface, K::Texture, P::ArrowRight},
         // Sky.
         {50002669, kSky, K::Texture, P::Pattern},
         {50002670, kSky, K::Texture, P::Pattern},
@@ -104,10 +106,12 @@ std::vector<DemoResource> BuildTable()
         {kDemoWaterTextureIds[1], kMapObjects, K::Texture, P::Water},
         {kDemoWaterTextureIds[2], kMapObjects, K::Texture, P::Water},
         {kDemoGrassTextureId, kMapObjects, K::Texture, P::GrassAtlas},
-        {kOpaqueTextureId, kMapObjects, K::Texture, P::Pattern},
-        {kTranslucentTextureId, kMapObjects, K::Texture, P::Translucent},
-        {kCutOutTextureId, kMapObjects, K::Texture, P::CutOut},
-        {kSwayTextureId, kMapObjects, K::Texture, P::Pattern},
+        // The objects keep to greys, greens and blues: nothing on the maps shares the hues of the
+        // class bodies, by which tests find the characters in a picture.
+        {kOpaqueTextureId, kMapObjects, K::Texture, P::Pattern, 0xFF8A8A80},
+        {kTranslucentTextureId, kMapObjects, K::Texture, P::Translucent, 0xFF4FA0A0},
+        {kCutOutTextureId, kMapObjects, K::Texture, P::CutOut, 0xFF7A8A40},
+        {kSwayTextureId, kMapObjects, K::Texture, P::Pattern, 0xFF6A7AA0},
         // The specular highlight map the character renderer binds.
         {kInstalledSpecularTextureId, "character\\special.qpk", K::Texture, P::Pattern},
     };
@@ -156,16 +160,27 @@ std::uint32_t IdColour(std::uint32_t id)
 
 std::vector<std::uint8_t> MakePicture(const DemoResource& row)
 {
-    std::uint32_t const colour = IdColour(row.id);
+    std::uint32_t const colour = row.colour != 0 ? row.colour : IdColour(row.id);
     switch (row.picture) {
     case DemoPicture::Pattern: return EncodePng(Checkerboard(64, 64, 16, colour, colour ^ 0x00303030u), PngLayout::Rgb);
-    case DemoPicture::Panel: {
-        // A translucent plate with a lighter rim.
+    case DemoPicture::Panel:
+    case DemoPicture::ArrowLeft:
+    case DemoPicture::ArrowRight: {
+        // A translucent plate with a lighter rim; arrows add a white triangle pointing their way.
         TestImage image = SolidImage(32, 32, (colour & 0x00FFFFFFu) | 0xC0000000u);
         for (std::uint32_t i = 0; i < 32; ++i) {
             for (std::uint32_t edge : {0u, 31u}) {
                 image.pixels[edge * 32 + i] = 0xFFE0E0E0u;
                 image.pixels[i * 32 + edge] = 0xFFE0E0E0u;
+            }
+        }
+        if (row.picture != DemoPicture::Panel) {
+            for (std::uint32_t y = 8; y < 24; ++y) {
+                std::uint32_t const reach = y < 16 ? y - 8 : 23 - y; // 0 at the corners, 7 mid-height
+                for (std::uint32_t step = 0; step <= reach * 2; ++step) {
+                    std::uint32_t const x = row.picture == DemoPicture::ArrowRight ? 9 + step : 23 - step;
+                    image.pixels[y * 32 + x] = 0xFFFFFFFFu;
+                }
             }
         }
         return EncodePng(image, PngLayout::Rgba);
@@ -221,8 +236,8 @@ std::vector<std::uint8_t> MakePicture(const DemoResource& row)
     }
     case DemoPicture::Solid: {
         // The colour, with a rim at three quarters of its brightness so that edges show.
-        TestImage image = SolidImage(32, 32, row.colour);
-        std::uint32_t const rim = (row.colour & 0xFF000000u) | (((row.colour & 0x00FCFCFCu) >> 2) * 3);
+        TestImage image = SolidImage(32, 32, colour);
+        std::uint32_t const rim = (colour & 0xFF000000u) | (((colour & 0x00FCFCFCu) >> 2) * 3);
         for (std::uint32_t i = 0; i < 32; ++i) {
             for (std::uint32_t edge : {0u, 31u}) {
                 image.pixels[edge * 32 + i] = rim;
@@ -812,6 +827,8 @@ bool WriteDemoInstallation(const DemoInstallDesc& desc, std::string& error)
     }
     std::vector<std::vector<QpcCharacter>> characters = DemoCharacterPackageContents();
     characters[0] = DemoPlayerCharacters(characters[0].front());
+    if (!CheckDemoCharacters(characters, error))
+        return false;
     std::set<std::uint32_t> characterTextures;
     for (const std::vector<QpcCharacter>& package : characters) {
         for (std::uint32_t id : CharacterTextureIds(package))

@@ -19,15 +19,28 @@ enum class DemoResourceKind { Texture, Sound };
 
 // How a resource is made: a text-free pattern, a white shape in alpha (the login sprites take
 // their colour from the vertices), ripples, a 4 x 2 atlas of blades in alpha, a half-transparent
-// or a cut-out pattern, one opaque colour with a darker rim, or a short tone.
-enum class DemoPicture { Pattern, Panel, WhiteShape, Water, GrassAtlas, Translucent, CutOut, Solid, Tone };
+// or a cut-out pattern, one opaque colour with a darker rim, a panel with an arrow, or a short
+// tone.
+enum class DemoPicture {
+    Pattern,
+    Panel,
+    WhiteShape,
+    Water,
+    GrassAtlas,
+    Translucent,
+    CutOut,
+    Solid,
+    ArrowLeft,
+    ArrowRight,
+    Tone
+};
 
 struct DemoResource {
     std::uint32_t id;
     const char* package; // one of the 57 resource packages, as the client names it
     DemoResourceKind kind;
     DemoPicture picture;
-    std::uint32_t colour = 0; // of a Solid picture (ARGB)
+    std::uint32_t colour = 0; // ARGB: a Solid picture's colour; for the others 0 picks one by id
 };
 
 // The table; later work adds rows here.

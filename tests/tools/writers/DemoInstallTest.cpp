@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,55 @@ std::vector<std::vector<QuorTools::QpcCharacter>> DemoPackages()
     std::vector<std::vector<QuorTools::QpcCharacter>> packages = QuorTools::DemoCharacterPackageContents();
     packages[0] = QuorTools::DemoPlayerCharacters(packages[0].front());
     return packages;
+}
+
+using Packages = std::vector<std::vector<QuorTools::QpcCharacter>>;
+
+// The first-package character of an id, to damage.
+QuorTools::QpcCharacter& CharacterIn(Packages& packages, std::uint32_t id)
+{
+    for (QuorTools::QpcCharacter& c : packages[0]) {
+        if (c.id == id)
+            return c;
+    }
+    throw std::runtime_error("no character " + std::to_string(id));
+}
+
+TEST(DemoCharacters, APackageSetLackingWhatTheTablesNameIsRefused)
+{
+    std::string error;
+    ASSERT_TRUE(QuorTools::CheckDemoCharacters(DemoPackages(), error)) << error;
+    struct Case {
+        const char* name;
+        void (*damage)(Packages&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"preview body mesh", [](Packages& p) { CharacterIn(p, 867).meshes.pop_back(); },
+         "item 4106 wears model 867 mesh 3 texture set 2"},
+        {"texture set", [](Packages& p) { CharacterIn(p, 906).meshes[0].textureSets[0].setId = 0; },
+         "item 2300 wears model 906 mesh 1 texture set 2"},
+        {"second blade", [](Packages& p) { CharacterIn(p, 966).meshes.pop_back(); },
+         "item 2311 wears model 966 mesh 2 texture set 0"},
+        {"helmet", [](Packages& p) { CharacterIn(p, 893).meshes[0].textureSets.pop_back(); },
+         "item 1510 wears model 893 mesh 8 texture set 2"},
+        {"bare head",
+         [](Packages& p) {
+             auto& sets = CharacterIn(p, 969).meshes[0].textureSets;
+             sets.erase(sets.begin());
+         },
+         "class 4's default head wears model 969 mesh 8 texture set 0"},
+        {"hand bone", [](Packages& p) { CharacterIn(p, 891).meshes.back().boneTable.pop_back(); },
+         "body 891 mesh 3 has no bone for part 3"},
+        {"turn", [](Packages& p) { CharacterIn(p, 790).animations.pop_back(); }, "body 790 lacks animation 110"},
+    };
+    for (const Case& c : cases) {
+        Packages packages = DemoPackages();
+        c.damage(packages);
+        error.clear();
+        EXPECT_FALSE(QuorTools::CheckDemoCharacters(packages, error)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
 }
 
 class DemoInstallTest : public ::testing::Test {
