@@ -29,6 +29,7 @@ inline constexpr std::array<std::uint32_t, 4> kDemoBodyColours = {0xFFD03030, 0x
 inline constexpr std::array<std::uint32_t, 4> kDemoHeadModels = {755, 756, 893, 969};
 inline constexpr std::uint16_t kDemoHeadMeshType = 8;
 inline constexpr std::uint32_t kDemoSkinTextureId = 60000020;
+inline constexpr std::uint32_t kDemoSkinColour = 0xFFE8C8A0;
 inline constexpr std::array<std::uint32_t, 4> kDemoHelmetTextureIds = {60000021, 60000022, 60000023, 60000024};
 
 // Weapon models by class (mesh type 1, texture set 0); the class-4 model holds two blades,

@@ -131,7 +131,7 @@ std::vector<DemoResource> BuildTable()
         table.push_back({kDemoWeaponTextureIds[c], kCharacter, K::Texture, P::Solid,
                          0xFFB8C0C8u - 0x00101010u * static_cast<std::uint32_t>(c)});
     }
-    table.push_back({kDemoSkinTextureId, kCharacter, K::Texture, P::Solid, 0xFFE8C8A0});
+    table.push_back({kDemoSkinTextureId, kCharacter, K::Texture, P::Solid, kDemoSkinColour});
     for (std::uint32_t id : kDemoEffectTextureIds)
         table.push_back({id, kCharacterEffect, K::Texture, P::WhiteShape});
     for (std::size_t i = 0; i < QuorInstall::kResourcePackages.size(); ++i) {

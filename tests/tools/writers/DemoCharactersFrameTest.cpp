@@ -1,0 +1,261 @@
+// One frame of the demo installation's four class bodies on the GL device, each with its default
+// head on bone 1 and its weapon on bone 3, as the character screens show them. Saved as a PNG
+// next to the build; the probes are the bodies' and heads' front faces worked out from the
+// Direct3D 9 lighting: texture x (light ambient + diffuse x N.L).
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "QuorGameEngine/Camera.h"
+#include "QuorGameEngine/CharRender.h"
+#include "QuorGameEngine/Character.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/EngineCreateInfo.h"
+#include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/QuorGameEngine.h"
+#include "QuorGameEngine/QuorPak.h"
+#include "ScopedTempDir.h"
+#include "d3d9/D3D9.h"
+#include "data/IndexTable.h"
+#include "shared/InstallationFiles.h"
+#include "win32/Window.h"
+#include "writers/DemoCharacterWriter.h"
+#include "writers/DemoInstallWriter.h"
+
+using namespace QuorGameEngine;
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr DWORD kBackground = 0xFF203040;
+
+struct Releaser {
+    void operator()(IDirect3DUnknown* object) const
+    {
+        if (object != nullptr) {
+            object->Release();
+        }
+    }
+};
+struct WindowCloser {
+    void operator()(HWND window) const { DestroyWindow(window); }
+};
+
+LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+D3DMATRIX ToDevice(const Matrix4x4& m)
+{
+    D3DMATRIX d{};
+    std::memcpy(&d, m.m, sizeof(d));
+    return d;
+}
+
+class DemoCharactersFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BuildSinTable();
+        m_savedInfo = g_EngineInfo;
+        m_savedCamera = g_pCurrentCamera;
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = FrameWindowProc;
+        windowClass.lpszClassName = "DemoCharactersFrame";
+        RegisterClassA(&windowClass);
+        m_window.reset(CreateWindowExA(0, "DemoCharactersFrame", "characters", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
+                                       nullptr, nullptr, nullptr));
+        ASSERT_TRUE(m_window);
+        g_EngineInfo.hWnd = m_window.get();
+        g_EngineInfo.wWidth = kWidth;
+        g_EngineInfo.wHeight = kHeight;
+        g_EngineInfo.wTextureQuality = 4;
+        ASSERT_EQ(Initialize3DDevice(m_window.get(), 0, kWidth, kHeight, 0), 1);
+        m_deviceMade = true;
+    }
+    void TearDown() override
+    {
+        m_models.clear();
+        QuorPak::UninitializeQuorPak();
+        ReleaseCharacterAll();
+        CloseCharacterPakFileAll();
+        ReleaseIndexTables();
+        if (m_deviceMade) {
+            g_Device.Clear();
+            Uninitialize3DDevice();
+        }
+        g_pCurrentCamera = m_savedCamera;
+        g_EngineInfo = m_savedInfo;
+        m_window.reset();
+    }
+
+    CCharRender& Model(int model, int mesh, int textures)
+    {
+        m_models.push_back(std::make_unique<CCharRender>());
+        CCharRender& r = *m_models.back();
+        EXPECT_TRUE(r.SetChar(model));
+        EXPECT_EQ(r.SetMesh(mesh, textures), 1);
+        return r;
+    }
+
+    static std::vector<unsigned char> Capture()
+    {
+        std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
+        IDirect3DSurface9* raw = nullptr;
+        EXPECT_EQ(g_pDirect3DDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
+        std::unique_ptr<IDirect3DSurface9, Releaser> surface(raw);
+        if (!surface) {
+            return rgb;
+        }
+        D3DLOCKED_RECT locked{};
+        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* row =
+                static_cast<const unsigned char*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
+            for (int x = 0; x < kWidth; ++x) {
+                unsigned char* o = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
+                o[0] = row[x * 4 + 2];
+                o[1] = row[x * 4 + 1];
+                o[2] = row[x * 4 + 0];
+            }
+        }
+        surface->UnlockRect();
+        return rgb;
+    }
+
+    std::unique_ptr<std::remove_pointer_t<HWND>, WindowCloser> m_window;
+    std::vector<std::unique_ptr<CCharRender>> m_models;
+    ScopedTempDir m_dir;
+    CurrentDirectoryGuard m_cwd;
+
+private:
+    bool m_deviceMade = false;
+    sQuorGameEngine_CreateInfo m_savedInfo{};
+    CCamera* m_savedCamera = nullptr;
+};
+
+TEST_F(DemoCharactersFrame, EachClassStandsInItsColourWithItsHeadAndWeapon)
+{
+    QuorTools::DemoInstallDesc desc;
+    desc.installDir = (m_dir.Path() / "install").string();
+    desc.settingsPath = (m_dir.Path() / "registry.ini").string();
+    for (const sIndexFileEntry& entry : g_IndexFiles)
+        desc.indexFiles.emplace_back(entry.path);
+    std::string error;
+    ASSERT_TRUE(QuorTools::WriteDemoInstallation(desc, error)) << error;
+    std::filesystem::current_path(desc.installDir);
+    std::vector<const char*> packages(QuorInstall::kResourcePackages.begin(), QuorInstall::kResourcePackages.end());
+    ASSERT_EQ(QuorPak::InitializeQuorPak(packages.data(), packages.size()), 1);
+    std::vector<const char*> characters(QuorInstall::kCharacterPackages.begin(), QuorInstall::kCharacterPackages.end());
+    ASSERT_EQ(InitializeCharacter(characters.data(), static_cast<int>(characters.size())), 1);
+    ASSERT_EQ(LoadIndexTables(), 1);
+
+    // Straight along +z from 16 units away: normals keep their world directions.
+    CCamera camera;
+    camera.SetView({0, 2, -16}, {0, 2, 0}, {0, 1, 0});
+    camera.SetProjection(3.14159274f / 4, 0.75f, 1.0f, 100.0f);
+    g_pCurrentCamera = &camera;
+    IDirect3DDevice9* d = g_pDirect3DDevice;
+
+    D3DLIGHT9 sun{};
+    sun.Type = D3DLIGHT_DIRECTIONAL;
+    sun.Diffuse = {0.6f, 0.6f, 0.6f, 1.0f};
+    sun.Ambient = {0.42f, 0.42f, 0.42f, 1.0f};
+    const float root = 1.0f / std::sqrt(2.0f);
+    sun.Direction = {0.0f, -root, root};
+
+    // The bodies 4 units apart, each as its class row shows it, parts on their bones.
+    constexpr float kSpacing = 3.5f;
+    std::array<Matrix4x4, 4> owners{};
+    std::vector<CCharRender*> draw;
+    for (int c = 0; c < 4; ++c) {
+        const sIndexRecord* row = g_idxMainCharType.Find(c + 1, 0);
+        ASSERT_NE(row, nullptr);
+        owners[static_cast<std::size_t>(c)].m[3][0] = (static_cast<float>(c) - 1.5f) * kSpacing;
+        CCharRender& body = Model(row->GetInt(2), row->GetInt(3), row->GetInt(4));
+        body.SetPosition(&owners[static_cast<std::size_t>(c)]);
+        ASSERT_EQ(body.SetAnimation(QuorTools::kDemoIdleAnimation, 1.0f, false), 1);
+        ASSERT_EQ(body.PrepareRender(0, 0, 0), 1);
+        CCharRender& head = Model(static_cast<int>(QuorTools::kDemoHeadModels[static_cast<std::size_t>(c)]), 8, 0);
+        head.SetPosition(body.GetChildBoneMatrix(1));
+        const sIndexRecord* weaponItem =
+            g_idxItemType.Find(QuorTools::kDemoPreviewLooks[static_cast<std::size_t>(c)][0]);
+        ASSERT_NE(weaponItem, nullptr);
+        CCharRender& weapon = Model(weaponItem->GetInt(10), weaponItem->GetInt(11), weaponItem->GetInt(12));
+        weapon.SetPosition(body.GetChildBoneMatrix(3));
+        draw.insert(draw.end(), {&body, &head, &weapon});
+    }
+
+    const D3DMATRIX view = ToDevice(camera.m_matView);
+    const D3DMATRIX projection = ToDevice(camera.m_matProj);
+    ASSERT_EQ(ClearScene(kBackground), 1);
+    ASSERT_EQ(BeginScene(), 1);
+    g_Device.Clear();
+    d->SetTransform(D3DTS_VIEW, &view);
+    d->SetTransform(D3DTS_PROJECTION, &projection);
+    d->SetRenderState(D3DRS_AMBIENT, 0);
+    ASSERT_EQ(d->SetLight(0, &sun), D3D_OK);
+    ASSERT_EQ(d->LightEnable(0, TRUE), D3D_OK);
+    // The models switch fog on themselves: a density that leaves them as they are.
+    d->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_EXP2);
+    d->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
+    d->SetRenderState(D3DRS_FOGDENSITY, std::bit_cast<DWORD>(0.0f));
+    for (CCharRender* model : draw) {
+        ASSERT_EQ(model->Render(false), 1);
+    }
+    ASSERT_EQ(EndScene(), 1);
+
+    const std::vector<unsigned char> rgb = Capture();
+    const std::string png = std::string(QUOR_BINARY_DIR) + "/demo_characters.png";
+    EXPECT_NE(stbi_write_png(png.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
+    EXPECT_EQ(PresentScene(), 1);
+
+    const auto pixelAt = [&](const Vector3& world) {
+        const Vector3 screen = camera.WorldToScreen(world);
+        const long x = std::lround(screen.x);
+        const long y = std::lround(screen.y);
+        EXPECT_TRUE(x >= 0 && x < kWidth && y >= 0 && y < kHeight) << "(" << x << ", " << y << ")";
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(std::clamp<long>(y, 0, kHeight - 1)) * kWidth +
+                                       static_cast<std::size_t>(std::clamp<long>(x, 0, kWidth - 1))) *
+                                      3];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    // Front faces look at the camera (normal -z); the light comes from above and behind it.
+    const float lit = std::min(1.0f, sun.Ambient.r + root * sun.Diffuse.r);
+    const auto expectLit = [&](const Vector3& where, std::uint32_t texel, const char* what, int c) {
+        const std::array<int, 3> actual = pixelAt(where);
+        for (int channel = 0; channel < 3; ++channel) {
+            const int shift = 16 - 8 * channel;
+            const int want = static_cast<int>(std::lround(static_cast<float>((texel >> shift) & 0xFF) * lit));
+            EXPECT_NEAR(actual[static_cast<std::size_t>(channel)], want, 3)
+                << what << " of class " << c + 1 << ", channel " << channel;
+        }
+    };
+    for (int c = 0; c < 4; ++c) {
+        const float x = (static_cast<float>(c) - 1.5f) * kSpacing;
+        const auto at = static_cast<std::size_t>(c);
+        // Away from the rim of the texture, which is darker.
+        expectLit({x + 0.3f, 1.2f, -QuorTools::kDemoBodyDepth / 2}, QuorTools::kDemoBodyColours[at], "the body", c);
+        expectLit({x + 0.2f, QuorTools::kDemoBodyHeight + 0.5f, -0.55f}, QuorTools::kDemoSkinColour, "the head", c);
+        // The blade points at the camera from the right hand: its end shows beside the body.
+        const std::array<int, 3> blade = pixelAt({x + QuorTools::kDemoBodyWidth / 2 + 0.2f, 1.5f, -1.0f});
+        const std::array<int, 3> background = pixelAt({x + QuorTools::kDemoBodyWidth / 2 + 0.2f, 0.5f, -1.0f});
+        EXPECT_NE(blade, background) << "the weapon of class " << c + 1;
+    }
+}
+
+} // namespace
