@@ -659,6 +659,8 @@ DemoMap BuildDemoSelectMap()
             map.cells.push_back(
                 MakeShapedCell(static_cast<std::uint16_t>(cx * 64), static_cast<std::uint16_t>(cz * 64), corners));
             SectorCellDesc& cell = map.cells.back();
+            // A pale, snowy ground (R5G6B5 of 200, 208, 216) under the select screen's snow.
+            std::fill(cell.colorMap.begin(), cell.colorMap.end(), std::uint16_t{0xCE9B});
             // The plateau's top takes the green grain.
             for (std::size_t b = 0; b < 64; ++b) {
                 int const i = cx * 8 + static_cast<int>(b % 8);

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -22,8 +23,12 @@
 #include "QuorGameEngine/CharRender.h"
 #include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/Light.h"
+#include "QuorGameEngine/MapRender.h"
+#include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "ScopedTempDir.h"
@@ -90,6 +95,11 @@ protected:
     void TearDown() override
     {
         m_models.clear();
+        if (m_mapLoaded) {
+            Map::g_MapRender.Release();
+            Map::UninitializeQuorMap();
+        }
+        g_EffectManager.Release();
         QuorPak::UninitializeQuorPak();
         ReleaseCharacterAll();
         CloseCharacterPakFileAll();
@@ -101,6 +111,26 @@ protected:
         g_pCurrentCamera = m_savedCamera;
         g_EngineInfo = m_savedInfo;
         m_window.reset();
+    }
+
+    // Writes the demo installation, makes its folder the current one and loads its packages,
+    // character packages and index tables.
+    void LoadInstallation()
+    {
+        QuorTools::DemoInstallDesc desc;
+        desc.installDir = (m_dir.Path() / "install").string();
+        desc.settingsPath = (m_dir.Path() / "registry.ini").string();
+        for (const sIndexFileEntry& entry : g_IndexFiles)
+            desc.indexFiles.emplace_back(entry.path);
+        std::string error;
+        ASSERT_TRUE(QuorTools::WriteDemoInstallation(desc, error)) << error;
+        std::filesystem::current_path(desc.installDir);
+        std::vector<const char*> packages(QuorInstall::kResourcePackages.begin(), QuorInstall::kResourcePackages.end());
+        ASSERT_EQ(QuorPak::InitializeQuorPak(packages.data(), packages.size()), 1);
+        std::vector<const char*> characters(QuorInstall::kCharacterPackages.begin(),
+                                            QuorInstall::kCharacterPackages.end());
+        ASSERT_EQ(InitializeCharacter(characters.data(), static_cast<int>(characters.size())), 1);
+        ASSERT_EQ(LoadIndexTables(), 1);
     }
 
     CCharRender& Model(int model, int mesh, int textures)
@@ -141,6 +171,7 @@ protected:
     std::vector<std::unique_ptr<CCharRender>> m_models;
     ScopedTempDir m_dir;
     CurrentDirectoryGuard m_cwd;
+    bool m_mapLoaded = false;
 
 private:
     bool m_deviceMade = false;
@@ -150,19 +181,9 @@ private:
 
 TEST_F(DemoCharactersFrame, EachClassStandsInItsColourWithItsHeadAndWeapon)
 {
-    QuorTools::DemoInstallDesc desc;
-    desc.installDir = (m_dir.Path() / "install").string();
-    desc.settingsPath = (m_dir.Path() / "registry.ini").string();
-    for (const sIndexFileEntry& entry : g_IndexFiles)
-        desc.indexFiles.emplace_back(entry.path);
-    std::string error;
-    ASSERT_TRUE(QuorTools::WriteDemoInstallation(desc, error)) << error;
-    std::filesystem::current_path(desc.installDir);
-    std::vector<const char*> packages(QuorInstall::kResourcePackages.begin(), QuorInstall::kResourcePackages.end());
-    ASSERT_EQ(QuorPak::InitializeQuorPak(packages.data(), packages.size()), 1);
-    std::vector<const char*> characters(QuorInstall::kCharacterPackages.begin(), QuorInstall::kCharacterPackages.end());
-    ASSERT_EQ(InitializeCharacter(characters.data(), static_cast<int>(characters.size())), 1);
-    ASSERT_EQ(LoadIndexTables(), 1);
+    LoadInstallation();
+    if (HasFatalFailure())
+        return;
 
     // Straight along +z from 16 units away: normals keep their world directions.
     CCamera camera;
@@ -255,6 +276,131 @@ TEST_F(DemoCharactersFrame, EachClassStandsInItsColourWithItsHeadAndWeapon)
         const std::array<int, 3> blade = pixelAt({x + QuorTools::kDemoBodyWidth / 2 + 0.2f, 1.5f, -1.0f});
         const std::array<int, 3> background = pixelAt({x + QuorTools::kDemoBodyWidth / 2 + 0.2f, 0.5f, -1.0f});
         EXPECT_NE(blade, background) << "the weapon of class " << c + 1;
+    }
+}
+
+// The pixel has the class colour's hue: wherever two channels of that colour differ clearly,
+// the pixel's differ the same way.
+bool ShowsClassColour(const std::array<int, 3>& pixel, int playerClass)
+{
+    const std::uint32_t colour = QuorTools::kDemoBodyColours[static_cast<std::size_t>(playerClass - 1)];
+    auto channel = [colour](int i) { return static_cast<int>((colour >> (16 - 8 * i)) & 0xFF); };
+    for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < 3; ++b) {
+            if (channel(a) - channel(b) >= 0x30 &&
+                pixel[static_cast<std::size_t>(a)] - pixel[static_cast<std::size_t>(b)] < 20)
+                return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(DemoCharactersFrame, TheSelectAndCreateViewsOfMap3ShowTheirCharactersStandingOnTheGround)
+{
+    LoadInstallation();
+    if (HasFatalFailure())
+        return;
+    g_EffectManager.Initialize(g_pDirect3DDevice, 0, 0);
+    ASSERT_EQ(g_EffectManager.LoadQuorTileEffectPackage(QuorInstall::kTileEffectPackage), 1);
+    std::vector<const char*> mapFiles(QuorInstall::kMapFiles.begin(), QuorInstall::kMapFiles.end());
+    ASSERT_EQ(Map::InitializeQuorMap(mapFiles.data()), 1);
+    m_mapLoaded = true;
+    ASSERT_EQ(Map::g_MapRes.LoadMapFile(QuorTools::kDemoSelectMapFile), 1);
+
+    // The character screens' render settings: white light, the pale fog.
+    Map::sMapRenderInfo info{0xFFFFFFFF, 0xFFECEFFF, 1, 0.005f, 396, 1.0f, 0};
+    Light::CLight* sunLight = Light::g_LightManager.GetGlobalLight();
+    sunLight->m_Light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    sunLight->m_Light.Ambient = {0.7f, 0.7f, 0.7f, 1.0f};
+    D3DLIGHT9 sun = sunLight->m_Light;
+
+    struct Standing {
+        int playerClass;
+        Vector3 place;
+    };
+    struct View {
+        const char* png;
+        Vector3 eye, target;
+        std::vector<Standing> characters;
+    };
+    const float* t = QuorTools::kDemoSelectTarget;
+    auto slot = [t](int i) {
+        const float* o = QuorTools::kDemoSlotOffsets[i];
+        return Vector3(t[0] + o[0], t[1] + o[1], t[2] + o[2]);
+    };
+    const float* spot = QuorTools::kDemoCreateSpot;
+    const View views[] = {
+        {"demo_select_view.png",
+         {1628.9955f, 104.24f, -1202.4309f},
+         {t[0], t[1], t[2]},
+         {{1, slot(0)}, {3, slot(1)}, {2, slot(2)}}},
+        {"demo_create_view.png",
+         {1390.1307f, 145.0f, -742.58215f},
+         {1400.81f, 145.0f, -754.4952f},
+         {{4, {spot[0], spot[1], spot[2]}}}},
+    };
+    IDirect3DDevice9* d = g_pDirect3DDevice;
+    for (const View& view : views) {
+        SCOPED_TRACE(view.png);
+        m_models.clear();
+        std::vector<Matrix4x4> owners(view.characters.size());
+        std::vector<CCharRender*> bodies;
+        for (std::size_t i = 0; i < view.characters.size(); ++i) {
+            const Standing& standing = view.characters[i];
+            owners[i].m[3][0] = standing.place.x;
+            owners[i].m[3][1] = standing.place.y;
+            owners[i].m[3][2] = standing.place.z;
+            CCharRender& body = Model(
+                static_cast<int>(QuorTools::kDemoBodyModels[static_cast<std::size_t>(standing.playerClass - 1)]), 3, 2);
+            body.SetPosition(&owners[i]);
+            ASSERT_EQ(body.SetAnimation(QuorTools::kDemoIdleAnimation, 1.0f, false), 1);
+            ASSERT_EQ(body.PrepareRender(0, 0, 0), 1);
+            bodies.push_back(&body);
+        }
+        CCamera camera;
+        camera.SetView(view.eye, view.target, {0, 1, 0});
+        camera.SetProjection(0.7853982f, 0.75f, 1.0f, 256.0f);
+        g_pCurrentCamera = &camera;
+
+        g_Device.Clear();
+        ASSERT_EQ(ClearScene(info.dwFogColor), 1);
+        ASSERT_EQ(BeginScene(), 1);
+        const D3DMATRIX viewMatrix = ToDevice(camera.m_matView);
+        const D3DMATRIX projection = ToDevice(camera.m_matProj);
+        d->SetTransform(D3DTS_VIEW, &viewMatrix);
+        d->SetTransform(D3DTS_PROJECTION, &projection);
+        d->SetRenderState(D3DRS_AMBIENT, 0);
+        Map::g_MapRender.SetRenderInfo(&info);
+        ASSERT_EQ(Map::g_MapRender.Update(), 1);
+        ASSERT_EQ(Map::g_MapRender.RenderTerrain(), 1);
+        for (BYTE layer : {BYTE{1}, BYTE{3}, BYTE{2}})
+            ASSERT_EQ(Map::g_MapRender.RenderObject(layer), 1);
+        ASSERT_EQ(d->SetLight(0, &sun), D3D_OK);
+        ASSERT_EQ(d->LightEnable(0, TRUE), D3D_OK);
+        for (CCharRender* body : bodies)
+            ASSERT_EQ(body->Render(false), 1);
+        ASSERT_EQ(EndScene(), 1);
+        const std::vector<unsigned char> rgb = Capture();
+        const std::string png = std::string(QUOR_BINARY_DIR) + "/" + view.png;
+        EXPECT_NE(stbi_write_png(png.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
+        EXPECT_EQ(PresentScene(), 1);
+
+        // Each body shows in its colour just above its feet and at its middle: the ground is no
+        // higher than where it stands, and nothing of the map hides it.
+        for (const Standing& standing : view.characters) {
+            for (float height : {0.4f, 1.5f}) {
+                const Vector3 screen =
+                    camera.WorldToScreen({standing.place.x, standing.place.y + height, standing.place.z});
+                const long x = std::lround(screen.x);
+                const long y = std::lround(screen.y);
+                ASSERT_TRUE(x >= 0 && x < kWidth && y >= 0 && y < kHeight) << "(" << x << ", " << y << ")";
+                const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
+                const std::array<int, 3> pixel{p[0], p[1], p[2]};
+                EXPECT_TRUE(ShowsClassColour(pixel, standing.playerClass))
+                    << "class " << standing.playerClass << " at height " << height << ": " << pixel[0] << ", "
+                    << pixel[1] << ", " << pixel[2];
+            }
+        }
     }
 }
 
