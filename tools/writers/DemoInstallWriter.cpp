@@ -67,7 +67,7 @@ std::vector<DemoResource> BuildTable()
         {50000115, kInterface, K::Texture, P::Panel}, // login panel
         {50000116, kInterface, K::Texture, P::Panel}, // server list panel
         {50000117, kInterface, K::Texture, P::Panel}, // other windows
-        {50000118, kInterface, K::Texture, P::Solid, 0xFF283848}, // character information panel
+        {50000118, kInterface, K::Texture, P::Solid, kDemoInfoPanelColour}, // character information panel
         {50000119, kInterface, K::Texture, P::ArrowLeft}, // class arrows
         {50000120, kInterface, K::Texture, P::ArrowRight},
         // Sky.

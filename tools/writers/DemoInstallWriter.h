@@ -135,6 +135,9 @@ inline constexpr DemoWindowPlace kDemoWindowPlaces[] = {
     {62, 400, 680}, // WND_CHAR_CREATE
     {95, 420, 250}, // WND_EXIT_MENU
 };
+// The opaque colour of the character information window's panel (texture 50000118), by which a
+// capture shows whether the window is up.
+inline constexpr std::uint32_t kDemoInfoPanelColour = 0xFF283848;
 // A control's rectangle on the screen once its window is placed.
 struct DemoControlRect {
     int left = 0, top = 0, width = 0, height = 0;

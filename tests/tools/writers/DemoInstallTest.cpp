@@ -489,6 +489,33 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+TEST_F(DemoInstallTest, TheUiManagerPutsTheCharacterScreenControlsWhereTheTableSays)
+{
+    QuorTools::UiLayout layout;
+    std::string error;
+    ASSERT_TRUE(QuorTools::DemoLayout(layout, error)) << error;
+    std::filesystem::current_path(dir.Path());
+    ASSERT_TRUE(QuorTools::WriteUiLayout(layout, "interface/quor.fmr", "interface/quor.cmr"));
+    CUIManager manager;
+    ASSERT_TRUE(manager.FileLoad(QuorInstall::kLayoutFrames, QuorInstall::kLayoutTemplates));
+    for (const QuorTools::DemoWindowPlace& place : QuorTools::kDemoWindowPlaces)
+        manager.SetPosition(place.window, place.x, place.y);
+    const std::pair<int, int> controls[] = {{35, 0}, {35, 1}, {38, 0}, {38, 1}, {38, 4}, {61, 0}, {61, 1},
+                                            {61, 2}, {61, 3}, {62, 1}, {62, 2}, {62, 3}, {62, 4}, {95, 2}};
+    for (const auto& [window, control] : controls) {
+        SCOPED_TRACE(::testing::Message() << "window " << window << " control " << control);
+        QuorTools::DemoControlRect expected;
+        ASSERT_TRUE(QuorTools::DemoControlPlace(window, control, expected));
+        RECT rect{-1, -1, -1, -1};
+        manager.GetRegionData(window, control, rect);
+        EXPECT_EQ(rect.left, expected.left);
+        EXPECT_EQ(rect.top, expected.top);
+        // The manager's far edges are the last pixels inside.
+        EXPECT_EQ(rect.right, expected.left + expected.width - 1);
+        EXPECT_EQ(rect.bottom, expected.top + expected.height - 1);
+    }
+}
+
 TEST_F(DemoInstallTest, TheSelectMapStandsTheSlotsOnThePlainAndThePreviewsOnThePlateau)
 {
     std::string const install = WriteInstallation();
