@@ -4,20 +4,14 @@
 // the map file table; beside it the client's empty frame. A steady frame must not allocate.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "BenchScene.h"
 #include "IntroFrames.h"
-#include "QuorGameEngine/Direct3DDevice.h"
-#include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
-#include "d3d9/RecordingDevice.h"
 #include "data/IndexTable.h"
 #include "shell/GameCamera.h"
 #include "world/MapManager.h"
@@ -35,36 +29,10 @@ BENCHMARK(BM_EmptyFrameRecordingDevice);
 
 constexpr float kCentre = 640.0f;
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
 class CameraMapScene {
 public:
     CameraMapScene()
     {
-        QuorGameEngine::BuildSinTable();
-        QuorGameEngine::g_pDirect3DDevice = &m_device;
-        QuorGameEngine::g_Device.SetD3DDevice(&m_device);
         std::vector<SectorCellDesc> cells;
         for (int z = 0; z < 8; ++z) {
             for (int x = 0; x < 8; ++x) {
@@ -96,8 +64,6 @@ public:
         g_MapManager.Release();
         g_idxMapFileName.Clear();
         g_GameCamera.bOrbitTarget = 0;
-        QuorGameEngine::g_Device.SetD3DDevice(nullptr);
-        QuorGameEngine::g_pDirect3DDevice = nullptr;
     }
     CameraMapScene(const CameraMapScene&) = delete;
     CameraMapScene& operator=(const CameraMapScene&) = delete;
@@ -111,12 +77,12 @@ public:
         g_MapManager.RenderTerrain();
         g_MapManager.RenderWater();
         g_GameCamera.m_bUpdate = 0;
-        m_device.ClearCalls();
+        m_device.Device().ClearCalls();
     }
 
 private:
-    TempFolder m_folder;
-    RecordingDevice m_device;
+    bench::TempFolder m_folder;
+    bench::RecordingEngineDevice m_device;
 };
 
 void BM_CameraMapFrameRecordingDevice(benchmark::State& state)
@@ -127,13 +93,7 @@ void BM_CameraMapFrameRecordingDevice(benchmark::State& state)
     }
     state.counters["visible_cells"] = Map::g_MapRender.GetVisibleMapCellCount();
     state.counters["visible_blocks"] = Map::g_MapRender.GetVisibleMeshBlockCount();
-    long frames = 0;
-    const long before = AllocationCount();
-    for (auto _ : state) {
-        scene.Frame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+    bench::MeasureSteadyFrames(state, [&scene] { scene.Frame(); });
 }
 BENCHMARK(BM_CameraMapFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
 

@@ -20,6 +20,7 @@
 #include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/QuorGameEngine.h"
+#include "TempFolder.h"
 #include "d3d9/RecordingDevice.h"
 #include "writers/QpcWriter.h"
 
@@ -36,28 +37,7 @@ constexpr int kRigidGrid = 10;
 constexpr std::uint16_t kLength = 60000; // a cross-fade of 0.15 of it outlasts the run
 constexpr DWORD kFrame = 33;
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+using bench::TempFolder;
 
 // A grid of n x n vertices in two triangles a cell; skinned vertices hang on three bones.
 QpcPart Grid(int n, bool skinned, int firstBone)

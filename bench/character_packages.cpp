@@ -15,6 +15,7 @@
 #include "QuorGameEngine/CharAnimPlayer.h"
 #include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "TempFolder.h"
 #include "d3d9/RecordingDevice.h"
 #include "writers/QpcWriter.h"
 
@@ -29,28 +30,7 @@ constexpr int kBones = 60;
 constexpr int kInstances = 100;
 constexpr int kKeys = 4;
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+using bench::TempFolder;
 
 QpcCharacter TypicalCharacter(std::uint32_t id)
 {

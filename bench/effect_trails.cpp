@@ -5,19 +5,14 @@
 // allocations per step while updating.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <cmath>
 #include <cstddef>
 #include <memory>
-#include <vector>
 
-#include "AllocationCounter.h"
+#include "BenchScene.h"
 #include "QuorGameEngine/Camera.h"
-#include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/LineParticle.h"
 #include "QuorGameEngine/SwordTrace.h"
-#include "d3d9/RecordingDevice.h"
 
 namespace {
 
@@ -33,21 +28,11 @@ constexpr int kAttackCycle = 30;
 constexpr int kAttackSteps = 20;
 constexpr int kFlightSteps = 40;
 
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // The engine's device globals on a recording device, a camera and the effects.
 class Scene {
 public:
     Scene() : trails_(new CSwordTrace[kTrails]), ribbons_(new CLineParticle[kRibbons])
     {
-        g_pDirect3DDevice = &device_;
-        g_Device.SetD3DDevice(&device_);
-        g_Device.Clear();
         camera_.m_vEye = {0.0f, 30.0f, -60.0f};
         g_pCurrentCamera = &camera_;
         for (int i = 0; i < kTrails; ++i) {
@@ -63,9 +48,6 @@ public:
         trails_.reset();
         ribbons_.reset();
         g_pCurrentCamera = nullptr;
-        g_Device.Clear();
-        g_Device.SetD3DDevice(nullptr);
-        g_pDirect3DDevice = nullptr;
     }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -119,7 +101,7 @@ public:
     }
 
 private:
-    RecordingDevice device_;
+    bench::RecordingEngineDevice device_;
     CCamera camera_;
     std::unique_ptr<CSwordTrace[]> trails_;
     std::unique_ptr<CLineParticle[]> ribbons_;
@@ -128,36 +110,19 @@ private:
     bool ok_ = true;
 };
 
-// The same vertex layout and index pattern, written straight from two points a quad.
-struct PlainVertex {
-    float x, y, z;
-    DWORD color;
-    float u, v;
-};
-
-void WritePlainQuads(long quads, std::vector<PlainVertex>& vertices, std::vector<WORD>& indices)
+// The plain loop's quads, written straight from two points a quad.
+void WritePlainQuads(long quads, bench::PlainQuads& plain)
 {
     for (long q = 0; q < quads; ++q) {
-        const std::size_t slot = static_cast<std::size_t>(q) % (vertices.size() / 4);
         const float x = static_cast<float>(q);
         const auto color = static_cast<DWORD>(q) * 0x01010101u;
-        PlainVertex* v = &vertices[slot * 4];
+        bench::PlainVertex* v = plain.Quad(q);
         v[0] = {x, 0.0f, 0.0f, color, 0.0f, 1.0f};
         v[1] = {x, 1.0f, 0.0f, color, 0.0f, 0.0f};
         v[2] = {x + 1.0f, 0.0f, 0.0f, color, 1.0f, 1.0f};
         v[3] = {x + 1.0f, 1.0f, 0.0f, color, 1.0f, 0.0f};
-        const auto first = static_cast<WORD>(slot * 4);
-        WORD* i = &indices[slot * 6];
-        i[0] = first;
-        i[1] = static_cast<WORD>(first + 1);
-        i[2] = static_cast<WORD>(first + 2);
-        i[3] = static_cast<WORD>(first + 1);
-        i[4] = static_cast<WORD>(first + 3);
-        i[5] = static_cast<WORD>(first + 2);
     }
-    benchmark::DoNotOptimize(vertices.data());
-    benchmark::DoNotOptimize(indices.data());
-    benchmark::ClobberMemory();
+    plain.Publish();
 }
 
 void BM_TrailsAndRibbonsVersusPlainQuads(benchmark::State& state)
@@ -167,46 +132,11 @@ void BM_TrailsAndRibbonsVersusPlainQuads(benchmark::State& state)
         state.SkipWithError("the effect buffers could not be made");
         return;
     }
-    std::vector<long> quadsPerStep(kStepsPerRun);
-    std::vector<PlainVertex> vertices(static_cast<std::size_t>(CSwordTrace::kMaxQuads) * 4);
-    std::vector<WORD> indices(static_cast<std::size_t>(CSwordTrace::kMaxQuads) * 6);
-
-    double effectSeconds = 0;
-    double plainSeconds = 0;
-    long allocations = 0;
-    long quads = 0;
-    for (auto _ : state) {
-        const long allocationsBefore = AllocationCount();
-        const double effectStart = ThreadSeconds();
-        for (int s = 0; s < kStepsPerRun; ++s) {
-            quadsPerStep[static_cast<std::size_t>(s)] = scene.Step();
-        }
-        const double effectEnd = ThreadSeconds();
-        allocations += AllocationCount() - allocationsBefore;
-
-        const double plainStart = ThreadSeconds();
-        for (int s = 0; s < kStepsPerRun; ++s) {
-            WritePlainQuads(quadsPerStep[static_cast<std::size_t>(s)], vertices, indices);
-        }
-        const double plainEnd = ThreadSeconds();
-
-        for (const long q : quadsPerStep) {
-            quads += q;
-        }
-        effectSeconds += effectEnd - effectStart;
-        plainSeconds += plainEnd - plainStart;
-        state.SetIterationTime(effectEnd - effectStart);
-    }
-
-    const double steps = static_cast<double>(state.iterations()) * kStepsPerRun;
-    if (steps == 0 || effectSeconds <= 0 || plainSeconds <= 0) {
-        return;
-    }
-    state.counters["effects_us_per_step"] = effectSeconds / steps * 1e6;
-    state.counters["plain_us_per_step"] = plainSeconds / steps * 1e6;
-    state.counters["effects_vs_plain_time"] = effectSeconds / plainSeconds;
-    state.counters["quads_per_step"] = static_cast<double>(quads) / steps;
-    state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
+    bench::PlainQuads plain(static_cast<std::size_t>(CSwordTrace::kMaxQuads));
+    bench::MeasureVersusPlain(
+        state, kStepsPerRun,
+        {"effects_us_per_step", "plain_us_per_step", "effects_vs_plain_time", "quads_per_step", "allocs_per_step"},
+        [&scene] { return scene.Step(); }, [&plain](long quads) { WritePlainQuads(quads, plain); });
 }
 
 } // namespace

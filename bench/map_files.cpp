@@ -15,6 +15,7 @@
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/MapRes.h"
+#include "TempFolder.h"
 #include "d3d9/RecordingDevice.h"
 #include "writers/MapWriter.h"
 
@@ -27,28 +28,7 @@ constexpr int kCellsPerSide = 8;
 constexpr int kSide = 65;
 constexpr int kPoints = 4096;
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+using bench::TempFolder;
 
 std::uint8_t SampleAt(int cell, int row, int column)
 {

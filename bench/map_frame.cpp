@@ -4,24 +4,18 @@
 // steady frame must not allocate.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "BenchScene.h"
 #include "IntroFrames.h"
 #include "QuorGameEngine/Camera.h"
-#include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
-#include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/TileRes.h"
-#include "d3d9/RecordingDevice.h"
 #include "writers/MapWriter.h"
 
 namespace {
@@ -36,38 +30,12 @@ constexpr WORD kViewRange = 300;
 // Cell (128, 128) in the middle: its centre is (640, -640).
 constexpr float kCentre = 640.0f;
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
 // A full sector: 64 cells, each of the nine around the middle with a lake, 300 objects of the
 // three blend classes spread over the middle cells' object rectangle.
 class MapScene {
 public:
     MapScene()
     {
-        QuorGameEngine::BuildSinTable();
-        QuorGameEngine::g_pDirect3DDevice = &m_device;
-        QuorGameEngine::g_Device.SetD3DDevice(&m_device);
         QuorGameEngine::g_EngineInfo.wTextureQuality = 4;
         std::vector<TileDesc> tiles;
         for (std::uint32_t blend = 0; blend < 3; ++blend) {
@@ -138,8 +106,6 @@ public:
         Map::g_MapRender.Release();
         Map::UninitializeQuorMap();
         QuorGameEngine::g_pCurrentCamera = nullptr;
-        QuorGameEngine::g_Device.SetD3DDevice(nullptr);
-        QuorGameEngine::g_pDirect3DDevice = nullptr;
     }
     MapScene(const MapScene&) = delete;
     MapScene& operator=(const MapScene&) = delete;
@@ -156,12 +122,12 @@ public:
         Map::g_MapRender.RenderTerrain();
         Map::g_MapRender.RenderWater();
         m_camera.m_bUpdate = 0;
-        m_device.ClearCalls();
+        m_device.Device().ClearCalls();
     }
 
 private:
-    TempFolder m_folder;
-    RecordingDevice m_device;
+    bench::TempFolder m_folder;
+    bench::RecordingEngineDevice m_device;
     QuorGameEngine::CCamera m_camera;
     int m_frame = 0;
 };
@@ -176,13 +142,7 @@ void BM_MapFrameRecordingDevice(benchmark::State& state)
     state.counters["visible_cells"] = Map::g_MapRender.GetVisibleMapCellCount();
     state.counters["visible_blocks"] = Map::g_MapRender.GetVisibleMeshBlockCount();
     state.counters["visible_objects"] = Map::g_MapRender.GetVisibleObjectCount();
-    long frames = 0;
-    const long before = AllocationCount();
-    for (auto _ : state) {
-        scene.Frame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+    bench::MeasureSteadyFrames(state, [&scene] { scene.Frame(); });
 }
 BENCHMARK(BM_MapFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
 

@@ -25,6 +25,7 @@
 #include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
+#include "TempFolder.h"
 #include "d3d9/RecordingDevice.h"
 #include "win32/Random.h"
 #include "writers/MapWriter.h"
@@ -40,28 +41,7 @@ constexpr int kObjects = 200;
 constexpr int kDecals = 100;
 constexpr float kCentre = 640.0f; // the middle of cell (128, 128)
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+using bench::TempFolder;
 
 std::vector<std::array<float, 16>> BoneMatrices(int frames, int bones)
 {

@@ -6,25 +6,15 @@
 // allocations per frame.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <time.h>
-
-#include <cstddef>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
-#include <vector>
 
-#include "AllocationCounter.h"
+#include "BenchScene.h"
 #include "QuorGameEngine/Camera.h"
-#include "QuorGameEngine/Direct3DDevice.h"
-#include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/HitEffect.h"
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/RainSnow.h"
-#include "d3d9/RecordingDevice.h"
 #include "writers/MapWriter.h"
 
 namespace {
@@ -37,53 +27,19 @@ constexpr int kFramesPerRun = 100;
 constexpr int kWarmUpFrames = 6000;
 constexpr int kMarksPerPool = 200;
 
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
 // The engine's device globals on a recording device, a camera over a flat sector, the camera's
 // view on the device.
 class Scene {
 public:
     Scene()
     {
-        BuildSinTable();
-        g_pDirect3DDevice = &device_;
-        g_Device.SetD3DDevice(&device_);
-        g_Device.Clear();
         camera_.SetView({1000.0f, 40.0f, -1060.0f}, {1000.0f, 12.0f, -1000.0f}, {0.0f, 1.0f, 0.0f});
         camera_.SetProjection(0.8f, 0.75f, 1.0f, 1000.0f);
         g_pCurrentCamera = &camera_;
         D3DMATRIX view{};
         static_assert(sizeof view == sizeof camera_.m_matView.m);
         std::memcpy(&view, camera_.m_matView.m, sizeof view);
-        device_.SetTransform(D3DTS_VIEW, &view);
+        device_.Device().SetTransform(D3DTS_VIEW, &view);
         const std::string sector = folder_.File("flat.qmp");
         ok_ = QuorTools::WriteFlatSector(sector, 12) && Map::g_MapRes.LoadMapFile(sector.c_str()) == 1;
         g_fFrameScale = 1.0f;
@@ -92,9 +48,6 @@ public:
     {
         Map::g_MapRes.Release();
         g_pCurrentCamera = nullptr;
-        g_Device.Clear();
-        g_Device.SetD3DDevice(nullptr);
-        g_pDirect3DDevice = nullptr;
     }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -113,56 +66,36 @@ public:
     }
 
 private:
-    TempFolder folder_;
-    RecordingDevice device_;
+    bench::TempFolder folder_;
+    bench::RecordingEngineDevice device_;
     CCamera camera_;
     bool ok_ = false;
 };
 
-// The same vertex layout and index pattern, each quad facing the camera around a point.
-struct PlainVertex {
-    float x, y, z;
-    DWORD color;
-    float u, v;
-};
-
-class PlainQuads {
+// Quads facing the camera around a point each, written by the plain loop.
+class CameraFacingQuads {
 public:
-    PlainQuads(std::size_t capacity, Vector3 right, Vector3 up)
-        : vertices_(capacity * 4),
-          indices_(capacity * 6),
+    CameraFacingQuads(std::size_t capacity, Vector3 right, Vector3 up)
+        : quads_(capacity),
           right_(right * 0.3f),
           up_(up * 0.3f)
     {}
     void Write(long quads)
     {
-        const std::size_t capacity = vertices_.size() / 4;
         for (long q = 0; q < quads; ++q) {
-            const std::size_t slot = static_cast<std::size_t>(q) % capacity;
             const Vector3 p{static_cast<float>(q), 12.0f, -static_cast<float>(q)};
             const Vector3 corners[4] = {p - right_ - up_, p - right_ + up_, p + right_ - up_, p + right_ + up_};
-            PlainVertex* v = &vertices_[slot * 4];
+            bench::PlainVertex* v = quads_.Quad(q);
             const float uv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
             for (int c = 0; c < 4; ++c) {
                 v[c] = {corners[c].x, corners[c].y, corners[c].z, 0xFFFFFFFF, uv[c][0], uv[c][1]};
             }
-            const auto first = static_cast<WORD>(slot * 4);
-            WORD* i = &indices_[slot * 6];
-            i[0] = first;
-            i[1] = static_cast<WORD>(first + 1);
-            i[2] = static_cast<WORD>(first + 2);
-            i[3] = static_cast<WORD>(first + 1);
-            i[4] = static_cast<WORD>(first + 3);
-            i[5] = static_cast<WORD>(first + 2);
         }
-        benchmark::DoNotOptimize(vertices_.data());
-        benchmark::DoNotOptimize(indices_.data());
-        benchmark::ClobberMemory();
+        quads_.Publish();
     }
 
 private:
-    std::vector<PlainVertex> vertices_;
-    std::vector<WORD> indices_;
+    bench::PlainQuads quads_;
     Vector3 right_;
     Vector3 up_;
 };
@@ -170,42 +103,11 @@ private:
 // Runs frames of `frame` (returning the quads it built) against the plain loop and reports.
 template<class Frame> void Measure(benchmark::State& state, const Scene& scene, Frame frame)
 {
-    PlainQuads plain(700, scene.Right(), scene.Up());
-    std::vector<long> quadsPerFrame(kFramesPerRun);
-    double subjectSeconds = 0;
-    double plainSeconds = 0;
-    long allocations = 0;
-    long quads = 0;
-    for (auto _ : state) {
-        const long allocationsBefore = AllocationCount();
-        const double start = ThreadSeconds();
-        for (int f = 0; f < kFramesPerRun; ++f) {
-            quadsPerFrame[static_cast<std::size_t>(f)] = frame();
-        }
-        const double end = ThreadSeconds();
-        allocations += AllocationCount() - allocationsBefore;
-
-        const double plainStart = ThreadSeconds();
-        for (int f = 0; f < kFramesPerRun; ++f) {
-            plain.Write(quadsPerFrame[static_cast<std::size_t>(f)]);
-        }
-        const double plainEnd = ThreadSeconds();
-        for (const long q : quadsPerFrame) {
-            quads += q;
-        }
-        subjectSeconds += end - start;
-        plainSeconds += plainEnd - plainStart;
-        state.SetIterationTime(end - start);
-    }
-    const double frames = static_cast<double>(state.iterations()) * kFramesPerRun;
-    if (frames == 0 || subjectSeconds <= 0 || plainSeconds <= 0) {
-        return;
-    }
-    state.counters["us_per_frame"] = subjectSeconds / frames * 1e6;
-    state.counters["plain_us_per_frame"] = plainSeconds / frames * 1e6;
-    state.counters["vs_plain_time"] = subjectSeconds / plainSeconds;
-    state.counters["quads_per_frame"] = static_cast<double>(quads) / frames;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    CameraFacingQuads plain(700, scene.Right(), scene.Up());
+    bench::MeasureVersusPlain(
+        state, kFramesPerRun,
+        {"us_per_frame", "plain_us_per_frame", "vs_plain_time", "quads_per_frame", "allocs_per_frame"}, frame,
+        [&plain](long quads) { plain.Write(quads); });
 }
 
 void RunWeather(benchmark::State& state, unsigned char type)

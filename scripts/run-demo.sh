@@ -33,7 +33,7 @@ start_server() {
     local word=""
     port=""
     for _ in $(seq 1 200); do
-        read -r word port <"$out" || true
+        read -r word port _ <"$out" || true
         [[ "$word" == LISTENING && -n "$port" ]] && break
         sleep 0.05
     done

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QuorGameEngine/Effect.h"
+#include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/Sound.h"
 #include "win32/Registry.h"
 
@@ -175,7 +176,7 @@ int SaveOptions(int /*sendServerOptions*/)
     }
     if (g_pfnSetMusicVolume != nullptr)
         g_pfnSetMusicVolume(QuorGameEngine::g_VolTbl[std::min<DWORD>(options.dwBGMVolume, 10)]);
-    // TODO(engine options): ChangeQuorGameOption with g_GameOption comes here.
+    QuorGameEngine::ChangeQuorGameOption(&g_GameOption);
     if (g_pfnApplyViewRange != nullptr)
         return g_pfnApplyViewRange(ViewRangeForDistance(options.fViewDistance));
     return 1;

@@ -1,5 +1,6 @@
 #include "interface/LocalPlayer.h"
 
+#include "QuorGameEngine/PopUp.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
 #include "data/ClientApp.h"
@@ -9,15 +10,25 @@ CLocalPlayer g_LocalPlayer;
 OpenWindowHook g_pfnOpenWindowHook = nullptr;
 UpdateMoneyTextHook g_pfnUpdateMoneyTextHook = nullptr;
 
+CLocalPlayer::CLocalPlayer() = default;
+
+CLocalPlayer::~CLocalPlayer()
+{
+    DestroyWindows();
+}
+
 void CLocalPlayer::CreateWindows()
 {
     DestroyWindows();
-    // TODO(interface): make the interface objects once they exist.
+    // TODO(interface): make the other interface objects once they exist.
+    if (!pItemToolTip)
+        pItemToolTip = std::make_unique<QuorGameEngine::CIPopUp>();
 }
 
 void CLocalPlayer::DestroyWindows()
 {
-    // TODO(interface): delete the interface objects made by CreateWindows once they exist.
+    // TODO(interface): delete the other interface objects made by CreateWindows once they exist.
+    pItemToolTip.reset();
 }
 
 void CLocalPlayer::OpenWindow(int wnd, int value)

@@ -1,13 +1,25 @@
 // The selected character's record and the game interface's state.
 #pragma once
 
+#include <memory>
+
 #include "win32/Types.h"
 
 class CItemContainer;
+namespace QuorGameEngine {
+class CIPopUp;
+}
 
 class CLocalPlayer {
 public:
     static constexpr int CONTAINER_COUNT = 20;
+    // The container table's entry of the shared item tooltip box.
+    static constexpr int ITEM_TOOLTIP_ENTRY = 18;
+
+    CLocalPlayer();
+    ~CLocalPlayer();
+    CLocalPlayer(const CLocalPlayer&) = delete;
+    CLocalPlayer& operator=(const CLocalPlayer&) = delete;
 
     // Makes the game interface's objects, deleting any left from before.
     void CreateWindows();
@@ -41,6 +53,10 @@ public:
     int bWarping = 0;
     // The item containers by index; 14 is the combining window's grid.
     CItemContainer* pContainer[CONTAINER_COUNT] = {};
+    // Entry ITEM_TOOLTIP_ENTRY of the table: the shared item tooltip box (item tooltips, the
+    // login scene's channel tooltips). It is no container, so it has a typed place of its own
+    // instead of a cast through pContainer; entries 9, 13 and 19 will need the same.
+    std::unique_ptr<QuorGameEngine::CIPopUp> pItemToolTip;
     // The player, pet or NPC last clicked (whose ring menu or NPC window is open).
     DWORD dwMenuTargetId = 0;
     // The other character of a pending request; the partner while a trade runs.

@@ -14,6 +14,8 @@ public:
     virtual void SetListState(int state) = 0;
     // Makes the login scene the current scene.
     virtual void MakeCurrent() = 0;
+    // Connects to the chosen channel, or refuses a full or unreachable one with a notice.
+    virtual void ConnectChannel() = 0;
 };
 
 // The scene table's login entry, null while there is none; installed by the scene itself.

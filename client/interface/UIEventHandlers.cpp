@@ -1,8 +1,6 @@
 #include "interface/UIEventHandlers.h"
 
 #include "QuorGameEngine/Direct3DDevice.h"
-#include "interface/NoticeEvents.h"
-#include "interface/WindowIds.h"
 
 std::unordered_map<int, UIEventHandler> g_UIEventHandlerMap;
 
@@ -15,20 +13,4 @@ LRESULT DispatchUIEvent(int windowId, LPARAM lParam)
         found->second(static_cast<int>(lParam));
     QuorGameEngine::EndScene();
     return 0;
-}
-
-namespace {
-
-// The character information panel takes no clicks of its own.
-void OnCharInfoEvent(int /*value*/)
-{}
-
-} // namespace
-
-void RegisterUIEventHandlers()
-{
-    // The window families register their handlers here as they are added, in id order; an
-    // entry already present stays.
-    g_UIEventHandlerMap.emplace(WND_CHAR_INFO, OnCharInfoEvent);
-    g_UIEventHandlerMap.emplace(WND_NOTICE_OK, OnNoticeOkEvent);
 }

@@ -13,5 +13,5 @@ extern std::unordered_map<int, UIEventHandler> g_UIEventHandlerMap;
 // Calls the handler registered for the window, between BeginScene and EndScene; an id without
 // a handler is ignored. Returns 0, which the window procedure returns.
 LRESULT DispatchUIEvent(int windowId, LPARAM lParam);
-// Fills the table once (intro scene, loading step).
-void RegisterUIEventHandlers();
+// The table is filled by RegisterUIEventHandlers (handlers/UIEventTable.h): the windows'
+// handlers send requests, so the table lives above them.

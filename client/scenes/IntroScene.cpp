@@ -18,6 +18,7 @@
 #include "data/ClientApp.h"
 #include "data/IndexTable.h"
 #include "data/StringTable.h"
+#include "handlers/UIEventTable.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/UIEventHandlers.h"

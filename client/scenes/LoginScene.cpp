@@ -4,6 +4,7 @@
 
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/PopUp.h"
 #include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/UIManager.h"
@@ -11,6 +12,7 @@
 #include "d3d9/D3D9.h"
 #include "data/ClientApp.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
 #include "net/ServerConnection.h"
@@ -77,6 +79,12 @@ const char* StatusText(int load)
     if (load <= 90)
         return "Busy";
     return "Overcrowded";
+}
+
+// A row text's own rectangle: its parent, the row, places it.
+sRect Within(const sRect& row)
+{
+    return {0, 0, row.right - row.left, row.bottom - row.top};
 }
 
 template<typename Map> const typename Map::key_type* NthKey(const Map& map, int n)
@@ -197,12 +205,15 @@ void CLoginScene::RefreshList()
     for (const auto& [id, world] : mapWorlds) {
         if (row >= kLoginWorldRows)
             break;
-        aWorldTexts[row].SetText(&aWorldRects[row], 0, world->strName.c_str(), font, kWhite, 0);
+        sRect layout = Within(aWorldRects[row]);
+        aWorldTexts[row].SetText(&layout, 0, world->strName.c_str(), font, kWhite, 0);
         ++row;
     }
     for (int i = 0; i < kLoginChannelRows; ++i) {
-        aChannelTexts[i].SetText(&aChannelRects[i], 0, " ", font, kWhite, 0);
-        aStatusTexts[i].SetText(&aStatusRects[i], 0, " ", font, kWhite, 0);
+        sRect name = Within(aChannelRects[i]);
+        sRect status = Within(aStatusRects[i]);
+        aChannelTexts[i].SetText(&name, 0, " ", font, kWhite, 0);
+        aStatusTexts[i].SetText(&status, 0, " ", font, kWhite, 0);
     }
     if (bySelWorld == kLoginNoSelection)
         return;
@@ -214,12 +225,13 @@ void CLoginScene::RefreshList()
         // mended: rows stop at the last text so nothing is indexed past the arrays.
         if (nChannelRows >= kLoginChannelRows)
             break;
-        aChannelTexts[nChannelRows].SetText(&aChannelRects[nChannelRows], 0, channel->strName.c_str(), font, kWhite, 0);
+        sRect name = Within(aChannelRects[nChannelRows]);
+        sRect status = Within(aStatusRects[nChannelRows]);
+        aChannelTexts[nChannelRows].SetText(&name, 0, channel->strName.c_str(), font, kWhite, 0);
         if (channel->bOnline != 0)
-            aStatusTexts[nChannelRows].SetText(&aStatusRects[nChannelRows], 0, StatusText(ChannelLoad(*channel)), font,
-                                               kWhite, 0);
+            aStatusTexts[nChannelRows].SetText(&status, 0, StatusText(ChannelLoad(*channel)), font, kWhite, 0);
         else
-            aStatusTexts[nChannelRows].SetText(&aStatusRects[nChannelRows], 0, "Checking Server", font, kOfflineRed, 0);
+            aStatusTexts[nChannelRows].SetText(&status, 0, "Checking Server", font, kOfflineRed, 0);
         ++nChannelRows;
     }
 }
@@ -342,9 +354,22 @@ void CLoginScene::InitDialogs()
     ui.SetString(WND_SERVER_LIST, 16, "Status", font);
 }
 
-void CLoginScene::ShowChannelTooltip(int /*row*/)
+void CLoginScene::ShowChannelTooltip(int row)
 {
-    // TODO(login scene): lay out the shared item tooltip box once the player record holds it.
+    QuorGameEngine::CIPopUp* box = g_LocalPlayer.pItemToolTip.get();
+    if (box == nullptr || row < 0 || row >= kLoginChannelRows)
+        return;
+    const auto world = mapWorlds.find(bySelWorld);
+    if (world == mapWorlds.end())
+        return;
+    const BYTE* id = NthKey(world->second->mapChannels, row);
+    if (id == nullptr)
+        return;
+    const sChannelInfo& channel = *world->second->mapChannels.at(*id);
+    const sRect& name = aChannelRects[row];
+    const sRect anchor{name.left + 45, name.top + 10, name.right + 100, name.bottom};
+    box->SetToolTip(8, &anchor, 1, channel.strName.c_str(), kWhite, 2);
+    box->AddToolTip(channel.strText.c_str(), 12, kWhite);
 }
 
 void CLoginScene::DrawChannelTooltip(int row)
@@ -357,7 +382,8 @@ void CLoginScene::DrawChannelTooltip(int row)
             nHoverChannel = row;
             ShowChannelTooltip(row);
         }
-        // TODO(login scene): draw the shared item tooltip box.
+        if (QuorGameEngine::CIPopUp* box = g_LocalPlayer.pItemToolTip.get())
+            box->Draw();
     } else if (nHoverChannel == row) {
         nHoverChannel = -1;
     }

@@ -67,7 +67,7 @@ public:
     void SetChannelStatus(BYTE worldId, BYTE channelId, BYTE online, WORD users) override;
     void SetListState(int state) override { nListState = state; }
     void MakeCurrent() override { g_nCurScene = SCENE_LOGIN; }
-    void ConnectChannel();
+    void ConnectChannel() override;
     void RefreshList();
     void InitDialogs();
     void OnClick();

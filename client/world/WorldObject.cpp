@@ -2,10 +2,59 @@
 
 #include <cmath>
 
+#include "QuorGameEngine/MapRes.h"
+#include "QuorGameEngine/QuorGameEngine.h"
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.01745329f;
+constexpr float kRadiansToDegrees = 57.295776f;
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
+// 24 degrees of the turn not yet shown go per 33-ms frame.
+constexpr float kTurnDecay = 0.41887903f;
+
+Vector3 Flat(Vector3 v)
+{
+    v.y = 0.0f;
+    return v;
+}
+
+int DegreesToward(const Vector3& from, const Vector3& to)
+{
+    Vector3 v = Flat(to) - Flat(from);
+    v.Normalize();
+    const int degrees = static_cast<int>(90.0f - std::atan2(v.x, -v.z) * kRadiansToDegrees);
+    return (degrees + 360) % 360;
+}
+
+} // namespace
+
+CWorldObject::~CWorldObject()
+{
+    FreeUserDataRecord();
+}
+
+void CWorldObject::FreeUserDataRecord()
+{
+    if (pfnFreeUserData != nullptr && pUserData != nullptr)
+        pfnFreeUserData(pUserData);
+    pUserData = nullptr;
+}
+
 void CWorldObject::Reset()
 {
-    byKind = 0;
     dwKey = 0;
+    byKind = 0;
+    bySubKind = 0;
+    bySubKind2 = 0;
+    byState = 0;
+    strName.clear();
+    wGauge = 100;
+    wGaugeMax = 100;
+    nNotoriety = 127;
+    pUserData = nullptr;
+    pfnFreeUserData = nullptr;
     bRemove = 0;
     bKeep = 0;
 }
@@ -14,25 +63,192 @@ void CWorldObject::Release()
 {
     byKind = 0;
     nClassBits = OBJCLASS_OBJECT;
+    FreeUserDataRecord();
 }
 
 void CMovableObject::Reset()
 {
     CWorldObject::Reset();
     vPos = Vector3();
+    fFacing = 0.0f;
+    fTurnLeft = 0.0f;
+    vLastReported = Vector3();
+    bMoving = 0;
+    vMoveTarget = Vector3();
+    vMoveStart = Vector3();
+    dwFollowId = 0;
+    dwFollowKind = 0;
+    nMoveMode = 0;
+    fStep = 0.0f;
+    dwMoveStartTime = 0;
+    dwMoveDuration = 0;
+    vMoveDir = Vector3();
     bbLocal = BBoxAABB3();
+    obbWorld = BBoxOBB3();
+    matWorld.Zero();
+    txtName.Clear();
+    bShowLabel = 0;
+    bCollisionCheck = 0;
+    bOnObject = 0;
+    bStandOnObject = 0;
+    fStandHeight = 0.0f;
+    bFollowTerrain = 0;
 }
 
-float CMovableObject::GetDistance(const Vector3& point) const
+int CMovableObject::SetDirection(WORD degrees)
+{
+    const int d = degrees % 360;
+    const float facing = static_cast<float>(90 - d) * kDegreesToRadians;
+    float turn = std::fabs(facing - fFacing);
+    if (turn > kPi)
+        turn = kTwoPi - turn;
+    fTurnLeft = turn;
+    fFacing = facing;
+    return 1;
+}
+
+int CMovableObject::FaceObject(CMovableObject* object)
+{
+    if (object == nullptr)
+        return 1;
+    return FacePoint(object->vPos);
+}
+
+int CMovableObject::FaceCell(WORD x, WORD z)
+{
+    return FacePoint(Vector3{static_cast<float>(x), 0.0f, -static_cast<float>(z)});
+}
+
+int CMovableObject::FacePoint(Vector3 point)
+{
+    return SetDirection(static_cast<WORD>(DegreesToward(vPos, point)));
+}
+
+int CMovableObject::SetCell(WORD x, WORD z)
+{
+    const float wx = static_cast<float>(x);
+    const float wz = -static_cast<float>(z);
+    vPos = Vector3{wx, GetTerrainHeight(wx, wz), wz};
+    return 1;
+}
+
+int CMovableObject::SetDestCell(WORD x, WORD z)
+{
+    const float wx = static_cast<float>(x);
+    const float wz = -static_cast<float>(z);
+    vMoveTarget = Vector3{wx, GetTerrainHeight(wx, wz), wz};
+    return SetDirection(static_cast<WORD>(DegreesToward(vPos, vMoveTarget)));
+}
+
+int CMovableObject::MoveToCell(WORD x, WORD z, int mode, int durationMs)
+{
+    vMoveTarget = Vector3{static_cast<float>(x), vPos.y, -static_cast<float>(z)};
+    vMoveStart = vPos;
+    nMoveMode = mode;
+    bMoving = 1;
+    dwMoveStartTime = QuorGameEngine::g_dwCurTime;
+    dwMoveDuration = static_cast<DWORD>(durationMs);
+    const Vector3 difference = vMoveTarget - vPos;
+    // mended: a duration of 0 gives no step rather than a division by zero; the move ends at
+    // its next update anyway
+    fStep = durationMs > 0 ? difference.GetLength() * 33.0f / static_cast<float>(durationMs) : 0.0f;
+    vMoveDir = difference.GetNormal();
+    return 1;
+}
+
+int CMovableObject::GetCell(short* x, short* z)
+{
+    if (x != nullptr)
+        *x = static_cast<short>(vPos.x);
+    if (z != nullptr)
+        *z = static_cast<short>(-vPos.z);
+    return 1;
+}
+
+int CMovableObject::GetDirection(short* degrees)
+{
+    if (degrees != nullptr) {
+        const int d = static_cast<int>(90.0f - fFacing * kRadiansToDegrees);
+        *degrees = static_cast<short>((d + 360) % 360);
+    }
+    return 1;
+}
+
+Vector3* CMovableObject::GetForward(Vector3* out)
+{
+    if (out == nullptr)
+        return out;
+    Matrix4x4 rotation;
+    rotation.SetRotationY(fFacing);
+    Vector3 forward{0.0f, 0.0f, -1.0f};
+    QuorGameEngine::TransformCoord(forward, rotation);
+    *out = forward;
+    return out;
+}
+
+float CMovableObject::GetDistance(Vector3 point) const
 {
     float const dx = point.x - vPos.x;
     float const dz = point.z - vPos.z;
     return std::sqrt(dx * dx + dz * dz);
 }
 
-float CCharacter::GetEdgeDistance(const Vector3& point) const
+float CMovableObject::GetCellDistance(WORD x, WORD z)
 {
-    // TODO(character models): once the body model exists, a valid model subtracts half the
-    // horizontal diagonal of bbLocal (its size with y set to 0). No model can be valid yet.
-    return GetDistance(point);
+    return GetDistance(Vector3{static_cast<float>(x), 0.0f, -static_cast<float>(z)});
+}
+
+float CMovableObject::GetSignedCellDistance(WORD x, WORD z)
+{
+    const Vector3 cell{static_cast<float>(x), 0.0f, -static_cast<float>(z)};
+    Vector3 forward;
+    GetForward(&forward);
+    const float distance = GetDistance(cell);
+    return Flat(forward).Dot(Flat(cell - vPos)) < 0.0f ? -distance : distance;
+}
+
+float CMovableObject::GetStepRatio(WORD x, WORD z)
+{
+    const Vector3 point{static_cast<float>(x), vLastReported.y, -static_cast<float>(z)};
+    const float covered = Flat(vPos - vLastReported).GetLength();
+    const float ratio = covered > 0.0f ? Flat(point - vLastReported).GetLength() / covered : 1.0f;
+    vLastReported.x = point.x;
+    vLastReported.z = point.z;
+    return ratio;
+}
+
+WORD CMovableObject::GetAngleTo(Vector3 point)
+{
+    return static_cast<WORD>(DegreesToward(vPos, point));
+}
+
+int CMovableObject::UpdateTransform()
+{
+    if (bMoving != 0 && nMoveMode == 1) {
+        Vector3 up{0.0f, 1.0f, 0.0f};
+        matWorld.SetViewMatrix(vMoveTarget, vPos, up);
+        matWorld.Inverse();
+    } else {
+        matWorld.SetRotationY(fFacing);
+    }
+    matWorld.m[3][0] = vPos.x;
+    matWorld.m[3][1] = vPos.y;
+    matWorld.m[3][2] = vPos.z;
+    const float decay = kTurnDecay * QuorGameEngine::g_fFrameScale;
+    fTurnLeft = fTurnLeft > decay ? fTurnLeft - decay : 0.0f;
+    return 1;
+}
+
+float CMovableObject::GetTerrainHeight(float x, float z)
+{
+    return QuorGameEngine::Map::g_MapRes.GetHeight(x, z);
+}
+
+float CCharacter::GetEdgeDistance(Vector3 point) const
+{
+    const float distance = GetDistance(point);
+    // A valid body is one with a character: the const form of IsValid.
+    if (model.GetCharID() == -1)
+        return distance;
+    return distance - Flat(bbLocal.Size()).GetLength() * 0.5f;
 }

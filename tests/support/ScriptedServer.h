@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -93,25 +94,21 @@ inline int WaitForExit(pid_t pid, int timeoutMs)
     }
 }
 
-class Server {
+// A tool server run by python3 with a temporary folder of its own (made from `folderPattern`,
+// holding its log `logName`): it reports each port on a line "LISTENING <port> [<name>]", and a
+// server with several listeners ends the list with "READY". Killed and the folder removed when
+// the object goes.
+class ServerProcess {
 public:
-    // timeoutSeconds: how long the server waits for each connection and request.
-    explicit Server(const std::string& scenarioJson, int timeoutSeconds = 10)
+    ServerProcess(const char* folderPattern, const char* logName)
     {
-        char pattern[] = "/tmp/quor-scripted-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr)
+        std::string pattern = folderPattern;
+        if (::mkdtemp(pattern.data()) == nullptr)
             return;
         folder_ = pattern;
-        const std::string scenarioPath = folder_ + "/scenario.json";
-        logPath_ = folder_ + "/server.log";
-        std::ofstream(scenarioPath) << scenarioJson;
-        pid_ = Spawn({FindPython(), ServerScript(), scenarioPath, "--log", logPath_, "--timeout",
-                      std::to_string(timeoutSeconds)},
-                     stdout_);
-        if (pid_ > 0)
-            port_ = ReadPort();
+        logPath_ = folder_ + "/" + logName;
     }
-    ~Server()
+    ~ServerProcess()
     {
         if (pid_ > 0)
             WaitForExit(pid_, 0);
@@ -122,13 +119,31 @@ public:
             std::filesystem::remove_all(folder_, ignored);
         }
     }
-    Server(const Server&) = delete;
-    Server& operator=(const Server&) = delete;
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
 
-    // 0 until the server reported its port.
+    // Empty when the folder could not be made.
+    const std::string& Folder() const { return folder_; }
+    const std::string& LogPath() const { return logPath_; }
+
+    // Runs the command and waits up to 15 s for the first port, or with `untilReady` for every
+    // port up to "READY".
+    void Start(const std::vector<std::string>& command, bool untilReady = false)
+    {
+        pid_ = Spawn(command, stdout_);
+        if (pid_ > 0)
+            ReadPorts(untilReady);
+    }
+    // The first listener's port; 0 until the server reported it.
     int Port() const { return port_; }
-    // The server's exit status: 0 every step played, 1 the client misbehaved, -1 no exit in time.
-    int Wait(int timeoutMs = 15000)
+    // The port of a named listener; 0 for a name the server did not report.
+    int Port(const std::string& name) const
+    {
+        const auto found = named_.find(name);
+        return found == named_.end() ? 0 : found->second;
+    }
+    // The server's exit status, or -1 when it gave none in time (it is then killed).
+    int Wait(int timeoutMs)
     {
         if (pid_ <= 0)
             return -1;
@@ -145,7 +160,7 @@ public:
     }
 
 private:
-    int ReadPort()
+    void ReadPorts(bool untilReady)
     {
         std::string line;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -154,18 +169,28 @@ private:
             if (::poll(&wait, 1, 100) <= 0)
                 continue;
             char c;
-            const ssize_t got = ::read(stdout_, &c, 1);
-            if (got <= 0)
-                return 0;
-            if (c == '\n') {
-                if (line.rfind("LISTENING ", 0) == 0)
-                    return std::atoi(line.c_str() + 10);
-                line.clear();
-            } else {
+            if (::read(stdout_, &c, 1) <= 0)
+                return;
+            if (c != '\n') {
                 line += c;
+                continue;
             }
+            if (line == "READY")
+                return;
+            if (line.rfind("LISTENING ", 0) == 0) {
+                std::istringstream fields(line.substr(10));
+                int port = 0;
+                std::string name;
+                fields >> port >> name;
+                if (port_ == 0)
+                    port_ = port;
+                if (!name.empty())
+                    named_[name] = port;
+                if (!untilReady)
+                    return;
+            }
+            line.clear();
         }
-        return 0;
     }
 
     std::string folder_;
@@ -173,6 +198,34 @@ private:
     pid_t pid_ = -1;
     int stdout_ = -1;
     int port_ = 0;
+    std::map<std::string, int> named_;
+};
+
+class Server {
+public:
+    // timeoutSeconds: how long the server waits for each connection and request.
+    explicit Server(const std::string& scenarioJson, int timeoutSeconds = 10)
+        : process_("/tmp/quor-scripted-XXXXXX", "server.log")
+    {
+        if (process_.Folder().empty())
+            return;
+        const std::string scenarioPath = process_.Folder() + "/scenario.json";
+        std::ofstream(scenarioPath) << scenarioJson;
+        process_.Start({FindPython(), ServerScript(), scenarioPath, "--log", process_.LogPath(), "--timeout",
+                        std::to_string(timeoutSeconds)},
+                       true);
+    }
+
+    // The first listener's port; 0 until the server reported it.
+    int Port() const { return process_.Port(); }
+    // The port of a named listener; 0 for a name the server did not report.
+    int Port(const std::string& name) const { return process_.Port(name); }
+    // The server's exit status: 0 every step played, 1 the client misbehaved, -1 no exit in time.
+    int Wait(int timeoutMs = 15000) { return process_.Wait(timeoutMs); }
+    std::string Log() const { return process_.Log(); }
+
+private:
+    ServerProcess process_;
 };
 
 } // namespace scripted

@@ -26,6 +26,12 @@ the server is stopped. A key under which one of the
 connection's messages would scramble to opcode bytes 00 00 (the key message's mark) is
 never picked, and a given one is refused.
 
+Named listeners: {"listeners": [{"name": "login", "connections": [...]}, {"name": "channel", ...}]}
+serves several ports in one run, each with its own connections (or "key" and "steps"), played at the
+same time; top-level options apply to all. One line "LISTENING <port> <name>" is printed per listener
+(the unnamed form prints "LISTENING <port>"), then "READY". A field value "$port:<name>" stands for
+the port of the listener of that name, so a message can name a port the server listens on.
+
 Steps:
     {"send": [MSG, ...]}                 all messages in one write
     {"send_part": [MSG, ...], "from": a, "to": b}
@@ -50,10 +56,13 @@ import random
 import socket
 import struct
 import sys
+import threading
 import time
 
 HEADER_SIZE = 4
 MAX_BODY = 4092
+# The listeners play at the same time and share the log.
+LOG_LOCK = threading.Lock()
 
 
 class ScenarioError(Exception):
@@ -118,7 +127,23 @@ def key_message(key):
 
 # ---- fields -----------------------------------------------------------------
 
+# The ports of the named listeners, filled once they are bound.
+LISTENER_PORTS = {}
+PORT_PREFIX = "$port:"
+
+
+def resolve(value):
+    """A "$port:<name>" value becomes that listener's port."""
+    if isinstance(value, str) and value.startswith(PORT_PREFIX):
+        name = value[len(PORT_PREFIX):]
+        if name not in LISTENER_PORTS:
+            raise ScenarioError("no listener named %r" % name)
+        return LISTENER_PORTS[name]
+    return value
+
+
 def parse_number(value, what):
+    value = resolve(value)
     if isinstance(value, int):
         return value
     if isinstance(value, str):
@@ -230,8 +255,21 @@ def match_fields(fields, body):
 
 # ---- scenario ---------------------------------------------------------------
 
+def load_connections(data, what):
+    if "connections" in data:
+        connections = data["connections"]
+    else:
+        connections = [data]
+    if not isinstance(connections, list) or not connections:
+        raise ScenarioError("%s has no connection" % what)
+    for connection in connections:
+        if not isinstance(connection, dict) or not isinstance(connection.get("steps"), list):
+            raise ScenarioError("a connection needs a list of steps")
+    return connections
+
+
 def load_scenario(path):
-    """The connections of the scenario and its top-level options."""
+    """The listeners of the scenario as (name or None, connections), and its top-level options."""
     try:
         with open(path, "r", encoding="utf-8") as handle:
             data = json.load(handle)
@@ -239,21 +277,26 @@ def load_scenario(path):
         raise ScenarioError("cannot read %s: %s" % (path, error)) from error
     if not isinstance(data, dict):
         raise ScenarioError("the scenario is a JSON object")
-    if "connections" in data:
-        connections = data["connections"]
+    if "listeners" in data:
+        entries = data["listeners"]
+        if not isinstance(entries, list) or not entries:
+            raise ScenarioError("\"listeners\" is a list of listeners")
+        listeners = []
+        for entry in entries:
+            name = entry.get("name") if isinstance(entry, dict) else None
+            if not isinstance(name, str) or not name or " " in name:
+                raise ScenarioError("a listener needs a name without blanks")
+            if any(name == known for known, _ in listeners):
+                raise ScenarioError("two listeners named %r" % name)
+            listeners.append((name, load_connections(entry, "listener %r" % name)))
     else:
-        connections = [data]
-    if not isinstance(connections, list) or not connections:
-        raise ScenarioError("the scenario has no connection")
-    for connection in connections:
-        if not isinstance(connection, dict) or not isinstance(connection.get("steps"), list):
-            raise ScenarioError("a connection needs a list of steps")
+        listeners = [(None, load_connections(data, "the scenario"))]
     options = {
         "receive_buffer": data.get("receive_buffer"),
         "launcher": bool(data.get("launcher")),
         "replay": bool(data.get("replay")),
     }
-    return connections, options
+    return listeners, options
 
 
 def scrambled_messages_ok(steps, key):
@@ -445,46 +488,103 @@ def main(argv):
 
     def log(text):
         line = "scripted_server: " + text
-        print(line, file=sys.stderr, flush=True)
-        if log_file:
-            log_file.write(line + "\n")
-            log_file.flush()
+        with LOG_LOCK:
+            print(line, file=sys.stderr, flush=True)
+            if log_file and not log_file.closed:
+                log_file.write(line + "\n")
+                log_file.flush()
 
     try:
-        connections, options = load_scenario(args.scenario)
-        rng = random.Random(args.seed)
-        if options["launcher"]:
-            keys = [None] * len(connections)
-        else:
-            keys = [choose_key(connection, rng) for connection in connections]
+        listeners, options = load_scenario(args.scenario)
     except ScenarioError as error:
         log("scenario error: %s" % error)
         return 2
 
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    if options["receive_buffer"]:
-        # Set before listening so that accepted connections start with the small window.
-        listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, int(options["receive_buffer"]))
-    listener.bind(("127.0.0.1", args.port))
-    listener.listen(4)
-    print("LISTENING %d" % listener.getsockname()[1], flush=True)
+    sockets = []
+    try:
+        for index, (name, _) in enumerate(listeners):
+            listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            sockets.append(listener)
+            listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            if options["receive_buffer"]:
+                # Set before listening so that accepted connections start with the small window.
+                listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, int(options["receive_buffer"]))
+            # --port names the first listener's port; the others take free ones.
+            listener.bind(("127.0.0.1", args.port if index == 0 else 0))
+            listener.listen(4)
+            if name is not None:
+                LISTENER_PORTS[name] = listener.getsockname()[1]
 
+        # The keys are chosen once the ports that messages may carry are known.
+        rng = random.Random(args.seed)
+        keys = []
+        for _, connections in listeners:
+            if options["launcher"]:
+                keys.append([None] * len(connections))
+            else:
+                keys.append([choose_key(connection, rng) for connection in connections])
+    except ScenarioError as error:
+        log("scenario error: %s" % error)
+        for listener in sockets:
+            listener.close()
+        return 2
+
+    for (name, _), listener in zip(listeners, sockets):
+        port = listener.getsockname()[1]
+        print("LISTENING %d %s" % (port, name) if name is not None else "LISTENING %d" % port, flush=True)
+    print("READY", flush=True)
+
+    results = [None] * len(listeners)
+
+    def serve(index):
+        name, connections = listeners[index]
+        results[index] = serve_listener(sockets[index], connections, keys[index], options, args.timeout,
+                                        log if name is None else (lambda text: log("%s: %s" % (name, text))))
+
+    threads = [threading.Thread(target=serve, args=(index,), daemon=True) for index in range(len(listeners))]
     status = 0
+    try:
+        for thread in threads:
+            thread.start()
+        # Done when every listener is; a listener that fails ends the run at once.
+        while any(thread.is_alive() for thread in threads):
+            if any(result is not None and result != 0 for result in results):
+                break
+            time.sleep(0.05)
+        failed = [result for result in results if result is not None and result != 0]
+        if failed:
+            status = max(failed)
+        elif not options["replay"]:
+            log("scenario complete")
+    except KeyboardInterrupt:
+        # Ctrl+C ends a server that replays for people; a test's server has not completed.
+        log("stopped")
+        status = 0 if options["replay"] else 1
+    finally:
+        for listener in sockets:
+            listener.close()
+        if log_file:
+            with LOG_LOCK:
+                log_file.close()
+    return status
+
+
+def serve_listener(listener, connections, keys, options, timeout, log):
+    """Plays one listener's connections; its exit status."""
     try:
         number = 0
         while True:
             for connection, key in zip(connections, keys):
                 number += 1
-                listener.settimeout(args.timeout if args.timeout > 0 else None)
+                listener.settimeout(timeout if timeout > 0 else None)
                 try:
                     sock, peer = listener.accept()
                 except socket.timeout:
-                    raise ClientError("no connection %d within %.1f s" % (number, args.timeout))
+                    raise ClientError("no connection %d within %.1f s" % (number, timeout))
                 log("connection %d from %s:%d" % (number, peer[0], peer[1]))
                 with sock:
                     try:
-                        Session(sock, key, log, args.timeout).play(connection["steps"])
+                        Session(sock, key, log, timeout).play(connection["steps"])
                     except ClientGone as error:
                         if not options["replay"]:
                             raise
@@ -492,25 +592,17 @@ def main(argv):
             if not options["replay"]:
                 break
             log("scenario played; waiting for the next connection")
-        log("scenario complete")
+        log("listener done")
+        return 0
     except ClientError as error:
         log("FAILED: %s" % error)
-        status = 1
+        return 1
     except ScenarioError as error:
         log("scenario error: %s" % error)
-        status = 2
+        return 2
     except OSError as error:
         log("FAILED: socket error: %s" % error)
-        status = 1
-    except KeyboardInterrupt:
-        # Ctrl+C ends a server that replays for people; a test's server has not completed.
-        log("stopped")
-        status = 0 if options["replay"] else 1
-    finally:
-        listener.close()
-        if log_file:
-            log_file.close()
-    return status
+        return 1
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QuorGameEngine/Effect.h"
+#include "QuorGameEngine/EngineCreateInfo.h"
 #include "ScopedTempDir.h"
 #include "data/ClientApp.h"
 #include "data/ClientOptions.h"
@@ -163,7 +164,11 @@ TEST_F(OptionsTest, SaveWritesTheOptionValuesBack)
     g_GameOption.fPolyDetail = 3.2f;
     g_GameOption.wTextureQuality = 4; // not written back
     g_GameOption.b16BitColor = 0; // not written back
+    QuorGameEngine::g_EngineInfo.wTextureQuality = 1;
     EXPECT_EQ(SaveOptions(0), 1);
+    // The engine takes the whole record, the options not written back included.
+    EXPECT_EQ(QuorGameEngine::g_EngineInfo.wTextureQuality, 4);
+    EXPECT_EQ(QuorGameEngine::g_EngineInfo.fViewDistance, 7.9f);
 
     struct Written {
         char const* name;

@@ -5,13 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "LoopbackPeer.h"
+#include "QuorGameEngine/UIRecords.h"
 #include "UIManagerHarness.h"
 #include "data/ClientApp.h"
 #include "handlers/AccountHandlers.h"
+#include "handlers/HandlerOpcodes.h"
+#include "handlers/PacketHandlers.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LoginListView.h"
 #include "interface/WindowIds.h"
 #include "net/Packet.h"
+#include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"
 #include "scenes/LoginScene.h"
 #include "win32/MessageBox.h"
@@ -50,6 +55,17 @@ int Handle(int (*handler)(CPacket*), const Bytes& body)
     if (!body.empty())
         packet.WriteBytes(body.data(), static_cast<int>(body.size()));
     return handler(&packet);
+}
+
+// One message as the server puts it on the wire, scrambled with the key.
+Bytes Wire(WORD opcode, const Bytes& body, BYTE key)
+{
+    CPacket packet;
+    packet.SetOpcode(opcode);
+    if (!body.empty())
+        packet.WriteBytes(body.data(), static_cast<int>(body.size()));
+    packet.Scramble(key);
+    return Bytes(packet.GetBuffer(), packet.GetBuffer() + packet.GetSize());
 }
 
 class AccountHandlersTest : public ::testing::Test {
@@ -119,7 +135,10 @@ TEST_F(AccountHandlersTest, LoginRefusalsShowANoticeExceptTheFirstAccountInUse)
     for (const Case& c : cases) {
         g_bAccountInUseSeen = 0;
         manager->HideNotice(WND_NOTICE_OK);
+        manager->SetData(WND_LOGIN, 14, QuorGameEngine::UISET_STATE, 2, 0, 0); // disabled by the request
         Handle(OnLogin, {c.result, 1, 2, 3, 4, 9});
+        // Every refusal gives the login button back, the silent first "in use" too.
+        EXPECT_EQ(manager->GetData(WND_LOGIN, 14, QuorGameEngine::UIGET_VALUE), -1) << int(c.result);
         EXPECT_EQ(manager->IsNotice(), c.notice) << int(c.result);
         EXPECT_EQ(g_bAccountInUseSeen, c.accountInUseSeen) << int(c.result);
         EXPECT_EQ(scene->nListState, 0) << int(c.result);
@@ -135,7 +154,10 @@ TEST_F(AccountHandlersTest, LoginRefusalsShowANoticeExceptTheFirstAccountInUse)
 
 TEST_F(AccountHandlersTest, LoginSuccessStoresTheSessionAndShowsTheServerWindow)
 {
+    manager->SetData(WND_LOGIN, 14, QuorGameEngine::UISET_STATE, 2, 0, 0);
     Handle(OnLogin, {0, 0x78, 0x56, 0x34, 0x12, 0xAB});
+    // The button stays disabled: its window is closed anyway.
+    EXPECT_EQ(manager->GetData(WND_LOGIN, 14, QuorGameEngine::UIGET_VALUE), 2);
     EXPECT_EQ(g_ClientApp.dwSessionId, 0x12345678u);
     EXPECT_EQ(g_ClientApp.byLoginKept, 0xAB);
     EXPECT_EQ(scene->nListState, 1);
@@ -225,6 +247,41 @@ TEST_F(AccountHandlersTest, ChannelEntrySuccessKeepsTheScene)
     EXPECT_EQ(g_ClientApp.byAccountFlag, 7);
     EXPECT_EQ(scene->nListState, 2);
     EXPECT_FALSE(manager->IsNotice());
+}
+
+TEST_F(AccountHandlersTest, ListsInTheLoginAnswersReadAreHandledAfterTheClose)
+{
+    ASSERT_EQ(StartNetwork(), 1);
+    RegisterPacketHandlers();
+    int port = 0;
+    loopback::Socket listener(loopback::Listen(port));
+    ASSERT_GE(listener.get(), 0);
+    ASSERT_EQ(ConnectServer("127.0.0.1", port), 1);
+    loopback::Socket peer(loopback::Accept(listener.get(), 2000));
+    ASSERT_GE(peer.get(), 0);
+
+    const BYTE key = 0x3C;
+    const Bytes channel = Cat({{9}, Str("Nine"), Str(""), {0}, {100, 0}, Str("127.0.0.1"), {0x88, 0x13, 0, 0}});
+    const Bytes other = Cat({{1}, Str("One"), Str(""), {0}, {50, 0}, Str("127.0.0.1"), {0x89, 0x13, 0, 0}});
+    Bytes stream = {0, 0, 1, 0, key};
+    for (const Bytes& message : {Wire(SC_LOGIN, {0, 0x0D, 0x0C, 0x0B, 0x0A, 0x5A}, key),
+                                 Wire(SC_SERVER_LIST, Cat({{6}, Str("Later"), Str(""), {1}, channel}), key),
+                                 Wire(SC_SERVER_LIST, Cat({{2}, Str("Earlier"), Str(""), {1}, other}), key),
+                                 Wire(SC_CHANNEL_STATUS, {2, 0, 6, 9, 1, 45, 0, 2, 1, 1, 7, 0}, key)})
+        stream.insert(stream.end(), message.begin(), message.end());
+    EXPECT_EQ(g_ServerConnection.FeedReceived(stream.data(), static_cast<int>(stream.size())),
+              static_cast<int>(stream.size()));
+
+    // The login answer closed the connection; the messages behind it were still handled.
+    EXPECT_FALSE(g_ServerConnection.IsConnected());
+    EXPECT_EQ(g_ClientApp.dwSessionId, 0x0A0B0C0Du);
+    EXPECT_EQ(scene->nListState, 1);
+    ASSERT_EQ(scene->mapWorlds.size(), 2u);
+    EXPECT_EQ(scene->nWorldRows, 2);
+    EXPECT_EQ(scene->mapWorlds.at(6)->mapChannels.at(9)->wUsers, 45);
+    EXPECT_EQ(scene->mapWorlds.at(2)->mapChannels.at(1)->bOnline, 1);
+    EXPECT_EQ(std::string(scene->aWorldTexts[0].GetLineText(0)), "Earlier");
+    StopNetwork();
 }
 
 } // namespace

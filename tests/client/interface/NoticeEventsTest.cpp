@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "UIManagerHarness.h"
+#include "handlers/UIEventTable.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/NoticeKinds.h"
 #include "interface/UIEventHandlers.h"

@@ -12,8 +12,10 @@
 #include "NetRecorder.h"
 #include "ScriptedServer.h"
 #include "UIManagerHarness.h"
+#include "handlers/UIEventTable.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/UIEventHandlers.h"
 #include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"
 #include "ui/UIFrame.h"
@@ -374,6 +376,11 @@ TEST_F(LoopbackTest, ServerGoneShowsTheDisconnectNoticeOnceTheInterfaceExists)
     // Its Ok carries the notice kind that closes the program.
     ui.Click(525, 405);
     EXPECT_EQ(ui.TakePosts(), (std::vector<std::pair<WPARAM, LPARAM>>{{56, 0x10001}}));
+    // Its handler closes the notice and the program.
+    RegisterUIEventHandlers();
+    DispatchUIEvent(56, 0x10001);
+    EXPECT_FALSE(manager->IsNotice());
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE));
 }
 
 TEST_F(LoopbackTest, LastRequestArrivesBeforeAnOrderlyEndDespiteUnreadMessages)

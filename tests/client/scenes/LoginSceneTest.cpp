@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "LoopbackPeer.h"
+#include "QuorGameEngine/PopUp.h"
 #include "UIManagerHarness.h"
 #include "data/ClientApp.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
 #include "interface/NoticeEvents.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
@@ -16,6 +18,7 @@
 #include "scenes/LoginScene.h"
 #include "win32/Clock.h"
 #include "win32/Random.h"
+#include "writers/DemoInstallWriter.h"
 
 namespace {
 
@@ -79,6 +82,27 @@ TEST_F(LoginSceneTest, StatusFollowsTheLoadAndTheOnlineFlag)
         EXPECT_EQ(Channel(scene, row), "ch" + std::to_string(i)) << i;
         EXPECT_EQ(Status(scene, row), cases[i].status) << i;
     }
+}
+
+TEST_F(LoginSceneTest, RowTextsStartInsideTheirRows)
+{
+    CLoginScene scene;
+    scene.AddWorld(1, "World", "");
+    scene.AddChannel(1, 2, "Channel", "", 0, 100, 1, "h");
+    scene.SetChannelStatus(1, 2, 1, 10);
+    scene.bySelWorld = 1;
+    scene.RefreshList();
+    // A text is drawn at its parent's corner plus its line's own corner.
+    const auto inside = [](const QuorGameEngine::CText2D& text, const QuorGameEngine::sRect& row) {
+        const QuorGameEngine::sRect& line = text.GetLine(0).GetLineRect();
+        const int x = row.left + line.left;
+        const int y = row.top + line.top;
+        return x >= row.left && x < row.right && y >= row.top && y < row.bottom;
+    };
+    EXPECT_TRUE(inside(scene.aWorldTexts[0], scene.aWorldRects[0]));
+    EXPECT_TRUE(inside(scene.aChannelTexts[0], scene.aChannelRects[0]));
+    EXPECT_TRUE(inside(scene.aStatusTexts[0], scene.aStatusRects[0]));
+    EXPECT_TRUE(inside(scene.aStatusTexts[19], scene.aStatusRects[19]));
 }
 
 TEST_F(LoginSceneTest, DuplicateAndUnknownEntriesAreIgnored)
@@ -247,6 +271,107 @@ TEST_F(LoginSceneTest, ANoticeBlocksRowClicksUntilItsOk)
     ui.Step(420, 240, true);
     scene.OnClick();
     EXPECT_EQ(scene.bySelWorld, 1);
+}
+
+TEST_F(LoginSceneTest, HoveringAChannelLaysTheSharedBoxOutOnceAndDrawsIt)
+{
+    g_LocalPlayer.CreateWindows();
+    struct Destroy {
+        ~Destroy() { g_LocalPlayer.DestroyWindows(); }
+    } const destroy;
+    ASSERT_NE(g_LocalPlayer.pItemToolTip, nullptr);
+    const QuorGameEngine::CIPopUp& box = *g_LocalPlayer.pItemToolTip;
+    const auto boxDraws = [&] {
+        std::size_t n = 0;
+        for (const RecordedCall& call : ui.Device().Calls())
+            n += call.call == D3DCall::SetStreamSource && call.object == box.GetVertexBuffer() ? 1 : 0;
+        ui.Device().ClearCalls();
+        return n;
+    };
+    CLoginScene scene;
+    scene.nListState = 1;
+    scene.AddWorld(2, "W", "");
+    scene.AddChannel(2, 8, "Second", "Quiet hours", 0, 100, 1, "h");
+    scene.AddChannel(2, 3, "First", "Events", 0, 100, 1, "h");
+    ui.Step(420, 240, true);
+    scene.OnClick();
+    ui.Step(490, 262); // channel row 1: id 8
+    boxDraws();
+    scene.Render();
+    EXPECT_EQ(scene.nHoverChannel, 1);
+    EXPECT_EQ(boxDraws(), 1u);
+    ASSERT_EQ(box.GetLineCount(), 2);
+    EXPECT_STREQ(box.GetLineText(0).GetLineText(0), "Second");
+    EXPECT_STREQ(box.GetLineText(1).GetLineText(0), "Quiet hours");
+    // Anchored at (480 + 45, 252 + 10) to (600 + 100, 272).
+    EXPECT_EQ(box.GetFrame().left, 525);
+    EXPECT_EQ(box.GetFrame().top, 262);
+    EXPECT_EQ(box.GetFrame().right, 700);
+
+    // The box is laid out again only when the hovered row changes.
+    scene.mapWorlds.at(2)->mapChannels.at(8)->strText = "Changed";
+    scene.Render();
+    EXPECT_STREQ(box.GetLineText(1).GetLineText(0), "Quiet hours");
+    EXPECT_EQ(boxDraws(), 1u);
+    ui.Step(300, 100);
+    scene.Render();
+    EXPECT_EQ(scene.nHoverChannel, -1);
+    EXPECT_EQ(boxDraws(), 0u);
+    ui.Step(490, 262);
+    scene.Render();
+    EXPECT_STREQ(box.GetLineText(1).GetLineText(0), "Changed");
+    ui.Step(490, 240); // row 0
+    scene.Render();
+    EXPECT_EQ(scene.nHoverChannel, 0);
+    EXPECT_STREQ(box.GetLineText(0).GetLineText(0), "First");
+}
+
+TEST(LocalPlayerWindowsTest, CreateWindowsReplacesTheToolTipBoxAndDestroyDeletesIt)
+{
+    quortest::UIManagerHarness ui;
+    g_LocalPlayer.CreateWindows();
+    ASSERT_NE(g_LocalPlayer.pItemToolTip, nullptr);
+    g_LocalPlayer.pItemToolTip->AddToolTip("left over", 0xFFFFFFFFu);
+    g_LocalPlayer.CreateWindows();
+    ASSERT_NE(g_LocalPlayer.pItemToolTip, nullptr);
+    EXPECT_EQ(g_LocalPlayer.pItemToolTip->GetLineCount(), 0);
+    g_LocalPlayer.DestroyWindows();
+    EXPECT_EQ(g_LocalPlayer.pItemToolTip, nullptr);
+    g_LocalPlayer.DestroyWindows(); // twice is safe
+}
+
+TEST(LoginSceneDialogsTest, InitDialogsLeavesTheLoginViewOnTheDemoLayout)
+{
+    quortest::UIManagerHarness ui;
+    std::string error;
+    CUIManager* manager = ui.Load(QuorTools::kDemoLayoutText, error);
+    ASSERT_NE(manager, nullptr) << error;
+    g_pUIManager = manager;
+    struct Unset {
+        ~Unset() { g_pUIManager = nullptr; }
+    } const unset;
+    CLoginScene scene;
+    scene.InitDialogs();
+    for (int control = 12; control <= 18; ++control)
+        EXPECT_TRUE(manager->IsShow(WND_LOGIN, control)) << control;
+    for (int control = 19; control <= 29; ++control)
+        EXPECT_FALSE(manager->IsShow(WND_LOGIN, control)) << control;
+    EXPECT_TRUE(manager->IsFocus(WND_LOGIN, 12));
+    // Limits 17 and 9; the box takes one character past its limit.
+    const auto typed = [&](int control) {
+        manager->Show(WND_LOGIN, control);
+        manager->SetFocus(WND_LOGIN, control);
+        for (int i = 0; i < 30; ++i)
+            manager->ProcessIME(nullptr, WM_CHAR, 'x', 0);
+        char buffer[64] = {};
+        manager->GetString(WND_LOGIN, control, buffer, QuorGameEngine::UIGET_TEXT);
+        return std::string(buffer).size();
+    };
+    EXPECT_EQ(typed(12), 18u);
+    EXPECT_EQ(typed(13), 18u);
+    EXPECT_EQ(typed(24), 18u);
+    EXPECT_EQ(typed(25), 10u);
+    EXPECT_EQ(typed(27), 10u);
 }
 
 // The random source hands out these values in turn, then zeros.

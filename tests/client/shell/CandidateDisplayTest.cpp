@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "GLFrameFixture.h"
 #include "QuorGameEngine/UIManager.h"
 #include "UIManagerHarness.h"
 #include "ime/Imm.h"
@@ -26,12 +27,7 @@ protected:
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display (run under xvfb-run)";
         ASSERT_TRUE(Win32_InitVideo());
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = MainWndProc;
-        windowClass.lpszClassName = "CandidateDisplay";
-        RegisterClassA(&windowClass);
-        m_window = CreateWindowExA(0, "CandidateDisplay", "CandidateDisplay", WS_POPUP, 0, 0, 640, 480, nullptr,
-                                   nullptr, GetModuleHandleA(nullptr), nullptr);
+        m_window = quortest::CreatePopupWindow("CandidateDisplay", 640, 480, MainWndProc);
         ASSERT_NE(m_window, nullptr);
         ImeTest_Reset();
         std::string error;

@@ -4,10 +4,6 @@
 // drawn with two pop-up boxes, probed, and saved as edit_box.png in artifacts/.
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GLFrameFixture.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/Font.h"
@@ -56,10 +53,6 @@ void OnLoginFrame(int lParam)
     g_events.push_back(lParam);
 }
 
-struct SurfaceRelease {
-    void operator()(IDirect3DSurface9* surface) const { surface->Release(); }
-};
-
 class EditBoxScreen : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,12 +60,7 @@ protected:
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display (run under xvfb-run)";
         ASSERT_TRUE(Win32_InitVideo());
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = MainWndProc;
-        windowClass.lpszClassName = "EditBoxScreen";
-        RegisterClassA(&windowClass);
-        m_window = CreateWindowExA(0, "EditBoxScreen", "EditBoxScreen", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                                   nullptr, GetModuleHandleA(nullptr), nullptr);
+        m_window = quortest::CreatePopupWindow("EditBoxScreen", kWidth, kHeight, MainWndProc);
         ASSERT_NE(m_window, nullptr);
         g_EngineInfo.hWnd = m_window;
         g_EngineInfo.wTextureQuality = 4;
@@ -171,31 +159,6 @@ protected:
         std::fclose(file);
         ASSERT_TRUE(Win32_LoadInputScript(path.c_str(), m_window));
     }
-    std::vector<std::uint32_t> ReadFrame()
-    {
-        std::vector<std::uint32_t> pixels(kWidth * kHeight);
-        IDirect3DSurface9* raw = nullptr;
-        EXPECT_EQ(g_pDirect3DDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
-        std::unique_ptr<IDirect3DSurface9, SurfaceRelease> surface(raw);
-        D3DLOCKED_RECT locked{};
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (int y = 0; y < kHeight; ++y)
-            std::memcpy(&pixels[static_cast<std::size_t>(y * kWidth)],
-                        static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
-        surface->UnlockRect();
-        return pixels;
-    }
-    static void SavePng(const std::vector<std::uint32_t>& frame, const std::filesystem::path& path)
-    {
-        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kWidth * kHeight * 3));
-        for (std::size_t i = 0; i < frame.size(); ++i) {
-            rgb[i * 3 + 0] = static_cast<std::uint8_t>(frame[i] >> 16);
-            rgb[i * 3 + 1] = static_cast<std::uint8_t>(frame[i] >> 8);
-            rgb[i * 3 + 2] = static_cast<std::uint8_t>(frame[i]);
-        }
-        std::filesystem::create_directories(path.parent_path());
-        ASSERT_NE(stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
-    }
     static void DrawAnchor(const sRect& r)
     {
         const auto l = static_cast<float>(r.left);
@@ -277,9 +240,9 @@ TEST_F(EditBoxScreen, TypingReachesTheFocusedBoxAndEnterItsWindow)
     g_pDirect3DDevice->SetRenderState(D3DRS_FOGENABLE, FALSE);
     right.Draw();
     ASSERT_EQ(g_pDirect3DDevice->EndScene(), D3D_OK);
-    const std::vector<std::uint32_t> frame = ReadFrame();
-    SavePng(frame, std::filesystem::path(QUOR_BINARY_DIR) / "artifacts" / "edit_box.png");
-    auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y) * kWidth + x] & 0xFFFFFF; };
+    const quortest::FrameImage frame = quortest::ReadBackBuffer(g_pDirect3DDevice);
+    EXPECT_TRUE(frame.SavePng(quortest::ArtifactFile("edit_box.png")));
+    auto at = [&](int x, int y) { return frame.At(x, y); };
 
     // Each box's glyphs lie where its text object puts them, and nowhere else around the box.
     for (int id : {kIdBox, kPasswordBox, kNumberBox, kChatBox}) {

@@ -4,31 +4,22 @@
 // fog (both fog modes off). Saved as a PNG next to the build; the probes are worked out here
 // from the Direct3D 9 formulas: texture x (light ambient + diffuse x N.L), the fog at the
 // pixel's depth, and the blend.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "CharacterTestSupport.h"
+#include "EngineFrame.h"
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/CharRender.h"
-#include "QuorGameEngine/EngineCreateInfo.h"
-#include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "d3d9/D3D9.h"
-#include "win32/Window.h"
 #include "writers/ImageWriter.h"
 #include "writers/QpkWriter.h"
 
@@ -57,29 +48,7 @@ constexpr float kFogDensity = 0.02f;
 constexpr DWORD kGreyFog = 0xFF323232;
 constexpr DWORD kGlowColour = 0xFF80FF40;
 
-struct Releaser {
-    void operator()(IDirect3DUnknown* object) const
-    {
-        if (object != nullptr) {
-            object->Release();
-        }
-    }
-};
-struct WindowCloser {
-    void operator()(HWND window) const { DestroyWindow(window); }
-};
-
-LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-D3DMATRIX ToDevice(const Matrix4x4& m)
-{
-    D3DMATRIX d{};
-    std::memcpy(&d, m.m, sizeof(d));
-    return d;
-}
+using quortest::ToDevice;
 
 struct Colour {
     float r = 0, g = 0, b = 0;
@@ -127,25 +96,7 @@ TestImage HalfAlphaImage()
 
 class CharRenderFrame : public CharTest::CharacterTest {
 protected:
-    void SetUp() override
-    {
-        BuildSinTable();
-        m_savedInfo = g_EngineInfo;
-        m_savedCamera = g_pCurrentCamera;
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = FrameWindowProc;
-        windowClass.lpszClassName = "CharRenderFrame";
-        RegisterClassA(&windowClass);
-        m_window.reset(CreateWindowExA(0, "CharRenderFrame", "characters", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                                       nullptr, nullptr, nullptr));
-        ASSERT_TRUE(m_window);
-        g_EngineInfo.hWnd = m_window.get();
-        g_EngineInfo.wWidth = kWidth;
-        g_EngineInfo.wHeight = kHeight;
-        g_EngineInfo.wTextureQuality = 4;
-        ASSERT_EQ(Initialize3DDevice(m_window.get(), 0, kWidth, kHeight, 0), 1);
-        m_deviceMade = true;
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(m_frame.Open("CharRenderFrame", kWidth, kHeight, 4)); }
     void TearDown() override
     {
         for (auto& model : m_models) {
@@ -154,13 +105,7 @@ protected:
         QuorPak::UninitializeQuorPak();
         ReleaseCharacterAll();
         CloseCharacterPakFileAll();
-        if (m_deviceMade) {
-            g_Device.Clear();
-            Uninitialize3DDevice();
-        }
-        g_pCurrentCamera = m_savedCamera;
-        g_EngineInfo = m_savedInfo;
-        m_window.reset();
+        m_frame.Close();
     }
 
     // A model of the boxes at (x, y, 0), posed by one frame of the still animation.
@@ -179,39 +124,9 @@ protected:
         return r;
     }
 
-    static std::vector<unsigned char> Capture()
-    {
-        std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
-        IDirect3DSurface9* raw = nullptr;
-        EXPECT_EQ(g_pDirect3DDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
-        std::unique_ptr<IDirect3DSurface9, Releaser> surface(raw);
-        if (!surface) {
-            return rgb;
-        }
-        D3DLOCKED_RECT locked{};
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (int y = 0; y < kHeight; ++y) {
-            const auto* row =
-                static_cast<const unsigned char*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
-            for (int x = 0; x < kWidth; ++x) {
-                unsigned char* o = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
-                o[0] = row[x * 4 + 2];
-                o[1] = row[x * 4 + 1];
-                o[2] = row[x * 4 + 0];
-            }
-        }
-        surface->UnlockRect();
-        return rgb;
-    }
-
-    std::unique_ptr<std::remove_pointer_t<HWND>, WindowCloser> m_window;
+    quortest::EngineFrameDevice m_frame;
     std::vector<std::unique_ptr<Matrix4x4>> m_owners;
     std::vector<std::unique_ptr<CCharRender>> m_models;
-
-private:
-    bool m_deviceMade = false;
-    sQuorGameEngine_CreateInfo m_savedInfo{};
-    CCamera* m_savedCamera = nullptr;
 };
 
 TEST_F(CharRenderFrame, PosedBlendedFadingSpecularAndGlowingModels)
@@ -283,26 +198,17 @@ TEST_F(CharRenderFrame, PosedBlendedFadingSpecularAndGlowingModels)
     ASSERT_EQ(greyGlowing.Render(false), 1);
     ASSERT_EQ(EndScene(), 1);
 
-    const std::vector<unsigned char> rgb = Capture();
-    const std::string png = std::string(QUOR_BINARY_DIR) + "/character_models.png";
-    EXPECT_NE(stbi_write_png(png.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
+    const quortest::FrameImage frame = m_frame.ReadBack();
+    EXPECT_TRUE(frame.SavePng(quortest::BuildFolderFile("character_models.png")));
     EXPECT_EQ(PresentScene(), 1);
 
-    const auto pixelAt = [&](const Vector3& world) {
-        const Vector3 screen = camera.WorldToScreen(world);
-        const auto x = static_cast<std::size_t>(std::lround(screen.x));
-        const auto y = static_cast<std::size_t>(std::lround(screen.y));
-        const unsigned char* p = &rgb[(y * kWidth + x) * 3];
-        return std::array<int, 3>{p[0], p[1], p[2]};
-    };
-    const auto expectNear = [](const std::array<int, 3>& actual, const Colour& expected, int tolerance,
-                               const char* what) {
-        const int want[3] = {static_cast<int>(std::lround(expected.r * 255)),
-                             static_cast<int>(std::lround(expected.g * 255)),
-                             static_cast<int>(std::lround(expected.b * 255))};
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(actual[static_cast<std::size_t>(i)], want[i], tolerance) << what << ", channel " << i;
-        }
+    const auto pixelAt = [&](const Vector3& world) { return quortest::PixelAtWorld(frame, camera, world); };
+    const auto expectNear = [](const quortest::Rgb& actual, const Colour& expected, int tolerance, const char* what) {
+        quortest::ExpectColourNear(actual,
+                                   {static_cast<double>(std::lround(expected.r * 255)),
+                                    static_cast<double>(std::lround(expected.g * 255)),
+                                    static_cast<double>(std::lround(expected.b * 255))},
+                                   tolerance, what);
     };
 
     // Every box's normals point up: N.L with the light coming from above and behind the camera.

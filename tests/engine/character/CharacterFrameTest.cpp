@@ -3,26 +3,16 @@
 // device with the skinning matrices as world matrices. White where the moved box is, the clear
 // colour where it stood: the reader's layout, the player's matrices and the device's skinning
 // agree.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <memory>
-#include <string>
-#include <type_traits>
-#include <vector>
 
 #include "CharacterTestSupport.h"
+#include "EngineFrame.h"
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/CharAnimPlayer.h"
-#include "QuorGameEngine/EngineCreateInfo.h"
-#include "QuorGameEngine/FastMath.h"
 #include "d3d9/D3D9.h"
-#include "win32/Window.h"
 
 using namespace QuorGameEngine;
 using namespace QuorTools;
@@ -33,29 +23,7 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr DWORD kBackground = 0xFF203040;
 
-struct Releaser {
-    void operator()(IDirect3DUnknown* object) const
-    {
-        if (object != nullptr) {
-            object->Release();
-        }
-    }
-};
-struct WindowCloser {
-    void operator()(HWND window) const { DestroyWindow(window); }
-};
-
-LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-D3DMATRIX ToDevice(const Matrix4x4& m)
-{
-    D3DMATRIX d{};
-    std::memcpy(&d, m.m, sizeof(d));
-    return d;
-}
+using quortest::ToDevice;
 
 QpcCharacter HangingBox()
 {
@@ -78,19 +46,8 @@ QpcCharacter HangingBox()
 
 TEST(CharacterFrame, PosedSkinnedPartLandsWhereTheBoneMoved)
 {
-    BuildSinTable();
-    const sQuorGameEngine_CreateInfo savedInfo = g_EngineInfo;
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = FrameWindowProc;
-    windowClass.lpszClassName = "CharacterFrame";
-    RegisterClassA(&windowClass);
-    std::unique_ptr<std::remove_pointer_t<HWND>, WindowCloser> window(CreateWindowExA(
-        0, "CharacterFrame", "character", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(window);
-    g_EngineInfo.hWnd = window.get();
-    g_EngineInfo.wWidth = kWidth;
-    g_EngineInfo.wHeight = kHeight;
-    ASSERT_EQ(Initialize3DDevice(window.get(), 0, kWidth, kHeight, 0), 1);
+    quortest::EngineFrameDevice frame;
+    ASSERT_NO_FATAL_FAILURE(frame.Open("CharacterFrame", kWidth, kHeight));
 
     ScopedTempDir dir;
     const std::string path = dir.Str() + "/box.qpc";
@@ -122,7 +79,7 @@ TEST(CharacterFrame, PosedSkinnedPartLandsWhereTheBoneMoved)
     IDirect3DIndexBuffer9* rawIndices = nullptr;
     const UINT indexBytes = part.wTriangleCount * 3u * 2u;
     ASSERT_EQ(d->CreateIndexBuffer(indexBytes, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &rawIndices, nullptr), D3D_OK);
-    std::unique_ptr<IDirect3DIndexBuffer9, Releaser> indices(rawIndices);
+    quortest::ComPtr<IDirect3DIndexBuffer9> indices(rawIndices);
     void* data = nullptr;
     ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
     std::memcpy(data, part.pIndices.get(), indexBytes);
@@ -155,42 +112,21 @@ TEST(CharacterFrame, PosedSkinnedPartLandsWhereTheBoneMoved)
     d->SetIndices(nullptr);
     ASSERT_EQ(EndScene(), 1);
 
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
-    IDirect3DSurface9* rawSurface = nullptr;
-    ASSERT_EQ(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &rawSurface), D3D_OK);
-    std::unique_ptr<IDirect3DSurface9, Releaser> surface(rawSurface);
-    D3DLOCKED_RECT locked{};
-    ASSERT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    for (int y = 0; y < kHeight; ++y) {
-        const auto* row =
-            static_cast<const unsigned char*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
-        for (int x = 0; x < kWidth; ++x) {
-            unsigned char* o = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
-            o[0] = row[x * 4 + 2], o[1] = row[x * 4 + 1], o[2] = row[x * 4 + 0];
-        }
-    }
-    surface->UnlockRect();
-    const std::string png = std::string(QUOR_BINARY_DIR) + "/character_skinned_box.png";
-    EXPECT_NE(stbi_write_png(png.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
+    const quortest::FrameImage shot = frame.ReadBack();
+    EXPECT_TRUE(shot.SavePng(quortest::BuildFolderFile("character_skinned_box.png")));
     EXPECT_EQ(PresentScene(), 1);
 
-    const auto pixelAt = [&rgb](const Vector3& screen) {
-        const auto x = static_cast<std::size_t>(std::lround(screen.x));
-        const auto y = static_cast<std::size_t>(std::lround(screen.y));
-        const unsigned char* p = &rgb[(y * kWidth + x) * 3];
-        return (static_cast<DWORD>(p[0]) << 16) | (static_cast<DWORD>(p[1]) << 8) | p[2];
+    const auto pixelAt = [&shot](const Vector3& screen) {
+        return shot.At(std::lround(screen.x), std::lround(screen.y));
     };
     // The box rests on y = 0 with half size 0.5: its front face centre is (x, 0.5, -0.5).
     EXPECT_EQ(pixelAt(camera.WorldToScreen({3, 0.5f, -0.5f})), 0xFFFFFFu) << "the moved box";
     EXPECT_EQ(pixelAt(camera.WorldToScreen({0, 0.5f, -0.5f})), kBackground & 0xFFFFFFu) << "where it stood";
 
-    surface.reset();
     indices.reset();
     ReleaseCharacterAll();
     CloseCharacterPakFileAll();
-    g_pCurrentCamera = nullptr;
-    Uninitialize3DDevice();
-    g_EngineInfo = savedInfo;
+    frame.Close();
 }
 
 } // namespace

@@ -3,26 +3,19 @@
 // box, on a grey background; and the effect manager's billboard and mesh under light 0. Each
 // frame is saved as a PNG next to the build for a person to look at; probes are compared with
 // values worked out here.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <type_traits>
-#include <vector>
 
+#include "EngineFrame.h"
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
-#include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/Light.h"
 #include "QuorGameEngine/LineParticle.h"
 #include "QuorGameEngine/QuorPak.h"
@@ -30,7 +23,6 @@
 #include "QuorGameEngine/SwordTrace.h"
 #include "ScopedTempDir.h"
 #include "d3d9/D3D9.h"
-#include "win32/Window.h"
 #include "writers/EffectPakWriter.h"
 #include "writers/ImageWriter.h"
 #include "writers/QpkWriter.h"
@@ -44,43 +36,16 @@ using QuorGameEngine::cShadow;
 using QuorGameEngine::CSwordTrace;
 using QuorGameEngine::Matrix4x4;
 using QuorGameEngine::Vector3;
+using quortest::ComPtr;
+using quortest::ExpectColourNear;
+using quortest::Rgb;
+using quortest::ToDevice;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kGrey = 0x60;
 constexpr DWORD kBackground = D3DCOLOR_XRGB(kGrey, kGrey, kGrey);
 constexpr float kPi = 3.14159274f;
-
-struct Releaser {
-    void operator()(IDirect3DUnknown* object) const
-    {
-        if (object != nullptr) {
-            object->Release();
-        }
-    }
-};
-template<class T> using ComPtr = std::unique_ptr<T, Releaser>;
-
-struct WindowCloser {
-    void operator()(HWND window) const { DestroyWindow(window); }
-};
-using WindowPtr = std::unique_ptr<std::remove_pointer_t<HWND>, WindowCloser>;
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-D3DMATRIX ToDevice(const Matrix4x4& m)
-{
-    D3DMATRIX d{};
-    std::memcpy(&d, m.m, sizeof(d));
-    return d;
-}
 
 // Pre-transformed, coloured and textured: the client's 2D quads.
 struct ScreenVertex {
@@ -148,76 +113,10 @@ struct ShadowProjection {
 // The engine's own device on a 1024 x 768 window, made and released the engine's way.
 class EffectFrame : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QuorGameEngine::BuildSinTable();
-        m_savedInfo = QuorGameEngine::g_EngineInfo;
-        m_savedCamera = QuorGameEngine::g_pCurrentCamera;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(m_frame.Open("EffectFrame", kWidth, kHeight)); }
 
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = FrameWindowProc;
-        windowClass.lpszClassName = "EffectFrame";
-        RegisterClassA(&windowClass);
-        m_window.reset(CreateWindowExA(0, "EffectFrame", "effects", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                                       nullptr, nullptr));
-        ASSERT_TRUE(m_window);
-        QuorGameEngine::g_EngineInfo.hWnd = m_window.get();
-        QuorGameEngine::g_EngineInfo.wWidth = kWidth;
-        QuorGameEngine::g_EngineInfo.wHeight = kHeight;
-        ASSERT_EQ(QuorGameEngine::Initialize3DDevice(m_window.get(), 0, kWidth, kHeight, 0), 1);
-        m_deviceMade = true;
-    }
-    void TearDown() override
-    {
-        if (m_deviceMade) {
-            QuorGameEngine::g_Device.Clear();
-            QuorGameEngine::Uninitialize3DDevice();
-        }
-        QuorGameEngine::g_pCurrentCamera = m_savedCamera;
-        QuorGameEngine::g_EngineInfo = m_savedInfo;
-        m_window.reset();
-    }
-
-    // Reads the back buffer (blue, green, red, unused in memory) as RGB rows.
-    static std::vector<unsigned char> Capture()
-    {
-        std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
-        IDirect3DSurface9* raw = nullptr;
-        EXPECT_EQ(QuorGameEngine::g_pDirect3DDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
-        ComPtr<IDirect3DSurface9> surface(raw);
-        if (!surface) {
-            return rgb;
-        }
-        D3DLOCKED_RECT locked{};
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (int y = 0; y < kHeight; ++y) {
-            const auto* row =
-                static_cast<const unsigned char*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
-            for (int x = 0; x < kWidth; ++x) {
-                unsigned char* o = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
-                o[0] = row[x * 4 + 2];
-                o[1] = row[x * 4 + 1];
-                o[2] = row[x * 4 + 0];
-            }
-        }
-        EXPECT_EQ(surface->UnlockRect(), D3D_OK);
-        return rgb;
-    }
-
-    WindowPtr m_window;
-
-private:
-    bool m_deviceMade = false;
-    sQuorGameEngine_CreateInfo m_savedInfo{};
-    CCamera* m_savedCamera = nullptr;
+    quortest::EngineFrameDevice m_frame;
 };
-
-void ExpectColour(const Rgb& actual, const Rgb& expected, int tolerance, const std::string& what)
-{
-    EXPECT_NEAR(actual.r, expected.r, tolerance) << what << ": red";
-    EXPECT_NEAR(actual.g, expected.g, tolerance) << what << ": green";
-    EXPECT_NEAR(actual.b, expected.b, tolerance) << what << ": blue";
-}
 
 // A 2 x 2 texture of one opaque colour.
 ComPtr<IDirect3DTexture9> SolidTexture(IDirect3DDevice9* d, DWORD colour)
@@ -324,21 +223,14 @@ TEST_F(EffectFrame, TrailRibbonAndShadowOverGrey)
     ASSERT_EQ(shadow.Render(boxIndices.get()), 1);
     ASSERT_EQ(QuorGameEngine::EndScene(), 1);
 
-    const std::vector<unsigned char> rgb = Capture();
-    const std::string path = std::string(QUOR_BINARY_DIR) + "/effect_trail_ribbon_shadow.png";
-    EXPECT_NE(stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
+    const quortest::FrameImage frame = m_frame.ReadBack();
+    EXPECT_TRUE(frame.SavePng(quortest::BuildFolderFile("effect_trail_ribbon_shadow.png")));
     EXPECT_EQ(QuorGameEngine::PresentScene(), 1);
 
-    const auto pixel = [&rgb](long x, long y) {
-        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
-        return Rgb{p[0], p[1], p[2]};
-    };
-    const auto pixelAt = [&](const Vector3& world) {
-        const Vector3 screen = camera.WorldToScreen(world);
-        return pixel(std::lround(screen.x), std::lround(screen.y));
-    };
+    const auto pixel = [&frame](long x, long y) { return frame.Pixel(x, y); };
+    const auto pixelAt = [&](const Vector3& world) { return quortest::PixelAtWorld(frame, camera, world); };
 
-    ExpectColour(pixel(940, 680), {0, 255, 0}, 1, "the textured quad");
+    ExpectColourNear(pixel(940, 680), {0, 255, 0}, 1, "the textured quad");
 
     // Trail: the alpha runs linearly from sample k's to sample k + 1's across quad k, and the
     // colour (200, 200, 200) is blended over the grey by it.
@@ -349,20 +241,20 @@ TEST_F(EffectFrame, TrailRibbonAndShadowOverGrey)
             const float a = alpha / 255.0f;
             const int channel = static_cast<int>(std::lround(200.0f * a + static_cast<float>(kGrey) * (1.0f - a)));
             const float x = swingX(k) + 0.6f * t;
-            ExpectColour(pixelAt({x, 1.5f, 0}), {channel, channel, channel}, 3,
-                         "trail quad " + std::to_string(k) + " at " + std::to_string(t));
+            ExpectColourNear(pixelAt({x, 1.5f, 0}), Rgb{channel, channel, channel}, 3,
+                             "trail quad " + std::to_string(k) + " at " + std::to_string(t));
         }
     }
-    ExpectColour(pixelAt({swingX(5) + 0.3f, 1.5f, 0}), {kGrey, kGrey, kGrey}, 0, "past the trail's newest sample");
+    ExpectColourNear(pixelAt({swingX(5) + 0.3f, 1.5f, 0}), {kGrey, kGrey, kGrey}, 0, "past the trail's newest sample");
 
     // Ribbon: segment k is drawn in point k's brightness and added to the grey.
     for (int k = 0; k < 3; ++k) {
         const int brightness = 255 - 30 * (6 - k);
         const int channel = std::min(255, kGrey + brightness);
-        ExpectColour(pixelAt({flightX(k) + 0.4f, -2.0f, 0}), {channel, channel, channel}, 2,
-                     "ribbon segment " + std::to_string(k));
+        ExpectColourNear(pixelAt({flightX(k) + 0.4f, -2.0f, 0}), Rgb{channel, channel, channel}, 2,
+                         "ribbon segment " + std::to_string(k));
     }
-    ExpectColour(pixelAt({flightX(2) + 0.4f, -2.3f, 0}), {kGrey, kGrey, kGrey}, 0, "beside the ribbon");
+    ExpectColourNear(pixelAt({flightX(2) + 0.4f, -2.3f, 0}), {kGrey, kGrey, kGrey}, 0, "beside the ribbon");
 
     // Shadow: the box's silhouette, near black on white, fills the top-left 128 x 128 square
     // to within 2 % of its edges.
@@ -401,8 +293,8 @@ TEST_F(EffectFrame, TrailRibbonAndShadowOverGrey)
     EXPECT_NEAR(darkRight, std::floor(right), 1.0);
     EXPECT_NEAR(darkTop, std::floor(top), 1.0);
     EXPECT_NEAR(darkBottom, std::floor(bottom), 1.0);
-    ExpectColour(pixel(64, 64), {1, 1, 1}, 1, "the silhouette's middle");
-    ExpectColour(pixel(140, 64), {kGrey, kGrey, kGrey}, 0, "right of the square");
+    ExpectColourNear(pixel(64, 64), {1, 1, 1}, 1, "the silhouette's middle");
+    ExpectColourNear(pixel(140, 64), {kGrey, kGrey, kGrey}, 0, "right of the square");
 }
 
 // The effect manager's own frame: an additive billboard textured from a resource package and
@@ -494,17 +386,10 @@ TEST_F(EffectFrame, ManagerBillboardAndMeshUnderLightZero)
     EXPECT_EQ(effects->GetTotalRenderedVertex(), 8) << "four quad vertices and the mesh's four";
     ASSERT_EQ(QuorGameEngine::EndScene(), 1);
 
-    const std::vector<unsigned char> rgb = Capture();
-    const std::string path = std::string(QUOR_BINARY_DIR) + "/effect_billboard_mesh.png";
-    EXPECT_NE(stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
+    const quortest::FrameImage frame = m_frame.ReadBack();
+    EXPECT_TRUE(frame.SavePng(quortest::BuildFolderFile("effect_billboard_mesh.png")));
     EXPECT_EQ(QuorGameEngine::PresentScene(), 1);
-    const auto pixelAt = [&](const Vector3& world) {
-        const Vector3 screen = camera.WorldToScreen(world);
-        const auto x = static_cast<std::size_t>(std::lround(screen.x));
-        const auto y = static_cast<std::size_t>(std::lround(screen.y));
-        const unsigned char* p = &rgb[(y * kWidth + x) * 3];
-        return Rgb{p[0], p[1], p[2]};
-    };
+    const auto pixelAt = [&](const Vector3& world) { return quortest::PixelAtWorld(frame, camera, world); };
 
     // Light 0 as the device holds it; both faces look back at the camera (normal -z).
     D3DLIGHT9 sun{};
@@ -524,8 +409,8 @@ TEST_F(EffectFrame, ManagerBillboardAndMeshUnderLightZero)
     for (int i = 0; i < 3; ++i) {
         *addedChannels[i] = std::min(255, kGrey + channel(texel[i] * vertex * nDotL * sunDiffuse[i]));
     }
-    ExpectColour(pixelAt({-2, 0, 0}), added, 3, "the billboard");
-    ExpectColour(pixelAt({-2, 1.3f, 0}), {kGrey, kGrey, kGrey}, 0, "above the billboard");
+    ExpectColourNear(pixelAt({-2, 0, 0}), added, 3, "the billboard");
+    ExpectColourNear(pixelAt({-2, 1.3f, 0}), {kGrey, kGrey, kGrey}, 0, "above the billboard");
     // The mesh: material 0.6 lit by the ambient state 0xBE and light 0, blended at 1 x 0.6.
     const float ambient = 0xBE / 255.0f;
     const float sunAmbient[3] = {sun.Ambient.r, sun.Ambient.g, sun.Ambient.b};
@@ -535,8 +420,8 @@ TEST_F(EffectFrame, ManagerBillboardAndMeshUnderLightZero)
         const float lit = std::clamp(0.6f * (ambient + sunAmbient[i]) + 0.6f * nDotL * sunDiffuse[i], 0.0f, 1.0f);
         *blendedChannels[i] = channel(lit * 0.6f + (kGrey / 255.0f) * 0.4f);
     }
-    ExpectColour(pixelAt({2, 0, 0}), blended, 3, "the mesh");
-    ExpectColour(pixelAt({2, 1.3f, 0}), {kGrey, kGrey, kGrey}, 0, "above the mesh");
+    ExpectColourNear(pixelAt({2, 0, 0}), blended, 3, "the mesh");
+    ExpectColourNear(pixelAt({2, 1.3f, 0}), {kGrey, kGrey, kGrey}, 0, "above the mesh");
 
     effects->Release();
     EXPECT_EQ(QuorGameEngine::QuorPak::UninitializeQuorPak(), 1);

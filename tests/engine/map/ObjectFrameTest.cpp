@@ -1,10 +1,6 @@
 // A frame of map objects, decals and grass on the engine's GL device in a window, over a flat
 // grey sector lit by light 0 as the map manager lights it. Saved as a PNG next to the build for
 // a person to look at; probes are compared with the fixed-function formulas.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,14 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "EngineFrame.h"
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Effect.h"
-#include "QuorGameEngine/EngineCreateInfo.h"
-#include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/Grass.h"
 #include "QuorGameEngine/Light.h"
 #include "QuorGameEngine/MapDecal.h"
@@ -32,7 +26,6 @@
 #include "ScopedTempDir.h"
 #include "d3d9/D3D9.h"
 #include "win32/Random.h"
-#include "win32/Window.h"
 #include "writers/ImageWriter.h"
 #include "writers/MapWriter.h"
 #include "writers/QpkWriter.h"
@@ -43,6 +36,7 @@ namespace Map = QuorGameEngine::Map;
 using QuorGameEngine::CCamera;
 using QuorGameEngine::Matrix4x4;
 using QuorGameEngine::Vector3;
+using quortest::ToDevice;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
@@ -86,23 +80,6 @@ Rgb Mix(const Rgb& top, const Rgb& under, float alpha)
 {
     return {top.r * alpha + under.r * (1 - alpha), top.g * alpha + under.g * (1 - alpha),
             top.b * alpha + under.b * (1 - alpha)};
-}
-
-LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-struct WindowCloser {
-    void operator()(HWND window) const { DestroyWindow(window); }
-};
-using WindowPtr = std::unique_ptr<std::remove_pointer_t<HWND>, WindowCloser>;
-
-D3DMATRIX ToDevice(const Matrix4x4& m)
-{
-    D3DMATRIX d{};
-    std::memcpy(&d, m.m, sizeof(d));
-    return d;
 }
 
 void Put(std::vector<std::uint8_t>& bytes, const void* data, std::size_t size)
@@ -181,22 +158,7 @@ class ObjectFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QuorGameEngine::BuildSinTable();
-        m_savedInfo = QuorGameEngine::g_EngineInfo;
-        m_savedCamera = QuorGameEngine::g_pCurrentCamera;
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = FrameWindowProc;
-        windowClass.lpszClassName = "ObjectFrame";
-        RegisterClassA(&windowClass);
-        m_window.reset(CreateWindowExA(0, "ObjectFrame", "objects", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                                       nullptr, nullptr));
-        ASSERT_TRUE(m_window);
-        QuorGameEngine::g_EngineInfo.hWnd = m_window.get();
-        QuorGameEngine::g_EngineInfo.wWidth = kWidth;
-        QuorGameEngine::g_EngineInfo.wHeight = kHeight;
-        QuorGameEngine::g_EngineInfo.wTextureQuality = 4;
-        ASSERT_EQ(QuorGameEngine::Initialize3DDevice(m_window.get(), 0, kWidth, kHeight, 0), 1);
-        m_deviceMade = true;
+        ASSERT_NO_FATAL_FAILURE(m_frame.Open("ObjectFrame", kWidth, kHeight, 4));
         ASSERT_EQ(QuorGameEngine::g_EffectManager.Initialize(QuorGameEngine::g_pDirect3DDevice, 0, 0), 1);
 
         const std::string base = m_dir.Str() + "/";
@@ -262,62 +224,25 @@ protected:
         }
         QuorGameEngine::QuorPak::UninitializeQuorPak();
         QuorGameEngine::g_EffectManager.Release();
-        if (m_deviceMade) {
-            QuorGameEngine::Uninitialize3DDevice();
-        }
-        QuorGameEngine::g_pCurrentCamera = m_savedCamera;
-        QuorGameEngine::g_EngineInfo = m_savedInfo;
-        m_window.reset();
+        m_frame.Close();
     }
 
-    static std::vector<unsigned char> Capture()
-    {
-        std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
-        IDirect3DSurface9* surface = nullptr;
-        EXPECT_EQ(QuorGameEngine::g_pDirect3DDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
-        if (surface == nullptr) {
-            return rgb;
-        }
-        D3DLOCKED_RECT locked{};
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (int y = 0; y < kHeight; ++y) {
-            const auto* row =
-                static_cast<const unsigned char*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
-            for (int x = 0; x < kWidth; ++x) {
-                unsigned char* o = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
-                o[0] = row[x * 4 + 2];
-                o[1] = row[x * 4 + 1];
-                o[2] = row[x * 4 + 0];
-            }
-        }
-        surface->UnlockRect();
-        surface->Release();
-        return rgb;
-    }
-
-    WindowPtr m_window;
+    quortest::EngineFrameDevice m_frame;
     ScopedTempDir m_dir;
 
 private:
-    bool m_deviceMade = false;
     bool m_mapLoaded = false;
-    sQuorGameEngine_CreateInfo m_savedInfo{};
-    CCamera* m_savedCamera = nullptr;
 };
 
-void ExpectPixel(const std::vector<unsigned char>& rgb, const CCamera& camera, const Vector3& world,
-                 const Rgb& expected, const char* what)
+void ExpectPixel(const quortest::FrameImage& frame, const CCamera& camera, const Vector3& world, const Rgb& expected,
+                 const char* what)
 {
     const Vector3 screen = camera.WorldToScreen(world);
-    const auto x = static_cast<std::size_t>(std::lround(screen.x));
-    const auto y = static_cast<std::size_t>(std::lround(screen.y));
-    ASSERT_LT(x, static_cast<std::size_t>(kWidth)) << what;
-    ASSERT_LT(y, static_cast<std::size_t>(kHeight)) << what;
-    const unsigned char* p = &rgb[(y * kWidth + x) * 3];
+    const long x = std::lround(screen.x);
+    const long y = std::lround(screen.y);
+    ASSERT_TRUE(frame.Contains(x, y)) << what;
     const Rgb c{std::min(1.0f, expected.r), std::min(1.0f, expected.g), std::min(1.0f, expected.b)};
-    EXPECT_NEAR(p[0], c.r * 255.0f, 4) << what << ": red";
-    EXPECT_NEAR(p[1], c.g * 255.0f, 4) << what << ": green";
-    EXPECT_NEAR(p[2], c.b * 255.0f, 4) << what << ": blue";
+    quortest::ExpectColourNear(frame.Pixel(x, y), {c.r * 255.0f, c.g * 255.0f, c.b * 255.0f}, 4, what);
 }
 
 TEST_F(ObjectFrame, ObjectsDecalsAndGrassAsTheFixedFunctionPipelineDrawsThem)
@@ -375,9 +300,8 @@ TEST_F(ObjectFrame, ObjectsDecalsAndGrassAsTheFixedFunctionPipelineDrawsThem)
     ASSERT_EQ(Map::g_MapRender.RenderObject(2), 1);
     ASSERT_EQ(Map::g_MapRender.RenderGrassZone(), 1);
     ASSERT_EQ(QuorGameEngine::EndScene(), 1);
-    const std::vector<unsigned char> rgb = Capture();
-    const std::string path = std::string(QUOR_BINARY_DIR) + "/map_objects_frame.png";
-    EXPECT_NE(stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
+    const quortest::FrameImage frame = m_frame.ReadBack();
+    EXPECT_TRUE(frame.SavePng(quortest::BuildFolderFile("map_objects_frame.png")));
     EXPECT_EQ(QuorGameEngine::PresentScene(), 1);
 
     // The ground: colour map x light 0's ambient (no normal, no diffuse term).
@@ -400,26 +324,26 @@ TEST_F(ObjectFrame, ObjectsDecalsAndGrassAsTheFixedFunctionPipelineDrawsThem)
                   ambient.b + lightColour.b * nDotL};
     const Rgb opaque = Mul(FromArgb(kOpaqueTexel), lit);
     const float s = Map::kMapObjectScale;
-    ExpectPixel(rgb, camera, {40 + 3 * s, 4, -60 + 3 * s}, opaque, "class 0, lit with the shortened normal");
-    ExpectPixel(rgb, camera, {64 + 3 * s, 4, -80 - 3 * s}, opaque,
+    ExpectPixel(frame, camera, {40 + 3 * s, 4, -60 + 3 * s}, opaque, "class 0, lit with the shortened normal");
+    ExpectPixel(frame, camera, {64 + 3 * s, 4, -80 - 3 * s}, opaque,
                 "the second object on the same buffer, drawn after a decal");
     // Culling off, both windings of the square face the camera: blended over the ground twice.
     const Rgb blended = Mul(FromArgb(kBlendedTexel), lit);
     const float a = Alpha(kBlendedTexel);
-    ExpectPixel(rgb, camera, {64, 4, -60 + 3 * s}, Mix(blended, Mix(blended, terrain, a), a),
+    ExpectPixel(frame, camera, {64, 4, -60 + 3 * s}, Mix(blended, Mix(blended, terrain, a), a),
                 "class 1 blended over the ground");
-    ExpectPixel(rgb, camera, {88 + 2 * s, 4, -60}, Mul(FromArgb(kTestedTexel), lit), "class 2 where alpha passes");
-    ExpectPixel(rgb, camera, {88 - 2 * s, 4, -60}, terrain, "class 2 where alpha 0x60 fails the test");
+    ExpectPixel(frame, camera, {88 + 2 * s, 4, -60}, Mul(FromArgb(kTestedTexel), lit), "class 2 where alpha passes");
+    ExpectPixel(frame, camera, {88 - 2 * s, 4, -60}, terrain, "class 2 where alpha 0x60 fails the test");
     // The animated square in frame 1: moved 20 x S along x, its first place bare ground.
     EXPECT_EQ(cell.GetObject(4)->GetCurrentFrame(), 1);
-    ExpectPixel(rgb, camera, {100 + 20 * s, 4, -110}, opaque, "skinned object in frame 1");
-    ExpectPixel(rgb, camera, {100, 0, -110}, terrain, "where frame 0 would have put it");
+    ExpectPixel(frame, camera, {100 + 20 * s, 4, -110}, opaque, "skinned object in frame 1");
+    ExpectPixel(frame, camera, {100, 0, -110}, terrain, "where frame 0 would have put it");
     // Decals of kind 0: alpha = texture alpha - the cut of SetSize(1) (15).
     const float decalAlpha = Alpha(kDecalTexel) - 15.0f / 255.0f;
-    ExpectPixel(rgb, camera, {64, 0.11f, -30},
+    ExpectPixel(frame, camera, {64, 0.11f, -30},
                 Mix(Mul(FromArgb(kDecalTexel), FromArgb(kDecalVertexColour)), terrain, decalAlpha),
                 "terrain decal: texture x vertex colour over the ground");
-    ExpectPixel(rgb, camera, {40, 4.11f, -60}, Mix(FromArgb(kDecalTexel), opaque, decalAlpha),
+    ExpectPixel(frame, camera, {40, 4.11f, -60}, Mix(FromArgb(kDecalTexel), opaque, decalAlpha),
                 "decal on the object's top");
 
     // Grass: the blade nearest the camera, facing it, halfway up its opaque picture.
@@ -434,7 +358,7 @@ TEST_F(ObjectFrame, ObjectsDecalsAndGrassAsTheFixedFunctionPipelineDrawsThem)
         }
     }
     ASSERT_TRUE(nearest.has_value());
-    ExpectPixel(rgb, camera, {nearest->first + 1.6f, 3.0f, nearest->second}, FromArgb(kGrassTexel), "grass blade");
+    ExpectPixel(frame, camera, {nearest->first + 1.6f, 3.0f, nearest->second}, FromArgb(kGrassTexel), "grass blade");
 }
 
 } // namespace

@@ -2,24 +2,17 @@
 // colour-map gradient, a detail texture near the eye, a slope and a lake, lit by light 0 as the
 // map manager sets it and fogged. The first frame is saved as a PNG next to the build for a
 // person to look at; probes are compared with the fixed-function formulas.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "EngineFrame.h"
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Direct3DDevice.h"
-#include "QuorGameEngine/EngineCreateInfo.h"
-#include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/Light.h"
 #include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/MapRes.h"
@@ -27,7 +20,6 @@
 #include "QuorGameEngine/QuorPak.h"
 #include "ScopedTempDir.h"
 #include "d3d9/D3D9.h"
-#include "win32/Window.h"
 #include "writers/ImageWriter.h"
 #include "writers/MapWriter.h"
 #include "writers/QpkWriter.h"
@@ -38,6 +30,7 @@ namespace Map = QuorGameEngine::Map;
 using QuorGameEngine::CCamera;
 using QuorGameEngine::Matrix4x4;
 using QuorGameEngine::Vector3;
+using quortest::ToDevice;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
@@ -88,23 +81,6 @@ float GroundHeight(float x)
     return std::max(0.0f, (x - 160.0f) * 0.25f);
 }
 
-LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-struct WindowCloser {
-    void operator()(HWND window) const { DestroyWindow(window); }
-};
-using WindowPtr = std::unique_ptr<std::remove_pointer_t<HWND>, WindowCloser>;
-
-D3DMATRIX ToDevice(const Matrix4x4& m)
-{
-    D3DMATRIX d{};
-    std::memcpy(&d, m.m, sizeof(d));
-    return d;
-}
-
 // Cells (0, 0) and (64, 0): the gradient, the slope from x 160 on, a lake in cell (0, 0).
 std::vector<QuorTools::SectorCellDesc> FrameCells()
 {
@@ -151,22 +127,7 @@ class TerrainFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QuorGameEngine::BuildSinTable();
-        m_savedInfo = QuorGameEngine::g_EngineInfo;
-        m_savedCamera = QuorGameEngine::g_pCurrentCamera;
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = FrameWindowProc;
-        windowClass.lpszClassName = "TerrainFrame";
-        RegisterClassA(&windowClass);
-        m_window.reset(CreateWindowExA(0, "TerrainFrame", "terrain", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                                       nullptr, nullptr));
-        ASSERT_TRUE(m_window);
-        QuorGameEngine::g_EngineInfo.hWnd = m_window.get();
-        QuorGameEngine::g_EngineInfo.wWidth = kWidth;
-        QuorGameEngine::g_EngineInfo.wHeight = kHeight;
-        QuorGameEngine::g_EngineInfo.wTextureQuality = 4;
-        ASSERT_EQ(QuorGameEngine::Initialize3DDevice(m_window.get(), 0, kWidth, kHeight, 0), 1);
-        m_deviceMade = true;
+        ASSERT_NO_FATAL_FAILURE(m_frame.Open("TerrainFrame", kWidth, kHeight, 4));
 
         const std::string base = m_dir.Str() + "/";
         const std::string package = base + "water.qpk";
@@ -203,17 +164,12 @@ protected:
             Map::UninitializeQuorMap();
         }
         QuorGameEngine::QuorPak::UninitializeQuorPak();
-        if (m_deviceMade) {
-            QuorGameEngine::Uninitialize3DDevice();
-        }
-        QuorGameEngine::g_pCurrentCamera = m_savedCamera;
-        QuorGameEngine::g_EngineInfo = m_savedInfo;
-        m_window.reset();
+        m_frame.Close();
     }
 
     // One client-shaped frame: clear to the fog colour, the map manager's light and render info,
-    // Update, terrain and water. Returns the back buffer as RGB rows.
-    std::vector<unsigned char> Frame(CCamera& camera, const Map::sMapRenderInfo& info, DWORD ambientFrom)
+    // Update, terrain and water. Returns the back buffer.
+    quortest::FrameImage Frame(CCamera& camera, const Map::sMapRenderInfo& info, DWORD ambientFrom)
     {
         IDirect3DDevice9* d = QuorGameEngine::g_pDirect3DDevice;
         QuorGameEngine::g_Device.Clear();
@@ -235,44 +191,16 @@ protected:
         EXPECT_EQ(Map::g_MapRender.RenderTerrain(), 1);
         EXPECT_EQ(Map::g_MapRender.RenderWater(), 1);
         EXPECT_EQ(QuorGameEngine::EndScene(), 1);
-        std::vector<unsigned char> rgb = Capture();
+        quortest::FrameImage frame = m_frame.ReadBack();
         EXPECT_EQ(QuorGameEngine::PresentScene(), 1);
-        return rgb;
+        return frame;
     }
 
-    static std::vector<unsigned char> Capture()
-    {
-        std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
-        IDirect3DSurface9* surface = nullptr;
-        EXPECT_EQ(QuorGameEngine::g_pDirect3DDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
-        if (surface == nullptr) {
-            return rgb;
-        }
-        D3DLOCKED_RECT locked{};
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (int y = 0; y < kHeight; ++y) {
-            const auto* row =
-                static_cast<const unsigned char*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
-            for (int x = 0; x < kWidth; ++x) {
-                unsigned char* o = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
-                o[0] = row[x * 4 + 2];
-                o[1] = row[x * 4 + 1];
-                o[2] = row[x * 4 + 0];
-            }
-        }
-        surface->UnlockRect();
-        surface->Release();
-        return rgb;
-    }
-
-    WindowPtr m_window;
+    quortest::EngineFrameDevice m_frame;
     ScopedTempDir m_dir;
 
 private:
-    bool m_deviceMade = false;
     bool m_mapLoaded = false;
-    sQuorGameEngine_CreateInfo m_savedInfo{};
-    CCamera* m_savedCamera = nullptr;
 };
 
 struct Probe {
@@ -283,22 +211,21 @@ struct Probe {
 
 // The pixel under a world point, and what the fixed-function pipeline makes of the colour there:
 // fogged by exp(-(eye depth x density)^2) toward the fog colour.
-void ExpectProbe(const std::vector<unsigned char>& rgb, const CCamera& camera, const Probe& probe, int tolerance)
+void ExpectProbe(const quortest::FrameImage& frame, const CCamera& camera, const Probe& probe, int tolerance)
 {
     const Vector3 screen = camera.WorldToScreen(probe.world);
-    const auto x = static_cast<std::size_t>(std::lround(screen.x));
-    const auto y = static_cast<std::size_t>(std::lround(screen.y));
-    ASSERT_LT(x, static_cast<std::size_t>(kWidth)) << probe.what;
-    ASSERT_LT(y, static_cast<std::size_t>(kHeight)) << probe.what;
+    const long x = std::lround(screen.x);
+    const long y = std::lround(screen.y);
+    ASSERT_TRUE(frame.Contains(x, y)) << probe.what;
     Vector3 eyeSpace = probe.world;
     QuorGameEngine::TransformCoord(eyeSpace, camera.m_matView);
     const float f = std::exp(-(eyeSpace.z * kFogDensity) * (eyeSpace.z * kFogDensity));
     const Rgb fog = FromArgb(kFogColour);
     const Rgb c{std::min(1.0f, probe.unfogged.r), std::min(1.0f, probe.unfogged.g), std::min(1.0f, probe.unfogged.b)};
-    const unsigned char* p = &rgb[(y * kWidth + x) * 3];
-    EXPECT_NEAR(p[0], (f * c.r + (1 - f) * fog.r) * 255.0f, tolerance) << probe.what << ": red";
-    EXPECT_NEAR(p[1], (f * c.g + (1 - f) * fog.g) * 255.0f, tolerance) << probe.what << ": green";
-    EXPECT_NEAR(p[2], (f * c.b + (1 - f) * fog.b) * 255.0f, tolerance) << probe.what << ": blue";
+    quortest::ExpectColourNear(frame.Pixel(x, y),
+                               {(f * c.r + (1 - f) * fog.r) * 255.0f, (f * c.g + (1 - f) * fog.g) * 255.0f,
+                                (f * c.b + (1 - f) * fog.b) * 255.0f},
+                               tolerance, probe.what);
 }
 
 TEST_F(TerrainFrame, LitFoggedTerrainWithDetailNearTheEyeAndALake)
@@ -310,9 +237,8 @@ TEST_F(TerrainFrame, LitFoggedTerrainWithDetailNearTheEyeAndALake)
     QuorGameEngine::g_fFrameScale = 0.0f; // the lake holds still: the three frames compare
 
     Map::sMapRenderInfo info{kLightColour, kFogColour, 1, kFogDensity, kViewRange, 0.5f, 0};
-    const std::vector<unsigned char> lit = Frame(camera, info, kLightColour);
-    const std::string path = std::string(QUOR_BINARY_DIR) + "/map_terrain_frame.png";
-    EXPECT_NE(stbi_write_png(path.c_str(), kWidth, kHeight, 3, lit.data(), kWidth * 3), 0);
+    const quortest::FrameImage lit = Frame(camera, info, kLightColour);
+    EXPECT_TRUE(lit.SavePng(quortest::BuildFolderFile("map_terrain_frame.png")));
 
     // What light 0 leaves of a vertex without a normal: its ambient, 0.7 of the light colour.
     const Rgb light = FromArgb(kLightColour);
@@ -343,26 +269,24 @@ TEST_F(TerrainFrame, LitFoggedTerrainWithDetailNearTheEyeAndALake)
     camera.SetView({128, 30, -5}, {128, 0, -150}, {0, 1, 0});
     Map::sMapRenderInfo blind = info;
     blind.bFixedFog = 1;
-    const std::vector<unsigned char> grey = Frame(camera, blind, kLightColour);
+    const quortest::FrameImage grey = Frame(camera, blind, kLightColour);
     for (const Vector3& point : {nearPoint, farPoint, lakePoint}) {
-        const Vector3 screen = camera.WorldToScreen(point);
-        const unsigned char* p = &grey[(static_cast<std::size_t>(std::lround(screen.y)) * kWidth +
-                                        static_cast<std::size_t>(std::lround(screen.x))) *
-                                       3];
-        EXPECT_EQ(p[0], 0x32);
-        EXPECT_EQ(p[1], 0x32);
-        EXPECT_EQ(p[2], 0x32);
+        const quortest::Rgb p = quortest::PixelAtWorld(grey, camera, point);
+        EXPECT_EQ(p.r, 0x32);
+        EXPECT_EQ(p.g, 0x32);
+        EXPECT_EQ(p.b, 0x32);
     }
 
     // Another light colour written into the vertices, the ambient kept: nothing moves.
     camera.SetView({128, 30, -5}, {128, 0, -150}, {0, 1, 0});
     Map::sMapRenderInfo recoloured = info;
     recoloured.dwLightColor = 0xFF10E0A0;
-    const std::vector<unsigned char> again = Frame(camera, recoloured, kLightColour);
+    const quortest::FrameImage again = Frame(camera, recoloured, kLightColour);
     EXPECT_EQ(Map::g_MapRender.GetCell(0).GetLightColor(), 0xFF10E0A0u);
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < lit.size(); ++i) {
-        differing += lit[i] != again[i] ? 1 : 0;
+    ASSERT_EQ(lit.Pixels().size(), again.Pixels().size());
+    for (std::size_t i = 0; i < lit.Pixels().size(); ++i) {
+        differing += lit.Pixels()[i] != again.Pixels()[i] ? 1 : 0;
     }
     EXPECT_EQ(differing, 0u);
 }

@@ -4,16 +4,13 @@
 // is saved as resource_frame.png in the build folder.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
+#include "GLFrameFixture.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "ScopedTempDir.h"
 #include "d3d9/D3D9.h"
-#include "win32/Window.h"
 #include "writers/ImageWriter.h"
 #include "writers/QpkWriter.h"
-#include "writers/WriteFile.h"
 
 namespace {
 
@@ -31,11 +28,6 @@ struct TLVertex {
     float u, v;
 };
 
-LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 struct Drawn {
     std::uint32_t id;
     TestImage image; // texels as the file holds them, exact in every format used here
@@ -47,43 +39,14 @@ class PackageFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = FrameWindowProc;
-        windowClass.lpszClassName = "ResourceFrame";
-        RegisterClassA(&windowClass);
-        m_window = CreateWindowExA(0, "ResourceFrame", "resource frame", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                                   nullptr, nullptr, nullptr);
-        ASSERT_NE(m_window, nullptr);
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferWidth = kWidth;
-        p.BackBufferHeight = kHeight;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.BackBufferCount = 1;
-        p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D16;
-        p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                      &p, &g_pDirect3DDevice),
-                  D3D_OK);
+        ASSERT_NO_FATAL_FAILURE(m_frame.Open("ResourceFrame", kWidth, kHeight));
+        g_pDirect3DDevice = m_frame.Device();
     }
     void TearDown() override
     {
         QuorPak::UninitializeQuorPak();
-        if (g_pDirect3DDevice != nullptr) {
-            g_pDirect3DDevice->Release();
-            g_pDirect3DDevice = nullptr;
-        }
-        if (m_d3d != nullptr) {
-            m_d3d->Release();
-        }
-        if (m_window != nullptr) {
-            DestroyWindow(m_window);
-        }
+        g_pDirect3DDevice = nullptr;
+        m_frame.Close();
     }
 
     void Draw(IDirect3DTexture9* texture, const Drawn& d)
@@ -102,8 +65,7 @@ protected:
         ASSERT_EQ(g_pDirect3DDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex)), D3D_OK);
     }
 
-    HWND m_window = nullptr;
-    IDirect3D9* m_d3d = nullptr;
+    quortest::WindowFrameDevice m_frame;
     ScopedTempDir m_dir;
 };
 
@@ -142,19 +104,8 @@ TEST_F(PackageFrame, TexturesFromAPackageDrawTheirTexels)
     }
     ASSERT_EQ(g_pDirect3DDevice->EndScene(), D3D_OK);
 
-    IDirect3DSurface9* surface = nullptr;
-    ASSERT_EQ(g_pDirect3DDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
-    D3DLOCKED_RECT locked{};
-    ASSERT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    std::vector<std::uint8_t> frame(static_cast<std::size_t>(locked.Pitch) * kHeight);
-    std::memcpy(frame.data(), locked.pBits, frame.size());
-    surface->UnlockRect();
-    surface->Release();
-    const auto pixel = [&](int x, int y) {
-        const std::uint8_t* p =
-            frame.data() + static_cast<std::size_t>(y) * locked.Pitch + static_cast<std::size_t>(x) * 4;
-        return 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
-    };
+    const quortest::FrameImage frame = m_frame.ReadBack();
+    const auto pixel = [&](int x, int y) { return 0xFF000000u | frame.At(x, y); };
 
     for (const Drawn& d : drawn) {
         for (std::uint32_t ty = 0; ty < d.image.height; ++ty) {
@@ -169,16 +120,7 @@ TEST_F(PackageFrame, TexturesFromAPackageDrawTheirTexels)
     // Outside the quads the clear colour stays.
     EXPECT_EQ(pixel(4, 4), kBackground);
 
-    TestImage shot;
-    shot.width = kWidth;
-    shot.height = kHeight;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            shot.pixels.push_back(pixel(x, y));
-        }
-    }
-    const auto png = QuorTools::EncodePng(shot, QuorTools::PngLayout::Rgb);
-    EXPECT_TRUE(WriteFileBytes(std::string(QUOR_BINARY_DIR) + "/resource_frame.png", png.data(), png.size()));
+    EXPECT_TRUE(frame.SavePng(quortest::BuildFolderFile("resource_frame.png")));
     g_pDirect3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
 }
 

@@ -3,10 +3,6 @@
 // front of a fixed camera. The textures are writer-made images in a resource package. Probes
 // are compared with values worked out from the fog and blend formulas; the frame is saved as a
 // PNG next to the build for a person to look at.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,17 +10,14 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "EngineFrame.h"
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Direct3DDevice.h"
-#include "QuorGameEngine/EngineCreateInfo.h"
-#include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/HitEffect.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
@@ -33,7 +26,6 @@
 #include "ScopedTempDir.h"
 #include "d3d9/D3D9.h"
 #include "win32/Random.h"
-#include "win32/Window.h"
 #include "writers/ImageWriter.h"
 #include "writers/QpkWriter.h"
 
@@ -45,6 +37,7 @@ using QuorGameEngine::CRainSnow;
 using QuorGameEngine::CSKY;
 using QuorGameEngine::Matrix4x4;
 using QuorGameEngine::Vector3;
+using quortest::ToDevice;
 using QuorTools::TestImage;
 
 constexpr int kWidth = 1024;
@@ -60,11 +53,6 @@ constexpr std::uint32_t kLayer1Alpha = 0xB0;
 constexpr std::uint32_t kLayer2Alpha = 0xC0;
 constexpr std::uint32_t kDigitColor = 0xFFFFD040;
 
-struct WindowCloser {
-    void operator()(HWND window) const { DestroyWindow(window); }
-};
-using WindowPtr = std::unique_ptr<std::remove_pointer_t<HWND>, WindowCloser>;
-
 struct Rgb {
     float r = 0, g = 0, b = 0;
 };
@@ -73,18 +61,6 @@ Rgb Channels(DWORD argb)
 {
     return {static_cast<float>((argb >> 16) & 0xFF), static_cast<float>((argb >> 8) & 0xFF),
             static_cast<float>(argb & 0xFF)};
-}
-
-LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-D3DMATRIX ToDevice(const Matrix4x4& m)
-{
-    D3DMATRIX d{};
-    std::memcpy(&d, m.m, sizeof(d));
-    return d;
 }
 
 // ---- the images ------------------------------------------------------------------------
@@ -280,9 +256,6 @@ class SkyFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QuorGameEngine::BuildSinTable();
-        m_savedInfo = QuorGameEngine::g_EngineInfo;
-        m_savedCamera = QuorGameEngine::g_pCurrentCamera;
         m_savedFrameScale = QuorGameEngine::g_fFrameScale;
         // A fixed generator, so that the frame is the same every run.
         SetRandomSource([state = 20240611u]() mutable {
@@ -290,19 +263,7 @@ protected:
             return static_cast<int>((state >> 16) & 0x7FFFu);
         });
 
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = FrameWindowProc;
-        windowClass.lpszClassName = "SkyFrame";
-        RegisterClassA(&windowClass);
-        m_window.reset(
-            CreateWindowExA(0, "SkyFrame", "sky", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr));
-        ASSERT_TRUE(m_window);
-        QuorGameEngine::g_EngineInfo.hWnd = m_window.get();
-        QuorGameEngine::g_EngineInfo.wWidth = kWidth;
-        QuorGameEngine::g_EngineInfo.wHeight = kHeight;
-        QuorGameEngine::g_EngineInfo.wTextureQuality = 4;
-        ASSERT_EQ(QuorGameEngine::Initialize3DDevice(m_window.get(), 0, kWidth, kHeight, 0), 1);
-        m_deviceMade = true;
+        ASSERT_NO_FATAL_FAILURE(m_frame.Open("SkyFrame", kWidth, kHeight, 4));
 
         const std::string package = (m_dir.Path() / "sky.qpk").string();
         std::vector<QuorTools::QpkEntry> entries = {
@@ -327,40 +288,9 @@ protected:
         if (m_pakOpen) {
             QuorGameEngine::QuorPak::UninitializeQuorPak();
         }
-        if (m_deviceMade) {
-            QuorGameEngine::Uninitialize3DDevice();
-        }
+        m_frame.Close();
         SetRandomSource({});
-        QuorGameEngine::g_pCurrentCamera = m_savedCamera;
-        QuorGameEngine::g_EngineInfo = m_savedInfo;
         QuorGameEngine::g_fFrameScale = m_savedFrameScale;
-        m_window.reset();
-    }
-
-    // Reads the back buffer (blue, green, red, unused in memory) as RGB rows.
-    static std::vector<unsigned char> Capture()
-    {
-        std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
-        IDirect3DSurface9* raw = nullptr;
-        EXPECT_EQ(QuorGameEngine::g_pDirect3DDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
-        if (raw == nullptr) {
-            return rgb;
-        }
-        D3DLOCKED_RECT locked{};
-        EXPECT_EQ(raw->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (int y = 0; y < kHeight; ++y) {
-            const auto* row =
-                static_cast<const unsigned char*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
-            for (int x = 0; x < kWidth; ++x) {
-                unsigned char* o = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
-                o[0] = row[x * 4 + 2];
-                o[1] = row[x * 4 + 1];
-                o[2] = row[x * 4 + 0];
-            }
-        }
-        EXPECT_EQ(raw->UnlockRect(), D3D_OK);
-        raw->Release();
-        return rgb;
     }
 
     // Screen rectangles (with a margin) of the quads in a buffer, as the camera sees them.
@@ -402,16 +332,13 @@ protected:
     }
 
     ScopedTempDir m_dir;
-    WindowPtr m_window;
+    quortest::EngineFrameDevice m_frame;
     CHitEffect m_hits;
     CRainSnow m_weather;
     std::vector<std::array<float, 4>> m_covered;
 
 private:
-    bool m_deviceMade = false;
     bool m_pakOpen = false;
-    sQuorGameEngine_CreateInfo m_savedInfo{};
-    CCamera* m_savedCamera = nullptr;
     float m_savedFrameScale = 0.0f;
 };
 
@@ -538,21 +465,13 @@ TEST_F(SkyFrame, DomeCloudsSnowAndHitMarks)
     m_weather.Render();
     ASSERT_EQ(QuorGameEngine::EndScene(), 1);
 
-    const std::vector<unsigned char> rgb = Capture();
-    const std::string path = std::string(QUOR_BINARY_DIR) + "/sky_snow_hits.png";
-    EXPECT_NE(stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
+    const quortest::FrameImage frame = m_frame.ReadBack();
+    EXPECT_TRUE(frame.SavePng(quortest::BuildFolderFile("sky_snow_hits.png")));
     EXPECT_EQ(QuorGameEngine::PresentScene(), 1);
 
-    const auto pixelAt = [&rgb](float x, float y) {
-        const auto px = static_cast<std::size_t>(std::lround(x));
-        const auto py = static_cast<std::size_t>(std::lround(y));
-        const unsigned char* p = &rgb[(py * kWidth + px) * 3];
-        return Rgb{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
-    };
-    const auto expectColour = [](const Rgb& actual, const Rgb& expected, float tolerance, const char* what) {
-        EXPECT_NEAR(actual.r, expected.r, tolerance) << what << ": red";
-        EXPECT_NEAR(actual.g, expected.g, tolerance) << what << ": green";
-        EXPECT_NEAR(actual.b, expected.b, tolerance) << what << ": blue";
+    const auto pixelAt = [&frame](float x, float y) { return frame.PixelNear(x, y); };
+    const auto expectColour = [](const quortest::Rgb& actual, const Rgb& expected, float tolerance, const char* what) {
+        quortest::ExpectColourNear(actual, {expected.r, expected.g, expected.b}, tolerance, what);
     };
 
     // The dome: fogged by its depth in view space, added over the clear colour.

@@ -1,14 +1,12 @@
 // One frame of floating texts and a row of energy gauges on the GL device under a virtual X
 // screen, probed pixel by pixel and saved as a PNG for a person to look at.
+#include "EngineFrame.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/TextEffect.h"
 #include "d3d9/D3D9.h"
-#include "d3d9/SdlDevice.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,100 +28,26 @@ constexpr DWORD kMana = 0xFF0000FF;
 constexpr int kGaugeWidth = 80;
 constexpr int kGaugeHeight = 5;
 
-struct WindowDeleter {
-    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
-struct DeviceRelease {
-    void operator()(IDirect3DDevice9* device) const { device->Release(); }
-};
-struct SurfaceRelease {
-    void operator()(IDirect3DSurface9* surface) const { surface->Release(); }
-};
-
 class TextEffectFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_.reset(SDL_CreateWindow("floating texts", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = kWidth;
-        parameters.BackBufferHeight = kHeight;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.Windowed = TRUE;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
-        parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        IDirect3DDevice9* device = nullptr;
-        ASSERT_EQ(D3D9_CreateDeviceOnSdlWindow(window_.get(), &parameters, &device), D3D_OK);
-        device_.reset(device);
-        g_pDirect3DDevice = device;
-        g_Device.SetD3DDevice(device);
-        g_Device.Clear();
-        ASSERT_EQ(InitializeFontSystem(), 1);
-    }
+    void SetUp() override { m_frame.Open("floating texts", kWidth, kHeight); }
     void TearDown() override
     {
         ReleaseEnergyGauge();
-        UninitializeFontSystem();
-        g_Device.Clear();
-        g_Device.SetD3DDevice(nullptr);
-        g_pDirect3DDevice = nullptr;
-        device_.reset();
-        window_.reset();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_frame.Close();
     }
 
-    // The back buffer as 0xRRGGBB, rows from the top.
-    std::vector<std::uint32_t> ReadFrame()
-    {
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth * kHeight));
-        IDirect3DSurface9* raw = nullptr;
-        EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
-        std::unique_ptr<IDirect3DSurface9, SurfaceRelease> surface(raw);
-        D3DLOCKED_RECT locked{};
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (int y = 0; y < kHeight; ++y)
-            std::memcpy(&pixels[static_cast<std::size_t>(y * kWidth)],
-                        static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
-        surface->UnlockRect();
-        for (std::uint32_t& p : pixels)
-            p &= 0xFFFFFF;
-        return pixels;
-    }
-
-    static void SavePng(const std::vector<std::uint32_t>& frame, const std::filesystem::path& path)
-    {
-        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kWidth * kHeight * 3));
-        for (std::size_t i = 0; i < frame.size(); ++i) {
-            rgb[i * 3 + 0] = static_cast<std::uint8_t>(frame[i] >> 16);
-            rgb[i * 3 + 1] = static_cast<std::uint8_t>(frame[i] >> 8);
-            rgb[i * 3 + 2] = static_cast<std::uint8_t>(frame[i]);
-        }
-        std::filesystem::create_directories(path.parent_path());
-        ASSERT_NE(stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
-    }
-
-    static std::uint32_t At(const std::vector<std::uint32_t>& frame, int x, int y)
-    {
-        return frame[static_cast<std::size_t>(y * kWidth + x)];
-    }
     // Pixels of exactly that colour inside the box (inclusive edges).
-    static int CountIn(const std::vector<std::uint32_t>& frame, const sRect& box, std::uint32_t colour)
+    static int CountIn(const quortest::FrameImage& frame, const sRect& box, std::uint32_t colour)
     {
         int n = 0;
         for (int y = box.top; y <= box.bottom; ++y)
             for (int x = box.left; x <= box.right; ++x)
-                n += At(frame, x, y) == (colour & 0xFFFFFF);
+                n += frame.At(x, y) == (colour & 0xFFFFFF);
         return n;
     }
 
-    std::unique_ptr<SDL_Window, WindowDeleter> window_;
-    std::unique_ptr<IDirect3DDevice9, DeviceRelease> device_;
+    quortest::EngineSdlFrame m_frame;
 };
 
 TEST_F(TextEffectFrameTest, RisingTextsAndGaugesInProportion)
@@ -163,15 +87,15 @@ TEST_F(TextEffectFrameTest, RisingTextsAndGaugesInProportion)
     };
     InitEnergyGauge();
 
-    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(m_frame.Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_frame.Device()->BeginScene(), D3D_OK);
     effect.Render();
     for (const Gauge& g : gauges)
         RenderEnergyGauge(g.x, kGaugeBottom, kGaugeWidth, g.value, g.max, g.colour, kGaugeBack, kGaugeHeight);
-    ASSERT_EQ(device_->EndScene(), D3D_OK);
-    const auto frame = ReadFrame();
-    device_->Present(nullptr, nullptr, nullptr, nullptr);
-    SavePng(frame, std::filesystem::path(QUOR_BINARY_DIR) / "artifacts" / "text_effect_frame.png");
+    ASSERT_EQ(m_frame.Device()->EndScene(), D3D_OK);
+    const auto frame = m_frame.ReadBack();
+    m_frame.Device()->Present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(frame.SavePng(quortest::ArtifactFile("text_effect_frame.png")));
 
     for (const Text& t : texts) {
         SCOPED_TRACE(t.text);
@@ -193,15 +117,15 @@ TEST_F(TextEffectFrameTest, RisingTextsAndGaugesInProportion)
         for (int row = y - 5; row <= y - 1; ++row) {
             for (int col = g.x; col < g.x + kGaugeWidth; ++col) {
                 const bool inFill = row >= y - 4 && row <= y - 2 && col >= g.x + 1 && col < g.fillRight;
-                ASSERT_EQ(At(frame, col, row), inFill ? (g.colour & 0xFFFFFF) : back) << col << "," << row;
+                ASSERT_EQ(frame.At(col, row), inFill ? (g.colour & 0xFFFFFF) : back) << col << "," << row;
             }
         }
         for (int col = g.x; col < g.x + kGaugeWidth; ++col) {
-            EXPECT_EQ(At(frame, col, y - 6), kClear & 0xFFFFFF) << col;
-            EXPECT_EQ(At(frame, col, y), kClear & 0xFFFFFF) << col;
+            EXPECT_EQ(frame.At(col, y - 6), kClear & 0xFFFFFF) << col;
+            EXPECT_EQ(frame.At(col, y), kClear & 0xFFFFFF) << col;
         }
-        EXPECT_EQ(At(frame, g.x - 1, y - 3), kClear & 0xFFFFFF);
-        EXPECT_EQ(At(frame, g.x + kGaugeWidth, y - 3), kClear & 0xFFFFFF);
+        EXPECT_EQ(frame.At(g.x - 1, y - 3), kClear & 0xFFFFFF);
+        EXPECT_EQ(frame.At(g.x + kGaugeWidth, y - 3), kClear & 0xFFFFFF);
     }
 }
 

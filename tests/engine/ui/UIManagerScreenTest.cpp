@@ -2,6 +2,7 @@
 // writer-made layout, the client's loop shape (all waiting messages, then one frame) and an
 // input script that hovers, clicks a notice, types into a box and opens a radial menu. The last frame, with the
 // notice, the menu and a tooltip, is probed and saved as ui_manager.png in artifacts/.
+#include "GLFrameFixture.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
@@ -20,7 +21,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -96,11 +96,6 @@ LRESULT ScreenWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-std::uint32_t At(const std::vector<std::uint32_t>& frame, int x, int y)
-{
-    return frame[static_cast<std::size_t>(y * kWidth + x)] & 0xFFFFFF;
-}
-
 int Channel(std::uint32_t c, int shift)
 {
     return static_cast<int>((c >> shift) & 0xFF);
@@ -138,34 +133,6 @@ protected:
         UnregisterClassA("UIManagerScreen", nullptr);
         Win32_CloseInputScript();
         DInput_SetFocusProbe(nullptr);
-    }
-
-    std::vector<std::uint32_t> ReadFrame()
-    {
-        std::vector<std::uint32_t> pixels(kWidth * kHeight);
-        IDirect3DSurface9* raw = nullptr;
-        EXPECT_EQ(g_pDirect3DDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
-        if (raw == nullptr)
-            return pixels;
-        D3DLOCKED_RECT locked{};
-        EXPECT_EQ(raw->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (int y = 0; y < kHeight; ++y)
-            std::memcpy(&pixels[static_cast<std::size_t>(y * kWidth)],
-                        static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
-        raw->UnlockRect();
-        raw->Release();
-        return pixels;
-    }
-    static void SavePng(const std::vector<std::uint32_t>& frame, const std::filesystem::path& path)
-    {
-        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kWidth * kHeight * 3));
-        for (std::size_t i = 0; i < frame.size(); ++i) {
-            rgb[i * 3 + 0] = static_cast<std::uint8_t>(frame[i] >> 16);
-            rgb[i * 3 + 1] = static_cast<std::uint8_t>(frame[i] >> 8);
-            rgb[i * 3 + 2] = static_cast<std::uint8_t>(frame[i]);
-        }
-        std::filesystem::create_directories(path.parent_path());
-        ASSERT_NE(stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
     }
 
     void WritePackage()
@@ -297,7 +264,7 @@ TEST_F(UIManagerScreenTest, ScriptedHoverNoticeTypingAndRadialMenu)
     int frames = 0;
     bool sawToolTip = false;
     bool captured = false;
-    std::vector<std::uint32_t> frame;
+    quortest::FrameImage frame;
     const DWORD start = timeGetTime();
     MSG msg{};
     while (!captured) {
@@ -319,7 +286,7 @@ TEST_F(UIManagerScreenTest, ScriptedHoverNoticeTypingAndRadialMenu)
         if (cursor.x == 960 && cursor.y == 720 && g_bUIToolTipShown != 0)
             sawToolTip = true;
         if (g_closing) {
-            frame = ReadFrame();
+            frame = quortest::ReadBackBuffer(g_pDirect3DDevice);
             captured = true;
         }
         PresentScene();
@@ -340,15 +307,15 @@ TEST_F(UIManagerScreenTest, ScriptedHoverNoticeTypingAndRadialMenu)
     EXPECT_FALSE(m_manager->IsOnEditing());
     ASSERT_TRUE(m_manager->IsPopMenu());
     ASSERT_TRUE(m_manager->IsNotice());
-    SavePng(frame, std::filesystem::path(QUOR_BINARY_DIR) / "artifacts" / "ui_manager.png");
+    EXPECT_TRUE(frame.SavePng(quortest::ArtifactFile("ui_manager.png")));
 
     // The notice's background where the move put it, and the screen just left of it.
-    ExpectBlend(At(frame, kNoticeAt.x + 4, kNoticeAt.y + 145), 0, 200, kClear & 0xFFFFFF, "notice background");
-    EXPECT_EQ(At(frame, kNoticeAt.x - 4, kNoticeAt.y + 145), kClear & 0xFFFFFFu);
+    ExpectBlend(frame.At(kNoticeAt.x + 4, kNoticeAt.y + 145), 0, 200, kClear & 0xFFFFFF, "notice background");
+    EXPECT_EQ(frame.At(kNoticeAt.x - 4, kNoticeAt.y + 145), kClear & 0xFFFFFFu);
     // Each ring item's texture at its centre around (250, 400).
     const sPoint centres[3] = {{0, -40}, {34, 19}, {-34, 20}};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(At(frame, kMenuCentre.x + centres[i].x, kMenuCentre.y + centres[i].y), kRingColours[i] & 0xFFFFFF)
+        EXPECT_EQ(frame.At(kMenuCentre.x + centres[i].x, kMenuCentre.y + centres[i].y), kRingColours[i] & 0xFFFFFF)
             << "ring item " << i;
     }
     // The menu button's tooltip, shifted to end at the screen's right edge.
@@ -359,8 +326,8 @@ TEST_F(UIManagerScreenTest, ScriptedHoverNoticeTypingAndRadialMenu)
     m_manager->GetRegionData(kBar, 1, button);
     EXPECT_EQ(box.top, button.bottom);
     EXPECT_LE(box.bottom, kHeight);
-    const std::uint32_t barUnder = At(frame, box.left - 2, box.top + 2);
-    ExpectBlend(At(frame, box.right - 3, box.top + 3), 0x323232, 0xD2, barUnder, "tooltip box");
+    const std::uint32_t barUnder = frame.At(box.left - 2, box.top + 2);
+    ExpectBlend(frame.At(box.right - 3, box.top + 3), 0x323232, 0xD2, barUnder, "tooltip box");
 }
 
 } // namespace

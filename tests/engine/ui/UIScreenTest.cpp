@@ -1,6 +1,7 @@
 // A writer-made layout over generated textures, loaded by the manager and drawn on the GL
 // device under a virtual X screen: window backgrounds, an upright image one pixel short of its
 // rectangle, a button, and text in every style preset. Saved as ui_frame.png in artifacts/.
+#include "EngineFrame.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/Font.h"
@@ -9,15 +10,12 @@
 #include "QuorGameEngine/UIToolTip.h"
 #include "ScopedTempDir.h"
 #include "d3d9/D3D9.h"
-#include "d3d9/SdlDevice.h"
 #include "ui/UIFrame.h"
 #include "writers/ImageWriter.h"
 #include "writers/QpkWriter.h"
 #include "writers/UiLayoutWriter.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -37,81 +35,20 @@ constexpr std::uint32_t kBars[8] = {0xFFFFFFFF, 0xFFFFFF00, 0xFF00FFFF, 0xFF00FF
 constexpr std::uint32_t kButtonNormal = 0xFF00C000;
 constexpr std::uint32_t kPanel = 0xFF202020;
 
-struct WindowDeleter {
-    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
-struct DeviceRelease {
-    void operator()(IDirect3DDevice9* device) const { device->Release(); }
-};
-struct SurfaceRelease {
-    void operator()(IDirect3DSurface9* surface) const { surface->Release(); }
-};
-
 class UIScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        m_window.reset(SDL_CreateWindow("ui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
-        ASSERT_NE(m_window, nullptr) << SDL_GetError();
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = kWidth;
-        parameters.BackBufferHeight = kHeight;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.Windowed = TRUE;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
-        parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        IDirect3DDevice9* device = nullptr;
-        ASSERT_EQ(D3D9_CreateDeviceOnSdlWindow(m_window.get(), &parameters, &device), D3D_OK);
-        m_device.reset(device);
-        g_pDirect3DDevice = device;
-        g_Device.SetD3DDevice(device);
-        g_Device.Clear();
         g_EngineInfo.wTextureQuality = 4;
-        ASSERT_EQ(InitializeFontSystem(), 1);
+        m_frame.Open("ui", kWidth, kHeight);
     }
     void TearDown() override
     {
         m_manager.reset();
         QuorPak::UninitializeQuorPak();
-        UninitializeFontSystem();
-        g_Device.Clear();
-        g_Device.SetD3DDevice(nullptr);
-        g_pDirect3DDevice = nullptr;
-        m_device.reset();
-        m_window.reset();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_frame.Close();
     }
 
-    std::vector<std::uint32_t> ReadFrame()
-    {
-        std::vector<std::uint32_t> pixels(kWidth * kHeight);
-        IDirect3DSurface9* raw = nullptr;
-        EXPECT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
-        std::unique_ptr<IDirect3DSurface9, SurfaceRelease> surface(raw);
-        D3DLOCKED_RECT locked{};
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (int y = 0; y < kHeight; ++y)
-            std::memcpy(&pixels[static_cast<std::size_t>(y * kWidth)],
-                        static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
-        surface->UnlockRect();
-        return pixels;
-    }
-    static void SavePng(const std::vector<std::uint32_t>& frame, const std::filesystem::path& path)
-    {
-        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kWidth * kHeight * 3));
-        for (std::size_t i = 0; i < frame.size(); ++i) {
-            rgb[i * 3 + 0] = static_cast<std::uint8_t>(frame[i] >> 16);
-            rgb[i * 3 + 1] = static_cast<std::uint8_t>(frame[i] >> 8);
-            rgb[i * 3 + 2] = static_cast<std::uint8_t>(frame[i]);
-        }
-        std::filesystem::create_directories(path.parent_path());
-        ASSERT_NE(stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
-    }
     void MoveFrame(int id, int x, int y)
     {
         sUISetData move;
@@ -140,16 +77,10 @@ protected:
         m_manager->FindFrame(frame)->SetData(&set);
     }
 
-    std::unique_ptr<SDL_Window, WindowDeleter> m_window;
-    std::unique_ptr<IDirect3DDevice9, DeviceRelease> m_device;
+    quortest::EngineSdlFrame m_frame;
     std::unique_ptr<CUIManager> m_manager;
     ScopedTempDir m_dir;
 };
-
-std::uint32_t At(const std::vector<std::uint32_t>& frame, int x, int y)
-{
-    return frame[static_cast<std::size_t>(y * kWidth + x)] & 0xFFFFFF;
-}
 
 int Channel(std::uint32_t c, int shift)
 {
@@ -201,18 +132,18 @@ TEST_F(UIScreenTest, LayoutDrawsWindowsImagesButtonsAndStyledText)
     for (int i = 0; i < 3; ++i)
         SetNumber(4, 15 + i, 1000 + i, i + 1 == 3 ? 0 : i + 1); // left, right, centred
 
-    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    ASSERT_EQ(m_frame.Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_frame.Device()->BeginScene(), D3D_OK);
     m_manager->Draw();
-    ASSERT_EQ(m_device->EndScene(), D3D_OK);
-    const std::vector<std::uint32_t> frame = ReadFrame();
-    m_device->Present(nullptr, nullptr, nullptr, nullptr);
-    SavePng(frame, std::filesystem::path(QUOR_BINARY_DIR) / "artifacts" / "ui_frame.png");
+    ASSERT_EQ(m_frame.Device()->EndScene(), D3D_OK);
+    const quortest::FrameImage frame = m_frame.ReadBack();
+    m_frame.Device()->Present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(frame.SavePng(quortest::ArtifactFile("ui_frame.png")));
 
     // Window 1: opaque white; windows 2 and 3: black at alpha 128 and 64 over the clear colour.
-    EXPECT_EQ(At(frame, 200, 130), 0xFFFFFFu);
+    EXPECT_EQ(frame.At(200, 130), 0xFFFFFFu);
     for (const auto& [x, alpha] : {std::pair{280, 128}, std::pair{400, 64}}) {
-        const std::uint32_t got = At(frame, x, 50);
+        const std::uint32_t got = frame.At(x, 50);
         for (int shift : {0, 8, 16}) {
             const int expected = Channel(kClear, shift) * (255 - alpha) / 255;
             EXPECT_NEAR(Channel(got, shift), expected, 1) << x << " shift " << shift;
@@ -221,14 +152,14 @@ TEST_F(UIScreenTest, LayoutDrawsWindowsImagesButtonsAndStyledText)
     // The image at (30, 30)-(93, 93): upright bars, its last column and row the background.
     for (int bar = 0; bar < 8; ++bar) {
         const int x = 30 + bar * 63 / 8 + 3;
-        EXPECT_EQ(At(frame, x, 40), kBars[bar] & 0xFFFFFF) << "top bar " << bar;
-        EXPECT_EQ(At(frame, x, 85), kBars[7 - bar] & 0xFFFFFF) << "bottom bar " << bar;
+        EXPECT_EQ(frame.At(x, 40), kBars[bar] & 0xFFFFFF) << "top bar " << bar;
+        EXPECT_EQ(frame.At(x, 85), kBars[7 - bar] & 0xFFFFFF) << "bottom bar " << bar;
     }
-    EXPECT_EQ(At(frame, 93, 40), 0xFFFFFFu);
-    EXPECT_EQ(At(frame, 40, 93), 0xFFFFFFu);
-    EXPECT_EQ(At(frame, 92, 40), kBars[7] & 0xFFFFFF);
+    EXPECT_EQ(frame.At(93, 40), 0xFFFFFFu);
+    EXPECT_EQ(frame.At(40, 93), 0xFFFFFFu);
+    EXPECT_EQ(frame.At(92, 40), kBars[7] & 0xFFFFFF);
     // The button in its normal texture.
-    EXPECT_EQ(At(frame, 150, 50), kButtonNormal & 0xFFFFFF);
+    EXPECT_EQ(frame.At(150, 50), kButtonNormal & 0xFFFFFF);
 
     // Text: each style's colour shows inside its control; centred text is centred within a pixel.
     CUIFrame* texts = m_manager->FindFrame(4)->GetFrame();
@@ -240,7 +171,7 @@ TEST_F(UIScreenTest, LayoutDrawsWindowsImagesButtonsAndStyledText)
         const std::uint32_t colour = i < 14 ? CUIControl::TextStyleColor(i) & 0xFFFFFF : 0xFFFFFF;
         for (int y = r.top; y < r.bottom; ++y) {
             for (int x = r.left; x < r.right; ++x) {
-                const std::uint32_t p = At(frame, x, y);
+                const std::uint32_t p = frame.At(x, y);
                 if (p != (kPanel & 0xFFFFFF)) {
                     minX = std::min(minX, x);
                     maxX = std::max(maxX, x);
@@ -343,7 +274,7 @@ TEST_F(UIScreenTest, EveryControlKindAndTheSharedTooltip)
     set(31, UISET_MODE, 0);
     set(31, UISET_SCROLL_RANGE, 10);
     set(31, UISET_SCROLL_POS, 5);
-    IDirect3DTexture9* overlay = MakeOverlay(m_device.get());
+    IDirect3DTexture9* overlay = MakeOverlay(m_frame.Device());
     ASSERT_NE(overlay, nullptr);
     set(41, UISET_OVERLAY, 1, reinterpret_cast<std::uintptr_t>(overlay));
     set(50, UISET_TEXT_STYLE, 1, 0, "Go");
@@ -353,14 +284,14 @@ TEST_F(UIScreenTest, EveryControlKindAndTheSharedTooltip)
     handle->Input(&input, 0);
     ASSERT_EQ(g_bUIToolTipShown, 1);
 
-    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    ASSERT_EQ(m_frame.Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_frame.Device()->BeginScene(), D3D_OK);
     m_manager->Draw();
     g_pUIToolTip->Draw();
-    ASSERT_EQ(m_device->EndScene(), D3D_OK);
-    const std::vector<std::uint32_t> frame = ReadFrame();
-    m_device->Present(nullptr, nullptr, nullptr, nullptr);
-    SavePng(frame, std::filesystem::path(QUOR_BINARY_DIR) / "artifacts" / "ui_controls.png");
+    ASSERT_EQ(m_frame.Device()->EndScene(), D3D_OK);
+    const quortest::FrameImage frame = m_frame.ReadBack();
+    m_frame.Device()->Present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(frame.SavePng(quortest::ArtifactFile("ui_controls.png")));
 
     struct Probe {
         const char* what;
@@ -386,15 +317,15 @@ TEST_F(UIScreenTest, EveryControlKindAndTheSharedTooltip)
         {"left of the tooltip box", 892, 430, 0xFFFFFF},
     };
     for (const Probe& p : probes)
-        EXPECT_EQ(At(frame, p.x, p.y), p.colour) << p.what;
+        EXPECT_EQ(frame.At(p.x, p.y), p.colour) << p.what;
     // The clickable image's red text.
     int red = 0;
     for (int y = 200; y < 220; ++y)
         for (int x = 700; x < 760; ++x)
-            red += Channel(At(frame, x, y), 16) > 200 && Channel(At(frame, x, y), 8) < 80 ? 1 : 0;
+            red += Channel(frame.At(x, y), 16) > 200 && Channel(frame.At(x, y), 8) < 80 ? 1 : 0;
     EXPECT_GT(red, 5);
     // The tooltip box, shifted inside the screen, reaches the last column: 0xD2323232 over white.
     const int expected = (0x32 * 0xD2 + 0xFF * (0xFF - 0xD2)) / 0xFF;
     for (int shift : {0, 8, 16})
-        EXPECT_NEAR(Channel(At(frame, 1023, 437), shift), expected, 3) << shift;
+        EXPECT_NEAR(Channel(frame.At(1023, 437), shift), expected, 3) << shift;
 }

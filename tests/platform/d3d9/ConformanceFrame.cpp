@@ -2,30 +2,19 @@
 
 #include <cstring>
 
-#include <stb/stb_image_write.h>
-
-#include "win32/Window.h"
-
 namespace {
 
 struct FrameState {
-    HWND window = nullptr;
-    IDirect3D9* d3d = nullptr;
+    quortest::WindowFrameDevice frame;
     IDirect3DDevice9* device = nullptr;
     int nextCell = 0;
-    std::vector<std::byte> pixels;
-    INT pitch = 0;
+    quortest::FrameImage captured;
 };
 
 FrameState& Frame()
 {
     static FrameState state;
     return state;
-}
-
-LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
 }
 
 } // namespace
@@ -47,29 +36,8 @@ void D3D9Frame::SetUpTestSuite()
     if (f.device != nullptr) {
         return;
     }
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = FrameWindowProc;
-    windowClass.lpszClassName = "D3D9Conformance";
-    RegisterClassA(&windowClass);
-    f.window = CreateWindowExA(0, "D3D9Conformance", "d3d9 conformance", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                               nullptr, nullptr, nullptr);
-    ASSERT_NE(f.window, nullptr);
-    f.d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(f.d3d, nullptr);
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = kWidth;
-    p.BackBufferHeight = kHeight;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.BackBufferCount = 1;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
-    p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    ASSERT_EQ(f.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, f.window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p,
-                                  &f.device),
-              D3D_OK);
+    ASSERT_NO_FATAL_FAILURE(f.frame.Open("D3D9Conformance", kWidth, kHeight));
+    f.device = f.frame.Device();
     ASSERT_EQ(f.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0), D3D_OK);
     ASSERT_EQ(f.device->BeginScene(), D3D_OK);
 }
@@ -98,25 +66,10 @@ void D3D9Frame::SaveAndRelease()
     f.device->EndScene();
     Capture();
     // The frame as a PNG next to the build, for a person to look at.
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const Rgb p = Pixel(x, y);
-            unsigned char* o = &rgb[(static_cast<std::size_t>(y) * kWidth + x) * 3];
-            o[0] = static_cast<unsigned char>(p.r);
-            o[1] = static_cast<unsigned char>(p.g);
-            o[2] = static_cast<unsigned char>(p.b);
-        }
-    }
-    const std::string path = std::string(QUOR_BINARY_DIR) + "/d3d9_conformance.png";
-    EXPECT_NE(stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
+    EXPECT_TRUE(f.captured.SavePng(quortest::BuildFolderFile("d3d9_conformance.png")));
     f.device->Present(nullptr, nullptr, nullptr, nullptr);
-    f.device->Release();
     f.device = nullptr;
-    f.d3d->Release();
-    f.d3d = nullptr;
-    DestroyWindow(f.window);
-    f.window = nullptr;
+    f.frame.Close();
 }
 
 void D3D9Frame::SetUp()
@@ -142,28 +95,13 @@ Cell D3D9Frame::NextCell()
 void D3D9Frame::Capture()
 {
     FrameState& f = Frame();
-    IDirect3DSurface9* raw = nullptr;
-    ASSERT_EQ(f.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
-    SurfacePtr surface(raw);
-    D3DLOCKED_RECT locked{};
-    ASSERT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    f.pitch = locked.Pitch;
-    f.pixels.resize(static_cast<std::size_t>(locked.Pitch) * kHeight);
-    std::memcpy(f.pixels.data(), locked.pBits, f.pixels.size());
-    ASSERT_EQ(surface->UnlockRect(), D3D_OK);
+    f.captured = quortest::ReadBackBuffer(f.device);
 }
 
 Rgb D3D9Frame::Pixel(int x, int y)
 {
-    const FrameState& f = Frame();
-    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight || f.pixels.empty()) {
-        ADD_FAILURE() << "pixel " << x << ", " << y << " outside the captured frame";
-        return {};
-    }
-    // X8R8G8B8: B, G, R, X in memory, top row first.
-    const auto* p = reinterpret_cast<const unsigned char*>(f.pixels.data()) + static_cast<std::size_t>(y) * f.pitch +
-                    static_cast<std::size_t>(x) * 4;
-    return {p[2], p[1], p[0]};
+    // A pixel outside the captured frame (or before any capture) is a test failure.
+    return Frame().captured.Pixel(x, y);
 }
 
 void D3D9Frame::DrawQuad(float l, float t, float r, float b, DWORD color, float u0, float v0, float u1, float v1,

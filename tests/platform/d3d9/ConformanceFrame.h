@@ -11,20 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "GLFrameFixture.h"
 #include "d3d9/D3D9.h"
 
-struct Releaser {
-    void operator()(IDirect3DUnknown* object) const
-    {
-        if (object != nullptr) {
-            object->Release();
-        }
-    }
-};
-using TexturePtr = std::unique_ptr<IDirect3DTexture9, Releaser>;
-using VertexBufferPtr = std::unique_ptr<IDirect3DVertexBuffer9, Releaser>;
-using IndexBufferPtr = std::unique_ptr<IDirect3DIndexBuffer9, Releaser>;
-using SurfacePtr = std::unique_ptr<IDirect3DSurface9, Releaser>;
+using Releaser = quortest::ComReleaser;
+using TexturePtr = quortest::ComPtr<IDirect3DTexture9>;
+using VertexBufferPtr = quortest::ComPtr<IDirect3DVertexBuffer9>;
+using IndexBufferPtr = quortest::ComPtr<IDirect3DIndexBuffer9>;
+using SurfacePtr = quortest::ComPtr<IDirect3DSurface9>;
 
 // A colour in 0..1 per channel, worked with the formulas.
 struct Colour {
@@ -42,9 +36,7 @@ inline float Saturate(float v)
     return std::clamp(v, 0.0f, 1.0f);
 }
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
+using quortest::Rgb;
 
 inline Rgb ToRgb(const Colour& c)
 {

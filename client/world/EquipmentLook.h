@@ -1,0 +1,21 @@
+// What a player character wears decides what it looks like: body, weapon, head part and a
+// texture layer from the item types of its equipment slots.
+#pragma once
+
+#include "win32/Types.h"
+
+class CCharacter;
+
+// Equipment slots of a look record that decide the look.
+inline constexpr int LOOK_SLOT_WEAPON = 0;
+inline constexpr int LOOK_SLOT_HEAD = 1;
+inline constexpr int LOOK_SLOT_BODY = 2;
+inline constexpr int LOOK_SLOT_TEXTURE = 3;
+
+// Attaches the models of the look record's item types to the character by its class
+// (bySubKind 1..4); an empty body slot gets the class's default body item, written back into
+// the record. grades and looks are the slots' grade and look bytes (null: none). 1.
+int ApplyEquipmentLook(CCharacter* character, WORD* look, const BYTE* grades, const BYTE* looks);
+
+// The weapon's mesh effect level of a grade or look byte: -1 for none, else 0..3.
+int WeaponGlowLevel(BYTE grade);

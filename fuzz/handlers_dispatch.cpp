@@ -1,0 +1,131 @@
+// The real message handlers behind the connection's framing: the input's plain messages are
+// framed and scrambled as a server sends them and fed to a connection in pieces, with the login
+// scene in the scene table on the recording device and a UI manager holding the login, server
+// and notice windows. Input: key, read size, then messages as u16 opcode, u16 body length, body
+// (a length past the input's end takes what is left).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/UIManager.h"
+#include "d3d9/RecordingDevice.h"
+#include "handlers/HandlerOpcodes.h"
+#include "handlers/PacketHandlers.h"
+#include "interface/InterfaceGlobals.h"
+#include "net/Packet.h"
+#include "net/PacketDispatch.h"
+#include "net/ServerConnection.h"
+#include "scenes/LoginScene.h"
+#include "writers/UiLayoutWriter.h"
+
+namespace {
+
+constexpr const char* kLayout = "template 1 1 0  0 0 40 20 1 1 0  0 0 40 20 1 1 0  0 0 40 20 1 1 0\n"
+                                "template 6 2 0  0 0 200 20 1 1 0\n"
+                                "frame 56 300 150 200 0\ncontrol 1 120 100 1 1\ncontrol 2 10 10 2 6\n"
+                                "frame 105 1024 768 1 0\ncontrol 1 362 360 14 1\n"
+                                "frame 106 1024 768 1 0\ncontrol 1 414 640 12 1\ncontrol 1 574 640 13 1\n";
+constexpr BYTE kResultReplaced = 15;
+
+struct StreamCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+void Ignore()
+{}
+
+struct World {
+    World()
+    {
+        QuorGameEngine::g_pDirect3DDevice = &device;
+        QuorGameEngine::g_Device.SetD3DDevice(&device);
+        QuorGameEngine::InitializeFontSystem();
+        QuorTools::UiLayout layout;
+        std::string error;
+        if (QuorTools::ParseUiLayoutText(kLayout, layout, error)) {
+            frames = QuorTools::BuildUiFrameFile(layout);
+            templates = QuorTools::BuildUiTemplateFile(layout);
+        }
+        g_vecScene.assign(SCENE_COUNT, nullptr);
+        RegisterPacketHandlers();
+    }
+
+    // A fresh manager and scene for each input.
+    bool Reset()
+    {
+        g_vecScene[SCENE_LOGIN] = nullptr;
+        g_pUIManager = nullptr;
+        scene.reset();
+        manager.reset();
+        device.ClearCalls();
+        const std::unique_ptr<std::FILE, StreamCloser> frameFile(fmemopen(frames.data(), frames.size(), "rb"));
+        const std::unique_ptr<std::FILE, StreamCloser> templateFile(fmemopen(templates.data(), templates.size(), "rb"));
+        manager = std::make_unique<QuorGameEngine::CUIManager>();
+        if (!frameFile || !templateFile || !manager->FileLoad(frameFile.get(), templateFile.get()))
+            return false;
+        scene = std::make_unique<CLoginScene>();
+        g_pUIManager = manager.get();
+        g_vecScene[SCENE_LOGIN] = scene.get();
+        g_nCurScene = SCENE_LOGIN;
+        return true;
+    }
+
+    RecordingDevice device;
+    std::vector<std::uint8_t> frames;
+    std::vector<std::uint8_t> templates;
+    std::unique_ptr<QuorGameEngine::CUIManager> manager;
+    std::unique_ptr<CLoginScene> scene;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static World world;
+    if (size < 2)
+        return 0;
+    const BYTE key = data[0];
+    const std::size_t readSize = 1 + data[1] % 97;
+
+    std::vector<BYTE> stream = {0, 0, 1, 0, key};
+    std::size_t at = 2;
+    while (at + 4 <= size) {
+        const WORD opcode = static_cast<WORD>(data[at] | data[at + 1] << 8);
+        std::size_t length = static_cast<std::size_t>(data[at + 2] | data[at + 3] << 8);
+        at += 4;
+        if (length > size - at)
+            length = size - at;
+        if (length > static_cast<std::size_t>(CPacket::MAX_BODY_SIZE))
+            length = static_cast<std::size_t>(CPacket::MAX_BODY_SIZE);
+        // Result 15 of the channel entry sleeps a second on the main thread.
+        if (opcode == SC_CHANNEL_ENTER && length > 0 && data[at] == kResultReplaced)
+            return 0;
+        CPacket packet;
+        packet.SetOpcode(opcode);
+        if (length > 0)
+            packet.WriteBytes(data + at, static_cast<int>(length));
+        packet.Scramble(key);
+        stream.insert(stream.end(), packet.GetBuffer(), packet.GetBuffer() + packet.GetSize());
+        at += length;
+    }
+
+    if (!world.Reset())
+        return 0;
+    g_pfnOnPacket = DispatchPacket;
+    g_pfnOnDisconnect = Ignore;
+    g_pfnOnServerKey = Ignore;
+    auto connection = std::make_unique<CServerConnection>();
+    for (std::size_t fed = 0; fed < stream.size();) {
+        const std::size_t count = stream.size() - fed < readSize ? stream.size() - fed : readSize;
+        const int taken = connection->FeedReceived(stream.data() + fed, static_cast<int>(count));
+        if (taken <= 0)
+            break;
+        fed += static_cast<std::size_t>(taken);
+    }
+    return 0;
+}

@@ -1,0 +1,180 @@
+// Writer-built characters, item tables and action tables for the character tests: bodies with
+// four bones (root, head, left and right hand), heads and weapons, and the index rows that
+// name them as worn models.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "QuorGameEngine/Character.h"
+#include "ScopedTempDir.h"
+#include "data/IndexTable.h"
+#include "writers/IndexFileWriter.h"
+#include "writers/QpcWriter.h"
+
+namespace CharFixture {
+
+// Where the bones of every test body sit in model space.
+inline constexpr float kHeadY = 3.0f;
+inline constexpr float kHandX = 1.0f;
+inline constexpr float kHandY = 1.5f;
+
+// Animation ids of the action table below.
+inline constexpr int kIdle = 103;
+inline constexpr int kIdle2 = 107;
+inline constexpr int kAttack = 104;
+inline constexpr int kDying = 106;
+inline constexpr int kWalk = 108;
+inline constexpr int kFirstClassIdle = 201;
+inline constexpr std::uint16_t kAnimationLength = 1000;
+
+inline QuorTools::QpcBone BoneAt(float x, float y, float z, std::uint16_t parent)
+{
+    QuorTools::QpcBone bone;
+    bone.parent = parent;
+    bone.local[12] = x;
+    bone.local[13] = y;
+    bone.local[14] = z;
+    return bone;
+}
+
+// A box body (2 x 3 x 2 by default) with a skeleton of four bones and a bone table naming
+// them for attachment slots 0..3, and texture sets 0 (one texture) and 2 (seven textures,
+// ids base..base+6).
+inline QuorTools::QpcMesh BodyMesh(std::uint16_t id, std::uint32_t textureBase, float hx = 1.0f, float hy = 1.5f,
+                                   float hz = 1.0f)
+{
+    QuorTools::QpcMesh mesh = QuorTools::BoxMesh(id, textureBase, hx, hy, hz);
+    QuorTools::QpcTextureSet wide{2, {}};
+    for (std::uint32_t i = 0; i < 7; ++i)
+        wide.entries.push_back({textureBase + i, 0, 3});
+    mesh.textureSets.push_back(wide);
+    mesh.bones = {BoneAt(0, 0, 0, QuorFormat::Qpc::kNoParent), BoneAt(0, kHeadY, 0, 0), BoneAt(-kHandX, kHandY, 0, 0),
+                  BoneAt(kHandX, kHandY, 0, 0)};
+    mesh.boneTable = {0, 1, 2, 3};
+    return mesh;
+}
+
+// Still animations whose keys hold every bone where the skeleton puts it.
+inline std::vector<QuorTools::QpcAnimation> Animations()
+{
+    std::vector<QuorTools::QpcAnimation> list;
+    for (int id : {kIdle, kIdle2, kAttack, kDying, kWalk, kFirstClassIdle}) {
+        QuorTools::QpcAnimation animation =
+            QuorTools::StillAnimation(static_cast<std::uint16_t>(id), 4, kAnimationLength);
+        animation.tracks[1].positions = {{0, 0, kHeadY, 0}};
+        animation.tracks[2].positions = {{0, -kHandX, kHandY, 0}};
+        animation.tracks[3].positions = {{0, kHandX, kHandY, 0}};
+        list.push_back(animation);
+    }
+    return list;
+}
+
+// A body character with meshes 1 and 3 (and mesh 4, texture set 2 only for the texture rules).
+inline QuorTools::QpcCharacter Body(std::uint32_t id, std::uint32_t textureBase)
+{
+    QuorTools::QpcCharacter character;
+    character.id = id;
+    character.meshes = {BodyMesh(1, textureBase), BodyMesh(3, textureBase), BodyMesh(4, textureBase)};
+    character.animations = Animations();
+    return character;
+}
+
+// A small part model (head or weapon) with the given mesh ids, each with four mesh effects
+// (levels 0..3) so that the level a part was given can be read back.
+inline QuorTools::QpcCharacter Part(std::uint32_t id, std::vector<std::uint16_t> meshes, std::uint32_t textureId)
+{
+    QuorTools::QpcCharacter character;
+    character.id = id;
+    for (std::uint16_t mesh : meshes) {
+        QuorTools::QpcMesh box = QuorTools::BoxMesh(mesh, textureId, 0.25f, 0.25f, 0.25f);
+        for (std::uint32_t level = 0; level < 4; ++level)
+            box.effects.push_back({90000 + level, {}, 0});
+        character.meshes.push_back(box);
+    }
+    return character;
+}
+
+// The characters every test may use: the four class bodies, their default heads (mesh 8) and
+// weapons, a weapon 966 with meshes 0, 1 and 203, and a body 2000 without animations.
+inline std::vector<QuorTools::QpcCharacter> Characters()
+{
+    return {
+        Body(790, 61000),      Body(867, 61100),      Body(891, 61200),      Body(906, 61300),
+        Part(755, {8}, 62000), Part(756, {8}, 62001), Part(893, {8}, 62002), Part(969, {8}, 62003),
+        Part(749, {0}, 62010), Part(750, {0}, 62011), Part(889, {0}, 62012), Part(966, {0, 1, 203}, 62013),
+        Part(700, {0}, 62020),
+    };
+}
+
+// Item type rows: key, icon, width, height, class, sub-class, flag 1, ground model (3), worn
+// model (3), flag 2; the name in string column 0.
+inline IndexFileRow ItemType(int id, int wornChar, int wornMesh, int wornTexture, const char* name = "item")
+{
+    return {{id, 50000000 + id, 1, 2, 1, 3, 7, 800, 1, 2, wornChar, wornMesh, wornTexture, 9}, {name}};
+}
+
+inline std::vector<std::uint8_t> ItemTypeTable()
+{
+    IndexFileWriter writer(14, 1);
+    writer.AddRow(ItemType(2000, 790, 1, 0)).AddRow(ItemType(2100, 867, 1, 0)).AddRow(ItemType(2200, 891, 1, 0));
+    writer.AddRow(ItemType(2300, 906, 1, 0));
+    writer.AddRow(ItemType(103, 700, 0, 0)).AddRow(ItemType(1750, 966, 0, 0)).AddRow(ItemType(1200, 700, 0, 0));
+    writer.AddRow(ItemType(1201, 700, 0, 0)).AddRow(ItemType(3000, 755, 8, 0)).AddRow(ItemType(4000, 790, 1, 2));
+    // a weapon whose worn model the engine does not have
+    writer.AddRow(ItemType(1300, 12345, 0, 0));
+    return writer.Bytes();
+}
+
+inline std::vector<std::uint8_t> ItemLengthTable()
+{
+    IndexFileWriter writer(3, 0);
+    writer.AddRow({{1750, 8, 3}}).AddRow({{1200, 12, 4}});
+    return writer.Bytes();
+}
+
+// Action 0: idle variants 103 and 107; 2 walk; 4 attack; 5 dying.
+inline std::vector<std::uint8_t> ActionTable()
+{
+    IndexFileWriter writer(2, 0);
+    writer.AddRow({{0, kIdle}}).AddRow({{0, kIdle2}}).AddRow({{2, kWalk}}).AddRow({{4, kAttack}});
+    writer.AddRow({{5, kDying}});
+    return writer.Bytes();
+}
+
+// Writes and opens the package, loads the item tables and builds the action table; undone by
+// Unload.
+class Installation {
+public:
+    void Load()
+    {
+        const std::string path = dir.Str() + "/chars.qpc";
+        ASSERT_TRUE(QuorTools::WriteQpc(path, Characters()));
+        const char* names[] = {path.c_str()};
+        ASSERT_EQ(QuorGameEngine::InitializeCharacter(names, 1), 1);
+        std::vector<std::uint8_t> bytes = ItemTypeTable();
+        ASSERT_EQ(g_idxItemType.LoadFromMemory(bytes.data(), bytes.size()), 1);
+        bytes = ItemLengthTable();
+        ASSERT_EQ(g_idxItemLength.LoadFromMemory(bytes.data(), bytes.size()), 1);
+        bytes = ActionTable();
+        ASSERT_EQ(actionIndex.LoadFromMemory(bytes.data(), bytes.size()), 1);
+        actions.Build(&actionIndex);
+    }
+
+    void Unload()
+    {
+        QuorGameEngine::ReleaseCharacterAll();
+        QuorGameEngine::CloseCharacterPakFileAll();
+        g_idxItemType.Clear();
+        g_idxItemLength.Clear();
+    }
+
+    ScopedTempDir dir;
+    CIndexTable actionIndex;
+    CAniTypeTable actions;
+};
+
+} // namespace CharFixture

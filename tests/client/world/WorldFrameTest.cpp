@@ -1,0 +1,390 @@
+// One frame of the world on the GL device in a window: a writer-built map loaded through the
+// map manager with the fog the select screen sets, two characters of different classes with a
+// head and a weapon each, one of them glowing, seen through the game camera orbiting its target
+// on a pitched view, each with its name label. Saved as a PNG next to the build; the probes are
+// worked out here from the Direct3D 9 formulas: texture x (light ambient + diffuse x N.L) with
+// the normal and the light taken into the view through the camera's own view matrix, the EXP2
+// fog at the pixel's depth, the glow's additive passes and the label colours.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "CharacterFixture.h"
+#include "QuorGameEngine/Camera.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/EngineCreateInfo.h"
+#include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/Light.h"
+#include "QuorGameEngine/QuorGameEngine.h"
+#include "QuorGameEngine/QuorPak.h"
+#include "d3d9/D3D9.h"
+#include "shell/GameCamera.h"
+#include "win32/Window.h"
+#include "world/MapManager.h"
+#include "world/WorldGlobals.h"
+#include "world/WorldObject.h"
+#include "writers/ImageWriter.h"
+#include "writers/MapAttributeWriter.h"
+#include "writers/MapWriter.h"
+#include "writers/QpkWriter.h"
+
+namespace {
+
+using namespace CharFixture;
+using QuorGameEngine::Matrix4x4;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr float kGround = 20.0f;
+constexpr DWORD kLightColour = 0xFF807060;
+constexpr DWORD kFogColour = 0xFFECEFFF;
+constexpr float kFogDensity = 0.005f;
+constexpr DWORD kGlowColour = 0xFF80FF40;
+
+// Body, head and weapon texels of the two characters.
+constexpr std::uint32_t kSwordsmanBody = 0xFFC04040;
+constexpr std::uint32_t kMageBody = 0xFF4060C0;
+constexpr std::uint32_t kHeadTexel = 0xFFE0C080;
+constexpr std::uint32_t kWeaponTexel = 0xFFD0D0D0;
+
+struct Releaser {
+    void operator()(IDirect3DUnknown* object) const
+    {
+        if (object != nullptr)
+            object->Release();
+    }
+};
+struct WindowCloser {
+    void operator()(HWND window) const { DestroyWindow(window); }
+};
+
+LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+struct Colour {
+    float r = 0, g = 0, b = 0;
+};
+Colour FromArgb(DWORD argb)
+{
+    return {static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(argb & 0xFF) / 255.0f};
+}
+Colour Mix(const Colour& a, const Colour& b, float t) // a x t + b x (1 - t)
+{
+    return {a.r * t + b.r * (1 - t), a.g * t + b.g * (1 - t), a.b * t + b.b * (1 - t)};
+}
+Colour Clamped(const Colour& c)
+{
+    return {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f)};
+}
+
+using Rgb = std::array<int, 3>;
+using Frame = std::vector<unsigned char>;
+
+Rgb PixelOf(const Frame& rgb, int x, int y)
+{
+    const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+Frame Capture()
+{
+    Frame rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    IDirect3DSurface9* raw = nullptr;
+    EXPECT_EQ(QuorGameEngine::g_pDirect3DDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
+    std::unique_ptr<IDirect3DSurface9, Releaser> surface(raw);
+    if (!surface)
+        return rgb;
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (int y = 0; y < kHeight; ++y) {
+        const auto* row =
+            static_cast<const unsigned char*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
+        for (int x = 0; x < kWidth; ++x) {
+            unsigned char* o = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
+            o[0] = row[x * 4 + 2];
+            o[1] = row[x * 4 + 1];
+            o[2] = row[x * 4 + 0];
+        }
+    }
+    surface->UnlockRect();
+    return rgb;
+}
+
+class WorldFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QuorGameEngine::BuildSinTable();
+        m_savedInfo = QuorGameEngine::g_EngineInfo;
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = FrameWindowProc;
+        windowClass.lpszClassName = "WorldFrame";
+        RegisterClassA(&windowClass);
+        m_window.reset(CreateWindowExA(0, "WorldFrame", "world", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                                       nullptr, nullptr));
+        ASSERT_TRUE(m_window);
+        QuorGameEngine::g_EngineInfo.hWnd = m_window.get();
+        QuorGameEngine::g_EngineInfo.wWidth = kWidth;
+        QuorGameEngine::g_EngineInfo.wHeight = kHeight;
+        QuorGameEngine::g_EngineInfo.wTextureQuality = 4;
+        ASSERT_EQ(QuorGameEngine::Initialize3DDevice(m_window.get(), 0, kWidth, kHeight, 0), 1);
+        m_deviceMade = true;
+        ASSERT_EQ(QuorGameEngine::InitializeFontSystem(), 1);
+        install.Load();
+    }
+    void TearDown() override
+    {
+        m_characters.clear();
+        g_MapManager.Release();
+        g_idxMapFileName.Clear();
+        install.Unload();
+        QuorGameEngine::QuorPak::UninitializeQuorPak();
+        QuorGameEngine::UninitializeFontSystem();
+        g_GameCamera.bOrbitTarget = 0;
+        g_bCameraLocked = 0;
+        if (m_deviceMade) {
+            QuorGameEngine::g_Device.Clear();
+            QuorGameEngine::Uninitialize3DDevice();
+        }
+        QuorGameEngine::g_EngineInfo = m_savedInfo;
+        m_window.reset();
+    }
+
+    void LoadTextures()
+    {
+        using QuorTools::EncodeBmp;
+        using QuorTools::SolidImage;
+        const auto solid = [](std::uint32_t id, std::uint32_t texel) {
+            return QuorTools::QpkEntry{id, QuorTools::kQpkTexture, EncodeBmp(SolidImage(16, 16, texel), 24), {}, {}};
+        };
+        const std::string pak = install.dir.Str() + "/world.qpk";
+        ASSERT_TRUE(QuorTools::WriteQpk(pak, {solid(61000, kSwordsmanBody), solid(61100, kMageBody),
+                                              solid(62000, kHeadTexel), solid(62001, kHeadTexel),
+                                              solid(62010, kWeaponTexel), solid(62011, kWeaponTexel)}));
+        const char* paks[] = {pak.c_str()};
+        ASSERT_EQ(QuorGameEngine::QuorPak::InitializeQuorPak(paks, 1), 1);
+    }
+
+    void LoadMap()
+    {
+        const std::string sector = install.dir.Str() + "/sec.qmp";
+        const std::string attributes = install.dir.Str() + "/attr.bmp";
+        ASSERT_TRUE(
+            QuorTools::WriteSector(sector, {QuorTools::MakeFlatCell(0, 0, static_cast<std::uint8_t>(kGround))}));
+        ASSERT_TRUE(QuorTools::WriteMapAttributeBitmap(attributes, {.width = 256, .height = 256}));
+        IndexFileWriter table(1, 2);
+        table.AddRow({{3}, {sector, attributes}});
+        const std::vector<std::uint8_t> bytes = table.Bytes();
+        ASSERT_EQ(g_idxMapFileName.LoadFromMemory(bytes.data(), bytes.size()), 1);
+        // The select screen's settings, with a coloured light.
+        g_MapRenderInfo = {kLightColour, kFogColour, 1, kFogDensity, 396, 1.0f, 0};
+        ASSERT_EQ(g_MapManager.Load(3, "First Map", 0, 2048, 2048), 1);
+    }
+
+    CCharacter& AddCharacter(BYTE playerClass, int body, int head, int weapon, float x, const char* name, int notoriety)
+    {
+        m_characters.push_back(std::make_unique<CCharacter>());
+        CCharacter& c = *m_characters.back();
+        c.byKind = OBJ_PLAYER;
+        c.bySubKind = playerClass;
+        c.pAniTypeTable = &install.actions;
+        c.SetModel(body, 1, 0, kIdle);
+        c.SetPart(1, head, 8, 0, -1);
+        c.SetPart(3, weapon, 0, 0, -1);
+        c.strName = name;
+        c.SetNotoriety(notoriety);
+        c.vPos = {x, kGround, -128.0f};
+        return c;
+    }
+
+    void DrawFrame()
+    {
+        ASSERT_EQ(QuorGameEngine::ClearScene(g_MapRenderInfo.dwFogColor), 1);
+        ASSERT_EQ(QuorGameEngine::BeginScene(), 1);
+        g_GameCamera.Update();
+        g_MapManager.Update();
+        g_MapManager.RenderTerrain();
+        for (const auto& c : m_characters)
+            c->Update(1);
+        for (const auto& c : m_characters)
+            c->Render(0);
+        ASSERT_EQ(QuorGameEngine::EndScene(), 1);
+    }
+
+    Installation install;
+    std::vector<std::unique_ptr<CCharacter>> m_characters;
+
+private:
+    std::unique_ptr<std::remove_pointer_t<HWND>, WindowCloser> m_window;
+    bool m_deviceMade = false;
+    sQuorGameEngine_CreateInfo m_savedInfo{};
+};
+
+TEST_F(WorldFrame, LitFoggedCharactersWithTheirPartsGlowAndLabels)
+{
+    LoadTextures();
+    LoadMap();
+    CCharacter& swordsman = AddCharacter(1, 790, 755, 749, 126.0f, "Swordsman", 127);
+    CCharacter& mage = AddCharacter(2, 867, 756, 750, 130.0f, "Mage", 27);
+    swordsman.SetGlow(1, kGlowColour);
+
+    // The camera orbits the point between them, pitched down, as the select screen does.
+    g_bCameraLocked = 1;
+    const Vector3 centre{128.0f, kGround + 1.5f, -128.0f};
+    g_GameCamera.SetView({128.0f, 40.0f, -150.0f}, centre, {0.0f, 1.0f, 0.0f});
+    g_GameCamera.bOrbitTarget = 1;
+    g_GameCamera.fYaw = 3.1415927f;
+    g_GameCamera.fPitch = g_GameCamera.fTargetPitch = -0.35f;
+    g_GameCamera.fDistance = g_GameCamera.fTargetDistance = 14.0f;
+    g_GameCamera.bDirty = 1;
+
+    DrawFrame();
+    const Frame rgb = Capture();
+    const std::string png = std::string(QUOR_BINARY_DIR) + "/world_characters.png";
+    EXPECT_NE(stbi_write_png(png.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
+    EXPECT_EQ(QuorGameEngine::PresentScene(), 1);
+
+    const QuorGameEngine::CCamera& camera = g_GameCamera;
+    ASSERT_LT(camera.m_vEye.y, 40.0f) << "the orbit placed the eye";
+    // The characters stand on the ground.
+    EXPECT_FLOAT_EQ(swordsman.vPos.y, kGround);
+    EXPECT_FLOAT_EQ(mage.vPos.y, kGround);
+
+    // N.L in the view as the device works it out: the normal (every box normal is (0, 1, 0))
+    // through the inverse transpose of the view's 3 x 3, not normalised again, and the light's
+    // direction through the view, normalised and turned toward the light.
+    const Matrix4x4& view = camera.m_matView;
+    const Matrix4x4 inverse = view.GetInverse();
+    const Vector3 normal{inverse.m[0][1], inverse.m[1][1], inverse.m[2][1]};
+    const QuorGameEngine::Light::CLight* sun = QuorGameEngine::Light::g_LightManager.GetGlobalLight();
+    ASSERT_NE(sun, nullptr);
+    const D3DLIGHT9& light = sun->m_Light;
+    Vector3 towardLight{light.Direction.x, light.Direction.y, light.Direction.z};
+    QuorGameEngine::TransformCoord(towardLight,
+                                   Matrix4x4(view.m[0][0], view.m[0][1], view.m[0][2], 0, view.m[1][0], view.m[1][1],
+                                             view.m[1][2], 0, view.m[2][0], view.m[2][1], view.m[2][2], 0, 0, 0, 0, 1));
+    towardLight = towardLight.GetNormal() * -1.0f;
+    const float nDotL = std::max(0.0f, normal.Dot(towardLight));
+    // The global light as the map manager set it: the light colour, 0.7 of it as ambient.
+    const Colour sunColour = FromArgb(kLightColour);
+    EXPECT_FLOAT_EQ(light.Diffuse.r, sunColour.r);
+    EXPECT_FLOAT_EQ(light.Ambient.g, 0.7f * sunColour.g);
+    const Colour lit = Clamped({light.Ambient.r + nDotL * light.Diffuse.r, light.Ambient.g + nDotL * light.Diffuse.g,
+                                light.Ambient.b + nDotL * light.Diffuse.b});
+    const auto foggedAt = [&](const Vector3& world, DWORD texel) {
+        Vector3 eye = world;
+        QuorGameEngine::TransformCoord(eye, view);
+        const float f = std::exp(-(eye.z * kFogDensity) * (eye.z * kFogDensity));
+        const Colour t = FromArgb(texel);
+        return Mix(Clamped({t.r * lit.r, t.g * lit.g, t.b * lit.b}), FromArgb(kFogColour), f);
+    };
+    const auto pixelAt = [&](const Vector3& world) {
+        const Vector3 screen = camera.WorldToScreen(world);
+        return PixelOf(rgb, static_cast<int>(std::lround(screen.x)), static_cast<int>(std::lround(screen.y)));
+    };
+    const auto expectNear = [](const Rgb& actual, const Colour& expected, int tolerance, const char* what) {
+        const int want[3] = {static_cast<int>(std::lround(expected.r * 255)),
+                             static_cast<int>(std::lround(expected.g * 255)),
+                             static_cast<int>(std::lround(expected.b * 255))};
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(actual[i], want[i], tolerance) << what << ", channel " << i;
+    };
+
+    // Probes on the faces toward the camera: the body below the hands, the head above it, the
+    // weapon beside the body where the body does not hide it (the swordsman's right hand
+    // points toward the camera's side).
+    for (const auto& [c, texel, handSeen, what] : {std::tuple{&swordsman, kSwordsmanBody, true, "the swordsman's body"},
+                                                   std::tuple{&mage, kMageBody, false, "the mage's body"}}) {
+        SCOPED_TRACE(what);
+        const float side = camera.m_vEye.z > c->vPos.z ? 1.0f : -1.0f;
+        const Vector3 front{c->vPos.x, kGround + 0.8f, c->vPos.z + side};
+        expectNear(pixelAt(front), foggedAt(front, texel), 3, "body");
+        const Vector3 head{c->vPos.x, kHeadY + kGround + 0.25f, c->vPos.z + side * 0.25f};
+        expectNear(pixelAt(head), foggedAt(head, kHeadTexel), 3, "head on bone 1");
+        if (handSeen) {
+            const Vector3 hand{c->vPos.x + kHandX + 0.125f, kGround + kHandY + 0.25f, c->vPos.z + side * 0.25f};
+            expectNear(pixelAt(hand), foggedAt(hand, kWeaponTexel), 3, "weapon on bone 3");
+        }
+    }
+
+    // The name labels, centred over the heads, in the colours of their notoriety: 127 the
+    // neutral colour, 27 red (the glyph tiles keep 5 bits a channel).
+    for (const auto& [c, colour, what] :
+         {std::tuple{&swordsman, 0xFFFFFFC8u, "neutral name"}, std::tuple{&mage, 0xFFFF0000u, "red name"}}) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(c->dwNameColor, colour);
+        const QuorGameEngine::sSize size = c->txtName.GetSize(0);
+        ASSERT_GT(size.cx, 0);
+        const Vector3 anchor = camera.WorldToScreen({c->vPos.x, kGround + 4.0f, c->vPos.z});
+        EXPECT_NEAR(c->rcName.left + size.cx / 2, anchor.x, 1.0f);
+        // Glyph tiles keep 5 bits a channel; either form of the colour is the name colour.
+        const auto five = [](DWORD channel) { return static_cast<int>(((channel >> 3) * 255 + 15) / 31); };
+        const Rgb quantised{five((colour >> 16) & 0xFF), five((colour >> 8) & 0xFF), five(colour & 0xFF)};
+        const Rgb exact{static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                        static_cast<int>(colour & 0xFF)};
+        const auto near = [](const Rgb& a, const Rgb& b) {
+            return std::abs(a[0] - b[0]) <= 2 && std::abs(a[1] - b[1]) <= 2 && std::abs(a[2] - b[2]) <= 2;
+        };
+        int matches = 0;
+        for (int y = c->rcName.top; y < c->rcName.top + size.cy; ++y) {
+            for (int x = c->rcName.left; x < c->rcName.left + size.cx; ++x) {
+                const Rgb p = PixelOf(rgb, x, y);
+                if (near(p, quantised) || near(p, exact))
+                    ++matches;
+            }
+        }
+        EXPECT_GT(matches, size.cy) << "glyph pixels in the name colour";
+    }
+
+    // The glow: the same frame without it differs only by the additive passes around the
+    // swordsman. Just outside its silhouette all four passes add 0.02 x the glow colour twice
+    // (the near and the far side of the closed box), each layer rounded to the 8-bit target.
+    swordsman.SetGlow(0, kGlowColour);
+    DrawFrame();
+    const Frame plain = Capture();
+    EXPECT_EQ(QuorGameEngine::PresentScene(), 1);
+    const auto screenBox = [&](const CCharacter& c) {
+        const Vector3 low = camera.WorldToScreen({c.vPos.x, kGround, c.vPos.z});
+        const Vector3 high = camera.WorldToScreen({c.vPos.x, kGround + 3.5f, c.vPos.z});
+        const int half = static_cast<int>(std::lround((low.y - high.y) * 0.6f));
+        return std::array<int, 4>{static_cast<int>(low.x) - half, static_cast<int>(high.y) - 12,
+                                  static_cast<int>(low.x) + half, static_cast<int>(low.y) + 12};
+    };
+    const auto largestAdded = [&](const CCharacter& c) {
+        const auto box = screenBox(c);
+        Rgb most{};
+        for (int y = std::max(0, box[1]); y < std::min(kHeight, box[3]); ++y) {
+            for (int x = std::max(0, box[0]); x < std::min(kWidth, box[2]); ++x) {
+                const Rgb a = PixelOf(rgb, x, y);
+                const Rgb b = PixelOf(plain, x, y);
+                for (std::size_t i = 0; i < 3; ++i)
+                    most[i] = std::max(most[i], a[i] - b[i]);
+            }
+        }
+        return most;
+    };
+    const Colour glow = FromArgb(kGlowColour);
+    const auto layers = [](float channel) { return 8 * static_cast<int>(std::lround(0.02f * channel * 255.0f)); };
+    const Rgb rim = largestAdded(swordsman);
+    EXPECT_NEAR(rim[0], layers(glow.r), 2);
+    EXPECT_NEAR(rim[1], layers(glow.g), 2);
+    EXPECT_NEAR(rim[2], layers(glow.b), 2);
+    EXPECT_EQ(largestAdded(mage), (Rgb{0, 0, 0})) << "nothing changes around the other character";
+}
+
+} // namespace

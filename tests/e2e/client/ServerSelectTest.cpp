@@ -1,0 +1,203 @@
+// QuorClient on the demo installation against the scripted login and channel servers: the
+// lists arrive with the login answer in one read, a world and a channel are picked with the
+// mouse, the server window's OK connects, and the channel server sees the entry and the
+// character list request.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "ScopedTempDir.h"
+#include "ScriptedServer.h"
+#include "d3d9/RecordingDevice.h"
+#include "d3dx9/D3DX9Tex.h"
+#include "data/IndexTable.h"
+#include "writers/DemoInstallWriter.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kClient = std::string(QUOR_BINARY_DIR) + "/bin/QuorClient";
+const std::filesystem::path kArtefacts = std::filesystem::path(QUOR_BINARY_DIR) / "e2e-artefacts";
+
+// World ids and channel ids differ from their rows and arrive out of key order. The world of
+// row 0 (id 3) lists its channels at 10, 45, 75 and 95 of 100, one offline and one of capacity
+// 0; its row 0 (id 5) is online and not busy.
+const char* const kScenario = R"({"listeners": [
+  {"name": "login", "steps": [
+      {"expect": {"opcode": "0x4401", "fields": [["str", "tester"], ["str", "0"], ["u32", 1],
+                                                 ["str", "tester|a|b|"], ["str", "rest"]]}},
+      {"send": [
+        {"opcode": "0x4402", "fields": [["u8", 0], ["u32", 168496141], ["u8", 90]]},
+        {"opcode": "0x4404", "fields": [["u8", 7], ["str", "Dawn"], ["str", "The eastern world"], ["u8", 2],
+            ["u8", 4], ["str", "Dawn-2"], ["str", "Quiet nights"], ["u8", 0], ["u16", 100], ["str", "127.0.0.1"], ["u32", "$port:channel"],
+            ["u8", 2], ["str", "Dawn-1"], ["str", "Open to all"], ["u8", 0], ["u16", 150], ["str", "127.0.0.1"], ["u32", "$port:channel"]]},
+        {"opcode": "0x4404", "fields": [["u8", 3], ["str", "Aster"], ["str", "The first world"], ["u8", 6],
+            ["u8", 12], ["str", "Aster-3"], ["str", "Market days"], ["u8", 0], ["u16", 100], ["str", "127.0.0.1"], ["u32", "$port:channel"],
+            ["u8", 30], ["str", "Aster-6"], ["str", "Newcomers only"], ["u8", 0], ["u16", 0], ["str", "127.0.0.1"], ["u32", "$port:channel"],
+            ["u8", 5], ["str", "Aster-1"], ["str", "Open to all"], ["u8", 0], ["u16", 100], ["str", "127.0.0.1"], ["u32", "$port:channel"],
+            ["u8", 20], ["str", "Aster-5"], ["str", "Under repair"], ["u8", 0], ["u16", 100], ["str", "127.0.0.1"], ["u32", "$port:channel"],
+            ["u8", 9], ["str", "Aster-2"], ["str", "Trading hours"], ["u8", 0], ["u16", 100], ["str", "127.0.0.1"], ["u32", "$port:channel"],
+            ["u8", 14], ["str", "Aster-4"], ["str", "Events tonight"], ["u8", 0], ["u16", 100], ["str", "127.0.0.1"], ["u32", "$port:channel"]]},
+        {"opcode": "0x4404", "fields": [["u8", 11], ["str", "Cinder"], ["str", "The western world"], ["u8", 1],
+            ["u8", 1], ["str", "Cinder-1"], ["str", "Open to all"], ["u8", 0], ["u16", 200], ["str", "127.0.0.1"], ["u32", "$port:channel"]]},
+        {"opcode": "0x4406", "fields": [["u16", 9],
+            ["u8", 7], ["u8", 4], ["u8", 1], ["u16", 20],
+            ["u8", 7], ["u8", 2], ["u8", 1], ["u16", 140],
+            ["u8", 3], ["u8", 12], ["u8", 1], ["u16", 75],
+            ["u8", 3], ["u8", 30], ["u8", 1], ["u16", 0],
+            ["u8", 3], ["u8", 5], ["u8", 1], ["u16", 10],
+            ["u8", 3], ["u8", 20], ["u8", 0], ["u16", 0],
+            ["u8", 3], ["u8", 9], ["u8", 1], ["u16", 45],
+            ["u8", 3], ["u8", 14], ["u8", 1], ["u16", 95],
+            ["u8", 11], ["u8", 1], ["u8", 1], ["u16", 40]]}]},
+      {"expect_close": true}]},
+  {"name": "channel", "steps": [
+      {"expect": {"opcode": "0x4407", "fields": [["str", "tester"], ["u32", 168496141], ["u8", 5], ["u16", 357]]}},
+      {"send": [{"opcode": "0x4408", "fields": [["u8", 0], ["u8", 0]]}]},
+      {"expect": {"opcode": "0x4409", "fields": []}},
+      {"expect_close": true}]}
+]})";
+
+std::string Point(int x, int y)
+{
+    return std::to_string(x | y << 16);
+}
+
+// Button down and up 100 ms apart, after a move there.
+std::vector<std::string> Click(int x, int y)
+{
+    return {"+300 WM_MOUSEMOVE 0 " + Point(x, y), "+100 WM_LBUTTONDOWN 1 " + Point(x, y),
+            "+100 WM_LBUTTONUP 0 " + Point(x, y)};
+}
+
+class ServerSelectTest : public ::testing::Test {
+protected:
+    void AppendScript(const std::vector<std::string>& lines)
+    {
+        std::ofstream out(ScriptPath(), std::ios::app);
+        for (const std::string& line : lines)
+            out << line << '\n';
+    }
+    std::string ScriptPath() const { return (dir.Path() / "run.script").string(); }
+    std::string StderrPath() const { return (dir.Path() / "run.stderr").string(); }
+
+    // Waits until the predicate holds while the client runs; false on time-out or exit.
+    template<typename Predicate> bool WaitFor(ChildProcess& client, Predicate done, int seconds)
+    {
+        for (int wait = 0; wait < seconds * 10; ++wait) {
+            if (done())
+                return true;
+            if (!client.Running())
+                return done();
+            std::this_thread::sleep_for(100ms);
+        }
+        return done();
+    }
+
+    ScopedTempDir dir;
+};
+
+TEST_F(ServerSelectTest, PickAWorldAndAChannelThenConnectWithOk)
+{
+    scripted::Server server(kScenario, 90);
+    ASSERT_GT(server.Port("login"), 0);
+    ASSERT_GT(server.Port("channel"), 0);
+    QuorTools::DemoInstallDesc desc;
+    desc.installDir = (dir.Path() / "install").string();
+    desc.settingsPath = (dir.Path() / "registry.ini").string();
+    desc.version = 1;
+    desc.server = {"127.0.0.1", server.Port("login")};
+    for (const sIndexFileEntry& entry : g_IndexFiles)
+        desc.indexFiles.emplace_back(entry.path);
+    std::string error;
+    ASSERT_TRUE(QuorTools::WriteDemoInstallation(desc, error)) << error;
+    std::filesystem::create_directories(kArtefacts);
+    const std::filesystem::path capture = kArtefacts / "login-scene.png";
+    std::filesystem::remove(capture);
+
+    // Esc stays down until the login: only the logo steps read it.
+    AppendScript({"500 WM_KEYDOWN 27 0"});
+    ChildProcess client(kClient, {"tester|a|b|rest"},
+                        {"QUOR_REGISTRY=" + desc.settingsPath, "QUOR_HEADLESS=1",
+                         "QUOR_LOCK_DIR=" + dir.Path().string(), "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1",
+                         "QUOR_INPUT_SCRIPT=" + ScriptPath(), "QUOR_CAPTURE_DIR=" + kArtefacts.string()},
+                        StderrPath());
+    ASSERT_TRUE(client.Started());
+    const auto logged = [&](const char* text) { return server.Log().find(text) != std::string::npos; };
+
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return logged("login: recv 0x4401"); }, 60))
+        << ReadWholeFile(StderrPath()) << server.Log();
+    AppendScript({"+0 WM_KEYUP 27 0"});
+    // The client closes the login connection once it has handled the answer.
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return logged("login: the client closed the connection"); }, 30))
+        << ReadWholeFile(StderrPath()) << server.Log();
+
+    std::vector<std::string> picks;
+    for (const auto& lines : {Click(440, 242), Click(540, 242)}) // world row 0, then channel row 0
+        picks.insert(picks.end(), lines.begin(), lines.end());
+    picks.push_back("+300 WM_MOUSEMOVE 0 " + Point(540, 262)); // over channel row 1: its tooltip
+    picks.push_back("+2000 capture login-scene");
+    AppendScript(picks);
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return std::filesystem::exists(capture) && std::filesystem::file_size(capture) > 0; }, 60))
+        << ReadWholeFile(StderrPath());
+
+    // The server window's OK (control 13 of window 106, 96 x 28 at 574, 640).
+    AppendScript(Click(574 + 48, 640 + 14));
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return logged("channel: recv 0x4409"); }, 60))
+        << ReadWholeFile(StderrPath()) << server.Log();
+    // The channel server's answer to the character list request goes here once it is scripted.
+    AppendScript({"+100 WM_CLOSE 0 0"});
+    const auto code = client.Wait(90s);
+    ASSERT_TRUE(code.has_value()) << "still running";
+    EXPECT_EQ(*code, 0) << ReadWholeFile(StderrPath());
+    const std::string errors = ReadWholeFile(StderrPath());
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(server.Wait(), 0) << server.Log();
+    EXPECT_NE(server.Log().find("scenario complete"), std::string::npos) << server.Log();
+
+    // The offline channel (row 4 of the world) reads "Checking Server" in red.
+    const std::string png = ReadWholeFile(capture.string());
+    RecordingDevice device;
+    IDirect3DTexture9* picture = nullptr;
+    D3DXIMAGE_INFO info{};
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(
+                  &device, png.data(), static_cast<UINT>(png.size()), D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, 1, 0,
+                  D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, &info, nullptr, &picture),
+              D3D_OK);
+    ASSERT_EQ(info.Width, 1024u);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(picture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const auto redPixels = [&locked](int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const std::uint32_t p = static_cast<const std::uint32_t*>(locked.pBits)[y * (locked.Pitch / 4) + x];
+                const int r = (p >> 16) & 0xFF;
+                const int g = (p >> 8) & 0xFF;
+                const int b = p & 0xFF;
+                count += r > 160 && g < 80 && b < 80 ? 1 : 0;
+            }
+        return count;
+    };
+    const int offlineRow = redPixels(610, 312, 700, 332);
+    const int onlineRow = redPixels(610, 232, 700, 252);
+    picture->UnlockRect(0);
+    picture->Release();
+    EXPECT_GT(offlineRow, 10);
+    EXPECT_EQ(onlineRow, 0);
+}
+
+} // namespace
