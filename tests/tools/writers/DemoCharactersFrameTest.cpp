@@ -1,41 +1,31 @@
 // One frame of the demo installation's four class bodies on the GL device, each with its default
-// head on bone 1 and its weapon on bone 3, as the character screens show them. Saved as a PNG
-// next to the build; the probes are the bodies' and heads' front faces worked out from the
-// Direct3D 9 lighting: texture x (light ambient + diffuse x N.L).
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
+// head on bone 1 and its weapon on bone 3, as the character screens show them; then the select
+// and create views of map 3 with their characters. Saved as PNGs in the build folder; the probes
+// are the bodies' and heads' front faces worked out from the Direct3D 9 lighting: texture x
+// (light ambient + diffuse x N.L), and the bodies' colours where they stand on the map.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "EngineFrame.h"
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/CharRender.h"
 #include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Effect.h"
-#include "QuorGameEngine/EngineCreateInfo.h"
-#include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/Light.h"
 #include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/MapRes.h"
-#include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "ScopedTempDir.h"
-#include "d3d9/D3D9.h"
 #include "data/IndexTable.h"
 #include "shared/InstallationFiles.h"
-#include "win32/Window.h"
 #include "writers/DemoCharacterWriter.h"
 #include "writers/DemoInstallWriter.h"
 
@@ -47,51 +37,9 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr DWORD kBackground = 0xFF203040;
 
-struct Releaser {
-    void operator()(IDirect3DUnknown* object) const
-    {
-        if (object != nullptr) {
-            object->Release();
-        }
-    }
-};
-struct WindowCloser {
-    void operator()(HWND window) const { DestroyWindow(window); }
-};
-
-LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-D3DMATRIX ToDevice(const Matrix4x4& m)
-{
-    D3DMATRIX d{};
-    std::memcpy(&d, m.m, sizeof(d));
-    return d;
-}
-
 class DemoCharactersFrame : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        BuildSinTable();
-        m_savedInfo = g_EngineInfo;
-        m_savedCamera = g_pCurrentCamera;
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = FrameWindowProc;
-        windowClass.lpszClassName = "DemoCharactersFrame";
-        RegisterClassA(&windowClass);
-        m_window.reset(CreateWindowExA(0, "DemoCharactersFrame", "characters", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                                       nullptr, nullptr, nullptr));
-        ASSERT_TRUE(m_window);
-        g_EngineInfo.hWnd = m_window.get();
-        g_EngineInfo.wWidth = kWidth;
-        g_EngineInfo.wHeight = kHeight;
-        g_EngineInfo.wTextureQuality = 4;
-        ASSERT_EQ(Initialize3DDevice(m_window.get(), 0, kWidth, kHeight, 0), 1);
-        m_deviceMade = true;
-    }
+    void SetUp() override { m_frame.Open("DemoCharactersFrame", kWidth, kHeight, 4); }
     void TearDown() override
     {
         m_models.clear();
@@ -104,13 +52,7 @@ protected:
         ReleaseCharacterAll();
         CloseCharacterPakFileAll();
         ReleaseIndexTables();
-        if (m_deviceMade) {
-            g_Device.Clear();
-            Uninitialize3DDevice();
-        }
-        g_pCurrentCamera = m_savedCamera;
-        g_EngineInfo = m_savedInfo;
-        m_window.reset();
+        m_frame.Close();
     }
 
     // Writes the demo installation, makes its folder the current one and loads its packages,
@@ -142,41 +84,11 @@ protected:
         return r;
     }
 
-    static std::vector<unsigned char> Capture()
-    {
-        std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
-        IDirect3DSurface9* raw = nullptr;
-        EXPECT_EQ(g_pDirect3DDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
-        std::unique_ptr<IDirect3DSurface9, Releaser> surface(raw);
-        if (!surface) {
-            return rgb;
-        }
-        D3DLOCKED_RECT locked{};
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (int y = 0; y < kHeight; ++y) {
-            const auto* row =
-                static_cast<const unsigned char*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
-            for (int x = 0; x < kWidth; ++x) {
-                unsigned char* o = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
-                o[0] = row[x * 4 + 2];
-                o[1] = row[x * 4 + 1];
-                o[2] = row[x * 4 + 0];
-            }
-        }
-        surface->UnlockRect();
-        return rgb;
-    }
-
-    std::unique_ptr<std::remove_pointer_t<HWND>, WindowCloser> m_window;
     std::vector<std::unique_ptr<CCharRender>> m_models;
     ScopedTempDir m_dir;
     CurrentDirectoryGuard m_cwd;
     bool m_mapLoaded = false;
-
-private:
-    bool m_deviceMade = false;
-    sQuorGameEngine_CreateInfo m_savedInfo{};
-    CCamera* m_savedCamera = nullptr;
+    quortest::EngineFrameDevice m_frame;
 };
 
 TEST_F(DemoCharactersFrame, EachClassStandsInItsColourWithItsHeadAndWeapon)
@@ -221,8 +133,8 @@ TEST_F(DemoCharactersFrame, EachClassStandsInItsColourWithItsHeadAndWeapon)
         draw.insert(draw.end(), {&body, &head, &weapon});
     }
 
-    const D3DMATRIX view = ToDevice(camera.m_matView);
-    const D3DMATRIX projection = ToDevice(camera.m_matProj);
+    const D3DMATRIX view = quortest::ToDevice(camera.m_matView);
+    const D3DMATRIX projection = quortest::ToDevice(camera.m_matProj);
     ASSERT_EQ(ClearScene(kBackground), 1);
     ASSERT_EQ(BeginScene(), 1);
     g_Device.Clear();
@@ -240,55 +152,44 @@ TEST_F(DemoCharactersFrame, EachClassStandsInItsColourWithItsHeadAndWeapon)
     }
     ASSERT_EQ(EndScene(), 1);
 
-    const std::vector<unsigned char> rgb = Capture();
-    const std::string png = std::string(QUOR_BINARY_DIR) + "/demo_characters.png";
-    EXPECT_NE(stbi_write_png(png.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
+    const quortest::FrameImage frame = m_frame.ReadBack();
+    EXPECT_TRUE(frame.SavePng(quortest::BuildFolderFile("demo_characters.png")));
     EXPECT_EQ(PresentScene(), 1);
 
-    const auto pixelAt = [&](const Vector3& world) {
-        const Vector3 screen = camera.WorldToScreen(world);
-        const long x = std::lround(screen.x);
-        const long y = std::lround(screen.y);
-        EXPECT_TRUE(x >= 0 && x < kWidth && y >= 0 && y < kHeight) << "(" << x << ", " << y << ")";
-        const unsigned char* p = &rgb[(static_cast<std::size_t>(std::clamp<long>(y, 0, kHeight - 1)) * kWidth +
-                                       static_cast<std::size_t>(std::clamp<long>(x, 0, kWidth - 1))) *
-                                      3];
-        return std::array<int, 3>{p[0], p[1], p[2]};
-    };
     // Front faces look at the camera (normal -z); the light comes from above and behind it.
     const float lit = std::min(1.0f, sun.Ambient.r + root * sun.Diffuse.r);
-    const auto expectLit = [&](const Vector3& where, std::uint32_t texel, const char* what, int c) {
-        const std::array<int, 3> actual = pixelAt(where);
-        for (int channel = 0; channel < 3; ++channel) {
-            const int shift = 16 - 8 * channel;
-            const int want = static_cast<int>(std::lround(static_cast<float>((texel >> shift) & 0xFF) * lit));
-            EXPECT_NEAR(actual[static_cast<std::size_t>(channel)], want, 3)
-                << what << " of class " << c + 1 << ", channel " << channel;
-        }
+    const auto expectLit = [&](const Vector3& where, std::uint32_t texel, const std::string& what) {
+        const quortest::ExpectedRgb want{((texel >> 16) & 0xFF) * lit, ((texel >> 8) & 0xFF) * lit,
+                                         (texel & 0xFF) * lit};
+        quortest::ExpectColourNear(quortest::PixelAtWorld(frame, camera, where), want, 3, what);
     };
     for (int c = 0; c < 4; ++c) {
         const float x = (static_cast<float>(c) - 1.5f) * kSpacing;
         const auto at = static_cast<std::size_t>(c);
+        const std::string which = " of class " + std::to_string(c + 1);
         // Away from the rim of the texture, which is darker.
-        expectLit({x + 0.3f, 1.2f, -QuorTools::kDemoBodyDepth / 2}, QuorTools::kDemoBodyColours[at], "the body", c);
-        expectLit({x + 0.2f, QuorTools::kDemoBodyHeight + 0.5f, -0.55f}, QuorTools::kDemoSkinColour, "the head", c);
+        expectLit({x + 0.3f, 1.2f, -QuorTools::kDemoBodyDepth / 2}, QuorTools::kDemoBodyColours[at],
+                  "the body" + which);
+        expectLit({x + 0.2f, QuorTools::kDemoBodyHeight + 0.5f, -0.55f}, QuorTools::kDemoSkinColour,
+                  "the head" + which);
         // The blade points at the camera from the right hand: its end shows beside the body.
-        const std::array<int, 3> blade = pixelAt({x + QuorTools::kDemoBodyWidth / 2 + 0.2f, 1.5f, -1.0f});
-        const std::array<int, 3> background = pixelAt({x + QuorTools::kDemoBodyWidth / 2 + 0.2f, 0.5f, -1.0f});
-        EXPECT_NE(blade, background) << "the weapon of class " << c + 1;
+        const float hand = x + QuorTools::kDemoBodyWidth / 2 + 0.2f;
+        EXPECT_NE(quortest::PixelAtWorld(frame, camera, {hand, 1.5f, -1.0f}),
+                  quortest::PixelAtWorld(frame, camera, {hand, 0.5f, -1.0f}))
+            << "the weapon" << which;
     }
 }
 
 // The pixel has the class colour's hue: wherever two channels of that colour differ clearly,
 // the pixel's differ the same way.
-bool ShowsClassColour(const std::array<int, 3>& pixel, int playerClass)
+bool ShowsClassColour(const quortest::Rgb& pixel, int playerClass)
 {
     const std::uint32_t colour = QuorTools::kDemoBodyColours[static_cast<std::size_t>(playerClass - 1)];
     auto channel = [colour](int i) { return static_cast<int>((colour >> (16 - 8 * i)) & 0xFF); };
+    const int seen[3] = {pixel.r, pixel.g, pixel.b};
     for (int a = 0; a < 3; ++a) {
         for (int b = 0; b < 3; ++b) {
-            if (channel(a) - channel(b) >= 0x30 &&
-                pixel[static_cast<std::size_t>(a)] - pixel[static_cast<std::size_t>(b)] < 20)
+            if (channel(a) - channel(b) >= 0x30 && seen[a] - seen[b] < 20)
                 return false;
         }
     }
@@ -365,8 +266,8 @@ TEST_F(DemoCharactersFrame, TheSelectAndCreateViewsOfMap3ShowTheirCharactersStan
         g_Device.Clear();
         ASSERT_EQ(ClearScene(info.dwFogColor), 1);
         ASSERT_EQ(BeginScene(), 1);
-        const D3DMATRIX viewMatrix = ToDevice(camera.m_matView);
-        const D3DMATRIX projection = ToDevice(camera.m_matProj);
+        const D3DMATRIX viewMatrix = quortest::ToDevice(camera.m_matView);
+        const D3DMATRIX projection = quortest::ToDevice(camera.m_matProj);
         d->SetTransform(D3DTS_VIEW, &viewMatrix);
         d->SetTransform(D3DTS_PROJECTION, &projection);
         d->SetRenderState(D3DRS_AMBIENT, 0);
@@ -380,25 +281,19 @@ TEST_F(DemoCharactersFrame, TheSelectAndCreateViewsOfMap3ShowTheirCharactersStan
         for (CCharRender* body : bodies)
             ASSERT_EQ(body->Render(false), 1);
         ASSERT_EQ(EndScene(), 1);
-        const std::vector<unsigned char> rgb = Capture();
-        const std::string png = std::string(QUOR_BINARY_DIR) + "/" + view.png;
-        EXPECT_NE(stbi_write_png(png.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
+        const quortest::FrameImage frame = m_frame.ReadBack();
+        EXPECT_TRUE(frame.SavePng(quortest::BuildFolderFile(view.png)));
         EXPECT_EQ(PresentScene(), 1);
 
         // Each body shows in its colour just above its feet and at its middle: the ground is no
         // higher than where it stands, and nothing of the map hides it.
         for (const Standing& standing : view.characters) {
             for (float height : {0.4f, 1.5f}) {
-                const Vector3 screen =
-                    camera.WorldToScreen({standing.place.x, standing.place.y + height, standing.place.z});
-                const long x = std::lround(screen.x);
-                const long y = std::lround(screen.y);
-                ASSERT_TRUE(x >= 0 && x < kWidth && y >= 0 && y < kHeight) << "(" << x << ", " << y << ")";
-                const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
-                const std::array<int, 3> pixel{p[0], p[1], p[2]};
+                const Vector3 point{standing.place.x, standing.place.y + height, standing.place.z};
+                const quortest::Rgb pixel = quortest::PixelAtWorld(frame, camera, point);
                 EXPECT_TRUE(ShowsClassColour(pixel, standing.playerClass))
-                    << "class " << standing.playerClass << " at height " << height << ": " << pixel[0] << ", "
-                    << pixel[1] << ", " << pixel[2];
+                    << "class " << standing.playerClass << " at height " << height << ": " << pixel.r << ", " << pixel.g
+                    << ", " << pixel.b;
             }
         }
     }
