@@ -70,6 +70,8 @@ int CIndexTable::Load(const char* path)
         QuorShared::LogReadFailure(kFormatName, path, ReadFailure::NotFound);
         return 0;
     }
+    // The file is read once, whole, into its own buffer: the stream needs no buffer of its own.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
     // mended: the whole file, whatever its size, in one buffer of that size; a folder or a
     // device is refused before anything is allocated
     QuorShared::WholeFile whole;

@@ -1,5 +1,7 @@
 #include "net/Packet.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "shared/ByteReader.h"
@@ -7,11 +9,6 @@
 namespace {
 
 using QuorShared::ByteReader;
-
-WORD LoadWord(const BYTE* p)
-{
-    return static_cast<WORD>(p[0] | (p[1] << 8));
-}
 
 void StoreWord(BYTE* p, WORD value)
 {
@@ -28,6 +25,23 @@ template<class Read> bool ReadBody(const BYTE* body, int bodyLength, WORD& readP
         return false;
     readPos = static_cast<WORD>(reader.Position());
     return true;
+}
+
+// Unscrambles the eight bytes at `at` in place as one little-endian word, each byte less `add`
+// and less the received byte before it (`previous` for the first): every byte lane on its own,
+// no borrow or carry crossing into the next. Returns the last received byte.
+BYTE UnscrambleEight(BYTE* at, BYTE add, BYTE previous)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = kOnes * 0x80;
+    std::uint64_t received;
+    std::memcpy(&received, at, sizeof received);
+    const std::uint64_t before = (received << 8) | previous;
+    const std::uint64_t adds = kOnes * add;
+    const std::uint64_t subtrahend = ((before & ~kHigh) + (adds & ~kHigh)) ^ ((before ^ adds) & kHigh);
+    const std::uint64_t plain = ((received | kHigh) - (subtrahend & ~kHigh)) ^ ((received ^ ~subtrahend) & kHigh);
+    std::memcpy(at, &plain, sizeof plain);
+    return static_cast<BYTE>(received >> 56);
 }
 
 } // namespace
@@ -47,36 +61,6 @@ CPacket& CPacket::SetOpcode(WORD opcode)
     Reset();
     StoreWord(GetBuffer(), opcode);
     return *this;
-}
-
-WORD CPacket::GetOpcode() const
-{
-    return LoadWord(GetBuffer());
-}
-
-int CPacket::GetSize() const
-{
-    return LoadWord(GetBuffer() + 2) + HEADER_SIZE;
-}
-
-int CPacket::GetBodyLength() const
-{
-    const int declared = LoadWord(GetBuffer() + 2);
-    const int capacity = BodyCapacity();
-    return declared < capacity ? declared : capacity;
-}
-
-void CPacket::Reset()
-{
-    wReadPos = 0;
-    wWriteLen = 0;
-    bWriteSkipped = false;
-    std::memset(GetBuffer(), 0, HEADER_SIZE);
-}
-
-int CPacket::BodyCapacity() const
-{
-    return static_cast<int>((abyBuffer + BUFFER_SIZE) - pBody);
 }
 
 void CPacket::StoreLength(WORD length)
@@ -203,43 +187,46 @@ CPacket& CPacket::ReadString(std::string& text)
     return *this;
 }
 
+// The two opcode bytes, then the body, each byte chained to the scrambled byte before it.
+// The body's length comes from the length bytes, which are not scrambled, so it is read once
+// before the loop; the loops run over local pointers, as a byte stored through a member
+// pointer would make the compiler read the member again.
 void CPacket::Scramble(BYTE key)
 {
-    BYTE* bytes = GetBuffer();
+    BYTE* const bytes = GetBuffer();
+    BYTE* const body = pBody;
+    const int length = GetBodyLength();
     const BYTE add = static_cast<BYTE>(GetSize() + key);
     BYTE previous = 0;
-    auto step = [&](BYTE& b) {
-        b = static_cast<BYTE>(b + add + previous);
-        previous = b;
-    };
-    step(bytes[0]);
-    step(bytes[1]);
-    const int body = GetBodyLength();
-    for (int i = 0; i < body; ++i)
-        step(pBody[i]);
+    for (int i = 0; i < 2; ++i) {
+        bytes[i] = static_cast<BYTE>(bytes[i] + add + previous);
+        previous = bytes[i];
+    }
+    for (int i = 0; i < length; ++i) {
+        body[i] = static_cast<BYTE>(body[i] + add + previous);
+        previous = body[i];
+    }
 }
 
 void CPacket::Unscramble(BYTE key)
 {
-    BYTE* bytes = GetBuffer();
+    BYTE* const bytes = GetBuffer();
+    BYTE* at = pBody;
+    BYTE* const end = at + GetBodyLength();
     const BYTE add = static_cast<BYTE>(GetSize() + key);
-    BYTE previous = 0;
-    auto step = [&](BYTE& b) {
-        const BYTE received = b;
-        b = static_cast<BYTE>(received - add - previous);
+    const BYTE opcodeLow = bytes[0];
+    const BYTE opcodeHigh = bytes[1];
+    bytes[0] = static_cast<BYTE>(opcodeLow - add);
+    bytes[1] = static_cast<BYTE>(opcodeHigh - add - opcodeLow);
+    BYTE previous = opcodeHigh;
+    // Each byte depends only on received bytes, so the body goes eight at a time.
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; end - at >= 8; at += 8)
+            previous = UnscrambleEight(at, add, previous);
+    }
+    for (; at != end; ++at) {
+        const BYTE received = *at;
+        *at = static_cast<BYTE>(received - add - previous);
         previous = received;
-    };
-    step(bytes[0]);
-    step(bytes[1]);
-    const int body = GetBodyLength();
-    for (int i = 0; i < body; ++i)
-        step(pBody[i]);
-}
-
-void CPacket::ViewAt(int offset)
-{
-    pHeader = reinterpret_cast<sPacketHeader*>(abyBuffer + offset);
-    pBody = abyBuffer + offset + HEADER_SIZE;
-    wReadPos = 0;
-    wWriteLen = 0;
+    }
 }

@@ -84,3 +84,45 @@ private:
     WORD wWriteLen;
     bool bWriteSkipped;
 };
+
+// The small accessors are inline: the receive loop calls them for every message.
+inline WORD CPacket::GetOpcode() const
+{
+    const BYTE* const bytes = GetBuffer();
+    return static_cast<WORD>(bytes[0] | (bytes[1] << 8));
+}
+
+inline int CPacket::GetSize() const
+{
+    const BYTE* const bytes = GetBuffer();
+    return (bytes[2] | (bytes[3] << 8)) + HEADER_SIZE;
+}
+
+inline int CPacket::BodyCapacity() const
+{
+    return static_cast<int>((abyBuffer + BUFFER_SIZE) - pBody);
+}
+
+inline int CPacket::GetBodyLength() const
+{
+    const int declared = GetSize() - HEADER_SIZE;
+    const int capacity = BodyCapacity();
+    return declared < capacity ? declared : capacity;
+}
+
+inline void CPacket::Reset()
+{
+    wReadPos = 0;
+    wWriteLen = 0;
+    bWriteSkipped = false;
+    BYTE* const bytes = GetBuffer();
+    bytes[0] = bytes[1] = bytes[2] = bytes[3] = 0;
+}
+
+inline void CPacket::ViewAt(int offset)
+{
+    pHeader = reinterpret_cast<sPacketHeader*>(abyBuffer + offset);
+    pBody = abyBuffer + offset + HEADER_SIZE;
+    wReadPos = 0;
+    wWriteLen = 0;
+}

@@ -168,7 +168,9 @@ int CMovableObject::GetCell(short* x, short* z)
 int CMovableObject::GetDirection(short* degrees)
 {
     if (degrees != nullptr) {
-        const int d = static_cast<int>(90.0f - fFacing * kRadiansToDegrees);
+        // mended: rounded; the single-precision constants put 180 degrees at 179.99998, which a
+        // truncation would report as 179
+        const int d = static_cast<int>(std::lround(90.0f - fFacing * kRadiansToDegrees));
         *degrees = static_cast<short>((d + 360) % 360);
     }
     return 1;

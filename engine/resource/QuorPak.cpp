@@ -1,6 +1,8 @@
 // Resource packages: indexes read at start, each resource read and made on first request.
 #include "QuorGameEngine/QuorPak.h"
 
+#include <algorithm>
+
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "core/LoadError.h"
 #include "d3dx9/D3DX9Tex.h"
@@ -170,10 +172,12 @@ void ReadPackage(const char* name, std::size_t& slot, std::vector<sPakRecord>& r
 
 void PakIndex::Clear()
 {
-    for (const std::uint16_t at : m_used) {
-        m_buckets[at] = {};
+    // One pass over the whole table costs less than remembering each bucket filled; an empty
+    // index is left alone.
+    if (m_count != 0) {
+        std::fill_n(m_buckets.get(), kBuckets, Bucket{});
+        m_count = 0;
     }
-    m_used.clear();
 }
 
 Res_PakEntry::~Res_PakEntry()

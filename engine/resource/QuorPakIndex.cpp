@@ -94,7 +94,8 @@ ReadFailure ReadIndex(std::FILE* file, std::vector<sPakRecord>& records, std::ui
 
 PakIndexResult ReadPakIndex(std::FILE* file, std::vector<sPakRecord>& records, std::uint64_t& fileSize, bool atStart)
 {
-    records.clear();
+    // The records are not emptied first: ReadIndex sizes them to the count and writes every
+    // one, so records kept from the previous package are overwritten instead of zeroed again.
     const ReadFailure failure = ReadIndex(file, records, fileSize, atStart);
     if (failure == ReadFailure::None) {
         return PakIndexResult::Ok;

@@ -47,7 +47,7 @@ public:
     // listed already.
     bool Insert(std::uint32_t id, std::size_t slot);
     void Clear();
-    std::size_t Size() const { return m_used.size(); }
+    std::size_t Size() const { return m_count; }
 
 private:
     // A power of two with room to spare over kPakTableSlots, so probes stay short.
@@ -66,7 +66,7 @@ private:
         std::uint32_t slotPlusOne = 0; // 0: empty
     };
     std::unique_ptr<Bucket[]> m_buckets;
-    std::vector<std::uint16_t> m_used; // the buckets filled, so that Clear touches only those
+    std::size_t m_count = 0; // ids listed
 };
 
 // Filled from its first slot by each initialisation, one slot per record that enters the index.
@@ -100,14 +100,13 @@ inline bool PakIndex::Insert(std::uint32_t id, std::size_t slot)
 {
     if (!m_buckets) {
         m_buckets = std::make_unique<Bucket[]>(kBuckets);
-        m_used.reserve(kPakTableSlots);
     }
     // Never full: there are fewer slots to list than buckets.
     for (std::size_t at = Home(id);; at = (at + 1) & (kBuckets - 1)) {
         Bucket& bucket = m_buckets[at];
         if (bucket.slotPlusOne == 0) {
             bucket = {id, static_cast<std::uint32_t>(slot + 1)};
-            m_used.push_back(static_cast<std::uint16_t>(at));
+            ++m_count;
             return true;
         }
         if (bucket.id == id) {

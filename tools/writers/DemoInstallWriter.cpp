@@ -10,10 +10,13 @@
 #include <system_error>
 
 #include "shared/InstallationFiles.h"
+#include "shared/formats/MapAttributeFormat.h"
 #include "writers/ClientInstallWriter.h"
+#include "writers/DemoCharacterWriter.h"
 #include "writers/EffectPakWriter.h"
 #include "writers/ImageWriter.h"
 #include "writers/IndexFileWriter.h"
+#include "writers/MapAttributeWriter.h"
 #include "writers/MapWriter.h"
 #include "writers/MusicWriter.h"
 #include "writers/QpcWriter.h"
@@ -64,6 +67,9 @@ std::vector<DemoResource> BuildTable()
         {50000115, kInterface, K::Texture, P::Panel}, // login panel
         {50000116, kInterface, K::Texture, P::Panel}, // server list panel
         {50000117, kInterface, K::Texture, P::Panel}, // other windows
+        {50000118, kInterface, K::Texture, P::Solid, kDemoInfoPanelColour}, // character information panel
+        {50000119, kInterface, K::Texture, P::ArrowLeft}, // class arrows
+        {50000120, kInterface, K::Texture, P::ArrowRight},
         // Sky.
         {50002669, kSky, K::Texture, P::Pattern},
         {50002670, kSky, K::Texture, P::Pattern},
@@ -85,23 +91,47 @@ std::vector<DemoResource> BuildTable()
         {50000556, kInterfaceSound, K::Sound, P::Tone},
         {50000563, kInterfaceSound, K::Sound, P::Tone},
         {50000571, kInterfaceSound, K::Sound, P::Tone},
+        {50000572, kInterfaceSound, K::Sound, P::Tone},
+        // The class voices of the select screen.
+        {50001314, kInterfaceSound, K::Sound, P::Tone},
+        {50001315, kInterfaceSound, K::Sound, P::Tone},
+        {50001316, kInterfaceSound, K::Sound, P::Tone},
+        {50001857, kInterfaceSound, K::Sound, P::Tone},
+        // The pet's wildness icons.
+        {50000526, kInterface, K::Texture, P::WhiteShape},
+        {50000527, kInterface, K::Texture, P::WhiteShape},
+        {50000528, kInterface, K::Texture, P::WhiteShape},
         // Water of the three water classes, the grass atlas, the map objects.
         {kDemoWaterTextureIds[0], kMapObjects, K::Texture, P::Water},
         {kDemoWaterTextureIds[1], kMapObjects, K::Texture, P::Water},
         {kDemoWaterTextureIds[2], kMapObjects, K::Texture, P::Water},
         {kDemoGrassTextureId, kMapObjects, K::Texture, P::GrassAtlas},
-        {kOpaqueTextureId, kMapObjects, K::Texture, P::Pattern},
-        {kTranslucentTextureId, kMapObjects, K::Texture, P::Translucent},
-        {kCutOutTextureId, kMapObjects, K::Texture, P::CutOut},
-        {kSwayTextureId, kMapObjects, K::Texture, P::Pattern},
+        // The objects keep to greys, greens and blues: nothing on the maps shares the hues of the
+        // class bodies, by which tests find the characters in a picture.
+        {kOpaqueTextureId, kMapObjects, K::Texture, P::Pattern, 0xFF8A8A80},
+        {kTranslucentTextureId, kMapObjects, K::Texture, P::Translucent, 0xFF4FA0A0},
+        {kCutOutTextureId, kMapObjects, K::Texture, P::CutOut, 0xFF7A8A40},
+        {kSwayTextureId, kMapObjects, K::Texture, P::Pattern, 0xFF6A7AA0},
         // The specular highlight map the character renderer binds.
         {kInstalledSpecularTextureId, "character\\special.qpk", K::Texture, P::Pattern},
     };
     // The login sprites.
     for (std::uint32_t id = 1368; id <= 1392; ++id)
         table.push_back({id, kIntro, K::Texture, P::WhiteShape});
+    // The overhead icons.
+    for (std::uint32_t id = 1510; id <= 1516; ++id)
+        table.push_back({id, kInterface, K::Texture, P::Pattern});
     for (std::uint32_t id : kDemoCharacterTextureIds)
         table.push_back({id, kCharacter, K::Texture, P::Pattern});
+    // The player characters: a colour per class body, skin, helmets and blades.
+    for (std::size_t c = 0; c < 4; ++c) {
+        table.push_back({kDemoBodyTextureIds[c], kCharacter, K::Texture, P::Solid, kDemoBodyColours[c]});
+        table.push_back({kDemoHelmetTextureIds[c], kCharacter, K::Texture, P::Solid,
+                         0xFF000000u | ((kDemoBodyColours[c] & 0x00FEFEFEu) >> 1)});
+        table.push_back({kDemoWeaponTextureIds[c], kCharacter, K::Texture, P::Solid,
+                         0xFFB8C0C8u - 0x00101010u * static_cast<std::uint32_t>(c)});
+    }
+    table.push_back({kDemoSkinTextureId, kCharacter, K::Texture, P::Solid, kDemoSkinColour});
     for (std::uint32_t id : kDemoEffectTextureIds)
         table.push_back({id, kCharacterEffect, K::Texture, P::WhiteShape});
     for (std::size_t i = 0; i < QuorInstall::kResourcePackages.size(); ++i) {
@@ -130,16 +160,27 @@ std::uint32_t IdColour(std::uint32_t id)
 
 std::vector<std::uint8_t> MakePicture(const DemoResource& row)
 {
-    std::uint32_t const colour = IdColour(row.id);
+    std::uint32_t const colour = row.colour != 0 ? row.colour : IdColour(row.id);
     switch (row.picture) {
     case DemoPicture::Pattern: return EncodePng(Checkerboard(64, 64, 16, colour, colour ^ 0x00303030u), PngLayout::Rgb);
-    case DemoPicture::Panel: {
-        // A translucent plate with a lighter rim.
+    case DemoPicture::Panel:
+    case DemoPicture::ArrowLeft:
+    case DemoPicture::ArrowRight: {
+        // A translucent plate with a lighter rim; arrows add a white triangle pointing their way.
         TestImage image = SolidImage(32, 32, (colour & 0x00FFFFFFu) | 0xC0000000u);
         for (std::uint32_t i = 0; i < 32; ++i) {
             for (std::uint32_t edge : {0u, 31u}) {
                 image.pixels[edge * 32 + i] = 0xFFE0E0E0u;
                 image.pixels[i * 32 + edge] = 0xFFE0E0E0u;
+            }
+        }
+        if (row.picture != DemoPicture::Panel) {
+            for (std::uint32_t y = 8; y < 24; ++y) {
+                std::uint32_t const reach = y < 16 ? y - 8 : 23 - y; // 0 at the corners, 7 mid-height
+                for (std::uint32_t step = 0; step <= reach * 2; ++step) {
+                    std::uint32_t const x = row.picture == DemoPicture::ArrowRight ? 9 + step : 23 - step;
+                    image.pixels[y * 32 + x] = 0xFFFFFFFFu;
+                }
             }
         }
         return EncodePng(image, PngLayout::Rgba);
@@ -192,6 +233,18 @@ std::vector<std::uint8_t> MakePicture(const DemoResource& row)
     case DemoPicture::CutOut: {
         // Opaque squares with holes between them, for the alpha test.
         return EncodePng(Checkerboard(32, 32, 8, colour, 0x00000000u), PngLayout::Rgba);
+    }
+    case DemoPicture::Solid: {
+        // The colour, with a rim at three quarters of its brightness so that edges show.
+        TestImage image = SolidImage(32, 32, colour);
+        std::uint32_t const rim = (colour & 0xFF000000u) | (((colour & 0x00FCFCFCu) >> 2) * 3);
+        for (std::uint32_t i = 0; i < 32; ++i) {
+            for (std::uint32_t edge : {0u, 31u}) {
+                image.pixels[edge * 32 + i] = rim;
+                image.pixels[i * 32 + edge] = rim;
+            }
+        }
+        return EncodePng(image, PngLayout::Rgba);
     }
     case DemoPicture::Tone: break;
     }
@@ -256,11 +309,15 @@ bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std
             // map id; the sector file and the attribute bitmap
             table = IndexFileWriter(1, 2);
             table.AddRow({{kDemoMapId}, {kDemoMapFile, kDemoMapAttributes}});
+            table.AddRow({{kDemoSelectMapId}, {kDemoSelectMapFile, kDemoSelectMapAttributes}});
         } else if (lower == "index\\mainchartype.idx") {
-            // class, 0, then the character, mesh and texture set of its model
-            table = IndexFileWriter(5, 0);
-            for (int playerClass = 1; playerClass <= 4; ++playerClass)
-                table.AddRow({{playerClass, 0, 790, 800, 0}, {}});
+            table = DemoMainCharTypeTable();
+        } else if (lower == "index\\itemtype.idx") {
+            table = DemoItemTypeTable();
+        } else if (lower == "index\\itemlength.idx") {
+            table = DemoItemLengthTable();
+        } else if (lower == "index\\anitype_mainchar_1.idx") {
+            table = DemoPlayerAniTypeTable();
         } else if (lower.find("anitype") != std::string::npos) {
             // bucket, animation id: idle, walk, run and attack all play the still animation
             table = IndexFileWriter(2, 0);
@@ -317,7 +374,8 @@ bool WriteSoundPackages(const std::string& folder, std::string& error)
 bool WriteMap(const std::string& folder, std::string& error)
 {
     DemoMap const map = BuildDemoMap();
-    if (!CheckDemoMap(map, error))
+    DemoMap const select = BuildDemoSelectMap();
+    if (!CheckDemoMap(map, error) || !CheckDemoMap(select, error))
         return false;
     const auto& files = QuorInstall::kMapFiles;
     // Every cell of the 2048 x 2048 map walkable (attribute 0).
@@ -331,7 +389,12 @@ bool WriteMap(const std::string& folder, std::string& error)
     // Named by the loader, never opened.
     return WriteBytesTo(folder + LinuxName(files[2]), {}, error) &&
            WriteBytesTo(folder + LinuxName(kDemoMapFile), BuildSector(map.cells), error) &&
-           WriteBytesTo(folder + LinuxName(kDemoMapAttributes), attributes, error);
+           WriteBytesTo(folder + LinuxName(kDemoMapAttributes), attributes, error) &&
+           WriteBytesTo(folder + LinuxName(kDemoSelectMapFile), BuildSector(select.cells), error) &&
+           WriteBytesTo(folder + LinuxName(kDemoSelectMapAttributes),
+                        BuildMapAttributeBitmap({QuorFormat::MapAttribute::kGridSide,
+                                                 QuorFormat::MapAttribute::kGridSide, DemoSelectMapAttributes()}),
+                        error);
 }
 
 // Corner heights of a cell's 8 x 8 blocks, [depth][x]. Neighbouring corners differ by 0 or 8,
@@ -436,11 +499,11 @@ std::array<float, 16> Translation(float x, float y, float z)
     return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
 }
 
-ObjInstanceDesc Instance(std::int32_t x, std::int32_t depth, std::uint32_t kindKey)
+ObjInstanceDesc Instance(std::int32_t x, std::int32_t depth, std::uint32_t kindKey, std::int32_t y = kDemoGroundHeight)
 {
     ObjInstanceDesc instance;
     instance.x = x;
-    instance.y = kDemoGroundHeight;
+    instance.y = y;
     instance.depth = depth;
     instance.groupId = kTileGroup;
     instance.kindKey = kindKey;
@@ -449,7 +512,10 @@ ObjInstanceDesc Instance(std::int32_t x, std::int32_t depth, std::uint32_t kindK
 
 } // namespace
 
-DemoMap BuildDemoMap()
+namespace {
+
+// What every demo map shares: the tiles, the tile meshes and the detail textures.
+DemoMap DemoMapResources()
 {
     DemoMap map;
     // Two detail textures: a brown grain everywhere, a green one near the start.
@@ -487,6 +553,14 @@ DemoMap BuildDemoMap()
                  tile(3, kBoxMeshId, kCutOutTextureId, 2), tile(4, kSwayMeshId, kSwayTextureId, 0)};
     map.tiles[2].effects = {{kTileEffectId, 0, 12, 0}};
     map.tiles[3].frameTime = 250;
+    return map;
+}
+
+} // namespace
+
+DemoMap BuildDemoMap()
+{
+    DemoMap map = DemoMapResources();
 
     for (std::uint16_t z = 0; z < 8; ++z) {
         for (std::uint16_t x = 0; x < 8; ++x) {
@@ -542,6 +616,81 @@ DemoMap BuildDemoMap()
     }
     lake.waterIndices = {0, 1, 2, 2, 1, 3};
     return map;
+}
+
+namespace {
+
+// Map 3's corner heights over the whole map, corner (i, j) at x 32 i, depth 32 j: the plateau
+// spans corners 40..48 along x and 20..28 along the depth, and falls by 8 a block to the plain
+// (the last step is 4, so heights inside that ring of blocks are rounded down).
+constexpr int kPlateauI0 = 40, kPlateauI1 = 48, kPlateauJ0 = 20, kPlateauJ1 = 28;
+
+int SelectMapCorner(int i, int j)
+{
+    int const outX = std::max({0, kPlateauI0 - i, i - kPlateauI1});
+    int const outZ = std::max({0, kPlateauJ0 - j, j - kPlateauJ1});
+    return std::max<int>(kDemoSelectGround, kDemoCreateGround - 8 * std::max(outX, outZ));
+}
+
+// Map 3's objects: x, depth and tile kind (1 to 3 the blend classes 0 to 2, 4 the swaying box),
+// beyond the circle the select camera turns on and around the creation previews.
+struct PlacedObject {
+    std::int32_t x, depth;
+    std::uint32_t kind;
+};
+constexpr PlacedObject kSelectMapObjects[] = {
+    {1560, 1300, 1}, {1700, 1200, 1}, {1690, 1310, 2}, {1570, 1190, 2}, {1626, 1320, 3},
+    {1545, 1250, 3}, {1710, 1260, 4}, {1440, 690, 1},  {1470, 730, 2},  {1450, 800, 3},
+};
+
+} // namespace
+
+DemoMap BuildDemoSelectMap()
+{
+    DemoMap map = DemoMapResources();
+    for (int cz = 0; cz < 8; ++cz) {
+        for (int cx = 0; cx < 8; ++cx) {
+            CornerHeights corners{};
+            for (int bz = 0; bz <= 8; ++bz) {
+                for (int bx = 0; bx <= 8; ++bx)
+                    corners[static_cast<std::size_t>(bz)][static_cast<std::size_t>(bx)] =
+                        SelectMapCorner(cx * 8 + bx, cz * 8 + bz);
+            }
+            map.cells.push_back(
+                MakeShapedCell(static_cast<std::uint16_t>(cx * 64), static_cast<std::uint16_t>(cz * 64), corners));
+            SectorCellDesc& cell = map.cells.back();
+            // A pale, snowy ground (R5G6B5 of 200, 208, 216) under the select screen's snow.
+            std::fill(cell.colorMap.begin(), cell.colorMap.end(), std::uint16_t{0xCE9B});
+            // The plateau's top takes the green grain.
+            for (std::size_t b = 0; b < 64; ++b) {
+                int const i = cx * 8 + static_cast<int>(b % 8);
+                int const j = cz * 8 + static_cast<int>(b / 8);
+                bool const top = i >= kPlateauI0 && i < kPlateauI1 && j >= kPlateauJ0 && j < kPlateauJ1;
+                cell.detailIds[b] = top ? kDemoNearDetailTextureId : kDemoDetailTextureId;
+            }
+        }
+    }
+    for (const PlacedObject& object : kSelectMapObjects) {
+        SectorCellDesc& cell = map.cells[static_cast<std::size_t>(object.depth / 256 * 8 + object.x / 256)];
+        int const ground = SelectMapCorner(object.x / 32, object.depth / 32);
+        cell.objects.push_back(Instance(object.x, object.depth, object.kind, ground));
+    }
+    return map;
+}
+
+std::vector<std::uint8_t> DemoSelectMapAttributes()
+{
+    constexpr std::int32_t kSide = QuorFormat::MapAttribute::kGridSide;
+    constexpr std::uint8_t kBlocked = 1; // the client's MAPATTR_BLOCKED
+    std::vector<std::uint8_t> cells(static_cast<std::size_t>(kSide) * kSide, 0);
+    // The ground under each 8-unit box is blocked.
+    for (const PlacedObject& object : kSelectMapObjects) {
+        for (std::int32_t z = object.depth - 4; z < object.depth + 4; ++z) {
+            for (std::int32_t x = object.x - 4; x < object.x + 4; ++x)
+                cells[static_cast<std::size_t>(z * kSide + x)] = kBlocked;
+        }
+    }
+    return cells;
 }
 
 bool CheckDemoMap(const DemoMap& map, std::string& error)
@@ -626,6 +775,51 @@ std::set<std::uint32_t> LayoutTextureIds(const UiLayout& layout)
     return ids;
 }
 
+bool DemoFramePlace(int window, DemoControlRect& rect)
+{
+    UiLayout layout;
+    std::string error;
+    if (!DemoLayout(layout, error))
+        return false;
+    auto const frame =
+        std::find_if(layout.frames.begin(), layout.frames.end(), [window](const UiFrame& f) { return f.id == window; });
+    if (frame == layout.frames.end())
+        return false;
+    rect = {0, 0, frame->width, frame->height};
+    for (const DemoWindowPlace& place : kDemoWindowPlaces) {
+        if (place.window == window)
+            rect.left = place.x, rect.top = place.y;
+    }
+    return true;
+}
+
+bool DemoControlPlace(int window, int control, DemoControlRect& rect)
+{
+    UiLayout layout;
+    std::string error;
+    DemoControlRect frame;
+    if (!DemoLayout(layout, error) || !DemoFramePlace(window, frame))
+        return false;
+    for (const UiFrame& f : layout.frames) {
+        if (f.id != window)
+            continue;
+        for (const UiControl& c : f.controls) {
+            if (c.id != control)
+                continue;
+            auto const templ = std::find_if(layout.templates.begin(), layout.templates.end(),
+                                            [&c](const UiTemplate& t) { return t.id == c.templateId; });
+            if (templ == layout.templates.end() || templ->blocks.empty())
+                return false;
+            const UiBlock& block = templ->blocks.front();
+            rect = {frame.left + c.x + block.x, frame.top + c.y + block.y,
+                    static_cast<int>(static_cast<float>(block.width) * block.u),
+                    static_cast<int>(static_cast<float>(block.height) * block.v)};
+            return true;
+        }
+    }
+    return false;
+}
+
 bool WriteDemoInstallation(const DemoInstallDesc& desc, std::string& error)
 {
     UiLayout layout;
@@ -633,7 +827,15 @@ bool WriteDemoInstallation(const DemoInstallDesc& desc, std::string& error)
         error = "the demo layout: " + error;
         return false;
     }
-    std::set<std::uint32_t> const characterTextures(kDemoCharacterTextureIds.begin(), kDemoCharacterTextureIds.end());
+    std::vector<std::vector<QpcCharacter>> characters = DemoCharacterPackageContents();
+    characters[0] = DemoPlayerCharacters(characters[0].front());
+    if (!CheckDemoCharacters(characters, error))
+        return false;
+    std::set<std::uint32_t> characterTextures;
+    for (const std::vector<QpcCharacter>& package : characters) {
+        for (std::uint32_t id : CharacterTextureIds(package))
+            characterTextures.insert(id);
+    }
     std::set<std::uint32_t> const effectTextures(std::begin(kDemoEffectTextureIds), std::end(kDemoEffectTextureIds));
     if (!CheckDemoTextureIds(LayoutTextureIds(layout), "the layout", error) ||
         !CheckDemoTextureIds(characterTextures, "the character packages", error) ||
@@ -661,7 +863,7 @@ bool WriteDemoInstallation(const DemoInstallDesc& desc, std::string& error)
     }
     if (!WriteMusic(folder, error) || !WriteSoundPackages(folder, error))
         return false;
-    if (!WriteDemoCharacterPackages(folder) || !WriteDemoEffectPackages(folder)) {
+    if (!WriteCharacterPackages(folder, characters) || !WriteDemoEffectPackages(folder)) {
         error = "cannot write the character or effect packages";
         return false;
     }

@@ -19,14 +19,28 @@ enum class DemoResourceKind { Texture, Sound };
 
 // How a resource is made: a text-free pattern, a white shape in alpha (the login sprites take
 // their colour from the vertices), ripples, a 4 x 2 atlas of blades in alpha, a half-transparent
-// or a cut-out pattern, or a short tone.
-enum class DemoPicture { Pattern, Panel, WhiteShape, Water, GrassAtlas, Translucent, CutOut, Tone };
+// or a cut-out pattern, one opaque colour with a darker rim, a panel with an arrow, or a short
+// tone.
+enum class DemoPicture {
+    Pattern,
+    Panel,
+    WhiteShape,
+    Water,
+    GrassAtlas,
+    Translucent,
+    CutOut,
+    Solid,
+    ArrowLeft,
+    ArrowRight,
+    Tone
+};
 
 struct DemoResource {
     std::uint32_t id;
     const char* package; // one of the 57 resource packages, as the client names it
     DemoResourceKind kind;
     DemoPicture picture;
+    std::uint32_t colour = 0; // ARGB: a Solid picture's colour; for the others 0 picks one by id
 };
 
 // The table; later work adds rows here.
@@ -60,7 +74,21 @@ inline constexpr std::uint16_t kDemoLakeKeyX = 192, kDemoLakeKeyZ = 256;
 inline constexpr std::uint8_t kDemoLakeFloor = 2;
 inline constexpr float kDemoWaterLevel = 6.0f;
 
-// The map files' contents: tiles, tile meshes, detail textures and the 64 cells of map 1.
+// Map 3 ("First Map") of the character select screen: a plain at kDemoSelectGround around the
+// select view's slot places and a plateau at kDemoCreateGround around the creation previews'
+// spot, with map objects of every blend class near both and an attribute bitmap.
+inline constexpr int kDemoSelectMapId = 3;
+inline constexpr const char* kDemoSelectMapFile = "map\\demo3.qmp";
+inline constexpr const char* kDemoSelectMapAttributes = "map\\demo3.bmp";
+inline constexpr std::uint8_t kDemoSelectGround = 81;
+inline constexpr std::uint8_t kDemoCreateGround = 141;
+// The select view's camera target and the creation previews' spot (x, height, z).
+inline constexpr float kDemoSelectTarget[3] = {1626.0448f, 85.0f, -1243.9867f};
+inline constexpr float kDemoCreateSpot[3] = {1400.81f, 141.0f, -754.4952f};
+// The slot places relative to the select view's target.
+inline constexpr float kDemoSlotOffsets[3][3] = {{0.0f, -4.0f, 3.5f}, {-4.0f, -4.0f, -3.0f}, {4.0f, -4.0f, -3.0f}};
+
+// The map files' contents: tiles, tile meshes, detail textures and the 64 cells of a map.
 struct DemoMap {
     std::vector<TileDesc> tiles;
     std::vector<TileMeshDesc> meshes;
@@ -68,6 +96,10 @@ struct DemoMap {
     std::vector<SectorCellDesc> cells;
 };
 DemoMap BuildDemoMap();
+// Map 3: the same tiles, meshes and detail textures, cells of its own.
+DemoMap BuildDemoSelectMap();
+// Map 3's attribute cells, 2048 x 2048 from the top row (MAPATTR_BLOCKED under each object).
+std::vector<std::uint8_t> DemoSelectMapAttributes();
 // False, with the reason in error, when a tile names a texture outside the table, a mesh or a
 // tile effect that is not written, or a cell names a detail texture or a tile that is not.
 bool CheckDemoMap(const DemoMap& map, std::string& error);
@@ -89,5 +121,33 @@ bool WriteDemoInstallation(const DemoInstallDesc& desc, std::string& error);
 bool CheckDemoTextureIds(const std::set<std::uint32_t>& ids, const char* what, std::string& error);
 // Texture ids a layout names (template blocks, frame backgrounds); 0 is none.
 std::set<std::uint32_t> LayoutTextureIds(const UiLayout& layout);
+
+// Where the client's window set-up puts the windows of the character screens; every other
+// frame stays at the top left of the 1024 x 768 screen.
+struct DemoWindowPlace {
+    int window;
+    int x, y;
+};
+inline constexpr DemoWindowPlace kDemoWindowPlaces[] = {
+    {35, 415, 610}, // WND_SELECT_PANEL
+    {38, 700, 250}, // WND_CHAR_INFO
+    {61, 180, 680}, // WND_CHAR_SELECT
+    {62, 400, 680}, // WND_CHAR_CREATE
+    {95, 420, 250}, // WND_EXIT_MENU
+};
+// The opaque colour of the character information window's panel (texture 50000118), by which a
+// capture shows whether the window is up.
+inline constexpr std::uint32_t kDemoInfoPanelColour = 0xFF283848;
+// A control's rectangle on the screen once its window is placed.
+struct DemoControlRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    int CentreX() const { return left + width / 2; }
+    int CentreY() const { return top + height / 2; }
+};
+// The rectangle of a control of the demo layout (its template's first block); false when the
+// layout has no such control or its template.
+bool DemoControlPlace(int window, int control, DemoControlRect& rect);
+// The same for a frame.
+bool DemoFramePlace(int window, DemoControlRect& rect);
 
 } // namespace QuorTools

@@ -262,10 +262,11 @@ QpcAnimation StillAnimation(std::uint16_t id, std::size_t tracks, std::uint16_t 
 
 const std::array<std::uint32_t, 3> kDemoCharacterTextureIds = {60000001, 60000002, 60000003};
 
-bool WriteDemoCharacterPackages(const std::string& folder, bool mixedCase)
+std::vector<std::vector<QpcCharacter>> DemoCharacterPackageContents()
 {
     // Characters 790, 1083 and 1018 are the ones whose mesh effects the client binds by name.
     const std::uint32_t firstIds[9] = {790, 1083, 1018, 2000, 3000, 4000, 5000, 6000, 7000};
+    std::vector<std::vector<QpcCharacter>> packages;
     for (std::size_t p = 0; p < kDemoCharacterPackages.size(); ++p) {
         QpcCharacter ch;
         ch.id = firstIds[p];
@@ -275,6 +276,15 @@ bool WriteDemoCharacterPackages(const std::string& folder, bool mixedCase)
             ch.meshes[0].effects.push_back(QpcEffect{1, {0, 0, 0, -1}, 0});
         }
         ch.animations.push_back(StillAnimation(0, 1));
+        packages.push_back({ch});
+    }
+    return packages;
+}
+
+bool WriteCharacterPackages(const std::string& folder, const std::vector<std::vector<QpcCharacter>>& packages,
+                            bool mixedCase)
+{
+    for (std::size_t p = 0; p < kDemoCharacterPackages.size() && p < packages.size(); ++p) {
         std::string relative;
         bool startOfWord = true;
         for (const char* c = kDemoCharacterPackages[p]; *c != '\0'; ++c) {
@@ -286,11 +296,16 @@ bool WriteDemoCharacterPackages(const std::string& folder, bool mixedCase)
             relative.push_back(ch8);
         }
         const std::string path = folder + "/" + relative;
-        if (!WriteQpc(path, {ch})) {
+        if (!WriteQpc(path, packages[p])) {
             return false;
         }
     }
     return true;
+}
+
+bool WriteDemoCharacterPackages(const std::string& folder, bool mixedCase)
+{
+    return WriteCharacterPackages(folder, DemoCharacterPackageContents(), mixedCase);
 }
 
 } // namespace QuorTools

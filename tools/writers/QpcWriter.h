@@ -148,5 +148,10 @@ extern const std::array<std::uint32_t, 3> kDemoCharacterTextureIds;
 // 1018 are among them. False when a file cannot be written.
 // With mixedCase the names on disk differ in case from the names the client asks for.
 bool WriteDemoCharacterPackages(const std::string& folder, bool mixedCase = false);
+// The same packages' characters, one list per package in package order, for a writer that adds
+// its own; and the writing of such lists under the nine names.
+std::vector<std::vector<QpcCharacter>> DemoCharacterPackageContents();
+bool WriteCharacterPackages(const std::string& folder, const std::vector<std::vector<QpcCharacter>>& packages,
+                            bool mixedCase = false);
 
 } // namespace QuorTools

@@ -96,6 +96,27 @@ std::unordered_map<std::string, Listing>& Cache()
     return cache;
 }
 
+// Whole paths already resolved, keyed by the folder they were resolved from and the path as
+// written: a path asked again is one look-up instead of one per component. An entry is what
+// resolving again over the cached listings would give, so it is dropped with any listing.
+struct ResolvedPath {
+    std::string resolved;
+    bool fromListings = false; // at least one component came from a folder listing
+};
+constexpr std::size_t kMaxResolvedPaths = 4096;
+
+std::unordered_map<std::string, ResolvedPath>& ResolvedPaths()
+{
+    static std::unordered_map<std::string, ResolvedPath> paths;
+    return paths;
+}
+
+// Caller holds g_cacheMutex whenever a listing is dropped or taken again.
+void ForgetResolvedPaths()
+{
+    ResolvedPaths().clear();
+}
+
 bool ReadListing(std::string const& folder, Listing& listing)
 {
     struct stat info {};
@@ -174,6 +195,7 @@ std::string FindInFolder(std::string const& folder, std::string const& component
             (SameTime(info.st_mtim, listing.modified) && !MayMissRecentNames(listing))) {
             return {};
         }
+        ForgetResolvedPaths();
         if (!ReadListing(folder, it->second)) {
             cache.erase(it);
             return {};
@@ -274,6 +296,7 @@ void ForgetAround(std::string const& linuxPath, bool withSubtree)
     std::string const parent = ParentOf(self);
     std::lock_guard lock(g_cacheMutex);
     auto& cache = Cache();
+    ForgetResolvedPaths();
     cache.erase(parent);
     if (withSubtree) {
         std::string const prefix = self + "/";
@@ -426,9 +449,11 @@ bool CopyFileContents(std::string const& from, std::string const& to, bool failI
 
 namespace {
 
-// One pass over the components; `cachedFolders` collects the folders whose cached listings
-// answered. Caller holds g_cacheMutex.
-std::string ResolveComponents(std::string_view windowsPath, bool& missing, std::vector<std::string>& cachedFolders)
+// One pass over the components from `startFolder` (the current directory for a relative path);
+// `lookedUp` collects the folders whose listings answered, `cachedFolders` those of them whose
+// listings were taken before this call. Caller holds g_cacheMutex.
+std::string ResolveComponents(std::string_view windowsPath, std::string const& startFolder, bool& missing,
+                              std::vector<std::string>& cachedFolders, bool& lookedUp)
 {
     bool const absolute = !windowsPath.empty() && (windowsPath.front() == '/' || windowsPath.front() == '\\');
     std::vector<std::string> const parts = SplitComponents(windowsPath);
@@ -436,8 +461,9 @@ std::string ResolveComponents(std::string_view windowsPath, bool& missing, std::
     // `resolved` is what the caller gets (relative stays relative); `folder` is the absolute,
     // normalised folder the next component is looked up in.
     std::string resolved = absolute ? "/" : "";
-    std::string folder = absolute ? "/" : NormaliseAbsolute(CurrentDirectory());
+    std::string folder = absolute ? "/" : NormaliseAbsolute(startFolder);
     missing = false;
+    lookedUp = false;
     for (auto const& part : parts) {
         std::string name = part;
         if (missing) {
@@ -449,6 +475,7 @@ std::string ResolveComponents(std::string_view windowsPath, bool& missing, std::
         } else {
             bool cached = false;
             std::string real = FindInFolder(folder, part, cached);
+            lookedUp = true;
             if (cached) {
                 cachedFolders.push_back(folder);
             }
@@ -464,31 +491,113 @@ std::string ResolveComponents(std::string_view windowsPath, bool& missing, std::
     return resolved.empty() ? "." : resolved;
 }
 
+// What a resolution gives before the file is touched.
+struct Resolution {
+    std::string path;
+    // Some component came from a listing taken earlier, so the name may have been renamed or
+    // removed since: a caller that finds nothing there resolves once more over new listings.
+    bool mayBeStale = false;
+};
+
+// The cache key of a path: the folder it starts from, then the path as written. Reused per
+// thread so that a look-up allocates nothing.
+std::string const& ResolvedPathKey(std::string_view windowsPath, bool absolute)
+{
+    thread_local std::string key;
+    key.clear();
+    if (!absolute) {
+        thread_local std::vector<char> folder(PATH_MAX);
+        while (getcwd(folder.data(), folder.size()) == nullptr) {
+            if (errno != ERANGE) {
+                folder.assign(2, '\0');
+                folder[0] = '/';
+                break;
+            }
+            folder.resize(folder.size() * 2);
+        }
+        key.append(folder.data());
+    }
+    key.push_back('\0');
+    key.append(windowsPath);
+    return key;
+}
+
+// Caller holds g_cacheMutex.
+Resolution ResolveLocked(std::string_view windowsPath)
+{
+    bool const absolute = !windowsPath.empty() && (windowsPath.front() == '/' || windowsPath.front() == '\\');
+    std::string const& key = ResolvedPathKey(windowsPath, absolute);
+    auto& paths = ResolvedPaths();
+    if (auto const it = paths.find(key); it != paths.end()) {
+        // Every listing it came from is cached, as resolving again would find it.
+        return {it->second.resolved, it->second.fromListings};
+    }
+    std::string const startFolder = absolute ? std::string("/") : key.substr(0, key.find('\0'));
+    bool missing = false;
+    bool lookedUp = false;
+    std::vector<std::string> cachedFolders;
+    Resolution result;
+    result.path = ResolveComponents(windowsPath, startFolder, missing, cachedFolders, lookedUp);
+    result.mayBeStale = !missing && !cachedFolders.empty();
+    // A path with a missing component is not kept: a file created later must be found.
+    if (!missing) {
+        if (paths.size() >= kMaxResolvedPaths) {
+            paths.clear();
+        }
+        paths.emplace(key, ResolvedPath{result.path, lookedUp});
+    }
+    return result;
+}
+
+// Drops the listings a resolution of `windowsPath` takes from the cache and resolves it again
+// over new ones. Caller holds g_cacheMutex.
+Resolution ResolveAgainLocked(std::string_view windowsPath)
+{
+    bool const absolute = !windowsPath.empty() && (windowsPath.front() == '/' || windowsPath.front() == '\\');
+    std::string const startFolder = absolute ? std::string("/") : CurrentDirectory();
+    bool missing = false;
+    bool lookedUp = false;
+    std::vector<std::string> cachedFolders;
+    ResolveComponents(windowsPath, startFolder, missing, cachedFolders, lookedUp);
+    ForgetResolvedPaths();
+    for (std::string const& folder : cachedFolders) {
+        Cache().erase(folder);
+    }
+    return ResolveLocked(windowsPath);
+}
+
+Resolution Resolve(std::string_view windowsPath)
+{
+    std::lock_guard lock(g_cacheMutex);
+    return ResolveLocked(windowsPath);
+}
+
+Resolution ResolveAgain(std::string_view windowsPath)
+{
+    std::lock_guard lock(g_cacheMutex);
+    return ResolveAgainLocked(windowsPath);
+}
+
 } // namespace
 
 std::string ResolvePath(std::string_view windowsPath)
 {
     std::lock_guard lock(g_cacheMutex);
-    bool missing = false;
-    std::vector<std::string> cachedFolders;
-    std::string resolved = ResolveComponents(windowsPath, missing, cachedFolders);
+    Resolution resolution = ResolveLocked(windowsPath);
     // mended: a cached name that was renamed or deleted outside the program (a patch renames
     // Music.ogg to MUSIC.OGG) was answered for ever; when the path it makes is not there, the
     // folders are listed once more.
     struct stat info {};
-    if (!missing && !cachedFolders.empty() && lstat(resolved.c_str(), &info) != 0 && errno == ENOENT) {
-        for (std::string const& folder : cachedFolders) {
-            Cache().erase(folder);
-        }
-        cachedFolders.clear();
-        resolved = ResolveComponents(windowsPath, missing, cachedFolders);
+    if (resolution.mayBeStale && lstat(resolution.path.c_str(), &info) != 0 && errno == ENOENT) {
+        resolution = ResolveAgainLocked(windowsPath);
     }
-    return resolved;
+    return std::move(resolution.path);
 }
 
 void ClearPathCache()
 {
     std::lock_guard lock(g_cacheMutex);
+    ForgetResolvedPaths();
     Cache().clear();
 }
 
@@ -498,13 +607,28 @@ std::FILE* OpenFile(const char* windowsPath, const char* mode)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::string const path = ResolvePath(windowsPath);
-    std::FILE* file = std::fopen(path.c_str(), mode);
+    bool const creates = std::strpbrk(mode, "wa") != nullptr;
+    std::string path;
+    std::FILE* file = nullptr;
+    if (creates) {
+        // A name that may be stale is checked before the open, which would create it.
+        path = ResolvePath(windowsPath);
+        file = std::fopen(path.c_str(), mode);
+    } else {
+        // Opening for reading checks the name itself: only a failed open resolves again.
+        Resolution resolution = Resolve(windowsPath);
+        file = std::fopen(resolution.path.c_str(), mode);
+        if (file == nullptr && errno == ENOENT && resolution.mayBeStale) {
+            resolution = ResolveAgain(windowsPath);
+            file = std::fopen(resolution.path.c_str(), mode);
+        }
+        path = std::move(resolution.path);
+    }
     if (file == nullptr) {
         SetErrorFromErrno(errno);
         return nullptr;
     }
-    if (std::strpbrk(mode, "wa") != nullptr) {
+    if (creates) {
         ForgetAround(path, false);
     }
     return file;
@@ -516,7 +640,15 @@ bool FileExists(const char* windowsPath)
         return false;
     }
     struct stat info {};
-    return stat(ResolvePath(windowsPath).c_str(), &info) == 0;
+    Resolution resolution = Resolve(windowsPath);
+    if (stat(resolution.path.c_str(), &info) == 0) {
+        return true;
+    }
+    if (errno != ENOENT || !resolution.mayBeStale) {
+        return false;
+    }
+    resolution = ResolveAgain(windowsPath);
+    return stat(resolution.path.c_str(), &info) == 0;
 }
 
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data)

@@ -177,4 +177,30 @@ TEST(PakIndexReader, ReadsRecordsAndChecksTheCountAgainstTheFile)
     std::fclose(file);
 }
 
+// One vector serves every package of a start-up: what it held from the package before must
+// not show through, whether the next index is longer, shorter or empty.
+TEST(PakIndexReader, AVectorHoldingAnEarlierIndexGetsExactlyTheNextOne)
+{
+    const std::vector<std::vector<std::uint32_t>> packages = {{21, 22, 23}, {31}, {}, {41, 42}, {51, 52, 53, 54}};
+    std::vector<sPakRecord> records;
+    for (const auto& ids : packages) {
+        std::vector<QpkEntry> entries;
+        for (const std::uint32_t id : ids) {
+            entries.push_back(Texture(id, {static_cast<std::uint8_t>(id)}));
+        }
+        const auto bytes = QuorTools::BuildQpk(entries);
+        std::FILE* file = fmemopen(const_cast<std::uint8_t*>(bytes.data()), bytes.size(), "rb");
+        ASSERT_NE(file, nullptr);
+        std::uint64_t size = 0;
+        EXPECT_EQ(ReadPakIndex(file, records, size), PakIndexResult::Ok);
+        std::fclose(file);
+        std::vector<std::uint32_t> read;
+        for (const sPakRecord& record : records) {
+            EXPECT_EQ(record.dwSize, 1u);
+            read.push_back(record.dwId);
+        }
+        EXPECT_EQ(read, ids);
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,83 @@ TEST_F(FilesTest, OpenFileCreatesAndReadsThroughResolvedNames)
     EXPECT_STREQ(buffer, "abc");
     EXPECT_EQ(OpenFile("interface\\absent.dat", "rb"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// Paths resolved once are answered again without walking their folders; a change made behind
+// the layer afterwards must still be seen by the next open.
+TEST_F(FilesTest, OpensAfterChangesBehindTheLayerSeeTheFolderAsItIsNow)
+{
+    struct Step {
+        char const* what;
+        std::function<void()> change;
+        char const* open;
+        char const* content; // null: the open fails with ERROR_FILE_NOT_FOUND
+    };
+    auto const remove = [this](char const* name) { std::filesystem::remove(dir.Path() / name); };
+    auto const rename = [this](char const* from, char const* to) {
+        std::filesystem::rename(dir.Path() / from, dir.Path() / to);
+    };
+    Step const steps[] = {
+        {"first open", [] {}, "interface\\quor.fmr", "layout"},
+        {"same path again", [] {}, "INTERFACE\\QUOR.FMR", "layout"},
+        {"removed", [&] { remove("Interface/Quor.FMR"); }, "interface\\quor.fmr", nullptr},
+        {"made again in another case", [this] { dir.Write("Interface/QUOR.fmr", "second"); }, "interface\\quor.fmr",
+         "second"},
+        {"renamed", [&] { rename("Interface/QUOR.fmr", "Interface/quor.FMR"); }, "Interface\\Quor.fmr", "second"},
+        {"replaced under the same name",
+         [&] {
+             remove("Interface/quor.FMR");
+             dir.Write("Interface/quor.FMR", "third");
+         },
+         "interface\\quor.fmr", "third"},
+        {"missing before", [] {}, "index\\later.idx", nullptr},
+        {"created after a failed open", [this] { dir.Write("index/LATER.idx", "late"); }, "index\\later.idx", "late"},
+        {"folder renamed", [&] { rename("index", "INDEX"); }, "index\\later.idx", "late"},
+        {"folder removed", [this] { std::filesystem::remove_all(dir.Path() / "INDEX"); }, "index\\later.idx", nullptr},
+        {"absolute path", [] {}, nullptr, "deep"},
+        {"absolute path removed", [&] { remove("Data/Sub Folder/File.txt"); }, nullptr, nullptr},
+    };
+    std::string const absolute = dir.Str() + "\\data\\SUB FOLDER\\file.txt";
+    for (auto const& step : steps) {
+        step.change();
+        char const* const path = step.open != nullptr ? step.open : absolute.c_str();
+        FilePtr file(OpenFile(path, "rb"));
+        EXPECT_EQ(FileExists(path), step.content != nullptr) << step.what;
+        if (step.content == nullptr) {
+            EXPECT_EQ(file, nullptr) << step.what;
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << step.what;
+            continue;
+        }
+        ASSERT_NE(file, nullptr) << step.what;
+        char buffer[16] = {};
+        std::size_t const got = std::fread(buffer, 1, sizeof buffer - 1, file.get());
+        EXPECT_EQ(std::string(buffer, got), step.content) << step.what;
+    }
+}
+
+// The same relative path names different files in different current folders, however the
+// folder was changed.
+TEST_F(FilesTest, ARelativePathFollowsTheCurrentDirectory)
+{
+    dir.Write("A/Same.txt", "from a");
+    dir.Write("B/SAME.TXT", "from b");
+    struct Case {
+        char const* folder;
+        char const* content;
+    };
+    Case const cases[] = {{"A", "from a"}, {"B", "from b"}, {"A", "from a"}, {".", nullptr}};
+    for (auto const& c : cases) {
+        ASSERT_EQ(chdir((dir.Path() / c.folder).c_str()), 0);
+        FilePtr file(OpenFile("same.txt", "rb"));
+        if (c.content == nullptr) {
+            EXPECT_EQ(file, nullptr) << c.folder;
+            continue;
+        }
+        ASSERT_NE(file, nullptr) << c.folder;
+        char buffer[16] = {};
+        std::size_t const got = std::fread(buffer, 1, sizeof buffer - 1, file.get());
+        EXPECT_EQ(std::string(buffer, got), c.content) << c.folder;
+    }
 }
 
 TEST_F(FilesTest, CurrentDirectoryChangesKeepResolutionCorrect)

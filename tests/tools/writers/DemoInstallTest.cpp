@@ -2,12 +2,16 @@
 // demo layout against the window table.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "QuorGameEngine/CharRender.h"
 #include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Effect.h"
@@ -27,6 +31,8 @@
 #include "shared/InstallationFiles.h"
 #include "shell/Cursors.h"
 #include "win32/MessageBox.h"
+#include "world/MapManager.h"
+#include "writers/DemoCharacterWriter.h"
 #include "writers/DemoInstallWriter.h"
 #include "writers/EffectPakWriter.h"
 #include "writers/QpcWriter.h"
@@ -92,6 +98,73 @@ TEST(DemoLayout, EveryFrameOfTheWindowTableIsThereWithTheControlsTheShellAddress
     EXPECT_TRUE(controlsOf(80).contains(1));
 }
 
+TEST(DemoLayout, TheCharacterScreenWindowsHoldTheirControlsWhereTheyCanBeClicked)
+{
+    QuorTools::UiLayout layout;
+    std::string error;
+    ASSERT_TRUE(QuorTools::DemoLayout(layout, error)) << error;
+    // Buttons (kind 1) click, the name (kind 3) takes text, labels (kind 6) show the set-up's texts.
+    struct Case {
+        int window, control, kind;
+    };
+    const Case cases[] = {
+        {35, 0, 1}, {35, 1, 1}, {38, 1, 6}, {38, 2, 6}, {38, 3, 6}, {38, 4, 6}, {61, 0, 1}, {61, 1, 1},
+        {61, 2, 1}, {61, 3, 1}, {62, 1, 6}, {62, 2, 1}, {62, 3, 6}, {62, 4, 3}, {95, 2, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "window " << c.window << " control " << c.control);
+        int kind = -1;
+        for (const QuorTools::UiFrame& frame : layout.frames) {
+            for (const QuorTools::UiControl& control : frame.controls) {
+                if (frame.id == c.window && control.id == c.control)
+                    kind = control.kind;
+            }
+        }
+        EXPECT_EQ(kind, c.kind);
+        QuorTools::DemoControlRect frame;
+        QuorTools::DemoControlRect rect;
+        ASSERT_TRUE(QuorTools::DemoFramePlace(c.window, frame));
+        ASSERT_TRUE(QuorTools::DemoControlPlace(c.window, c.control, rect));
+        EXPECT_GT(rect.width, 0);
+        EXPECT_GT(rect.height, 0);
+        // Inside its window, and the window inside the 1024 x 768 screen.
+        EXPECT_GE(rect.left, frame.left);
+        EXPECT_GE(rect.top, frame.top);
+        EXPECT_LE(rect.left + rect.width, frame.left + frame.width);
+        EXPECT_LE(rect.top + rect.height, frame.top + frame.height);
+        EXPECT_GE(frame.left, 0);
+        EXPECT_GE(frame.top, 0);
+        EXPECT_LE(frame.left + frame.width, 1024);
+        EXPECT_LE(frame.top + frame.height, 768);
+    }
+    QuorTools::DemoControlRect rect;
+    EXPECT_FALSE(QuorTools::DemoControlPlace(61, 9, rect));
+    EXPECT_FALSE(QuorTools::DemoFramePlace(10001, rect));
+
+    // The creation view shows 35, 61 and 62 at once, the select view 61 and 38: none of them may
+    // take the mouse over another's controls.
+    auto overlap = [](int a, int b) {
+        QuorTools::DemoControlRect ra;
+        QuorTools::DemoControlRect rb;
+        EXPECT_TRUE(QuorTools::DemoFramePlace(a, ra) && QuorTools::DemoFramePlace(b, rb));
+        return ra.left < rb.left + rb.width && rb.left < ra.left + ra.width && ra.top < rb.top + rb.height &&
+               rb.top < ra.top + ra.height;
+    };
+    EXPECT_FALSE(overlap(61, 62));
+    EXPECT_FALSE(overlap(35, 61));
+    EXPECT_FALSE(overlap(35, 62));
+    EXPECT_FALSE(overlap(38, 61));
+    // The information window's panel covers it, so that a capture can tell it is shown.
+    QuorTools::DemoControlRect info;
+    QuorTools::DemoControlRect panel;
+    ASSERT_TRUE(QuorTools::DemoFramePlace(38, info));
+    ASSERT_TRUE(QuorTools::DemoControlPlace(38, 0, panel));
+    EXPECT_EQ(panel.left, info.left);
+    EXPECT_EQ(panel.top, info.top);
+    EXPECT_EQ(panel.width, info.width);
+    EXPECT_EQ(panel.height, info.height);
+}
+
 TEST(DemoLayout, EveryResourceIdIsInTheTableOnce)
 {
     // Two packages holding one id would leave one of the two resources unreachable.
@@ -114,6 +187,7 @@ TEST(DemoMap, AMapFileNamingWhatIsNotWrittenIsRefused)
 {
     std::string error;
     ASSERT_TRUE(QuorTools::CheckDemoMap(QuorTools::BuildDemoMap(), error)) << error;
+    ASSERT_TRUE(QuorTools::CheckDemoMap(QuorTools::BuildDemoSelectMap(), error)) << error;
     struct Case {
         const char* name;
         void (*damage)(QuorTools::DemoMap&);
@@ -150,8 +224,79 @@ TEST(DemoMap, AMapFileNamingWhatIsNotWrittenIsRefused)
     }
 }
 
+// The character packages as the demo installation writes them.
+std::vector<std::vector<QuorTools::QpcCharacter>> DemoPackages()
+{
+    std::vector<std::vector<QuorTools::QpcCharacter>> packages = QuorTools::DemoCharacterPackageContents();
+    packages[0] = QuorTools::DemoPlayerCharacters(packages[0].front());
+    return packages;
+}
+
+using Packages = std::vector<std::vector<QuorTools::QpcCharacter>>;
+
+// The first-package character of an id, to damage.
+QuorTools::QpcCharacter& CharacterIn(Packages& packages, std::uint32_t id)
+{
+    for (QuorTools::QpcCharacter& c : packages[0]) {
+        if (c.id == id)
+            return c;
+    }
+    throw std::runtime_error("no character " + std::to_string(id));
+}
+
+TEST(DemoCharacters, APackageSetLackingWhatTheTablesNameIsRefused)
+{
+    std::string error;
+    ASSERT_TRUE(QuorTools::CheckDemoCharacters(DemoPackages(), error)) << error;
+    struct Case {
+        const char* name;
+        void (*damage)(Packages&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"preview body mesh", [](Packages& p) { CharacterIn(p, 867).meshes.pop_back(); },
+         "item 4106 wears model 867 mesh 3 texture set 2"},
+        {"texture set", [](Packages& p) { CharacterIn(p, 906).meshes[0].textureSets[0].setId = 0; },
+         "item 2300 wears model 906 mesh 1 texture set 2"},
+        {"second blade", [](Packages& p) { CharacterIn(p, 966).meshes.pop_back(); },
+         "item 2311 wears model 966 mesh 2 texture set 0"},
+        {"helmet", [](Packages& p) { CharacterIn(p, 893).meshes[0].textureSets.pop_back(); },
+         "item 1510 wears model 893 mesh 8 texture set 2"},
+        {"bare head",
+         [](Packages& p) {
+             auto& sets = CharacterIn(p, 969).meshes[0].textureSets;
+             sets.erase(sets.begin());
+         },
+         "class 4's default head wears model 969 mesh 8 texture set 0"},
+        {"hand bone", [](Packages& p) { CharacterIn(p, 891).meshes.back().boneTable.pop_back(); },
+         "body 891 mesh 3 has no bone for part 3"},
+        {"turn", [](Packages& p) { CharacterIn(p, 790).animations.pop_back(); }, "body 790 lacks animation 110"},
+    };
+    for (const Case& c : cases) {
+        Packages packages = DemoPackages();
+        c.damage(packages);
+        error.clear();
+        EXPECT_FALSE(QuorTools::CheckDemoCharacters(packages, error)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+}
+
 class DemoInstallTest : public ::testing::Test {
 protected:
+    // Writes the installation and makes its folder the current one.
+    std::string WriteInstallation()
+    {
+        QuorTools::DemoInstallDesc desc;
+        desc.installDir = (dir.Path() / "install").string();
+        desc.settingsPath = (dir.Path() / "registry.ini").string();
+        for (const sIndexFileEntry& entry : g_IndexFiles)
+            desc.indexFiles.emplace_back(entry.path);
+        std::string error;
+        EXPECT_TRUE(QuorTools::WriteDemoInstallation(desc, error)) << error;
+        std::filesystem::current_path(desc.installDir);
+        return desc.installDir;
+    }
+
     void SetUp() override
     {
         g_pDirect3DDevice = &device;
@@ -208,13 +353,7 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->GetString(0), QuorTools::kDemoMapFile);
     EXPECT_EQ(map->GetString(1), QuorTools::kDemoMapAttributes);
-    for (int playerClass = 1; playerClass <= 4; ++playerClass) {
-        const sIndexRecord* row = g_idxMainCharType.Find(playerClass, 0);
-        ASSERT_NE(row, nullptr) << "class " << playerClass;
-        EXPECT_EQ(row->GetInt(2), 790);
-        EXPECT_EQ(row->GetInt(3), 800);
-    }
-    for (BYTE kind : {BYTE{1}, BYTE{3}, BYTE{5}})
+    for (BYTE kind : {BYTE{3}, BYTE{5}})
         EXPECT_EQ(GetAniTypeTable(kind)->GetAniType(0, 0), 0) << "kind " << int{kind};
 
     CUIManager manager;
@@ -333,14 +472,209 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
     std::set<std::uint32_t> named = QuorTools::LayoutTextureIds(layout);
     named.insert(QuorTools::kDemoCharacterTextureIds.begin(), QuorTools::kDemoCharacterTextureIds.end());
     named.insert(std::begin(QuorTools::kDemoEffectTextureIds), std::end(QuorTools::kDemoEffectTextureIds));
+    for (const std::vector<QuorTools::QpcCharacter>& package : DemoPackages()) {
+        for (std::uint32_t id : QuorTools::CharacterTextureIds(package))
+            named.insert(id);
+    }
     for (std::uint32_t id : named)
         EXPECT_NE(QuorPak::GetTexture(static_cast<int>(id), 0), nullptr) << "texture " << id;
+    // Every resource of the table is where the client looks for it, named or not.
     for (const QuorTools::DemoResource& row : QuorTools::DemoResources()) {
         if (row.kind == QuorTools::DemoResourceKind::Sound) {
             EXPECT_NE(QuorPak::GetSound(static_cast<int>(row.id), 0), nullptr) << "sound " << row.id;
+        } else {
+            EXPECT_NE(QuorPak::GetTexture(static_cast<int>(row.id), 0), nullptr) << "texture " << row.id;
         }
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+TEST_F(DemoInstallTest, TheUiManagerPutsTheCharacterScreenControlsWhereTheTableSays)
+{
+    QuorTools::UiLayout layout;
+    std::string error;
+    ASSERT_TRUE(QuorTools::DemoLayout(layout, error)) << error;
+    std::filesystem::current_path(dir.Path());
+    ASSERT_TRUE(QuorTools::WriteUiLayout(layout, "interface/quor.fmr", "interface/quor.cmr"));
+    CUIManager manager;
+    ASSERT_TRUE(manager.FileLoad(QuorInstall::kLayoutFrames, QuorInstall::kLayoutTemplates));
+    for (const QuorTools::DemoWindowPlace& place : QuorTools::kDemoWindowPlaces)
+        manager.SetPosition(place.window, place.x, place.y);
+    const std::pair<int, int> controls[] = {{35, 0}, {35, 1}, {38, 0}, {38, 1}, {38, 4}, {61, 0}, {61, 1},
+                                            {61, 2}, {61, 3}, {62, 1}, {62, 2}, {62, 3}, {62, 4}, {95, 2}};
+    for (const auto& [window, control] : controls) {
+        SCOPED_TRACE(::testing::Message() << "window " << window << " control " << control);
+        QuorTools::DemoControlRect expected;
+        ASSERT_TRUE(QuorTools::DemoControlPlace(window, control, expected));
+        RECT rect{-1, -1, -1, -1};
+        manager.GetRegionData(window, control, rect);
+        EXPECT_EQ(rect.left, expected.left);
+        EXPECT_EQ(rect.top, expected.top);
+        // The manager's far edges are the last pixels inside.
+        EXPECT_EQ(rect.right, expected.left + expected.width - 1);
+        EXPECT_EQ(rect.bottom, expected.top + expected.height - 1);
+    }
+}
+
+TEST_F(DemoInstallTest, TheSelectMapStandsTheSlotsOnThePlainAndThePreviewsOnThePlateau)
+{
+    std::string const install = WriteInstallation();
+    ASSERT_EQ(LoadIndexTables(), 1);
+    const sIndexRecord* row = g_idxMapFileName.Find(QuorTools::kDemoSelectMapId);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetString(0), QuorTools::kDemoSelectMapFile);
+    EXPECT_EQ(row->GetString(1), QuorTools::kDemoSelectMapAttributes);
+
+    std::vector<const char*> packages(QuorInstall::kResourcePackages.begin(), QuorInstall::kResourcePackages.end());
+    ASSERT_EQ(QuorPak::InitializeQuorPak(packages.data(), packages.size()), 1);
+    g_EffectManager.Initialize(&device, 0, 0);
+    ASSERT_EQ(g_EffectManager.LoadQuorTileEffectPackage(QuorInstall::kTileEffectPackage), 1);
+    std::vector<const char*> mapFiles(QuorInstall::kMapFiles.begin(), QuorInstall::kMapFiles.end());
+    ASSERT_EQ(Map::InitializeQuorMap(mapFiles.data()), 1);
+    ASSERT_EQ(Map::g_MapRes.LoadMapFile(row->GetString(0).c_str()), 1);
+
+    // The ground around each place, 6 units either way, is level at its height.
+    const float* target = QuorTools::kDemoSelectTarget;
+    struct Place {
+        const char* name;
+        float x, z, ground;
+    };
+    std::vector<Place> places;
+    for (int slot = 0; slot < 3; ++slot) {
+        const float* offset = QuorTools::kDemoSlotOffsets[slot];
+        places.push_back({"a slot place", target[0] + offset[0], target[2] + offset[2], 81.0f});
+        EXPECT_FLOAT_EQ(target[1] + offset[1], 81.0f) << "slot " << slot;
+    }
+    places.push_back({"the creation spot", QuorTools::kDemoCreateSpot[0], QuorTools::kDemoCreateSpot[2], 141.0f});
+    places.push_back({"below the creation view's eye", 1390.1307f, -742.58215f, 141.0f});
+    EXPECT_FLOAT_EQ(QuorTools::kDemoCreateSpot[1], 141.0f);
+    for (const Place& place : places) {
+        for (float dx = -6.0f; dx <= 6.0f; dx += 3.0f) {
+            for (float dz = -6.0f; dz <= 6.0f; dz += 3.0f) {
+                EXPECT_FLOAT_EQ(Map::g_MapRes.GetHeight(place.x + dx, place.z + dz), place.ground)
+                    << place.name << " at (" << place.x + dx << ", " << place.z + dz << ")";
+            }
+        }
+    }
+    // The select camera circles its target 41 units out at a height of about 104 and tests no
+    // terrain: the ground on that circle stays below the target.
+    for (int step = 0; step < 16; ++step) {
+        double const angle = step * 3.14159265358979 / 8.0;
+        float const x = target[0] + 41.0f * static_cast<float>(std::cos(angle));
+        float const z = target[2] + 41.0f * static_cast<float>(std::sin(angle));
+        EXPECT_LT(Map::g_MapRes.GetHeight(x, z), target[1]) << "step " << step;
+    }
+    // Between the two the plateau falls to the plain.
+    EXPECT_FLOAT_EQ(Map::g_MapRes.GetHeight(1408.0f, -1024.0f), 109.0f);
+
+    // Objects of every blend class, each on the ground, whose cells the attribute bitmap blocks.
+    auto attributes = std::make_unique<CMapAttribute>();
+    ASSERT_EQ(attributes->Load(row->GetString(1).c_str()), 1);
+    std::set<DWORD> blendClasses;
+    int objects = 0;
+    for (WORD keyZ = 0; keyZ < 512; keyZ += 64) {
+        for (WORD keyX = 0; keyX < 512; keyX += 64) {
+            const Map::CRes_MapCell* cell = Map::g_MapRes.GetMapCell(keyX, keyZ);
+            ASSERT_NE(cell, nullptr) << keyX << ", " << keyZ;
+            for (WORD i = 0; i < cell->wObjectCount; ++i) {
+                const Map::sObjTileInstance& instance = cell->pObjects[i];
+                ++objects;
+                Map::Map3DRes_TileObject* tile =
+                    Map::g_TileRes.GetTileObject(instance.dwGroupID, instance.byRow, instance.dwKindKey, 0);
+                ASSERT_NE(tile, nullptr);
+                blendClasses.insert(tile->dwBlendClass);
+                auto const x = static_cast<float>(instance.nX);
+                auto const z = -static_cast<float>(instance.nDepth);
+                EXPECT_FLOAT_EQ(Map::g_MapRes.GetHeight(x, z), static_cast<float>(instance.nY)) << "object " << i;
+                EXPECT_EQ(attributes->GetAttribute(instance.nX, instance.nDepth), MAPATTR_BLOCKED);
+                // Within its own cell.
+                EXPECT_EQ(instance.nX / 256 * 64, keyX);
+                EXPECT_EQ(instance.nDepth / 256 * 64, keyZ);
+            }
+        }
+    }
+    EXPECT_GE(objects, 6);
+    EXPECT_EQ(blendClasses, (std::set<DWORD>{0, 1, 2}));
+    for (const Place& place : places) {
+        EXPECT_EQ(attributes->GetAttribute(static_cast<int>(place.x), static_cast<int>(-place.z)), 0) << place.name;
+    }
+}
+
+TEST_F(DemoInstallTest, EveryClassModelLookAndActionResolves)
+{
+    WriteInstallation();
+    std::vector<const char*> packages(QuorInstall::kResourcePackages.begin(), QuorInstall::kResourcePackages.end());
+    ASSERT_EQ(QuorPak::InitializeQuorPak(packages.data(), packages.size()), 1);
+    ASSERT_EQ(LoadIndexTables(), 1);
+    ASSERT_EQ(BuildAniTypeTables(), 1);
+    std::vector<const char*> characters(QuorInstall::kCharacterPackages.begin(), QuorInstall::kCharacterPackages.end());
+    ASSERT_EQ(InitializeCharacter(characters.data(), static_cast<int>(characters.size())), 1);
+
+    // The player action table: idle and the chosen character's turn.
+    const CAniTypeTable* actions = GetAniTypeTable(1);
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->GetAniType(0, 0), QuorTools::kDemoIdleAnimation);
+    EXPECT_EQ(actions->GetAniType(10, 0), QuorTools::kDemoChosenAnimation);
+
+    // What the engine must find for a worn model: the character, its mesh and texture set.
+    auto shows = [](int model, int mesh, int textures) {
+        CCharRender render;
+        return render.SetChar(model) && render.SetMesh(mesh, textures) == 1;
+    };
+    for (int playerClass = 1; playerClass <= 4; ++playerClass) {
+        SCOPED_TRACE(::testing::Message() << "class " << playerClass);
+        auto const c = static_cast<std::size_t>(playerClass - 1);
+        // The class row: body model, mesh type and texture set, as the slot models take them.
+        const sIndexRecord* row = g_idxMainCharType.Find(playerClass, 0);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->GetInt(2), static_cast<int>(QuorTools::kDemoBodyModels[c]));
+        EXPECT_TRUE(shows(row->GetInt(2), row->GetInt(3), row->GetInt(4)));
+        // The previews' body (mesh type 3, texture set 2) and the default head.
+        EXPECT_TRUE(shows(row->GetInt(2), 3, 2));
+        EXPECT_TRUE(shows(static_cast<int>(QuorTools::kDemoHeadModels[c]), 8, 0));
+
+        // The body plays idle and the turn; parts hang on bones 1 (head) to 3 (hand), which idle
+        // keeps at the top of the box and beside it.
+        CCharRender turning;
+        ASSERT_TRUE(turning.SetChar(row->GetInt(2)));
+        ASSERT_EQ(turning.SetMesh(row->GetInt(3), row->GetInt(4)), 1);
+        EXPECT_EQ(turning.SetAnimation(actions->GetAniType(10, 0), 1.0f, true), 1);
+        CCharRender body;
+        ASSERT_TRUE(body.SetChar(row->GetInt(2)));
+        ASSERT_EQ(body.SetMesh(row->GetInt(3), row->GetInt(4)), 1);
+        EXPECT_EQ(body.SetAnimation(actions->GetAniType(0, 0), 1.0f, true), 1);
+        body.PrepareRender(0, 0, 0);
+        const Matrix4x4* head = body.GetChildBoneMatrix(1);
+        const Matrix4x4* left = body.GetChildBoneMatrix(2);
+        const Matrix4x4* right = body.GetChildBoneMatrix(3);
+        ASSERT_NE(head, nullptr);
+        ASSERT_NE(left, nullptr);
+        ASSERT_NE(right, nullptr);
+        EXPECT_FLOAT_EQ(head->m[3][1], QuorTools::kDemoBodyHeight);
+        EXPECT_LT(left->m[3][0], -QuorTools::kDemoBodyWidth / 2);
+        EXPECT_GT(right->m[3][0], QuorTools::kDemoBodyWidth / 2);
+        BBoxAABB3 const bound = body.GetLocalBound();
+        EXPECT_FLOAT_EQ(bound.max.y - bound.min.y, QuorTools::kDemoBodyHeight);
+
+        // The creation preview's look and the default body: every id is an item type whose worn
+        // model the engine shows; a class-4 two-blade model also shows its second mesh type.
+        std::vector<int> looks(QuorTools::kDemoPreviewLooks[c].begin(), QuorTools::kDemoPreviewLooks[c].end());
+        looks.push_back(2000 + 100 * (playerClass - 1));
+        for (int id : looks) {
+            const sIndexRecord* item = g_idxItemType.Find(id);
+            ASSERT_NE(item, nullptr) << "item " << id;
+            EXPECT_TRUE(shows(item->GetInt(10), item->GetInt(11), item->GetInt(12))) << "item " << id;
+            if (item->GetInt(10) == 966) {
+                EXPECT_TRUE(shows(966, item->GetInt(11) + 1, item->GetInt(12))) << "item " << id;
+            }
+        }
+        // The weapon (look slot 0) is the class's weapon model and has its trail length.
+        int const weapon = QuorTools::kDemoPreviewLooks[c][0];
+        EXPECT_EQ(g_idxItemType.Find(weapon)->GetInt(10), static_cast<int>(QuorTools::kDemoWeaponModels[c]));
+        const sIndexRecord* length = g_idxItemLength.Find(weapon);
+        ASSERT_NE(length, nullptr) << "weapon " << weapon;
+        EXPECT_GT(length->GetInt(1), 0);
+    }
 }
 
 } // namespace

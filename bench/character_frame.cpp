@@ -1,0 +1,208 @@
+// The world frame with characters on the recording device: the map manager's update and its
+// terrain pass, the game camera orbiting a step each frame, and 30 characters with a head and
+// a weapon each updated and drawn with their name labels, over a writer-built sector; beside
+// it the client's empty frame. A steady frame must not allocate.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "IntroFrames.h"
+#include "QuorGameEngine/Character.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/EngineCreateInfo.h"
+#include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/MapRender.h"
+#include "QuorGameEngine/QuorGameEngine.h"
+#include "d3d9/RecordingDevice.h"
+#include "data/IndexTable.h"
+#include "shell/GameCamera.h"
+#include "world/MapManager.h"
+#include "world/WorldGlobals.h"
+#include "world/WorldObject.h"
+#include "writers/IndexFileWriter.h"
+#include "writers/MapAttributeWriter.h"
+#include "writers/MapWriter.h"
+#include "writers/QpcWriter.h"
+
+namespace {
+
+namespace Map = QuorGameEngine::Map;
+using namespace QuorTools;
+
+BENCHMARK(BM_EmptyFrameRecordingDevice);
+
+constexpr float kCentre = 640.0f;
+constexpr int kCharacters = 30;
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quor-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        m_path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+QpcBone BoneAt(float x, float y, float z)
+{
+    QpcBone bone;
+    bone.parent = 0;
+    bone.local[12] = x;
+    bone.local[13] = y;
+    bone.local[14] = z;
+    return bone;
+}
+
+// A body with four bones (root, head, two hands) and an idle animation, a head and a weapon.
+std::vector<QpcCharacter> Characters()
+{
+    QpcCharacter body;
+    body.id = 790;
+    QpcMesh mesh = BoxMesh(1, 61000, 1.0f, 1.5f, 1.0f);
+    mesh.bones = {QpcBone{}, BoneAt(0, 3, 0), BoneAt(-1, 1.5f, 0), BoneAt(1, 1.5f, 0)};
+    mesh.boneTable = {0, 1, 2, 3};
+    body.meshes = {mesh};
+    QpcAnimation idle = StillAnimation(103, 4, 1000);
+    idle.tracks[1].positions = {{0, 0, 3, 0}};
+    idle.tracks[2].positions = {{0, -1, 1.5f, 0}};
+    idle.tracks[3].positions = {{0, 1, 1.5f, 0}};
+    body.animations = {idle};
+    QpcCharacter head;
+    head.id = 755;
+    head.meshes = {BoxMesh(8, 62000, 0.4f, 0.4f, 0.4f)};
+    QpcCharacter weapon;
+    weapon.id = 749;
+    weapon.meshes = {BoxMesh(0, 62010, 0.1f, 0.1f, 0.8f)};
+    return {body, head, weapon};
+}
+
+class CharacterScene {
+public:
+    CharacterScene()
+    {
+        QuorGameEngine::BuildSinTable();
+        QuorGameEngine::g_pDirect3DDevice = &m_device;
+        QuorGameEngine::g_Device.SetD3DDevice(&m_device);
+        QuorGameEngine::g_EngineInfo.wWidth = 1024;
+        QuorGameEngine::g_EngineInfo.wHeight = 768;
+        if (QuorGameEngine::InitializeFontSystem() != 1) {
+            std::abort();
+        }
+        std::vector<SectorCellDesc> cells;
+        for (int z = 0; z < 8; ++z) {
+            for (int x = 0; x < 8; ++x) {
+                cells.push_back(MakeFlatCell(static_cast<std::uint16_t>(x * 64), static_cast<std::uint16_t>(z * 64),
+                                             static_cast<std::uint8_t>(20 + x + z)));
+            }
+        }
+        MapAttributeDesc attributes{.width = 2048, .height = 2048};
+        IndexFileWriter table(1, 2);
+        table.AddRow({{3}, {m_folder.File("sec.qmp"), m_folder.File("attr.bmp")}});
+        const std::vector<std::uint8_t> bytes = table.Bytes();
+        const std::string package = m_folder.File("chars.qpc");
+        const char* names[] = {package.c_str()};
+        if (!WriteSector(m_folder.File("sec.qmp"), cells) ||
+            !WriteMapAttributeBitmap(m_folder.File("attr.bmp"), attributes) ||
+            g_idxMapFileName.LoadFromMemory(bytes.data(), bytes.size()) != 1 || !WriteQpc(package, Characters()) ||
+            QuorGameEngine::InitializeCharacter(names, 1) != 1) {
+            std::abort();
+        }
+        g_MapRenderInfo = {0xFFC08040, 0xFFECEFFF, 1, 0.002f, 300, 0.5f, 0};
+        if (g_MapManager.Load(3, "First Map", 0, 2048, 2048) != 1) {
+            std::abort();
+        }
+        QuorGameEngine::g_fFrameScale = 1.0f;
+        g_GameCamera.SetView({0, 0, 0}, {kCentre, 30.0f, -kCentre}, {0, 1, 0});
+        g_GameCamera.bOrbitTarget = 1;
+        g_GameCamera.fPitch = g_GameCamera.fTargetPitch = -0.436f;
+        g_GameCamera.fDistance = g_GameCamera.fTargetDistance = 45.0f;
+        for (int i = 0; i < kCharacters; ++i) {
+            auto c = std::make_unique<CCharacter>();
+            c->byKind = OBJ_PLAYER;
+            c->bySubKind = 1;
+            c->SetModel(790, 1, 0, 103);
+            c->SetPart(1, 755, 8, 0, -1);
+            c->SetPart(3, 749, 0, 0, -1);
+            c->strName = "Player " + std::to_string(i);
+            c->vPos = {kCentre - 12.0f + static_cast<float>(i % 6) * 5.0f, 40.0f,
+                       -kCentre - 10.0f + static_cast<float>(i / 6) * 5.0f};
+            c->fFacing = static_cast<float>(i) * 0.2f;
+            m_characters.push_back(std::move(c));
+        }
+    }
+    ~CharacterScene()
+    {
+        m_characters.clear();
+        QuorGameEngine::ReleaseCharacterAll();
+        QuorGameEngine::CloseCharacterPakFileAll();
+        g_MapManager.Release();
+        g_idxMapFileName.Clear();
+        QuorGameEngine::UninitializeFontSystem();
+        g_GameCamera.bOrbitTarget = 0;
+        QuorGameEngine::g_Device.SetD3DDevice(nullptr);
+        QuorGameEngine::g_pDirect3DDevice = nullptr;
+    }
+    CharacterScene(const CharacterScene&) = delete;
+    CharacterScene& operator=(const CharacterScene&) = delete;
+
+    // Not inlined, so that a profiler can count its instructions per call.
+    [[gnu::noinline]] void Frame()
+    {
+        QuorGameEngine::g_dwCurTime += 33;
+        QuorGameEngine::g_Device.Clear();
+        g_GameCamera.Rotate(1, 0.2f);
+        g_GameCamera.Update();
+        g_MapManager.Update();
+        g_MapManager.RenderTerrain();
+        for (const auto& c : m_characters)
+            c->Update(1);
+        for (const auto& c : m_characters)
+            c->Render(0);
+        g_GameCamera.m_bUpdate = 0;
+        m_device.ClearCalls();
+    }
+
+private:
+    TempFolder m_folder;
+    RecordingDevice m_device;
+    std::vector<std::unique_ptr<CCharacter>> m_characters;
+};
+
+void BM_CharacterFrameRecordingDevice(benchmark::State& state)
+{
+    CharacterScene scene;
+    for (int i = 0; i < 200; ++i) {
+        scene.Frame();
+    }
+    long frames = 0;
+    const long before = AllocationCount();
+    for (auto _ : state) {
+        scene.Frame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_CharacterFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
+
+} // namespace

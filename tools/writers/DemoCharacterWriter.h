@@ -1,0 +1,95 @@
+// The demo installation's player characters: one box body per class with head and weapon
+// models, the animations the select screen plays, and the index rows that tie them to classes
+// and items (the class table, the item types with their worn models, the weapons' trail
+// lengths and the player action table).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "writers/IndexFileWriter.h"
+#include "writers/QpcWriter.h"
+
+namespace QuorTools {
+
+// Body models of classes 1 to 4, each with mesh types 1 (plain) and 3 (with shoulder plates)
+// and texture set 2 in a hue of its own.
+inline constexpr std::array<std::uint32_t, 4> kDemoBodyModels = {790, 867, 891, 906};
+inline constexpr std::array<std::uint16_t, 2> kDemoBodyMeshTypes = {1, 3};
+inline constexpr std::uint16_t kDemoBodyTextureSet = 2;
+// A body is a box of this size standing on its origin (x and z centred).
+inline constexpr float kDemoBodyWidth = 2.0f, kDemoBodyHeight = 3.0f, kDemoBodyDepth = 2.0f;
+// The body textures (opaque, one colour each) and their colours, by class.
+inline constexpr std::array<std::uint32_t, 4> kDemoBodyTextureIds = {60000011, 60000012, 60000013, 60000014};
+inline constexpr std::array<std::uint32_t, 4> kDemoBodyColours = {0xFFD03030, 0xFF3050D8, 0xFF30B040, 0xFFD8A820};
+
+// Head models by class (mesh type 8; texture set 0 bare, 2 with a helmet's colour).
+inline constexpr std::array<std::uint32_t, 4> kDemoHeadModels = {755, 756, 893, 969};
+inline constexpr std::uint16_t kDemoHeadMeshType = 8;
+inline constexpr std::uint32_t kDemoSkinTextureId = 60000020;
+inline constexpr std::uint32_t kDemoSkinColour = 0xFFE8C8A0;
+inline constexpr std::array<std::uint32_t, 4> kDemoHelmetTextureIds = {60000021, 60000022, 60000023, 60000024};
+
+// Weapon models by class (mesh type 1, texture set 0); the class-4 model holds two blades,
+// mesh types 1 and 2. Blades point along -z from the hand.
+inline constexpr std::array<std::uint32_t, 4> kDemoWeaponModels = {749, 750, 889, 966};
+inline constexpr std::array<std::uint32_t, 4> kDemoWeaponTextureIds = {60000031, 60000032, 60000033, 60000034};
+
+// Skeleton of a body: 0 the root, 1 the top of the head's seat, 2 and 3 the hands.
+inline constexpr int kDemoBodyBones = 4;
+
+// The idle animation (action 0) and the one the select screen plays for a chosen character
+// (action 10: a turn on the spot).
+inline constexpr std::uint16_t kDemoIdleAnimation = 103;
+inline constexpr std::uint16_t kDemoChosenAnimation = 110;
+
+// Item types with worn models (item type table int columns 10 to 12).
+struct DemoItemType {
+    std::int32_t id;
+    std::int32_t itemClass; // 1 weapon, 2 body armour, 3 head, 4 texture part
+    std::uint32_t model;
+    std::int32_t meshType;
+    std::int32_t textureType;
+    const char* name;
+};
+// The class default bodies 2000 to 2300 and, per class, the four look ids of the creation
+// previews (weapon, head, body armour, texture part, in look-record slot order).
+const std::vector<DemoItemType>& DemoItemTypes();
+// Look ids of the creation previews by class.
+inline constexpr std::array<std::array<std::uint16_t, 4>, 4> kDemoPreviewLooks = {{
+    {2011, 1013, 4006, 3009},
+    {2111, 1310, 4106, 3108},
+    {2211, 1510, 4206, 3209},
+    {2311, 1710, 4306, 3309},
+}};
+// Trail lengths of the preview weapons, in tenths (item length table int column 1).
+struct DemoItemLength {
+    std::int32_t id;
+    std::int32_t length;
+    std::int32_t secondBase;
+};
+inline constexpr std::array<DemoItemLength, 4> kDemoItemLengths = {{
+    {2011, 12, 0},
+    {2111, 16, 0},
+    {2211, 14, 0},
+    {2311, 9, 0},
+}};
+
+// The characters above (body 790 also keeps the intro's mesh 800, passed in `intro`).
+std::vector<QpcCharacter> DemoPlayerCharacters(const QpcCharacter& intro);
+// False, with the reason in error, when the packages lack something the tables or the client
+// name: a worn model (character, mesh type, texture set) of an item type or a class row, a
+// class's default head, a body's idle or turn animation, or a bone that a part hangs on.
+bool CheckDemoCharacters(const std::vector<std::vector<QpcCharacter>>& packages, std::string& error);
+// Every texture id the characters' texture sets name.
+std::vector<std::uint32_t> CharacterTextureIds(const std::vector<QpcCharacter>& characters);
+
+// The index rows (file layouts as the client's readers take them).
+IndexFileWriter DemoMainCharTypeTable(); // class, 0, body model, mesh type 1, texture set
+IndexFileWriter DemoItemTypeTable(); // 14 int columns, the name
+IndexFileWriter DemoItemLengthTable(); // weapon id, trail length, second trail's start
+IndexFileWriter DemoPlayerAniTypeTable(); // action, animation
+
+} // namespace QuorTools
