@@ -1,9 +1,13 @@
 // QuorClient on the demo installation against the scripted login and channel servers, on to the
-// character select scene: the channel server's list shows the select window, the scene runs
-// its spin, and closing the client sends the logout the scene calls for.
+// character select scene: the channel server's list shows the select window after the spin,
+// the create view and its class arrow, back, a click on the first character turns the camera
+// to it and shows its information, Game Start sends the world entry, and closing the client
+// sends the logout.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,7 +17,10 @@
 #include "ChildProcess.h"
 #include "ScopedTempDir.h"
 #include "ScriptedServer.h"
+#include "d3d9/RecordingDevice.h"
+#include "d3dx9/D3DX9Tex.h"
 #include "data/IndexTable.h"
+#include "writers/DemoCharacterWriter.h"
 #include "writers/DemoInstallWriter.h"
 
 namespace {
@@ -56,6 +63,7 @@ const char* const kScenario = R"({"listeners": [
         ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
         ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
         ["u16", 0], ["u8", 0], ["u8", 0], ["str", ""], ["u8", 7], ["u8", 0]]}]},
+      {"expect": {"opcode": "0x4301", "fields": [["u32", 7001], ["u32", 168496141]]}},
       {"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},
       {"expect_close": true}]}
 ]})";
@@ -63,6 +71,81 @@ const char* const kScenario = R"({"listeners": [
 std::string Point(int x, int y)
 {
     return std::to_string(x | y << 16);
+}
+
+std::vector<std::string> ClickControl(int window, int control)
+{
+    QuorTools::DemoControlRect rect;
+    EXPECT_TRUE(QuorTools::DemoControlPlace(window, control, rect)) << window << "/" << control;
+    return {"+300 WM_MOUSEMOVE 0 " + Point(rect.CentreX(), rect.CentreY()),
+            "+100 WM_LBUTTONDOWN 1 " + Point(rect.CentreX(), rect.CentreY()),
+            "+100 WM_LBUTTONUP 0 " + Point(rect.CentreX(), rect.CentreY())};
+}
+
+// A capture's pixels as 0xAARRGGBB rows of 1024.
+struct Picture {
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+bool ReadPicture(const std::string& path, Picture& out)
+{
+    const std::string png = ReadWholeFile(path);
+    RecordingDevice device;
+    IDirect3DTexture9* texture = nullptr;
+    D3DXIMAGE_INFO info{};
+    if (png.empty() ||
+        D3DXCreateTextureFromFileInMemoryEx(&device, png.data(), static_cast<UINT>(png.size()), D3DX_DEFAULT_NONPOW2,
+                                            D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                            D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, &info, nullptr, &texture) != D3D_OK)
+        return false;
+    D3DLOCKED_RECT locked{};
+    if (texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY) != D3D_OK) {
+        texture->Release();
+        return false;
+    }
+    out.width = static_cast<int>(info.Width);
+    out.height = static_cast<int>(info.Height);
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+                static_cast<const std::uint32_t*>(locked.pBits)[y * (locked.Pitch / 4) + x];
+    texture->UnlockRect(0);
+    texture->Release();
+    return true;
+}
+
+// The centre of the pixels, above the windows, whose leading channel is the colour's and leads
+// the other two by 50 (the lit and fogged body keeps its hue); false when there are too few.
+bool FindHue(const Picture& picture, std::uint32_t colour, int& x, int& y)
+{
+    const auto channels = [](std::uint32_t c) {
+        return std::array<int, 3>{static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                                  static_cast<int>(c & 0xFF)};
+    };
+    const std::array<int, 3> wanted = channels(colour);
+    int lead = 0;
+    for (int i = 1; i < 3; ++i)
+        if (wanted[i] > wanted[lead])
+            lead = i;
+    long sumX = 0, sumY = 0, count = 0;
+    for (int py = 0; py < 600 && py < picture.height; ++py)
+        for (int px = 0; px < picture.width; ++px) {
+            const std::array<int, 3> c = channels(picture.At(px, py));
+            if (c[lead] > c[(lead + 1) % 3] + 50 && c[lead] > c[(lead + 2) % 3] + 50) {
+                sumX += px;
+                sumY += py;
+                ++count;
+            }
+        }
+    if (count < 30)
+        return false;
+    x = static_cast<int>(sumX / count);
+    y = static_cast<int>(sumY / count);
+    return true;
 }
 
 std::vector<std::string> Click(int x, int y)
@@ -97,7 +180,7 @@ protected:
     ScopedTempDir dir;
 };
 
-TEST_F(CharSelectTest, TheListShowsTheSelectSceneAndTheExitLogsOut)
+TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
 {
     scripted::Server server(kScenario, 90);
     ASSERT_GT(server.Port("login"), 0);
@@ -144,6 +227,62 @@ TEST_F(CharSelectTest, TheListShowsTheSelectSceneAndTheExitLogsOut)
         client, [&] { return std::filesystem::exists(capture) && std::filesystem::file_size(capture) > 0; }, 60))
         << ReadWholeFile(StderrPath());
 
+    // The create view with its previews, the next class, and back.
+    std::vector<std::string> steps = ClickControl(61, 0);
+    steps.push_back("+2500 capture create-view");
+    for (const auto& lines : {ClickControl(35, 1)})
+        steps.insert(steps.end(), lines.begin(), lines.end());
+    steps.push_back("+500 capture create-view-2");
+    for (const auto& lines : {ClickControl(61, 3)})
+        steps.insert(steps.end(), lines.begin(), lines.end());
+    steps.push_back("+1500 capture select-again");
+    AppendScript(steps);
+    const std::filesystem::path again = kArtefacts / "select-again.png";
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return std::filesystem::exists(again) && std::filesystem::file_size(again) > 0; }, 60))
+        << ReadWholeFile(StderrPath());
+    std::this_thread::sleep_for(300ms);
+
+    // Slot 0's body (class 1) by its hue; a click there turns the camera to it.
+    Picture picture;
+    ASSERT_TRUE(ReadPicture(again.string(), picture));
+    int bodyX = 0;
+    int bodyY = 0;
+    ASSERT_TRUE(FindHue(picture, QuorTools::kDemoBodyColours[0], bodyX, bodyY)) << "slot 0's body not in the capture";
+    const std::filesystem::path info = kArtefacts / "select-info.png";
+    std::filesystem::remove(info);
+    std::vector<std::string> pick = Click(bodyX, bodyY);
+    pick.push_back("+2500 capture select-info");
+    AppendScript(pick);
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return std::filesystem::exists(info) && std::filesystem::file_size(info) > 0; }, 60))
+        << ReadWholeFile(StderrPath());
+    std::this_thread::sleep_for(300ms);
+    // The information window is up: its panel's colour where it stands.
+    Picture infoPicture;
+    ASSERT_TRUE(ReadPicture(info.string(), infoPicture));
+    QuorTools::DemoControlRect panel;
+    ASSERT_TRUE(QuorTools::DemoFramePlace(38, panel));
+    const auto nearPanel = [](std::uint32_t p) {
+        const std::uint32_t q = QuorTools::kDemoInfoPanelColour;
+        for (int shift : {16, 8, 0}) {
+            const int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
+            if (d < -24 || d > 24)
+                return false;
+        }
+        return true;
+    };
+    const int probeX = panel.left + 4;
+    const int probeY = panel.top + panel.height - 4;
+    EXPECT_TRUE(nearPanel(infoPicture.At(probeX, probeY))) << std::hex << infoPicture.At(probeX, probeY);
+    // Before the pick it was not there.
+    EXPECT_FALSE(nearPanel(picture.At(probeX, probeY))) << std::hex << picture.At(probeX, probeY);
+
+    // Game Start: the channel server sees the world entry with slot 0's id.
+    AppendScript(ClickControl(61, 1));
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return logged("channel: recv 0x4301"); }, 60))
+        << ReadWholeFile(StderrPath()) << server.Log();
     AppendScript({"+100 WM_CLOSE 0 0"});
     const auto code = client.Wait(90s);
     ASSERT_TRUE(code.has_value()) << "still running";
