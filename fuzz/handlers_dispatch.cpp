@@ -1,7 +1,7 @@
 // The real message handlers behind the connection's framing: the input's plain messages are
 // framed and scrambled as a server sends them and fed to a connection in pieces, with the login
-// scene in the scene table on the recording device and a UI manager holding the login, server
-// and notice windows. Input: key, read size, then messages as u16 opcode, u16 body length, body
+// and character select scenes in the scene table on the recording device and a UI manager
+// holding the login, server and notice windows. Input: key, read size, then messages as u16 opcode, u16 body length, body
 // (a length past the input's end takes what is left).
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +20,7 @@
 #include "net/Packet.h"
 #include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"
+#include "scenes/CharSelectScene.h"
 #include "scenes/LoginScene.h"
 #include "writers/UiLayoutWriter.h"
 
@@ -59,8 +60,10 @@ struct World {
     bool Reset()
     {
         g_vecScene[SCENE_LOGIN] = nullptr;
+        g_vecScene[SCENE_CHARSELECT] = nullptr;
         g_pUIManager = nullptr;
         scene.reset();
+        selectScene.reset();
         manager.reset();
         device.ClearCalls();
         const std::unique_ptr<std::FILE, StreamCloser> frameFile(fmemopen(frames.data(), frames.size(), "rb"));
@@ -71,6 +74,9 @@ struct World {
         scene = std::make_unique<CLoginScene>();
         g_pUIManager = manager.get();
         g_vecScene[SCENE_LOGIN] = scene.get();
+        // The character list reaches the select scene, which stores its entry for the next frame.
+        selectScene = std::make_unique<CCharSelectScene>();
+        g_vecScene[SCENE_CHARSELECT] = selectScene.get();
         g_nCurScene = SCENE_LOGIN;
         return true;
     }
@@ -80,6 +86,7 @@ struct World {
     std::vector<std::uint8_t> templates;
     std::unique_ptr<QuorGameEngine::CUIManager> manager;
     std::unique_ptr<CLoginScene> scene;
+    std::unique_ptr<CCharSelectScene> selectScene;
 };
 
 } // namespace

@@ -1,3 +1,4 @@
 #include "data/ClientApp.h"
 
 CClientApp g_ClientApp;
+std::string g_strChannelName;

@@ -37,3 +37,6 @@ public:
 extern CClientApp g_ClientApp;
 // The live option record; read from the settings store at start-up.
 extern sQuorGameEngine_CreateInfo g_GameOption;
+
+// The name of the channel the player connected to last (the exit menu shows it).
+extern std::string g_strChannelName;

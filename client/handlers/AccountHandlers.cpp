@@ -1,12 +1,15 @@
 #include "handlers/AccountHandlers.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "data/ClientApp.h"
+#include "interface/CharSelectView.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
 #include "interface/LoginListView.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
@@ -43,6 +46,13 @@ void ShowResult(int result, const char* text)
     }
     if (result == kResultFailure)
         MessageBoxA(GetForegroundWindow(), kLoginFailure, "Quor", MB_OK);
+}
+
+// A list text without the sender's terminating zero.
+void ReadText(CPacket& packet, std::string& text)
+{
+    packet.ReadString(text);
+    text.resize(std::strlen(text.c_str()));
 }
 
 // The packet's readers leave a target alone when its field is cut short: read into zeros.
@@ -184,4 +194,43 @@ int OnChannelEnter(CPacket* packet)
     if (scene != nullptr)
         scene->SetListState(1);
     return 0;
+}
+
+int OnCharacterList(CPacket* packet)
+{
+    CCharSelectView* scene = g_pCharSelectView;
+    if (scene == nullptr)
+        return 0;
+    BYTE count = 0;
+    packet->ReadByte(count);
+    scene->MakeCurrent();
+    // kept: a count above the three slots is stored as reported; every reader bounds it.
+    scene->CharCount() = count;
+    if (count > kCharSlotCount)
+        g_LocalPlayer.AddSystemMessage("You have exceeded the maximum number of characters.", 0);
+    scene->ReleaseCharInfos();
+    scene->CreateCharInfos();
+    scene->SlotPicked() = 0;
+    int const entries = count < kCharSlotCount ? count : kCharSlotCount;
+    for (int slot = 0; slot < entries; ++slot) {
+        CLocalPlayer* record = scene->Record(slot);
+        if (record == nullptr)
+            break;
+        // A field cut short by the body's end keeps the fresh record's empty value.
+        packet->ReadDword(record->dwMapId).ReadDword(record->dwCharId);
+        ReadText(*packet, record->strName);
+        packet->ReadByte(record->byClass).ReadWord(record->wLevel);
+        packet->ReadWord(record->wLife).ReadWord(record->wMaxLife).ReadWord(record->wMana).ReadWord(record->wMaxMana);
+        for (WORD& stat : record->wStat)
+            packet->ReadWord(stat);
+        packet->ReadDword(record->dwListValue);
+        ReadText(*packet, record->strGuildName);
+        ReadText(*packet, record->strListText1);
+        for (int j = 0; j < CLocalPlayer::EQUIP_SLOTS; ++j)
+            packet->ReadWord(record->wEquipType[j]).ReadByte(record->byEquipGrade[j]).ReadByte(record->byEquipLook[j]);
+        ReadText(*packet, record->strListText2);
+        packet->ReadByte(record->byListFlag).ReadByte(record->byRebirthCount);
+    }
+    scene->Enter(kCharSelectSelectMode);
+    return 1;
 }

@@ -13,3 +13,5 @@ int OnLogin(CPacket* packet);
 int OnServerList(CPacket* packet);
 int OnChannelStatus(CPacket* packet);
 int OnChannelEnter(CPacket* packet);
+// The account's characters: the select scene with up to three filled slots.
+int OnCharacterList(CPacket* packet);

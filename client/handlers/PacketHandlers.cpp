@@ -11,4 +11,5 @@ void RegisterPacketHandlers()
     RegisterPacketHandler(SC_CHANNEL_ENTER, OnChannelEnter);
     RegisterPacketHandler(SC_SERVER_LIST, OnServerList);
     RegisterPacketHandler(SC_CHANNEL_STATUS, OnChannelStatus);
+    RegisterPacketHandler(SC_CHARACTER_LIST, OnCharacterList);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "win32/Types.h"
 
@@ -29,19 +30,57 @@ public:
     void OpenWindow(int wnd, int value);
     // Shows the money in the inventory and marks the item tooltips for a rebuild.
     void UpdateMoneyText();
+    // Hides a shown game window with the close sound; a hidden one gives no sound.
+    void CloseWindow(int wnd);
     // Plays an interface sound at the effect volume; fire-and-forget. Nothing at volume step 0
     // or for an id without a sample.
     void PlaySound(int soundId);
+    // A line for the system message list; colour 2 is the alert colour and sounds the alert.
+    void AddSystemMessage(const char* text, int colour);
+    // Once a frame while the interface runs: the keep-alive, then the windows' update.
+    void Update();
+    // Once a frame after the world: every shown window, then the front layer.
+    void Draw();
+    // Empties the message lists and the buff list (character screens).
+    void ClearMessageAndBuffLists();
+
+    static constexpr int EQUIP_SLOTS = 9;
+    static constexpr int STAT_COUNT = 4;
 
     // Character record.
     // Map of the character as listed at character select; the first number of its list entry.
     DWORD dwMapId = 0;
     // Server id of the player's character.
     DWORD dwCharId = 0;
+    // A further number of the character list entry; kept.
+    DWORD dwListValue = 0;
+    // 1 Sword Man, 2 Mage, 3 Warrior, 4 Ghost Fighter.
+    BYTE byClass = 0;
+    WORD wLevel = 0;
+    WORD wLife = 0;
+    WORD wMaxLife = 0;
+    WORD wMana = 0;
+    WORD wMaxMana = 0;
+    // Energy, strength, stamina, dexterity.
+    WORD wStat[STAT_COUNT] = {};
+    std::string strName;
+    std::string strGuildName;
+    // Further texts of the character list entry; kept.
+    std::string strListText1;
+    std::string strListText2;
+    // Item type, grade and look byte of each equipment slot; type 0 is an empty slot.
+    WORD wEquipType[EQUIP_SLOTS] = {};
+    BYTE byEquipGrade[EQUIP_SLOTS] = {};
+    BYTE byEquipLook[EQUIP_SLOTS] = {};
+    // The list entry's last byte but one; 7 marks a character busy at the auction.
+    BYTE byListFlag = 0;
+    BYTE byRebirthCount = 0;
     // Movement speed bonus; the moving-speed byte of the keep-alive and movement requests.
     BYTE byMoveSpeedBonus = 0;
     // Five Elements charge points collected, 0 to 5 (the main bar's charge counter).
     BYTE byChargePoints = 0;
+    // The Five Elements charge is full and waits to be released.
+    BYTE bChargeReady = 0;
 
     // Interface state.
     // Location code and slot of the item the current action works on.
@@ -78,6 +117,19 @@ extern CLocalPlayer g_LocalPlayer;
 // Test seam: when set, told of every window OpenWindow is asked to show.
 using OpenWindowHook = void (*)(int wnd, int value);
 extern OpenWindowHook g_pfnOpenWindowHook;
+// Test seam: when set, told of every AddSystemMessage that is not held back.
+using SystemMessageHook = void (*)(const char* text, int colour);
+extern SystemMessageHook g_pfnSystemMessageHook;
+// Sends the keep-alive with the given time; installed by the shell with the request builders.
+using KeepAliveSender = void (*)(DWORD time);
+extern KeepAliveSender g_pfnSendKeepAlive;
+
+// Sends the keep-alive once more than 5000 ms passed since the last tick (the first call only
+// starts the count) and reopens the send gate an unanswered item request closed.
+void UpdateKeepAlive();
+// Forgets the last tick, so that the next call starts counting again (tests, restart).
+void ResetKeepAlive();
+
 // Test seam: when set, told of every UpdateMoneyText.
 using UpdateMoneyTextHook = void (*)();
 extern UpdateMoneyTextHook g_pfnUpdateMoneyTextHook;

@@ -24,8 +24,6 @@ using QuorGameEngine::GetFont;
 using QuorGameEngine::sFont;
 using QuorGameEngine::sRect;
 
-std::string g_strChannelName;
-
 namespace {
 
 constexpr DWORD kWhite = 0xFFFFFFFFu;

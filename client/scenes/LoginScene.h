@@ -100,6 +100,3 @@ private:
     float SpriteStartX() const;
     void DrawMarksAndSprites(bool marks, bool sprites);
 };
-
-// The name of the channel the player connected to last.
-extern std::string g_strChannelName;

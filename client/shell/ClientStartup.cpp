@@ -44,7 +44,9 @@
 #include "win32/Process.h"
 #include "win32/Window.h"
 #include "world/CharacterPool.h"
+#include "world/GuildMarks.h"
 #include "world/MapManager.h"
+#include "world/PetManager.h"
 #include "world/WorldObjectTable.h"
 
 namespace {
@@ -245,6 +247,10 @@ int ShutdownGame()
     g_MonsterPool.Destroy();
     g_PetPool.Destroy();
     g_MapManager.Release();
+    // Made on entering character select; released while the device still exists.
+    g_PetManager.ReleaseIcons();
+    g_GuildMarkCache.Clear();
+    g_OverheadIconSet.Release();
 
     // The closing variant lets the last requests reach the server before the socket goes.
     DisconnectServerAtExit();

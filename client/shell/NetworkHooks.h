@@ -1,4 +1,5 @@
-// What the connection asks of the game: the send gate and the disconnect notice.
+// What the connection asks of the game (the send gate and the disconnect notice) and the
+// keep-alive the interface sends through the request builders.
 #pragma once
 
 // Installs the game's answers into the connection's hooks; called at start-up before the

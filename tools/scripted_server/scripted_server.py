@@ -40,6 +40,8 @@ Steps:
     {"key": k}                           a further key message; later messages use k
     {"expect": MSG}                      the next request must match MSG
     {"expect_close": true}               the client must end the connection (no reset)
+A connection's "tolerate": [MSG, ...] lists requests that may come at any point before an
+"expect" or "expect_close" step (a keep-alive, say); they are logged and skipped.
     {"close": true}                      end the connection from this side
     {"wait": seconds}
 
@@ -331,12 +333,33 @@ def choose_key(connection, rng):
 class Session:
     """One accepted connection and the steps played on it."""
 
-    def __init__(self, sock, key, log, timeout):
+    def __init__(self, sock, key, log, timeout, tolerated=()):
         self.sock = sock
         self.key = key
         self.log = log
         self.timeout = timeout
         self.received = 0
+        self.tolerated = list(tolerated)
+
+    def tolerates(self, opcode, body):
+        for message in self.tolerated:
+            if message_opcode(message) != opcode:
+                continue
+            if "body" in message:
+                if body == bytes.fromhex(message["body"]):
+                    return True
+            elif match_fields(message.get("fields", []), body)[0]:
+                return True
+        return False
+
+    def read_request(self, what):
+        """The next request that is not one of the connection's tolerated messages."""
+        while True:
+            got = self.read_message(what)
+            if got is None or not self.tolerates(*got):
+                return got
+            opcode, body = got
+            self.log("recv 0x%04x (tolerated), %d body bytes: %s" % (opcode, len(body), describe_body(body)))
 
     def send_bytes(self, data):
         try:
@@ -416,7 +439,7 @@ class Session:
         elif "expect" in step:
             wanted = step["expect"]
             opcode_wanted = message_opcode(wanted)
-            got = self.read_message("request 0x%04x (step %d)" % (opcode_wanted, index))
+            got = self.read_request("request 0x%04x (step %d)" % (opcode_wanted, index))
             if got is None:
                 raise ClientGone("the client closed before request 0x%04x (step %d)" % (opcode_wanted, index))
             opcode, body = got
@@ -431,7 +454,7 @@ class Session:
             if not ok:
                 raise ClientError("request 0x%04x does not have the expected fields" % opcode)
         elif "expect_close" in step:
-            got = self.read_message("the client's end of the connection (step %d)" % index)
+            got = self.read_request("the client's end of the connection (step %d)" % index)
             if got is not None:
                 opcode, body = got
                 self.log("recv 0x%04x, %d body bytes: %s" % (opcode, len(body), describe_body(body)))
@@ -584,7 +607,7 @@ def serve_listener(listener, connections, keys, options, timeout, log):
                 log("connection %d from %s:%d" % (number, peer[0], peer[1]))
                 with sock:
                     try:
-                        Session(sock, key, log, timeout).play(connection["steps"])
+                        Session(sock, key, log, timeout, connection.get("tolerate", [])).play(connection["steps"])
                     except ClientGone as error:
                         if not options["replay"]:
                             raise
