@@ -466,6 +466,10 @@ void CLoginScene::DrawMarksAndSprites(bool marks, bool sprites)
             sprite.quad.Draw(
                 QuorGameEngine::QuorPak::GetTexture(kSpriteTextureBase + 5 * sprite.nKind + sprite.nFrame, 1));
     }
+    // mended: the vertex-colour-only stage stayed set, so every later frame drew the interface's
+    // textures as plain white quads; the stage's defaults come back for them.
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
 }
 
 int CLoginScene::Render()

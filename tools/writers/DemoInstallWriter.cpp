@@ -65,7 +65,7 @@ std::vector<DemoResource> BuildTable()
         {50000113, kInterface, K::Texture, P::Panel}, // edit box
         {50000114, kInterface, K::Texture, P::Panel}, // labels and texts
         {50000115, kInterface, K::Texture, P::Panel}, // login panel
-        {50000116, kInterface, K::Texture, P::Panel}, // server list panel
+        {50000116, kInterface, K::Texture, P::Solid, kDemoServerPanelColour}, // server list panel
         {50000117, kInterface, K::Texture, P::Panel}, // other windows
         {50000118, kInterface, K::Texture, P::Solid, kDemoInfoPanelColour}, // character information panel
         {50000119, kInterface, K::Texture, P::ArrowLeft}, // class arrows

@@ -138,6 +138,9 @@ inline constexpr DemoWindowPlace kDemoWindowPlaces[] = {
 // The opaque colour of the character information window's panel (texture 50000118), by which a
 // capture shows whether the window is up.
 inline constexpr std::uint32_t kDemoInfoPanelColour = 0xFF283848;
+// The opaque colour of the login scene's server list panel (texture 50000116): dark, so that the
+// white world, channel and status texts over it read.
+inline constexpr std::uint32_t kDemoServerPanelColour = 0xFF202A36;
 // A control's rectangle on the screen once its window is placed.
 struct DemoControlRect {
     int left = 0, top = 0, width = 0, height = 0;

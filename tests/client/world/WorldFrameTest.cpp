@@ -5,10 +5,6 @@
 // worked out here from the Direct3D 9 formulas: texture x (light ambient + diffuse x N.L) with
 // the normal and the light taken into the view through the camera's own view matrix, the EXP2
 // fog at the pixel's depth, the glow's additive passes and the label colours.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,21 +13,17 @@
 #include <memory>
 #include <string>
 #include <tuple>
-#include <type_traits>
 #include <vector>
 
 #include "CharacterFixture.h"
+#include "EngineFrame.h"
 #include "QuorGameEngine/Camera.h"
-#include "QuorGameEngine/Direct3DDevice.h"
-#include "QuorGameEngine/EngineCreateInfo.h"
-#include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/Light.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "d3d9/D3D9.h"
 #include "shell/GameCamera.h"
-#include "win32/Window.h"
 #include "world/MapManager.h"
 #include "world/WorldGlobals.h"
 #include "world/WorldObject.h"
@@ -59,22 +51,6 @@ constexpr std::uint32_t kMageBody = 0xFF4060C0;
 constexpr std::uint32_t kHeadTexel = 0xFFE0C080;
 constexpr std::uint32_t kWeaponTexel = 0xFFD0D0D0;
 
-struct Releaser {
-    void operator()(IDirect3DUnknown* object) const
-    {
-        if (object != nullptr)
-            object->Release();
-    }
-};
-struct WindowCloser {
-    void operator()(HWND window) const { DestroyWindow(window); }
-};
-
-LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 struct Colour {
     float r = 0, g = 0, b = 0;
 };
@@ -92,59 +68,18 @@ Colour Clamped(const Colour& c)
     return {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f)};
 }
 
-using Rgb = std::array<int, 3>;
-using Frame = std::vector<unsigned char>;
-
-Rgb PixelOf(const Frame& rgb, int x, int y)
-{
-    const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
-    return {p[0], p[1], p[2]};
-}
-
-Frame Capture()
-{
-    Frame rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
-    IDirect3DSurface9* raw = nullptr;
-    EXPECT_EQ(QuorGameEngine::g_pDirect3DDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
-    std::unique_ptr<IDirect3DSurface9, Releaser> surface(raw);
-    if (!surface)
-        return rgb;
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    for (int y = 0; y < kHeight; ++y) {
-        const auto* row =
-            static_cast<const unsigned char*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
-        for (int x = 0; x < kWidth; ++x) {
-            unsigned char* o = &rgb[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
-            o[0] = row[x * 4 + 2];
-            o[1] = row[x * 4 + 1];
-            o[2] = row[x * 4 + 0];
-        }
-    }
-    surface->UnlockRect();
-    return rgb;
-}
+using quortest::Rgb;
 
 class WorldFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QuorGameEngine::BuildSinTable();
-        m_savedInfo = QuorGameEngine::g_EngineInfo;
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = FrameWindowProc;
-        windowClass.lpszClassName = "WorldFrame";
-        RegisterClassA(&windowClass);
-        m_window.reset(CreateWindowExA(0, "WorldFrame", "world", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                                       nullptr, nullptr));
-        ASSERT_TRUE(m_window);
-        QuorGameEngine::g_EngineInfo.hWnd = m_window.get();
-        QuorGameEngine::g_EngineInfo.wWidth = kWidth;
-        QuorGameEngine::g_EngineInfo.wHeight = kHeight;
-        QuorGameEngine::g_EngineInfo.wTextureQuality = 4;
-        ASSERT_EQ(QuorGameEngine::Initialize3DDevice(m_window.get(), 0, kWidth, kHeight, 0), 1);
-        m_deviceMade = true;
+        m_frame.Open("WorldFrame", kWidth, kHeight, 4);
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_EQ(QuorGameEngine::InitializeFontSystem(), 1);
+        m_fonts = true;
         install.Load();
     }
     void TearDown() override
@@ -154,15 +89,13 @@ protected:
         g_idxMapFileName.Clear();
         install.Unload();
         QuorGameEngine::QuorPak::UninitializeQuorPak();
-        QuorGameEngine::UninitializeFontSystem();
+        if (m_fonts) {
+            QuorGameEngine::UninitializeFontSystem();
+            m_fonts = false;
+        }
         g_GameCamera.bOrbitTarget = 0;
         g_bCameraLocked = 0;
-        if (m_deviceMade) {
-            QuorGameEngine::g_Device.Clear();
-            QuorGameEngine::Uninitialize3DDevice();
-        }
-        QuorGameEngine::g_EngineInfo = m_savedInfo;
-        m_window.reset();
+        m_frame.Close();
     }
 
     void LoadTextures()
@@ -229,10 +162,10 @@ protected:
     Installation install;
     std::vector<std::unique_ptr<CCharacter>> m_characters;
 
+    quortest::EngineFrameDevice m_frame;
+
 private:
-    std::unique_ptr<std::remove_pointer_t<HWND>, WindowCloser> m_window;
-    bool m_deviceMade = false;
-    sQuorGameEngine_CreateInfo m_savedInfo{};
+    bool m_fonts = false;
 };
 
 TEST_F(WorldFrame, LitFoggedCharactersWithTheirPartsGlowAndLabels)
@@ -254,9 +187,8 @@ TEST_F(WorldFrame, LitFoggedCharactersWithTheirPartsGlowAndLabels)
     g_GameCamera.bDirty = 1;
 
     DrawFrame();
-    const Frame rgb = Capture();
-    const std::string png = std::string(QUOR_BINARY_DIR) + "/world_characters.png";
-    EXPECT_NE(stbi_write_png(png.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3), 0);
+    const quortest::FrameImage rgb = m_frame.ReadBack();
+    EXPECT_TRUE(rgb.SavePng(quortest::BuildFolderFile("world_characters.png")));
     EXPECT_EQ(QuorGameEngine::PresentScene(), 1);
 
     const QuorGameEngine::CCamera& camera = g_GameCamera;
@@ -293,16 +225,13 @@ TEST_F(WorldFrame, LitFoggedCharactersWithTheirPartsGlowAndLabels)
         const Colour t = FromArgb(texel);
         return Mix(Clamped({t.r * lit.r, t.g * lit.g, t.b * lit.b}), FromArgb(kFogColour), f);
     };
-    const auto pixelAt = [&](const Vector3& world) {
-        const Vector3 screen = camera.WorldToScreen(world);
-        return PixelOf(rgb, static_cast<int>(std::lround(screen.x)), static_cast<int>(std::lround(screen.y)));
-    };
+    const auto pixelAt = [&](const Vector3& world) { return quortest::PixelAtWorld(rgb, camera, world); };
     const auto expectNear = [](const Rgb& actual, const Colour& expected, int tolerance, const char* what) {
-        const int want[3] = {static_cast<int>(std::lround(expected.r * 255)),
-                             static_cast<int>(std::lround(expected.g * 255)),
-                             static_cast<int>(std::lround(expected.b * 255))};
-        for (std::size_t i = 0; i < 3; ++i)
-            EXPECT_NEAR(actual[i], want[i], tolerance) << what << ", channel " << i;
+        quortest::ExpectColourNear(actual,
+                                   {static_cast<double>(std::lround(expected.r * 255)),
+                                    static_cast<double>(std::lround(expected.g * 255)),
+                                    static_cast<double>(std::lround(expected.b * 255))},
+                                   tolerance, what);
     };
 
     // Probes on the faces toward the camera: the body below the hands, the head above it, the
@@ -338,12 +267,12 @@ TEST_F(WorldFrame, LitFoggedCharactersWithTheirPartsGlowAndLabels)
         const Rgb exact{static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                         static_cast<int>(colour & 0xFF)};
         const auto near = [](const Rgb& a, const Rgb& b) {
-            return std::abs(a[0] - b[0]) <= 2 && std::abs(a[1] - b[1]) <= 2 && std::abs(a[2] - b[2]) <= 2;
+            return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
         };
         int matches = 0;
         for (int y = c->rcName.top; y < c->rcName.top + size.cy; ++y) {
             for (int x = c->rcName.left; x < c->rcName.left + size.cx; ++x) {
-                const Rgb p = PixelOf(rgb, x, y);
+                const Rgb p = rgb.Pixel(x, y);
                 if (near(p, quantised) || near(p, exact))
                     ++matches;
             }
@@ -356,7 +285,7 @@ TEST_F(WorldFrame, LitFoggedCharactersWithTheirPartsGlowAndLabels)
     // (the near and the far side of the closed box), each layer rounded to the 8-bit target.
     swordsman.SetGlow(0, kGlowColour);
     DrawFrame();
-    const Frame plain = Capture();
+    const quortest::FrameImage plain = m_frame.ReadBack();
     EXPECT_EQ(QuorGameEngine::PresentScene(), 1);
     const auto screenBox = [&](const CCharacter& c) {
         const Vector3 low = camera.WorldToScreen({c.vPos.x, kGround, c.vPos.z});
@@ -370,10 +299,9 @@ TEST_F(WorldFrame, LitFoggedCharactersWithTheirPartsGlowAndLabels)
         Rgb most{};
         for (int y = std::max(0, box[1]); y < std::min(kHeight, box[3]); ++y) {
             for (int x = std::max(0, box[0]); x < std::min(kWidth, box[2]); ++x) {
-                const Rgb a = PixelOf(rgb, x, y);
-                const Rgb b = PixelOf(plain, x, y);
-                for (std::size_t i = 0; i < 3; ++i)
-                    most[i] = std::max(most[i], a[i] - b[i]);
+                const Rgb a = rgb.Pixel(x, y);
+                const Rgb b = plain.Pixel(x, y);
+                most = {std::max(most.r, a.r - b.r), std::max(most.g, a.g - b.g), std::max(most.b, a.b - b.b)};
             }
         }
         return most;
@@ -381,9 +309,10 @@ TEST_F(WorldFrame, LitFoggedCharactersWithTheirPartsGlowAndLabels)
     const Colour glow = FromArgb(kGlowColour);
     const auto layers = [](float channel) { return 8 * static_cast<int>(std::lround(0.02f * channel * 255.0f)); };
     const Rgb rim = largestAdded(swordsman);
-    EXPECT_NEAR(rim[0], layers(glow.r), 2);
-    EXPECT_NEAR(rim[1], layers(glow.g), 2);
-    EXPECT_NEAR(rim[2], layers(glow.b), 2);
+    quortest::ExpectColourNear(
+        rim,
+        {static_cast<double>(layers(glow.r)), static_cast<double>(layers(glow.g)), static_cast<double>(layers(glow.b))},
+        2, "the glow's added layers");
     EXPECT_EQ(largestAdded(mage), (Rgb{0, 0, 0})) << "nothing changes around the other character";
 }
 

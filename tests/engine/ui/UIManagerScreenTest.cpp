@@ -221,12 +221,7 @@ TEST_F(UIManagerScreenTest, ScriptedHoverNoticeTypingAndRadialMenu)
                                               "4600 WM_CLOSE 0 0\n");
     ASSERT_TRUE(Win32_InitVideo());
     SDL_WarpMouseGlobal(1279, 1023);
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = ScreenWindowProc;
-    windowClass.lpszClassName = "UIManagerScreen";
-    ASSERT_NE(RegisterClassA(&windowClass), 0);
-    m_window = CreateWindowExA(0, "UIManagerScreen", "UIManagerScreen", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                               nullptr, nullptr, nullptr);
+    m_window = quortest::CreatePopupWindow("UIManagerScreen", kWidth, kHeight, ScreenWindowProc);
     ASSERT_NE(m_window, nullptr);
     ShowWindow(m_window, SW_SHOW);
     UpdateWindow(m_window);
