@@ -326,6 +326,32 @@ TEST_F(LoginSceneTest, HoveringAChannelLaysTheSharedBoxOutOnceAndDrawsIt)
     EXPECT_STREQ(box.GetLineText(0).GetLineText(0), "First");
 }
 
+TEST_F(LoginSceneTest, MarksAndSpritesLeaveTextureStageZeroModulatingForTheInterface)
+{
+    CLoginScene scene;
+    scene.nListState = 1;
+    scene.AddWorld(2, "W", "");
+    ui.Step(420, 240, true);
+    scene.OnClick();
+    ASSERT_NE(scene.bySelWorld, kLoginNoSelection);
+    ui.Device().ClearCalls();
+    scene.Render();
+
+    // The highlight is drawn from vertex colour alone; the interface drawn after it (and in
+    // every later frame) needs its textures modulated again.
+    bool vertexColourOnly = false;
+    for (const RecordedCall& call : ui.Device().Calls())
+        vertexColourOnly |= call.call == D3DCall::SetTextureStageState && call.args[0] == 0 &&
+                            call.args[1] == D3DTSS_COLOROP && call.args[2] == D3DTOP_SELECTARG2;
+    EXPECT_TRUE(vertexColourOnly);
+    DWORD op = 0;
+    DWORD arg2 = 0;
+    ui.Device().GetTextureStageState(0, D3DTSS_COLOROP, &op);
+    ui.Device().GetTextureStageState(0, D3DTSS_COLORARG2, &arg2);
+    EXPECT_EQ(op, static_cast<DWORD>(D3DTOP_MODULATE));
+    EXPECT_EQ(arg2, static_cast<DWORD>(D3DTA_CURRENT));
+}
+
 TEST(LocalPlayerWindowsTest, CreateWindowsReplacesTheToolTipBoxAndDestroyDeletesIt)
 {
     quortest::UIManagerHarness ui;
