@@ -1,7 +1,8 @@
 // One frame of the character select scene on the recording device: the scene's update and
 // render over a flat map, three slot models turning under the idle camera, snow, effects and
-// the select windows; beside it the client's empty frame. A steady frame must not allocate
-// beyond what the recording device itself allocates for its copies of user-memory draws.
+// the select windows; beside it the client's empty frame. A steady frame allocates nothing; the
+// frames that do are those where the turning eye crosses a map cell's edge, so that cells come
+// into view and build their mesh blocks' index buffers (and others leave and release theirs).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -236,17 +237,19 @@ void BM_SelectFrameRecordingDevice(benchmark::State& state)
     state.counters["slot_models"] = models;
     state.counters["map_loaded"] = g_MapManager.IsLoaded();
     long count = 0;
+    long allocatingFrames = 0;
     const long before = AllocationCount();
     for (auto _ : state) {
+        const long frameStart = AllocationCount();
         frames.Frame();
+        allocatingFrames += AllocationCount() != frameStart ? 1 : 0;
         ++count;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - before) / static_cast<double>(count);
-    // The recording device copies the vertices of every user-memory draw (the sky's clouds):
-    // those allocations are the test device's, not the frame's.
-    const long sky = AllocationCount();
-    QuorGameEngine::g_Sky.Render();
-    state.counters["recording_allocs_of_sky"] = static_cast<double>(AllocationCount() - sky);
+    const long allocations = AllocationCount() - before;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(count);
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+    state.counters["allocs_per_allocating_frame"] =
+        allocatingFrames > 0 ? static_cast<double>(allocations) / static_cast<double>(allocatingFrames) : 0.0;
 }
 BENCHMARK(BM_SelectFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
 

@@ -160,5 +160,6 @@ void CCharacter::RenderLabel()
     txtName.SetText(0, 0, strName.c_str(), QuorGameEngine::GetFont("Arial", height), dwNameColor, kLabelStyle, 0);
     // TODO(character update): a chat text moves the label left of its balloon.
     rcName.left -= txtName.GetSize(0).cx / 2;
-    txtName.Render(0.0f, 0.0f);
+    // The label is only made ready here: the scene draws the names it shows (the select scene
+    // its hovered slot's, the game scene its label list), each once, after the models.
 }

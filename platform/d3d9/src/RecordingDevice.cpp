@@ -23,13 +23,19 @@ D3DPRESENT_PARAMETERS TestParameters()
     return p;
 }
 
-std::vector<std::byte> CopyBytes(const void* data, std::size_t size)
+// Copies into spare storage when there is some; no data leaves the copy empty.
+void CopyBytes(std::vector<std::byte>& into, std::vector<std::vector<std::byte>>& spares, const void* data,
+               std::size_t size)
 {
-    std::vector<std::byte> bytes(data != nullptr ? size : 0);
-    if (!bytes.empty()) {
-        std::memcpy(bytes.data(), data, size);
+    if (data == nullptr || size == 0) {
+        return;
     }
-    return bytes;
+    if (!spares.empty()) {
+        into = std::move(spares.back());
+        spares.pop_back();
+    }
+    const auto* bytes = static_cast<const std::byte*>(data);
+    into.assign(bytes, bytes + size);
 }
 
 } // namespace
@@ -79,6 +85,20 @@ std::size_t RecordingDevice::Count(D3DCall call) const
 {
     return static_cast<std::size_t>(
         std::count_if(m_calls.begin(), m_calls.end(), [call](const RecordedCall& c) { return c.call == call; }));
+}
+
+void RecordingDevice::ClearCalls()
+{
+    // Last call first, so that the next frame's first draw takes back the first draw's storage.
+    for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it) {
+        if (it->vertexData.capacity() > 0) {
+            m_spareVertexBytes.push_back(std::move(it->vertexData));
+        }
+        if (it->indexData.capacity() > 0) {
+            m_spareIndexBytes.push_back(std::move(it->indexData));
+        }
+    }
+    m_calls.clear();
 }
 
 const RecordedCall* RecordingDevice::Last(D3DCall call) const
@@ -627,8 +647,8 @@ HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCo
                                          UINT vertexStride)
 {
     RecordedCall& c = Record(D3DCall::DrawPrimitiveUP, {type, primitiveCount, vertexStride});
-    c.vertexData =
-        CopyBytes(vertexData, static_cast<std::size_t>(VerticesForPrimitives(type, primitiveCount)) * vertexStride);
+    CopyBytes(c.vertexData, m_spareVertexBytes, vertexData,
+              static_cast<std::size_t>(VerticesForPrimitives(type, primitiveCount)) * vertexStride);
     return vertexData == nullptr ? D3DERR_INVALIDCALL : Answer(D3DCall::DrawPrimitiveUP);
 }
 
@@ -639,8 +659,9 @@ HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minV
     RecordedCall& c = Record(D3DCall::DrawIndexedPrimitiveUP,
                              {type, minVertexIndex, numVertices, primitiveCount, indexFormat, vertexStride});
     const std::size_t indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
-    c.indexData = CopyBytes(indexData, VerticesForPrimitives(type, primitiveCount) * indexSize);
-    c.vertexData = CopyBytes(vertexData, static_cast<std::size_t>(minVertexIndex + numVertices) * vertexStride);
+    CopyBytes(c.indexData, m_spareIndexBytes, indexData, VerticesForPrimitives(type, primitiveCount) * indexSize);
+    CopyBytes(c.vertexData, m_spareVertexBytes, vertexData,
+              static_cast<std::size_t>(minVertexIndex + numVertices) * vertexStride);
     return (indexData == nullptr || vertexData == nullptr) ? D3DERR_INVALIDCALL
                                                            : Answer(D3DCall::DrawIndexedPrimitiveUP);
 }

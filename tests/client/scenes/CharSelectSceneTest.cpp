@@ -424,6 +424,44 @@ TEST_F(CharSelectSceneTest, HoverGlowsAndNamesTheSlotAndAClickPicksIt)
     EXPECT_EQ(scene->SlotModels[0].nGlow, 0);
 }
 
+// The slot models only make their labels ready: the scene draws the hovered slot's name, once,
+// and no name during the spin although every model starts with its label on.
+TEST_F(CharSelectSceneTest, OnlyTheHoveredNameIsDrawnAndOnlyOnce)
+{
+    EnterSelect(3);
+    Frames(2);
+    ASSERT_EQ(scene->bIntroSpin, 1);
+    const auto glyphDraws = [&] {
+        ui.Device().ClearCalls();
+        EXPECT_EQ(scene->Render(), 1);
+        return ui.Device().Count(D3DCall::DrawPrimitive);
+    };
+    const auto labels = [&](int on) {
+        for (CCharacter& model : scene->SlotModels)
+            model.bShowLabel = on;
+    };
+    labels(0);
+    const std::size_t bare = glyphDraws();
+    labels(1);
+    EXPECT_EQ(glyphDraws(), bare) << "names drawn during the spin";
+
+    scene->bIntroSpin = 0;
+    Frames(2);
+    PointAt(0, false);
+    ASSERT_EQ(scene->byHoverSlot, 0);
+    ASSERT_EQ(scene->SlotModels[0].bShowLabel, 1);
+    ui.Device().ClearCalls();
+    scene->SlotModels[0].txtName.Render(0.0f, 0.0f);
+    const std::size_t oneName = ui.Device().Count(D3DCall::DrawPrimitive);
+    ASSERT_GT(oneName, 0u);
+    labels(0);
+    scene->byHoverSlot = 255;
+    const std::size_t none = glyphDraws();
+    scene->SlotModels[0].bShowLabel = 1;
+    scene->byHoverSlot = 0;
+    EXPECT_EQ(glyphDraws(), none + oneName);
+}
+
 TEST_F(CharSelectSceneTest, ASecondPickTurnsStraightFromTheCurrentYaw)
 {
     EnterSelect(3);

@@ -219,6 +219,9 @@ TEST_F(CharacterUpdateTest, TheLabelIsCentredOverTheHead)
     EXPECT_STREQ(c.txtName.GetLineText(0), "Tester");
     EXPECT_EQ(c.rcName.left, static_cast<int>(anchor.x) - width / 2);
     EXPECT_EQ(c.rcName.top, static_cast<int>(anchor.y));
+    // Made ready, not drawn: the scene draws the names it shows.
+    EXPECT_EQ(device.Count(D3DCall::DrawPrimitive), 0u) << "a glyph quad drawn by the model";
+    c.txtName.Render(0.0f, 0.0f);
     EXPECT_GT(device.Count(D3DCall::DrawPrimitive), 0u) << "the label's glyph quads";
 
     // A hidden label draws nothing, unless the name state keeps it.

@@ -156,6 +156,9 @@ protected:
             c->Update(1);
         for (const auto& c : m_characters)
             c->Render(0);
+        // The names after the models, as the game scene draws its label list.
+        for (const auto& c : m_characters)
+            c->txtName.Render(0.0f, 0.0f);
         ASSERT_EQ(QuorGameEngine::EndScene(), 1);
     }
 

@@ -76,7 +76,8 @@ public:
     std::size_t Count(D3DCall call) const;
     // The last recorded call of that kind, or null.
     const RecordedCall* Last(D3DCall call) const;
-    void ClearCalls() { m_calls.clear(); }
+    // Forgets the calls; the copies of user-memory draws keep their storage for the next ones.
+    void ClearCalls();
     // Makes a call answer D3DERR_INVALIDCALL (it is still recorded); false also ends a
     // SetFailingFrom of that call.
     void SetFailing(D3DCall call, bool fail);
@@ -159,6 +160,10 @@ private:
     std::unique_ptr<d3d9_detail::DeviceState> m_state;
     D3DPRESENT_PARAMETERS m_parameters{};
     std::vector<RecordedCall> m_calls;
+    // Storage of cleared calls' vertex and index copies, taken back by later draws in the order
+    // the cleared calls were made, so that a repeated frame records without allocating.
+    std::vector<std::vector<std::byte>> m_spareVertexBytes;
+    std::vector<std::vector<std::byte>> m_spareIndexBytes;
     std::vector<D3DCall> m_failing;
     // Calls that still succeed this many more times before they fail.
     std::vector<std::pair<D3DCall, std::size_t>> m_failingFrom;
