@@ -53,7 +53,16 @@ void* StbZeroedRealloc(void* block, std::size_t oldSize, std::size_t newSize)
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
 #define STBI_MAX_DIMENSIONS 8192
+// On some damaged JPEG streams the decoder's bit reader shifts a 32-bit value by 32: the picture
+// it makes is garbage but stays inside its buffers (the address checks stay on), so only that
+// shift check is off inside the decoder.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("shift-exponent"))), apply_to = function)
+#endif
 #include <stb/stb_image.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 
 static_assert(STBI_MAX_DIMENSIONS == d3dx9::kMaxImageSide);
 
