@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BenchScene.h"
+#include "FlatSectorMap.h"
 #include "IntroFrames.h"
 #include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/MapRes.h"
@@ -16,9 +17,6 @@
 #include "shell/GameCamera.h"
 #include "world/MapManager.h"
 #include "world/WorldGlobals.h"
-#include "writers/IndexFileWriter.h"
-#include "writers/MapAttributeWriter.h"
-#include "writers/MapWriter.h"
 
 namespace {
 
@@ -33,22 +31,7 @@ class CameraMapScene {
 public:
     CameraMapScene()
     {
-        std::vector<SectorCellDesc> cells;
-        for (int z = 0; z < 8; ++z) {
-            for (int x = 0; x < 8; ++x) {
-                cells.push_back(MakeFlatCell(static_cast<std::uint16_t>(x * 64), static_cast<std::uint16_t>(z * 64),
-                                             static_cast<std::uint8_t>(20 + x + z)));
-            }
-        }
-        MapAttributeDesc attributes{.width = 2048, .height = 2048};
-        IndexFileWriter table(1, 2);
-        table.AddRow({{3}, {m_folder.File("sec.qmp"), m_folder.File("attr.bmp")}});
-        const std::vector<std::uint8_t> bytes = table.Bytes();
-        if (!WriteSector(m_folder.File("sec.qmp"), cells) ||
-            !WriteMapAttributeBitmap(m_folder.File("attr.bmp"), attributes) ||
-            g_idxMapFileName.LoadFromMemory(bytes.data(), bytes.size()) != 1) {
-            std::abort();
-        }
+        bench::WriteFlatSectorMap(m_folder);
         g_MapRenderInfo = {0xFFC08040, 0xFFECEFFF, 1, 0.002f, 300, 0.5f, 0};
         if (g_MapManager.Load(3, "First Map", 0, 2048, 2048) != 1) {
             std::abort();

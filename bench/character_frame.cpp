@@ -4,14 +4,13 @@
 // it the client's empty frame. A steady frame must not allocate.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "BenchScene.h"
+#include "FlatSectorMap.h"
 #include "IntroFrames.h"
 #include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/Direct3DDevice.h"
@@ -26,9 +25,6 @@
 #include "world/MapManager.h"
 #include "world/WorldGlobals.h"
 #include "world/WorldObject.h"
-#include "writers/IndexFileWriter.h"
-#include "writers/MapAttributeWriter.h"
-#include "writers/MapWriter.h"
 #include "writers/QpcWriter.h"
 
 namespace {
@@ -40,29 +36,6 @@ BENCHMARK(BM_EmptyFrameRecordingDevice);
 
 constexpr float kCentre = 640.0f;
 constexpr int kCharacters = 30;
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 QpcBone BoneAt(float x, float y, float z)
 {
@@ -109,23 +82,10 @@ public:
         if (QuorGameEngine::InitializeFontSystem() != 1) {
             std::abort();
         }
-        std::vector<SectorCellDesc> cells;
-        for (int z = 0; z < 8; ++z) {
-            for (int x = 0; x < 8; ++x) {
-                cells.push_back(MakeFlatCell(static_cast<std::uint16_t>(x * 64), static_cast<std::uint16_t>(z * 64),
-                                             static_cast<std::uint8_t>(20 + x + z)));
-            }
-        }
-        MapAttributeDesc attributes{.width = 2048, .height = 2048};
-        IndexFileWriter table(1, 2);
-        table.AddRow({{3}, {m_folder.File("sec.qmp"), m_folder.File("attr.bmp")}});
-        const std::vector<std::uint8_t> bytes = table.Bytes();
+        bench::WriteFlatSectorMap(m_folder);
         const std::string package = m_folder.File("chars.qpc");
         const char* names[] = {package.c_str()};
-        if (!WriteSector(m_folder.File("sec.qmp"), cells) ||
-            !WriteMapAttributeBitmap(m_folder.File("attr.bmp"), attributes) ||
-            g_idxMapFileName.LoadFromMemory(bytes.data(), bytes.size()) != 1 || !WriteQpc(package, Characters()) ||
-            QuorGameEngine::InitializeCharacter(names, 1) != 1) {
+        if (!WriteQpc(package, Characters()) || QuorGameEngine::InitializeCharacter(names, 1) != 1) {
             std::abort();
         }
         g_MapRenderInfo = {0xFFC08040, 0xFFECEFFF, 1, 0.002f, 300, 0.5f, 0};
@@ -184,7 +144,7 @@ public:
     }
 
 private:
-    TempFolder m_folder;
+    bench::TempFolder m_folder;
     RecordingDevice m_device;
     std::vector<std::unique_ptr<CCharacter>> m_characters;
 };
@@ -195,13 +155,7 @@ void BM_CharacterFrameRecordingDevice(benchmark::State& state)
     for (int i = 0; i < 200; ++i) {
         scene.Frame();
     }
-    long frames = 0;
-    const long before = AllocationCount();
-    for (auto _ : state) {
-        scene.Frame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+    bench::MeasureSteadyFrames(state, [&scene] { scene.Frame(); });
 }
 BENCHMARK(BM_CharacterFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
 

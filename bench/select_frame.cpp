@@ -5,10 +5,8 @@
 // into view and build their mesh blocks' index buffers (and others leave and release theirs).
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +23,7 @@
 #include "QuorGameEngine/RainSnow.h"
 #include "QuorGameEngine/Sky.h"
 #include "QuorGameEngine/UIManager.h"
+#include "TempFolder.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/IndexTable.h"
 #include "interface/InterfaceGlobals.h"
@@ -70,28 +69,6 @@ control 2 100 0 3 6
 control 3 150 0 4 3
 frame 96 1024 768 1 0
 )";
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // A body of two meshes (types 1 and 3) with a still stand animation 103.
 QpcCharacter Body(std::uint32_t id, std::uint32_t texture)
@@ -217,7 +194,7 @@ private:
             std::abort();
     }
 
-    TempFolder m_folder;
+    bench::TempFolder m_folder;
     RecordingDevice m_device;
     std::vector<std::uint8_t> m_frames;
     std::vector<std::uint8_t> m_templates;

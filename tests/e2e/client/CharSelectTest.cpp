@@ -9,26 +9,20 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "ScopedTempDir.h"
-#include "ScriptedServer.h"
+#include "ScriptedClientRun.h"
 #include "d3d9/RecordingDevice.h"
 #include "d3dx9/D3DX9Tex.h"
-#include "data/IndexTable.h"
 #include "writers/DemoCharacterWriter.h"
 #include "writers/DemoInstallWriter.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string kClient = std::string(QUOR_BINARY_DIR) + "/bin/QuorClient";
-const std::filesystem::path kArtefacts = std::filesystem::path(QUOR_BINARY_DIR) / "e2e-artefacts";
+using namespace scriptedclient;
 
 // Two characters whose ids differ from their slots: a master of two rebirths with a graded
 // weapon and a head, and a Hangul name (code page 949) busy at the auction wearing an item
@@ -67,11 +61,6 @@ const char* const kScenario = R"({"listeners": [
       {"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},
       {"expect_close": true}]}
 ]})";
-
-std::string Point(int x, int y)
-{
-    return std::to_string(x | y << 16);
-}
 
 std::vector<std::string> ClickControl(int window, int control)
 {
@@ -148,62 +137,19 @@ bool FindHue(const Picture& picture, std::uint32_t colour, int& x, int& y)
     return true;
 }
 
-std::vector<std::string> Click(int x, int y)
-{
-    return {"+300 WM_MOUSEMOVE 0 " + Point(x, y), "+100 WM_LBUTTONDOWN 1 " + Point(x, y),
-            "+100 WM_LBUTTONUP 0 " + Point(x, y)};
-}
-
-class CharSelectTest : public ::testing::Test {
-protected:
-    void AppendScript(const std::vector<std::string>& lines)
-    {
-        std::ofstream out(ScriptPath(), std::ios::app);
-        for (const std::string& line : lines)
-            out << line << '\n';
-    }
-    std::string ScriptPath() const { return (dir.Path() / "run.script").string(); }
-    std::string StderrPath() const { return (dir.Path() / "run.stderr").string(); }
-
-    template<typename Predicate> bool WaitFor(ChildProcess& client, Predicate done, int seconds)
-    {
-        for (int wait = 0; wait < seconds * 10; ++wait) {
-            if (done())
-                return true;
-            if (!client.Running())
-                return done();
-            std::this_thread::sleep_for(100ms);
-        }
-        return done();
-    }
-
-    ScopedTempDir dir;
-};
+class CharSelectTest : public scriptedclient::ScriptedClientTest {};
 
 TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
 {
     scripted::Server server(kScenario, 90);
     ASSERT_GT(server.Port("login"), 0);
     ASSERT_GT(server.Port("channel"), 0);
-    QuorTools::DemoInstallDesc desc;
-    desc.installDir = (dir.Path() / "install").string();
-    desc.settingsPath = (dir.Path() / "registry.ini").string();
-    desc.version = 1;
-    desc.server = {"127.0.0.1", server.Port("login")};
-    for (const sIndexFileEntry& entry : g_IndexFiles)
-        desc.indexFiles.emplace_back(entry.path);
-    std::string error;
-    ASSERT_TRUE(QuorTools::WriteDemoInstallation(desc, error)) << error;
-    std::filesystem::create_directories(kArtefacts);
+    ASSERT_NO_FATAL_FAILURE(WriteInstallation(server.Port("login")));
     const std::filesystem::path capture = kArtefacts / "select-view.png";
     std::filesystem::remove(capture);
 
     AppendScript({"500 WM_KEYDOWN 27 0"});
-    ChildProcess client(kClient, {"tester|a|b|rest"},
-                        {"QUOR_REGISTRY=" + desc.settingsPath, "QUOR_HEADLESS=1",
-                         "QUOR_LOCK_DIR=" + dir.Path().string(), "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1",
-                         "QUOR_INPUT_SCRIPT=" + ScriptPath(), "QUOR_CAPTURE_DIR=" + kArtefacts.string()},
-                        StderrPath());
+    ChildProcess client(kClient, {"tester|a|b|rest"}, ClientEnvironment(), StderrPath());
     ASSERT_TRUE(client.Started());
     const auto logged = [&](const char* text) { return server.Log().find(text) != std::string::npos; };
     ASSERT_TRUE(WaitFor(
@@ -283,17 +229,10 @@ TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
     ASSERT_TRUE(WaitFor(
         client, [&] { return logged("channel: recv 0x4301"); }, 60))
         << ReadWholeFile(StderrPath()) << server.Log();
-    AppendScript({"+100 WM_CLOSE 0 0"});
-    const auto code = client.Wait(90s);
-    ASSERT_TRUE(code.has_value()) << "still running";
-    EXPECT_EQ(*code, 0) << ReadWholeFile(StderrPath());
-    const std::string errors = ReadWholeFile(StderrPath());
-    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectCleanEnd(client, server));
     // The select window came: the wait for it did not run out.
+    const std::string errors = ReadWholeFile(StderrPath());
     EXPECT_EQ(errors.find("input script: timed out"), std::string::npos) << errors;
-    EXPECT_EQ(server.Wait(), 0) << server.Log();
-    EXPECT_NE(server.Log().find("scenario complete"), std::string::npos) << server.Log();
 }
 
 } // namespace

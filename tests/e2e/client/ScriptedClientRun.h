@@ -1,0 +1,105 @@
+// What the client's runs against the scripted servers share: the demo installation with the
+// login server's port, the client started on it with an input script and a capture folder,
+// the mouse clicks the script takes, and the checks that the client and the servers ended well.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "ScopedTempDir.h"
+#include "ScriptedServer.h"
+#include "data/IndexTable.h"
+#include "writers/DemoInstallWriter.h"
+
+namespace scriptedclient {
+
+inline const std::string kClient = std::string(QUOR_BINARY_DIR) + "/bin/QuorClient";
+inline const std::filesystem::path kArtefacts = std::filesystem::path(QUOR_BINARY_DIR) / "e2e-artefacts";
+
+inline std::string Point(int x, int y)
+{
+    return std::to_string(x | y << 16);
+}
+
+// Button down and up 100 ms apart, after a move there.
+inline std::vector<std::string> Click(int x, int y)
+{
+    return {"+300 WM_MOUSEMOVE 0 " + Point(x, y), "+100 WM_LBUTTONDOWN 1 " + Point(x, y),
+            "+100 WM_LBUTTONUP 0 " + Point(x, y)};
+}
+
+class ScriptedClientTest : public ::testing::Test {
+protected:
+    void AppendScript(const std::vector<std::string>& lines)
+    {
+        std::ofstream out(ScriptPath(), std::ios::app);
+        for (const std::string& line : lines)
+            out << line << '\n';
+    }
+    std::string ScriptPath() const { return (dir.Path() / "run.script").string(); }
+    std::string StderrPath() const { return (dir.Path() / "run.stderr").string(); }
+
+    // Waits until the predicate holds while the client runs; false on time-out or exit.
+    template<typename Predicate> bool WaitFor(ChildProcess& client, Predicate done, int seconds)
+    {
+        for (int wait = 0; wait < seconds * 10; ++wait) {
+            if (done())
+                return true;
+            if (!client.Running())
+                return done();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return done();
+    }
+
+    // The demo installation in the test's folder, its server the login listener on `loginPort`;
+    // the capture folder made.
+    void WriteInstallation(int loginPort)
+    {
+        desc.installDir = (dir.Path() / "install").string();
+        desc.settingsPath = (dir.Path() / "registry.ini").string();
+        desc.version = 1;
+        desc.server = {"127.0.0.1", loginPort};
+        for (const sIndexFileEntry& entry : g_IndexFiles)
+            desc.indexFiles.emplace_back(entry.path);
+        std::string error;
+        ASSERT_TRUE(QuorTools::WriteDemoInstallation(desc, error)) << error;
+        std::filesystem::create_directories(kArtefacts);
+    }
+
+    // The client's environment on that installation: headless, the script read as it grows,
+    // captures into the artefacts folder.
+    std::vector<std::string> ClientEnvironment() const
+    {
+        return {"QUOR_REGISTRY=" + desc.settingsPath,   "QUOR_HEADLESS=1",
+                "QUOR_LOCK_DIR=" + dir.Path().string(), "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1",
+                "QUOR_INPUT_SCRIPT=" + ScriptPath(),    "QUOR_CAPTURE_DIR=" + kArtefacts.string()};
+    }
+
+    // Closes the client's window, then: it exits with 0 and no sanitizer report, and the servers
+    // played their scenario to the end.
+    void CloseAndExpectCleanEnd(ChildProcess& client, scripted::Server& server)
+    {
+        AppendScript({"+100 WM_CLOSE 0 0"});
+        const auto code = client.Wait(std::chrono::seconds(90));
+        ASSERT_TRUE(code.has_value()) << "still running";
+        EXPECT_EQ(*code, 0) << ReadWholeFile(StderrPath());
+        const std::string errors = ReadWholeFile(StderrPath());
+        EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
+        EXPECT_EQ(server.Wait(), 0) << server.Log();
+        EXPECT_NE(server.Log().find("scenario complete"), std::string::npos) << server.Log();
+    }
+
+    ScopedTempDir dir;
+    QuorTools::DemoInstallDesc desc;
+};
+
+} // namespace scriptedclient
