@@ -289,14 +289,7 @@ void CLauncherDlg::OnGameStart()
     }
     if (check == FILECHECK_RESULT_NO_LISTS)
         MessageBoxA(m_hWnd, "Test file does not exist.\ndata1.dat, data2.dat", "", MB_OK);
-    const std::string path = g_strInstallDir + "\\Cmd.ini";
-    if (std::FILE* file = OpenFile(path.c_str(), "rb")) {
-        char text[kMaxClientCmdLine] = {};
-        const std::size_t length = std::fread(text, 1, sizeof text, file);
-        std::fclose(file);
-        DeleteFileA("Cmd.ini");
-        ParseCmdIniText(std::string_view(text, length));
-    }
+    // Cmd.ini's fields were taken at start-up.
     m_Socket.SendGameStart();
 }
 

@@ -12,6 +12,7 @@
 #include "fmod/fmod.h"
 #include "interface/BuffList.h"
 #include "interface/Countdown.h"
+#include "interface/Cursors.h"
 #include "interface/HeldItem.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/Item.h"
@@ -24,7 +25,7 @@
 #include "interface/windows/MainBarWindow.h"
 #include "interface/windows/QuestWindow.h"
 #include "interface/windows/SkillWindow.h"
-#include "shell/Cursors.h"
+#include "requests/Requests.h"
 #include "win32/Clock.h"
 #include "world/PetManager.h"
 
@@ -32,7 +33,6 @@ CLocalPlayer g_LocalPlayer;
 OpenWindowHook g_pfnOpenWindowHook = nullptr;
 UpdateMoneyTextHook g_pfnUpdateMoneyTextHook = nullptr;
 SystemMessageHook g_pfnSystemMessageHook = nullptr;
-KeepAliveSender g_pfnSendKeepAlive = nullptr;
 
 namespace {
 
@@ -78,8 +78,7 @@ void UpdateKeepAlive()
         return;
     g_dwLastKeepAlive = now;
     // kept: sent before the gate reopens, so the tick that reopens it is itself held back.
-    if (g_pfnSendKeepAlive != nullptr)
-        g_pfnSendKeepAlive(now);
+    SendKeepAlive(now);
     // A reply that never comes closes the send gate for at most one interval.
     g_LocalPlayer.bItemTransactionPending = 0;
 }

@@ -11,6 +11,7 @@
 #include "QuorGameEngine/UIManager.h"
 #include "UIManagerHarness.h"
 #include "interface/Countdown.h"
+#include "interface/Cursors.h"
 #include "interface/HeldItem.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/Item.h"
@@ -18,7 +19,6 @@
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/MainBarWindow.h"
-#include "shell/Cursors.h"
 #include "win32/Clock.h"
 
 namespace {
