@@ -1,6 +1,7 @@
 #include "interface/LocalPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "QuorGameEngine/PopUp.h"
@@ -8,6 +9,7 @@
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
 #include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
 #include "data/ClientApp.h"
 #include "fmod/fmod.h"
 #include "interface/BuffList.h"
@@ -27,7 +29,10 @@
 #include "interface/windows/SkillWindow.h"
 #include "requests/Requests.h"
 #include "win32/Clock.h"
+#include "win32/Window.h"
 #include "world/PetManager.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
 
 CLocalPlayer g_LocalPlayer;
 OpenWindowHook g_pfnOpenWindowHook = nullptr;
@@ -40,6 +45,15 @@ constexpr int kSoundWindowOpened = 50000549;
 constexpr int kSoundWindowClosed = 50000551;
 constexpr int kSoundAlert = 50000552;
 constexpr DWORD kKeepAliveInterval = 5000;
+// The chat input's channel tabs for F1 to F4, with their channels.
+constexpr int kChatTabCount = 4;
+constexpr int kChatTabKeys[kChatTabCount] = {VK_F1, VK_F2, VK_F3, VK_F4};
+constexpr int kChatTabControls[kChatTabCount] = {5, 4, 3, 2};
+constexpr BYTE kChatTabChannels[kChatTabCount] = {0, 1, 6, 5};
+// General, whisper, guild and party filters, in the order they are read.
+constexpr int kChatFilterControls[4] = {10, 9, 8, 7};
+constexpr int kChatFilterIndex[4] = {0, -1, 1, 2};
+constexpr int kChatLockControl = 1;
 
 // Shown above every other window and hit-tested first.
 bool IsFrontLayerWindow(int wnd)
@@ -351,13 +365,148 @@ void CLocalPlayer::CloseWindow(int wnd)
 
 void CLocalPlayer::AddSystemMessage(const char* text, int colour)
 {
-    // TODO(message lists): held back while the upper list shows a line and an event buff is
-    // highlighted or portals are not allowed; that list does not exist yet.
+    // Held back while the upper list showed a line at its last timer step and an event buff
+    // is highlighted or portals are not allowed.
+    if (pSysMsgList[0] && pSysMsgList[0]->bHasLines != 0 && (bEventBuffShown != 0 || bPortalAllowed == 0))
+        return;
     if (static_cast<BYTE>(colour) == 2)
         PlaySound(kSoundAlert);
     if (g_pfnSystemMessageHook != nullptr)
         g_pfnSystemMessageHook(text, colour);
-    // TODO(message lists): the line goes into the system message list.
+    if (pSysMsgList[1])
+        pSysMsgList[1]->Add(0, text, colour);
+}
+
+void CLocalPlayer::AddNotice(const char* text, int colour)
+{
+    if (pSysMsgList[2])
+        pSysMsgList[2]->Add(0, text, colour);
+}
+
+void CLocalPlayer::OnChatMessage(sChatMsg msg)
+{
+    BYTE const kind = msg.byKind;
+    if (kind == 2 || kind == 14) {
+        CSysMsgList* const upper = pSysMsgList[0].get();
+        if (upper == nullptr)
+            return;
+        int const colour = kind == 2 ? 0 : 1;
+        if (kind == 2 && bEventBuffShown != 0) {
+            // The buff icons take the upper list's place: it moves down over the system list.
+            if (pSysMsgList[1])
+                pSysMsgList[1]->Clear();
+            upper->AddAlt(2, msg.strText.c_str(), colour);
+        } else {
+            upper->Add(2, msg.strText.c_str(), colour);
+        }
+        return;
+    }
+    bool shown = true;
+    switch (kind) {
+    case 0: shown = byChatFilter[0] != 0; break;
+    case 1: shown = g_GameOption.bWhisperOn != 0; break;
+    case 5: shown = byChatFilter[2] != 0; break;
+    case 6:
+    case 7: shown = byChatFilter[1] != 0; break;
+    default: break;
+    }
+    if (shown && pChatLog)
+        pChatLog->AddLine(msg);
+}
+
+void CLocalPlayer::PlaySoundAt(int soundId, QuorGameEngine::Vector3 pos)
+{
+    if (g_pMyCharEntry == nullptr || g_pMyCharEntry->pObject == nullptr)
+        return;
+    float const d = std::fabs(g_pMyCharEntry->pObject->GetEdgeDistance(pos)) * 2.5f;
+    if (d > 255.0f)
+        return;
+    DWORD const step = g_GameOption.dwEffectVolume;
+    int const volume = std::max(0, QuorGameEngine::g_VolTbl[step < 11 ? step : 10] - static_cast<int>(d));
+    FSOUND_SAMPLE* const sample = QuorGameEngine::QuorPak::GetSound(soundId, 0);
+    if (sample == nullptr)
+        return;
+    int const channel = FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, 1);
+    if (channel < 0)
+        return;
+    FSOUND_SetVolume(channel, volume);
+    FSOUND_SetPaused(channel, 0);
+}
+
+void CLocalPlayer::HandleChatTabKeys()
+{
+    if ((GetAsyncKeyState(VK_SHIFT) & 0x8000) == 0)
+        return;
+    for (int i = 0; i < kChatTabCount; ++i) {
+        if ((GetAsyncKeyState(kChatTabKeys[i]) & 0x8000) != 0) {
+            SelectChatTab(i);
+            return;
+        }
+    }
+}
+
+void CLocalPlayer::SelectChatTab(int tab)
+{
+    if (g_pUIManager != nullptr) {
+        for (int control : kChatTabControls)
+            g_pUIManager->SetData(WND_CHAT_INPUT, control, QuorGameEngine::UISET_STATE, 1, 0, 0);
+        g_pUIManager->SetData(WND_CHAT_INPUT, kChatTabControls[tab], QuorGameEngine::UISET_STATE, 0, 0, 0);
+    }
+    byChatChannel = kChatTabChannels[tab];
+}
+
+void CLocalPlayer::HandleChatInputClicks()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    CUIManager& ui = *g_pUIManager;
+    if (ui.IsShow(WND_CHAT_INPUT, -1)) {
+        using QuorGameEngine::UIGET_VALUE;
+        using QuorGameEngine::UISET_STATE;
+        // The button's toggle into its state; the new filter value.
+        auto toggle = [&ui](int control) {
+            int const on = ui.GetData(WND_CHAT_INPUT, control, UIGET_VALUE) == 1 ? 1 : 0;
+            ui.SetData(WND_CHAT_INPUT, control, UISET_STATE, on != 0 ? 0 : 1, 0, 0);
+            return on;
+        };
+        bool toggled = false;
+        for (int i = 0; i < 4; ++i) {
+            int const control = kChatFilterControls[i];
+            if (!ui.IsMouseOn(WND_CHAT_INPUT, control))
+                continue;
+            int const on = toggle(control);
+            // The whisper button changes the live option itself.
+            if (i == 1)
+                g_GameOption.bWhisperOn = on;
+            else
+                byChatFilter[kChatFilterIndex[i]] = static_cast<BYTE>(on);
+            toggled = true;
+        }
+        if (ui.IsMouseOn(WND_CHAT_INPUT, kChatLockControl)) {
+            bChatLock = static_cast<BYTE>(toggle(kChatLockControl));
+            return;
+        }
+        if (toggled)
+            return;
+        int chosen = -1;
+        for (int i = 0; i < kChatTabCount; ++i) {
+            int const control = kChatTabControls[i];
+            if (ui.IsMouseOn(WND_CHAT_INPUT, control) && ui.GetData(WND_CHAT_INPUT, control, UIGET_VALUE) == 1) {
+                ui.SetData(WND_CHAT_INPUT, control, UISET_STATE, 0, 0, 0);
+                chosen = i;
+            }
+        }
+        if (chosen >= 0) {
+            for (int i = 0; i < kChatTabCount; ++i) {
+                if (i != chosen)
+                    ui.SetData(WND_CHAT_INPUT, kChatTabControls[i], UISET_STATE, 1, 0, 0);
+            }
+            byChatChannel = kChatTabChannels[chosen];
+        }
+    }
+    if (ui.IsShow(WND_MAIL_RECIPIENTS, -1)) {
+        // TODO(mail): CMailManager::ProcessRecipientClicks, once the mail manager exists.
+    }
 }
 
 void CLocalPlayer::Update()
@@ -617,29 +766,6 @@ void CLocalPlayer::CloseItemWindow(BYTE containerType, int arg)
     static_cast<void>(containerType);
     static_cast<void>(arg);
 }
-
-void CLocalPlayer::AddNotice(const char* text, int colour)
-{
-    static_cast<void>(text);
-    static_cast<void>(colour);
-}
-
-void CLocalPlayer::OnChatMessage(sChatMsg msg)
-{
-    static_cast<void>(msg);
-}
-
-void CLocalPlayer::PlaySoundAt(int soundId, QuorGameEngine::Vector3 pos)
-{
-    static_cast<void>(soundId);
-    static_cast<void>(pos);
-}
-
-void CLocalPlayer::HandleChatTabKeys()
-{}
-
-void CLocalPlayer::HandleChatInputClicks()
-{}
 
 void CLocalPlayer::UpdateMainBar()
 {}

@@ -352,6 +352,8 @@ public:
     DWORD dwStatusValue5 = 0;
 
 private:
+    // Tab 0 to 3 (F1 to F4) pressed and its channel chosen.
+    void SelectChatTab(int tab);
     // The equipment list, when the table holds one.
     CItemSlotList* EquipmentList() const;
     // Nothing of the mouse and keys reaches the windows this frame.
