@@ -127,6 +127,28 @@ protected:
         return m_effects.EnqEffectImmediately(m_effects.GetEffect(id), 0, 0, 0, 0, -1);
     }
 
+    // Spawns an effect of one element that emits once: a particle of the layer, which draws
+    // the mesh "ring" of the given frames.
+    EFFECTPACKAGE* SpawnMeshEffect(std::uint32_t id, EffectLayerData layer, std::uint32_t frames)
+    {
+        EffectPakEntry entry = Entry(id);
+        layer.type = 1;
+        layer.meshName = "ring";
+        EffectElementData element;
+        element.emissionMode = 0;
+        element.layers = {layer};
+        entry.record.elements = {element};
+        entry.meshes.push_back({"ring", 0, 0});
+        EffectPak pak;
+        pak.meshes = {QuorTools::QuadMesh(frames)};
+        pak.entries = {entry};
+        if (Load(pak, 2, "mesh" + std::to_string(id) + ".qpe") != 1) {
+            ADD_FAILURE() << "the package does not load";
+            return nullptr;
+        }
+        return SpawnOwn(id);
+    }
+
     static std::vector<sEffectVertex> ReadQuads(const EFFECTBUFFER& buffer)
     {
         std::vector<sEffectVertex> vertices(buffer.dwVertexCount);
@@ -495,23 +517,11 @@ TEST_F(EffectUpdate, RenderSetsTheLayerStatesDrawsAndRestores)
 
 TEST_F(EffectUpdate, AMeshParticleDrawsItsFrameWithTheGridTextureMatrix)
 {
-    EffectPakEntry entry = Entry(20);
     EffectLayerData mesh;
-    mesh.type = 1;
-    mesh.meshName = "ring";
     mesh.columns = 4;
     mesh.rows = 2;
     mesh.frame = {{0.0f, 5.0f}};
-    EffectElementData element;
-    element.emissionMode = 0;
-    element.layers = {mesh};
-    entry.record.elements = {element};
-    entry.meshes.push_back({"ring", 0, 0});
-    EffectPak pak;
-    pak.meshes = {QuorTools::QuadMesh(2)};
-    pak.entries = {entry};
-    ASSERT_EQ(Load(pak, 2, "meshes.qpe"), 1);
-    EFFECTPACKAGE* package = SpawnOwn(20);
+    EFFECTPACKAGE* package = SpawnMeshEffect(20, mesh, 2);
     ASSERT_NE(package, nullptr);
     m_effects.UpdateEffect(300);
     m_effects.UpdateEffect(300); // age 600 of a life of 1000: frame 1 of 2
@@ -686,22 +696,10 @@ TEST_F(DamagedEffectData, FrameNumbersStayInTheGridAndColoursInTheirBytes)
 
 TEST_F(DamagedEffectData, ATinyLayerLifeDrawsTheLastMeshFrame)
 {
-    EffectPakEntry entry = Entry(90);
     EffectLayerData mesh;
-    mesh.type = 1;
-    mesh.meshName = "ring";
     mesh.life = 1.0e-30f;
     mesh.immortal = 1;
-    EffectElementData element;
-    element.emissionMode = 0;
-    element.layers = {mesh};
-    entry.record.elements = {element};
-    entry.meshes.push_back({"ring", 0, 0});
-    EffectPak pak;
-    pak.meshes = {QuorTools::QuadMesh(3)};
-    pak.entries = {entry};
-    ASSERT_EQ(Load(pak, 2, "tiny.qpe"), 1);
-    EFFECTPACKAGE* package = SpawnOwn(90);
+    EFFECTPACKAGE* package = SpawnMeshEffect(90, mesh, 3);
     ASSERT_NE(package, nullptr);
     m_effects.UpdateEffect(33);
     m_effects.UpdateEffect(33);
