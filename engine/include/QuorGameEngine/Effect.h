@@ -345,7 +345,9 @@ private:
     bool RunElementState(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& state, DWORD step, float seconds,
                          float alpha);
     void UpdateParticle(EFFECTINSTANCE& instance, EFFECTPARTICLE& particle, DWORD step, float seconds, float alpha);
-    void EmitOnce(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& state);
+    // False when the emission took no particle; later emissions of the same burst take none either.
+    bool EmitOnce(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& state);
+    void EmitBurst(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& state);
     EFFECTPARTICLE* TakeFreeParticle();
     void ReleaseParticle(EFFECTPARTICLE* particle);
     void RenewVertexBuffers();
