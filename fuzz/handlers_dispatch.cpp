@@ -25,6 +25,7 @@
 #include "net/ServerConnection.h"
 #include "scenes/CharSelectScene.h"
 #include "scenes/LoginScene.h"
+#include "shared/FileCloser.h"
 #include "writers/UiLayoutWriter.h"
 
 namespace {
@@ -35,10 +36,6 @@ constexpr const char* kLayout = "template 1 1 0  0 0 40 20 1 1 0  0 0 40 20 1 1 
                                 "frame 105 1024 768 1 0\ncontrol 1 362 360 14 1\n"
                                 "frame 106 1024 768 1 0\ncontrol 1 414 640 12 1\ncontrol 1 574 640 13 1\n";
 constexpr BYTE kResultReplaced = 15;
-
-struct StreamCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 void Ignore()
 {}
@@ -69,8 +66,8 @@ struct World {
         selectScene.reset();
         manager.reset();
         device.ClearCalls();
-        const std::unique_ptr<std::FILE, StreamCloser> frameFile(fmemopen(frames.data(), frames.size(), "rb"));
-        const std::unique_ptr<std::FILE, StreamCloser> templateFile(fmemopen(templates.data(), templates.size(), "rb"));
+        const QuorShared::UniqueFile frameFile(fmemopen(frames.data(), frames.size(), "rb"));
+        const QuorShared::UniqueFile templateFile(fmemopen(templates.data(), templates.size(), "rb"));
         manager = std::make_unique<QuorGameEngine::CUIManager>();
         if (!frameFile || !templateFile || !manager->FileLoad(frameFile.get(), templateFile.get()))
             return false;

@@ -1,9 +1,10 @@
 // Writes the seed inputs of the texture, sound and map fuzz targets: make_fuzz_seeds <corpus
 // folder> fills <folder>/texture_file and <folder>/sound_sample with one small file of each kind
 // the loaders read, and the damaged files that once reached texels from unwritten memory, and the
-// map targets' folders with small writer-made map files and attribute bitmaps, and the effect
+// map targets' folders with small writer-made map files and attribute bitmaps, the effect
 // player's folder with the demo packages, one of every motion and emission kind, and damaged
-// numbers (a burst count near 2^32, NaN keys, a tiny layer life).
+// numbers (a burst count near 2^32, NaN keys, a tiny layer life), and <folder>/launcher_skin
+// with the launcher's skin pictures and the damaged images.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "writers/EffectPakWriter.h"
 #include "writers/ImageWriter.h"
+#include "writers/LauncherSkinWriter.h"
 #include "writers/MapAttributeWriter.h"
 #include "writers/MapWriter.h"
 #include "writers/WaveWriter.h"
@@ -292,6 +294,23 @@ int main(int argc, char** argv)
         {"png_bad_distance.png", PngWithInvalidDistance()},
         {"truncated.tga", TruncatedTga(SolidImage(64, 64, 0xFF112233), 32, 2)},
     };
+    // The skin as the build compiles it into Quor, a picture cut short, and the damaged files
+    // (BMP and PNG are what the launcher decodes; the others must be refused).
+    Seeds skin;
+    for (const SkinImage& piece : LauncherSkinImages())
+        skin.emplace_back("skin" + std::to_string(piece.id) + ".bmp",
+                          EncodeBmp(piece.image, piece.id == 154 ? 32 : 24));
+    std::vector<std::uint8_t> cut = EncodeBmp(ColourBars(16, 16), 24);
+    cut.resize(cut.size() / 2);
+    skin.emplace_back("truncated.bmp", std::move(cut));
+    for (const char* name :
+         {"bmp8.bmp", "bmp16.bmp", "bmp32.bmp", "bmp_rle8.bmp", "png_rgba.png", "png_palette_alpha.png",
+          "png_bad_distance.png", "jpeg_undefined_huffman.jpg", "truncated.tga"}) {
+        for (const auto& [seedName, bytes] : images) {
+            if (seedName == name)
+                skin.emplace_back(seedName, bytes);
+        }
+    }
     const std::vector<float> tone = SineTone(800, 1, 8000, 440.0, 0.5);
     const std::vector<float> stereo = SineTone(400, 2, 11025, 660.0, 0.5);
     const Seeds sounds = {
@@ -300,7 +319,8 @@ int main(int argc, char** argv)
         {"mono8.wav", MakeWave8(tone, 1, 8000)},
     };
     return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
-                   WriteMapSeeds(root) && WriteZipSeeds(root) && WriteMapAttributeSeeds(root) && WriteEffectSeeds(root)
+                   WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
+                   WriteMapAttributeSeeds(root) && WriteEffectSeeds(root)
                ? 0
                : 1;
 }

@@ -18,6 +18,7 @@
 #include "QuorGameEngine/EffectResource.h"
 #include "QuorGameEngine/QuorMath.h"
 #include "d3d9/D3D9Types.h"
+#include "shared/FileCloser.h"
 
 class IDirect3DDevice9;
 class IDirect3DVertexBuffer9;
@@ -304,10 +305,7 @@ public:
     const std::list<EFFECTPACKAGE>& GetLoosePackages() const { return m_LoosePackages; }
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
+    using OwnedFile = QuorShared::UniqueFile;
     struct LooseMesh {
         std::string strName;
         DWORD dwOffset = 0;
