@@ -37,6 +37,8 @@ public:
 extern CClientApp g_ClientApp;
 // The live option record; read from the settings store at start-up.
 extern sQuorGameEngine_CreateInfo g_GameOption;
+// The working copy an option window edits; copied back as one value on Ok.
+extern sQuorGameEngine_CreateInfo g_GameOptionEdit;
 
 // The name of the channel the player connected to last (the exit menu shows it).
 extern std::string g_strChannelName;

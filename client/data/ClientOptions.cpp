@@ -13,6 +13,7 @@
 #include "win32/Registry.h"
 
 sQuorGameEngine_CreateInfo g_GameOption{};
+sQuorGameEngine_CreateInfo g_GameOptionEdit{};
 int (*g_pfnSetMusicVolume)(int volume) = nullptr;
 int (*g_pfnApplyViewRange)(int viewRange) = nullptr;
 

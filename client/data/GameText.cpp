@@ -1,5 +1,6 @@
 #include "data/GameText.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -35,6 +36,17 @@ const ZoneNames* FindZone(int mapId)
 }
 
 } // namespace
+
+void FormatString(QuorGameEngine::sString* out, const char* format, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (out != nullptr)
+        *out = length < 0 ? QuorGameEngine::sString{} : QuorGameEngine::sString(buffer);
+}
 
 QuorGameEngine::sString FormatNumberComma(int value)
 {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/PopUp.h"
 #include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/QuorPak.h"
@@ -11,6 +12,7 @@
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "data/ClientApp.h"
+#include "data/GameText.h"
 #include "fmod/fmod.h"
 #include "interface/BuffList.h"
 #include "interface/Countdown.h"
@@ -349,7 +351,96 @@ void CLocalPlayer::OpenWindow(int wnd, int value)
         g_pUIManager->ForwardShow(wnd);
     else
         g_pUIManager->Show(wnd, -1);
-    // TODO(window policy): each window's set-up after showing it.
+    SetUpWindow(wnd, value);
+}
+
+void CLocalPlayer::SetUpWindow(int wnd, int value)
+{
+    using QuorGameEngine::UISET_SCROLL_POS;
+    using QuorGameEngine::UISET_SELECT;
+    using QuorGameEngine::UISET_STATE;
+    CUIManager& ui = *g_pUIManager;
+    sQuorGameEngine_CreateInfo const& edit = g_GameOptionEdit;
+    switch (wnd) {
+    case WND_SKILL_HARD: {
+        for (int control = 6; control <= 8; ++control)
+            ui.SetData(wnd, control, UISET_STATE, -1, 0, 0);
+        int const mode = g_GameOption.byNoAttackMode;
+        ui.SetData(wnd, mode == 0 ? 6 : (mode == 1 ? 7 : 8), UISET_STATE, 2, 0, 0);
+        break;
+    }
+    case WND_AMOUNT: {
+        byAmountKind = static_cast<BYTE>(value);
+        int const left = ui.IsShow(WND_NPC_TRADE, -1) ? 100 : 300;
+        ui.SetPosition(wnd, QuorGameEngine::QuorInput::g_ptMouse.x - left, QuorGameEngine::QuorInput::g_ptMouse.y);
+        ui.SetFocus(wnd, -1);
+        ui.SetFocus(wnd, 3);
+        if (value == 1 || value == 3) {
+            ui.SetString(wnd, 2, "Money", QuorGameEngine::GetFont("Arial", 15));
+        } else if (value == 2) {
+            ui.SetString(wnd, 3, 10, 0);
+            ui.SetString(wnd, 2, "Amount", QuorGameEngine::GetFont("Arial", 15));
+        }
+        break;
+    }
+    case WND_GIVE_POSITION:
+        if (ui.IsShow(WND_GIVE_NAME, -1))
+            ui.Hide(WND_GIVE_NAME, -1);
+        break;
+    case WND_GIVE_NAME:
+        if (ui.IsShow(WND_GIVE_POSITION, -1))
+            ui.Hide(WND_GIVE_POSITION, -1);
+        ui.SetFocus(wnd, -1);
+        ui.SetFocus(wnd, 7);
+        break;
+    case WND_QUEST:
+        if (pQuestWindow)
+            pQuestWindow->Refresh();
+        break;
+    case WND_OPTION_GAME: {
+        int const options[] = {edit.bWhisperOn,    edit.bAcceptRelation, edit.bAcceptTrade,
+                               edit.bShowDialogue, edit.bShowCharName,   edit.bShowMonsterName};
+        for (int i = 0; i < 6; ++i)
+            ui.SetData(wnd, 7 + i, UISET_SELECT, options[i] == 1 ? 0 : 1, 0, 0);
+        break;
+    }
+    case WND_OPTION_ENVIRONMENT: {
+        int const view = static_cast<int>(edit.fViewDistance);
+        int const detail = static_cast<int>(edit.fPolyDetail);
+        ui.SetData(wnd, 11, UISET_SCROLL_POS, view, 0, 0);
+        ui.SetData(wnd, 12, UISET_SCROLL_POS, detail, 0, 0);
+        ui.SetString(wnd, 19, view, 0);
+        ui.SetString(wnd, 20, detail, 0);
+        ui.SetData(wnd, 13, UISET_SCROLL_POS, static_cast<int>(edit.dwBGMVolume), 0, 0);
+        ui.SetData(wnd, 14, UISET_SCROLL_POS, static_cast<int>(edit.dwEffectVolume), 0, 0);
+        ui.SetString(wnd, 21, static_cast<int>(edit.dwBGMVolume), 0);
+        ui.SetString(wnd, 22, static_cast<int>(edit.dwEffectVolume), 0);
+        break;
+    }
+    case WND_ITEM_PRICE:
+        ui.SetPosition(wnd, QuorGameEngine::QuorInput::g_ptMouse.x - 300, QuorGameEngine::QuorInput::g_ptMouse.y);
+        ui.SetFocus(wnd, -1);
+        ui.SetFocus(wnd, 4);
+        break;
+    case WND_OPTION_TRADE: {
+        QuorGameEngine::sString text;
+        FormatString(&text, "%s jeon", FormatNumberComma(static_cast<int>(edit.dwTradeMoneyLimit)).c_str());
+        ui.SetString(wnd, 10, text.c_str(), 8);
+        ui.SetString(wnd, 20, edit.byPurchaseLimit, 0);
+        ui.SetString(wnd, 21, edit.bySellLimit, 0);
+        break;
+    }
+    case WND_PARTY_OPTIONS:
+        if (pCommunity) {
+            for (int i = 0; i < 2; ++i) {
+                int const first = pCommunity->byDistribution[i] == 1 ? 0 : 1;
+                ui.SetData(wnd, 38 + 2 * i, UISET_SELECT, first, 0, 0);
+                ui.SetData(wnd, 39 + 2 * i, UISET_SELECT, 1 - first, 0, 0);
+            }
+        }
+        break;
+    default: break;
+    }
 }
 
 void CLocalPlayer::CloseWindow(int wnd)
@@ -360,7 +451,28 @@ void CLocalPlayer::CloseWindow(int wnd)
         PlaySound(kSoundWindowClosed);
         g_pUIManager->Hide(wnd, -1);
     }
-    // TODO(window policy): the dependent windows each window closes with it.
+    // The dependents run also for a window that was hidden already.
+    switch (wnd) {
+    case WND_AMOUNT: g_pUIManager->SetString(wnd, 3, 1, 0); break;
+    case WND_GUILD:
+        if (g_pUIManager->IsShow(WND_GIVE_POSITION, -1))
+            CloseWindow(WND_GIVE_POSITION);
+        if (g_pUIManager->IsShow(WND_GIVE_NAME, -1))
+            CloseWindow(WND_GIVE_NAME);
+        break;
+    case WND_GIVE_POSITION:
+        if (g_pUIManager->IsShow(WND_GUILD_RANKS, -1))
+            g_pUIManager->Hide(WND_GUILD_RANKS, -1);
+        break;
+    case WND_ITEM_PRICE: g_pUIManager->SetString(wnd, 4, 0, 0); break;
+    case WND_GUILD_BOARD_LIST:
+        if (pGuildBoardList) {
+            pGuildBoardList->Release();
+            pGuildBoardList.reset();
+        }
+        break;
+    default: break;
+    }
 }
 
 void CLocalPlayer::AddSystemMessage(const char* text, int colour)
@@ -753,19 +865,251 @@ void CLocalPlayer::PlaySound(int soundId)
     FSOUND_SetPaused(channel, 0);
 }
 
-// Members the window policy, the messages, the panels and the martial-art windows fill in;
-// until then they change nothing.
-
 void CLocalPlayer::OpenItemWindow(BYTE containerType)
 {
-    static_cast<void>(containerType);
+    // A container made here takes its index; one left there is closed down first.
+    auto make = [this](int index, CItemContainer* container) {
+        if (pContainer[index] != nullptr) {
+            pContainer[index]->Deactivate(0);
+            delete pContainer[index];
+        }
+        pContainer[index] = container;
+        container->Activate();
+    };
+    auto activate = [this](int index) {
+        if (pContainer[index] != nullptr)
+            pContainer[index]->Activate();
+    };
+    CPetInfo* const pet = g_PetManager.GetActivePetInfo();
+    switch (containerType) {
+    case ITEMBOX_INVENTORY:
+        activate(byInvenPage < kInventoryPages ? byInvenPage : 0);
+        activate(kEquipmentEntry);
+        OpenWindow(WND_INVENTORY, 0);
+        break;
+    case ITEMBOX_TRADE_MINE:
+        make(5, new CItemGrid(ITEMBOX_TRADE_MINE, 6, 4));
+        make(6, new CItemGrid(ITEMBOX_TRADE_OTHER, 6, 4));
+        OpenWindow(WND_TRADE, 0);
+        dwTradeMoneyMine = 0;
+        dwTradeMoneyOther = 0;
+        if (g_pUIManager != nullptr) {
+            QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
+            g_pUIManager->SetString(WND_TRADE, 61, "", font);
+            g_pUIManager->SetString(WND_TRADE, 62, "", font);
+            g_pUIManager->SetString(WND_TRADE, 63, "Trading", font);
+            g_pUIManager->Show(WND_TRADE, 11);
+        }
+        if (pChatLog && pChatLog->byMode == CChatLog::MODE_LARGE)
+            pChatLog->SetMode(CChatLog::MODE_SMALL);
+        break;
+    case ITEMBOX_NPC_TRADE:
+        if (g_pUIManager != nullptr && byShopTab <= 3) {
+            for (int tab = 0; tab < 4; ++tab)
+                g_pUIManager->SetData(WND_STORE_TABS, tab, QuorGameEngine::UISET_STATE, tab == byShopTab ? 2 : -1, 0,
+                                      0);
+        }
+        make(3, new CItemGrid(ITEMBOX_NPC_TRADE, 6, 11));
+        OpenWindow(WND_NPC_TRADE, 0);
+        OpenWindow(WND_STORE_TABS, 0);
+        break;
+    case ITEMBOX_STORAGE:
+        make(4, new CItemGrid(ITEMBOX_STORAGE, 6, 11));
+        OpenWindow(WND_NPC_TRADE, 0);
+        break;
+    case ITEMBOX_IMBUE:
+        activate(7);
+        OpenWindow(WND_IMBUE, 0);
+        break;
+    case ITEMBOX_PET_INVENTORY:
+        if (pet != nullptr) {
+            if (pet->bySackPage < CPetInfo::kSackPages && pet->pSack[pet->bySackPage] != nullptr)
+                pet->pSack[pet->bySackPage]->Activate();
+            OpenWindow(WND_PET_INVENTORY, 0);
+        }
+        break;
+    case ITEMBOX_PET:
+        if (pet != nullptr) {
+            if (pet->pEquip != nullptr)
+                pet->pEquip->Activate();
+            OpenWindow(WND_PET, 0);
+        }
+        break;
+    case ITEMBOX_MY_STORE:
+        make(11, new CItemGrid(ITEMBOX_MY_STORE, 6, 6));
+        OpenWindow(WND_PERSONAL_STORE, 0);
+        break;
+    case ITEMBOX_STORE_VISIT:
+        make(12, new CItemGrid(ITEMBOX_STORE_VISIT, 6, 6));
+        OpenWindow(WND_NPC_TRADE, 0);
+        if (g_pUIManager != nullptr)
+            g_pUIManager->SetString(WND_NPC_TRADE, 0, "Personal Store", QuorGameEngine::GetFont("Arial", 15));
+        break;
+    case ITEMBOX_ITEM_MALL:
+        make(8, new CItemGrid(ITEMBOX_ITEM_MALL, 6, 11));
+        OpenWindow(WND_NPC_TRADE, 0);
+        break;
+    case ITEMBOX_COMBINE:
+        make(14, new CItemGrid(ITEMBOX_COMBINE, 6, 4));
+        OpenWindow(WND_COMBINE, 0);
+        break;
+    case ITEMBOX_REFINE:
+        make(15, new CItemSlotList(ITEMBOX_REFINE, 4));
+        OpenWindow(WND_REFINE, 0);
+        if (g_pUIManager != nullptr) {
+            QuorGameEngine::sString text;
+            FormatString(&text, "%s jeon", FormatNumberComma(0).c_str());
+            g_pUIManager->SetString(WND_REFINE, 6, text.c_str(), QuorGameEngine::GetFont("Arial", 15));
+        }
+        break;
+    case ITEMBOX_SELLING_TAG:
+        make(16, new CItemGrid(ITEMBOX_SELLING_TAG, 6, 11));
+        OpenWindow(WND_NPC_TRADE, 0);
+        if (g_pUIManager != nullptr) {
+            g_pUIManager->SetPostMsg(10);
+            g_pUIManager->SetString(WND_NPC_TRADE, 0, "Selling Tag", QuorGameEngine::GetFont("Arial", 15));
+        }
+        break;
+    case ITEMBOX_GATHERING:
+        activate(10);
+        OpenWindow(WND_GATHERING, 0);
+        break;
+    case ITEMBOX_CHEST_COMBAT:
+        activate(17);
+        OpenWindow(WND_CHEST_COMBAT, 0);
+        break;
+    default: break;
+    }
+    UpdateMoneyText();
 }
 
 void CLocalPlayer::CloseItemWindow(BYTE containerType, int arg)
 {
-    static_cast<void>(containerType);
-    static_cast<void>(arg);
+    auto deactivate = [this](int index) {
+        if (pContainer[index] != nullptr)
+            pContainer[index]->Deactivate(0);
+    };
+    auto remove = [this](int index) {
+        delete pContainer[index];
+        pContainer[index] = nullptr;
+    };
+    auto cancel = [this] {
+        if (pHeldItem)
+            pHeldItem->Cancel();
+    };
+    // A held item that came from the container going away is put back before it goes.
+    auto cancelFrom = [this](BYTE type) {
+        if (pHeldItem && pHeldItem->pItem != nullptr && pHeldItem->pItem->byContainerType == type)
+            pHeldItem->Cancel();
+    };
+    int const page = byInvenPage < kInventoryPages ? byInvenPage : 0;
+    CPetInfo* const pet = g_PetManager.GetActivePetInfo();
+    switch (containerType) {
+    case ITEMBOX_INVENTORY:
+        deactivate(page);
+        deactivate(kEquipmentEntry);
+        if (pContainer[16] == nullptr)
+            CloseWindow(WND_INVENTORY);
+        break;
+    case ITEMBOX_TRADE_MINE:
+        deactivate(5);
+        deactivate(6);
+        CloseWindow(WND_TRADE);
+        remove(5);
+        remove(6);
+        cancel();
+        if (pHeldItem)
+            pHeldItem->ClearMoney();
+        break;
+    case ITEMBOX_NPC_TRADE:
+        // The held shop item is read before the grid that owns it goes.
+        cancelFrom(ITEMBOX_NPC_TRADE);
+        deactivate(3);
+        if (pContainer[16] == nullptr)
+            CloseWindow(WND_NPC_TRADE);
+        remove(3);
+        CloseWindow(WND_STORE_TABS);
+        break;
+    case ITEMBOX_STORAGE:
+    case ITEMBOX_STORE_VISIT:
+    case ITEMBOX_ITEM_MALL: {
+        int const index = containerType == ITEMBOX_STORAGE ? 4 : (containerType == ITEMBOX_STORE_VISIT ? 12 : 8);
+        if (pContainer[index] != nullptr) {
+            cancelFrom(containerType);
+            deactivate(index);
+            CloseWindow(WND_NPC_TRADE);
+            remove(index);
+        }
+        break;
+    }
+    case ITEMBOX_IMBUE:
+        if (g_pUIManager != nullptr && g_pUIManager->IsShow(WND_IMBUE, -1)) {
+            deactivate(7);
+            CloseWindow(WND_IMBUE);
+        }
+        break;
+    case ITEMBOX_PET_INVENTORY:
+        if (pet != nullptr) {
+            if (pet->bySackPage < CPetInfo::kSackPages && pet->pSack[pet->bySackPage] != nullptr)
+                pet->pSack[pet->bySackPage]->Deactivate(0);
+            CloseWindow(WND_PET_INVENTORY);
+        }
+        break;
+    case ITEMBOX_PET:
+        if (pet != nullptr) {
+            if (pet->pEquip != nullptr)
+                pet->pEquip->Deactivate(0);
+            CloseWindow(WND_PET);
+        }
+        break;
+    case ITEMBOX_MY_STORE:
+        if (bStoreOpen != 0)
+            break;
+        deactivate(11);
+        CloseWindow(WND_PERSONAL_STORE);
+        remove(11);
+        break;
+    case ITEMBOX_COMBINE:
+    case ITEMBOX_REFINE: {
+        int const index = containerType == ITEMBOX_COMBINE ? 14 : 15;
+        cancel();
+        deactivate(index);
+        CloseWindow(containerType == ITEMBOX_COMBINE ? WND_COMBINE : WND_REFINE);
+        remove(index);
+        break;
+    }
+    case ITEMBOX_SELLING_TAG:
+        if (pContainer[16] == nullptr)
+            break;
+        if (arg != 0) {
+            if (pContainer[page] != nullptr)
+                pContainer[page]->Activate();
+            if (pContainer[kEquipmentEntry] != nullptr)
+                pContainer[kEquipmentEntry]->Activate();
+            if (g_pUIManager != nullptr) {
+                g_pUIManager->Show(WND_INVENTORY, -1);
+                g_pUIManager->Show(WND_NPC_TRADE, -1);
+            }
+            break;
+        }
+        deactivate(16);
+        CloseWindow(WND_NPC_TRADE);
+        remove(16);
+        SendMinigame();
+        break;
+    case ITEMBOX_GATHERING:
+        deactivate(10);
+        CloseWindow(WND_GATHERING);
+        break;
+    case ITEMBOX_CHEST_COMBAT:
+        deactivate(17);
+        CloseWindow(WND_CHEST_COMBAT);
+        break;
+    default: break;
+    }
 }
+
+// Members the panels and the martial-art windows fill in; until then they change nothing.
 
 void CLocalPlayer::UpdateMainBar()
 {}

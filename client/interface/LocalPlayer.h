@@ -355,6 +355,8 @@ public:
     DWORD dwStatusValue5 = 0;
 
 private:
+    // What a window shows right after OpenWindow showed it.
+    void SetUpWindow(int wnd, int value);
     // Tab 0 to 3 (F1 to F4) pressed and its channel chosen.
     void SelectChatTab(int tab);
     // The equipment list, when the table holds one.

@@ -142,10 +142,7 @@ protected:
         QuorGameEngine::QuorInput::UpdateInput();
         m_manager->UpDate();
     }
-    int State(int control) const
-    {
-        return m_manager->GetData(WND_CHAT_INPUT, control, QuorGameEngine::UIGET_VALUE);
-    }
+    int State(int control) const { return m_manager->GetData(WND_CHAT_INPUT, control, QuorGameEngine::UIGET_VALUE); }
     void Force(int control, int state)
     {
         m_manager->SetData(WND_CHAT_INPUT, control, QuorGameEngine::UISET_STATE, state, 0, 0);
@@ -341,10 +338,10 @@ TEST_F(MessageListsTest, ChatLinesAreRoutedByKindAndFilter)
         int colour;
     };
     const Case cases[] = {
-        {0, Log, Gone, 0},  {1, Log, Gone, 0},  {2, Upper, Upper, 0}, {3, Log, Log, 0},   {4, Log, Log, 0},
-        {5, Log, Gone, 0},  {6, Log, Gone, 0},  {7, Log, Gone, 0},    {8, Log, Log, 0},   {9, Log, Log, 0},
-        {10, Log, Log, 0},  {11, Log, Log, 0},  {12, Log, Log, 0},    {13, Log, Log, 0},  {14, Upper, Upper, 1},
-        {15, Log, Log, 0},  {255, Log, Log, 0},
+        {0, Log, Gone, 0}, {1, Log, Gone, 0},  {2, Upper, Upper, 0}, {3, Log, Log, 0},  {4, Log, Log, 0},
+        {5, Log, Gone, 0}, {6, Log, Gone, 0},  {7, Log, Gone, 0},    {8, Log, Log, 0},  {9, Log, Log, 0},
+        {10, Log, Log, 0}, {11, Log, Log, 0},  {12, Log, Log, 0},    {13, Log, Log, 0}, {14, Upper, Upper, 1},
+        {15, Log, Log, 0}, {255, Log, Log, 0},
     };
     for (bool filtersOn : {true, false}) {
         for (BYTE& filter : g_LocalPlayer.byChatFilter)
@@ -406,9 +403,9 @@ TEST_F(MessageListsTest, PositionalSoundsFadeWithTheEdgeDistance)
         int volume; // -1 silent
     };
     const Case cases[] = {
-        {true, 0.0f, 10, 255}, {true, 0.0f, 4, 100},    {true, 100.0f, 10, 5}, {true, 100.0f, 9, 5},
-        {true, 100.0f, 5, 0},  {true, -100.0f, 10, 5},  {true, 102.0f, 10, 0}, {true, 102.01f, 10, -1},
-        {false, 0.0f, 10, -1}, {true, 0.0f, 0, 0},      {true, 0.0f, 12, 255}, {true, 40.0f, 10, 155},
+        {true, 0.0f, 10, 255}, {true, 0.0f, 4, 100},   {true, 100.0f, 10, 5}, {true, 100.0f, 9, 5},
+        {true, 100.0f, 5, 0},  {true, -100.0f, 10, 5}, {true, 102.0f, 10, 0}, {true, 102.01f, 10, -1},
+        {false, 0.0f, 10, -1}, {true, 0.0f, 0, 0},     {true, 0.0f, 12, 255}, {true, 40.0f, 10, 155},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "edge " << c.edge << " step " << c.step << " own " << c.ownCharacter);
@@ -443,12 +440,12 @@ TEST_F(MessageListsTest, ShiftWithAFunctionKeyChoosesTheChatTab)
     struct Case {
         bool shift;
         std::vector<int> keys;
-        int tab;     // control pressed, 0 none
+        int tab; // control pressed, 0 none
         BYTE channel;
     };
     const Case cases[] = {
-        {true, {VK_F3}, 3, 6},          {false, {VK_F3}, 0, 0}, {true, {VK_F1, VK_F3}, 5, 0},
-        {true, {VK_F4}, 2, 5},          {true, {VK_F2}, 4, 1},  {true, {}, 0, 0},
+        {true, {VK_F3}, 3, 6}, {false, {VK_F3}, 0, 0}, {true, {VK_F1, VK_F3}, 5, 0},
+        {true, {VK_F4}, 2, 5}, {true, {VK_F2}, 4, 1},  {true, {}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case tab " << c.tab << " shift " << c.shift);

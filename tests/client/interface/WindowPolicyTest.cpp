@@ -1,0 +1,262 @@
+// Opening and closing plain game windows: the sounds, the layer, each window's set-up and the
+// dependent windows a close takes with it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
+#include "UIManagerHarness.h"
+#include "data/ClientApp.h"
+#include "data/GameText.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/ItemContainer.h"
+#include "interface/LocalPlayer.h"
+#include "interface/WindowIds.h"
+#include "interface/windows/CommunityWindow.h"
+#include "interface/windows/GuildBoardWindow.h"
+
+namespace {
+
+using QuorGameEngine::CUIManager;
+using QuorGameEngine::UIGET_TEXT;
+using QuorGameEngine::UIGET_VALUE;
+
+// Buttons (template 1) and edits (template 2, which read their text back) where the set-ups write.
+constexpr const char* kLayout =
+    "template 1 1 0  0 0 30 20 1 1 0  0 0 30 20 1 1 0  0 0 30 20 1 1 0\n"
+    "template 3 2 0  0 0 160 20 1 1 0\n"
+    "template 6 3 0  0 0 100 20 1 1 0\n"
+    "frame 42 300 100 255 0\ncontrol 1 10 10 6 1\ncontrol 1 50 10 7 1\ncontrol 1 90 10 8 1\n"
+    "frame 43 100 100 255 0\n"
+    "frame 64 100 100 255 0\nframe 45 100 100 255 0\nframe 69 100 100 255 0\n"
+    "frame 71 100 100 255 0\nframe 101 100 100 255 0\nframe 126 100 100 255 0\n"
+    "frame 128 100 100 255 0\nframe 149 100 100 255 0\nframe 154 100 100 255 0\n"
+    "frame 73 300 100 255 0\ncontrol 2 10 10 2 3\ncontrol 2 10 40 3 3\n"
+    "frame 77 100 100 255 0\nframe 82 100 100 255 0\nframe 83 100 100 255 0\ncontrol 2 10 10 7 3\n"
+    "frame 84 100 100 255 0\n"
+    "frame 91 300 100 255 0\ncontrol 1 10 10 7 1\ncontrol 1 40 10 8 1\ncontrol 1 70 10 9 1\n"
+    "control 1 100 10 10 1\ncontrol 1 130 10 11 1\ncontrol 1 160 10 12 1\n"
+    "frame 102 300 100 255 0\ncontrol 2 10 10 4 3\n"
+    "frame 115 100 100 255 0\n"
+    "frame 132 300 100 255 0\ncontrol 2 10 10 10 3\ncontrol 2 10 30 20 3\ncontrol 2 10 50 21 3\n";
+
+std::vector<int> g_opened;
+
+class WindowPolicyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        m_manager = m_ui.Load(kLayout, error);
+        ASSERT_NE(m_manager, nullptr) << error;
+        m_manager->CloseAll();
+        g_pUIManager = m_manager;
+        g_LocalPlayer.CreateWindows();
+        m_saved = g_GameOptionEdit;
+        m_savedOption = g_GameOption;
+    }
+    void TearDown() override
+    {
+        g_LocalPlayer.DestroyWindows();
+        g_GameOptionEdit = m_saved;
+        g_GameOption = m_savedOption;
+        g_pUIManager = nullptr;
+    }
+
+    std::string Text(int wnd, int control) const { return m_manager->GetString(wnd, control, UIGET_TEXT); }
+    int Value(int wnd, int control) const { return m_manager->GetData(wnd, control, UIGET_VALUE); }
+    bool Shown(int wnd) const { return m_manager->IsShow(wnd, -1); }
+
+    quortest::UIManagerHarness m_ui;
+    CUIManager* m_manager = nullptr;
+    sQuorGameEngine_CreateInfo m_saved{};
+    sQuorGameEngine_CreateInfo m_savedOption{};
+};
+
+TEST_F(WindowPolicyTest, OpenShowsAndSetsUpAndCloseTakesTheDependents)
+{
+    // The hook sees every open, also of a window already shown.
+    g_pfnOpenWindowHook = [](int wnd, int) { g_opened.push_back(wnd); };
+    g_opened.clear();
+    g_LocalPlayer.OpenWindow(64, 0);
+    g_LocalPlayer.OpenWindow(64, 0);
+    g_pfnOpenWindowHook = nullptr;
+    EXPECT_EQ(g_opened, (std::vector<int>{64, 64}));
+    EXPECT_TRUE(Shown(64));
+
+    // The attack-target buttons.
+    for (BYTE mode : {0, 1, 2, 7}) {
+        g_GameOption.byNoAttackMode = mode;
+        g_LocalPlayer.OpenWindow(WND_SKILL_HARD, 0);
+        int const chosen = mode == 0 ? 6 : (mode == 1 ? 7 : 8);
+        for (int control : {6, 7, 8})
+            EXPECT_EQ(Value(WND_SKILL_HARD, control), control == chosen ? 2 : -1) << int{mode} << " " << control;
+    }
+
+    // The amount window by kind.
+    struct Amount {
+        int kind;
+        const char* label;
+        const char* edit;
+    };
+    for (const Amount& a :
+         {Amount{1, "Money", "1"}, Amount{2, "Amount", "10"}, Amount{3, "Money", "1"}, Amount{4, "none", "1"}}) {
+        m_manager->SetString(WND_AMOUNT, 2, "none", QuorGameEngine::GetFont("Arial", 15));
+        g_LocalPlayer.CloseWindow(WND_AMOUNT);
+        g_LocalPlayer.OpenWindow(WND_AMOUNT, a.kind);
+        EXPECT_EQ(g_LocalPlayer.byAmountKind, a.kind);
+        EXPECT_EQ(Text(WND_AMOUNT, 2), a.label) << a.kind;
+        EXPECT_EQ(Text(WND_AMOUNT, 3), a.edit) << a.kind;
+    }
+    // Closed while hidden, the edit still shows 1 again.
+    g_LocalPlayer.CloseWindow(WND_AMOUNT);
+    m_manager->SetString(WND_AMOUNT, 3, 55, 0);
+    g_LocalPlayer.CloseWindow(WND_AMOUNT);
+    EXPECT_EQ(Text(WND_AMOUNT, 3), "1");
+
+    // The two give windows hide each other; closing the guild window closes both and the ranks.
+    g_LocalPlayer.OpenWindow(WND_GIVE_POSITION, 0);
+    g_LocalPlayer.OpenWindow(WND_GIVE_NAME, 0);
+    EXPECT_FALSE(Shown(WND_GIVE_POSITION));
+    g_LocalPlayer.OpenWindow(WND_GIVE_POSITION, 0);
+    EXPECT_FALSE(Shown(WND_GIVE_NAME));
+    m_manager->Show(WND_GIVE_NAME, -1);
+    m_manager->Show(WND_GUILD_RANKS, -1);
+    g_LocalPlayer.CloseWindow(WND_GUILD);
+    EXPECT_FALSE(Shown(WND_GIVE_POSITION));
+    EXPECT_FALSE(Shown(WND_GIVE_NAME));
+    EXPECT_FALSE(Shown(WND_GUILD_RANKS));
+
+    // The item price edit shows 0 again.
+    g_LocalPlayer.OpenWindow(WND_ITEM_PRICE, 0);
+    m_manager->SetString(WND_ITEM_PRICE, 4, 77, 0);
+    g_LocalPlayer.CloseWindow(WND_ITEM_PRICE);
+    EXPECT_FALSE(Shown(WND_ITEM_PRICE));
+    EXPECT_EQ(Text(WND_ITEM_PRICE, 4), "0");
+
+    // The board list goes with its window.
+    g_LocalPlayer.pGuildBoardList = std::make_unique<CTextListHolder>();
+    g_LocalPlayer.CloseWindow(WND_GUILD_BOARD_LIST);
+    EXPECT_EQ(g_LocalPlayer.pGuildBoardList, nullptr);
+}
+
+TEST_F(WindowPolicyTest, TheTradeOptionWindowShowsTheWorkingCopysLimits)
+{
+    g_GameOptionEdit.dwTradeMoneyLimit = 1234567;
+    g_GameOptionEdit.byPurchaseLimit = 50;
+    g_GameOptionEdit.bySellLimit = 200;
+    g_LocalPlayer.OpenWindow(WND_OPTION_TRADE, 0);
+    EXPECT_EQ(Text(WND_OPTION_TRADE, 20), "50");
+    EXPECT_EQ(Text(WND_OPTION_TRADE, 21), "200");
+}
+
+int g_moneyTexts = 0;
+
+// Every item window's containers and window: what opening makes or activates and what closing
+// deactivates, deletes and hides.
+TEST_F(WindowPolicyTest, ItemWindowsMakeActivateAndDeleteTheirContainers)
+{
+    for (int index : {0, 1, 2, 7, 10, 17}) {
+        ASSERT_NE(g_LocalPlayer.pContainer[index], nullptr) << index;
+        g_LocalPlayer.pContainer[index]->bActive = 0;
+    }
+    g_pfnUpdateMoneyTextHook = [] { ++g_moneyTexts; };
+    struct Case {
+        BYTE type;
+        std::vector<int> indices; // made or activated by the open, deactivated by the close
+        bool transient;
+        int wnd;
+    };
+    const std::vector<Case> cases = {
+        {ITEMBOX_INVENTORY, {0, 2}, false, WND_INVENTORY},
+        {ITEMBOX_TRADE_MINE, {5, 6}, true, WND_TRADE},
+        {ITEMBOX_NPC_TRADE, {3}, true, WND_NPC_TRADE},
+        {ITEMBOX_STORAGE, {4}, true, WND_NPC_TRADE},
+        {ITEMBOX_MY_STORE, {11}, true, WND_PERSONAL_STORE},
+        {ITEMBOX_STORE_VISIT, {12}, true, WND_NPC_TRADE},
+        {ITEMBOX_ITEM_MALL, {8}, true, WND_NPC_TRADE},
+        {ITEMBOX_COMBINE, {14}, true, WND_COMBINE},
+        {ITEMBOX_REFINE, {15}, true, WND_REFINE},
+        {ITEMBOX_SELLING_TAG, {16}, true, WND_NPC_TRADE},
+        {ITEMBOX_GATHERING, {10}, false, WND_GATHERING},
+        {ITEMBOX_CHEST_COMBAT, {17}, false, WND_CHEST_COMBAT},
+        {ITEMBOX_IMBUE, {7}, false, WND_IMBUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << int{c.type});
+        g_moneyTexts = 0;
+        g_LocalPlayer.OpenItemWindow(c.type);
+        EXPECT_EQ(g_moneyTexts, 1);
+        EXPECT_TRUE(Shown(c.wnd));
+        for (int index : c.indices) {
+            ASSERT_NE(g_LocalPlayer.pContainer[index], nullptr) << index;
+            EXPECT_EQ(g_LocalPlayer.pContainer[index]->bActive, 1) << index;
+        }
+        CItemContainer* kept[CLocalPlayer::CONTAINER_COUNT];
+        std::copy(std::begin(g_LocalPlayer.pContainer), std::end(g_LocalPlayer.pContainer), kept);
+        g_LocalPlayer.CloseItemWindow(c.type, 0);
+        EXPECT_FALSE(Shown(c.wnd));
+        for (int index : c.indices) {
+            if (c.transient) {
+                EXPECT_EQ(g_LocalPlayer.pContainer[index], nullptr) << index;
+            } else {
+                ASSERT_EQ(g_LocalPlayer.pContainer[index], kept[index]) << index;
+                EXPECT_EQ(g_LocalPlayer.pContainer[index]->bActive, 0) << index;
+            }
+        }
+    }
+    // A type of no window only refreshes the money.
+    g_moneyTexts = 0;
+    g_LocalPlayer.OpenItemWindow(2);
+    g_LocalPlayer.CloseItemWindow(2, 0);
+    EXPECT_EQ(g_moneyTexts, 1);
+
+    // The same type opened twice keeps one container; the open store keeps its window.
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_MY_STORE);
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_MY_STORE);
+    g_LocalPlayer.bStoreOpen = 1;
+    g_LocalPlayer.CloseItemWindow(ITEMBOX_MY_STORE, 0);
+    EXPECT_NE(g_LocalPlayer.pContainer[11], nullptr);
+    EXPECT_TRUE(Shown(WND_PERSONAL_STORE));
+    g_LocalPlayer.bStoreOpen = 0;
+    g_LocalPlayer.CloseItemWindow(ITEMBOX_MY_STORE, 0);
+    EXPECT_EQ(g_LocalPlayer.pContainer[11], nullptr);
+
+    // Imbue acts only while its window shows.
+    g_LocalPlayer.pContainer[7]->bActive = 1;
+    g_LocalPlayer.CloseItemWindow(ITEMBOX_IMBUE, 0);
+    EXPECT_EQ(g_LocalPlayer.pContainer[7]->bActive, 1);
+
+    // While the selling tag exists the bag and the shop frame stay up; arg 1 keeps the tag.
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_SELLING_TAG);
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_INVENTORY);
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_NPC_TRADE);
+    g_LocalPlayer.CloseItemWindow(ITEMBOX_INVENTORY, 0);
+    g_LocalPlayer.CloseItemWindow(ITEMBOX_NPC_TRADE, 0);
+    EXPECT_TRUE(Shown(WND_INVENTORY));
+    EXPECT_TRUE(Shown(WND_NPC_TRADE));
+    EXPECT_EQ(g_LocalPlayer.pContainer[3], nullptr);
+    m_manager->Hide(WND_INVENTORY, -1);
+    m_manager->Hide(WND_NPC_TRADE, -1);
+    g_LocalPlayer.CloseItemWindow(ITEMBOX_SELLING_TAG, 1);
+    EXPECT_NE(g_LocalPlayer.pContainer[16], nullptr);
+    EXPECT_TRUE(Shown(WND_INVENTORY));
+    EXPECT_TRUE(Shown(WND_NPC_TRADE));
+    EXPECT_EQ(g_LocalPlayer.pContainer[0]->bActive, 1);
+    g_pfnUpdateMoneyTextHook = nullptr;
+}
+
+TEST(FormatStringTest, CutsAt255AndPrintsArgumentsAsTheyStand)
+{
+    QuorGameEngine::sString out = "old";
+    FormatString(&out, "%s", std::string(300, 'x').c_str());
+    EXPECT_EQ(out, std::string(255, 'x'));
+    FormatString(&out, "%s has %d", "name %d %s", 3);
+    EXPECT_EQ(out, "name %d %s has 3");
+}
+
+} // namespace
