@@ -11,8 +11,12 @@
 #include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/RainSnow.h"
+#include "handlers/AccountHandlers.h"
+#include "handlers/AccountMessages.h"
 #include "handlers/CharWindowEvents.h"
 #include "interface/Fade.h"
+#include "interface/LocalPlayer.h"
+#include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
 #include "win32/Window.h"
 #include "world/GameCamera.h"
@@ -497,6 +501,24 @@ TEST_F(CharSelectSceneTest, FiveListedCharactersFillThreeSlots)
     ui.Device().ClearCalls();
     EXPECT_EQ(scene->Render(), 1);
     EXPECT_GT(ui.Device().Count(D3DCall::DrawIndexedPrimitive) + ui.Device().Count(D3DCall::DrawPrimitive), 0u);
+}
+
+int g_systemLines = 0;
+
+TEST_F(CharSelectSceneTest, TheTooManyCharactersLineIsClearedAsTheSelectViewIsEntered)
+{
+    g_LocalPlayer.CreateMessageLists();
+    g_systemLines = 0;
+    g_pfnSystemMessageHook = [](const char*, int) { ++g_systemLines; };
+    CharacterListMessage message;
+    message.count = 5;
+    ApplyCharacterList(message);
+    EXPECT_EQ(g_systemLines, 1);
+    scene->Enter(kCharSelectSelectMode);
+    scene->Update();
+    EXPECT_TRUE(g_LocalPlayer.pSysMsgList[1]->vecLines.empty());
+    g_pfnSystemMessageHook = nullptr;
+    g_LocalPlayer.DestroyWindows();
 }
 
 } // namespace
