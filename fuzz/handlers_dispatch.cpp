@@ -2,10 +2,12 @@
 // framed and scrambled as a server sends them and fed to a connection in pieces, with the login
 // and character select scenes in the scene table on the recording device and a UI manager
 // holding the login, server and notice windows. Input: key, read size, then messages as u16 opcode, u16 body length, body
-// (a length past the input's end takes what is left).
+// (a length past the input's end takes what is left). The character list is also read alone.
+// QUOR_FUZZ_TRACE set: each message's name goes to stderr.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +16,9 @@
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
 #include "d3d9/RecordingDevice.h"
-#include "handlers/HandlerOpcodes.h"
+#include "handlers/AccountMessages.h"
 #include "handlers/PacketHandlers.h"
+#include "handlers/ServerMessages.h"
 #include "interface/InterfaceGlobals.h"
 #include "net/Packet.h"
 #include "net/PacketDispatch.h"
@@ -94,6 +97,7 @@ struct World {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static World world;
+    static const bool trace = std::getenv("QUOR_FUZZ_TRACE") != nullptr;
     if (size < 2)
         return 0;
     const BYTE key = data[0];
@@ -116,6 +120,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         packet.SetOpcode(opcode);
         if (length > 0)
             packet.WriteBytes(data + at, static_cast<int>(length));
+        if (trace) {
+            const char* name = ServerMessageName(opcode);
+            std::fprintf(stderr, "0x%04X %s, %zu body bytes\n", opcode, name != nullptr ? name : "(unknown)", length);
+        }
+        if (opcode == SC_CHARACTER_LIST) {
+            CPacket alone;
+            alone.SetOpcode(opcode);
+            if (length > 0)
+                alone.WriteBytes(data + at, static_cast<int>(length));
+            CharacterListMessage message;
+            Read(alone, message);
+        }
         packet.Scramble(key);
         stream.insert(stream.end(), packet.GetBuffer(), packet.GetBuffer() + packet.GetSize());
         at += length;
