@@ -14,11 +14,11 @@
 #include "IntroFrames.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
+#include "UiFromLayout.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "scenes/LoginScene.h"
-#include "shared/FileCloser.h"
 #include "win32/Window.h"
 #include "writers/DemoInstallWriter.h"
 #include "writers/UiLayoutWriter.h"
@@ -32,19 +32,10 @@ public:
     explicit LoginFrames(RecordingDevice& device) : m_intro(&device)
     {
         QuorGameEngine::InitializeFontSystem();
-        QuorTools::UiLayout layout;
-        std::string error;
-        if (QuorTools::ParseUiLayoutText(QuorTools::kDemoLayoutText, layout, error)) {
-            m_frames = QuorTools::BuildUiFrameFile(layout);
-            m_templates = QuorTools::BuildUiTemplateFile(layout);
-            const QuorShared::UniqueFile frames(fmemopen(m_frames.data(), m_frames.size(), "rb"));
-            const QuorShared::UniqueFile templates(fmemopen(m_templates.data(), m_templates.size(), "rb"));
-            m_manager = std::make_unique<QuorGameEngine::CUIManager>();
-            if (frames && templates && m_manager->FileLoad(frames.get(), templates.get())) {
-                m_manager->CloseAll();
-                m_manager->Show(WND_SERVER_LIST, -1);
-                g_pUIManager = m_manager.get();
-            }
+        m_manager = bench::LoadUiFromLayout(QuorTools::kDemoLayoutText);
+        if (m_manager) {
+            m_manager->Show(WND_SERVER_LIST, -1);
+            g_pUIManager = m_manager.get();
         }
         g_LocalPlayer.CreateWindows();
         m_scene = dynamic_cast<CLoginScene*>(g_vecScene[SCENE_LOGIN]);
@@ -89,8 +80,6 @@ public:
 
 private:
     IntroFrames m_intro;
-    std::vector<std::uint8_t> m_frames;
-    std::vector<std::uint8_t> m_templates;
     std::unique_ptr<QuorGameEngine::CUIManager> m_manager;
     CLoginScene* m_scene = nullptr;
 };

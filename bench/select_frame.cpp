@@ -24,11 +24,11 @@
 #include "QuorGameEngine/Sky.h"
 #include "QuorGameEngine/UIManager.h"
 #include "TempFolder.h"
+#include "UiFromLayout.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/IndexTable.h"
 #include "interface/InterfaceGlobals.h"
 #include "scenes/CharSelectScene.h"
-#include "shared/FileCloser.h"
 #include "world/GameCamera.h"
 #include "world/GuildMarks.h"
 #include "world/MapManager.h"
@@ -121,18 +121,9 @@ public:
         // The select windows.
         if (QuorGameEngine::InitializeFontSystem() != 1)
             std::abort();
-        UiLayout layout;
-        std::string error;
-        if (!ParseUiLayoutText(kLayout, layout, error))
+        m_ui = bench::LoadUiFromLayout(kLayout);
+        if (!m_ui)
             std::abort();
-        m_frames = BuildUiFrameFile(layout);
-        m_templates = BuildUiTemplateFile(layout);
-        const QuorShared::UniqueFile frames(fmemopen(m_frames.data(), m_frames.size(), "rb"));
-        const QuorShared::UniqueFile templates(fmemopen(m_templates.data(), m_templates.size(), "rb"));
-        m_ui = std::make_unique<QuorGameEngine::CUIManager>();
-        if (!frames || !templates || !m_ui->FileLoad(frames.get(), templates.get()))
-            std::abort();
-        m_ui->CloseAll();
         g_pUIManager = m_ui.get();
         QuorGameEngine::g_RainSnow.Init();
 
@@ -193,8 +184,6 @@ private:
 
     bench::TempFolder m_folder;
     RecordingDevice m_device;
-    std::vector<std::uint8_t> m_frames;
-    std::vector<std::uint8_t> m_templates;
     std::unique_ptr<QuorGameEngine::CUIManager> m_ui;
     std::unique_ptr<CCharSelectScene> m_scene;
 };

@@ -687,7 +687,7 @@ void CCharSelectScene::LeaveForGame()
         Ui()->SetPosition(WND_CHAT_LOG_LARGE, 570, 33);
         Ui()->SetPosition(WND_CHAT_INPUT, 570, 675);
     }
-    // TODO(panels): CLocalPlayer::UpdateMainBar.
+    g_LocalPlayer.UpdateMainBar();
     if (Ui() != nullptr) {
         Ui()->Show(WND_CHAT_LOG_SMALL, -1);
         Ui()->ForwardShow(WND_CHAT_INPUT);

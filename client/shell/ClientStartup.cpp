@@ -21,6 +21,7 @@
 #include "QuorGameEngine/Sound.h"
 #include "QuorGameEngine/UIManager.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "net/ServerConnection.h"
 #include "requests/Requests.h"
@@ -232,9 +233,9 @@ int InitGame()
 
 int ShutdownGame()
 {
-    // An open trade is cancelled first. TODO(item containers): also test the offer's active
-    // flag once the containers have it; the offer exists only while the trade window is open.
-    if (g_LocalPlayer.pContainer[kOwnTradeOffer] != nullptr)
+    // An open trade is cancelled first: the own offer exists and is active while it runs.
+    const CItemContainer* offer = g_LocalPlayer.Container(kOwnTradeOffer);
+    if (offer != nullptr && offer->IsActive() != 0)
         SendTradeAction(kTradeCancel, g_LocalPlayer.dwRequesterId);
     if (g_nCurScene != SCENE_INTRO && g_nCurScene != SCENE_LOGIN)
         SendLogout(1, 0);

@@ -184,7 +184,7 @@ void CGameCamera::ApplyInput()
         Zoom(0);
 
     const bool freeMouse = !MouseOnFrame();
-    const bool letterKeys = g_LocalPlayer.byChatTypingMode == 0 && !EditBoxEdited();
+    const bool letterKeys = g_LocalPlayer.bChatLock == 0 && !EditBoxEdited();
     const bool alt = KeyHeld(VK_MENU);
     const int mouseX = QuorInput::g_ptMouse.x;
     const float turn = QuorGameEngine::g_fFrameScale * kTurnStep;

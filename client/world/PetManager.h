@@ -4,8 +4,22 @@
 
 #include "win32/Types.h"
 
+class CItemGrid;
+class CItemSlotList;
 class IDirect3DTexture9;
 class IDirect3DVertexBuffer9;
+
+// The record of an own pet.
+class CPetInfo {
+public:
+    static constexpr int kSackPages = 3;
+
+    // The pet's equipment and its three sack pages.
+    CItemSlotList* pEquip = nullptr;
+    CItemGrid* pSack[kSackPages] = {};
+    // 0 to 2: the sack page shown.
+    BYTE bySackPage = 0;
+};
 
 class CPetManager {
 public:
@@ -21,6 +35,8 @@ public:
     void CreateIcons();
     // Releases the quad buffer and gives the three icon textures back to the package.
     void ReleaseIcons();
+    // The pet the interface shows; null when none.
+    CPetInfo* GetActivePetInfo() const { return nullptr; }
 
     IDirect3DVertexBuffer9* pIconBuffer = nullptr;
     IDirect3DTexture9* pIcons[kIconCount] = {};

@@ -62,16 +62,27 @@ TEST_F(ShutdownRequestsTest, TheLeaveWorldRequestGoesOutOnlyAfterTheLoginScene)
     }
 }
 
-TEST_F(ShutdownRequestsTest, AnOpenTradeIsCancelledBeforeLeaving)
+TEST_F(ShutdownRequestsTest, AnOpenTradeIsCancelledBeforeLeavingWhileItsOfferIsActive)
 {
-    CItemContainer offer;
-    g_LocalPlayer.pContainer[5] = &offer;
-    g_nCurScene = SCENE_GAME;
-    ShutdownGame();
-    ASSERT_EQ(g_sent.size(), 2u);
-    EXPECT_EQ(g_sent[0].opcode, 0x3D99);
-    EXPECT_EQ(g_sent[0].body, (std::vector<BYTE>{0x09, 0x0D, 0x0C, 0x0B, 0x0A}));
-    EXPECT_EQ(g_sent[1].opcode, 0x4303);
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active);
+        g_sent.clear();
+        g_ServerConnection.bConnected = 1;
+        // The shut-down deletes the offer with the other interface objects.
+        auto* offer = new CItemGrid(ITEMBOX_TRADE_MINE, 6, 4);
+        if (active)
+            offer->Activate();
+        g_LocalPlayer.pContainer[5] = offer;
+        g_nCurScene = SCENE_GAME;
+        ShutdownGame();
+        EXPECT_EQ(g_LocalPlayer.pContainer[5], nullptr);
+        ASSERT_EQ(g_sent.size(), active ? 2u : 1u);
+        if (active) {
+            EXPECT_EQ(g_sent[0].opcode, 0x3D99);
+            EXPECT_EQ(g_sent[0].body, (std::vector<BYTE>{0x09, 0x0D, 0x0C, 0x0B, 0x0A}));
+        }
+        EXPECT_EQ(g_sent.back().opcode, 0x4303);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // candidate line.
 #include <gtest/gtest.h>
 
+#include "InterfaceObjects.h"
 #include "LoopbackPeer.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/MapRes.h"
@@ -202,6 +203,15 @@ TEST_F(GameStartTest, ShutdownClosesThePackageAndMapFilesOnEveryPath)
         EXPECT_EQ(QuorGameEngine::QuorPak::GetTexture(7, 1), nullptr);
     }
     QuorGameEngine::g_pDirect3DDevice = saved;
+}
+
+TEST_F(GameStartTest, ShutdownLeavesTheInterfaceNothingForTheStaticDestructor)
+{
+    g_LocalPlayer.CreateWindows();
+    g_LocalPlayer.bPortalAllowed = 0;
+    EXPECT_EQ(ShutdownGame(), 1);
+    quortest::ExpectNoInterfaceObjects(g_LocalPlayer);
+    EXPECT_EQ(g_LocalPlayer.bPortalAllowed, 1);
 }
 
 TEST_F(GameStartTest, ShutdownIsSafeWhenNothingWasMade)

@@ -81,7 +81,7 @@ protected:
             Win32_SetKeyDown(key, false);
         QuorInput::g_Pan_Left_Down = QuorInput::g_Pan_Right_Down = 0;
         QuorInput::g_Zoomin_Down = QuorInput::g_Zoomout_Down = 0;
-        g_LocalPlayer.byChatTypingMode = 0;
+        g_LocalPlayer.bChatLock = 0;
         g_pMyCharEntry = nullptr;
         entry.pObject = nullptr; // the fixture's own, not the handle's
         g_bCameraLocked = 0;
@@ -246,7 +246,7 @@ TEST_F(GameCameraTest, InputTurnsByTheEdgesThePanKeysAndTheLetters)
         Win32_SetKeyDown(VK_MENU, c.alt);
         Win32_SetKeyDown('A', c.a);
         Win32_SetKeyDown('D', c.d);
-        g_LocalPlayer.byChatTypingMode = c.typingMode;
+        g_LocalPlayer.bChatLock = c.typingMode;
         g_bCameraLocked = c.locked;
         g_nCursorKind = c.cursorBefore;
         g_GameCamera.Update();

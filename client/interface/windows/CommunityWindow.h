@@ -1,0 +1,53 @@
+// The party, relation and guild lists and their windows.
+#pragma once
+
+#include <string>
+
+#include "win32/Types.h"
+
+// One member of the own guild.
+struct sGuildMember {
+    int nId = 0;
+    // 1 the master to 6 a plain member.
+    int nRank = 0;
+    // 0 until the member's details have arrived.
+    WORD wLevel = 0;
+    BYTE byOnline = 0;
+    BYTE byClass = 0;
+    std::string strName;
+    std::string strPosition;
+    std::string strNickname;
+};
+
+class CCommunityWindow {
+public:
+    CCommunityWindow() = default;
+    ~CCommunityWindow() = default;
+    CCommunityWindow(const CCommunityWindow&) = delete;
+    CCommunityWindow& operator=(const CCommunityWindow&) = delete;
+
+    // Left press: the row under the mouse, the party's distribution buttons.
+    void ProcessMouse() {}
+    // Every frame while in a party: the other members' names and life gauges.
+    void RenderPartyGauges() {}
+    // The selected row's quad while a party window or the guild window is shown.
+    void RenderSelection() {}
+    // Tab 0 party, 1 relations, 2 guild; page from 1.
+    void OpenTab(int tab, int page)
+    {
+        static_cast<void>(tab);
+        static_cast<void>(page);
+    }
+    // The guild member with that character id; null when none.
+    sGuildMember* FindGuildMember(int id)
+    {
+        static_cast<void>(id);
+        return nullptr;
+    }
+
+    // The party's experience and five elements value distribution modes.
+    BYTE byDistribution[2] = {1, 1};
+    // The own guild; 0 none.
+    DWORD dwGuildId = 0;
+    std::string strGuildName;
+};
