@@ -10,6 +10,8 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/WindowIds.h"
 #include "win32/Clock.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
 
 CLocalPlayer g_LocalPlayer;
 OpenWindowHook g_pfnOpenWindowHook = nullptr;
@@ -178,4 +180,10 @@ void CLocalPlayer::PlaySound(int soundId)
         return; // every voice busy: the sound is simply not heard
     FSOUND_SetVolume(channel, QuorGameEngine::g_VolTbl[step < 11 ? step : 10]);
     FSOUND_SetPaused(channel, 0);
+}
+
+std::string CLocalPlayer::GetCharName(DWORD charId) const
+{
+    const CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(charId, OBJ_PLAYER));
+    return entry != nullptr ? entry->pObject->strName : std::string();
 }

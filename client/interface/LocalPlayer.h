@@ -43,6 +43,9 @@ public:
     void Draw();
     // Empties the message lists and the buff list (character screens).
     void ClearMessageAndBuffLists();
+    // The name of the registered player with that id; empty when none is registered or its
+    // handle holds no object.
+    std::string GetCharName(DWORD charId) const;
 
     static constexpr int EQUIP_SLOTS = 9;
     static constexpr int STAT_COUNT = 4;
