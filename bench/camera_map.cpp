@@ -14,7 +14,7 @@
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "data/IndexTable.h"
-#include "shell/GameCamera.h"
+#include "world/GameCamera.h"
 #include "world/MapManager.h"
 #include "world/WorldGlobals.h"
 

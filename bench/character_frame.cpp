@@ -21,7 +21,7 @@
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/IndexTable.h"
-#include "shell/GameCamera.h"
+#include "world/GameCamera.h"
 #include "world/MapManager.h"
 #include "world/WorldGlobals.h"
 #include "world/WorldObject.h"

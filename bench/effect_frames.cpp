@@ -118,7 +118,7 @@ void BM_EffectFrameVersusFlatArrays(benchmark::State& state)
         return;
     }
     effects->SetVertexBufferRenewTime(0);
-    QuorGameEngine::_EFFECT* effect = effects->GetEffect(1);
+    QuorGameEngine::EFFECT* effect = effects->GetEffect(1);
     long spawnAllocations = 0;
     for (int i = 0; i < kPairs; ++i) {
         const long before = AllocationCount();
@@ -140,8 +140,8 @@ void BM_EffectFrameVersusFlatArrays(benchmark::State& state)
         device.ClearCalls();
     }
     std::size_t live = 0;
-    for (QuorGameEngine::_EFFECTINSTANCE* instance : effects->GetLiveInstances()) {
-        for (QuorGameEngine::_EFFECTELEMENTINSTANCE* element : instance->Elements) {
+    for (QuorGameEngine::EFFECTINSTANCE* instance : effects->GetLiveInstances()) {
+        for (QuorGameEngine::EFFECTELEMENTINSTANCE* element : instance->Elements) {
             live += element->Particles.size();
         }
     }

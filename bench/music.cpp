@@ -9,8 +9,8 @@
 
 #include "AllocationCounter.h"
 #include "IntroFrames.h"
-#include "shell/Music.h"
-#include "shell/MusicStreams.h"
+#include "interface/Music.h"
+#include "interface/MusicStreams.h"
 #include "win32/Clock.h"
 #include "world/MapManager.h"
 #include "world/WorldObject.h"

@@ -28,7 +28,7 @@
 #include "data/IndexTable.h"
 #include "interface/InterfaceGlobals.h"
 #include "scenes/CharSelectScene.h"
-#include "shell/GameCamera.h"
+#include "world/GameCamera.h"
 #include "world/GuildMarks.h"
 #include "world/MapManager.h"
 #include "world/PetManager.h"

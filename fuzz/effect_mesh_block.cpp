@@ -17,12 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     RecordingDevice device;
     QuorGameEngine::CEffectResourceManager resources(&device, 0, 0);
-    const QuorGameEngine::_EFFECTMESH* mesh = resources.LoadMesh("mesh", file);
+    const QuorGameEngine::EFFECTMESH* mesh = resources.LoadMesh("mesh", file);
     std::fclose(file);
     if (mesh == nullptr) {
         std::abort();
     }
-    for (const QuorGameEngine::_EFFECTMESHPART& part : mesh->Parts) {
+    for (const QuorGameEngine::EFFECTMESHPART& part : mesh->Parts) {
         if (std::uint64_t{part.dwFaceCount} * 6 > size ||
             std::uint64_t{part.dwVertexCount} * static_cast<std::uint64_t>(mesh->nFrameCount) * 32 > size) {
             std::abort();

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int loaded = mesh.Load(file, "fuzz.h01");
     std::fclose(file);
     if (loaded != 0) {
-        for (const QuorGameEngine::_EFFECTMESHPART& part : mesh.Parts) {
+        for (const QuorGameEngine::EFFECTMESHPART& part : mesh.Parts) {
             for (WORD index : part.Faces) {
                 if (index >= part.dwVertexCount) {
                     std::abort();

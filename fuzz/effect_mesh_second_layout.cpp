@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file == nullptr) {
         return 0;
     }
-    QuorGameEngine::_EFFECTMESH mesh;
+    QuorGameEngine::EFFECTMESH mesh;
     std::list<std::string> names;
     const bool read = QuorGameEngine::ReadEffectMeshSecondLayout(file, mesh, names);
     std::fclose(file);

@@ -10,9 +10,9 @@
 #include "d3d9/RecordingDevice.h"
 #include "world/WorldGlobals.h"
 
+#include "interface/Fade.h"
 #include "scenes/IntroScene.h"
 #include "scenes/Scene.h"
-#include "shell/Fade.h"
 #include "shell/FrameLoop.h"
 #include "win32/Clock.h"
 

@@ -7,7 +7,6 @@
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "data/ClientApp.h"
-#include "interface/CharSelectView.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/LoginListView.h"
@@ -16,6 +15,7 @@
 #include "net/Packet.h"
 #include "net/ServerConnection.h"
 #include "requests/Requests.h"
+#include "scenes/CharSelectScene.h"
 #include "win32/Clock.h"
 #include "win32/MessageBox.h"
 #include "win32/Window.h"
@@ -198,7 +198,7 @@ int OnChannelEnter(CPacket* packet)
 
 int OnCharacterList(CPacket* packet)
 {
-    CCharSelectView* scene = g_pCharSelectView;
+    CCharSelectScene* scene = g_pCharSelectScene;
     if (scene == nullptr)
         return 0;
     BYTE count = 0;

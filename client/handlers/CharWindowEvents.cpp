@@ -7,11 +7,11 @@
 #include "QuorGameEngine/UIManager.h"
 #include "data/ClientApp.h"
 #include "data/ClientOptions.h"
-#include "interface/CharSelectView.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "requests/Requests.h"
+#include "scenes/CharSelectScene.h"
 #include "win32/Window.h"
 #include "world/WorldGlobals.h"
 
@@ -30,7 +30,7 @@ QuorGameEngine::sFont* Arial15()
 }
 
 // Control 0 of the select window while no character is picked: only below three characters.
-void ShowCreateButton(CCharSelectView& scene)
+void ShowCreateButton(CCharSelectScene& scene)
 {
     if (scene.CharCount() < kCharSlotCount) {
         g_pUIManager->Show(WND_CHAR_SELECT, 0);
@@ -40,7 +40,7 @@ void ShowCreateButton(CCharSelectView& scene)
     }
 }
 
-void DropPick(CCharSelectView& scene)
+void DropPick(CCharSelectScene& scene)
 {
     if (g_pUIManager != nullptr) {
         g_pUIManager->Hide(WND_CHAR_INFO, -1);
@@ -53,7 +53,7 @@ void DropPick(CCharSelectView& scene)
     g_LocalPlayer.PlaySound(kSoundDropPick);
 }
 
-void StartGame(CCharSelectView& scene)
+void StartGame(CCharSelectScene& scene)
 {
     g_LocalPlayer.PlaySound(kSoundGameStart);
     int const slot = scene.CurSlot();
@@ -83,7 +83,7 @@ void StartGame(CCharSelectView& scene)
 void OnSelectPanelEvent(int value)
 {
     g_LocalPlayer.PlaySound(kSoundButton);
-    CCharSelectView* scene = g_pCharSelectView;
+    CCharSelectScene* scene = g_pCharSelectScene;
     if (scene == nullptr)
         return;
     int const control = value & 0xFFFF;
@@ -108,7 +108,7 @@ void OnSelectPanelEvent(int value)
 
 void OnCharSelectEvent(int value)
 {
-    CCharSelectView* scene = g_pCharSelectView;
+    CCharSelectScene* scene = g_pCharSelectScene;
     if (scene == nullptr)
         return;
     switch (value & 0xFFFF) {

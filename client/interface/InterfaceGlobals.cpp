@@ -1,8 +1,6 @@
 #include "interface/InterfaceGlobals.h"
-#include "interface/CharSelectView.h"
 #include "interface/LoginListView.h"
 
 CUIManager* g_pUIManager = nullptr;
 
 LoginListFinder g_pfnFindLoginList = nullptr;
-CCharSelectView* g_pCharSelectView = nullptr;

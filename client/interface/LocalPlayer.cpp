@@ -9,6 +9,7 @@
 #include "interface/Countdown.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/WindowIds.h"
+#include "requests/Requests.h"
 #include "win32/Clock.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
@@ -17,7 +18,6 @@ CLocalPlayer g_LocalPlayer;
 OpenWindowHook g_pfnOpenWindowHook = nullptr;
 UpdateMoneyTextHook g_pfnUpdateMoneyTextHook = nullptr;
 SystemMessageHook g_pfnSystemMessageHook = nullptr;
-KeepAliveSender g_pfnSendKeepAlive = nullptr;
 
 namespace {
 
@@ -63,8 +63,7 @@ void UpdateKeepAlive()
         return;
     g_dwLastKeepAlive = now;
     // kept: sent before the gate reopens, so the tick that reopens it is itself held back.
-    if (g_pfnSendKeepAlive != nullptr)
-        g_pfnSendKeepAlive(now);
+    SendKeepAlive(now);
     // A reply that never comes closes the send gate for at most one interval.
     g_LocalPlayer.bItemTransactionPending = 0;
 }

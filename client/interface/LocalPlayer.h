@@ -123,9 +123,6 @@ extern OpenWindowHook g_pfnOpenWindowHook;
 // Test seam: when set, told of every AddSystemMessage that is not held back.
 using SystemMessageHook = void (*)(const char* text, int colour);
 extern SystemMessageHook g_pfnSystemMessageHook;
-// Sends the keep-alive with the given time; installed by the shell with the request builders.
-using KeepAliveSender = void (*)(DWORD time);
-extern KeepAliveSender g_pfnSendKeepAlive;
 
 // Sends the keep-alive once more than 5000 ms passed since the last tick (the first call only
 // starts the count) and reopens the send gate an unanswered item request closed.

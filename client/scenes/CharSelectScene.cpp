@@ -15,15 +15,15 @@
 #include "d3d9/D3D9.h"
 #include "data/GameText.h"
 #include "data/IndexTable.h"
+#include "interface/Cursors.h"
+#include "interface/Fade.h"
 #include "interface/GameWindowSetup.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/Music.h"
 #include "interface/WindowIds.h"
-#include "shell/Cursors.h"
-#include "shell/Fade.h"
-#include "shell/GameCamera.h"
-#include "shell/Music.h"
 #include "win32/Window.h"
 #include "world/EquipmentLook.h"
+#include "world/GameCamera.h"
 #include "world/GuildMarks.h"
 #include "world/MapManager.h"
 #include "world/PetManager.h"
@@ -143,14 +143,12 @@ void UpdateMapRender()
 CCharSelectScene::CCharSelectScene()
 {
     g_pCharSelectScene = this;
-    g_pCharSelectView = this;
 }
 
 CCharSelectScene::~CCharSelectScene()
 {
     if (g_pCharSelectScene == this) {
         g_pCharSelectScene = nullptr;
-        g_pCharSelectView = nullptr;
     }
 }
 
@@ -708,7 +706,6 @@ void CCharSelectScene::LeaveForGame()
 void CCharSelectScene::ReturnFromGame()
 {
     g_pCharSelectScene = this;
-    g_pCharSelectView = this;
     byCharCount = 0;
     byCurSlot = 0;
     byMode = 0;

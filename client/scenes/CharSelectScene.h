@@ -4,16 +4,18 @@
 
 #include <memory>
 
-#include "interface/CharSelectView.h"
 #include "interface/LocalPlayer.h"
 #include "scenes/Scene.h"
 #include "win32/Types.h"
 #include "world/WorldObject.h"
 
+inline constexpr int kCharSlotCount = 3;
+inline constexpr BYTE kCharSelectCreateMode = 1;
+inline constexpr BYTE kCharSelectSelectMode = 2;
 inline constexpr int kCharPreviewCount = 4;
 inline constexpr BYTE kNoHoverSlot = 255;
 
-class CCharSelectScene : public CScene, public CCharSelectView {
+class CCharSelectScene : public CScene {
 public:
     CCharSelectScene();
     ~CCharSelectScene() override;
@@ -22,15 +24,15 @@ public:
     int Render() override;
 
     // 1 the create view, 2 the select view; while an entry is pending only stores the mode. 0.
-    int Enter(int mode) override;
-    void EnterCreateMode() override;
-    void EnterSelectMode() override;
+    int Enter(int mode);
+    void EnterCreateMode();
+    void EnterSelectMode();
     // Makes the slot current and stands its character (or the empty stand) in it.
-    void ShowCharacter(int slot) override;
+    void ShowCharacter(int slot);
     // The information window of the current slot's character.
     void ShowCharacterInfo();
-    void CreateCharInfos() override;
-    void ReleaseCharInfos() override;
+    void CreateCharInfos();
+    void ReleaseCharInfos();
     // The four class previews, then the pet icons, the guild mark quad and the overhead icons.
     void InitCreatePreviews();
     // Into the world: the select windows go, the game's windows come at their places.
@@ -38,18 +40,18 @@ public:
     // Back from the world ("Another Character"): the scene as constructed, waiting for the list.
     void ReturnFromGame();
 
-    BYTE& Mode() override { return byMode; }
-    BYTE& CharCount() override { return byCharCount; }
-    BYTE& CurSlot() override { return byCurSlot; }
-    BYTE& CreateClass() override { return byCreateClass; }
-    BYTE& SlotPicked() override { return bSlotPicked; }
-    BYTE& PickEnabled() override { return bPickEnabled; }
-    CLocalPlayer* Record(int slot) override;
-    void MakeCurrent() override;
-    void DropPick() override;
-    void PlayCreateMusic() override;
-    void StartFadeIn(DWORD duration) override;
-    void UnlockCamera() override;
+    BYTE& Mode() { return byMode; }
+    BYTE& CharCount() { return byCharCount; }
+    BYTE& CurSlot() { return byCurSlot; }
+    BYTE& CreateClass() { return byCreateClass; }
+    BYTE& SlotPicked() { return bSlotPicked; }
+    BYTE& PickEnabled() { return bPickEnabled; }
+    CLocalPlayer* Record(int slot);
+    void MakeCurrent();
+    void DropPick();
+    void PlayCreateMusic();
+    void StartFadeIn(DWORD duration);
+    void UnlockCamera();
 
     // Members in their record order.
     BYTE bPreviewsMade = 0;
@@ -99,8 +101,16 @@ private:
     Vector3 vFar;
 };
 
-// The scene table's select scene; set by its constructor and by ReturnFromGame.
+// The scene table's select scene, null while there is none; set by its constructor and by
+// ReturnFromGame.
 extern CCharSelectScene* g_pCharSelectScene;
+
+// A slot holds a character when its index is below the count and the three slots.
+inline bool SlotHoldsCharacter(CCharSelectScene& scene, int slot)
+{
+    int const count = scene.CharCount() < kCharSlotCount ? scene.CharCount() : kCharSlotCount;
+    return slot >= 0 && slot < count && scene.Record(slot) != nullptr;
+}
 // Set at start: the first entry to character select sets up the game windows and clears it.
 extern int g_bGameWindowsPending;
 // Set at start: the first select frame starts the long fade in and clears it.

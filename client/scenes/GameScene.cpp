@@ -1,10 +1,10 @@
 #include "scenes/GameScene.h"
 
 #include "handlers/PacketHandlers.h"
-#include "shell/ClientGlobals.h"
+#include "scenes/Scene.h"
 
-#include "shell/Fade.h"
-#include "shell/Music.h"
+#include "interface/Fade.h"
+#include "interface/Music.h"
 
 CGameScene::CGameScene()
 {

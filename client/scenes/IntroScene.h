@@ -1,8 +1,8 @@
 // The intro scene: the timed logos, the two loading steps and the first server connection.
 #pragma once
 
+#include "interface/ScreenQuad.h"
 #include "scenes/Scene.h"
-#include "shell/ScreenQuad.h"
 #include "win32/Types.h"
 
 class IDirect3DTexture9;

@@ -8,8 +8,8 @@
 #include "QuorGameEngine/ScreenTypes.h"
 #include "QuorGameEngine/Text2D.h"
 #include "interface/LoginListView.h"
+#include "interface/ScreenQuad.h"
 #include "scenes/Scene.h"
-#include "shell/ScreenQuad.h"
 #include "win32/Types.h"
 
 struct sChannelInfo {

@@ -10,6 +10,7 @@
 
 std::vector<CScene*> g_vecScene;
 int g_nCurScene = SCENE_INTRO;
+int g_bInWorld = 0;
 
 namespace {
 

@@ -24,6 +24,8 @@ public:
 extern std::vector<CScene*> g_vecScene;
 // A scene switch is a store of the new index by the code that prepared the new scene.
 extern int g_nCurScene;
+// 1 while the in-game scene runs; the keyboard shortcuts act only then.
+extern int g_bInWorld;
 
 // Makes the four scenes in index order; a scene that cannot be made leaves its entry null; 1.
 int CreateScenes();

@@ -6,8 +6,8 @@
 #include "data/ServerList.h"
 #include "data/StringTable.h"
 #include "shell/FrameLoop.h"
-#include "shell/GameCamera.h"
 #include "shell/WindowProc.h"
+#include "world/GameCamera.h"
 
 #include <string>
 
@@ -25,17 +25,16 @@
 #include "net/ServerConnection.h"
 #include "requests/Requests.h"
 #include "shared/GameSite.h"
-#include "shell/ClientGlobals.h"
 #include "world/WorldGlobals.h"
 
 #include "data/IndexTable.h"
 #include "data/WordFilter.h"
+#include "interface/Cursors.h"
+#include "interface/Fade.h"
+#include "interface/Music.h"
 #include "scenes/IntroScene.h"
 #include "scenes/Scene.h"
-#include "shell/Cursors.h"
-#include "shell/Fade.h"
 #include "shell/FrameReport.h"
-#include "shell/Music.h"
 #include "shell/NetworkHooks.h"
 #include "shell/ScriptHooks.h"
 #include "win32/Clock.h"

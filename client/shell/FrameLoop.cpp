@@ -13,9 +13,9 @@
 #include "shell/ClientGlobals.h"
 #include "world/WorldGlobals.h"
 
+#include "interface/ScreenShot.h"
 #include "scenes/Scene.h"
 #include "shell/FrameReport.h"
-#include "shell/ScreenShot.h"
 #include "shell/ScriptHooks.h"
 #include "win32/Clock.h"
 #include "win32/Window.h"

@@ -1,6 +1,6 @@
 #include "shell/GameInput.h"
 
-#include "shell/Cursors.h"
+#include "interface/Cursors.h"
 #include "win32/Window.h"
 
 int ProcessGameInput(UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/)

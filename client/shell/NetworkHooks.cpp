@@ -5,7 +5,6 @@
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
 #include "net/ServerConnection.h"
-#include "requests/Requests.h"
 
 #include "win32/MessageBox.h"
 #include "win32/Window.h"
@@ -16,7 +15,6 @@ void InstallNetworkHooks()
 {
     g_pfnCanSend = CanSendRequests;
     g_pfnShowDisconnectNotice = ShowDisconnectNotice;
-    g_pfnSendKeepAlive = SendKeepAlive;
 }
 
 int CanSendRequests()

@@ -287,7 +287,7 @@ float CCharRender::GetAnimationLength() const
 void CCharRender::SetPosition(Matrix4x4* owner)
 {
     m_pOwnerTM = owner;
-    if (_EFFECTPACKAGEPAIR* pair = m_MeshEffectPair.Get()) {
+    if (EFFECTPACKAGEPAIR* pair = m_MeshEffectPair.Get()) {
         pair->pParentTM = owner;
     }
 }

@@ -153,7 +153,7 @@ int CCharRender::PrepareRender(int hidden, int soundIndex, char footstepIndex)
         return 1;
     }
 
-    _EFFECTPACKAGEPAIR* animPair = m_AnimEffectPair.Get();
+    EFFECTPACKAGEPAIR* animPair = m_AnimEffectPair.Get();
     if (m_byEffectsSpawned != 0 && animPair != nullptr) {
         animPair->bShow = hidden != 0 ? 0 : 1;
     }
@@ -163,11 +163,11 @@ int CCharRender::PrepareRender(int hidden, int soundIndex, char footstepIndex)
         animPair->matWorld = m_matLocalCenter * rotation * *m_pOwnerTM;
     }
     const int bones = BoneCount();
-    for (_EFFECTPACKAGEPAIR* pair : {animPair, m_MeshEffectPair.Get()}) {
+    for (EFFECTPACKAGEPAIR* pair : {animPair, m_MeshEffectPair.Get()}) {
         if (pair == nullptr) {
             continue;
         }
-        for (_EFFECTPACKAGE* package : pair->PackageList) {
+        for (EFFECTPACKAGE* package : pair->PackageList) {
             // mended: a bone of an older, larger skeleton keeps its last matrix
             if (package != nullptr && package->nBone >= 0 && package->nBone < bones) {
                 package->matBone = m_pBoneMatrices[static_cast<std::size_t>(package->nBone)];
@@ -249,11 +249,11 @@ int CCharRender::SpawnEffect()
         const bool made = g_EffectManager.MakeSharedPackagePair(0, 0, 0);
         for (int i = 0; i < animation->wEffectCount; ++i) {
             const Res_CharEffect& record = animation->pEffects[i];
-            _EFFECT* effect = g_EffectManager.GetEffect(record.dwEffectID);
+            EFFECT* effect = g_EffectManager.GetEffect(record.dwEffectID);
             if (effect == nullptr) {
                 continue;
             }
-            _EFFECTPACKAGE* package =
+            EFFECTPACKAGE* package =
                 g_EffectManager.EnqEffectImmediately(effect, record.wValue, record.cParam[0], record.cParam[1],
                                                      record.cParam[2], BoneParameter(record.cParam[3]));
             if (package == nullptr) {
@@ -290,11 +290,11 @@ int CCharRender::ClearMeshEffect()
 void CCharRender::SpawnMeshEffect(int index)
 {
     const Res_CharEffect& record = m_Mesh.m_pMesh->pEffects[index];
-    _EFFECT* effect = g_EffectManager.GetEffect(record.dwEffectID);
+    EFFECT* effect = g_EffectManager.GetEffect(record.dwEffectID);
     if (effect == nullptr) {
         return;
     }
-    _EFFECTPACKAGE* package = g_EffectManager.EnqEffectImmediately(
+    EFFECTPACKAGE* package = g_EffectManager.EnqEffectImmediately(
         effect, record.wValue, record.cParam[0], record.cParam[1], record.cParam[2], BoneParameter(record.cParam[3]));
     if (package != nullptr && m_fSpeed != 1.0f) {
         package->dwLifeTime = static_cast<DWORD>(static_cast<float>(effect->dwDuration) / m_fSpeed);

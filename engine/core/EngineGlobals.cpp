@@ -81,12 +81,12 @@ CSKY g_Sky;
 // 11. The effect manager.
 CEffect g_EffectManager;
 // 12. The effect manager's fixed pools, each record constructed empty.
-_EFFECTINSTANCE g_EffectInstancePool[kEffectInstancePoolSize];
-_EFFECTELEMENTINSTANCE g_EffectElementPool[kEffectElementPoolSize];
-_EFFECTPARTICLE g_EffectParticlePool[kEffectParticlePoolSize];
-_EFFECTBUFFER g_EffectBufferPool[kEffectBufferPoolSize];
-_EFFECTPACKAGE g_EffectPackagePool[kEffectPackagePoolSize];
-_EFFECTPACKAGEPAIR g_EffectPackagePairPool[kEffectPackagePairPoolSize];
+EFFECTINSTANCE g_EffectInstancePool[kEffectInstancePoolSize];
+EFFECTELEMENTINSTANCE g_EffectElementPool[kEffectElementPoolSize];
+EFFECTPARTICLE g_EffectParticlePool[kEffectParticlePoolSize];
+EFFECTBUFFER g_EffectBufferPool[kEffectBufferPoolSize];
+EFFECTPACKAGE g_EffectPackagePool[kEffectPackagePoolSize];
+EFFECTPACKAGEPAIR g_EffectPackagePairPool[kEffectPackagePairPoolSize];
 CEffectLight g_EffectLightPool[kEffectLightPoolSize];
 // 13. The hit marks.
 CHitEffect g_HitEffect;

@@ -128,11 +128,11 @@ void CEffect::LoadEffectFromPackage()
             std::fclose(file);
         }
         DeleteFileA(path.c_str());
-        _EFFECT* effect = read ? GetEffect(values[2]) : nullptr;
+        EFFECT* effect = read ? GetEffect(values[2]) : nullptr;
         if (effect == nullptr) {
             continue;
         }
-        _EFFECTPACKAGE& package = m_LoosePackages.emplace_back();
+        EFFECTPACKAGE& package = m_LoosePackages.emplace_back();
         package.dwSerial = effect->dwSerial;
         package.pEffect = effect;
         package.dwReserved[0] = values[0];

@@ -30,13 +30,13 @@ int CEffect::Initialize(IDirect3DDevice9* device, int a, int b)
     return 1;
 }
 
-void CEffect::DestroyDefinition(_EFFECT& effect)
+void CEffect::DestroyDefinition(EFFECT& effect)
 {
     if (m_pResourceManager == nullptr) {
         return;
     }
-    for (const _EFFECTELEMENT& element : effect.Elements) {
-        for (const _EFFECTLAYER& layer : element.Layers) {
+    for (const EFFECTELEMENT& element : effect.Elements) {
+        for (const EFFECTLAYER& layer : element.Layers) {
             m_pResourceManager->ReleaseTexture(layer.strTextureName);
             m_pResourceManager->ReleaseMesh(layer.strMeshName);
         }
@@ -53,7 +53,7 @@ void CEffect::Release()
     }
     m_EffectMap.clear();
     m_pCurEffect = nullptr;
-    for (_EFFECT*& slot : m_pRegisteredEffects) {
+    for (EFFECT*& slot : m_pRegisteredEffects) {
         slot = nullptr;
     }
     m_LoosePackages.clear();
@@ -74,7 +74,7 @@ void CEffect::ReleaseAllMeshTexture()
     m_pResourceManager.reset();
 }
 
-void CEffect::RealizeEffectResouce(_EFFECT* effect)
+void CEffect::RealizeEffectResouce(EFFECT* effect)
 {
     if (effect == nullptr || effect->bRealized || m_pResourceManager == nullptr) {
         return;

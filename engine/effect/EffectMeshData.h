@@ -11,6 +11,6 @@ namespace QuorGameEngine {
 
 // Per part V, F, F faces and frames x V vertices into the parts' arrays. False, with the
 // reason in the reader, when counts overrun the data or a face names a vertex at or above V.
-bool ReadEffectMeshParts(QuorShared::ByteReader& reader, std::vector<_EFFECTMESHPART>& parts, std::uint32_t frames);
+bool ReadEffectMeshParts(QuorShared::ByteReader& reader, std::vector<EFFECTMESHPART>& parts, std::uint32_t frames);
 
 } // namespace QuorGameEngine

@@ -63,7 +63,7 @@ int CEffectMeshFile::Load(std::FILE* file, const char* name)
     std::vector<BYTE> matrices(static_cast<std::size_t>(matrixBytes));
     reader.CopyBytes(partHeaders.data(), partHeaders.size());
     reader.CopyBytes(matrices.data(), matrices.size());
-    std::vector<_EFFECTMESHPART> meshParts(parts);
+    std::vector<EFFECTMESHPART> meshParts(parts);
     if (!ReadEffectMeshParts(reader, meshParts, frames)) {
         QuorShared::LogReadFailure(kLooseFormat, name, reader.Failure());
         return 0;
@@ -80,7 +80,7 @@ int CEffectMeshFile::Load(std::FILE* file, const char* name)
     return 1;
 }
 
-bool ReadEffectMeshSecondLayout(std::FILE* file, _EFFECTMESH& mesh, std::list<std::string>& partNames)
+bool ReadEffectMeshSecondLayout(std::FILE* file, EFFECTMESH& mesh, std::list<std::string>& partNames)
 {
     mesh.Parts.clear();
     mesh.nPartCount = 0;
@@ -115,12 +115,12 @@ bool ReadEffectMeshSecondLayout(std::FILE* file, _EFFECTMESH& mesh, std::list<st
     if (read && partCount > reader.Remaining() / Qpe::kLoosePartCountsBytes) {
         read = reader.Fail(ReadFailure::CountTooLarge);
     }
-    std::vector<_EFFECTMESHPART> parts(read ? partCount : 0);
-    for (_EFFECTMESHPART& part : parts) {
+    std::vector<EFFECTMESHPART> parts(read ? partCount : 0);
+    for (EFFECTMESHPART& part : parts) {
         if (!read) {
             break;
         }
-        std::vector<_EFFECTMESHPART> one(1);
+        std::vector<EFFECTMESHPART> one(1);
         read = reader.ReadU32(part.dwValue) && ReadEffectMeshParts(reader, one, frames);
         if (read) {
             const DWORD value = part.dwValue;
@@ -146,7 +146,7 @@ DWORD CEffectResourceManager::LoadMeshFile(const std::string& name, const char* 
         ++entry->nRef;
         return 0;
     }
-    entry = std::make_unique<_EFFECTMESH>();
+    entry = std::make_unique<EFFECTMESH>();
     const std::size_t slash = name.find_last_of('\\');
     entry->strName = slash == std::string::npos ? name : name.substr(slash + 1);
     entry->nRef = 1;

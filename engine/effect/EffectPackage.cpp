@@ -98,7 +98,7 @@ int CEffect::LoadEffectPackage(std::FILE* file, PackageFile slot)
 
 bool CEffect::LoadEffectRecord(ByteReader& reader, bool readTables, bool loadResources, const char* source)
 {
-    auto effect = std::make_unique<_EFFECT>();
+    auto effect = std::make_unique<EFFECT>();
     effect->byPackageKind = m_byCurPackageKind;
     const EffectReader::RecordResult result = EffectReader::ReadRecord(reader, *effect, m_pDevice);
     m_byLoadVersion = effect->byVersion;
@@ -123,8 +123,8 @@ bool CEffect::LoadEffectRecord(ByteReader& reader, bool readTables, bool loadRes
     at->second = std::move(effect);
     m_pCurEffect = at->second.get();
     if (loadResources && m_pResourceManager != nullptr) {
-        for (const _EFFECTELEMENT& element : m_pCurEffect->Elements) {
-            for (const _EFFECTLAYER& layer : element.Layers) {
+        for (const EFFECTELEMENT& element : m_pCurEffect->Elements) {
+            for (const EFFECTLAYER& layer : element.Layers) {
                 m_pResourceManager->GetTexture(layer.strTextureName);
                 m_pResourceManager->GetMesh(layer.strMeshName);
             }
@@ -150,7 +150,7 @@ bool CEffect::LoadEffect(std::FILE* file, bool loadResources)
     return read;
 }
 
-_EFFECT* CEffect::GetEffect(DWORD id)
+EFFECT* CEffect::GetEffect(DWORD id)
 {
     const auto found = m_EffectMap.find(static_cast<DWORD>(id));
     return found != m_EffectMap.end() ? found->second.get() : nullptr;

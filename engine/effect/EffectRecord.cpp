@@ -23,8 +23,8 @@ float EvaluateEffectCurve(const EffectCurve& curve, float time)
     if (q + 1 == curve.size()) {
         return curve[q].fValue;
     }
-    const _EFFECTKEY& from = curve[q];
-    const _EFFECTKEY& to = curve[q + 1];
+    const EFFECTKEY& from = curve[q];
+    const EFFECTKEY& to = curve[q + 1];
     float w = (time - from.fTime) / (to.fTime - from.fTime);
     w = std::clamp(w, 0.0f, 1.0f);
     return (1.0f - w) * from.fValue + w * to.fValue;
@@ -94,7 +94,7 @@ bool ReadCurve(ByteReader& reader, EffectCurve& curve)
         return reader.Fail(ReadFailure::CountTooLarge);
     }
     curve.resize(count);
-    for (_EFFECTKEY& key : curve) {
+    for (EFFECTKEY& key : curve) {
         reader.ReadF32(key.fTime);
         reader.ReadF32(key.fValue);
     }
@@ -125,7 +125,7 @@ bool ReadCount(ByteReader& reader, std::uint32_t& count, std::uint32_t minBytes)
     return true;
 }
 
-bool ReadLayer(ByteReader& reader, _EFFECTLAYER& layer, BYTE version)
+bool ReadLayer(ByteReader& reader, EFFECTLAYER& layer, BYTE version)
 {
     if (!(reader.ReadU32(layer.dwType) && ReadString(reader, layer.strMeshName) &&
           ReadString(reader, layer.strTextureName) && reader.ReadU32(layer.dwColumns) && reader.ReadU32(layer.dwRows) &&
@@ -159,7 +159,7 @@ bool ReadLayer(ByteReader& reader, _EFFECTLAYER& layer, BYTE version)
     return true;
 }
 
-bool ReadElement(ByteReader& reader, _EFFECTELEMENT& element, BYTE version)
+bool ReadElement(ByteReader& reader, EFFECTELEMENT& element, BYTE version)
 {
     std::uint32_t layers = 0;
     if (!(ReadVector(reader, element.vLocalPosition) &&
@@ -176,7 +176,7 @@ bool ReadElement(ByteReader& reader, _EFFECTELEMENT& element, BYTE version)
         return false;
     }
     element.Layers.resize(layers);
-    for (_EFFECTLAYER& layer : element.Layers) {
+    for (EFFECTLAYER& layer : element.Layers) {
         if (!ReadLayer(reader, layer, version)) {
             return false;
         }
@@ -240,7 +240,7 @@ bool ReadLight(ByteReader& reader, CEffectLight& light, IDirect3DDevice9* device
     return true;
 }
 
-bool ReadTail(ByteReader& reader, _EFFECT& effect)
+bool ReadTail(ByteReader& reader, EFFECT& effect)
 {
     std::uint32_t points = 0;
     if (!(reader.ReadU32(effect.dwLoop) && reader.ReadU32(effect.dwPath) && reader.ReadF32(effect.fPathSpeed) &&
@@ -264,7 +264,7 @@ bool ReadTail(ByteReader& reader, _EFFECT& effect)
 
 } // namespace
 
-RecordResult ReadRecord(ByteReader& reader, _EFFECT& effect, IDirect3DDevice9* device)
+RecordResult ReadRecord(ByteReader& reader, EFFECT& effect, IDirect3DDevice9* device)
 {
     BYTE version = 0;
     if (!reader.ReadU8(version)) {
@@ -284,7 +284,7 @@ RecordResult ReadRecord(ByteReader& reader, _EFFECT& effect, IDirect3DDevice9* d
         return RecordResult::Malformed;
     }
     effect.Elements.resize(elements);
-    for (_EFFECTELEMENT& element : effect.Elements) {
+    for (EFFECTELEMENT& element : effect.Elements) {
         if (!ReadElement(reader, element, version)) {
             return RecordResult::Malformed;
         }

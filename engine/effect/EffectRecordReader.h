@@ -23,7 +23,7 @@ enum class RecordResult { Read, BadVersion, Malformed };
 
 // One effect record (version byte first) into `effect`, its lights holding `device`.
 // BadVersion leaves the reader after the version byte; Malformed records a reason in the reader.
-RecordResult ReadRecord(QuorShared::ByteReader& reader, _EFFECT& effect, IDirect3DDevice9* device);
+RecordResult ReadRecord(QuorShared::ByteReader& reader, EFFECT& effect, IDirect3DDevice9* device);
 
 // A table of {name, u32}; a repeated name keeps its first value.
 bool ReadTable(QuorShared::ByteReader& reader, std::map<std::string, DWORD>& table);

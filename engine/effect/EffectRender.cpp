@@ -33,7 +33,7 @@ DWORD GridSize(DWORD value)
     return value == 0 ? 1 : value;
 }
 
-void ApplyLayerStates(IDirect3DDevice9* device, const _EFFECTLAYER& layer)
+void ApplyLayerStates(IDirect3DDevice9* device, const EFFECTLAYER& layer)
 {
     device->SetRenderState(D3DRS_SRCBLEND, layer.dwSrcBlend);
     device->SetRenderState(D3DRS_DESTBLEND, layer.dwDestBlend);
@@ -46,7 +46,7 @@ void ApplyLayerStates(IDirect3DDevice9* device, const _EFFECTLAYER& layer)
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, layer.dwAlphaOp);
 }
 
-IDirect3DTexture9* TextureOf(const _EFFECTPARTICLE& particle)
+IDirect3DTexture9* TextureOf(const EFFECTPARTICLE& particle)
 {
     return particle.pTexture != nullptr ? particle.pTexture->pTexture : nullptr;
 }
@@ -72,10 +72,10 @@ void CEffect::SetVertexBufferRenewTime(DWORD ms)
     m_dwRenewTime = ms;
 }
 
-bool CEffect::BuildQuad(const _EFFECTINSTANCE& instance, const _EFFECTELEMENT& element, _EFFECTPARTICLE& particle,
+bool CEffect::BuildQuad(const EFFECTINSTANCE& instance, const EFFECTELEMENT& element, EFFECTPARTICLE& particle,
                         float alpha0)
 {
-    const _EFFECTLAYER& layer = *particle.pLayer;
+    const EFFECTLAYER& layer = *particle.pLayer;
     const bool attachedEffect = instance.pEffect->dwAttached != 0;
     if (layer.dwAttached != 0 && !attachedEffect) {
         // kept: an attached layer of an effect that is not attached builds no quad
@@ -139,16 +139,16 @@ void CEffect::RenewVertexBuffers()
     m_vRenewRight = Vector3(view._11, view._21, view._31);
     m_vRenewUp = Vector3(view._12, view._22, view._32);
     QuadScratch& scratch = g_QuadScratch;
-    for (_EFFECTINSTANCE* instance : m_DrawList) {
+    for (EFFECTINSTANCE* instance : m_DrawList) {
         if (instance->pPair->bShow == 0) {
             continue;
         }
         const float alpha0 = EvaluateEffectCurve(instance->pEffect->Alpha, static_cast<float>(instance->dwElapsed));
-        for (_EFFECTELEMENTINSTANCE* state : instance->Elements) {
-            for (_EFFECTBUFFER* buffer : state->Buffers) {
+        for (EFFECTELEMENTINSTANCE* state : instance->Elements) {
+            for (EFFECTBUFFER* buffer : state->Buffers) {
                 DWORD quads = 0;
                 if (buffer->pLayer->dwType == 0) {
-                    for (_EFFECTPARTICLE* particle : state->Particles) {
+                    for (EFFECTPARTICLE* particle : state->Particles) {
                         if (quads == kQuadsPerBuffer) {
                             break;
                         }
@@ -217,21 +217,21 @@ void CEffect::RenderEffect(DWORD)
     m_dwRenderedVertices = 0;
     m_dwRenderedFaces = 0;
     const D3DMATRIX identity = ToD3D(Matrix4x4());
-    for (_EFFECTINSTANCE* instance : m_DrawList) {
+    for (EFFECTINSTANCE* instance : m_DrawList) {
         if (instance->pPair->bShow == 0) {
             continue;
         }
-        for (_EFFECTELEMENTINSTANCE* state : instance->Elements) {
+        for (EFFECTELEMENTINSTANCE* state : instance->Elements) {
             device->SetRenderState(D3DRS_COLORVERTEX, TRUE);
             device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
             device->SetRenderState(D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR1);
-            for (_EFFECTBUFFER* buffer : state->Buffers) {
+            for (EFFECTBUFFER* buffer : state->Buffers) {
                 if (buffer->dwVertexCount == 0 || state->Particles.empty()) {
                     continue;
                 }
-                const _EFFECTLAYER& layer = *buffer->pLayer;
-                const _EFFECTPARTICLE* first = state->Particles.back();
-                for (const _EFFECTPARTICLE* particle : state->Particles) {
+                const EFFECTLAYER& layer = *buffer->pLayer;
+                const EFFECTPARTICLE* first = state->Particles.back();
+                for (const EFFECTPARTICLE* particle : state->Particles) {
                     if (particle->pLayer == &layer) {
                         first = particle;
                         break;
@@ -260,7 +260,7 @@ void CEffect::RenderEffect(DWORD)
             D3DMATRIX savedTextureMatrix{};
             device->GetTransform(D3DTS_TEXTURE0, &savedTextureMatrix);
             (void)savedTextureMatrix; // kept: remembered, but identity is set afterwards
-            for (const _EFFECTPARTICLE* particle : state->Particles) {
+            for (const EFFECTPARTICLE* particle : state->Particles) {
                 if (particle->pLayer == nullptr || particle->pLayer->dwType != 1) {
                     continue;
                 }
@@ -278,10 +278,10 @@ void CEffect::RenderEffect(DWORD)
     device->SetRenderState(D3DRS_SPECULARENABLE, specular);
 }
 
-void CEffect::RenderMeshParticle(const _EFFECTPARTICLE& particle)
+void CEffect::RenderMeshParticle(const EFFECTPARTICLE& particle)
 {
     IDirect3DDevice9* device = m_pDevice;
-    const _EFFECTLAYER& layer = *particle.pLayer;
+    const EFFECTLAYER& layer = *particle.pLayer;
     if (layer.dwCull == 0) {
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     }
@@ -303,7 +303,7 @@ void CEffect::RenderMeshParticle(const _EFFECTPARTICLE& particle)
     device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
     g_Device.SetFVF(kEffectMeshFvf);
     if (particle.pMesh != nullptr) {
-        for (const _EFFECTMESHPART& part : particle.pMesh->Parts) {
+        for (const EFFECTMESHPART& part : particle.pMesh->Parts) {
             if (part.pVertexBuffer == nullptr || part.pIndexBuffer == nullptr) {
                 continue;
             }
@@ -330,7 +330,7 @@ void CEffect::RenderOthers(DWORD dt)
         device->LightEnable(static_cast<DWORD>(i), FALSE);
     }
     int next = kFirstEffectLight;
-    for (_EFFECTINSTANCE* instance : m_DrawList) {
+    for (EFFECTINSTANCE* instance : m_DrawList) {
         if (instance->pPair->bShow == 0) {
             continue;
         }

@@ -22,7 +22,7 @@ constexpr int kNamedTextureValue = 100;
 
 } // namespace
 
-_EFFECTMESHPART::~_EFFECTMESHPART()
+EFFECTMESHPART::~EFFECTMESHPART()
 {
     if (pVertexBuffer != nullptr) {
         pVertexBuffer->Release();
@@ -32,7 +32,7 @@ _EFFECTMESHPART::~_EFFECTMESHPART()
     }
 }
 
-_EFFECTMESHPART::_EFFECTMESHPART(_EFFECTMESHPART&& other) noexcept
+EFFECTMESHPART::EFFECTMESHPART(EFFECTMESHPART&& other) noexcept
     : dwVertexCount(other.dwVertexCount),
       dwFaceCount(other.dwFaceCount),
       dwValue(other.dwValue),
@@ -42,19 +42,19 @@ _EFFECTMESHPART::_EFFECTMESHPART(_EFFECTMESHPART&& other) noexcept
       Faces(std::move(other.Faces))
 {}
 
-_EFFECTMESHPART& _EFFECTMESHPART::operator=(_EFFECTMESHPART&& other) noexcept
+EFFECTMESHPART& EFFECTMESHPART::operator=(EFFECTMESHPART&& other) noexcept
 {
     if (this != &other) {
-        this->~_EFFECTMESHPART();
-        new (this) _EFFECTMESHPART(std::move(other));
+        this->~EFFECTMESHPART();
+        new (this) EFFECTMESHPART(std::move(other));
     }
     return *this;
 }
 
 // The whole of each part's faces and vertices, checked against the data before any is kept.
-bool ReadEffectMeshParts(ByteReader& reader, std::vector<_EFFECTMESHPART>& parts, std::uint32_t frames)
+bool ReadEffectMeshParts(ByteReader& reader, std::vector<EFFECTMESHPART>& parts, std::uint32_t frames)
 {
-    for (_EFFECTMESHPART& part : parts) {
+    for (EFFECTMESHPART& part : parts) {
         std::uint32_t vertices = 0;
         std::uint32_t faces = 0;
         if (!reader.ReadU32(vertices) || !reader.ReadU32(faces)) {
@@ -96,7 +96,7 @@ template<class Buffer> bool FillBuffer(Buffer* buffer, const void* data, std::si
     return true;
 }
 
-void CreatePartBuffers(IDirect3DDevice9* device, _EFFECTMESHPART& part)
+void CreatePartBuffers(IDirect3DDevice9* device, EFFECTMESHPART& part)
 {
     const std::size_t vertexBytes = part.Vertices.size() * sizeof(float);
     const std::size_t indexBytes = part.Faces.size() * sizeof(WORD);
@@ -117,7 +117,7 @@ void CreatePartBuffers(IDirect3DDevice9* device, _EFFECTMESHPART& part)
 
 } // namespace
 
-bool BuildEffectMesh(IDirect3DDevice9* device, const BYTE* data, std::size_t size, _EFFECTMESH& mesh)
+bool BuildEffectMesh(IDirect3DDevice9* device, const BYTE* data, std::size_t size, EFFECTMESH& mesh)
 {
     mesh.Parts.clear();
     mesh.nPartCount = 0;
@@ -136,11 +136,11 @@ bool BuildEffectMesh(IDirect3DDevice9* device, const BYTE* data, std::size_t siz
         return false;
     }
     reader.Seek(static_cast<std::size_t>(firstPart));
-    std::vector<_EFFECTMESHPART> parts(partCount);
+    std::vector<EFFECTMESHPART> parts(partCount);
     if (!ReadEffectMeshParts(reader, parts, frames)) {
         return false;
     }
-    for (_EFFECTMESHPART& part : parts) {
+    for (EFFECTMESHPART& part : parts) {
         CreatePartBuffers(device, part);
     }
     mesh.Parts = std::move(parts);
@@ -157,14 +157,14 @@ CEffectResourceManager::CEffectResourceManager(IDirect3DDevice9* device, int a, 
 
 CEffectResourceManager::~CEffectResourceManager() = default;
 
-_EFFECTTEXTURE* CEffectResourceManager::AddTexture(const std::string& name, IDirect3DTexture9* texture)
+EFFECTTEXTURE* CEffectResourceManager::AddTexture(const std::string& name, IDirect3DTexture9* texture)
 {
     auto& entry = m_Textures[name];
     if (entry != nullptr) {
         ++entry->nRef;
         return entry.get();
     }
-    entry = std::make_unique<_EFFECTTEXTURE>();
+    entry = std::make_unique<EFFECTTEXTURE>();
     entry->pTexture = texture;
     entry->strName = name;
     entry->nValue = kNamedTextureValue;
@@ -172,7 +172,7 @@ _EFFECTTEXTURE* CEffectResourceManager::AddTexture(const std::string& name, IDir
     return entry.get();
 }
 
-_EFFECTTEXTURE* CEffectResourceManager::GetTexture(const std::string& name)
+EFFECTTEXTURE* CEffectResourceManager::GetTexture(const std::string& name)
 {
     auto found = m_Textures.find(name);
     if (found == m_Textures.end()) {
@@ -182,21 +182,21 @@ _EFFECTTEXTURE* CEffectResourceManager::GetTexture(const std::string& name)
                 return nullptr;
             }
             // The default entry: no name, no texture.
-            found = m_Textures.emplace(std::string(), std::make_unique<_EFFECTTEXTURE>()).first;
+            found = m_Textures.emplace(std::string(), std::make_unique<EFFECTTEXTURE>()).first;
         }
     }
     ++found->second->nRef;
     return found->second.get();
 }
 
-_EFFECTMESH* CEffectResourceManager::LoadMesh(const std::string& name, std::FILE* file)
+EFFECTMESH* CEffectResourceManager::LoadMesh(const std::string& name, std::FILE* file)
 {
     auto& entry = m_Meshes[name];
     if (entry != nullptr) {
         ++entry->nRef;
         return entry.get();
     }
-    entry = std::make_unique<_EFFECTMESH>();
+    entry = std::make_unique<EFFECTMESH>();
     entry->strName = name;
     entry->nRef = 1;
     std::vector<std::uint8_t> bytes;
@@ -224,27 +224,27 @@ _EFFECTMESH* CEffectResourceManager::LoadMesh(const std::string& name, std::FILE
     return entry.get();
 }
 
-_EFFECTMESH* CEffectResourceManager::GetMesh(const std::string& name)
+EFFECTMESH* CEffectResourceManager::GetMesh(const std::string& name)
 {
     if (name.empty()) {
         return nullptr;
     }
     auto& entry = m_Meshes[name];
     if (entry == nullptr) {
-        entry = std::make_unique<_EFFECTMESH>();
+        entry = std::make_unique<EFFECTMESH>();
         entry->strName = name;
     }
     ++entry->nRef;
     return entry.get();
 }
 
-_EFFECTTEXTURE* CEffectResourceManager::FindTexture(const std::string& name)
+EFFECTTEXTURE* CEffectResourceManager::FindTexture(const std::string& name)
 {
     const auto found = m_Textures.find(name);
     return found != m_Textures.end() ? found->second.get() : nullptr;
 }
 
-_EFFECTMESH* CEffectResourceManager::FindMesh(const std::string& name)
+EFFECTMESH* CEffectResourceManager::FindMesh(const std::string& name)
 {
     const auto found = m_Meshes.find(name);
     return found != m_Meshes.end() ? found->second.get() : nullptr;
@@ -252,14 +252,14 @@ _EFFECTMESH* CEffectResourceManager::FindMesh(const std::string& name)
 
 void CEffectResourceManager::ReleaseTexture(const std::string& name)
 {
-    if (_EFFECTTEXTURE* entry = FindTexture(name)) {
+    if (EFFECTTEXTURE* entry = FindTexture(name)) {
         --entry->nRef;
     }
 }
 
 void CEffectResourceManager::ReleaseMesh(const std::string& name)
 {
-    if (_EFFECTMESH* entry = FindMesh(name)) {
+    if (EFFECTMESH* entry = FindMesh(name)) {
         --entry->nRef;
     }
 }

@@ -50,30 +50,30 @@ void CEffect::InitializePools()
     m_ReleaseQueue.clear();
     m_pSharedPair = nullptr;
     m_pLastSharedPair = nullptr;
-    for (_EFFECTPACKAGE& package : g_EffectPackagePool) {
+    for (EFFECTPACKAGE& package : g_EffectPackagePool) {
         package.Link = {};
         package.strName.reserve(kPackageNameCapacity);
         m_FreePackages.push_back(&package);
     }
-    for (_EFFECTPACKAGEPAIR& pair : g_EffectPackagePairPool) {
+    for (EFFECTPACKAGEPAIR& pair : g_EffectPackagePairPool) {
         pair.bUse = 0;
         pair.Link = {};
         pair.PackageList.reset();
         m_FreePairs.push_back(&pair);
     }
-    for (_EFFECTINSTANCE& instance : g_EffectInstancePool) {
+    for (EFFECTINSTANCE& instance : g_EffectInstancePool) {
         instance.Link = {};
         instance.Elements.reset();
         instance.Lights.reset();
         m_FreeInstances.push_back(&instance);
     }
-    for (_EFFECTELEMENTINSTANCE& element : g_EffectElementPool) {
+    for (EFFECTELEMENTINSTANCE& element : g_EffectElementPool) {
         element.Link = {};
         element.Particles.reset();
         element.Buffers.reset();
         m_FreeElements.push_back(&element);
     }
-    for (_EFFECTPARTICLE& particle : g_EffectParticlePool) {
+    for (EFFECTPARTICLE& particle : g_EffectParticlePool) {
         particle.Link = {};
         m_FreeParticles.push_back(&particle);
     }
@@ -82,13 +82,13 @@ void CEffect::InitializePools()
         m_FreeLights.push_back(&light);
     }
     ReleasePoolBuffers();
-    for (_EFFECTBUFFER& buffer : g_EffectBufferPool) {
+    for (EFFECTBUFFER& buffer : g_EffectBufferPool) {
         // Creation results are not checked: a buffer the device refused stays null and is
         // never drawn.
         if (m_pDevice != nullptr) {
-            m_pDevice->CreateVertexBuffer(_EFFECTBUFFER::kVertexBytes, 0, kEffectBufferFvf, D3DPOOL_MANAGED,
+            m_pDevice->CreateVertexBuffer(EFFECTBUFFER::kVertexBytes, 0, kEffectBufferFvf, D3DPOOL_MANAGED,
                                           &buffer.pVertexBuffer, nullptr);
-            m_pDevice->CreateIndexBuffer(_EFFECTBUFFER::kIndexBytes, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+            m_pDevice->CreateIndexBuffer(EFFECTBUFFER::kIndexBytes, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                          &buffer.pIndexBuffer, nullptr);
         }
         buffer.Link = {};
@@ -98,7 +98,7 @@ void CEffect::InitializePools()
 
 void CEffect::ReleasePoolBuffers()
 {
-    for (_EFFECTBUFFER& buffer : g_EffectBufferPool) {
+    for (EFFECTBUFFER& buffer : g_EffectBufferPool) {
         if (buffer.pVertexBuffer != nullptr) {
             buffer.pVertexBuffer->Release();
             buffer.pVertexBuffer = nullptr;
@@ -110,34 +110,34 @@ void CEffect::ReleasePoolBuffers()
     }
 }
 
-_EFFECT* CEffect::RoleSlot(int base, int count, int i) const
+EFFECT* CEffect::RoleSlot(int base, int count, int i) const
 {
     // mended: an index outside the role's range spawns nothing
     return i >= 0 && i < count ? m_pRegisteredEffects[base + i] : nullptr;
 }
 
-void CEffect::SetHitEffect(int i, _EFFECT* effect)
+void CEffect::SetHitEffect(int i, EFFECT* effect)
 {
     if (i >= 0 && i < kHitCount) {
         m_pRegisteredEffects[kHitBase + i] = effect;
     }
 }
 
-void CEffect::SetLevelUpEffect(int i, _EFFECT* effect)
+void CEffect::SetLevelUpEffect(int i, EFFECT* effect)
 {
     if (i >= 0 && i < kLevelUpCount) {
         m_pRegisteredEffects[kLevelUpBase + i] = effect;
     }
 }
 
-void CEffect::SetAppearEffect(int i, _EFFECT* effect)
+void CEffect::SetAppearEffect(int i, EFFECT* effect)
 {
     if (i >= 0 && i < kAppearCount) {
         m_pRegisteredEffects[kAppearBase + i] = effect;
     }
 }
 
-void CEffect::SetExpAcquireEffect(_EFFECT* effect)
+void CEffect::SetExpAcquireEffect(EFFECT* effect)
 {
     m_pRegisteredEffects[kExpAcquireSlot] = effect;
     if (effect != nullptr) {
@@ -145,7 +145,7 @@ void CEffect::SetExpAcquireEffect(_EFFECT* effect)
     }
 }
 
-void CEffect::SetOutGongPersistEffect(int i, _EFFECT* effect, int x, int y, int z)
+void CEffect::SetOutGongPersistEffect(int i, EFFECT* effect, int x, int y, int z)
 {
     // mended: the slot comes from server data; one outside 0-72 stores nothing
     if (i < 0 || i >= kPersistentSlots) {
@@ -157,7 +157,7 @@ void CEffect::SetOutGongPersistEffect(int i, _EFFECT* effect, int x, int y, int 
     m_nPersistentZ[i] = static_cast<std::int16_t>(z);
 }
 
-sEffectPairHandle CEffect::MakePairHandle(_EFFECTPACKAGEPAIR* pair)
+sEffectPairHandle CEffect::MakePairHandle(EFFECTPACKAGEPAIR* pair)
 {
     if (pair == nullptr || pair->bUse == 0) {
         return {};
@@ -165,9 +165,9 @@ sEffectPairHandle CEffect::MakePairHandle(_EFFECTPACKAGEPAIR* pair)
     return {pair, pair->dwGeneration};
 }
 
-_EFFECTPACKAGEPAIR* CEffect::TakePair()
+EFFECTPACKAGEPAIR* CEffect::TakePair()
 {
-    _EFFECTPACKAGEPAIR* pair = TakeFront(m_FreePairs);
+    EFFECTPACKAGEPAIR* pair = TakeFront(m_FreePairs);
     if (pair == nullptr) {
         return nullptr;
     }
@@ -184,7 +184,7 @@ _EFFECTPACKAGEPAIR* CEffect::TakePair()
 
 bool CEffect::MakeSharedPackagePair(int, int, int)
 {
-    _EFFECTPACKAGEPAIR* pair = TakePair();
+    EFFECTPACKAGEPAIR* pair = TakePair();
     if (pair == nullptr) {
         return false;
     }
@@ -194,58 +194,58 @@ bool CEffect::MakeSharedPackagePair(int, int, int)
     return true;
 }
 
-_EFFECTPACKAGE* CEffect::EnqEffectImmediately(_EFFECT* effect, int delay, int x, int y, int z, int bone)
+EFFECTPACKAGE* CEffect::EnqEffectImmediately(EFFECT* effect, int delay, int x, int y, int z, int bone)
 {
     return Spawn(effect, true, delay, x, y, z, bone);
 }
 
-_EFFECTPACKAGE* CEffect::EnqOutGongPersistEffectImmediately(int i, int delay, int, int, int, int bone)
+EFFECTPACKAGE* CEffect::EnqOutGongPersistEffectImmediately(int i, int delay, int, int, int, int bone)
 {
-    _EFFECT* effect = RoleSlot(kPersistentBase, kPersistentSlots, i);
+    EFFECT* effect = RoleSlot(kPersistentBase, kPersistentSlots, i);
     if (effect == nullptr) {
         return nullptr;
     }
     return Spawn(effect, true, delay, m_nPersistentX[i], m_nPersistentY[i], m_nPersistentZ[i], bone);
 }
 
-_EFFECTPACKAGE* CEffect::EnqHitEffectImmediately(int i, int delay, int x, int y, int z, int bone)
+EFFECTPACKAGE* CEffect::EnqHitEffectImmediately(int i, int delay, int x, int y, int z, int bone)
 {
     return Spawn(RoleSlot(kHitBase, kHitCount, i), false, delay, x, y, z, bone);
 }
 
-_EFFECTPACKAGE* CEffect::EnqLevelUpEffectImmediately(int i, int delay, int x, int y, int z, int bone)
+EFFECTPACKAGE* CEffect::EnqLevelUpEffectImmediately(int i, int delay, int x, int y, int z, int bone)
 {
     return Spawn(RoleSlot(kLevelUpBase, kLevelUpCount, i), false, delay, x, y, z, bone);
 }
 
-_EFFECTPACKAGE* CEffect::EnqAppearEffectImmediately(int i, int delay, int x, int y, int z, int bone)
+EFFECTPACKAGE* CEffect::EnqAppearEffectImmediately(int i, int delay, int x, int y, int z, int bone)
 {
     return Spawn(RoleSlot(kAppearBase, kAppearCount, i), false, delay, x, y, z, bone);
 }
 
-_EFFECTPACKAGE* CEffect::EnqExpAcquireEffectImmediately(const Vector3& target, int delay, int x, int y, int z, int bone)
+EFFECTPACKAGE* CEffect::EnqExpAcquireEffectImmediately(const Vector3& target, int delay, int x, int y, int z, int bone)
 {
-    _EFFECTPACKAGE* package = Spawn(m_pRegisteredEffects[kExpAcquireSlot], false, delay, x, y, z, bone);
+    EFFECTPACKAGE* package = Spawn(m_pRegisteredEffects[kExpAcquireSlot], false, delay, x, y, z, bone);
     if (package != nullptr) {
         package->pInstance->vTarget = target;
     }
     return package;
 }
 
-_EFFECTPACKAGE* CEffect::Spawn(_EFFECT* effect, bool shared, int delay, int x, int y, int z, int bone)
+EFFECTPACKAGE* CEffect::Spawn(EFFECT* effect, bool shared, int delay, int x, int y, int z, int bone)
 {
     if (effect == nullptr || m_bReleased) {
         return nullptr;
     }
     const bool intoShared = shared && m_pSharedPair != nullptr;
-    _EFFECTPACKAGEPAIR* pair = intoShared ? m_pSharedPair : TakePair();
+    EFFECTPACKAGEPAIR* pair = intoShared ? m_pSharedPair : TakePair();
     if (pair == nullptr) {
         return nullptr;
     }
     if (bone != -1) {
         x = y = z = 0;
     }
-    _EFFECTPACKAGE* package = TakeFront(m_FreePackages);
+    EFFECTPACKAGE* package = TakeFront(m_FreePackages);
     if (package == nullptr) {
         ReleasePairAfterFailure(pair);
         return nullptr;
@@ -268,7 +268,7 @@ _EFFECTPACKAGE* CEffect::Spawn(_EFFECT* effect, bool shared, int delay, int x, i
         m_ActivePairs.push_back(pair);
     }
     RealizeEffectResouce(effect);
-    _EFFECTINSTANCE* instance = CreateInstance(effect);
+    EFFECTINSTANCE* instance = CreateInstance(effect);
     if (instance == nullptr) {
         ReleasePairAfterFailure(pair);
         return nullptr;
@@ -288,20 +288,20 @@ _EFFECTPACKAGE* CEffect::Spawn(_EFFECT* effect, bool shared, int delay, int x, i
     return package;
 }
 
-bool CEffect::AddElementState(_EFFECTINSTANCE& instance, _EFFECTELEMENT& element)
+bool CEffect::AddElementState(EFFECTINSTANCE& instance, EFFECTELEMENT& element)
 {
-    _EFFECTELEMENTINSTANCE* state = TakeFront(m_FreeElements);
+    EFFECTELEMENTINSTANCE* state = TakeFront(m_FreeElements);
     if (state == nullptr) {
         return false;
     }
     state->pElement = &element;
     state->Particles.clear();
     state->Buffers.clear();
-    for (_EFFECTLAYER& layer : element.Layers) {
+    for (EFFECTLAYER& layer : element.Layers) {
         if (layer.dwType == 1) {
             continue;
         }
-        _EFFECTBUFFER* buffer = TakeFront(m_FreeBuffers);
+        EFFECTBUFFER* buffer = TakeFront(m_FreeBuffers);
         if (buffer == nullptr) {
             break;
         }
@@ -334,9 +334,9 @@ void CEffect::CopySpawnedLight(CEffectLight& copy, const CEffectLight& light)
     copy.pDefinition = &light;
 }
 
-_EFFECTINSTANCE* CEffect::CreateInstance(_EFFECT* effect)
+EFFECTINSTANCE* CEffect::CreateInstance(EFFECT* effect)
 {
-    _EFFECTINSTANCE* instance = TakeFront(m_FreeInstances);
+    EFFECTINSTANCE* instance = TakeFront(m_FreeInstances);
     if (instance == nullptr) {
         return nullptr;
     }
@@ -344,7 +344,7 @@ _EFFECTINSTANCE* CEffect::CreateInstance(_EFFECT* effect)
     instance->Lights.clear();
     instance->pEffect = effect;
     m_LiveInstances.push_back(instance);
-    for (_EFFECTELEMENT& element : effect->Elements) {
+    for (EFFECTELEMENT& element : effect->Elements) {
         if (!AddElementState(*instance, element)) {
             break;
         }
@@ -360,7 +360,7 @@ _EFFECTINSTANCE* CEffect::CreateInstance(_EFFECT* effect)
     return instance;
 }
 
-void CEffect::StartInstance(_EFFECTINSTANCE& instance)
+void CEffect::StartInstance(EFFECTINSTANCE& instance)
 {
     instance.dwElapsed = 0;
     instance.bActive = 1;
@@ -368,18 +368,18 @@ void CEffect::StartInstance(_EFFECTINSTANCE& instance)
     instance.vBasePosition = instance.vOffset;
     instance.vPosition = Vector3();
     instance.vRotation = Vector3();
-    for (_EFFECTELEMENTINSTANCE* state : instance.Elements) {
+    for (EFFECTELEMENTINSTANCE* state : instance.Elements) {
         ResetElementState(*state, instance);
     }
 }
 
-void CEffect::ReleaseInstance(_EFFECTINSTANCE* instance)
+void CEffect::ReleaseInstance(EFFECTINSTANCE* instance)
 {
     if (instance == nullptr) {
         return;
     }
-    for (_EFFECTELEMENTINSTANCE* state : instance->Elements) {
-        for (_EFFECTPARTICLE* particle : state->Particles) {
+    for (EFFECTELEMENTINSTANCE* state : instance->Elements) {
+        for (EFFECTPARTICLE* particle : state->Particles) {
             if (m_pResourceManager != nullptr && particle->pLayer != nullptr) {
                 if (particle->pTexture != nullptr) {
                     --particle->pTexture->nRef;
@@ -393,7 +393,7 @@ void CEffect::ReleaseInstance(_EFFECTINSTANCE* instance)
             m_FreeParticles.push_back(particle);
         }
         state->Particles.clear();
-        for (_EFFECTBUFFER* buffer : state->Buffers) {
+        for (EFFECTBUFFER* buffer : state->Buffers) {
             m_FreeBuffers.push_back(buffer);
         }
         state->Buffers.clear();
@@ -412,15 +412,15 @@ void CEffect::ReleaseInstance(_EFFECTINSTANCE* instance)
     }
 }
 
-void CEffect::ReleasePairAfterFailure(_EFFECTPACKAGEPAIR* pair)
+void CEffect::ReleasePairAfterFailure(EFFECTPACKAGEPAIR* pair)
 {
     pair->bUse = 0;
     pair->bShow = 0;
     m_FreePairs.push_back(pair);
     m_ActivePairs.remove(pair);
     m_pSharedPair = nullptr;
-    for (_EFFECTPACKAGE* package : pair->PackageList) {
-        _EFFECTINSTANCE* instance = package->pInstance;
+    for (EFFECTPACKAGE* package : pair->PackageList) {
+        EFFECTINSTANCE* instance = package->pInstance;
         package->pInstance = nullptr;
         m_FreePackages.push_back(package);
         ReleaseInstance(instance);
@@ -428,10 +428,10 @@ void CEffect::ReleasePairAfterFailure(_EFFECTPACKAGEPAIR* pair)
     pair->PackageList.clear();
 }
 
-void CEffect::ReturnPackage(_EFFECTPACKAGE* package)
+void CEffect::ReturnPackage(EFFECTPACKAGE* package)
 {
-    _EFFECTINSTANCE* instance = package->pInstance;
-    _EFFECTPACKAGEPAIR* pair = instance != nullptr ? instance->pPair : nullptr;
+    EFFECTINSTANCE* instance = package->pInstance;
+    EFFECTPACKAGEPAIR* pair = instance != nullptr ? instance->pPair : nullptr;
     m_FreePackages.push_back(package);
     package->pInstance = nullptr;
     if (pair != nullptr) {
@@ -469,7 +469,7 @@ void CEffect::DeqEffectPackagePair(sEffectPairHandle pair)
 void CEffect::ProcessReleaseQueue()
 {
     for (const sEffectPairHandle& handle : m_ReleaseQueue) {
-        _EFFECTPACKAGEPAIR* pair = handle.Get();
+        EFFECTPACKAGEPAIR* pair = handle.Get();
         if (pair == nullptr) {
             continue;
         }
@@ -484,8 +484,8 @@ void CEffect::ProcessReleaseQueue()
             continue;
         }
         // Returning the last package returns the pair and leaves the list empty.
-        for (_EFFECTPACKAGE* package = pair->PackageList.front(); package != nullptr;) {
-            _EFFECTPACKAGE* next = package->Link.pNext;
+        for (EFFECTPACKAGE* package = pair->PackageList.front(); package != nullptr;) {
+            EFFECTPACKAGE* next = package->Link.pNext;
             ReturnPackage(package);
             package = next;
         }

@@ -36,7 +36,7 @@ void ColorSet(D3DCOLORVALUE& color, float rgb)
 }
 
 // The pair fade: owner data read as an end time of at least 5000 ms.
-bool PairFade(_EFFECTPACKAGEPAIR& pair, float& alpha)
+bool PairFade(EFFECTPACKAGEPAIR& pair, float& alpha)
 {
     const std::uintptr_t end = pair.pOwner;
     if (end < 5000 || pair.dwOwnerTime < end - 5000) {
@@ -51,12 +51,12 @@ bool PairFade(_EFFECTPACKAGEPAIR& pair, float& alpha)
 
 } // namespace
 
-const Matrix4x4& CEffect::PlacementMatrix(const _EFFECTPACKAGEPAIR& pair)
+const Matrix4x4& CEffect::PlacementMatrix(const EFFECTPACKAGEPAIR& pair)
 {
     return pair.pParentTM != nullptr ? *pair.pParentTM : pair.matWorld;
 }
 
-const Matrix4x4& CEffect::OwnerMatrix(const _EFFECTINSTANCE& instance)
+const Matrix4x4& CEffect::OwnerMatrix(const EFFECTINSTANCE& instance)
 {
     if (instance.pPackage->nBone != -1) {
         return instance.pPackage->matBone;
@@ -72,10 +72,10 @@ void CEffect::UpdateEffect(DWORD dt)
     ProcessReleaseQueue();
     m_DrawList.clear();
     m_Finished.clear();
-    for (_EFFECTPACKAGEPAIR* pair : m_ActivePairs) {
-        for (_EFFECTPACKAGE* package : pair->PackageList) {
-            _EFFECTINSTANCE* instance = package->pInstance;
-            _EFFECT* effect = package->pEffect;
+    for (EFFECTPACKAGEPAIR* pair : m_ActivePairs) {
+        for (EFFECTPACKAGE* package : pair->PackageList) {
+            EFFECTINSTANCE* instance = package->pInstance;
+            EFFECT* effect = package->pEffect;
             if (instance == nullptr || effect == nullptr) {
                 continue;
             }
@@ -107,7 +107,7 @@ void CEffect::UpdateEffect(DWORD dt)
             UpdateInstance(*pair, *package, *instance, step, seconds);
         }
     }
-    for (_EFFECTPACKAGE* package : m_Finished) {
+    for (EFFECTPACKAGE* package : m_Finished) {
         ReturnPackage(package);
     }
     m_Finished.clear();
@@ -118,22 +118,22 @@ void CEffect::UpdateEffect(DWORD dt)
     }
 }
 
-void CEffect::RestartInstance(_EFFECTINSTANCE& instance)
+void CEffect::RestartInstance(EFFECTINSTANCE& instance)
 {
     instance.bActive = 1;
     instance.dwElapsed = 0;
     // mended: states of the previous run that would never end by themselves retire, so a
     // loop does not add a perpetual emitter each time round
-    for (_EFFECTELEMENTINSTANCE* state : instance.Elements) {
+    for (EFFECTELEMENTINSTANCE* state : instance.Elements) {
         if (state->pElement != nullptr && state->pElement->dwLifeMode != 1) {
             state->bRetired = 1;
         }
     }
-    for (_EFFECTELEMENT& element : instance.pEffect->Elements) {
+    for (EFFECTELEMENT& element : instance.pEffect->Elements) {
         if (!AddElementState(instance, element)) {
             break;
         }
-        _EFFECTELEMENTINSTANCE* state = instance.Elements.back();
+        EFFECTELEMENTINSTANCE* state = instance.Elements.back();
         ResetElementState(*state, instance);
     }
     for (CEffectLight* light : instance.Lights) {
@@ -141,7 +141,7 @@ void CEffect::RestartInstance(_EFFECTINSTANCE& instance)
     }
 }
 
-void CEffect::ResetElementState(_EFFECTELEMENTINSTANCE& state, const _EFFECTINSTANCE& instance)
+void CEffect::ResetElementState(EFFECTELEMENTINSTANCE& state, const EFFECTINSTANCE& instance)
 {
     state.bActive = 1;
     state.bRetired = 0;
@@ -155,10 +155,10 @@ void CEffect::ResetElementState(_EFFECTELEMENTINSTANCE& state, const _EFFECTINST
     state.vEmitterRotation = instance.vRotation;
 }
 
-void CEffect::UpdateInstance(_EFFECTPACKAGEPAIR& pair, _EFFECTPACKAGE& package, _EFFECTINSTANCE& instance, DWORD step,
+void CEffect::UpdateInstance(EFFECTPACKAGEPAIR& pair, EFFECTPACKAGE& package, EFFECTINSTANCE& instance, DWORD step,
                              float seconds)
 {
-    _EFFECT& effect = *package.pEffect;
+    EFFECT& effect = *package.pEffect;
     const DWORD t = instance.dwElapsed;
     if (package.nBone == -1) {
         instance.vBasePosition = instance.vOffset;
@@ -180,7 +180,7 @@ void CEffect::UpdateInstance(_EFFECTPACKAGEPAIR& pair, _EFFECTPACKAGE& package, 
     float alpha = At(effect.Alpha, t);
     PairFade(pair, alpha);
     for (auto it = instance.Elements.begin(); it != instance.Elements.end();) {
-        _EFFECTELEMENTINSTANCE* state = *it;
+        EFFECTELEMENTINSTANCE* state = *it;
         if (!RunElementState(instance, *state, step, seconds, alpha)) {
             it = instance.Elements.erase(it);
         } else {
@@ -189,9 +189,9 @@ void CEffect::UpdateInstance(_EFFECTPACKAGEPAIR& pair, _EFFECTPACKAGE& package, 
     }
 }
 
-void CEffect::MoveInstance(_EFFECTPACKAGEPAIR& pair, _EFFECTINSTANCE& instance, float seconds)
+void CEffect::MoveInstance(EFFECTPACKAGEPAIR& pair, EFFECTINSTANCE& instance, float seconds)
 {
-    _EFFECT& effect = *instance.pEffect;
+    EFFECT& effect = *instance.pEffect;
     const std::vector<Vector3>& points = effect.PathPoints;
     if (effect.dwTarget != 0 && effect.dwPath == 0) {
         Vector3 where = instance.vPosition + instance.vMoveAccumulator;
@@ -243,7 +243,7 @@ void CEffect::MoveInstance(_EFFECTPACKAGEPAIR& pair, _EFFECTINSTANCE& instance, 
     instance.vPosition += instance.vMoveAccumulator;
 }
 
-void CEffect::ReleaseParticle(_EFFECTPARTICLE* particle)
+void CEffect::ReleaseParticle(EFFECTPARTICLE* particle)
 {
     if (particle->pTexture != nullptr) {
         --particle->pTexture->nRef;
@@ -256,16 +256,16 @@ void CEffect::ReleaseParticle(_EFFECTPARTICLE* particle)
     m_FreeParticles.push_back(particle);
 }
 
-bool CEffect::RunElementState(_EFFECTINSTANCE& instance, _EFFECTELEMENTINSTANCE& state, DWORD step, float seconds,
+bool CEffect::RunElementState(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& state, DWORD step, float seconds,
                               float alpha)
 {
-    _EFFECTELEMENT& element = *state.pElement;
+    EFFECTELEMENT& element = *state.pElement;
     if (state.bActive == 0 || (state.bRetired != 0 && state.Particles.empty())) {
-        for (_EFFECTBUFFER* buffer : state.Buffers) {
+        for (EFFECTBUFFER* buffer : state.Buffers) {
             m_FreeBuffers.push_back(buffer);
         }
         state.Buffers.clear();
-        for (_EFFECTPARTICLE* particle : state.Particles) {
+        for (EFFECTPARTICLE* particle : state.Particles) {
             ReleaseParticle(particle);
         }
         state.Particles.clear();
@@ -319,7 +319,7 @@ bool CEffect::RunElementState(_EFFECTINSTANCE& instance, _EFFECTELEMENTINSTANCE&
         }
     }
     for (auto it = state.Particles.begin(); it != state.Particles.end();) {
-        _EFFECTPARTICLE& particle = **it;
+        EFFECTPARTICLE& particle = **it;
         if (particle.bActive == 0) {
             ReleaseParticle(&particle);
             it = state.Particles.erase(it);
@@ -336,10 +336,9 @@ bool CEffect::RunElementState(_EFFECTINSTANCE& instance, _EFFECTELEMENTINSTANCE&
     return true;
 }
 
-void CEffect::UpdateParticle(_EFFECTINSTANCE& instance, _EFFECTPARTICLE& particle, DWORD step, float seconds,
-                             float alpha)
+void CEffect::UpdateParticle(EFFECTINSTANCE& instance, EFFECTPARTICLE& particle, DWORD step, float seconds, float alpha)
 {
-    const _EFFECTLAYER& layer = *particle.pLayer;
+    const EFFECTLAYER& layer = *particle.pLayer;
     particle.dwAge += step;
     const float age = static_cast<float>(particle.dwAge);
     if (layer.dwImmortal == 0 && age > layer.fLife) {
@@ -411,7 +410,7 @@ void CEffect::UpdateParticle(_EFFECTINSTANCE& instance, _EFFECTPARTICLE& particl
     Matrix4x4 scale;
     scale.SetScale(particle.vSize);
     particle.matWorld = scale * rotation;
-    _EFFECTPACKAGE& package = *instance.pPackage;
+    EFFECTPACKAGE& package = *instance.pPackage;
     if (package.nBone == -1) {
         const Vector3 where = particle.vPosition - instance.vBasePosition + instance.vOffset;
         particle.matWorld.m[3][0] = where.x;
@@ -434,9 +433,9 @@ void CEffect::UpdateParticle(_EFFECTINSTANCE& instance, _EFFECTPARTICLE& particl
     }
 }
 
-void CEffect::EmitOnce(_EFFECTINSTANCE& instance, _EFFECTELEMENTINSTANCE& state)
+void CEffect::EmitOnce(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& state)
 {
-    const _EFFECTELEMENT& element = *state.pElement;
+    const EFFECTELEMENT& element = *state.pElement;
     if ((element.dwLifeMode == 1 && state.dwTime > element.dwLife) ||
         (element.dwEmissionMode == 2 && state.dwEmissionCount > element.dwEmissionLimit) || m_FreeParticles.empty()) {
         return;
@@ -476,8 +475,8 @@ void CEffect::EmitOnce(_EFFECTINSTANCE& instance, _EFFECTELEMENTINSTANCE& state)
     const Vector3 acceleration(At(element.AccelerationX, t), At(element.AccelerationY, t),
                                At(element.AccelerationZ, t));
     bool taken = false;
-    for (const _EFFECTLAYER& layer : element.Layers) {
-        _EFFECTPARTICLE* particle = TakeFreeParticle();
+    for (const EFFECTLAYER& layer : element.Layers) {
+        EFFECTPARTICLE* particle = TakeFreeParticle();
         if (particle == nullptr) {
             break;
         }
@@ -496,7 +495,7 @@ void CEffect::EmitOnce(_EFFECTINSTANCE& instance, _EFFECTELEMENTINSTANCE& state)
         particle->vSize = Vector3();
         particle->Material = D3DMATERIAL9{};
         particle->matWorld = Matrix4x4();
-        particle->pLayer = const_cast<_EFFECTLAYER*>(&layer);
+        particle->pLayer = const_cast<EFFECTLAYER*>(&layer);
         particle->pTexture = nullptr;
         particle->pMesh = nullptr;
         if (m_pResourceManager != nullptr) {
@@ -512,19 +511,19 @@ void CEffect::EmitOnce(_EFFECTINSTANCE& instance, _EFFECTELEMENTINSTANCE& state)
     }
 }
 
-bool CEffect::IsWorldSpaceAtEmission(const _EFFECTINSTANCE& instance, const _EFFECTELEMENT& element,
-                                     const _EFFECTLAYER& layer)
+bool CEffect::IsWorldSpaceAtEmission(const EFFECTINSTANCE& instance, const EFFECTELEMENT& element,
+                                     const EFFECTLAYER& layer)
 {
     return layer.dwType == 0 && element.dwEmissionMode != 0 && instance.pEffect->dwAttached != 0 &&
            layer.dwAttached == 0;
 }
 
-_EFFECTPARTICLE* CEffect::TakeFreeParticle()
+EFFECTPARTICLE* CEffect::TakeFreeParticle()
 {
     if (m_FreeParticles.empty()) {
         return nullptr;
     }
-    _EFFECTPARTICLE* particle = m_FreeParticles.front();
+    EFFECTPARTICLE* particle = m_FreeParticles.front();
     m_FreeParticles.pop_front();
     return particle;
 }

@@ -371,7 +371,7 @@ int CMapCellRender::QueryVisibleMeshblock_Level2(CCamera* camera, WORD viewRange
             }
             object->m_bInPreviousSet = false;
             m_Layers[object->GetAlphaBlendType() - 1].push_back(object);
-            if (_EFFECTPACKAGEPAIR* pair = object->EffectPair().Get()) {
+            if (EFFECTPACKAGEPAIR* pair = object->EffectPair().Get()) {
                 pair->bShow = 1;
             }
         }
@@ -381,7 +381,7 @@ int CMapCellRender::QueryVisibleMeshblock_Level2(CCamera* camera, WORD viewRange
     // The set keeps the objects not seen again; those taken this time leave it.
     std::erase_if(m_PreviousSet, [](const CMapObjectRender* object) { return !object->m_bInPreviousSet; });
     for (CMapObjectRender* object : m_PreviousSet) {
-        if (_EFFECTPACKAGEPAIR* pair = object->EffectPair().Get()) {
+        if (EFFECTPACKAGEPAIR* pair = object->EffectPair().Get()) {
             pair->bShow = 0;
         }
     }

@@ -335,13 +335,13 @@ int CMapObjectRender::Realize()
     if (tile.dwEffectCount > 0 && m_EffectPair.Get() == nullptr && g_EffectManager.MakeSharedPackagePair(0, 0, 0)) {
         for (DWORD i = 0; i < tile.dwEffectCount; ++i) {
             const sTileEffect& entry = tile.pEffects[i];
-            if (_EFFECT* effect = g_EffectManager.GetEffect(entry.dwEffectID)) {
+            if (EFFECT* effect = g_EffectManager.GetEffect(entry.dwEffectID)) {
                 g_EffectManager.EnqEffectImmediately(effect, 0, entry.nX, entry.nY, entry.nZ, -1);
             }
         }
         m_EffectPair = g_EffectManager.GetCurEffectPackagePair();
         g_EffectManager.OffSharedPackagePair();
-        if (_EFFECTPACKAGEPAIR* pair = m_EffectPair.Get()) {
+        if (EFFECTPACKAGEPAIR* pair = m_EffectPair.Get()) {
             pair->matWorld = m_matWorld;
         }
     }

@@ -12,7 +12,6 @@
 #include "QuorGameEngine/UIRecords.h"
 #include "UIManagerHarness.h"
 #include "data/ClientApp.h"
-#include "interface/CharSelectView.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "net/ServerConnection.h"

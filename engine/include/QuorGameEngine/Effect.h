@@ -29,12 +29,13 @@ class ByteReader;
 
 namespace QuorGameEngine {
 
-struct _EFFECTINSTANCE;
-struct _EFFECTPARTICLE;
-struct _EFFECTBUFFER;
+struct EFFECTINSTANCE;
+struct EFFECTPARTICLE;
+struct EFFECTBUFFER;
 
 // One running element of a spawned effect.
-struct _EFFECTELEMENTINSTANCE {
+// _EFFECTELEMENTINSTANCE with its leading underscore dropped: such names are reserved.
+struct EFFECTELEMENTINSTANCE {
     BYTE bActive = 0;
     Vector3 vEmitterPosition;
     Vector3 vEmitterRotation;
@@ -44,13 +45,13 @@ struct _EFFECTELEMENTINSTANCE {
     DWORD dwLastBurstTime = 0;
     DWORD dwStarted = 0; // the start delay has passed
     DWORD dwStartBurstDone = 0;
-    _EFFECTELEMENT* pElement = nullptr;
-    EffectList<_EFFECTPARTICLE> Particles;
-    EffectList<_EFFECTBUFFER> Buffers; // one per non-mesh layer
+    EFFECTELEMENT* pElement = nullptr;
+    EffectList<EFFECTPARTICLE> Particles;
+    EffectList<EFFECTBUFFER> Buffers; // one per non-mesh layer
     // A state of an earlier loop that can never end by itself: it emits no more and returns
     // once its particles are gone.
     BYTE bRetired = 0;
-    EffectLink<_EFFECTELEMENTINSTANCE> Link; // in its instance's element states
+    EffectLink<EFFECTELEMENTINSTANCE> Link; // in its instance's element states
 };
 
 // The 36-byte vertex of the effect buffers (FVF 0x152).
@@ -62,7 +63,8 @@ struct sEffectVertex {
 };
 static_assert(sizeof(sEffectVertex) == 36);
 
-struct _EFFECTPARTICLE {
+// _EFFECTPARTICLE with its leading underscore dropped: such names are reserved.
+struct EFFECTPARTICLE {
     BYTE bActive = 0;
     DWORD dwAge = 0;
     Vector3 vPosition;
@@ -75,30 +77,32 @@ struct _EFFECTPARTICLE {
     D3DMATERIAL9 Material{};
     Matrix4x4 matWorld;
     sEffectVertex Quad[4];
-    _EFFECTLAYER* pLayer = nullptr;
-    _EFFECTTEXTURE* pTexture = nullptr;
-    _EFFECTMESH* pMesh = nullptr;
-    EffectLink<_EFFECTPARTICLE> Link; // in its element state's particles
+    EFFECTLAYER* pLayer = nullptr;
+    EFFECTTEXTURE* pTexture = nullptr;
+    EFFECTMESH* pMesh = nullptr;
+    EffectLink<EFFECTPARTICLE> Link; // in its element state's particles
 };
 
 // A reusable pair of device buffers for the quads of one layer of one element state.
-struct _EFFECTBUFFER {
+// _EFFECTBUFFER with its leading underscore dropped: such names are reserved.
+struct EFFECTBUFFER {
     static constexpr UINT kVertexBytes = 36000; // 1000 vertices
     static constexpr UINT kIndexBytes = 6000;
-    _EFFECTLAYER* pLayer = nullptr;
+    EFFECTLAYER* pLayer = nullptr;
     DWORD dwVertexCount = 0;
     DWORD dwPrimitiveCount = 0;
     IDirect3DVertexBuffer9* pVertexBuffer = nullptr;
     IDirect3DIndexBuffer9* pIndexBuffer = nullptr;
-    EffectLink<_EFFECTBUFFER> Link; // in its element state's buffers
+    EffectLink<EFFECTBUFFER> Link; // in its element state's buffers
 };
 
-struct _EFFECTPACKAGE;
+struct EFFECTPACKAGE;
 
 // A group of spawned effects that follows an owner. Owners write pOwner, dwOwnerTime,
 // matWorld, pParentTM and bShow directly, so the fields keep their order; dwGeneration comes
 // after them.
-struct _EFFECTPACKAGEPAIR {
+// _EFFECTPACKAGEPAIR with its leading underscore dropped: such names are reserved.
+struct EFFECTPACKAGEPAIR {
     // Owner data; also read as an unsigned end time for the fade. Pointer-sized: the client
     // may keep a pointer here.
     std::uintptr_t pOwner = 0;
@@ -107,28 +111,29 @@ struct _EFFECTPACKAGEPAIR {
     Matrix4x4* pParentTM = nullptr;
     BYTE bUse = 0;
     BYTE bShow = 0;
-    EffectList<_EFFECTPACKAGE> PackageList;
+    EffectList<EFFECTPACKAGE> PackageList;
     // One more every time the pair is taken from the pool.
     DWORD dwGeneration = 0;
-    EffectLink<_EFFECTPACKAGEPAIR> Link; // in the manager's active pairs
+    EffectLink<EFFECTPACKAGEPAIR> Link; // in the manager's active pairs
 };
 
 // An owner's hold on a pair: empty once the pair has ended or been taken by someone else.
 struct sEffectPairHandle {
-    _EFFECTPACKAGEPAIR* pPair = nullptr;
+    EFFECTPACKAGEPAIR* pPair = nullptr;
     DWORD dwGeneration = 0;
 
-    _EFFECTPACKAGEPAIR* Get() const
+    EFFECTPACKAGEPAIR* Get() const
     {
         return pPair != nullptr && pPair->bUse != 0 && pPair->dwGeneration == dwGeneration ? pPair : nullptr;
     }
 };
 
 // One spawned effect: what was spawned, where and with which parameters.
-struct _EFFECTPACKAGE {
+// _EFFECTPACKAGE with its leading underscore dropped: such names are reserved.
+struct EFFECTPACKAGE {
     DWORD dwSerial = 0;
-    _EFFECT* pEffect = nullptr;
-    _EFFECTINSTANCE* pInstance = nullptr;
+    EFFECT* pEffect = nullptr;
+    EFFECTINSTANCE* pInstance = nullptr;
     DWORD dwReserved[2] = {};
     DWORD dwRecordId = 0;
     int nX = 0;
@@ -139,11 +144,12 @@ struct _EFFECTPACKAGE {
     std::string strName;
     DWORD dwLifeTime = 0; // 0: the effect's own speed; else the time its whole duration takes
     Matrix4x4 matBone;
-    EffectLink<_EFFECTPACKAGE> Link; // in its pair's package list
+    EffectLink<EFFECTPACKAGE> Link; // in its pair's package list
 };
 
 // The running state of one spawned effect.
-struct _EFFECTINSTANCE {
+// _EFFECTINSTANCE with its leading underscore dropped: such names are reserved.
+struct EFFECTINSTANCE {
     BYTE bActive = 0;
     BYTE bStarted = 0; // the delay has passed
     DWORD dwElapsed = 0;
@@ -158,12 +164,12 @@ struct _EFFECTINSTANCE {
     BYTE bMoving = 0;
     int nPathIndex = 0;
     std::size_t nPathPoint = 0; // the path iterator, as an index into the effect's points
-    _EFFECTPACKAGEPAIR* pPair = nullptr;
-    _EFFECTPACKAGE* pPackage = nullptr;
-    _EFFECT* pEffect = nullptr;
-    EffectList<_EFFECTELEMENTINSTANCE> Elements;
+    EFFECTPACKAGEPAIR* pPair = nullptr;
+    EFFECTPACKAGE* pPackage = nullptr;
+    EFFECT* pEffect = nullptr;
+    EffectList<EFFECTELEMENTINSTANCE> Elements;
     EffectList<CEffectLight> Lights;
-    EffectLink<_EFFECTINSTANCE> Link; // in the manager's live instances
+    EffectLink<EFFECTINSTANCE> Link; // in the manager's live instances
 };
 
 // The fixed pools spawned effects are made from, handed to the manager by Initialize.
@@ -174,12 +180,12 @@ inline constexpr int kEffectBufferPoolSize = 550;
 inline constexpr int kEffectPackagePoolSize = 350;
 inline constexpr int kEffectPackagePairPoolSize = 300;
 inline constexpr int kEffectLightPoolSize = 350;
-extern _EFFECTINSTANCE g_EffectInstancePool[kEffectInstancePoolSize];
-extern _EFFECTELEMENTINSTANCE g_EffectElementPool[kEffectElementPoolSize];
-extern _EFFECTPARTICLE g_EffectParticlePool[kEffectParticlePoolSize];
-extern _EFFECTBUFFER g_EffectBufferPool[kEffectBufferPoolSize];
-extern _EFFECTPACKAGE g_EffectPackagePool[kEffectPackagePoolSize];
-extern _EFFECTPACKAGEPAIR g_EffectPackagePairPool[kEffectPackagePairPoolSize];
+extern EFFECTINSTANCE g_EffectInstancePool[kEffectInstancePoolSize];
+extern EFFECTELEMENTINSTANCE g_EffectElementPool[kEffectElementPoolSize];
+extern EFFECTPARTICLE g_EffectParticlePool[kEffectParticlePoolSize];
+extern EFFECTBUFFER g_EffectBufferPool[kEffectBufferPoolSize];
+extern EFFECTPACKAGE g_EffectPackagePool[kEffectPackagePoolSize];
+extern EFFECTPACKAGEPAIR g_EffectPackagePairPool[kEffectPackagePairPoolSize];
 extern CEffectLight g_EffectLightPool[kEffectLightPoolSize];
 
 // A free list over a fixed pool: takes from the front, returns to the back, and never
@@ -239,21 +245,21 @@ public:
     // is refused (nothing allocated).
     bool LoadEffect(std::FILE* file, bool loadResources);
     // Null when the id is not registered.
-    _EFFECT* GetEffect(DWORD id);
+    EFFECT* GetEffect(DWORD id);
     // The effect read last; null when that record was refused or its id was taken.
-    _EFFECT* GetCurEffect() { return m_pCurEffect; }
+    EFFECT* GetCurEffect() { return m_pCurEffect; }
 
     // Loaders of the older loose-file layout in the working folder; nothing calls them.
     void LoadEffectFromPackage();
     void LoadEffectMeshFromPackage();
 
     // Roles. An index outside its range (0-59, 0-3, 0-18, 0-72) stores nothing.
-    void SetHitEffect(int i, _EFFECT* effect);
-    void SetLevelUpEffect(int i, _EFFECT* effect);
-    void SetAppearEffect(int i, _EFFECT* effect);
+    void SetHitEffect(int i, EFFECT* effect);
+    void SetLevelUpEffect(int i, EFFECT* effect);
+    void SetAppearEffect(int i, EFFECT* effect);
     // Also marks the effect's particles as homing (package kind byte 2).
-    void SetExpAcquireEffect(_EFFECT* effect);
-    void SetOutGongPersistEffect(int i, _EFFECT* effect, int x, int y, int z);
+    void SetExpAcquireEffect(EFFECT* effect);
+    void SetOutGongPersistEffect(int i, EFFECT* effect, int x, int y, int z);
     void SetTargetMovePosition(const Vector3& position) { m_vTargetPosition = position; }
 
     // Spawning: every call returns the new package or null, and allocates no record.
@@ -262,13 +268,13 @@ public:
     // The pair of the last MakeSharedPackagePair; empty once that pair has ended.
     sEffectPairHandle GetCurEffectPackagePair() const { return MakePairHandle(m_pLastSharedPair); }
     // The handle of a pair in use (reached through a package's instance); empty otherwise.
-    static sEffectPairHandle MakePairHandle(_EFFECTPACKAGEPAIR* pair);
-    _EFFECTPACKAGE* EnqEffectImmediately(_EFFECT* effect, int delay, int x, int y, int z, int bone);
-    _EFFECTPACKAGE* EnqOutGongPersistEffectImmediately(int i, int delay, int x, int y, int z, int bone);
-    _EFFECTPACKAGE* EnqHitEffectImmediately(int i, int delay, int x, int y, int z, int bone);
-    _EFFECTPACKAGE* EnqLevelUpEffectImmediately(int i, int delay, int x, int y, int z, int bone);
-    _EFFECTPACKAGE* EnqAppearEffectImmediately(int i, int delay, int x, int y, int z, int bone);
-    _EFFECTPACKAGE* EnqExpAcquireEffectImmediately(const Vector3& target, int delay, int x, int y, int z, int bone);
+    static sEffectPairHandle MakePairHandle(EFFECTPACKAGEPAIR* pair);
+    EFFECTPACKAGE* EnqEffectImmediately(EFFECT* effect, int delay, int x, int y, int z, int bone);
+    EFFECTPACKAGE* EnqOutGongPersistEffectImmediately(int i, int delay, int x, int y, int z, int bone);
+    EFFECTPACKAGE* EnqHitEffectImmediately(int i, int delay, int x, int y, int z, int bone);
+    EFFECTPACKAGE* EnqLevelUpEffectImmediately(int i, int delay, int x, int y, int z, int bone);
+    EFFECTPACKAGE* EnqAppearEffectImmediately(int i, int delay, int x, int y, int z, int bone);
+    EFFECTPACKAGE* EnqExpAcquireEffectImmediately(const Vector3& target, int delay, int x, int y, int z, int bone);
     // Queues the pair for release by the next update; a stale or empty handle is ignored.
     void DeqEffectPackagePair(sEffectPairHandle pair);
 
@@ -284,18 +290,18 @@ public:
     DWORD GetVertexBufferRenewTime() const { return m_dwRenewTime; }
     int GetTotalRenderedVertex() const { return static_cast<int>(m_dwRenderedVertices); }
     int GetTotalRenderedFace() const { return static_cast<int>(m_dwRenderedFaces); }
-    const std::vector<_EFFECTINSTANCE*>& GetDrawList() const { return m_DrawList; }
+    const std::vector<EFFECTINSTANCE*>& GetDrawList() const { return m_DrawList; }
 
-    const EffectList<_EFFECTPACKAGEPAIR>& GetActivePairs() const { return m_ActivePairs; }
-    const EffectList<_EFFECTINSTANCE>& GetLiveInstances() const { return m_LiveInstances; }
+    const EffectList<EFFECTPACKAGEPAIR>& GetActivePairs() const { return m_ActivePairs; }
+    const EffectList<EFFECTINSTANCE>& GetLiveInstances() const { return m_LiveInstances; }
 
     // Registers the effect's textures and meshes the first time it is spawned.
-    void RealizeEffectResouce(_EFFECT* effect);
+    void RealizeEffectResouce(EFFECT* effect);
     void ReleaseAllMeshTexture();
     void LoadEffectTextureFromPackage() {}
 
     CEffectResourceManager* GetResourceManager() { return m_pResourceManager.get(); }
-    const std::list<_EFFECTPACKAGE>& GetLoosePackages() const { return m_LoosePackages; }
+    const std::list<EFFECTPACKAGE>& GetLoosePackages() const { return m_LoosePackages; }
 
 private:
     struct FileCloser {
@@ -312,68 +318,68 @@ private:
     // Reads one record, and its texture and mesh tables when asked, and registers it under
     // the load id; false when the record is refused.
     bool LoadEffectRecord(QuorShared::ByteReader& reader, bool readTables, bool loadResources, const char* source);
-    void DestroyDefinition(_EFFECT& effect);
-    _EFFECT* RoleSlot(int base, int count, int i) const;
-    _EFFECTPACKAGEPAIR* TakePair();
-    _EFFECTPACKAGE* Spawn(_EFFECT* effect, bool shared, int delay, int x, int y, int z, int bone);
-    _EFFECTINSTANCE* CreateInstance(_EFFECT* effect);
+    void DestroyDefinition(EFFECT& effect);
+    EFFECT* RoleSlot(int base, int count, int i) const;
+    EFFECTPACKAGEPAIR* TakePair();
+    EFFECTPACKAGE* Spawn(EFFECT* effect, bool shared, int delay, int x, int y, int z, int bone);
+    EFFECTINSTANCE* CreateInstance(EFFECT* effect);
     static void CopySpawnedLight(CEffectLight& copy, const CEffectLight& light);
-    void StartInstance(_EFFECTINSTANCE& instance);
-    bool AddElementState(_EFFECTINSTANCE& instance, _EFFECTELEMENT& element);
-    void ReleaseInstance(_EFFECTINSTANCE* instance);
-    void ReleasePairAfterFailure(_EFFECTPACKAGEPAIR* pair);
+    void StartInstance(EFFECTINSTANCE& instance);
+    bool AddElementState(EFFECTINSTANCE& instance, EFFECTELEMENT& element);
+    void ReleaseInstance(EFFECTINSTANCE* instance);
+    void ReleasePairAfterFailure(EFFECTPACKAGEPAIR* pair);
     // Returns the package to its pool and leaves its pair; an emptied pair returns too.
-    void ReturnPackage(_EFFECTPACKAGE* package);
+    void ReturnPackage(EFFECTPACKAGE* package);
     void ProcessReleaseQueue();
-    static const Matrix4x4& PlacementMatrix(const _EFFECTPACKAGEPAIR& pair);
-    static const Matrix4x4& OwnerMatrix(const _EFFECTINSTANCE& instance);
+    static const Matrix4x4& PlacementMatrix(const EFFECTPACKAGEPAIR& pair);
+    static const Matrix4x4& OwnerMatrix(const EFFECTINSTANCE& instance);
     // A quad particle emitted into world space by an attached effect.
-    static bool IsWorldSpaceAtEmission(const _EFFECTINSTANCE& instance, const _EFFECTELEMENT& element,
-                                       const _EFFECTLAYER& layer);
-    void RestartInstance(_EFFECTINSTANCE& instance);
-    static void ResetElementState(_EFFECTELEMENTINSTANCE& state, const _EFFECTINSTANCE& instance);
-    void UpdateInstance(_EFFECTPACKAGEPAIR& pair, _EFFECTPACKAGE& package, _EFFECTINSTANCE& instance, DWORD step,
+    static bool IsWorldSpaceAtEmission(const EFFECTINSTANCE& instance, const EFFECTELEMENT& element,
+                                       const EFFECTLAYER& layer);
+    void RestartInstance(EFFECTINSTANCE& instance);
+    static void ResetElementState(EFFECTELEMENTINSTANCE& state, const EFFECTINSTANCE& instance);
+    void UpdateInstance(EFFECTPACKAGEPAIR& pair, EFFECTPACKAGE& package, EFFECTINSTANCE& instance, DWORD step,
                         float seconds);
-    void MoveInstance(_EFFECTPACKAGEPAIR& pair, _EFFECTINSTANCE& instance, float seconds);
+    void MoveInstance(EFFECTPACKAGEPAIR& pair, EFFECTINSTANCE& instance, float seconds);
     // False when the state ended and went back to its pool.
-    bool RunElementState(_EFFECTINSTANCE& instance, _EFFECTELEMENTINSTANCE& state, DWORD step, float seconds,
+    bool RunElementState(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& state, DWORD step, float seconds,
                          float alpha);
-    void UpdateParticle(_EFFECTINSTANCE& instance, _EFFECTPARTICLE& particle, DWORD step, float seconds, float alpha);
-    void EmitOnce(_EFFECTINSTANCE& instance, _EFFECTELEMENTINSTANCE& state);
-    _EFFECTPARTICLE* TakeFreeParticle();
-    void ReleaseParticle(_EFFECTPARTICLE* particle);
+    void UpdateParticle(EFFECTINSTANCE& instance, EFFECTPARTICLE& particle, DWORD step, float seconds, float alpha);
+    void EmitOnce(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& state);
+    EFFECTPARTICLE* TakeFreeParticle();
+    void ReleaseParticle(EFFECTPARTICLE* particle);
     void RenewVertexBuffers();
     // False when the particle builds no quad.
-    bool BuildQuad(const _EFFECTINSTANCE& instance, const _EFFECTELEMENT& element, _EFFECTPARTICLE& particle,
+    bool BuildQuad(const EFFECTINSTANCE& instance, const EFFECTELEMENT& element, EFFECTPARTICLE& particle,
                    float alpha0);
-    void RenderMeshParticle(const _EFFECTPARTICLE& particle);
+    void RenderMeshParticle(const EFFECTPARTICLE& particle);
     void InitializePools();
     void ReleasePoolBuffers();
 
     // Load scratch: the effect read last and the directory id it registers under.
-    _EFFECT* m_pCurEffect = nullptr;
+    EFFECT* m_pCurEffect = nullptr;
     DWORD m_dwLoadEffectId = 0;
-    _EFFECTPACKAGEPAIR* m_pLastSharedPair = nullptr;
-    _EFFECTINSTANCE* m_pCurInstance = nullptr;
+    EFFECTPACKAGEPAIR* m_pLastSharedPair = nullptr;
+    EFFECTINSTANCE* m_pCurInstance = nullptr;
     // 0-59 hit, 60-63 level-up, 64-82 appearance, 83 experience gain, 84-156 persistent.
-    _EFFECT* m_pRegisteredEffects[kRegisteredSlots] = {};
+    EFFECT* m_pRegisteredEffects[kRegisteredSlots] = {};
     std::int16_t m_nPersistentX[kPersistentSlots] = {};
     std::int16_t m_nPersistentY[kPersistentSlots] = {};
     std::int16_t m_nPersistentZ[kPersistentSlots] = {};
-    _EFFECTPACKAGEPAIR* m_pSharedPair = nullptr;
-    std::map<DWORD, std::unique_ptr<_EFFECT>> m_EffectMap;
-    EffectList<_EFFECTINSTANCE> m_LiveInstances;
-    EffectList<_EFFECTPACKAGEPAIR> m_ActivePairs;
+    EFFECTPACKAGEPAIR* m_pSharedPair = nullptr;
+    std::map<DWORD, std::unique_ptr<EFFECT>> m_EffectMap;
+    EffectList<EFFECTINSTANCE> m_LiveInstances;
+    EffectList<EFFECTPACKAGEPAIR> m_ActivePairs;
     // Reserved for the whole instance pool, so a frame allocates nothing.
-    std::vector<_EFFECTINSTANCE*> m_DrawList;
+    std::vector<EFFECTINSTANCE*> m_DrawList;
     // Reserved for every pair; a handle already queued is not queued again.
     std::vector<sEffectPairHandle> m_ReleaseQueue;
-    EffectFreeRing<_EFFECTPACKAGE, kEffectPackagePoolSize> m_FreePackages;
-    EffectFreeRing<_EFFECTPACKAGEPAIR, kEffectPackagePairPoolSize> m_FreePairs;
-    EffectFreeRing<_EFFECTINSTANCE, kEffectInstancePoolSize> m_FreeInstances;
-    EffectFreeRing<_EFFECTELEMENTINSTANCE, kEffectElementPoolSize> m_FreeElements;
-    EffectFreeRing<_EFFECTPARTICLE, kEffectParticlePoolSize> m_FreeParticles;
-    EffectFreeRing<_EFFECTBUFFER, kEffectBufferPoolSize> m_FreeBuffers;
+    EffectFreeRing<EFFECTPACKAGE, kEffectPackagePoolSize> m_FreePackages;
+    EffectFreeRing<EFFECTPACKAGEPAIR, kEffectPackagePairPoolSize> m_FreePairs;
+    EffectFreeRing<EFFECTINSTANCE, kEffectInstancePoolSize> m_FreeInstances;
+    EffectFreeRing<EFFECTELEMENTINSTANCE, kEffectElementPoolSize> m_FreeElements;
+    EffectFreeRing<EFFECTPARTICLE, kEffectParticlePoolSize> m_FreeParticles;
+    EffectFreeRing<EFFECTBUFFER, kEffectBufferPoolSize> m_FreeBuffers;
     EffectFreeRing<CEffectLight, kEffectLightPoolSize> m_FreeLights;
     IDirect3DDevice9* m_pDevice = nullptr;
     int m_bReleased = 0;
@@ -390,12 +396,12 @@ private:
     DWORD m_dwSavedFogEnable = 0;
     DWORD m_dwSavedAmbient = 0;
     int m_bDrewThisFrame = 0;
-    std::vector<_EFFECTPACKAGE*> m_Finished;
+    std::vector<EFFECTPACKAGE*> m_Finished;
     Vector3 m_vRenewRight;
     Vector3 m_vRenewUp;
     Vector3 m_vRenewForward;
     // The loose-file loaders' lists.
-    std::list<_EFFECTPACKAGE> m_LoosePackages;
+    std::list<EFFECTPACKAGE> m_LoosePackages;
     std::map<std::string, DWORD> m_LooseTextureIds;
     std::list<LooseMesh> m_LooseMeshes;
 };

@@ -16,19 +16,21 @@ class IDirect3DDevice9;
 namespace QuorGameEngine {
 
 // One key of a curve: time in milliseconds of the owner's clock, and the value then.
-struct _EFFECTKEY {
+// _EFFECTKEY with its leading underscore dropped: such names are reserved.
+struct EFFECTKEY {
     float fTime = 0.0f;
     float fValue = 0.0f;
 };
 // Keys in file order; evaluation expects ascending times.
-using EffectCurve = std::vector<_EFFECTKEY>;
+using EffectCurve = std::vector<EFFECTKEY>;
 
 // The value at time t: the first key's value before it, the last key's after it, linear
 // between two keys. A curve without keys is 0.
 float EvaluateEffectCurve(const EffectCurve& curve, float time);
 
 // The look of the particles one element emits.
-struct _EFFECTLAYER {
+// _EFFECTLAYER with its leading underscore dropped: such names are reserved.
+struct EFFECTLAYER {
     DWORD dwType = 0; // 0 camera-facing quad, 1 mesh, other draws nothing
     std::string strMeshName;
     std::string strTextureName; // empty: untextured
@@ -57,7 +59,8 @@ struct _EFFECTLAYER {
 };
 
 // One emitter of an effect.
-struct _EFFECTELEMENT {
+// _EFFECTELEMENT with its leading underscore dropped: such names are reserved.
+struct EFFECTELEMENT {
     Vector3 vLocalPosition;
     EffectCurve RotationX, RotationY, RotationZ;
     DWORD dwLifeMode = 0; // 1 ends after its life, 2 wraps, other runs with the instance
@@ -75,7 +78,7 @@ struct _EFFECTELEMENT {
     DWORD dwDistribution = 0;
     DWORD dwDirectionMode = 0; // 0 outward, 1 inward, 2 along the direction
     EffectCurve AccelerationX, AccelerationY, AccelerationZ;
-    std::vector<_EFFECTLAYER> Layers;
+    std::vector<EFFECTLAYER> Layers;
 };
 
 // A point light of an effect. Definitions hold the values read; spawned effects age and
@@ -101,8 +104,9 @@ public:
 };
 
 // One effect definition.
-struct _EFFECT {
-    std::vector<_EFFECTELEMENT> Elements;
+// _EFFECT with its leading underscore dropped: such names are reserved.
+struct EFFECT {
+    std::vector<EFFECTELEMENT> Elements;
     std::vector<CEffectLight> Lights;
     EffectCurve PositionX, PositionY, PositionZ;
     EffectCurve RotationX, RotationY, RotationZ;

@@ -20,7 +20,8 @@ class IDirect3DIndexBuffer9;
 
 namespace QuorGameEngine {
 
-struct _EFFECTTEXTURE {
+// _EFFECTTEXTURE with its leading underscore dropped: such names are reserved.
+struct EFFECTTEXTURE {
     IDirect3DTexture9* pTexture = nullptr; // the resource packages' texture, never released here
     std::string strName;
     int nValue = 0; // 100 for named entries, 0 for the default entry
@@ -30,13 +31,14 @@ struct _EFFECTTEXTURE {
 // One part of an effect mesh. Frame k of the part is vertices k x V to k x V + V - 1 of its
 // vertex buffer. The CPU arrays live only while a package mesh is read; loose meshes keep them
 // and have no buffers.
-struct _EFFECTMESHPART {
-    _EFFECTMESHPART() = default;
-    ~_EFFECTMESHPART();
-    _EFFECTMESHPART(_EFFECTMESHPART&& other) noexcept;
-    _EFFECTMESHPART& operator=(_EFFECTMESHPART&& other) noexcept;
-    _EFFECTMESHPART(const _EFFECTMESHPART&) = delete;
-    _EFFECTMESHPART& operator=(const _EFFECTMESHPART&) = delete;
+// _EFFECTMESHPART with its leading underscore dropped: such names are reserved.
+struct EFFECTMESHPART {
+    EFFECTMESHPART() = default;
+    ~EFFECTMESHPART();
+    EFFECTMESHPART(EFFECTMESHPART&& other) noexcept;
+    EFFECTMESHPART& operator=(EFFECTMESHPART&& other) noexcept;
+    EFFECTMESHPART(const EFFECTMESHPART&) = delete;
+    EFFECTMESHPART& operator=(const EFFECTMESHPART&) = delete;
 
     DWORD dwVertexCount = 0; // V, per frame
     DWORD dwFaceCount = 0; // F
@@ -47,13 +49,14 @@ struct _EFFECTMESHPART {
     std::vector<WORD> Faces; // 3 indices a face
 };
 
-struct _EFFECTMESH {
+// _EFFECTMESH with its leading underscore dropped: such names are reserved.
+struct EFFECTMESH {
     std::string strName;
     int nPartCount = 0;
     int nFrameCount = 0;
     DWORD dwSize = 0; // bytes of mesh data
     int nRef = 0;
-    std::vector<_EFFECTMESHPART> Parts;
+    std::vector<EFFECTMESHPART> Parts;
 };
 
 // A loose mesh file of the package mesh layout, read whole.
@@ -72,7 +75,7 @@ public:
     DWORD dwPointCount = 0;
     std::vector<BYTE> PartHeaders; // 24 bytes a part, not used
     std::vector<BYTE> PointMatrices; // 64 bytes per point and frame, not used
-    std::vector<_EFFECTMESHPART> Parts; // arrays only, no buffers
+    std::vector<EFFECTMESHPART> Parts; // arrays only, no buffers
     std::vector<DWORD> PointValues; // one zero per point
     std::string strFileName;
     int bLoaded = 0;
@@ -80,7 +83,7 @@ public:
 
 // Reads a loose mesh file of the second layout into `mesh` (arrays only, no buffers),
 // appending the part names to `partNames`; false when refused (`mesh` keeps no parts).
-bool ReadEffectMeshSecondLayout(std::FILE* file, _EFFECTMESH& mesh, std::list<std::string>& partNames);
+bool ReadEffectMeshSecondLayout(std::FILE* file, EFFECTMESH& mesh, std::list<std::string>& partNames);
 
 class CEffectResourceManager {
 public:
@@ -90,18 +93,18 @@ public:
     CEffectResourceManager& operator=(const CEffectResourceManager&) = delete;
 
     // An existing name counts one more and keeps its first texture.
-    _EFFECTTEXTURE* AddTexture(const std::string& name, IDirect3DTexture9* texture);
+    EFFECTTEXTURE* AddTexture(const std::string& name, IDirect3DTexture9* texture);
     // The name's entry, else the default entry, counting one more. The empty name, asked
     // before the default entry exists, makes it.
-    _EFFECTTEXTURE* GetTexture(const std::string& name);
+    EFFECTTEXTURE* GetTexture(const std::string& name);
     // An existing name counts one more; otherwise reads the block at the file's position
     // (u32 size, then the mesh data). A block that cannot be read whole or does not hold a
     // sound mesh registers the name as an empty mesh.
-    _EFFECTMESH* LoadMesh(const std::string& name, std::FILE* file);
+    EFFECTMESH* LoadMesh(const std::string& name, std::FILE* file);
     // Null for the empty name; an unknown name gets an empty entry.
-    _EFFECTMESH* GetMesh(const std::string& name);
-    _EFFECTTEXTURE* FindTexture(const std::string& name);
-    _EFFECTMESH* FindMesh(const std::string& name);
+    EFFECTMESH* GetMesh(const std::string& name);
+    EFFECTTEXTURE* FindTexture(const std::string& name);
+    EFFECTMESH* FindMesh(const std::string& name);
     void ReleaseTexture(const std::string& name);
     void ReleaseMesh(const std::string& name);
     // Registers a mesh from a loose file; the file's size, 0 when nothing was read.
@@ -112,8 +115,8 @@ public:
 
 private:
     IDirect3DDevice9* m_pDevice = nullptr;
-    std::map<std::string, std::unique_ptr<_EFFECTTEXTURE>> m_Textures;
-    std::map<std::string, std::unique_ptr<_EFFECTMESH>> m_Meshes;
+    std::map<std::string, std::unique_ptr<EFFECTTEXTURE>> m_Textures;
+    std::map<std::string, std::unique_ptr<EFFECTMESH>> m_Meshes;
     int m_nA = 0; // kept, not used
     int m_nB = 0;
     int m_nReserved = 0;
@@ -124,6 +127,6 @@ private:
 // Builds `mesh` from mesh data: parts, frames and one vertex and one index buffer a part.
 // False, with no parts, when the data is refused (counts past its end, no frames, a face
 // naming a vertex at or above V).
-bool BuildEffectMesh(IDirect3DDevice9* device, const BYTE* data, std::size_t size, _EFFECTMESH& mesh);
+bool BuildEffectMesh(IDirect3DDevice9* device, const BYTE* data, std::size_t size, EFFECTMESH& mesh);
 
 } // namespace QuorGameEngine

@@ -13,7 +13,7 @@
 #include "data/ClientOptions.h"
 #include "fmod/Observe.h"
 #include "fmod/fmod.h"
-#include "shell/Music.h"
+#include "interface/Music.h"
 #include "win32/Registry.h"
 #include "writers/WaveWriter.h"
 

@@ -11,8 +11,8 @@
 #include "interface/UIEventHandlers.h"
 #include "interface/WindowIds.h"
 #include "net/Opcodes.h"
-#include "shell/GameCamera.h"
 #include "win32/Window.h"
+#include "world/GameCamera.h"
 #include "world/WorldGlobals.h"
 
 namespace {

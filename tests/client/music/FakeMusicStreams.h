@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/MusicStreams.h"
+#include "interface/MusicStreams.h"
 
 namespace FakeMusic {
 

@@ -14,7 +14,7 @@
 #include "ScopedTempDir.h"
 #include "fmod/Observe.h"
 #include "fmod/fmod.h"
-#include "shell/Music.h"
+#include "interface/Music.h"
 #include "writers/MusicWriter.h"
 #include "writers/WaveWriter.h"
 

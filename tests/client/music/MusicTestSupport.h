@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "FakeMusicStreams.h"
-#include "shell/Music.h"
+#include "interface/Music.h"
 #include "win32/Clock.h"
 #include "win32/Random.h"
 

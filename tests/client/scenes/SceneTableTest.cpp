@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "scenes/CharSelectScene.h"
-#include "shell/ClientGlobals.h"
 
 #include "scenes/GameScene.h"
 #include "scenes/IntroScene.h"

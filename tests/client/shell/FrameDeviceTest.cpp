@@ -12,7 +12,7 @@
 #include "interface/UIEventHandlers.h"
 #include "world/WorldGlobals.h"
 
-#include "shell/Fade.h"
+#include "interface/Fade.h"
 #include "shell/FrameLoop.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "d3d9/D3D9.h"
-#include "shell/GameCamera.h"
+#include "world/GameCamera.h"
 #include "world/MapManager.h"
 #include "world/WorldGlobals.h"
 #include "world/WorldObject.h"

@@ -60,9 +60,9 @@ QpcCharacter Character()
     return ch;
 }
 
-std::vector<_EFFECTPACKAGE*> Packages(const _EFFECTPACKAGEPAIR& pair)
+std::vector<EFFECTPACKAGE*> Packages(const EFFECTPACKAGEPAIR& pair)
 {
-    return std::vector<_EFFECTPACKAGE*>(pair.PackageList.begin(), pair.PackageList.end());
+    return std::vector<EFFECTPACKAGE*>(pair.PackageList.begin(), pair.PackageList.end());
 }
 
 class CharRenderEffects : public CharTest::CharacterTest {
@@ -108,9 +108,9 @@ protected:
     }
 
     // Another owner's pairs: every free one, each made shared and let go.
-    static std::vector<_EFFECTPACKAGEPAIR*> TakeEveryPair()
+    static std::vector<EFFECTPACKAGEPAIR*> TakeEveryPair()
     {
-        std::vector<_EFFECTPACKAGEPAIR*> taken;
+        std::vector<EFFECTPACKAGEPAIR*> taken;
         while (g_EffectManager.MakeSharedPackagePair(0, 0, 0)) {
             taken.push_back(g_EffectManager.GetCurEffectPackagePair().Get());
             g_EffectManager.OffSharedPackagePair();
@@ -132,9 +132,9 @@ TEST_F(CharRenderEffects, AnimationEffectsShareOnePairWithCheckedBonesAndScaledL
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         ASSERT_EQ(m_render.SetAnimation(kEffectAnimation, c.speed, true), 1);
-        _EFFECTPACKAGEPAIR* pair = m_render.GetAnimationEffectPair().Get();
+        EFFECTPACKAGEPAIR* pair = m_render.GetAnimationEffectPair().Get();
         ASSERT_NE(pair, nullptr);
-        const std::vector<_EFFECTPACKAGE*> packages = Packages(*pair);
+        const std::vector<EFFECTPACKAGE*> packages = Packages(*pair);
         ASSERT_EQ(packages.size(), 4u) << "the unknown id spawns nothing";
         // A bone zeroes the offsets; bone 7 of a three-bone skeleton is spawned without a bone.
         const int bones[4] = {2, -1, -1, 0};
@@ -190,7 +190,7 @@ TEST_F(CharRenderEffects, SpawningStopsAtTheFirstFailureAndKeepsNoPairOfAnotherO
 
     // Every pair in use: nothing is made, and the manager's last shared pair, another
     // owner's, is neither kept nor handed back.
-    const std::vector<_EFFECTPACKAGEPAIR*> taken = TakeEveryPair();
+    const std::vector<EFFECTPACKAGEPAIR*> taken = TakeEveryPair();
     ASSERT_EQ(taken.size(), static_cast<std::size_t>(kEffectPackagePairPoolSize));
     ASSERT_EQ(m_render.SetAnimation(kEffectAnimation, 1.0f, false), 1);
     EXPECT_EQ(m_render.GetAnimationEffectPair().Get(), nullptr);
@@ -227,9 +227,9 @@ TEST_F(CharRenderEffects, MeshEffectsMadeAgainAndAgainHoldOnePair)
     // The list form spawns the valid indices in one pair and remembers the first.
     ASSERT_EQ(m_render.MakeMeshEffect(4, both), 1);
     EXPECT_EQ(m_render.GetMeshEffectIndex(), 0);
-    _EFFECTPACKAGEPAIR* pair = m_render.GetMeshEffectPair().Get();
+    EFFECTPACKAGEPAIR* pair = m_render.GetMeshEffectPair().Get();
     ASSERT_NE(pair, nullptr);
-    const std::vector<_EFFECTPACKAGE*> packages = Packages(*pair);
+    const std::vector<EFFECTPACKAGE*> packages = Packages(*pair);
     ASSERT_EQ(packages.size(), 2u);
     EXPECT_EQ(packages[0]->nX, 1);
     EXPECT_EQ(packages[1]->nBone, 2);
@@ -245,13 +245,13 @@ TEST_F(CharRenderEffects, AFrameNeverWritesAPairThatEndedAndWentToAnotherOwner)
     Start();
     ASSERT_EQ(m_render.SetAnimation(kEffectAnimation, 1.0f, false), 1);
     const sEffectPairHandle mine = m_render.GetAnimationEffectPair();
-    _EFFECTPACKAGEPAIR* pair = mine.Get();
+    EFFECTPACKAGEPAIR* pair = mine.Get();
     ASSERT_NE(pair, nullptr);
     g_EffectManager.UpdateEffect(200);
     g_EffectManager.UpdateEffect(1);
     ASSERT_EQ(mine.Get(), nullptr) << "its one-shot effects ended";
 
-    const std::vector<_EFFECTPACKAGEPAIR*> taken = TakeEveryPair();
+    const std::vector<EFFECTPACKAGEPAIR*> taken = TakeEveryPair();
     ASSERT_NE(std::find(taken.begin(), taken.end(), pair), taken.end());
     pair->bShow = 1;
     pair->matWorld.m[3][0] = 42.0f;

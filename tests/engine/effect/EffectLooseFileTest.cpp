@@ -63,7 +63,7 @@ TEST_F(EffectLooseFiles, EffectsAndMeshesRegisterAndNoFileIsLeftBehind)
     EXPECT_TRUE(Listing(temporary.Path()).empty());
 
     ASSERT_EQ(m_effects.GetLoosePackages().size(), 1u);
-    const _EFFECTPACKAGE& package = m_effects.GetLoosePackages().front();
+    const EFFECTPACKAGE& package = m_effects.GetLoosePackages().front();
     EXPECT_EQ(package.pEffect, m_effects.GetEffect(40));
     EXPECT_EQ(package.strName, "spark");
     EXPECT_EQ(package.nX, 1);
@@ -74,14 +74,14 @@ TEST_F(EffectLooseFiles, EffectsAndMeshesRegisterAndNoFileIsLeftBehind)
     EXPECT_EQ(m_effects.GetEffect(41), nullptr);
 
     CEffectResourceManager& resources = *m_effects.GetResourceManager();
-    const _EFFECTMESH* quad = resources.FindMesh("quad.h01");
+    const EFFECTMESH* quad = resources.FindMesh("quad.h01");
     ASSERT_NE(quad, nullptr);
     EXPECT_EQ(quad->nFrameCount, 2);
     EXPECT_EQ(quad->nRef, 1); // listed twice, kept once
     ASSERT_EQ(quad->Parts.size(), 1u);
     EXPECT_EQ(quad->Parts[0].Vertices.size(), 2u * 4u * 8u);
     EXPECT_EQ(quad->Parts[0].pVertexBuffer, nullptr);
-    const _EFFECTMESH* blade = resources.FindMesh("fx\\quad.b01");
+    const EFFECTMESH* blade = resources.FindMesh("fx\\quad.b01");
     ASSERT_NE(blade, nullptr);
     EXPECT_EQ(blade->strName, "quad.b01");
     EXPECT_EQ(blade->nFrameCount, 3);

@@ -103,9 +103,9 @@ protected:
     }
     void TearDown() override { g_pCurrentCamera = m_savedCamera; }
 
-    static const _EFFECTPARTICLE* OnlyParticle(const _EFFECTPACKAGE* package)
+    static const EFFECTPARTICLE* OnlyParticle(const EFFECTPACKAGE* package)
     {
-        const _EFFECTELEMENTINSTANCE* state = package->pInstance->Elements.front();
+        const EFFECTELEMENTINSTANCE* state = package->pInstance->Elements.front();
         return state->Particles.size() == 1 ? state->Particles.front() : nullptr;
     }
 
@@ -128,10 +128,10 @@ TEST_F(EffectMotion, AHomingParticleClosesOnTheTargetByTheEndOfItsLife)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_effects.SetTargetMovePosition(c.target);
-        _EFFECTPACKAGE* package = m_effects.EnqExpAcquireEffectImmediately(c.target, 0, 0, 0, 0, -1);
+        EFFECTPACKAGE* package = m_effects.EnqExpAcquireEffectImmediately(c.target, 0, 0, 0, 0, -1);
         ASSERT_NE(package, nullptr);
         m_effects.UpdateEffect(33);
-        const _EFFECTPARTICLE* particle = OnlyParticle(package);
+        const EFFECTPARTICLE* particle = OnlyParticle(package);
         ASSERT_NE(particle, nullptr);
         // After one frame the goal is progress^2 of the way there, pulled at firstPull per second.
         const float f = 0.033f * 0.033f;
@@ -155,9 +155,9 @@ TEST_F(EffectMotion, AnEffectWalksItsPathPointByPointAndRestartsOnlyWhenAsked)
 {
     for (const std::uint32_t id : {kPath, kPathRestart}) {
         SCOPED_TRACE(id == kPath ? "no restart" : "restart");
-        _EFFECTPACKAGE* package = m_effects.EnqEffectImmediately(m_effects.GetEffect(id), 0, 0, 0, 0, -1);
+        EFFECTPACKAGE* package = m_effects.EnqEffectImmediately(m_effects.GetEffect(id), 0, 0, 0, 0, -1);
         ASSERT_NE(package, nullptr);
-        const _EFFECTINSTANCE& instance = *package->pInstance;
+        const EFFECTINSTANCE& instance = *package->pInstance;
         // Reached points in order; 0 again means the walk started over at the first point.
         std::vector<int> reached;
         for (int frame = 0; frame < 150; ++frame) {
@@ -203,10 +203,10 @@ TEST_F(EffectMotion, AMeshFollowingItsMotionTurnsItsLengthAlongTheVelocity)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        _EFFECTPACKAGE* package = m_effects.EnqEffectImmediately(m_effects.GetEffect(c.id), 0, 0, 0, 0, -1);
+        EFFECTPACKAGE* package = m_effects.EnqEffectImmediately(m_effects.GetEffect(c.id), 0, 0, 0, 0, -1);
         ASSERT_NE(package, nullptr);
         m_effects.UpdateEffect(33);
-        const _EFFECTPARTICLE* particle = OnlyParticle(package);
+        const EFFECTPARTICLE* particle = OnlyParticle(package);
         ASSERT_NE(particle, nullptr);
         const Matrix4x4& world = particle->matWorld;
         for (int r = 0; r < 4; ++r) {

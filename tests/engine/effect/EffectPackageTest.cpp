@@ -66,7 +66,7 @@ TEST_F(EffectPackage, RecordsOfEveryVersionReadTheirTailsOrTheDefaults)
     ASSERT_EQ(Load(pak), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.version));
-        const _EFFECT* effect = m_effects.GetEffect(c.version);
+        const EFFECT* effect = m_effects.GetEffect(c.version);
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->byVersion, c.version);
         EXPECT_EQ(effect->dwRecordId, c.version + 100u);
@@ -74,13 +74,13 @@ TEST_F(EffectPackage, RecordsOfEveryVersionReadTheirTailsOrTheDefaults)
         EXPECT_EQ(effect->dwDuration, 1500u);
         EXPECT_FLOAT_EQ(EvaluateEffectCurve(effect->PositionY, 50.0f), 2.0f);
         ASSERT_EQ(effect->Elements.size(), 1u);
-        const _EFFECTELEMENT& element = effect->Elements[0];
+        const EFFECTELEMENT& element = effect->Elements[0];
         EXPECT_EQ(element.dwLifeMode, 2u);
         EXPECT_EQ(element.dwEmissionLimit, 7u);
         EXPECT_FLOAT_EQ(EvaluateEffectCurve(element.Speed, 0.0f), 40.0f);
         EXPECT_FLOAT_EQ(element.vDirection.z, 1.0f);
         ASSERT_EQ(element.Layers.size(), 1u);
-        const _EFFECTLAYER& layer = element.Layers[0];
+        const EFFECTLAYER& layer = element.Layers[0];
         EXPECT_EQ(layer.strMeshName, "ring");
         EXPECT_EQ(layer.strTextureName, "glow");
         EXPECT_EQ(layer.dwColumns, 4u);
@@ -151,9 +151,9 @@ TEST_F(EffectPackage, LayerCodesConvertToDeviceValues)
     }
     ASSERT_EQ(Load(pak), 1);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const _EFFECT* effect = m_effects.GetEffect(static_cast<unsigned long>(i));
+        const EFFECT* effect = m_effects.GetEffect(static_cast<unsigned long>(i));
         ASSERT_NE(effect, nullptr);
-        const _EFFECTLAYER& layer = effect->Elements.at(0).Layers.at(0);
+        const EFFECTLAYER& layer = effect->Elements.at(0).Layers.at(0);
         const DWORD values[9] = {layer.dwSrcBlend, layer.dwDestBlend, layer.dwBlendOp,
                                  layer.dwColorOp,  layer.dwColorArg1, layer.dwColorArg2,
                                  layer.dwAlphaOp,  layer.dwAlphaArg1, layer.dwAlphaArg2};
@@ -180,7 +180,7 @@ TEST_F(EffectPackage, LightsArePointLightsNumberedFromTwoPerEffect)
     }
     ASSERT_EQ(Load(pak), 1);
     for (std::uint32_t id : {1u, 2u}) {
-        const _EFFECT* effect = m_effects.GetEffect(id);
+        const EFFECT* effect = m_effects.GetEffect(id);
         ASSERT_NE(effect, nullptr);
         ASSERT_EQ(effect->Lights.size(), 3u);
         for (int i = 0; i < 3; ++i) {
@@ -225,7 +225,7 @@ TEST_F(EffectPackage, KindBytesAndSerialsFollowThePackagesInLoadOrder)
     ASSERT_EQ(m_effects.LoadQuorTileEffectPackage(Write("c.qpe", QuorTools::BuildEffectPak(tile)).c_str()), 1);
     const std::pair<DWORD, BYTE> expected[] = {{1, 0}, {2, 0}, {3, 3}, {4, 1}};
     for (DWORD id = 1; id <= 4; ++id) {
-        const _EFFECT* effect = m_effects.GetEffect(id);
+        const EFFECT* effect = m_effects.GetEffect(id);
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->dwSerial, expected[id - 1].first);
         EXPECT_EQ(effect->byPackageKind, expected[id - 1].second);
@@ -252,7 +252,7 @@ TEST_F(EffectPackage, RepeatedIdsAndNamesKeepTheFirst)
     pak.entries = {next};
     ASSERT_EQ(Load(pak, 2, "next.qpe"), 1);
     EXPECT_EQ(m_effects.GetCurEffect(), m_effects.GetEffect(8));
-    const _EFFECT* kept = m_effects.GetEffect(7);
+    const EFFECT* kept = m_effects.GetEffect(7);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->strName, "first");
     EXPECT_EQ(kept->dwSerial, 1u);
@@ -284,7 +284,7 @@ TEST_F(EffectPackage, NamesKeepAtMost254BytesAndTheNextFieldStaysInPlace)
     }
     ASSERT_EQ(Load(pak), 1);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const _EFFECT* effect = m_effects.GetEffect(static_cast<unsigned long>(i));
+        const EFFECT* effect = m_effects.GetEffect(static_cast<unsigned long>(i));
         ASSERT_NE(effect, nullptr) << i;
         EXPECT_EQ(effect->strName, cases[i].kept) << i;
         EXPECT_EQ(effect->dwDuration, 4321u) << i;
@@ -356,7 +356,7 @@ TEST_F(EffectPackage, DamagedRecordsAreDroppedAndTheNextOneLoads)
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find("effect package refused"), std::string::npos) << log;
         EXPECT_EQ(effects.GetEffect(1), nullptr);
-        const _EFFECT* next = effects.GetEffect(2);
+        const EFFECT* next = effects.GetEffect(2);
         ASSERT_NE(next, nullptr);
         // The dropped record took no serial, and its tables went nowhere.
         EXPECT_EQ(next->dwSerial, 1u);
@@ -453,10 +453,10 @@ TEST(EffectDemoPackages, LoadIntoTheGlobalManager)
     for (DWORD id : {1001u, 1002u, 1003u, 2001u, 2002u, 3003u}) {
         EXPECT_NE(g_EffectManager.GetEffect(id), nullptr) << id;
     }
-    _EFFECT* aura = g_EffectManager.GetEffect(2002);
+    EFFECT* aura = g_EffectManager.GetEffect(2002);
     ASSERT_NE(aura, nullptr);
     g_EffectManager.RealizeEffectResouce(aura);
-    const _EFFECTMESH* ring = g_EffectManager.GetResourceManager()->FindMesh("demoring.msh");
+    const EFFECTMESH* ring = g_EffectManager.GetResourceManager()->FindMesh("demoring.msh");
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(ring->nFrameCount, 2);
     g_EffectManager.Release();

@@ -49,8 +49,8 @@ TEST_F(EffectResource, AnEffectIsRealizedOnceAndAMeshNameIsReadOnceFromTheFirstO
     first.textures = {{"glow", 999999}};
     pak.entries = {first, WithMesh(2, "ring", 1)};
     ASSERT_EQ(Load(pak), 1);
-    _EFFECT* one = m_effects.GetEffect(1);
-    _EFFECT* two = m_effects.GetEffect(2);
+    EFFECT* one = m_effects.GetEffect(1);
+    EFFECT* two = m_effects.GetEffect(2);
     const std::size_t before = m_device.Count(D3DCall::CreateVertexBuffer);
     m_effects.RealizeEffectResouce(one);
     const std::size_t created = m_device.Count(D3DCall::CreateVertexBuffer);
@@ -59,12 +59,12 @@ TEST_F(EffectResource, AnEffectIsRealizedOnceAndAMeshNameIsReadOnceFromTheFirstO
     m_effects.RealizeEffectResouce(two);
     EXPECT_EQ(m_device.Count(D3DCall::CreateVertexBuffer), created);
     CEffectResourceManager& resources = *m_effects.GetResourceManager();
-    const _EFFECTMESH* ring = resources.FindMesh("ring");
+    const EFFECTMESH* ring = resources.FindMesh("ring");
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(ring->nFrameCount, 1);
     EXPECT_EQ(ring->nRef, 2);
     // An id no package lists gives a null texture; the entry counts its one registration.
-    const _EFFECTTEXTURE* glow = resources.FindTexture("glow");
+    const EFFECTTEXTURE* glow = resources.FindTexture("glow");
     ASSERT_NE(glow, nullptr);
     EXPECT_EQ(glow->pTexture, nullptr);
     EXPECT_EQ(glow->nRef, 1);
@@ -93,11 +93,11 @@ TEST_F(EffectResource, FramesShareOneVertexBufferOneAfterAnother)
     pak.entries = {WithMesh(1, "wave", 0)};
     ASSERT_EQ(Load(pak), 1);
     m_effects.RealizeEffectResouce(m_effects.GetEffect(1));
-    const _EFFECTMESH* wave = m_effects.GetResourceManager()->FindMesh("wave");
+    const EFFECTMESH* wave = m_effects.GetResourceManager()->FindMesh("wave");
     ASSERT_NE(wave, nullptr);
     ASSERT_EQ(wave->nPartCount, 2);
     ASSERT_EQ(wave->Parts.size(), 2u);
-    for (const _EFFECTMESHPART& p : wave->Parts) {
+    for (const EFFECTMESHPART& p : wave->Parts) {
         EXPECT_EQ(p.dwVertexCount, 10u);
         EXPECT_EQ(p.dwFaceCount, 2u);
         EXPECT_TRUE(p.Vertices.empty());
@@ -153,7 +153,7 @@ TEST_F(EffectResource, DamagedMeshBlocksBecomeEmptyMeshes)
         effects.RealizeEffectResouce(effects.GetEffect(1));
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find("effect mesh \"bad\" refused"), std::string::npos) << log;
-        const _EFFECTMESH* bad = effects.GetResourceManager()->FindMesh("bad");
+        const EFFECTMESH* bad = effects.GetResourceManager()->FindMesh("bad");
         ASSERT_NE(bad, nullptr);
         EXPECT_TRUE(bad->Parts.empty());
         EXPECT_EQ(bad->nFrameCount, 0);
@@ -170,14 +170,14 @@ TEST_F(EffectResource, PartsWithoutFacesOrRefusedBuffersHaveNoBuffers)
     pak.entries = {WithMesh(1, "flat", 0), WithMesh(2, "refused", 1)};
     ASSERT_EQ(Load(pak), 1);
     m_effects.RealizeEffectResouce(m_effects.GetEffect(1));
-    const _EFFECTMESH* flat = m_effects.GetResourceManager()->FindMesh("flat");
+    const EFFECTMESH* flat = m_effects.GetResourceManager()->FindMesh("flat");
     ASSERT_NE(flat, nullptr);
     ASSERT_EQ(flat->Parts.size(), 1u);
     EXPECT_EQ(flat->Parts[0].pIndexBuffer, nullptr);
     m_device.SetFailing(D3DCall::CreateVertexBuffer, true);
     m_device.SetFailing(D3DCall::CreateIndexBuffer, true);
     m_effects.RealizeEffectResouce(m_effects.GetEffect(2));
-    const _EFFECTMESH* refused = m_effects.GetResourceManager()->FindMesh("refused");
+    const EFFECTMESH* refused = m_effects.GetResourceManager()->FindMesh("refused");
     ASSERT_NE(refused, nullptr);
     ASSERT_EQ(refused->Parts.size(), 1u);
     EXPECT_EQ(refused->Parts[0].pVertexBuffer, nullptr);
@@ -196,8 +196,8 @@ TEST_F(EffectResource, TheKindBytePicksThePackageFileMeshesAreReadFrom)
     second.entries = {WithMesh(3, "c", 0), WithMesh(4, "d", 0)};
     ASSERT_EQ(Load(first, 1, "one.qpe"), 1);
     ASSERT_EQ(Load(second, 2, "two.qpe"), 1);
-    _EFFECT* own = m_effects.GetEffect(3);
-    _EFFECT* experience = m_effects.GetEffect(4);
+    EFFECT* own = m_effects.GetEffect(3);
+    EFFECT* experience = m_effects.GetEffect(4);
     ASSERT_EQ(own->byPackageKind, 3);
     experience->byPackageKind = 2; // as the experience-gain role sets it
     m_effects.RealizeEffectResouce(own);
@@ -205,10 +205,10 @@ TEST_F(EffectResource, TheKindBytePicksThePackageFileMeshesAreReadFrom)
     EXPECT_EQ(m_effects.GetResourceManager()->FindMesh("c")->nFrameCount, 3);
     EXPECT_EQ(m_effects.GetResourceManager()->FindMesh("d")->nFrameCount, 2);
     // Without a tile package open, a tile effect's meshes are empty.
-    _EFFECT* tile = m_effects.GetEffect(1);
+    EFFECT* tile = m_effects.GetEffect(1);
     tile->byPackageKind = 1;
     m_effects.RealizeEffectResouce(tile);
-    const _EFFECTMESH* missing = m_effects.GetResourceManager()->FindMesh("a");
+    const EFFECTMESH* missing = m_effects.GetResourceManager()->FindMesh("a");
     ASSERT_NE(missing, nullptr);
     EXPECT_TRUE(missing->Parts.empty());
 }
@@ -236,13 +236,13 @@ TEST_F(EffectResource, TexturesComeFromTheResourcePackagesByName)
     ASSERT_EQ(Load(pak), 1);
     m_effects.RealizeEffectResouce(m_effects.GetEffect(1));
     CEffectResourceManager& resources = *m_effects.GetResourceManager();
-    const _EFFECTTEXTURE* board = resources.FindTexture("board");
+    const EFFECTTEXTURE* board = resources.FindTexture("board");
     ASSERT_NE(board, nullptr);
     EXPECT_NE(board->pTexture, nullptr);
     EXPECT_EQ(board->pTexture, QuorPak::GetTexture(static_cast<int>(id), 0));
     EXPECT_EQ(resources.FindTexture("nothing")->pTexture, nullptr);
     // An unknown name stands for the default entry: no name, no texture, value 0.
-    const _EFFECTTEXTURE* fallback = resources.GetTexture("unknown");
+    const EFFECTTEXTURE* fallback = resources.GetTexture("unknown");
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(fallback, resources.FindTexture(""));
     EXPECT_EQ(fallback->pTexture, nullptr);

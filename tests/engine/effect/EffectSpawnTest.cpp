@@ -36,29 +36,29 @@ protected:
         ASSERT_NE(m_rich, nullptr);
     }
 
-    _EFFECT* m_plain = nullptr;
-    _EFFECT* m_rich = nullptr;
+    EFFECT* m_plain = nullptr;
+    EFFECT* m_rich = nullptr;
 };
 
 TEST_F(EffectSpawn, TheSharedPairCollectsSpawnsUntilItIsSwitchedOff)
 {
     ASSERT_TRUE(m_effects.MakeSharedPackagePair(0, 0, 0));
-    _EFFECTPACKAGE* spawned[3] = {};
-    for (_EFFECTPACKAGE*& package : spawned) {
+    EFFECTPACKAGE* spawned[3] = {};
+    for (EFFECTPACKAGE*& package : spawned) {
         package = m_effects.EnqEffectImmediately(m_plain, 0, 0, 0, 0, -1);
         ASSERT_NE(package, nullptr);
     }
     // A hit effect spawned in shared mode takes a pair of its own.
     m_effects.SetHitEffect(5, m_plain);
-    _EFFECTPACKAGE* hit = m_effects.EnqHitEffectImmediately(5, 0, 0, 0, 0, -1);
+    EFFECTPACKAGE* hit = m_effects.EnqHitEffectImmediately(5, 0, 0, 0, 0, -1);
     ASSERT_NE(hit, nullptr);
     const sEffectPairHandle shared = m_effects.GetCurEffectPackagePair();
-    _EFFECTPACKAGEPAIR* pair = shared.Get();
+    EFFECTPACKAGEPAIR* pair = shared.Get();
     ASSERT_NE(pair, nullptr);
     m_effects.OffSharedPackagePair();
-    EXPECT_EQ(EffectTest::Items(pair->PackageList), (std::vector<_EFFECTPACKAGE*>{spawned[0], spawned[1], spawned[2]}));
+    EXPECT_EQ(EffectTest::Items(pair->PackageList), (std::vector<EFFECTPACKAGE*>{spawned[0], spawned[1], spawned[2]}));
     EXPECT_NE(hit->pInstance->pPair, pair);
-    _EFFECTPACKAGE* fourth = m_effects.EnqEffectImmediately(m_plain, 0, 0, 0, 0, -1);
+    EFFECTPACKAGE* fourth = m_effects.EnqEffectImmediately(m_plain, 0, 0, 0, 0, -1);
     ASSERT_NE(fourth, nullptr);
     EXPECT_NE(fourth->pInstance->pPair, pair);
     EXPECT_EQ(m_effects.GetActivePairs().size(), 3u);
@@ -91,16 +91,16 @@ TEST_F(EffectSpawn, OffsetsBonesAndDelays)
     m_effects.SetOutGongPersistEffect(72, m_plain, 1, 2, -3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        _EFFECTPACKAGE* package = c.persistent
-                                      ? m_effects.EnqOutGongPersistEffectImmediately(72, c.delay, c.x, c.y, c.z, c.bone)
-                                      : m_effects.EnqEffectImmediately(m_plain, c.delay, c.x, c.y, c.z, c.bone);
+        EFFECTPACKAGE* package = c.persistent
+                                     ? m_effects.EnqOutGongPersistEffectImmediately(72, c.delay, c.x, c.y, c.z, c.bone)
+                                     : m_effects.EnqEffectImmediately(m_plain, c.delay, c.x, c.y, c.z, c.bone);
         ASSERT_NE(package, nullptr);
         EXPECT_EQ(package->nX, c.expected[0]);
         EXPECT_EQ(package->nY, c.expected[1]);
         EXPECT_EQ(package->nZ, c.expected[2]);
         EXPECT_EQ(package->nBone, c.bone);
         EXPECT_EQ(package->nDelay, c.delay);
-        const _EFFECTINSTANCE& instance = *package->pInstance;
+        const EFFECTINSTANCE& instance = *package->pInstance;
         EXPECT_EQ(instance.vOffset.z, static_cast<float>(c.expected[2]));
         EXPECT_EQ(instance.vBasePosition.x, static_cast<float>(c.expected[0]));
         EXPECT_EQ(instance.bStarted, c.started);
@@ -111,7 +111,7 @@ TEST_F(EffectSpawn, OffsetsBonesAndDelays)
     }
     // Offsets are kept as 16 bits, sign-extended.
     m_effects.SetOutGongPersistEffect(0, m_plain, 70000, 40000, -1);
-    _EFFECTPACKAGE* cut = m_effects.EnqOutGongPersistEffectImmediately(0, 0, 0, 0, 0, -1);
+    EFFECTPACKAGE* cut = m_effects.EnqOutGongPersistEffectImmediately(0, 0, 0, 0, 0, -1);
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->nX, 4464);
     EXPECT_EQ(cut->nY, -25536);
@@ -140,14 +140,14 @@ TEST_F(EffectSpawn, AnInstanceHoldsAStatePerElementABufferPerQuadLayerAndItsLigh
     m_effects.SetTargetMovePosition(Vector3(5.0f, 6.0f, 7.0f));
     m_effects.SetExpAcquireEffect(m_rich);
     EXPECT_EQ(m_rich->byPackageKind, 2);
-    _EFFECTPACKAGE* package = m_effects.EnqExpAcquireEffectImmediately(Vector3(1.0f, 2.0f, 3.0f), 0, 0, 0, 0, -1);
+    EFFECTPACKAGE* package = m_effects.EnqExpAcquireEffectImmediately(Vector3(1.0f, 2.0f, 3.0f), 0, 0, 0, 0, -1);
     ASSERT_NE(package, nullptr);
-    const _EFFECTINSTANCE& instance = *package->pInstance;
+    const EFFECTINSTANCE& instance = *package->pInstance;
     EXPECT_EQ(instance.vTarget.y, 2.0f);
     ASSERT_EQ(instance.Elements.size(), 2u);
-    for (const _EFFECTELEMENTINSTANCE* state : instance.Elements) {
+    for (const EFFECTELEMENTINSTANCE* state : instance.Elements) {
         ASSERT_EQ(state->Buffers.size(), 2u);
-        for (const _EFFECTBUFFER* buffer : state->Buffers) {
+        for (const EFFECTBUFFER* buffer : state->Buffers) {
             EXPECT_EQ(buffer->pLayer->dwType, 0u);
             EXPECT_NE(buffer->pVertexBuffer, nullptr);
         }
@@ -157,7 +157,7 @@ TEST_F(EffectSpawn, AnInstanceHoldsAStatePerElementABufferPerQuadLayerAndItsLigh
     EXPECT_EQ(instance.Lights.back()->nLightIndex, 4);
     EXPECT_EQ(m_rich->bRealized, 1);
     // A targeted effect spawned plainly flies toward the manager's target.
-    _EFFECTPACKAGE* plain = m_effects.EnqEffectImmediately(m_rich, 0, 0, 0, 0, -1);
+    EFFECTPACKAGE* plain = m_effects.EnqEffectImmediately(m_rich, 0, 0, 0, 0, -1);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->pInstance->vTarget.z, 7.0f);
 }
@@ -172,7 +172,7 @@ TEST_F(EffectSpawn, AnEmptyPackagePoolReleasesTheWholeSharedPair)
     m_effects.OffSharedPackagePair();
     ASSERT_TRUE(m_effects.MakeSharedPackagePair(0, 0, 0));
     const sEffectPairHandle second = m_effects.GetCurEffectPackagePair();
-    _EFFECTPACKAGEPAIR* secondPair = second.Get();
+    EFFECTPACKAGEPAIR* secondPair = second.Get();
     ASSERT_NE(m_effects.EnqEffectImmediately(m_plain, 0, 0, 0, 0, -1), nullptr);
     ASSERT_NE(m_effects.EnqEffectImmediately(m_plain, 0, 0, 0, 0, -1), nullptr);
     EXPECT_EQ(m_effects.EnqEffectImmediately(m_plain, 0, 0, 0, 0, -1), nullptr);
@@ -184,7 +184,7 @@ TEST_F(EffectSpawn, AnEmptyPackagePoolReleasesTheWholeSharedPair)
     EXPECT_EQ(m_effects.GetActivePairs().size(), 1u);
     EXPECT_EQ(m_effects.GetLiveInstances().size(), static_cast<std::size_t>(kEffectPackagePoolSize - 2));
     // The shared mode ended: the next spawn takes a pair of its own from the freed records.
-    _EFFECTPACKAGE* again = m_effects.EnqEffectImmediately(m_plain, 0, 0, 0, 0, -1);
+    EFFECTPACKAGE* again = m_effects.EnqEffectImmediately(m_plain, 0, 0, 0, 0, -1);
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again->pInstance->pPair, secondPair);
     EXPECT_EQ(m_effects.GetActivePairs().size(), 2u);

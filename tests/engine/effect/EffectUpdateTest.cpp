@@ -120,12 +120,12 @@ protected:
         g_Device.SetD3DDevice(m_savedCache);
     }
 
-    _EFFECTPACKAGE* SpawnOwn(std::uint32_t id)
+    EFFECTPACKAGE* SpawnOwn(std::uint32_t id)
     {
         return m_effects.EnqEffectImmediately(m_effects.GetEffect(id), 0, 0, 0, 0, -1);
     }
 
-    static std::vector<sEffectVertex> ReadQuads(const _EFFECTBUFFER& buffer)
+    static std::vector<sEffectVertex> ReadQuads(const EFFECTBUFFER& buffer)
     {
         std::vector<sEffectVertex> vertices(buffer.dwVertexCount);
         if (vertices.empty()) {
@@ -162,13 +162,13 @@ TEST_F(EffectUpdate, TimeStepDelayAndTheEndOfAOneShotEffect)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        _EFFECTPACKAGE* package = m_effects.EnqHitEffectImmediately(-1, 0, 0, 0, 0, -1); // out of range: nothing
+        EFFECTPACKAGE* package = m_effects.EnqHitEffectImmediately(-1, 0, 0, 0, 0, -1); // out of range: nothing
         EXPECT_EQ(package, nullptr);
         m_effects.SetHitEffect(0, m_effects.GetEffect(kOneShot));
         package = m_effects.EnqHitEffectImmediately(0, c.delay, 0, 0, 0, -1);
         ASSERT_NE(package, nullptr);
         package->dwLifeTime = c.lifeTime;
-        _EFFECTINSTANCE* instance = package->pInstance;
+        EFFECTINSTANCE* instance = package->pInstance;
         const sEffectPairHandle handle = CEffect::MakePairHandle(instance->pPair);
         m_effects.UpdateEffect(c.frame);
         EXPECT_EQ(instance->dwElapsed, c.elapsed);
@@ -179,7 +179,7 @@ TEST_F(EffectUpdate, TimeStepDelayAndTheEndOfAOneShotEffect)
     }
     // Runs past its duration, turns inactive that frame, ends on the next update.
     m_effects.SetHitEffect(0, m_effects.GetEffect(kOneShot));
-    _EFFECTPACKAGE* package = m_effects.EnqHitEffectImmediately(0, 0, 0, 0, 0, -1);
+    EFFECTPACKAGE* package = m_effects.EnqHitEffectImmediately(0, 0, 0, 0, 0, -1);
     const sEffectPairHandle handle = CEffect::MakePairHandle(package->pInstance->pPair);
     m_effects.UpdateEffect(60);
     m_effects.UpdateEffect(60);
@@ -194,20 +194,20 @@ TEST_F(EffectUpdate, TimeStepDelayAndTheEndOfAOneShotEffect)
 TEST_F(EffectUpdate, AStaleHandleDequeuesNothingOfTheNextOwner)
 {
     m_effects.SetHitEffect(0, m_effects.GetEffect(kOneShot));
-    _EFFECTPACKAGE* first = m_effects.EnqHitEffectImmediately(0, 0, 0, 0, 0, -1);
+    EFFECTPACKAGE* first = m_effects.EnqHitEffectImmediately(0, 0, 0, 0, 0, -1);
     const sEffectPairHandle stale = CEffect::MakePairHandle(first->pInstance->pPair);
-    _EFFECTPACKAGEPAIR* pair = stale.Get();
+    EFFECTPACKAGEPAIR* pair = stale.Get();
     m_effects.UpdateEffect(200);
     m_effects.UpdateEffect(1); // ends, pair back to the pool
     ASSERT_EQ(stale.Get(), nullptr);
     // Take every pair so the stale one is certainly taken again.
-    std::vector<_EFFECTPACKAGE*> taken;
+    std::vector<EFFECTPACKAGE*> taken;
     for (int i = 0; i < kEffectPackagePairPoolSize; ++i) {
         taken.push_back(m_effects.EnqHitEffectImmediately(0, 0, 0, 0, 0, -1));
         ASSERT_NE(taken.back(), nullptr);
     }
-    _EFFECTPACKAGE* reused = nullptr;
-    for (_EFFECTPACKAGE* package : taken) {
+    EFFECTPACKAGE* reused = nullptr;
+    for (EFFECTPACKAGE* package : taken) {
         if (package->pInstance->pPair == pair) {
             reused = package;
         }
@@ -217,7 +217,7 @@ TEST_F(EffectUpdate, AStaleHandleDequeuesNothingOfTheNextOwner)
     m_effects.DeqEffectPackagePair(stale);
     m_effects.UpdateEffect(10);
     EXPECT_EQ(pair->bUse, 1);
-    EXPECT_EQ(EffectTest::Items(pair->PackageList), std::vector<_EFFECTPACKAGE*>{reused});
+    EXPECT_EQ(EffectTest::Items(pair->PackageList), std::vector<EFFECTPACKAGE*>{reused});
     EXPECT_EQ(m_effects.GetActivePairs().size(), static_cast<std::size_t>(kEffectPackagePairPoolSize));
     // A live handle dequeued twice in one frame ends its pair once.
     const sEffectPairHandle live = CEffect::MakePairHandle(pair);
@@ -231,9 +231,9 @@ TEST_F(EffectUpdate, AStaleHandleDequeuesNothingOfTheNextOwner)
 TEST_F(EffectUpdate, AHiddenPairStopsAtItsFirstLoopingEffectAndDrawsNothing)
 {
     ASSERT_TRUE(m_effects.MakeSharedPackagePair(0, 0, 0));
-    _EFFECTPACKAGE* oneShot = SpawnOwn(kOneShot);
-    _EFFECTPACKAGE* looping = SpawnOwn(kLooping);
-    _EFFECTPACKAGE* after = SpawnOwn(kOneShot);
+    EFFECTPACKAGE* oneShot = SpawnOwn(kOneShot);
+    EFFECTPACKAGE* looping = SpawnOwn(kLooping);
+    EFFECTPACKAGE* after = SpawnOwn(kOneShot);
     m_effects.OffSharedPackagePair();
     m_effects.GetCurEffectPackagePair().Get()->bShow = 0;
     m_effects.UpdateEffect(30);
@@ -252,12 +252,12 @@ TEST_F(EffectUpdate, AHiddenPairStopsAtItsFirstLoopingEffectAndDrawsNothing)
 
 TEST_F(EffectUpdate, EmissionModeZeroEndsWithItsParticleAndTheLimitAllowsOneMore)
 {
-    _EFFECTPACKAGE* once = m_effects.EnqHitEffectImmediately(0, 0, 0, 0, 0, -1);
+    EFFECTPACKAGE* once = m_effects.EnqHitEffectImmediately(0, 0, 0, 0, 0, -1);
     EXPECT_EQ(once, nullptr);
     m_effects.SetHitEffect(1, m_effects.GetEffect(kLooping));
     once = m_effects.EnqHitEffectImmediately(1, 0, 0, 0, 0, -1);
     ASSERT_NE(once, nullptr);
-    _EFFECTELEMENTINSTANCE* state = once->pInstance->Elements.front();
+    EFFECTELEMENTINSTANCE* state = once->pInstance->Elements.front();
     m_effects.UpdateEffect(10);
     EXPECT_EQ(state->dwEmissionCount, 1u);
     EXPECT_EQ(state->Particles.size(), 1u);
@@ -267,9 +267,9 @@ TEST_F(EffectUpdate, EmissionModeZeroEndsWithItsParticleAndTheLimitAllowsOneMore
     EXPECT_TRUE(state->Particles.empty());
 
     m_effects.SetHitEffect(2, m_effects.GetEffect(kLimited));
-    _EFFECTPACKAGE* limited = m_effects.EnqHitEffectImmediately(2, 0, 0, 0, 0, -1);
+    EFFECTPACKAGE* limited = m_effects.EnqHitEffectImmediately(2, 0, 0, 0, 0, -1);
     ASSERT_NE(limited, nullptr);
-    _EFFECTELEMENTINSTANCE* emitter = limited->pInstance->Elements.front();
+    EFFECTELEMENTINSTANCE* emitter = limited->pInstance->Elements.front();
     for (int i = 0; i < 20; ++i) {
         m_effects.UpdateEffect(11);
     }
@@ -280,7 +280,7 @@ TEST_F(EffectUpdate, EmissionModeZeroEndsWithItsParticleAndTheLimitAllowsOneMore
 TEST_F(EffectUpdate, LoopingRestartsRetireStatesThatNeverEnd)
 {
     m_effects.SetHitEffect(0, m_effects.GetEffect(kWrapping));
-    _EFFECTPACKAGE* wrapping = m_effects.EnqHitEffectImmediately(0, 0, 0, 0, 0, -1);
+    EFFECTPACKAGE* wrapping = m_effects.EnqHitEffectImmediately(0, 0, 0, 0, 0, -1);
     ASSERT_NE(wrapping, nullptr);
     std::size_t most = 0;
     for (int i = 0; i < 400; ++i) {
@@ -291,8 +291,8 @@ TEST_F(EffectUpdate, LoopingRestartsRetireStatesThatNeverEnd)
 
     // Life mode 1 outlasting the duration: the old state keeps emitting until its life ends.
     m_effects.SetHitEffect(1, m_effects.GetEffect(kLongLife));
-    _EFFECTPACKAGE* longLife = m_effects.EnqHitEffectImmediately(1, 0, 0, 0, 0, -1);
-    _EFFECTELEMENTINSTANCE* first = longLife->pInstance->Elements.front();
+    EFFECTPACKAGE* longLife = m_effects.EnqHitEffectImmediately(1, 0, 0, 0, 0, -1);
+    EFFECTELEMENTINSTANCE* first = longLife->pInstance->Elements.front();
     m_effects.UpdateEffect(40);
     m_effects.UpdateEffect(20); // past the duration of 50
     m_effects.UpdateEffect(20); // restarted: a second state
@@ -306,9 +306,9 @@ TEST_F(EffectUpdate, LoopingRestartsRetireStatesThatNeverEnd)
 TEST_F(EffectUpdate, RenewBuildsColouredFramedQuadsEveryRenewTime)
 {
     m_effects.SetVertexBufferRenewTime(30);
-    _EFFECTPACKAGE* package = SpawnOwn(kGrid);
+    EFFECTPACKAGE* package = SpawnOwn(kGrid);
     ASSERT_NE(package, nullptr);
-    _EFFECTBUFFER* buffer = package->pInstance->Elements.front()->Buffers.front();
+    EFFECTBUFFER* buffer = package->pInstance->Elements.front()->Buffers.front();
     m_effects.UpdateEffect(20);
     EXPECT_EQ(buffer->dwVertexCount, 0u) << "accumulator 20 is below 30";
     m_effects.UpdateEffect(20);
@@ -349,9 +349,9 @@ TEST_F(EffectUpdate, RenewTimesDecideWhichFramesRebuildAndDraw)
         ASSERT_EQ(effects.Initialize(&m_device, 0, 0), 1);
         ASSERT_EQ(effects.LoadQuorEffectPackage((m_dir.Path() / "effects.qpe").string().c_str(), 1), 1);
         effects.SetVertexBufferRenewTime(c.renewTime);
-        _EFFECTPACKAGE* package = effects.EnqEffectImmediately(effects.GetEffect(kRising), 0, 0, 0, 0, -1);
+        EFFECTPACKAGE* package = effects.EnqEffectImmediately(effects.GetEffect(kRising), 0, 0, 0, 0, -1);
         ASSERT_NE(package, nullptr);
-        const _EFFECTBUFFER& buffer = *package->pInstance->Elements.front()->Buffers.front();
+        const EFFECTBUFFER& buffer = *package->pInstance->Elements.front()->Buffers.front();
         std::string rebuilt;
         std::string drawn;
         std::vector<sEffectVertex> before;
@@ -377,9 +377,9 @@ TEST_F(EffectUpdate, RenewTimesDecideWhichFramesRebuildAndDraw)
 TEST_F(EffectUpdate, RenderOthersAgesAndPlacesLightsAndNumbersSwitchedOnOnesFromTwo)
 {
     m_effects.SetVertexBufferRenewTime(0);
-    _EFFECTPACKAGE* package = SpawnOwn(kLit);
+    EFFECTPACKAGE* package = SpawnOwn(kLit);
     ASSERT_NE(package, nullptr);
-    _EFFECTPACKAGEPAIR* pair = package->pInstance->pPair;
+    EFFECTPACKAGEPAIR* pair = package->pInstance->pPair;
     pair->matWorld.m[3][0] = 10.0f;
     CEffectLight* shortLived = package->pInstance->Lights.front();
     m_effects.UpdateEffect(10);
@@ -403,17 +403,17 @@ TEST_F(EffectUpdate, RenderOthersAgesAndPlacesLightsAndNumbersSwitchedOnOnesFrom
 
     // Lights switched on take indices 2 to 7 in draw order; those after 7 get none; a light
     // past its life is switched off at its index; a hidden pair's lights are left alone.
-    std::vector<_EFFECTPACKAGE*> more;
+    std::vector<EFFECTPACKAGE*> more;
     for (int i = 0; i < 4; ++i) {
         more.push_back(SpawnOwn(kLit));
         ASSERT_NE(more.back(), nullptr);
     }
-    _EFFECTPACKAGE* hidden = SpawnOwn(kLit);
+    EFFECTPACKAGE* hidden = SpawnOwn(kLit);
     ASSERT_NE(hidden, nullptr);
     hidden->pInstance->pPair->bShow = 0;
     m_effects.UpdateEffect(10);
     std::vector<CEffectLight*> lights;
-    for (_EFFECTPACKAGE* p : more) {
+    for (EFFECTPACKAGE* p : more) {
         for (CEffectLight* light : p->pInstance->Lights) {
             light->bSwitchedOn = 1;
             lights.push_back(light);
@@ -450,7 +450,7 @@ TEST_F(EffectUpdate, RenderOthersAgesAndPlacesLightsAndNumbersSwitchedOnOnesFrom
 TEST_F(EffectUpdate, RenderSetsTheLayerStatesDrawsAndRestores)
 {
     m_effects.SetVertexBufferRenewTime(0);
-    _EFFECTPACKAGE* package = SpawnOwn(kGrid);
+    EFFECTPACKAGE* package = SpawnOwn(kGrid);
     ASSERT_NE(package, nullptr);
     m_effects.UpdateEffect(10);
     m_device.SetRenderState(D3DRS_FOGENABLE, TRUE);
@@ -463,7 +463,7 @@ TEST_F(EffectUpdate, RenderSetsTheLayerStatesDrawsAndRestores)
     EXPECT_EQ(m_device.Count(D3DCall::DrawIndexedPrimitive), 1u);
     EXPECT_EQ(m_effects.GetTotalRenderedVertex(), 4);
     EXPECT_EQ(m_effects.GetTotalRenderedFace(), 2);
-    const _EFFECTLAYER& layer = m_effects.GetEffect(kGrid)->Elements[0].Layers[0];
+    const EFFECTLAYER& layer = m_effects.GetEffect(kGrid)->Elements[0].Layers[0];
     DWORD value = 0;
     m_device.GetRenderState(D3DRS_SRCBLEND, &value);
     EXPECT_EQ(value, layer.dwSrcBlend);
@@ -509,15 +509,15 @@ TEST_F(EffectUpdate, AMeshParticleDrawsItsFrameWithTheGridTextureMatrix)
     pak.meshes = {QuorTools::QuadMesh(2)};
     pak.entries = {entry};
     ASSERT_EQ(Load(pak, 2, "meshes.qpe"), 1);
-    _EFFECTPACKAGE* package = SpawnOwn(20);
+    EFFECTPACKAGE* package = SpawnOwn(20);
     ASSERT_NE(package, nullptr);
     m_effects.UpdateEffect(300);
     m_effects.UpdateEffect(300); // age 600 of a life of 1000: frame 1 of 2
-    const _EFFECTPARTICLE* particle = package->pInstance->Elements.front()->Particles.front();
+    const EFFECTPARTICLE* particle = package->pInstance->Elements.front()->Particles.front();
     ASSERT_NE(particle->pMesh, nullptr);
     ASSERT_EQ(particle->pMesh->Parts.size(), 1u);
     EXPECT_EQ(particle->nMeshFrame, 1);
-    const _EFFECTMESHPART& part = particle->pMesh->Parts[0];
+    const EFFECTMESHPART& part = particle->pMesh->Parts[0];
     m_device.ClearCalls();
     m_effects.RenderEffect(10);
     const RecordedCall* draw = m_device.Last(D3DCall::DrawIndexedPrimitive);

@@ -185,7 +185,7 @@ TEST_F(MapObjectRender, RealizeCopiesTheIndicesAndTakesTexturesAndTheTileEffect)
     EXPECT_EQ(object.GetTexture(3), nullptr);
     // The known effect spawned into the object's own pair, the unknown one skipped; the pair is
     // placed at M.
-    QuorGameEngine::_EFFECTPACKAGEPAIR* pair = object.EffectPair().Get();
+    QuorGameEngine::EFFECTPACKAGEPAIR* pair = object.EffectPair().Get();
     ASSERT_NE(pair, nullptr);
     ASSERT_EQ(pair->PackageList.size(), 1u);
     EXPECT_EQ(pair->PackageList.front()->pEffect, QuorGameEngine::g_EffectManager.GetEffect(3003));

@@ -118,7 +118,7 @@ TEST_F(MapRenderTest, AnUnchangedCameraKeepsTheListsOfTheLastChange)
     Map::CMapCellRender& cell = CellAt(192, 192);
     cell.GetObject(0)->EffectPair() = TakePair();
     LookDownFrom({1000, 500, -1000});
-    QuorGameEngine::_EFFECTPACKAGEPAIR* pair = cell.GetObject(0)->EffectPair().Get();
+    QuorGameEngine::EFFECTPACKAGEPAIR* pair = cell.GetObject(0)->EffectPair().Get();
     ASSERT_NE(pair, nullptr);
     ASSERT_EQ(pair->bShow, 1);
     const auto keys = VisibleKeys();
@@ -190,14 +190,14 @@ TEST_F(MapRenderTest, EffectsShowWhileTheirObjectIsListed)
     cell.GetObject(0)->EffectPair() = TakePair();
     // A handle whose pair was taken again since: left alone.
     QuorGameEngine::sEffectPairHandle stale = TakePair();
-    QuorGameEngine::_EFFECTPACKAGEPAIR* other = stale.Get();
+    QuorGameEngine::EFFECTPACKAGEPAIR* other = stale.Get();
     ASSERT_NE(other, nullptr);
     ++stale.dwGeneration;
     cell.GetObject(1)->EffectPair() = stale;
     other->bShow = 9;
 
     LookDownFrom({1000, 500, -1000});
-    QuorGameEngine::_EFFECTPACKAGEPAIR* shown = cell.GetObject(0)->EffectPair().Get();
+    QuorGameEngine::EFFECTPACKAGEPAIR* shown = cell.GetObject(0)->EffectPair().Get();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->bShow, 1);
     EXPECT_EQ(other->bShow, 9);

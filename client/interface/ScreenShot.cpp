@@ -1,4 +1,4 @@
-#include "shell/ScreenShot.h"
+#include "interface/ScreenShot.h"
 
 #include <cctype>
 #include <climits>

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "QuorGameEngine/QuorGameEngine.h"
-#include "shell/Fade.h"
+#include "interface/Fade.h"
 
 namespace {
 

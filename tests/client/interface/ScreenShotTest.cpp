@@ -10,7 +10,7 @@
 #include "QuorGameEngine/Font.h"
 #include "ScopedTempDir.h"
 #include "d3d9/RecordingDevice.h"
-#include "shell/ScreenShot.h"
+#include "interface/ScreenShot.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/Cursors.h"
+#include "interface/Cursors.h"
 
 #include "interface/LocalPlayer.h"
 #include "win32/Window.h"

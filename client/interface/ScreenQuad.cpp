@@ -1,4 +1,4 @@
-#include "shell/ScreenQuad.h"
+#include "interface/ScreenQuad.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "shell/GameCamera.h"
+#include "world/GameCamera.h"
 
 #include <cstring>
 #include <numbers>
@@ -9,9 +9,9 @@
 #include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/UIManager.h"
 #include "d3d9/D3D9.h"
+#include "interface/Cursors.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
-#include "shell/Cursors.h"
 #include "win32/Window.h"
 #include "world/MapManager.h"
 #include "world/WorldGlobals.h"

@@ -1,5 +1,5 @@
-#include "shell/Music.h"
-#include "shell/MusicStreams.h"
+#include "interface/Music.h"
+#include "interface/MusicStreams.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "shell/Fade.h"
+#include "interface/Fade.h"
 
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/QuorGameEngine.h"

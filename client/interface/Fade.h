@@ -2,7 +2,7 @@
 // the end of its update and draws it at the end of its render.
 #pragma once
 
-#include "shell/ScreenQuad.h"
+#include "interface/ScreenQuad.h"
 #include "win32/Types.h"
 
 // Called once when a fade's time is over, with 0; the result is not used.

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ScopedTempDir.h"
+#include "interface/Cursors.h"
 #include "interface/LocalPlayer.h"
-#include "shell/Cursors.h"
 #include "shell/GameInput.h"
 #include "win32/Window.h"
 #include "writers/ClientInstallWriter.h"
