@@ -2,10 +2,12 @@
 // framed and scrambled as a server sends them and fed to a connection in pieces, with the login
 // and character select scenes in the scene table on the recording device and a UI manager
 // holding the login, server and notice windows. Input: key, read size, then messages as u16 opcode, u16 body length, body
-// (a length past the input's end takes what is left).
+// (a length past the input's end takes what is left). After each input the world registry must
+// keep its rules.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
+#include "WorldRegistryCheck.h"
 #include "d3d9/RecordingDevice.h"
 #include "handlers/HandlerOpcodes.h"
 #include "handlers/PacketHandlers.h"
@@ -133,6 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (taken <= 0)
             break;
         fed += static_cast<std::size_t>(taken);
+    }
+    const std::string broken = WorldRegistry::Check();
+    if (!broken.empty()) {
+        std::fprintf(stderr, "world registry: %s\n", broken.c_str());
+        std::abort();
     }
     return 0;
 }

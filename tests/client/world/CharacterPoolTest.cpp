@@ -66,7 +66,7 @@ protected:
     // A running effect pair of its own.
     static QuorGameEngine::sEffectPairHandle SpawnPair()
     {
-        QuorGameEngine::_EFFECTPACKAGE* package =
+        QuorGameEngine::EFFECTPACKAGE* package =
             g_EffectManager.EnqEffectImmediately(g_EffectManager.GetEffect(1), 0, 0, 0, 0, -1);
         EXPECT_NE(package, nullptr);
         if (package == nullptr || package->pInstance == nullptr)
