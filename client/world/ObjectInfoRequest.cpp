@@ -19,17 +19,10 @@ int RequestObjectInfoIfNear(BYTE kind, DWORD id, WORD x, WORD z)
             return 0;
     }
     switch (kind) {
-    case OBJ_PLAYER:
-        SendPlayerInfo(id);
-        break;
-    case OBJ_MONSTER:
-        SendMonsterInfo(id);
-        break;
-    case OBJ_PET:
-        SendPetInfo(id);
-        break;
-    default:
-        break;
+    case OBJ_PLAYER: SendPlayerInfo(id); break;
+    case OBJ_MONSTER: SendMonsterInfo(id); break;
+    case OBJ_PET: SendPetInfo(id); break;
+    default: break;
     }
     return 1;
 }

@@ -21,8 +21,7 @@ inline std::string Describe(const CWorldObjectEntry* entry)
     return text.str();
 }
 
-inline std::string Check(const CWorldObjectTable& table = g_WorldObjectTable,
-                         const CPetManager& pets = g_PetManager)
+inline std::string Check(const CWorldObjectTable& table = g_WorldObjectTable, const CPetManager& pets = g_PetManager)
 {
     std::unordered_set<const CWorldObjectEntry*> mapped;
     // The object each live (not stale) handle holds, so that none is reached twice.
@@ -62,8 +61,9 @@ inline std::string Check(const CWorldObjectTable& table = g_WorldObjectTable,
         if (found == table.GetEntries().end() || found->second != entry)
             return "pet " + std::to_string(id) + " is not mapped under its id as a pet";
     }
-    const std::pair<const char*, const CWorldObjectEntry*> globals[] = {
-        {"the own character's", g_pMyCharEntry}, {"the hovered", g_pHoverEntry}, {"the skill target's", g_pSkillTargetEntry}};
+    const std::pair<const char*, const CWorldObjectEntry*> globals[] = {{"the own character's", g_pMyCharEntry},
+                                                                        {"the hovered", g_pHoverEntry},
+                                                                        {"the skill target's", g_pSkillTargetEntry}};
     for (const auto& [name, entry] : globals) {
         if (entry != nullptr && !mapped.contains(entry))
             return std::string(name) + " handle is not mapped";
