@@ -13,7 +13,8 @@
 
 namespace {
 
-// A folder of the target's own for INFO.DAT: the game start answer writes and deletes it.
+// A folder of the target's own for INFO.DAT, should a game start answer ever be acted on (without
+// a request it is ignored).
 void SetUpOnce()
 {
     static bool done = false;

@@ -30,11 +30,18 @@ BOOL CLauncherApp::InitInstance()
     CWinApp::InitInstance();
     if (!LoadRegistrySettings())
         return FALSE;
+    // mended: Cmd.ini is read and deleted here, once: left until Game Start, a launcher closed
+    // after a self-update restart kept it, and every later start skipped the instance check
+    // and took its old session number
     const std::string marker = g_strInstallDir + "\\Cmd.ini";
     bool hasCmdIni = false;
     if (std::FILE* file = OpenFile(marker.c_str(), "rb")) {
         hasCmdIni = true;
+        char text[kMaxClientCmdLine] = {};
+        const std::size_t length = std::fread(text, 1, sizeof text, file);
         std::fclose(file);
+        DeleteFileA(marker.c_str());
+        ParseCmdIniText(std::string_view(text, length));
     }
     m_hInstanceLock = CreateSemaphoreA(nullptr, 0, 1, "Quor");
     if (m_hInstanceLock != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {

@@ -28,8 +28,15 @@ sLoginServerInfo g_LoginServers[kMaxLoginServers];
 std::int32_t g_nPatchFileCount = 0;
 sPatchFileInfo g_PatchFiles[kMaxPatchFiles];
 bool g_bPatchListCut = false;
+bool g_bPatchListClosed = false;
 bool g_bGameStartAnswered = false;
 std::string g_strLauncherServer = LAUNCHER_SERVER_DEFAULT;
+
+std::mutex& PatchTablesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 namespace {
 
@@ -82,6 +89,7 @@ void ScanFields(std::string_view text)
 
 void ResetLauncherData()
 {
+    std::lock_guard lock(PatchTablesMutex());
     g_nClientVersion = g_nRegVersion;
     g_nServerVersion = 0;
     g_strPatchHost.clear();
@@ -95,6 +103,7 @@ void ResetLauncherData()
     for (sPatchFileInfo& file : g_PatchFiles)
         file = sPatchFileInfo{};
     g_bPatchListCut = false;
+    g_bPatchListClosed = false;
     g_bGameStartAnswered = false;
     g_bSelfUpdate = 0;
     g_strSelfUpdateFile.clear();

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,12 @@ extern std::int32_t g_nPatchFileCount;
 extern sPatchFileInfo g_PatchFiles[kMaxPatchFiles];
 // The server sent more patch entries than the table holds: such a list is never patched.
 extern bool g_bPatchListCut;
+// The start-up exchange has ended (the login server list came): a later patch file list is
+// refused, so the list the patch thread works on cannot grow under it.
+extern bool g_bPatchListClosed;
+// Held while the dialog's thread writes the patch file list and the patch server fields, and
+// while the patch thread takes its own copy of them.
+std::mutex& PatchTablesMutex();
 // LSC_GAME_START_RESULT arrived: the start-up exchange's end is not acted on again.
 extern bool g_bGameStartAnswered;
 // The launcher server's dotted address (setting LauncherServer).

@@ -140,8 +140,10 @@ void CLauncherSocket::SendGameStart()
     // The buffer may hold the start of a message still arriving: build the request apart.
     CPacket request;
     request.SetOpcode(LCS_GAME_START).WriteDword(static_cast<DWORD>(g_nSessionNumber));
-    if (m_hSocket >= 0)
+    if (m_hSocket >= 0) {
+        m_bGameStartAsked = true;
         winsock::send(m_hSocket, reinterpret_cast<const char*>(request.GetBuffer()), request.GetSize(), 0);
+    }
 }
 
 int CLauncherSocket::Receive(HWND dialog)
@@ -218,7 +220,7 @@ int CLauncherSocket::Dispatch()
     case LSC_PATCH_FILE_LIST: OnPatchFileList(); return -1;
     case LSC_PATCH_SERVER_INFO: OnPatchServerInfo(); return -1;
     case LSC_LOGIN_SERVER_LIST: OnLoginServerList(); return 0;
-    case LSC_GAME_START_RESULT: OnGameStartResult(); return 0;
+    case LSC_GAME_START_RESULT: return OnGameStartResult();
     default: return -1;
     }
 }
@@ -242,9 +244,16 @@ int CLauncherSocket::OnVersionCheckResult()
 
 int CLauncherSocket::OnPatchFileList()
 {
+    // mended: once the start-up exchange has ended (and with it the patch may have started), a
+    // further list is refused whole; appended entries would be downloaded unchecked
+    if (g_bPatchListClosed) {
+        std::fprintf(stderr, "launcher: a patch file list after the start-up exchange is ignored\n");
+        return -1;
+    }
     DWORD version = static_cast<DWORD>(g_nServerVersion);
     WORD count = 0;
     m_Packet.ReadDword(version).ReadWord(count);
+    std::lock_guard lock(PatchTablesMutex());
     g_nServerVersion = static_cast<std::int32_t>(version);
     for (int i = 0; i < count; ++i) {
         DWORD unused1 = 0, unused2 = 0, crc = 0;
@@ -276,11 +285,16 @@ int CLauncherSocket::OnPatchFileList()
 
 int CLauncherSocket::OnPatchServerInfo()
 {
+    std::string host = g_strPatchHost, user = g_strPatchUser, password = g_strPatchPassword;
     BYTE transport = g_bPatchByHttp;
-    ReadText(m_Packet, g_strPatchHost);
-    ReadText(m_Packet, g_strPatchUser);
-    ReadText(m_Packet, g_strPatchPassword);
+    ReadText(m_Packet, host);
+    ReadText(m_Packet, user);
+    ReadText(m_Packet, password);
     m_Packet.ReadByte(transport);
+    std::lock_guard lock(PatchTablesMutex());
+    g_strPatchHost = std::move(host);
+    g_strPatchUser = std::move(user);
+    g_strPatchPassword = std::move(password);
     g_bPatchByHttp = transport;
     return -1;
 }
@@ -302,11 +316,18 @@ int CLauncherSocket::OnLoginServerList()
             g_LoginServers[i].port = static_cast<int>(port);
         }
     }
+    g_bPatchListClosed = true;
     return 0;
 }
 
 int CLauncherSocket::OnGameStartResult()
 {
+    // mended: an answer nobody asked for (the patch may still be running) starts nothing
+    if (!m_bGameStartAsked) {
+        std::fprintf(stderr, "launcher: a game start answer without a request is ignored\n");
+        return -1;
+    }
+    m_bGameStartAsked = false;
     BYTE result = 0xFF;
     m_Packet.ReadByte(result);
     g_bGameStartAnswered = true;

@@ -62,6 +62,7 @@ public:
     int OnPatchFileList();
     int OnPatchServerInfo();
     int OnLoginServerList();
+    // 0 when acted on; -1 when no game start was asked (the answer is ignored).
     int OnGameStartResult();
     // INFO.DAT in the installation folder: the login server count, then per server its host
     // scrambled and its port, one a line, CR LF on disk. 0 when written; -1 when there is no
@@ -95,6 +96,8 @@ private:
     CPacket m_Packet;
     int m_nBuffered = 0;
     HWND m_hDialog = nullptr;
+    // LCS_GAME_START was sent and not answered yet.
+    bool m_bGameStartAsked = false;
     MessageSink m_MessageSink;
     std::thread m_ConnectThread;
 };

@@ -1,6 +1,23 @@
 #include "PatchNames.h"
 
+#include <set>
+
 #include "LauncherData.h"
+
+namespace {
+
+// The path layer finds files without regard to letter case.
+std::string Folded(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+}
+
+} // namespace
 
 bool HasControlByte(std::string_view text)
 {
@@ -66,4 +83,26 @@ bool IsPatchEntryAllowed(const sPatchFileInfo& entry, std::string& reason)
 std::string InstallFolderPath(const std::string& installDir, const std::string& subFolder)
 {
     return subFolder.empty() ? installDir : installDir + "\\" + subFolder;
+}
+
+std::vector<std::string> PatchTempNames(const std::vector<sPatchFileInfo>& files)
+{
+    std::set<std::string> listed;
+    for (const sPatchFileInfo& file : files)
+        listed.insert(Folded(file.strFileName));
+    std::set<std::string> taken;
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string name = files[i].strFileName;
+        if (taken.count(Folded(name)) != 0) {
+            const std::string base = name + "." + std::to_string(i + 1);
+            name = base;
+            for (int extra = 1; listed.count(Folded(name)) != 0 || taken.count(Folded(name)) != 0; ++extra)
+                name = base + "." + std::to_string(extra);
+        }
+        taken.insert(Folded(name));
+        names.push_back(std::move(name));
+    }
+    return names;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sPatchFileInfo;
 
@@ -18,3 +19,7 @@ std::string ZipEntryName(std::string_view fileName);
 bool IsPatchEntryAllowed(const sPatchFileInfo& entry, std::string& reason);
 // The folder an entry installs into: the installation folder, then "\" and the sub-folder.
 std::string InstallFolderPath(const std::string& installDir, const std::string& subFolder);
+// The names the downloads take in the temporary folder, one per entry in list order: a file's
+// own name, unless an earlier entry took it (letter case aside); then its name with the entry's
+// number appended, made unique among all names of the list.
+std::vector<std::string> PatchTempNames(const std::vector<sPatchFileInfo>& files);

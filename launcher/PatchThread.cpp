@@ -25,6 +25,7 @@
 #include "SkinControls.h"
 #include "ZipExtract.h"
 #include "mfc/Afx.h"
+#include "shared/FileCloser.h"
 #include "win32/Files.h"
 #include "win32/MessageBox.h"
 #include "win32/ServicePorts.h"
@@ -118,10 +119,7 @@ struct InternetHandle {
     explicit operator bool() const { return handle != nullptr; }
 };
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using FilePtr = QuorShared::UniqueFile;
 
 // ---- paths ---------------------------------------------------------------------------------
 
@@ -130,9 +128,9 @@ std::string TempFolder()
     return g_strInstallDir + "\\temp";
 }
 
-std::string TempFile(const sPatchFileInfo& entry)
+std::string TempFile(const std::string& tempName)
 {
-    return TempFolder() + "\\" + entry.strFileName;
+    return TempFolder() + "\\" + tempName;
 }
 
 std::string RemotePath(const sPatchFileInfo& entry)
@@ -158,10 +156,38 @@ void KeepPermissions(const std::string& newFile, const std::string& target)
 
 enum class Outcome { Done, Failed, Quiet };
 
+// What the thread works on: its own copy of the list and of the download server's fields, taken
+// once when it starts, so the dialog's thread may go on receiving meanwhile.
+struct PatchJob {
+    std::vector<sPatchFileInfo> files;
+    std::vector<std::string> tempNames;
+    std::string host;
+    std::string user;
+    std::string password;
+    bool http = false;
+};
+
+PatchJob TakePatchJob()
+{
+    PatchJob job;
+    std::lock_guard lock(PatchTablesMutex());
+    const int count = std::clamp(g_nPatchFileCount, 0, kMaxPatchFiles);
+    job.files.assign(g_PatchFiles, g_PatchFiles + count);
+    job.host = g_strPatchHost;
+    job.user = g_strPatchUser;
+    job.password = g_strPatchPassword;
+    job.http = g_bPatchByHttp != 0;
+    // mended: each entry has a temporary name of its own; two files of one name in two folders
+    // no longer share (and overwrite) one
+    job.tempNames = PatchTempNames(job.files);
+    return job;
+}
+
 class PatchRun {
 public:
     explicit PatchRun(PatchView& view) : m_View(view) {}
     DWORD Run();
+    bool Install(const sPatchFileInfo& entry, const std::string& tempPath);
 
 private:
     // A box and/or the error message, unless the run was cancelled meanwhile (then nothing).
@@ -176,15 +202,16 @@ private:
     }
     bool CheckNames();
     bool Connect();
-    Outcome Download(int index, sPatchFileInfo& entry);
+    Outcome Download(int index);
     Outcome ReadInto(HINTERNET file, std::FILE* local, const sPatchFileInfo& entry);
-    bool Check(const sPatchFileInfo& entry);
-    bool InstallCopy(const sPatchFileInfo& entry);
-    bool InstallZip(const sPatchFileInfo& entry);
-    bool InstallLauncher(const sPatchFileInfo& entry);
-    void DeleteTempFile(const sPatchFileInfo& entry);
+    bool Check(const sPatchFileInfo& entry, const std::string& tempPath);
+    bool InstallCopy(const sPatchFileInfo& entry, const std::string& tempPath);
+    bool InstallZip(const sPatchFileInfo& entry, const std::string& tempPath);
+    bool InstallLauncher(const std::string& tempPath);
+    void DeleteTempFile(const std::string& tempPath);
 
     PatchView& m_View;
+    PatchJob m_Job;
     InternetHandle m_Session;
     InternetHandle m_Connection;
     std::array<char, kReadSize> m_ReadBuffer{};
@@ -192,9 +219,9 @@ private:
 
 bool PatchRun::CheckNames()
 {
-    for (int i = 0; i < g_nPatchFileCount; ++i) {
+    for (const sPatchFileInfo& entry : m_Job.files) {
         std::string reason;
-        if (!IsPatchEntryAllowed(g_PatchFiles[i], reason)) {
+        if (!IsPatchEntryAllowed(entry, reason)) {
             std::fprintf(stderr, "patch list refused: %s\n", reason.c_str());
             return false;
         }
@@ -204,19 +231,19 @@ bool PatchRun::CheckNames()
 
 bool PatchRun::Connect()
 {
-    const bool http = g_bPatchByHttp != 0;
+    const bool http = m_Job.http;
     const int port = http ? Win32_ServicePort(ServicePort::PatchHttp, INTERNET_DEFAULT_HTTP_PORT)
                           : Win32_ServicePort(ServicePort::PatchFtp, INTERNET_DEFAULT_FTP_PORT);
-    m_Connection.Reset(
-        InternetConnectA(m_Session.handle, g_strPatchHost.c_str(), static_cast<INTERNET_PORT>(port),
-                         http ? nullptr : g_strPatchUser.c_str(), http ? nullptr : g_strPatchPassword.c_str(),
-                         http ? INTERNET_SERVICE_HTTP : INTERNET_SERVICE_FTP, http ? 0 : INTERNET_FLAG_PASSIVE, 0));
+    m_Connection.Reset(InternetConnectA(m_Session.handle, m_Job.host.c_str(), static_cast<INTERNET_PORT>(port),
+                                        http ? nullptr : m_Job.user.c_str(), http ? nullptr : m_Job.password.c_str(),
+                                        http ? INTERNET_SERVICE_HTTP : INTERNET_SERVICE_FTP,
+                                        http ? 0 : INTERNET_FLAG_PASSIVE, 0));
     return static_cast<bool>(m_Connection);
 }
 
 Outcome PatchRun::ReadInto(HINTERNET file, std::FILE* local, const sPatchFileInfo& entry)
 {
-    const bool http = g_bPatchByHttp != 0;
+    const bool http = m_Job.http;
     std::uint64_t total = 0;
     int lastShown = 0;
     for (;;) {
@@ -253,12 +280,22 @@ Outcome PatchRun::ReadInto(HINTERNET file, std::FILE* local, const sPatchFileInf
     }
 }
 
-Outcome PatchRun::Download(int index, sPatchFileInfo& entry)
+// The HTTP answer is the file only with a success status.
+bool IsSuccessStatus(HINTERNET request)
 {
-    const bool http = g_bPatchByHttp != 0;
+    DWORD status = 0;
+    DWORD statusSize = sizeof status;
+    return HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &statusSize, nullptr) &&
+           status >= 200 && status < 300;
+}
+
+Outcome PatchRun::Download(int index)
+{
+    sPatchFileInfo& entry = m_Job.files[static_cast<std::size_t>(index - 1)];
+    const bool http = m_Job.http;
     m_View.SetBarPos(IDC_PROGRESS_TOTAL, index);
     char counter[48];
-    std::snprintf(counter, sizeof counter, "%d / %d", index, g_nPatchFileCount);
+    std::snprintf(counter, sizeof counter, "%d / %d", index, static_cast<int>(m_Job.files.size()));
     m_View.SetLabel(IDC_PERCENT_TOTAL, counter);
 
     const std::string remote = RemotePath(entry);
@@ -266,11 +303,12 @@ Outcome PatchRun::Download(int index, sPatchFileInfo& entry)
     InternetHandle file;
     long size = -1;
     if (http) {
-        // kept: the status is not checked; an error page fails the CRC check later
         request.Reset(HttpOpenRequestA(m_Connection.handle, "GET", remote.c_str(), nullptr, nullptr, nullptr, 0, 0));
         char length[512] = {};
         DWORD lengthSize = sizeof length;
-        if (request && HttpSendRequestA(request.handle, nullptr, 0, nullptr, 0) &&
+        // mended: an answer other than success (a 404 page) is a file missing on the server,
+        // as over FTP, instead of being saved as the file
+        if (request && HttpSendRequestA(request.handle, nullptr, 0, nullptr, 0) && IsSuccessStatus(request.handle) &&
             HttpQueryInfoA(request.handle, HTTP_QUERY_CONTENT_LENGTH, length, &lengthSize, nullptr))
             size = std::strtol(length, nullptr, 10);
     } else {
@@ -292,7 +330,7 @@ Outcome PatchRun::Download(int index, sPatchFileInfo& entry)
     entry.nSize = static_cast<std::int32_t>(size);
 
     // mended: the new launcher is downloaded into the temporary folder too, and checked there
-    const std::string localPath = TempFile(entry);
+    const std::string localPath = TempFile(m_Job.tempNames[static_cast<std::size_t>(index - 1)]);
     FilePtr local(OpenFile(localPath.c_str(), "wb"));
     if (!local)
         return Outcome::Failed;
@@ -311,9 +349,9 @@ Outcome PatchRun::Download(int index, sPatchFileInfo& entry)
 
 // mended: the file is streamed and its length compared first, instead of reading the stored
 // size into one buffer
-bool PatchRun::Check(const sPatchFileInfo& entry)
+bool PatchRun::Check(const sPatchFileInfo& entry, const std::string& tempPath)
 {
-    FilePtr file(OpenFile(TempFile(entry).c_str(), "rb"));
+    FilePtr file(OpenFile(tempPath.c_str(), "rb"));
     if (!file)
         return false;
     struct stat info {};
@@ -331,9 +369,8 @@ bool PatchRun::Check(const sPatchFileInfo& entry)
     return std::ferror(file.get()) == 0 && crc == static_cast<std::uint32_t>(entry.nCrc);
 }
 
-void PatchRun::DeleteTempFile(const sPatchFileInfo& entry)
+void PatchRun::DeleteTempFile(const std::string& path)
 {
-    const std::string path = TempFile(entry);
     const std::string resolved = ResolvePath(path);
     if (DeleteFileA(path.c_str()))
         ForgetCreated(resolved);
@@ -343,14 +380,12 @@ void PatchRun::DeleteTempFile(const sPatchFileInfo& entry)
 
 // mended: the copy is written beside the target and renamed over it only when complete, so a
 // failure leaves the installed file as it was; every missing level of the sub-folder is made
-bool PatchRun::InstallCopy(const sPatchFileInfo& entry)
+bool PatchRun::InstallCopy(const sPatchFileInfo& entry, const std::string& tempPath)
 {
     const std::string folder = InstallFolderPath(g_strInstallDir, entry.strLocalFolder);
-    if (!entry.strLocalFolder.empty())
-        CreateFolderPath(g_strInstallDir.c_str(), entry.strLocalFolder.c_str());
     const std::string target = folder + "\\" + entry.strFileName;
     const std::string part = PartPath(folder, entry.strFileName);
-    if (!CopyFileA(TempFile(entry).c_str(), part.c_str(), FALSE)) {
+    if (!CopyFileA(tempPath.c_str(), part.c_str(), FALSE)) {
         DeleteFileA(part.c_str());
         return false;
     }
@@ -362,9 +397,9 @@ bool PatchRun::InstallCopy(const sPatchFileInfo& entry)
     return true;
 }
 
-bool PatchRun::InstallZip(const sPatchFileInfo& entry)
+bool PatchRun::InstallZip(const sPatchFileInfo& entry, const std::string& tempPath)
 {
-    HZIP zip = OpenZipArchive(TempFile(entry).c_str(), 0, ZIP_SOURCE_FILE);
+    HZIP zip = OpenZipArchive(tempPath.c_str(), 0, ZIP_SOURCE_FILE);
     sZipEntry archive;
     if (zip == nullptr || GetZipEntry(zip, -1, &archive) != ZIP_RESULT_OK) {
         if (zip != nullptr)
@@ -396,16 +431,16 @@ bool PatchRun::InstallZip(const sPatchFileInfo& entry)
         Fail(kUnzipError, true);
         return false;
     }
-    DeleteTempFile(entry);
+    DeleteTempFile(tempPath);
     return true;
 }
 
 // The new launcher goes beside the running one under a name of ours, executable and flushed;
 // the self-update puts it in place once this launcher has ended.
-bool PatchRun::InstallLauncher(const sPatchFileInfo& entry)
+bool PatchRun::InstallLauncher(const std::string& tempPath)
 {
     const std::string staged = LauncherFolder() + "/" + kStagedLauncherName;
-    bool written = CopyFileA(TempFile(entry).c_str(), staged.c_str(), FALSE) != FALSE;
+    bool written = CopyFileA(tempPath.c_str(), staged.c_str(), FALSE) != FALSE;
     if (written) {
         NoteCreated(ResolvePath(staged));
         FilePtr file(OpenFile(staged.c_str(), "rb"));
@@ -415,8 +450,44 @@ bool PatchRun::InstallLauncher(const sPatchFileInfo& entry)
         return false;
     g_strSelfUpdateFile = kStagedLauncherName;
     g_bSelfUpdate = 1;
-    DeleteTempFile(entry);
+    DeleteTempFile(tempPath);
     return true;
+}
+
+// One checked, downloaded entry by its type; false once the failure was shown and reported.
+bool PatchRun::Install(const sPatchFileInfo& entry, const std::string& tempPath)
+{
+    // mended: the entry is checked again where it is used, and a sub-folder that cannot be made
+    // (a ".." among its levels) stops the install instead of being copied past
+    std::string reason;
+    if (!IsPatchEntryAllowed(entry, reason)) {
+        std::fprintf(stderr, "patch entry refused at install: %s\n", reason.c_str());
+        Fail(kDownloadError, true);
+        return false;
+    }
+    switch (entry.byType) {
+    case PATCH_FILE_COPY:
+    case PATCH_FILE_COPY8:
+        if (!entry.strLocalFolder.empty() && !CreateFolderPath(g_strInstallDir.c_str(), entry.strLocalFolder.c_str())) {
+            std::fprintf(stderr, "patch folder refused at install: \"%s\"\n", entry.strLocalFolder.c_str());
+            Fail(kDownloadError, true);
+            return false;
+        }
+        if (!InstallCopy(entry, tempPath)) {
+            Fail(kPatchError, true);
+            return false;
+        }
+        DeleteTempFile(tempPath);
+        return true;
+    case PATCH_FILE_ZIP: return InstallZip(entry, tempPath);
+    case PATCH_FILE_LAUNCHER:
+        if (!InstallLauncher(tempPath)) {
+            Fail(kPatchError, true);
+            return false;
+        }
+        return true;
+    default: return true; // kept: downloaded and checked only
+    }
 }
 
 DWORD PatchRun::Run()
@@ -425,6 +496,7 @@ DWORD PatchRun::Run()
     m_View.ShowControl(IDC_PROGRESS_TOTAL);
     m_View.ShowControl(IDC_PERCENT_FILE);
     m_View.ShowControl(IDC_PERCENT_TOTAL);
+    m_Job = TakePatchJob();
     // mended: names from the server stay inside the installation; one bad entry refuses all
     if (!CheckNames()) {
         Fail(kPatchError, true);
@@ -449,14 +521,15 @@ DWORD PatchRun::Run()
         return 0;
     }
     m_View.SetBarRange(IDC_PROGRESS_FILE, 0, 100);
-    m_View.SetBarRange(IDC_PROGRESS_TOTAL, 0, g_nPatchFileCount);
+    const int count = static_cast<int>(m_Job.files.size());
+    m_View.SetBarRange(IDC_PROGRESS_TOTAL, 0, count);
     CreateDirectoryA(TempFolder().c_str(), nullptr);
 
     // Download all.
-    for (int i = 0; i < g_nPatchFileCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (!Proceed())
             return 0;
-        const Outcome outcome = Download(i + 1, g_PatchFiles[i]);
+        const Outcome outcome = Download(i + 1);
         if (outcome == Outcome::Quiet)
             return 0;
         if (outcome == Outcome::Failed) {
@@ -470,41 +543,23 @@ DWORD PatchRun::Run()
     m_Session.Reset();
 
     // Check all.
-    for (int i = 0; i < g_nPatchFileCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (!Proceed())
             return 0;
-        if (!Check(g_PatchFiles[i])) {
+        const auto at = static_cast<std::size_t>(i);
+        if (!Check(m_Job.files[at], TempFile(m_Job.tempNames[at]))) {
             Fail(kDownloadError, true);
             return 0;
         }
     }
 
     // Install all.
-    for (int i = 0; i < g_nPatchFileCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (!Proceed())
             return 0;
-        const sPatchFileInfo& entry = g_PatchFiles[i];
-        switch (entry.byType) {
-        case PATCH_FILE_COPY:
-        case PATCH_FILE_COPY8:
-            if (!InstallCopy(entry)) {
-                Fail(kPatchError, true);
-                return 0;
-            }
-            DeleteTempFile(entry);
-            break;
-        case PATCH_FILE_ZIP:
-            if (!InstallZip(entry))
-                return 0;
-            break;
-        case PATCH_FILE_LAUNCHER:
-            if (!InstallLauncher(entry)) {
-                Fail(kPatchError, true);
-                return 0;
-            }
-            break;
-        default: break; // kept: downloaded and checked only
-        }
+        const auto at = static_cast<std::size_t>(i);
+        if (!Install(m_Job.files[at], TempFile(m_Job.tempNames[at])))
+            return 0;
     }
     RemoveDirectoryA(TempFolder().c_str()); // kept: only an empty folder goes
 
@@ -565,6 +620,12 @@ DWORD RunPatch(PatchView& view)
 {
     PatchRun run(view);
     return run.Run();
+}
+
+bool InstallPatchFile(PatchView& view, const sPatchFileInfo& entry, const std::string& tempPath)
+{
+    PatchRun run(view);
+    return run.Install(entry, tempPath);
 }
 
 std::unique_ptr<PatchView> MakeDialogPatchView(HWND dialog)

@@ -8,6 +8,8 @@
 
 #include "win32/Types.h"
 
+struct sPatchFileInfo;
+
 class PatchView {
 public:
     virtual ~PatchView() = default;
@@ -24,8 +26,12 @@ public:
 // The view the patch thread uses: the dialog's own bars and labels, found by their ids.
 std::unique_ptr<PatchView> MakeDialogPatchView(HWND dialog);
 
-// The phases over the patch tables; 1 after a complete patch, 0 otherwise.
+// The phases over a copy of the patch tables taken at the start; 1 after a complete patch, 0
+// otherwise.
 DWORD RunPatch(PatchView& view);
+// The install phase for one downloaded file kept at `tempPath`: checks the entry, then installs
+// it by its type; false once the failure was shown and reported.
+bool InstallPatchFile(PatchView& view, const sPatchFileInfo& entry, const std::string& tempPath);
 
 // A fresh pause and cancel state for another run in the same process (tests).
 void ResetPatchControl();

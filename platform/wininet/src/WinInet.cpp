@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ReceiveBuffer.h"
 #include "win32/Files.h"
 
 namespace wininet_detail {
@@ -76,7 +77,7 @@ struct Connection : Handle {
 enum class TransferKind { HttpRequest, FtpFind, FtpFile, Probe };
 
 struct Transfer : Handle {
-    Transfer() : Handle(Kind::Transfer), buffer(std::make_unique<std::array<char, kBufferSize>>()) {}
+    Transfer() : Handle(Kind::Transfer) {}
     ~Transfer() override
     {
         if (easy && added && connection && connection->multi)
@@ -91,10 +92,7 @@ struct Transfer : Handle {
     CURLcode result = CURLE_OK;
     bool paused = false;
     std::uint64_t activity = 0; // bytes of headers and body seen, for the stall watch
-    // The ring of received bytes.
-    std::unique_ptr<std::array<char, kBufferSize>> buffer;
-    std::size_t head = 0;
-    std::size_t count = 0;
+    ReceiveBuffer<kBufferSize> received;
     // The response being received (HTTP).
     long status = 0;
     bool hasLocation = false;
@@ -258,40 +256,14 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t items, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t length = size * items;
-    if (length > kBufferSize - t->count) {
+    // mended: a chunk larger than the whole buffer once paused the transfer for good; the
+    // buffer now keeps it whole and hands it over in parts
+    if (!t->received.Put(data, length)) {
         t->paused = true;
         return CURL_WRITEFUNC_PAUSE;
     }
-    auto& ring = *t->buffer;
-    std::size_t tail = (t->head + t->count) % kBufferSize;
-    std::size_t left = length;
-    const char* from = data;
-    while (left > 0) {
-        const std::size_t piece = std::min(left, kBufferSize - tail);
-        std::memcpy(ring.data() + tail, from, piece);
-        from += piece;
-        left -= piece;
-        tail = (tail + piece) % kBufferSize;
-    }
-    t->count += length;
     t->activity += length;
     return length;
-}
-
-std::size_t TakeBytes(Transfer& t, char* out, std::size_t most)
-{
-    const std::size_t n = std::min(most, t.count);
-    std::size_t done = 0;
-    while (done < n) {
-        const std::size_t piece = std::min(n - done, kBufferSize - t.head);
-        std::memcpy(out + done, t.buffer->data() + t.head, piece);
-        t.head = (t.head + piece) % kBufferSize;
-        done += piece;
-    }
-    t.count -= n;
-    if (t.count == 0)
-        t.head = 0;
-    return n;
 }
 
 // Marks the transfers of the connection that curl reports finished.
@@ -326,8 +298,8 @@ template<typename Ready> bool Drive(Transfer& t, Ready ready)
     for (;;) {
         if (ready() || t.done)
             return true;
-        // Room again: let curl hand over what it holds back.
-        if (t.paused && kBufferSize - t.count >= CURL_MAX_WRITE_SIZE) {
+        // Room again for what curl holds back: let it hand that over.
+        if (t.paused && t.received.CanTakeHeld()) {
             t.paused = false;
             curl_easy_pause(t.easy.get(), CURLPAUSE_CONT);
             continue;
@@ -345,7 +317,7 @@ template<typename Ready> bool Drive(Transfer& t, Ready ready)
         if (t.activity != seen) {
             seen = t.activity;
             lastActivity = now;
-        } else if (t.paused && t.count > 0) {
+        } else if (t.paused && t.received.Available() > 0) {
             // Waiting on the caller, not on the server.
             lastActivity = now;
         } else if (now - lastActivity >= std::chrono::milliseconds(s.stallMs)) {
@@ -549,15 +521,32 @@ BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, void* buffer, DWORD* buf
     auto* t = static_cast<Transfer*>(Find(request, Kind::Transfer));
     if (t == nullptr)
         return FALSE;
-    if (infoLevel != HTTP_QUERY_CONTENT_LENGTH || bufferLength == nullptr) {
+    const DWORD what = infoLevel & ~HTTP_QUERY_FLAG_NUMBER;
+    const bool number = (infoLevel & HTTP_QUERY_FLAG_NUMBER) != 0;
+    if ((what != HTTP_QUERY_CONTENT_LENGTH && what != HTTP_QUERY_STATUS_CODE) || bufferLength == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!t->headersDone || !t->contentLength) {
+    std::optional<std::string> value;
+    if (t->headersDone)
+        value =
+            what == HTTP_QUERY_STATUS_CODE ? std::optional<std::string>(std::to_string(t->status)) : t->contentLength;
+    if (!value) {
         SetLastError(ERROR_HTTP_HEADER_NOT_FOUND);
         return FALSE;
     }
-    const std::string& text = *t->contentLength;
+    const std::string& text = *value;
+    if (number) {
+        if (buffer == nullptr || *bufferLength < sizeof(DWORD)) {
+            *bufferLength = sizeof(DWORD);
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return FALSE;
+        }
+        const DWORD parsed = static_cast<DWORD>(std::strtoul(text.c_str(), nullptr, 10));
+        std::memcpy(buffer, &parsed, sizeof parsed);
+        *bufferLength = sizeof(DWORD);
+        return TRUE;
+    }
     if (buffer == nullptr || *bufferLength <= text.size()) {
         *bufferLength = static_cast<DWORD>(text.size() + 1);
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -624,7 +613,7 @@ HINTERNET FtpOpenFileA(HINTERNET connectionHandle, const char* fileName, DWORD a
     t->size = size;
     // Under way: the first bytes are in, or the (empty) file has ended.
     Transfer* raw = t.get();
-    if (!Start(*raw) || !Drive(*raw, [raw] { return raw->count > 0; }))
+    if (!Start(*raw) || !Drive(*raw, [raw] { return raw->received.Available() > 0; }))
         return nullptr;
     if (raw->done && raw->result != CURLE_OK) {
         SetLastError(ErrorOf(raw->result));
@@ -666,11 +655,11 @@ Transfer* ReadableTransfer(HINTERNET file)
 // Waits until bytes are buffered or the transfer has ended; false after an error.
 bool WaitForBytes(Transfer& t)
 {
-    if (t.count > 0)
+    if (t.received.Available() > 0)
         return true;
-    if (!Drive(t, [&t] { return t.count > 0; }))
+    if (!Drive(t, [&t] { return t.received.Available() > 0; }))
         return false;
-    if (t.count == 0 && t.done && t.result != CURLE_OK) {
+    if (t.received.Available() == 0 && t.done && t.result != CURLE_OK) {
         SetLastError(ErrorOf(t.result));
         return false;
     }
@@ -686,7 +675,7 @@ BOOL InternetQueryDataAvailable(HINTERNET file, DWORD* bytesAvailable, DWORD /*f
         return FALSE;
     if (!WaitForBytes(*t))
         return FALSE;
-    *bytesAvailable = static_cast<DWORD>(t->count);
+    *bytesAvailable = static_cast<DWORD>(t->received.Available());
     return TRUE;
 }
 
@@ -701,7 +690,7 @@ BOOL InternetReadFile(HINTERNET file, void* buffer, DWORD toRead, DWORD* bytesRe
         return TRUE;
     if (!WaitForBytes(*t))
         return FALSE;
-    *bytesRead = static_cast<DWORD>(TakeBytes(*t, static_cast<char*>(buffer), toRead));
+    *bytesRead = static_cast<DWORD>(t->received.Take(static_cast<char*>(buffer), toRead));
     return TRUE;
 }
 

@@ -151,4 +151,25 @@ TEST_F(LauncherRun, CmdIniGivesGameStartItsCommandLineAndIsDeleted)
     EXPECT_FALSE(std::filesystem::exists(install_ / "Cmd.ini"));
 }
 
+TEST_F(LauncherRun, CmdIniIsTakenOnceEvenWhenTheRestartedLauncherIsClosed)
+{
+    InstallRecordingClient();
+    // As a self-update leaves it; the restarted launcher has no arguments and is closed.
+    std::ofstream(install_ / "Cmd.ini") << "alpha|beta|88|x";
+    {
+        scripted::Server server(Exchange(-1));
+        ASSERT_GT(server.Port(), 0);
+        Run(server.Port(), std::string("wait enabled 1002 10000\n") + kClickClose, {});
+        EXPECT_EQ(server.Wait(), 0) << server.Log();
+    }
+    EXPECT_FALSE(std::filesystem::exists(install_ / "Cmd.ini"));
+    // The next start's Game Start sends its own session, not the old file's.
+    scripted::Server server(ExchangeWithSession(99));
+    ASSERT_GT(server.Port(), 0);
+    Run(server.Port(), std::string("wait enabled 1002 10000\n") + kClickGameStart, {"|alpha|beta|99|x"});
+    EXPECT_EQ(server.Wait(), 0) << server.Log();
+    EXPECT_NE(server.Log().find("recv 0x2048, 4 body bytes: u32 99"), std::string::npos) << server.Log();
+    EXPECT_NE(ClientRecord().find("args=alpha|beta|99|x|count=1\n"), std::string::npos);
+}
+
 } // namespace

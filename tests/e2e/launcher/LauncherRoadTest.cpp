@@ -480,33 +480,97 @@ TEST_F(LauncherRoad, TheServerGoingAwayLeavesTheDialogIdleUntilClose)
     }
 }
 
-TEST_F(LauncherRoad, AnAnswerEndingTheLauncherDuringTheDownloadCancelsIt)
+TEST_F(LauncherRoad, AGameStartAnswerNobodyAskedForIsIgnored)
 {
-    // The server answers a game start nobody asked for while a throttled download runs: the
-    // launcher ends at once, and the patch with it.
-    desc_.patchFiles = {PatchFile("big.dat", 1, "data", Pattern(800000, 10)),
-                        PatchFile("after.dat", 1, "data", Pattern(100, 11))};
-    desc_.gameStartResult = -1;
-    desc_.script = "# the server ends the launcher\n";
-    Prepare({"--throttle", "100000"});
+    // The server answers "start" while a throttled download runs: the launcher patches on, and
+    // the client starts only after Game Start, on the patched installation.
+    desc_.patchFiles = {PatchFile("big.dat", 1, "data", Pattern(600000, 10))};
+    desc_.script = "wait enabled 1002 30000\n+200 capture launcher-unasked-answer\n" + std::string(kClickGameStart);
+    Prepare({"--throttle", "200000"});
     server_ = std::make_unique<scripted::Server>(
         R"({"launcher": true, "steps": [{"expect": {"opcode": "0x2040", "fields": [["u32", 100]]}},
  {"send": [{"opcode": "0x2041", "fields": [["u8", 0], ["u32", 101]]}, )" +
         PatchSetMessages(desc_.patch) + R"(,
            {"opcode": "0x2047", "fields": [["u32", 0], ["u8", 1], ["str", "alpha.example"], ["u32", 4000]]}]},
- {"wait": 2}, {"send": [{"opcode": "0x2049", "fields": [["u8", 2]]}]}, {"wait": 1}]})");
+ {"wait": 1}, {"send": [{"opcode": "0x2049", "fields": [["u8", 1]]}]},
+ {"expect": {"opcode": "0x2048", "fields": [["u32", 77]]}},
+ {"send": [{"opcode": "0x2049", "fields": [["u8", 1]]}]}, {"wait": 1}]})");
     ASSERT_GT(server_->Port(), 0);
     launcherPort_ = server_->Port();
-    auto launcher = Start();
-    ASSERT_TRUE(launcher->Started());
+    const std::string err = Run();
     EXPECT_EQ(server_->Wait(), 0) << server_->Log();
-    // 800 kB at 100 kB/s is still under way.
-    EXPECT_TRUE(launcher->Wait(3s).has_value()) << "Quor waited for the download";
-    const std::string err = ReadWholeFile(errPath_);
-    EXPECT_NE(err.find("Time out, please try again."), std::string::npos) << err;
-    EXPECT_FALSE(fs::exists(Install("temp")));
-    EXPECT_EQ(Requests(downloads_->Log(), "GET ", "after.dat GO!"), 0) << downloads_->Log();
-    ExpectRefused(err);
+    EXPECT_NE(err.find("game start answer without a request is ignored"), std::string::npos) << err;
+    EXPECT_NE(server_->Log().find("recv 0x2048, 4 body bytes: u32 77"), std::string::npos) << server_->Log();
+    const std::string record = ReadWholeFile(Record());
+    EXPECT_NE(record.find("args=alpha|beta|77|x|count=1\n"), std::string::npos) << record << err;
+    EXPECT_EQ(ReadWholeFile(Install("data/big.dat").string()), Text(desc_.patchFiles[0].file.contents));
+    EXPECT_NE(Settings().find("Version=dword:101"), std::string::npos) << Settings();
+}
+
+TEST_F(LauncherRoad, AListSentDuringTheDownloadAddsNothing)
+{
+    // After the exchange, while a throttled download runs, the server names a file for the
+    // folder above the installation, with its right checksum.
+    desc_.patchFiles = {PatchFile("big.dat", 1, "data", Pattern(600000, 12))};
+    desc_.gameStartResult = -1;
+    desc_.script = std::string("wait enabled 1002 30000\n") + kClickClose;
+    Prepare({"--throttle", "200000"});
+    PatchSetDesc evil = desc_.patch;
+    evil.version = 102;
+    evil.files = {PatchFile("evil.txt", 1, "..", BytesOf("outside")).file};
+    ASSERT_TRUE(WritePatchFiles(evil, paths_.serve));
+    server_ = std::make_unique<scripted::Server>(
+        R"({"launcher": true, "steps": [{"expect": {"opcode": "0x2040", "fields": [["u32", 100]]}},
+ {"send": [{"opcode": "0x2041", "fields": [["u8", 0], ["u32", 101]]}, )" +
+        PatchSetMessages(desc_.patch) + R"(,
+           {"opcode": "0x2047", "fields": [["u32", 0], ["u8", 1], ["str", "alpha.example"], ["u32", 4000]]}]},
+ {"wait": 1}, {"send": [)" +
+        PatchSetMessages(evil) + R"(]}, {"wait": 1}]})");
+    ASSERT_GT(server_->Port(), 0);
+    launcherPort_ = server_->Port();
+    const std::string err = Run();
+    EXPECT_EQ(server_->Wait(), 0) << server_->Log();
+    EXPECT_NE(err.find("patch file list after the start-up exchange is ignored"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(fs::path(paths_.install).parent_path() / "evil.txt"));
+    EXPECT_EQ(downloads_->Log().find("evil.txt"), std::string::npos) << downloads_->Log();
+    EXPECT_EQ(ReadWholeFile(Install("data/big.dat").string()), Text(desc_.patchFiles[0].file.contents));
+    EXPECT_NE(Settings().find("Version=dword:101"), std::string::npos) << Settings();
+    EXPECT_FALSE(ShowedABox(err)) << err;
+}
+
+TEST_F(LauncherRoad, AFileMissingOnTheServerLeavesOnlyClose)
+{
+    // Over HTTP the server answers 404 with a page; over FTP the file is not there.
+    for (const bool http : {true, false}) {
+        SCOPED_TRACE(http ? "http" : "ftp");
+        ScopedTempDir caseDir;
+        desc_.folder = caseDir.Path().string();
+        desc_.patch.http = http;
+        FixturePatchFile missing = PatchFile("gone.dat", 1, "data", Pattern(500, 13));
+        missing.file.served = false;
+        desc_.patchFiles = {PatchFile("first.dat", 1, "data", Pattern(700, 14)), missing};
+        desc_.gameStartResult = -1;
+        desc_.script = "# lines follow once the box was shown\n";
+        Prepare();
+        auto launcher = Start();
+        ASSERT_TRUE(launcher->Started());
+        std::string err;
+        for (int i = 0; i < 200 && err.find("Cannot find file in Upgrade FTP.") == std::string::npos; ++i) {
+            std::this_thread::sleep_for(50ms);
+            err = ReadWholeFile(errPath_);
+        }
+        ASSERT_NE(err.find("[] Cannot find file in Upgrade FTP."), std::string::npos) << err;
+        // Game Start stays disabled; Close asks, and Yes cleans up and ends.
+        Append(std::string(kClickGameStart) + "+300 capture launcher-missing-file\n+0 answer IDYES\n" + kClickClose);
+        EXPECT_TRUE(launcher->Wait(30s).has_value()) << "Close did not end the launcher";
+        err = ReadWholeFile(errPath_);
+        EXPECT_NE(err.find("Downloading...\nCancel?"), std::string::npos) << err;
+        EXPECT_EQ(err.find("An error has occurred"), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(Install("temp")));
+        ExpectRefused(err);
+        server_.reset();
+        downloads_.reset();
+    }
 }
 
 TEST_F(LauncherRoad, AWrongChecksumInstallsNothing)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "LauncherData.h"
 #include "PatchNames.h"
@@ -63,6 +64,29 @@ TEST(PatchNames, ZipEntryNameDropsTheLastFourCharacters)
     EXPECT_EQ(ZipEntryName("table.idx.zip"), "table.idx");
     EXPECT_EQ(ZipEntryName("a.zip"), "a");
     EXPECT_EQ(ZipEntryName(".zip"), "");
+}
+
+TEST(PatchNames, EachEntryHasATemporaryNameOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> files;
+        std::vector<const char*> tempNames;
+    };
+    const Case cases[] = {
+        {"distinct names are kept", {"a.bin", "b.bin"}, {"a.bin", "b.bin"}},
+        {"a second one of a name takes its number", {"data.bin", "data.bin"}, {"data.bin", "data.bin.2"}},
+        {"letter case aside", {"Data.bin", "x", "DATA.BIN"}, {"Data.bin", "x", "DATA.BIN.3"}},
+        {"never a name the list uses", {"a", "a", "a.2"}, {"a", "a.2.1", "a.2"}},
+        {"three of one name", {"t", "t", "t"}, {"t", "t.2", "t.3"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<sPatchFileInfo> files(c.files.size());
+        for (std::size_t i = 0; i < files.size(); ++i)
+            files[i].strFileName = c.files[i];
+        const std::vector<std::string> names = PatchTempNames(files);
+        EXPECT_EQ(names, std::vector<std::string>(c.tempNames.begin(), c.tempNames.end())) << c.name;
+    }
 }
 
 } // namespace

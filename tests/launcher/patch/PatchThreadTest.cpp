@@ -34,7 +34,6 @@ constexpr int kBarFile = 1000;
 constexpr int kBarTotal = 1001;
 constexpr int kLabelPercent = 1005;
 constexpr int kLabelCounter = 1024;
-constexpr int kLabelVersion = 1008;
 
 const char* const kCannotConnect = "Can't connect Upgrade server";
 const char* const kCannotFind = "Cannot find file in Upgrade FTP.";
@@ -339,22 +338,38 @@ std::vector<PatchCase> Cases()
     {
         PatchFileDesc missing = File("gone.bin", 1, "", BytesOf("never served"));
         missing.served = false;
-        // kept: the HTTP status is not checked; the error page fails the CRC check.
-        cases.push_back({"HTTP 404 page fails the check",
-                         kHttp,
-                         {missing},
-                         {},
-                         nullptr,
-                         {std::string("box ") + kDownloadError, "send error"},
-                         nullptr});
-        cases.push_back({"FTP file missing on the server",
-                         kFtp,
-                         {missing},
+        // A 404 page over HTTP is a missing file as over FTP: nothing of it is saved, and the
+        // thread ends without a window message.
+        cases.push_back({"a file missing on the server",
+                         kBoth,
+                         {File("first.bin", 1, "", BytesOf("first")), missing},
                          {},
                          nullptr,
                          {std::string("box ") + kCannotFind},
-                         nullptr});
+                         [](const fs::path& install, const RecordingView&, const std::string&) {
+                             EXPECT_FALSE(fs::exists(install / "temp" / "gone.bin"));
+                             EXPECT_FALSE(fs::exists(install / "gone.bin"));
+                             EXPECT_FALSE(fs::exists(install / "first.bin"));
+                         }});
     }
+    cases.push_back({"two files of one name in two folders",
+                     kBoth,
+                     {File("data.bin", 1, "one", BytesOf("first data"), "a/"),
+                      File("DATA.bin", 8, "two", BytesOf("second data"), "b/"),
+                      File("data.bin", 5, "", BytesOf("only checked"), "c/")},
+                     {},
+                     nullptr,
+                     {"send done"},
+                     [](const fs::path& install, const RecordingView&, const std::string&) {
+                         EXPECT_EQ(ReadText(install / "one" / "data.bin"), "first data");
+                         EXPECT_EQ(ReadText(install / "two" / "DATA.bin"), "second data");
+                         // The type-5 file stays in the temporary folder under its own name there.
+                         std::vector<std::string> temp;
+                         for (const auto& item : fs::directory_iterator(install / "temp"))
+                             temp.push_back(item.path().filename().string());
+                         EXPECT_EQ(temp, std::vector<std::string>({"data.bin.3"}));
+                         EXPECT_EQ(ReadText(install / "temp" / "data.bin.3"), "only checked");
+                     }});
     cases.push_back({"HTTP answer without a content length",
                      kHttp,
                      {File("a.bin", 1, "", BytesOf("a"))},
@@ -486,6 +501,41 @@ TEST_F(PatchThread, PatchesByTheTable)
             if (c.check)
                 c.check(install_, view, log);
         }
+    }
+}
+
+TEST_F(PatchThread, AnEntryRefusedAtInstallStopsWithTheDownloadError)
+{
+    struct Case {
+        const char* name;
+        const char* fileName;
+        std::uint8_t type;
+        const char* localFolder;
+    };
+    const Case cases[] = {
+        {"parent folder", "escape.txt", 1, ".."},
+        {"parent folder, type 8", "escape.txt", 8, "data\\..\\.."},
+        {"parent folder, zip", "escape.txt.zip", 2, ".."},
+        {"file name", "..\\escape.txt", 1, ""},
+        // A level of the sub-folder that is a file cannot be made.
+        {"sub-folder that cannot be made", "escape.txt", 1, "plain\\deeper"},
+    };
+    ASSERT_TRUE(WriteFileBytes((install_ / "plain").string(), "file", 4));
+    const fs::path temp = install_ / "temp" / "downloaded";
+    ASSERT_TRUE(WriteFileBytes(temp.string(), "payload", 7));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sPatchFileInfo entry;
+        entry.byType = c.type;
+        entry.strFileName = c.fileName;
+        entry.strLocalFolder = c.localFolder;
+        RecordingView view;
+        EXPECT_FALSE(InstallPatchFile(view, entry, temp.string()));
+        EXPECT_EQ(view.Reports(), std::vector<std::string>({std::string("box ") + kDownloadError, "send error"}));
+        EXPECT_FALSE(fs::exists(dir_.Path() / "escape.txt"));
+        EXPECT_FALSE(fs::exists(install_ / "escape.txt"));
+        EXPECT_TRUE(fs::is_regular_file(install_ / "plain"));
+        EXPECT_EQ(ReadText(temp), "payload");
     }
 }
 
@@ -623,6 +673,53 @@ TEST_F(PatchClose, NoLetsTheDownloadFinish)
     EXPECT_EQ(result_, 1u);
     EXPECT_EQ(view_.Reports(), std::vector<std::string>({"send done"}));
     EXPECT_EQ(ReadText(install_ / "big.bin"), Text(data));
+}
+
+// The launcher server's messages as the socket receives them.
+std::vector<BYTE> Wire(CPacket& packet)
+{
+    return std::vector<BYTE>(packet.GetBuffer(), packet.GetBuffer() + packet.GetSize());
+}
+
+TEST_F(PatchClose, AListSentDuringTheDownloadAddsNothing)
+{
+    CLauncherSocket socket;
+    int dataDone = 0;
+    socket.SetMessageSink([&dataDone](bool, UINT message, WPARAM, LPARAM) -> LRESULT {
+        dataDone += message == WM_LAUNCHER_SERVER_DATA_DONE ? 1 : 0;
+        return 0;
+    });
+    // The start-up exchange has ended with the login server list.
+    CPacket login;
+    login.SetOpcode(LSC_LOGIN_SERVER_LIST).WriteDword(0).WriteByte(1).WriteString("alpha.example").WriteDword(4000);
+    std::vector<BYTE> bytes = Wire(login);
+    socket.ReceiveBytes(bytes.data(), static_cast<int>(bytes.size()));
+    ASSERT_EQ(dataDone, 1);
+
+    // A file beside the installation, served with its right CRC-32.
+    PatchFileDesc evil = File("evil.txt", 1, "..", BytesOf("outside"));
+    ASSERT_TRUE(WriteFileBytes((serve_ / "files" / "evil.txt").string(), "outside", 7));
+    const auto data = Bytes(400000, 7);
+    StartThrottled({File("big.bin", 1, "", data)});
+    CPacket list;
+    list.SetOpcode(LSC_PATCH_FILE_LIST).WriteDword(9).WriteWord(1);
+    list.WriteDword(0).WriteDword(0).WriteString(evil.fileName).WriteDword(PatchFileCrc(evil)).WriteByte(evil.type);
+    list.WriteString(evil.remoteFolder).WriteString(evil.localFolder);
+    CPacket server;
+    server.SetOpcode(LSC_PATCH_SERVER_INFO).WriteString("192.0.2.1").WriteString("x").WriteString("y").WriteByte(0);
+    for (CPacket* message : {&list, &server}) {
+        bytes = Wire(*message);
+        socket.ReceiveBytes(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    EXPECT_EQ(g_nPatchFileCount, 1);
+    EXPECT_EQ(g_nServerVersion, 5);
+    thread_.join();
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(view_.Reports(), std::vector<std::string>({"send done"}));
+    EXPECT_EQ(view_.Labels(kLabelCounter), std::vector<std::string>({"1 / 1"}));
+    EXPECT_EQ(ReadText(install_ / "big.bin"), Text(data));
+    EXPECT_FALSE(fs::exists(dir_.Path() / "evil.txt"));
+    EXPECT_EQ(server_->Log().find("evil.txt"), std::string::npos) << server_->Log();
 }
 
 TEST_F(PatchClose, YesCancelsAndLeavesNothing)

@@ -163,10 +163,12 @@ protected:
 TEST_F(LauncherProtocol, StartUpInOneSegmentIsHandledInOrderAndWhatFollowsWaits)
 {
     // Wire order: two lists (versions 5 then 6), the server info, the login list, then an
-    // unknown opcode and a game start result that must wait for the next notification.
-    scripted::Server server(Scenario({Send({VersionResult(1, 4), FileList(5, 0, 2), FileList(6, 2, 1), ServerInfo(),
-                                            LoginList(2), Message("0x7777", "[\"u8\", 1]"), GameStartResult(7)}),
-                                      "{\"wait\": 0.3}", Send({Message("0x7778", "")}), "{\"wait\": 1}"}));
+    // unknown opcode, a game start result nobody asked for and a list after the exchange, which
+    // must wait for the next notification.
+    scripted::Server server(
+        Scenario({Send({VersionResult(1, 4), FileList(5, 0, 2), FileList(6, 2, 1), ServerInfo(), LoginList(2),
+                        Message("0x7777", "[\"u8\", 1]"), GameStartResult(1), FileList(8, 3, 1)}),
+                  "{\"wait\": 0.3}", Send({Message("0x7778", "")}), "{\"wait\": 1}"}));
     Start(server);
     ASSERT_TRUE(PumpUntil([&] { return Count(WM_LAUNCHER_SERVER_DATA_DONE) == 1; }))
         << server.Log() << (Boxes().empty() ? "" : Boxes()[0]);
@@ -189,9 +191,15 @@ TEST_F(LauncherProtocol, StartUpInOneSegmentIsHandledInOrderAndWhatFollowsWaits)
     EXPECT_EQ(g_LoginServers[1].port, 4001);
     EXPECT_GT(socket_.BufferedBytes(), 0) << "the messages behind the login list wait";
     EXPECT_FALSE(g_bGameStartAnswered);
-    // The next notification: the unknown opcode is skipped, the game start result handled.
-    ASSERT_TRUE(PumpUntil([&] { return g_bGameStartAnswered; }));
-    EXPECT_EQ(Count(WM_LAUNCHER_SERVER_DATA_DONE), 2);
+    // The next notification: the unknown opcode is skipped; the unasked game start answer
+    // starts nothing and the late list adds nothing.
+    ASSERT_TRUE(PumpUntil([&] { return socket_.BufferedBytes() == 0; }));
+    EXPECT_FALSE(g_bGameStartAnswered);
+    EXPECT_EQ(Count(WM_LAUNCHER_SERVER_DATA_DONE), 1);
+    EXPECT_EQ(Count(WM_QUIT), 0);
+    EXPECT_EQ(g_nPatchFileCount, 3);
+    EXPECT_EQ(g_nServerVersion, 6);
+    EXPECT_TRUE(socket_.IsConnected());
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(server.Wait(), 0) << server.Log();
 }

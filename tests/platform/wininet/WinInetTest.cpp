@@ -110,12 +110,14 @@ TEST_F(WinInet, HttpAnswersWithoutLengthAndErrorPages)
         const char* path;
         bool hasLength;
         bool bodyIsFile;
+        DWORD status;
     };
     const Case cases[] = {
-        {"no length", {"--no-length"}, "sub/data.bin", false, true},
-        // Any status is a response: the 404 page is read like a file.
-        {"404 page", {}, "sub/missing.bin", true, false},
-        {"path with a blank", {}, "sub/a b.txt", true, false},
+        {"no length", {"--no-length"}, "sub/data.bin", false, true, 200},
+        // Any status is a response: the 404 page is read like a file; the status tells.
+        {"404 page", {}, "sub/missing.bin", true, false, 404},
+        {"path with a blank", {}, "sub/a b.txt", true, false, 200},
+        {"after a redirect", {}, "redirect/1/sub/missing.bin", true, false, 404},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,6 +135,20 @@ TEST_F(WinInet, HttpAnswersWithoutLengthAndErrorPages)
         if (!c.hasLength) {
             EXPECT_EQ(GetLastError(), ERROR_HTTP_HEADER_NOT_FOUND);
         }
+        // The final response's status, as a number and as text.
+        DWORD status = 0;
+        DWORD statusSize = sizeof status;
+        EXPECT_TRUE(
+            HttpQueryInfoA(request.h, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &statusSize, nullptr));
+        EXPECT_EQ(status, c.status);
+        char statusText[8] = {};
+        DWORD statusTextSize = 3;
+        EXPECT_FALSE(HttpQueryInfoA(request.h, HTTP_QUERY_STATUS_CODE, statusText, &statusTextSize, nullptr));
+        EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+        EXPECT_EQ(statusTextSize, 4u);
+        statusTextSize = sizeof statusText;
+        EXPECT_TRUE(HttpQueryInfoA(request.h, HTTP_QUERY_STATUS_CODE, statusText, &statusTextSize, nullptr));
+        EXPECT_EQ(std::string(statusText), std::to_string(c.status));
         std::vector<char> body;
         ASSERT_TRUE(ReadAll(request.h, body, true));
         if (c.bodyIsFile) {

@@ -31,6 +31,8 @@ inline constexpr DWORD INTERNET_FLAG_NO_CACHE_WRITE = 0x04000000;
 inline constexpr DWORD FTP_TRANSFER_TYPE_BINARY = 0x00000002;
 inline constexpr DWORD GENERIC_READ = 0x80000000u;
 inline constexpr DWORD HTTP_QUERY_CONTENT_LENGTH = 5;
+inline constexpr DWORD HTTP_QUERY_STATUS_CODE = 19;
+inline constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
 
 inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
@@ -63,7 +65,8 @@ HINTERNET HttpOpenRequestA(HINTERNET connection, const char* verb, const char* o
 // https only); any status is a response.
 BOOL HttpSendRequestA(HINTERNET request, const char* headers, DWORD headersLength, void* optional,
                       DWORD optionalLength);
-// HTTP_QUERY_CONTENT_LENGTH as text; fails with ERROR_HTTP_HEADER_NOT_FOUND when the response
+// HTTP_QUERY_CONTENT_LENGTH or HTTP_QUERY_STATUS_CODE (of the final response) as text, or as a
+// DWORD with HTTP_QUERY_FLAG_NUMBER; fails with ERROR_HTTP_HEADER_NOT_FOUND when the response
 // has none, ERROR_INSUFFICIENT_BUFFER (and the size needed) when the buffer is short.
 BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, void* buffer, DWORD* bufferLength, DWORD* index);
 BOOL HttpEndRequestA(HINTERNET request, void* buffersOut, DWORD flags, DWORD_PTR context);
