@@ -18,6 +18,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "scenes/LoginScene.h"
+#include "shared/FileCloser.h"
 #include "win32/Window.h"
 #include "writers/DemoInstallWriter.h"
 #include "writers/UiLayoutWriter.h"
@@ -25,10 +26,6 @@
 namespace {
 
 BENCHMARK(BM_EmptyFrameRecordingDevice);
-
-struct StreamCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 class LoginFrames {
 public:
@@ -40,9 +37,8 @@ public:
         if (QuorTools::ParseUiLayoutText(QuorTools::kDemoLayoutText, layout, error)) {
             m_frames = QuorTools::BuildUiFrameFile(layout);
             m_templates = QuorTools::BuildUiTemplateFile(layout);
-            const std::unique_ptr<std::FILE, StreamCloser> frames(fmemopen(m_frames.data(), m_frames.size(), "rb"));
-            const std::unique_ptr<std::FILE, StreamCloser> templates(
-                fmemopen(m_templates.data(), m_templates.size(), "rb"));
+            const QuorShared::UniqueFile frames(fmemopen(m_frames.data(), m_frames.size(), "rb"));
+            const QuorShared::UniqueFile templates(fmemopen(m_templates.data(), m_templates.size(), "rb"));
             m_manager = std::make_unique<QuorGameEngine::CUIManager>();
             if (frames && templates && m_manager->FileLoad(frames.get(), templates.get())) {
                 m_manager->CloseAll();

@@ -28,6 +28,7 @@
 #include "data/IndexTable.h"
 #include "interface/InterfaceGlobals.h"
 #include "scenes/CharSelectScene.h"
+#include "shared/FileCloser.h"
 #include "world/GameCamera.h"
 #include "world/GuildMarks.h"
 #include "world/MapManager.h"
@@ -80,10 +81,6 @@ QpcCharacter Body(std::uint32_t id, std::uint32_t texture)
     return character;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 class SelectFrames {
 public:
     SelectFrames()
@@ -130,8 +127,8 @@ public:
             std::abort();
         m_frames = BuildUiFrameFile(layout);
         m_templates = BuildUiTemplateFile(layout);
-        const std::unique_ptr<std::FILE, FileCloser> frames(fmemopen(m_frames.data(), m_frames.size(), "rb"));
-        const std::unique_ptr<std::FILE, FileCloser> templates(fmemopen(m_templates.data(), m_templates.size(), "rb"));
+        const QuorShared::UniqueFile frames(fmemopen(m_frames.data(), m_frames.size(), "rb"));
+        const QuorShared::UniqueFile templates(fmemopen(m_templates.data(), m_templates.size(), "rb"));
         m_ui = std::make_unique<QuorGameEngine::CUIManager>();
         if (!frames || !templates || !m_ui->FileLoad(frames.get(), templates.get()))
             std::abort();

@@ -3,6 +3,3 @@
 
 // The character-independent set-ups, once per run on the first entry to character select.
 void SetupGameWindows();
-void SetupCharCreateWindow();
-void SetupCharSelectWindow();
-void SetupCharInfoPanel();

@@ -6,6 +6,9 @@
 
 #include "win32/Types.h"
 
+// The click every window button plays (CLocalPlayer::PlaySound).
+inline constexpr int kSoundButtonClick = 50000556;
+
 class CItemContainer;
 namespace QuorGameEngine {
 class CIPopUp;
