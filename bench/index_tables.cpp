@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/IndexTable.h"
+#include "shared/FileCloser.h"
 #include "writers/IndexFileWriter.h"
 
 namespace {
@@ -70,16 +71,12 @@ TableFiles const& Files()
     return files;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 void BM_ReadIndexFilesOnly(benchmark::State& state)
 {
     auto const& paths = Files().Paths();
     for (auto _ : state) {
         for (auto const& path : paths) {
-            std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+            QuorShared::UniqueFile file(std::fopen(path.c_str(), "rb"));
             std::fseek(file.get(), 0, SEEK_END);
             std::vector<unsigned char> bytes(static_cast<std::size_t>(std::ftell(file.get())));
             std::fseek(file.get(), 0, SEEK_SET);

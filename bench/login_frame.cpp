@@ -19,6 +19,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "scenes/LoginScene.h"
+#include "shared/FileCloser.h"
 #include "win32/Window.h"
 #include "writers/DemoInstallWriter.h"
 #include "writers/UiLayoutWriter.h"
@@ -34,6 +35,7 @@ public:
         QuorGameEngine::InitializeFontSystem();
         m_manager = bench::LoadUiFromLayout(QuorTools::kDemoLayoutText);
         if (m_manager) {
+            m_manager->CloseAll();
             m_manager->Show(WND_SERVER_LIST, -1);
             g_pUIManager = m_manager.get();
         }

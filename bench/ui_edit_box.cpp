@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "shared/FileCloser.h"
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -23,10 +24,6 @@
 namespace {
 
 using namespace QuorGameEngine;
-
-struct StreamCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 constexpr int kUpdates = 1000;
 
@@ -56,8 +53,8 @@ public:
         layout.frames.push_back({63, 700, 40, 1, 0, {{1, 10, 10, 6, 3}}, {}});
         std::vector<std::uint8_t> frames = QuorTools::BuildUiFrameFile(layout);
         std::vector<std::uint8_t> templates = QuorTools::BuildUiTemplateFile(layout);
-        const std::unique_ptr<std::FILE, StreamCloser> frameFile(fmemopen(frames.data(), frames.size(), "rb"));
-        const std::unique_ptr<std::FILE, StreamCloser> templateFile(fmemopen(templates.data(), templates.size(), "rb"));
+        const QuorShared::UniqueFile frameFile(fmemopen(frames.data(), frames.size(), "rb"));
+        const QuorShared::UniqueFile templateFile(fmemopen(templates.data(), templates.size(), "rb"));
         manager = std::make_unique<CUIManager>();
         manager->FileLoad(frameFile.get(), templateFile.get());
         frame = manager->FindFrame(63);

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "shared/FileCloser.h"
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,10 +20,7 @@ namespace {
 
 using namespace QuorGameEngine;
 
-struct StreamCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using Stream = std::unique_ptr<std::FILE, StreamCloser>;
+using Stream = QuorShared::UniqueFile;
 
 struct Files {
     std::vector<std::uint8_t> frames;

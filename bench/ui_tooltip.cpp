@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "shared/FileCloser.h"
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -19,10 +20,6 @@
 namespace {
 
 using namespace QuorGameEngine;
-
-struct StreamCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 class ToolTipBench {
 public:
@@ -37,8 +34,8 @@ public:
         layout.frames.push_back({1, 300, 200, 1, 0, {{1, 100, 100, 7, 6}}, {}});
         std::vector<std::uint8_t> frames = QuorTools::BuildUiFrameFile(layout);
         std::vector<std::uint8_t> templates = QuorTools::BuildUiTemplateFile(layout);
-        const std::unique_ptr<std::FILE, StreamCloser> frameFile(fmemopen(frames.data(), frames.size(), "rb"));
-        const std::unique_ptr<std::FILE, StreamCloser> templateFile(fmemopen(templates.data(), templates.size(), "rb"));
+        const QuorShared::UniqueFile frameFile(fmemopen(frames.data(), frames.size(), "rb"));
+        const QuorShared::UniqueFile templateFile(fmemopen(templates.data(), templates.size(), "rb"));
         manager = std::make_unique<CUIManager>();
         manager->FileLoad(frameFile.get(), templateFile.get());
         frame = manager->FindFrame(1);

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "shared/FileCloser.h"
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -25,10 +26,6 @@ using namespace QuorGameEngine;
 constexpr int kFrames = 40;
 constexpr int kControlsPerFrame = 20;
 constexpr int kPathPoints = 256;
-
-struct StreamCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // A cursor path across the whole screen.
 sPoint PathPoint(int i)
@@ -62,8 +59,8 @@ public:
         }
         std::vector<std::uint8_t> frames = QuorTools::BuildUiFrameFile(layout);
         std::vector<std::uint8_t> templates = QuorTools::BuildUiTemplateFile(layout);
-        const std::unique_ptr<std::FILE, StreamCloser> frameFile(fmemopen(frames.data(), frames.size(), "rb"));
-        const std::unique_ptr<std::FILE, StreamCloser> templateFile(fmemopen(templates.data(), templates.size(), "rb"));
+        const QuorShared::UniqueFile frameFile(fmemopen(frames.data(), frames.size(), "rb"));
+        const QuorShared::UniqueFile templateFile(fmemopen(templates.data(), templates.size(), "rb"));
         manager = std::make_unique<CUIManager>();
         manager->FileLoad(frameFile.get(), templateFile.get());
         for (int f = 0; f < kFrames; ++f) {

@@ -18,6 +18,7 @@
 #include "QuorGameEngine/UIManager.h"
 #include "d3d9/RecordingDevice.h"
 #include "ime/Imm.h"
+#include "shared/FileCloser.h"
 #include "ui/UIFrame.h"
 #include "win32/Window.h"
 #include "writers/UiLayoutWriter.h"
@@ -25,10 +26,6 @@
 namespace {
 
 using namespace QuorGameEngine;
-
-struct StreamCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 constexpr std::size_t kMaxInput = 4096;
 HWND const kWindow = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x5A5A));
@@ -72,8 +69,8 @@ std::unique_ptr<CUIManager> MakeManager()
         frames = QuorTools::BuildUiFrameFile(layout);
         templates = QuorTools::BuildUiTemplateFile(layout);
     }
-    const std::unique_ptr<std::FILE, StreamCloser> frameFile(fmemopen(frames.data(), frames.size(), "rb"));
-    const std::unique_ptr<std::FILE, StreamCloser> templateFile(fmemopen(templates.data(), templates.size(), "rb"));
+    const QuorShared::UniqueFile frameFile(fmemopen(frames.data(), frames.size(), "rb"));
+    const QuorShared::UniqueFile templateFile(fmemopen(templates.data(), templates.size(), "rb"));
     auto manager = std::make_unique<CUIManager>();
     if (!frameFile || !templateFile || !manager->FileLoad(frameFile.get(), templateFile.get())) {
         return nullptr;

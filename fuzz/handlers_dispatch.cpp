@@ -2,10 +2,12 @@
 // framed and scrambled as a server sends them and fed to a connection in pieces, with the login
 // and character select scenes in the scene table on the recording device and a UI manager
 // holding the login, server and notice windows. Input: key, read size, then messages as u16 opcode, u16 body length, body
-// (a length past the input's end takes what is left).
+// (a length past the input's end takes what is left). The character list is also read alone.
+// QUOR_FUZZ_TRACE set: each message's name goes to stderr.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,14 +16,16 @@
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
 #include "d3d9/RecordingDevice.h"
-#include "handlers/HandlerOpcodes.h"
+#include "handlers/AccountMessages.h"
 #include "handlers/PacketHandlers.h"
+#include "handlers/ServerMessages.h"
 #include "interface/InterfaceGlobals.h"
 #include "net/Packet.h"
 #include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"
 #include "scenes/CharSelectScene.h"
 #include "scenes/LoginScene.h"
+#include "shared/FileCloser.h"
 #include "writers/UiLayoutWriter.h"
 
 namespace {
@@ -32,10 +36,6 @@ constexpr const char* kLayout = "template 1 1 0  0 0 40 20 1 1 0  0 0 40 20 1 1 
                                 "frame 105 1024 768 1 0\ncontrol 1 362 360 14 1\n"
                                 "frame 106 1024 768 1 0\ncontrol 1 414 640 12 1\ncontrol 1 574 640 13 1\n";
 constexpr BYTE kResultReplaced = 15;
-
-struct StreamCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 void Ignore()
 {}
@@ -66,8 +66,8 @@ struct World {
         selectScene.reset();
         manager.reset();
         device.ClearCalls();
-        const std::unique_ptr<std::FILE, StreamCloser> frameFile(fmemopen(frames.data(), frames.size(), "rb"));
-        const std::unique_ptr<std::FILE, StreamCloser> templateFile(fmemopen(templates.data(), templates.size(), "rb"));
+        const QuorShared::UniqueFile frameFile(fmemopen(frames.data(), frames.size(), "rb"));
+        const QuorShared::UniqueFile templateFile(fmemopen(templates.data(), templates.size(), "rb"));
         manager = std::make_unique<QuorGameEngine::CUIManager>();
         if (!frameFile || !templateFile || !manager->FileLoad(frameFile.get(), templateFile.get()))
             return false;
@@ -94,6 +94,7 @@ struct World {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static World world;
+    static const bool trace = std::getenv("QUOR_FUZZ_TRACE") != nullptr;
     if (size < 2)
         return 0;
     const BYTE key = data[0];
@@ -116,6 +117,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         packet.SetOpcode(opcode);
         if (length > 0)
             packet.WriteBytes(data + at, static_cast<int>(length));
+        if (trace) {
+            const char* name = ServerMessageName(opcode);
+            std::fprintf(stderr, "0x%04X %s, %zu body bytes\n", opcode, name != nullptr ? name : "(unknown)", length);
+        }
+        if (opcode == SC_CHARACTER_LIST) {
+            CPacket alone;
+            alone.SetOpcode(opcode);
+            if (length > 0)
+                alone.WriteBytes(data + at, static_cast<int>(length));
+            CharacterListMessage message;
+            Read(alone, message);
+        }
         packet.Scramble(key);
         stream.insert(stream.end(), packet.GetBuffer(), packet.GetBuffer() + packet.GetSize());
         at += length;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "handlers/ServerMessages.h"
 #include "net/Opcodes.h"
 #include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"

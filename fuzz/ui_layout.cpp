@@ -10,13 +10,10 @@
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/UIManager.h"
 #include "d3d9/RecordingDevice.h"
+#include "shared/FileCloser.h"
 #include "ui/UIFrame.h"
 
 namespace {
-
-struct StreamCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // Kind-4 templates placed by many controls multiply children: larger inputs would only
 // measure memory.
@@ -54,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     device->ClearCalls();
     g_nPressedFrame = 0;
 
-    const std::unique_ptr<std::FILE, StreamCloser> templateFile(fmemopen(templates.data(), templates.size(), "rb"));
-    const std::unique_ptr<std::FILE, StreamCloser> frameFile(fmemopen(frames.data(), frames.size(), "rb"));
+    const QuorShared::UniqueFile templateFile(fmemopen(templates.data(), templates.size(), "rb"));
+    const QuorShared::UniqueFile frameFile(fmemopen(frames.data(), frames.size(), "rb"));
     if (!templateFile || !frameFile) {
         return 0;
     }

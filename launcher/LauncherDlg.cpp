@@ -30,12 +30,14 @@ struct ControlPlace {
     int x, y, width, height;
 };
 
-// Pixel positions of the controls, set after the template made them.
+// Pixel positions of the controls, set after the template made them. They belong to the skin's
+// pictures: Update More is 84 x 18 here (the right end of the notice page's top edge) and the
+// version label 17 high, so that their texts fit; the other places are the original artwork's.
 constexpr ControlPlace kPlaces[] = {
     {IDC_PROGRESS_FILE, 65, 368, 290, 10}, {IDC_PROGRESS_TOTAL, 65, 385, 290, 10},
     {IDC_PERCENT_FILE, 360, 363, 40, 17},  {IDC_PERCENT_TOTAL, 360, 383, 40, 17},
-    {IDC_VERSION, 32, 404, 274, 10},       {IDC_GAME_START, 560, 360, 130, 47},
-    {IDC_UPDATE_MORE, 354, 90, 36, 10},    {IDC_OPTION, 423, 360, 130, 47},
+    {IDC_VERSION, 32, 402, 274, 17},       {IDC_GAME_START, 560, 360, 130, 47},
+    {IDC_UPDATE_MORE, 311, 87, 84, 18},    {IDC_OPTION, 423, 360, 130, 47},
     {IDC_CLOSE, 635, 5, 62, 23},           {IDC_LOGO, 0, 0, 120, 76},
     {IDC_NOTICE_PAGE, 25, 110, 370, 150},  {IDC_NOTICE_BANNER, 16, 279, 390, 59},
 };

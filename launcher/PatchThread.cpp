@@ -25,6 +25,7 @@
 #include "SkinControls.h"
 #include "ZipExtract.h"
 #include "mfc/Afx.h"
+#include "shared/FileCloser.h"
 #include "win32/Files.h"
 #include "win32/MessageBox.h"
 #include "win32/ServicePorts.h"
@@ -118,10 +119,7 @@ struct InternetHandle {
     explicit operator bool() const { return handle != nullptr; }
 };
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using FilePtr = QuorShared::UniqueFile;
 
 // ---- paths ---------------------------------------------------------------------------------
 

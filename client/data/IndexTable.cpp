@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "shared/ByteReader.h"
+#include "shared/FileCloser.h"
 #include "shared/WholeFile.h"
 #include "shared/formats/IndexFileFormat.h"
 #include "win32/Files.h"
@@ -37,10 +38,6 @@ bool ReadString(ByteReader& reader, std::string_view& text)
     return true;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 } // namespace
 
 std::string sIndexRecord::GetString(int column) const
@@ -65,7 +62,7 @@ int CIndexTable::Load(const char* path)
     if (path == nullptr) {
         return 0;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(OpenFile(path, "rb"));
+    QuorShared::UniqueFile file(OpenFile(path, "rb"));
     if (!file) {
         QuorShared::LogReadFailure(kFormatName, path, ReadFailure::NotFound);
         return 0;

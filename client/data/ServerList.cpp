@@ -10,6 +10,7 @@
 
 #include "data/ClientApp.h"
 #include "data/ServerList.h"
+#include "shared/FileCloser.h"
 #include "shared/TextScramble.h"
 #include "win32/Files.h"
 
@@ -64,10 +65,6 @@ bool ReadInt(std::string_view word, int& value)
     return error == std::errc{} && ptr != begin;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 } // namespace
 
 int ReadServerList(std::string_view contents, CClientApp& app)
@@ -110,7 +107,7 @@ int LoadServerList()
 {
     std::string contents;
     {
-        std::unique_ptr<std::FILE, FileCloser> file(OpenFile(".\\INFO.DAT", "rb"));
+        QuorShared::UniqueFile file(OpenFile(".\\INFO.DAT", "rb"));
         if (!file) {
             return 0;
         }

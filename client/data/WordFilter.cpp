@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "shared/FileCloser.h"
 #include "shared/TextScramble.h"
 #include "win32/Files.h"
 
@@ -146,10 +147,7 @@ bool LoadWordFilter(const char* path)
     if (path == nullptr) {
         return false;
     }
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, FileCloser> file(OpenFile(path, "rb"));
+    QuorShared::UniqueFile file(OpenFile(path, "rb"));
     if (!file) {
         return false;
     }

@@ -1,7 +1,9 @@
 #include "handlers/AccountHandlers.h"
+#include "handlers/AccountMessages.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "QuorGameEngine/UIManager.h"
@@ -12,6 +14,7 @@
 #include "interface/LoginListView.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/LoginWindow.h"
 #include "net/Packet.h"
 #include "net/ServerConnection.h"
 #include "requests/Requests.h"
@@ -46,13 +49,6 @@ void ShowResult(int result, const char* text)
     }
     if (result == kResultFailure)
         MessageBoxA(GetForegroundWindow(), kLoginFailure, "Quor", MB_OK);
-}
-
-// A list text without the sender's terminating zero.
-void ReadText(CPacket& packet, std::string& text)
-{
-    packet.ReadString(text);
-    text.resize(std::strlen(text.c_str()));
 }
 
 // The packet's readers leave a target alone when its field is cut short: read into zeros.
@@ -94,7 +90,8 @@ int OnLogin(CPacket* packet)
     packet->ReadByte(result).ReadDword(session).ReadByte(kept);
     if (result != 0) {
         if (g_pUIManager != nullptr)
-            g_pUIManager->SetData(WND_LOGIN, 14, QuorGameEngine::UISET_STATE, -1, 0, 0);
+            g_pUIManager->SetData(WND_LOGIN, ControlId(LoginControl::LoginButton), QuorGameEngine::UISET_STATE, -1, 0,
+                                  0);
         if (result == kResultInUse && g_bAccountInUseSeen == 0) {
             g_bAccountInUseSeen = 1;
             return 0;
@@ -198,38 +195,49 @@ int OnChannelEnter(CPacket* packet)
 
 int OnCharacterList(CPacket* packet)
 {
+    CharacterListMessage message;
+    // kept: a list cut short still enters the scene with what was read.
+    Read(*packet, message);
+    return ApplyCharacterList(message);
+}
+
+int ApplyCharacterList(const CharacterListMessage& message)
+{
     CCharSelectScene* scene = g_pCharSelectScene;
     if (scene == nullptr)
         return 0;
-    BYTE count = 0;
-    packet->ReadByte(count);
     scene->MakeCurrent();
     // kept: a count above the three slots is stored as reported; every reader bounds it.
-    scene->CharCount() = count;
-    if (count > kCharSlotCount)
+    scene->CharCount() = message.count;
+    if (message.count > kCharSlotCount)
         g_LocalPlayer.AddSystemMessage("You have exceeded the maximum number of characters.", 0);
     scene->ReleaseCharInfos();
     scene->CreateCharInfos();
     scene->SlotPicked() = 0;
-    int const entries = count < kCharSlotCount ? count : kCharSlotCount;
-    for (int slot = 0; slot < entries; ++slot) {
+    for (int slot = 0; slot < message.entries; ++slot) {
         CLocalPlayer* record = scene->Record(slot);
         if (record == nullptr)
             break;
-        // A field cut short by the body's end keeps the fresh record's empty value.
-        packet->ReadDword(record->dwMapId).ReadDword(record->dwCharId);
-        ReadText(*packet, record->strName);
-        packet->ReadByte(record->byClass).ReadWord(record->wLevel);
-        packet->ReadWord(record->wLife).ReadWord(record->wMaxLife).ReadWord(record->wMana).ReadWord(record->wMaxMana);
-        for (WORD& stat : record->wStat)
-            packet->ReadWord(stat);
-        packet->ReadDword(record->dwListValue);
-        ReadText(*packet, record->strGuildName);
-        ReadText(*packet, record->strListText1);
-        for (int j = 0; j < CLocalPlayer::EQUIP_SLOTS; ++j)
-            packet->ReadWord(record->wEquipType[j]).ReadByte(record->byEquipGrade[j]).ReadByte(record->byEquipLook[j]);
-        ReadText(*packet, record->strListText2);
-        packet->ReadByte(record->byListFlag).ReadByte(record->byRebirthCount);
+        const CharacterListEntry& e = message.entry[slot];
+        record->dwMapId = e.mapId;
+        record->dwCharId = e.charId;
+        record->strName = e.name;
+        record->byClass = e.charClass;
+        record->wLevel = e.level;
+        record->wLife = e.life;
+        record->wMaxLife = e.maxLife;
+        record->wMana = e.mana;
+        record->wMaxMana = e.maxMana;
+        std::copy(std::begin(e.stats), std::end(e.stats), record->wStat);
+        record->dwListValue = e.listValue;
+        record->strGuildName = e.guildName;
+        record->strListText1 = e.text1;
+        std::copy(std::begin(e.equipType), std::end(e.equipType), record->wEquipType);
+        std::copy(std::begin(e.equipGrade), std::end(e.equipGrade), record->byEquipGrade);
+        std::copy(std::begin(e.equipLook), std::end(e.equipLook), record->byEquipLook);
+        record->strListText2 = e.text2;
+        record->byListFlag = e.listFlag;
+        record->byRebirthCount = e.rebirthCount;
     }
     scene->Enter(kCharSelectSelectMode);
     return 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 class CPacket;
+struct CharacterListMessage;
 
 // Set by the first "already connected" login answer of the run, which shows nothing.
 extern int g_bAccountInUseSeen;
@@ -15,3 +16,5 @@ int OnChannelStatus(CPacket* packet);
 int OnChannelEnter(CPacket* packet);
 // The account's characters: the select scene with up to three filled slots.
 int OnCharacterList(CPacket* packet);
+// What OnCharacterList does with the read message; 0 without a select scene.
+int ApplyCharacterList(const CharacterListMessage& message);

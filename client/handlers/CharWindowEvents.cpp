@@ -10,6 +10,8 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/CharacterWindows.h"
+#include "interface/windows/ExitMenu.h"
 #include "requests/Requests.h"
 #include "scenes/CharSelectScene.h"
 #include "win32/Window.h"
@@ -17,40 +19,14 @@
 
 namespace {
 
-constexpr int kSoundButton = 50000556;
 constexpr int kSoundRefusal = 50000552;
 constexpr int kSoundGameStart = 50000563;
-constexpr int kSoundDropPick = 50000571;
 constexpr int kFirstChargeMarker = 27;
 constexpr int kLastChargeMarker = 31;
 
 QuorGameEngine::sFont* Arial15()
 {
     return QuorGameEngine::GetFont("Arial", 15);
-}
-
-// Control 0 of the select window while no character is picked: only below three characters.
-void ShowCreateButton(CCharSelectScene& scene)
-{
-    if (scene.CharCount() < kCharSlotCount) {
-        g_pUIManager->Show(WND_CHAR_SELECT, 0);
-        g_pUIManager->SetString(WND_CHAR_SELECT, 0, "Create a Character", Arial15());
-    } else {
-        g_pUIManager->Hide(WND_CHAR_SELECT, 0);
-    }
-}
-
-void DropPick(CCharSelectScene& scene)
-{
-    if (g_pUIManager != nullptr) {
-        g_pUIManager->Hide(WND_CHAR_INFO, -1);
-        ShowCreateButton(scene);
-        g_pUIManager->Hide(WND_CHAR_SELECT, 1);
-        g_pUIManager->Show(WND_CHAR_SELECT, 2);
-        g_pUIManager->SetString(WND_CHAR_SELECT, 3, "Exit Game", Arial15());
-    }
-    scene.DropPick();
-    g_LocalPlayer.PlaySound(kSoundDropPick);
 }
 
 void StartGame(CCharSelectScene& scene)
@@ -65,7 +41,7 @@ void StartGame(CCharSelectScene& scene)
     if (g_pUIManager != nullptr) {
         char text[64];
         std::snprintf(text, sizeof text, "%s : %s", "Connection Channel", g_strChannelName.c_str());
-        g_pUIManager->SetString(WND_EXIT_MENU, 2, text, Arial15());
+        g_pUIManager->SetString(WND_EXIT_MENU, ControlId(ExitMenuControl::ChannelText), text, Arial15());
     }
     g_MapRenderInfo.wViewRange = static_cast<WORD>(ViewRangeForDistance(g_GameOption.fViewDistance));
     QuorGameEngine::g_RainSnow.AllStop();
@@ -82,7 +58,7 @@ void StartGame(CCharSelectScene& scene)
 
 void OnSelectPanelEvent(int value)
 {
-    g_LocalPlayer.PlaySound(kSoundButton);
+    g_LocalPlayer.PlaySound(kSoundButtonClick);
     CCharSelectScene* scene = g_pCharSelectScene;
     if (scene == nullptr)
         return;
@@ -90,18 +66,18 @@ void OnSelectPanelEvent(int value)
     if (scene->Mode() == kCharSelectSelectMode) {
         int const count = scene->CharCount();
         int slot = scene->CurSlot();
-        if (control == 0)
+        if (control == ControlId(SelectPanelControl::Previous))
             slot = slot == 0 ? count - 1 : slot - 1;
-        else if (control == 1)
+        else if (control == ControlId(SelectPanelControl::Next))
             slot = slot + 1 >= count ? 0 : slot + 1;
         // kept: a slot beyond the three (a list of more than three) is not shown.
         if (slot >= 0 && slot < kCharSlotCount)
             scene->ShowCharacter(slot);
     } else if (scene->Mode() == kCharSelectCreateMode) {
         BYTE& creating = scene->CreateClass();
-        if (control == 0)
+        if (control == ControlId(SelectPanelControl::Previous))
             creating = creating <= 1 ? 4 : static_cast<BYTE>(creating - 1);
-        else if (control == 1)
+        else if (control == ControlId(SelectPanelControl::Next))
             creating = creating >= 4 ? 1 : static_cast<BYTE>(creating + 1);
     }
 }
@@ -111,31 +87,31 @@ void OnCharSelectEvent(int value)
     CCharSelectScene* scene = g_pCharSelectScene;
     if (scene == nullptr)
         return;
-    switch (value & 0xFFFF) {
-    case 0:
+    switch (static_cast<CharSelectControl>(value & 0xFFFF)) {
+    case CharSelectControl::Create:
         if (scene->SlotPicked() != 0) {
-            DropPick(*scene);
+            scene->DropPick();
         } else if (scene->CharCount() >= kCharSlotCount) {
             g_LocalPlayer.PlaySound(kSoundRefusal);
             g_LocalPlayer.AddSystemMessage("Unable to create an additional character", 0);
         } else {
             scene->PlayCreateMusic();
-            g_LocalPlayer.PlaySound(kSoundButton);
+            g_LocalPlayer.PlaySound(kSoundButtonClick);
             scene->EnterCreateMode();
         }
         break;
-    case 1: StartGame(*scene); break;
-    case 2:
-        g_LocalPlayer.PlaySound(kSoundButton);
+    case CharSelectControl::GameStart: StartGame(*scene); break;
+    case CharSelectControl::Channels:
+        g_LocalPlayer.PlaySound(kSoundButtonClick);
         SendLogout(1, 1);
         break;
-    case 3:
+    case CharSelectControl::Exit:
         if (scene->SlotPicked() != 0) {
             // TODO(notice dispatcher): picking off, the click sound and the delete notice,
             // whose answer turns picking on again.
             break;
         }
-        g_LocalPlayer.PlaySound(kSoundButton);
+        g_LocalPlayer.PlaySound(kSoundButtonClick);
         if (scene->Mode() == kCharSelectSelectMode) {
             SendLogout(1, 0);
             PostMessageA(g_ClientApp.hWnd, WM_CLOSE, 0, 0);

@@ -1,6 +1,7 @@
 #include "handlers/LoginWindowEvents.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
@@ -11,6 +12,7 @@
 #include "interface/LoginListView.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/LoginWindow.h"
 #include "requests/Requests.h"
 #include "win32/Window.h"
 
@@ -22,25 +24,8 @@ using QuorGameEngine::UIGET_TEXT;
 using QuorGameEngine::UIGET_VALUE;
 using QuorGameEngine::UISET_STATE;
 
-constexpr int kClickSound = 50000556;
 constexpr int kButtonDisabled = 2;
 
-// Login view.
-constexpr int kIdEdit = 12;
-constexpr int kPasswordEdit = 13;
-constexpr int kLoginButton = 14;
-constexpr int kExitButton = 15;
-constexpr int kToChangeButton = 16;
-constexpr int kLoginViewControls[] = {14, 15, 16, 12, 13, 18, 17};
-// Change-password view.
-constexpr int kChangeViewLabel = 19;
-constexpr int kChangeIdEdit = 24;
-constexpr int kCurrentEdit = 25;
-constexpr int kNewEdit = 26;
-constexpr int kConfirmEdit = 27;
-constexpr int kChangeButton = 28;
-constexpr int kBackButton = 29;
-constexpr int kChangeViewControls[] = {19, 28, 29, 20, 21, 22, 23, 24, 25, 26, 27};
 constexpr std::size_t kShortestPassword = 4;
 
 bool IsLeadByte(unsigned char c)
@@ -53,9 +38,9 @@ unsigned char AsciiLower(unsigned char c)
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
-void ClearText(CUIManager& ui, int control)
+void ClearText(CUIManager& ui, LoginControl control)
 {
-    ui.SetString(WND_LOGIN, control, "", QuorGameEngine::GetFont("Arial", 15));
+    ui.SetString(WND_LOGIN, ControlId(control), "", QuorGameEngine::GetFont("Arial", 15));
 }
 
 void Refuse(CUIManager& ui, const char* text)
@@ -68,43 +53,45 @@ void SendLogin(CUIManager& ui, const char* account)
 {
     SendLoginAccount(account);
     // Disabled until the server answers, so it cannot be pressed twice.
-    ui.SetData(WND_LOGIN, kLoginButton, UISET_STATE, kButtonDisabled, 0, 0);
+    ui.SetData(WND_LOGIN, ControlId(LoginControl::LoginButton), UISET_STATE, kButtonDisabled, 0, 0);
 }
 
 void ShowChangeView(CUIManager& ui)
 {
-    for (int control : kLoginViewControls)
-        ui.Hide(WND_LOGIN, control);
-    for (int control : kChangeViewControls)
-        ui.Show(WND_LOGIN, control);
-    ui.SetData(WND_LOGIN, kChangeButton, UISET_STATE, -1, 0, 0);
-    for (int control : {12, 13, 24, 25, 26, 27})
+    for (LoginControl control : kLoginViewControls)
+        ui.Hide(WND_LOGIN, ControlId(control));
+    for (LoginControl control : kChangeViewControls)
+        ui.Show(WND_LOGIN, ControlId(control));
+    ui.SetData(WND_LOGIN, ControlId(LoginControl::ChangeButton), UISET_STATE, -1, 0, 0);
+    for (LoginControl control : {LoginControl::IdEdit, LoginControl::PasswordEdit, LoginControl::ChangeIdEdit,
+                                 LoginControl::CurrentEdit, LoginControl::NewEdit, LoginControl::ConfirmEdit})
         ClearText(ui, control);
-    ui.SetFocus(WND_LOGIN, kChangeIdEdit);
+    ui.SetFocus(WND_LOGIN, ControlId(LoginControl::ChangeIdEdit));
 }
 
 void ShowLoginView(CUIManager& ui)
 {
-    for (int control : kLoginViewControls)
-        ui.Show(WND_LOGIN, control);
-    for (int control : kChangeViewControls)
-        ui.Hide(WND_LOGIN, control);
-    for (int control : {24, 25, 26, 27, 12, 13})
+    for (LoginControl control : kLoginViewControls)
+        ui.Show(WND_LOGIN, ControlId(control));
+    for (LoginControl control : kChangeViewControls)
+        ui.Hide(WND_LOGIN, ControlId(control));
+    for (LoginControl control : {LoginControl::ChangeIdEdit, LoginControl::CurrentEdit, LoginControl::NewEdit,
+                                 LoginControl::ConfirmEdit, LoginControl::IdEdit, LoginControl::PasswordEdit})
         ClearText(ui, control);
 }
 
 void ChangePassword(CUIManager& ui)
 {
-    if (ui.GetData(WND_LOGIN, kChangeButton, UIGET_VALUE) == kButtonDisabled || ui.IsNotice())
+    if (ui.GetData(WND_LOGIN, ControlId(LoginControl::ChangeButton), UIGET_VALUE) == kButtonDisabled || ui.IsNotice())
         return;
     char account[64] = {};
     char current[64] = {};
     char fresh[64] = {};
     char confirm[64] = {};
-    ui.GetString(WND_LOGIN, kChangeIdEdit, account, UIGET_TEXT);
-    ui.GetString(WND_LOGIN, kCurrentEdit, current, UIGET_TEXT);
-    ui.GetString(WND_LOGIN, kNewEdit, fresh, UIGET_TEXT);
-    ui.GetString(WND_LOGIN, kConfirmEdit, confirm, UIGET_TEXT);
+    ui.GetString(WND_LOGIN, ControlId(LoginControl::ChangeIdEdit), account, UIGET_TEXT);
+    ui.GetString(WND_LOGIN, ControlId(LoginControl::CurrentEdit), current, UIGET_TEXT);
+    ui.GetString(WND_LOGIN, ControlId(LoginControl::NewEdit), fresh, UIGET_TEXT);
+    ui.GetString(WND_LOGIN, ControlId(LoginControl::ConfirmEdit), confirm, UIGET_TEXT);
     if (account[0] == '\0' || current[0] == '\0')
         return Refuse(ui, "Enter password");
     if (fresh[0] == '\0')
@@ -118,22 +105,25 @@ void ChangePassword(CUIManager& ui)
     if (!EqualIgnoringCaseCp949(fresh, confirm))
         return Refuse(ui, "Dismatched New Password |and Confirm Password.|Enter again");
     SendPasswordChange(account, current, fresh);
-    ui.SetData(WND_LOGIN, kChangeButton, UISET_STATE, kButtonDisabled, 0, 0);
+    ui.SetData(WND_LOGIN, ControlId(LoginControl::ChangeButton), UISET_STATE, kButtonDisabled, 0, 0);
 }
 
 void MoveFocusOnTab(CUIManager& ui)
 {
-    if (ui.IsShow(WND_LOGIN, kChangeViewLabel)) {
-        for (int control : {kChangeIdEdit, kCurrentEdit, kNewEdit}) {
-            if (ui.IsFocus(WND_LOGIN, control)) {
-                ui.SetFocus(WND_LOGIN, control + 1);
+    if (ui.IsShow(WND_LOGIN, ControlId(LoginControl::ChangeViewLabel))) {
+        const LoginControl order[] = {LoginControl::ChangeIdEdit, LoginControl::CurrentEdit, LoginControl::NewEdit,
+                                      LoginControl::ConfirmEdit};
+        for (int i = 0; i + 1 < static_cast<int>(std::size(order)); ++i) {
+            if (ui.IsFocus(WND_LOGIN, ControlId(order[i]))) {
+                ui.SetFocus(WND_LOGIN, ControlId(order[i + 1]));
                 return;
             }
         }
-        ui.SetFocus(WND_LOGIN, kChangeIdEdit);
+        ui.SetFocus(WND_LOGIN, ControlId(LoginControl::ChangeIdEdit));
         return;
     }
-    ui.SetFocus(WND_LOGIN, ui.IsFocus(WND_LOGIN, kIdEdit) ? kPasswordEdit : kIdEdit);
+    ui.SetFocus(WND_LOGIN, ControlId(ui.IsFocus(WND_LOGIN, ControlId(LoginControl::IdEdit)) ? LoginControl::PasswordEdit
+                                                                                            : LoginControl::IdEdit));
 }
 
 void PostClose()
@@ -168,55 +158,59 @@ void OnLoginEvent(int value)
     if (g_pUIManager == nullptr)
         return;
     CUIManager& ui = *g_pUIManager;
-    switch (value & 0xFFFF) {
-    case kIdEdit: ui.SetFocus(WND_LOGIN, kPasswordEdit); break;
-    case kPasswordEdit: {
-        if (ui.GetData(WND_LOGIN, kLoginButton, UIGET_VALUE) == kButtonDisabled)
+    int const code = value & 0xFFFF;
+    if (code == UI_EDIT_TAB) {
+        MoveFocusOnTab(ui);
+        return;
+    }
+    switch (static_cast<LoginControl>(code)) {
+    case LoginControl::IdEdit: ui.SetFocus(WND_LOGIN, ControlId(LoginControl::PasswordEdit)); break;
+    case LoginControl::PasswordEdit: {
+        if (ui.GetData(WND_LOGIN, ControlId(LoginControl::LoginButton), UIGET_VALUE) == kButtonDisabled)
             break;
         char account[64] = {};
         char password[64] = {};
-        ui.GetString(WND_LOGIN, kIdEdit, account, UIGET_TEXT);
-        ui.GetString(WND_LOGIN, kPasswordEdit, password, UIGET_TEXT);
+        ui.GetString(WND_LOGIN, ControlId(LoginControl::IdEdit), account, UIGET_TEXT);
+        ui.GetString(WND_LOGIN, ControlId(LoginControl::PasswordEdit), password, UIGET_TEXT);
         if (account[0] != '\0' && password[0] != '\0' && !ui.IsNotice())
             SendLogin(ui, account);
         break;
     }
-    case kLoginButton: {
-        g_LocalPlayer.PlaySound(kClickSound);
+    case LoginControl::LoginButton: {
+        g_LocalPlayer.PlaySound(kSoundButtonClick);
         if (ui.IsNotice())
             break;
         char account[64] = {};
         char password[64] = {};
-        ui.GetString(WND_LOGIN, kIdEdit, account, UIGET_TEXT);
-        ui.GetString(WND_LOGIN, kPasswordEdit, password, UIGET_TEXT);
+        ui.GetString(WND_LOGIN, ControlId(LoginControl::IdEdit), account, UIGET_TEXT);
+        ui.GetString(WND_LOGIN, ControlId(LoginControl::PasswordEdit), password, UIGET_TEXT);
         SendLogin(ui, account);
         break;
     }
-    case kExitButton:
-        g_LocalPlayer.PlaySound(kClickSound);
+    case LoginControl::ExitButton:
+        g_LocalPlayer.PlaySound(kSoundButtonClick);
         PostClose();
         break;
-    case kToChangeButton: ShowChangeView(ui); break;
-    case kChangeIdEdit:
-    case kCurrentEdit:
-    case kNewEdit: ui.SetFocus(WND_LOGIN, (value & 0xFFFF) + 1); break;
-    case kConfirmEdit:
-    case kChangeButton: ChangePassword(ui); break;
-    case kBackButton: ShowLoginView(ui); break;
-    case UI_EDIT_TAB: MoveFocusOnTab(ui); break;
+    case LoginControl::ToChangeButton: ShowChangeView(ui); break;
+    case LoginControl::ChangeIdEdit: ui.SetFocus(WND_LOGIN, ControlId(LoginControl::CurrentEdit)); break;
+    case LoginControl::CurrentEdit: ui.SetFocus(WND_LOGIN, ControlId(LoginControl::NewEdit)); break;
+    case LoginControl::NewEdit: ui.SetFocus(WND_LOGIN, ControlId(LoginControl::ConfirmEdit)); break;
+    case LoginControl::ConfirmEdit:
+    case LoginControl::ChangeButton: ChangePassword(ui); break;
+    case LoginControl::BackButton: ShowLoginView(ui); break;
     default: break;
     }
 }
 
 void OnServerListEvent(int value)
 {
-    switch (value & 0xFFFF) {
-    case 12:
-        g_LocalPlayer.PlaySound(kClickSound);
+    switch (static_cast<ServerListControl>(value & 0xFFFF)) {
+    case ServerListControl::ExitButton:
+        g_LocalPlayer.PlaySound(kSoundButtonClick);
         PostClose();
         break;
-    case 13: {
-        g_LocalPlayer.PlaySound(kClickSound);
+    case ServerListControl::ConnectButton: {
+        g_LocalPlayer.PlaySound(kSoundButtonClick);
         if (g_pUIManager != nullptr && g_pUIManager->IsNotice())
             break;
         CLoginListView* scene = g_pfnFindLoginList != nullptr ? g_pfnFindLoginList() : nullptr;

@@ -1,15 +1,24 @@
 #include "handlers/PacketHandlers.h"
 
 #include "handlers/AccountHandlers.h"
-#include "handlers/HandlerOpcodes.h"
+#include "handlers/ServerMessages.h"
 #include "net/PacketDispatch.h"
+
+const char* ServerMessageName(WORD opcode)
+{
+    switch (opcode) {
+#define SERVER_MESSAGE(name, value, handler)                                                                           \
+    case value:                                                                                                        \
+        return #name;
+#include "handlers/ServerMessages.inc"
+#undef SERVER_MESSAGE
+    default: return nullptr;
+    }
+}
 
 void RegisterPacketHandlers()
 {
-    // The handler families register themselves here as they are added.
-    RegisterPacketHandler(SC_LOGIN, OnLogin);
-    RegisterPacketHandler(SC_CHANNEL_ENTER, OnChannelEnter);
-    RegisterPacketHandler(SC_SERVER_LIST, OnServerList);
-    RegisterPacketHandler(SC_CHANNEL_STATUS, OnChannelStatus);
-    RegisterPacketHandler(SC_CHARACTER_LIST, OnCharacterList);
+#define SERVER_MESSAGE(name, opcode, handler) RegisterPacketHandler(name, handler);
+#include "handlers/ServerMessages.inc"
+#undef SERVER_MESSAGE
 }

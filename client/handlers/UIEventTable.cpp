@@ -2,9 +2,9 @@
 
 #include "handlers/CharWindowEvents.h"
 #include "handlers/LoginWindowEvents.h"
-#include "interface/NoticeEvents.h"
 #include "interface/UIEventHandlers.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/NoticeWindow.h"
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/CharacterWindows.h"
+#include "interface/windows/ExitMenu.h"
 #include "interface/windows/SkillWindow.h"
 
 SetupSettingHook g_pfnSetupSettingHook = nullptr;
@@ -159,24 +161,6 @@ void Text(int wnd, int control, const char* text)
 
 // The fixed content of each window, in the order the toolkit receives it.
 
-constexpr SetupRow kCharCreate[] = {
-    At(400, 680), Caption(3, "Name "), Caption(2, "Create"), Limit(4, 10), Hide(1),
-};
-constexpr SetupRow kCharSelect[] = {
-    At(180, 680),
-    Caption(0, "Create a Character"),
-    Caption(1, "Game Start"),
-    Caption(2, "Select channel"),
-    Caption(3, "Exit Game"),
-};
-constexpr SetupRow kCharInfo[] = {
-    At(700, 250),
-    Caption(1, "Character Information"),
-    Caption(2, "Name: "),
-    Caption(3, "Level: "),
-    // kept: the format itself is the panel's first text.
-    Caption(4, "Location : %s"),
-};
 constexpr SetupRow kSelectPanel[] = {At(415, 610)};
 constexpr SetupRow kBigMap[] = {At(0, 32), Hide(1)};
 constexpr SetupRow kGameTime[] = {At(740, 0)};
@@ -905,19 +889,6 @@ void SetupGameWindows()
     SetupChestCombatWindow();
 }
 
-void SetupCharCreateWindow()
-{
-    Apply(WND_CHAR_CREATE, kCharCreate);
-}
-void SetupCharSelectWindow()
-{
-    Apply(WND_CHAR_SELECT, kCharSelect);
-}
-void SetupCharInfoPanel()
-{
-    Apply(WND_CHAR_INFO, kCharInfo);
-}
-
 void SetupMenuBar()
 {
     Apply(WND_MENU_BAR, kMenuBar);
@@ -1012,7 +983,7 @@ void SetupExitMenu()
     // A long channel name loses its end: the whole text is at most 63 characters.
     char text[64];
     std::snprintf(text, sizeof text, "%s : %s", "Connection Channel", g_strChannelName.c_str());
-    Text(WND_EXIT_MENU, 2, text);
+    Text(WND_EXIT_MENU, ControlId(ExitMenuControl::ChannelText), text);
     Apply(WND_EXIT_MENU, std::span<const SetupRow>(kExitMenu).subspan(1));
 }
 

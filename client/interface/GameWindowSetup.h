@@ -3,9 +3,6 @@
 
 // The character-independent set-ups, once per run on the first entry to character select.
 void SetupGameWindows();
-void SetupCharCreateWindow();
-void SetupCharSelectWindow();
-void SetupCharInfoPanel();
 void SetupMenuBar();
 void SetupChatWindows();
 void SetupPetCommandBar();

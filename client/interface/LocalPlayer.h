@@ -10,6 +10,9 @@
 #include "QuorGameEngine/QuorMath.h"
 #include "win32/Types.h"
 
+// The click every window button plays (CLocalPlayer::PlaySound).
+inline constexpr int kSoundButtonClick = 50000556;
+
 class CBuffList;
 class CChatLog;
 class CCommunityWindow;

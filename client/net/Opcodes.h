@@ -1,4 +1,5 @@
-// Opcodes of the requests the client sends; the high byte names the family and, as a rule,
+// Opcodes of the requests the client sends (the server messages are in
+// handlers/ServerMessages.inc); the high byte names the family and, as a rule,
 // the server answers with the opcode + 1.
 #pragma once
 
@@ -196,6 +197,3 @@ inline constexpr WORD CS_STORE_OPEN = 0x310A;
 inline constexpr WORD CS_STORE_WITHDRAW = 0x310C;
 inline constexpr WORD CS_STORE_VIEW = 0x310E;
 inline constexpr WORD CS_STORE_BUY = 0x3110;
-
-// Server messages; the handlers register the rest.
-inline constexpr WORD SC_LOGIN = 0x4402;

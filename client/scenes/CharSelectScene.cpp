@@ -21,6 +21,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/Music.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/CharacterWindows.h"
 #include "win32/Window.h"
 #include "world/EquipmentLook.h"
 #include "world/GameCamera.h"
@@ -92,7 +93,7 @@ constexpr float kCreateZoomRate = 5.0f;
 constexpr DWORD kFogColor = 0xFFECEFFF;
 
 constexpr int kSoundTurn = 50000572;
-constexpr int kSoundLeave = 50000571;
+constexpr int kSoundDropPick = 50000571;
 constexpr int kClassVoices[4] = {50001314, 50001315, 50001316, 50001857};
 
 // The other slots first, the picked one last.
@@ -107,18 +108,6 @@ QuorGameEngine::sFont* Arial15()
 CUIManager* Ui()
 {
     return g_pUIManager;
-}
-
-void ShowCreateButtonOrHide(BYTE count)
-{
-    if (Ui() == nullptr)
-        return;
-    if (count < kCharSlotCount) {
-        Ui()->Show(WND_CHAR_SELECT, 0);
-        Ui()->SetString(WND_CHAR_SELECT, 0, "Create a Character", Arial15());
-    } else {
-        Ui()->Hide(WND_CHAR_SELECT, 0);
-    }
 }
 
 void ApplyPose(const sCameraPose& pose)
@@ -245,15 +234,15 @@ void CCharSelectScene::EnterSelectMode()
     SetSelectPose();
     byMode = kCharSelectSelectMode;
     if (Ui() != nullptr) {
-        Ui()->SetString(WND_CHAR_CREATE, 4, "", Arial15());
+        Ui()->SetString(WND_CHAR_CREATE, ControlId(CharCreateControl::NameEdit), "", Arial15());
         Ui()->Hide(WND_SELECT_PANEL, -1);
         Ui()->Hide(WND_CHAR_CREATE, -1);
         Ui()->Show(WND_CHAR_SELECT, -1);
-        ShowCreateButtonOrHide(byCharCount);
-        Ui()->Hide(WND_CHAR_SELECT, 1);
-        Ui()->Show(WND_CHAR_SELECT, 2);
-        Ui()->Show(WND_CHAR_SELECT, 3);
-        Ui()->SetString(WND_CHAR_SELECT, 3, "Exit Game", Arial15());
+        ShowCreateButtonOrHide();
+        Ui()->Hide(WND_CHAR_SELECT, ControlId(CharSelectControl::GameStart));
+        Ui()->Show(WND_CHAR_SELECT, ControlId(CharSelectControl::Channels));
+        Ui()->Show(WND_CHAR_SELECT, ControlId(CharSelectControl::Exit));
+        Ui()->SetString(WND_CHAR_SELECT, ControlId(CharSelectControl::Exit), "Exit Game", Arial15());
         Ui()->Hide(WND_CHAR_INFO, -1);
     }
     for (int slot = 0; slot < kCharSlotCount; ++slot)
@@ -270,10 +259,11 @@ void CCharSelectScene::EnterCreateMode()
     bIntroSpin = 0;
     if (Ui() != nullptr) {
         Ui()->Hide(WND_CHAR_INFO, -1);
-        for (int control = 0; control <= 3; ++control)
-            Ui()->Hide(WND_CHAR_SELECT, control);
+        for (CharSelectControl control : {CharSelectControl::Create, CharSelectControl::GameStart,
+                                          CharSelectControl::Channels, CharSelectControl::Exit})
+            Ui()->Hide(WND_CHAR_SELECT, ControlId(control));
         Ui()->SetFocus(WND_CHAR_CREATE, -1);
-        Ui()->SetFocus(WND_CHAR_CREATE, 4);
+        Ui()->SetFocus(WND_CHAR_CREATE, ControlId(CharCreateControl::NameEdit));
         Ui()->Hide(WND_SELECT_PANEL, -1);
         Ui()->Hide(WND_CHAR_CREATE, -1);
     }
@@ -315,12 +305,12 @@ void CCharSelectScene::ShowCharacterInfo()
         return;
     Ui()->Show(WND_CHAR_INFO, -1);
     if (bSlotPicked != 0) {
-        Ui()->Show(WND_CHAR_SELECT, 0);
-        Ui()->SetString(WND_CHAR_SELECT, 0, "Select Again", Arial15());
+        Ui()->Show(WND_CHAR_SELECT, ControlId(CharSelectControl::Create));
+        Ui()->SetString(WND_CHAR_SELECT, ControlId(CharSelectControl::Create), "Select Again", Arial15());
     }
-    Ui()->Show(WND_CHAR_SELECT, 1);
-    Ui()->Show(WND_CHAR_SELECT, 2);
-    Ui()->SetString(WND_CHAR_SELECT, 3, "Delete a Character", Arial15());
+    Ui()->Show(WND_CHAR_SELECT, ControlId(CharSelectControl::GameStart));
+    Ui()->Show(WND_CHAR_SELECT, ControlId(CharSelectControl::Channels));
+    Ui()->SetString(WND_CHAR_SELECT, ControlId(CharSelectControl::Exit), "Delete a Character", Arial15());
 
     char text[128];
     if (record->byRebirthCount != 0)
@@ -328,18 +318,18 @@ void CCharSelectScene::ShowCharacterInfo()
                       record->byRebirthCount);
     else
         std::snprintf(text, sizeof text, "Name : %s", record->strName.c_str());
-    Ui()->SetString(WND_CHAR_INFO, 2, text, Arial15());
+    Ui()->SetString(WND_CHAR_INFO, ControlId(CharInfoControl::Name), text, Arial15());
     if (record->wLevel > 99) {
-        Ui()->SetString(WND_CHAR_INFO, 3, "Max Master", 9);
+        Ui()->SetString(WND_CHAR_INFO, ControlId(CharInfoControl::Level), "Max Master", 9);
     } else {
         std::snprintf(text, sizeof text, "Level : %d", record->wLevel);
-        Ui()->SetString(WND_CHAR_INFO, 3, text, Arial15());
+        Ui()->SetString(WND_CHAR_INFO, ControlId(CharInfoControl::Level), text, Arial15());
     }
     if (record->byListFlag == 7) {
-        Ui()->SetString(WND_CHAR_INFO, 4, "Using at Auction", 7);
+        Ui()->SetString(WND_CHAR_INFO, ControlId(CharInfoControl::Location), "Using at Auction", 7);
     } else {
         std::snprintf(text, sizeof text, "Location : %s", GetZoneName(static_cast<int>(record->dwMapId)));
-        Ui()->SetString(WND_CHAR_INFO, 4, text, Arial15());
+        Ui()->SetString(WND_CHAR_INFO, ControlId(CharInfoControl::Location), text, Arial15());
     }
 }
 
@@ -394,11 +384,12 @@ void CCharSelectScene::UpdateCreateView(float seconds)
             Ui()->Show(WND_SELECT_PANEL, -1);
             Ui()->Show(WND_CHAR_SELECT, -1);
             Ui()->Show(WND_CHAR_CREATE, -1);
-            for (int control = 0; control <= 2; ++control)
-                Ui()->Hide(WND_CHAR_SELECT, control);
+            for (CharSelectControl control :
+                 {CharSelectControl::Create, CharSelectControl::GameStart, CharSelectControl::Channels})
+                Ui()->Hide(WND_CHAR_SELECT, ControlId(control));
             if (byCharCount != 0) {
-                Ui()->Show(WND_CHAR_SELECT, 3);
-                Ui()->SetString(WND_CHAR_SELECT, 3, "Return", Arial15());
+                Ui()->Show(WND_CHAR_SELECT, ControlId(CharSelectControl::Exit));
+                Ui()->SetString(WND_CHAR_SELECT, ControlId(CharSelectControl::Exit), "Return", Arial15());
             }
             Ui()->Hide(WND_CHAR_INFO, -1);
         }
@@ -557,7 +548,7 @@ void CCharSelectScene::UpdateTurn(float seconds)
         if (bPickEnabled != 0)
             UpdatePickedHover();
         if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0)
-            LeavePick();
+            DropPick();
         break;
     case 3:
         if (camera.fDistance < kBackedOutDistance) {
@@ -606,27 +597,33 @@ void CCharSelectScene::UpdatePickedHover()
     nTurnPhase = 1;
 }
 
-void CCharSelectScene::LeavePick()
+void CCharSelectScene::ShowCreateButtonOrHide()
 {
-    SlotModels[byCurSlot].SetAction(kActionIdle, 0, 1.0f);
-    if (Ui() != nullptr) {
-        Ui()->Hide(WND_CHAR_INFO, -1);
-        ShowCreateButtonOrHide(byCharCount);
-        Ui()->Hide(WND_CHAR_SELECT, 1);
-        Ui()->Hide(WND_CHAR_SELECT, 2);
-        Ui()->SetString(WND_CHAR_SELECT, 3, "Exit Game", Arial15());
+    if (Ui() == nullptr)
+        return;
+    if (byCharCount < kCharSlotCount) {
+        Ui()->Show(WND_CHAR_SELECT, ControlId(CharSelectControl::Create));
+        Ui()->SetString(WND_CHAR_SELECT, ControlId(CharSelectControl::Create), "Create a Character", Arial15());
+    } else {
+        Ui()->Hide(WND_CHAR_SELECT, ControlId(CharSelectControl::Create));
     }
-    g_GameCamera.fTargetPitch = kPitch25;
-    g_LocalPlayer.PlaySound(kSoundLeave);
-    nTurnPhase = 3;
 }
 
 void CCharSelectScene::DropPick()
 {
     if (byCurSlot < kCharSlotCount)
         SlotModels[byCurSlot].SetAction(kActionIdle, 0, 1.0f);
+    if (Ui() != nullptr) {
+        Ui()->Hide(WND_CHAR_INFO, -1);
+        ShowCreateButtonOrHide();
+        Ui()->Hide(WND_CHAR_SELECT, ControlId(CharSelectControl::GameStart));
+        // mended: "Select channel" stays, as everywhere else in the select view without a pick.
+        Ui()->Show(WND_CHAR_SELECT, ControlId(CharSelectControl::Channels));
+        Ui()->SetString(WND_CHAR_SELECT, ControlId(CharSelectControl::Exit), "Exit Game", Arial15());
+    }
+    g_GameCamera.fTargetPitch = kPitch25;
+    g_LocalPlayer.PlaySound(kSoundDropPick);
     nTurnPhase = 3;
-    g_GameCamera.fTargetPitch = -0.43633234f;
 }
 
 int CCharSelectScene::Render()

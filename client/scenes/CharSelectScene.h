@@ -48,7 +48,11 @@ public:
     BYTE& PickEnabled() { return bPickEnabled; }
     CLocalPlayer* Record(int slot);
     void MakeCurrent();
+    // Lets the picked character go: back to its idle action, the select window's buttons as
+    // without a pick, the camera backs out (Esc and the select window's button 0).
     void DropPick();
+    // Control 0 of the select window: "Create a Character" below three characters, else hidden.
+    void ShowCreateButtonOrHide();
     void PlayCreateMusic();
     void StartFadeIn(DWORD duration);
     void UnlockCamera();
@@ -90,7 +94,6 @@ private:
     void StartTurn(int slot);
     void UpdateTurn(float seconds);
     void UpdatePickedHover();
-    void LeavePick();
     // The cursor's segment from the near to the far plane, for the slot boxes.
     void TakeCursorRay();
     bool CursorHits(int slot) const;

@@ -15,6 +15,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/LoginWindow.h"
 #include "net/ServerConnection.h"
 #include "win32/Clock.h"
 #include "win32/Random.h"
@@ -317,39 +318,8 @@ void CLoginScene::ConnectChannel()
 
 void CLoginScene::InitDialogs()
 {
-    if (g_pUIManager == nullptr)
-        return;
-    QuorGameEngine::CUIManager& ui = *g_pUIManager;
-    sFont* font = GetFont("Arial", 15);
-    using QuorGameEngine::UISET_MAX_LENGTH;
-    using QuorGameEngine::UISET_MODE;
-    ui.SetData(WND_LOGIN, 12, UISET_MAX_LENGTH, 17, 0, 0);
-    ui.SetData(WND_LOGIN, 13, UISET_MAX_LENGTH, 17, 0, 0);
-    ui.SetData(WND_LOGIN, 13, UISET_MODE, 1, 0, 0);
-    ui.SetString(WND_LOGIN, 14, "Ok", font);
-    ui.SetString(WND_LOGIN, 15, "Cancel", font);
-    ui.SetString(WND_LOGIN, 18, "ID", font);
-    ui.SetString(WND_LOGIN, 17, "Password", font);
-    ui.SetFocus(WND_LOGIN, 12);
-    ui.SetData(WND_LOGIN, 24, UISET_MAX_LENGTH, 17, 0, 0);
-    for (int control = 25; control <= 27; ++control) {
-        ui.SetData(WND_LOGIN, control, UISET_MAX_LENGTH, 9, 0, 0);
-        ui.SetData(WND_LOGIN, control, UISET_MODE, 1, 0, 0);
-    }
-    ui.SetString(WND_LOGIN, 28, "Ok", font);
-    ui.SetString(WND_LOGIN, 29, "Cancel", font);
-    ui.SetString(WND_LOGIN, 16, "Change password", font);
-    ui.SetString(WND_LOGIN, 20, "ID", font);
-    ui.SetString(WND_LOGIN, 21, "Password", font);
-    ui.SetString(WND_LOGIN, 22, "New password", font);
-    ui.SetString(WND_LOGIN, 23, "Confirm", font);
-    for (int control : {19, 28, 29, 20, 21, 22, 23, 24, 25, 26, 27})
-        ui.Hide(WND_LOGIN, control);
-    ui.SetString(WND_SERVER_LIST, 13, "Ok", font);
-    ui.SetString(WND_SERVER_LIST, 12, "Cancel", font);
-    ui.SetString(WND_SERVER_LIST, 14, "World", font);
-    ui.SetString(WND_SERVER_LIST, 15, "Channel", font);
-    ui.SetString(WND_SERVER_LIST, 16, "Status", font);
+    SetupLoginWindow();
+    SetupServerListWindow();
 }
 
 void CLoginScene::ShowChannelTooltip(int row)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "QuorGameEngine/QuorGameEngine.h"
+#include "shared/FileCloser.h"
 #include "win32/Window.h"
 
 namespace {
@@ -13,10 +14,6 @@ unsigned long g_frames = 0;
 unsigned long g_focusedFrames = 0;
 DWORD g_highestFps = 0;
 RECT g_clientRect{};
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 } // namespace
 
@@ -35,7 +32,7 @@ void WriteFrameReport()
     const char* path = std::getenv("QUOR_FRAME_REPORT");
     if (path == nullptr || *path == '\0')
         return;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "w"));
+    QuorShared::UniqueFile file(std::fopen(path, "w"));
     if (!file)
         return;
     RECT const& client = g_clientRect;

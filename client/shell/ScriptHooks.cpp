@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/UIManager.h"
@@ -12,14 +13,26 @@
 
 namespace {
 
-// The path of the PNG the next presented frame goes to; empty when none is asked for.
-std::string g_pendingCapture;
+// The PNGs the next presented frame goes to, in the order the script asked for them.
+std::vector<std::string> g_pendingCaptures;
+
+void SaveCapture(IDirect3DDevice9* device, const std::string& path)
+{
+    IDirect3DSurface9* backBuffer = nullptr;
+    if (device == nullptr || FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
+        std::fprintf(stderr, "input script: capture %s: no back buffer\n", path.c_str());
+        return;
+    }
+    if (FAILED(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_PNG, backBuffer, nullptr, nullptr)))
+        std::fprintf(stderr, "input script: capture %s: cannot write it\n", path.c_str());
+    backBuffer->Release();
+}
 
 } // namespace
 
 void InstallScriptHooks()
 {
-    Win32_SetScriptCaptureHandler([](const std::string& path) { g_pendingCapture = path; });
+    Win32_SetScriptCaptureHandler([](const std::string& path) { g_pendingCaptures.push_back(path); });
     Win32_RegisterScriptCondition("shown", 1, [](const std::vector<std::string>& arguments) {
         char* end = nullptr;
         long const window = std::strtol(arguments[0].c_str(), &end, 10);
@@ -31,17 +44,10 @@ void InstallScriptHooks()
 
 void SavePendingCapture()
 {
-    if (g_pendingCapture.empty())
+    if (g_pendingCaptures.empty())
         return;
-    std::string const path = std::move(g_pendingCapture);
-    g_pendingCapture.clear();
-    IDirect3DDevice9* const device = QuorGameEngine::g_pDirect3DDevice;
-    IDirect3DSurface9* backBuffer = nullptr;
-    if (device == nullptr || FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
-        std::fprintf(stderr, "input script: capture %s: no back buffer\n", path.c_str());
-        return;
-    }
-    if (FAILED(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_PNG, backBuffer, nullptr, nullptr)))
-        std::fprintf(stderr, "input script: capture %s: cannot write it\n", path.c_str());
-    backBuffer->Release();
+    std::vector<std::string> const paths = std::move(g_pendingCaptures);
+    g_pendingCaptures.clear();
+    for (const std::string& path : paths)
+        SaveCapture(QuorGameEngine::g_pDirect3DDevice, path);
 }

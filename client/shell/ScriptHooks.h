@@ -4,6 +4,6 @@
 
 // Registers the capture and the condition with the window layer's script reader.
 void InstallScriptHooks();
-// Saves the picture a "capture" line asked for, from the frame just presented; nothing when
-// none is pending.
+// Saves the pictures the "capture" lines asked for since the last frame, in their order, from
+// the frame just presented; nothing when none is pending.
 void SavePendingCapture();

@@ -11,6 +11,7 @@
 #include "QuorGameEngine/TileRes.h"
 #include "data/IndexTable.h"
 #include "shared/ByteReader.h"
+#include "shared/FileCloser.h"
 #include "shared/WholeFile.h"
 #include "shared/formats/MapAttributeFormat.h"
 #include "win32/Files.h"
@@ -29,10 +30,6 @@ using QuorShared::ReadFailure;
 constexpr float kTransitionRate = 0.0033f;
 constexpr float kByteToUnit = 0.003921569f;
 constexpr float kAmbientShare = 0.7f;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 DWORD* TransitionColor(int index)
 {
@@ -184,7 +181,7 @@ int CMapAttribute::Load(const char* path)
     nHeight = 0;
     bLoaded = 0;
     Grid.fill(0);
-    const std::unique_ptr<std::FILE, FileCloser> file(path != nullptr ? OpenFile(path, "rb") : nullptr);
+    const QuorShared::UniqueFile file(path != nullptr ? OpenFile(path, "rb") : nullptr);
     if (!file) {
         return 0;
     }

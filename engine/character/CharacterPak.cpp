@@ -682,4 +682,8 @@ void CloseCharacterPakFileAll()
     g_CharPakFiles.clear();
 }
 
+// The character package table and file list.
+std::unordered_map<DWORD, std::unique_ptr<CRes_Character>> g_CharacterMap;
+std::vector<PakFile> g_CharPakFiles;
+
 } // namespace QuorGameEngine

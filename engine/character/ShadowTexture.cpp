@@ -1,6 +1,7 @@
 // The shadow texture.
 #include "QuorGameEngine/ShadowTexture.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -50,6 +51,55 @@ D3DMATRIX ToDevice(const Matrix4x4& m)
     std::memcpy(&out, m.m, sizeof(out));
     return out;
 }
+
+// The device's states a shadow draw changes, read before it and given back after it, so that
+// the draws after it keep hardware vertex processing, no vertex blending and their depth test.
+class SavedShadowStates {
+public:
+    explicit SavedShadowStates(IDirect3DDevice9* device) : m_device(device)
+    {
+        for (std::size_t i = 0; i < kRenderStates.size(); ++i) {
+            m_device->GetRenderState(kRenderStates[i], &m_render[i]);
+        }
+        for (std::size_t i = 0; i < kStageStates.size(); ++i) {
+            m_device->GetTextureStageState(0, kStageStates[i], &m_stage[i]);
+        }
+        for (std::size_t i = 0; i < kTransforms.size(); ++i) {
+            m_device->GetTransform(kTransforms[i], &m_transforms[i]);
+        }
+        m_software = m_device->GetSoftwareVertexProcessing();
+    }
+    ~SavedShadowStates()
+    {
+        m_device->SetSoftwareVertexProcessing(m_software);
+        for (std::size_t i = 0; i < kRenderStates.size(); ++i) {
+            m_device->SetRenderState(kRenderStates[i], m_render[i]);
+        }
+        for (std::size_t i = 0; i < kStageStates.size(); ++i) {
+            m_device->SetTextureStageState(0, kStageStates[i], m_stage[i]);
+        }
+        for (std::size_t i = 0; i < kTransforms.size(); ++i) {
+            m_device->SetTransform(kTransforms[i], &m_transforms[i]);
+        }
+    }
+    SavedShadowStates(const SavedShadowStates&) = delete;
+    SavedShadowStates& operator=(const SavedShadowStates&) = delete;
+
+private:
+    static constexpr std::array<D3DRENDERSTATETYPE, 6> kRenderStates{
+        D3DRS_ALPHABLENDENABLE, D3DRS_CULLMODE,    D3DRS_ZENABLE,
+        D3DRS_TEXTUREFACTOR,    D3DRS_VERTEXBLEND, D3DRS_INDEXEDVERTEXBLENDENABLE,
+    };
+    static constexpr std::array<D3DTEXTURESTAGESTATETYPE, 4> kStageStates{D3DTSS_COLOROP, D3DTSS_COLORARG1,
+                                                                          D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1};
+    static constexpr std::array<D3DTRANSFORMSTATETYPE, 3> kTransforms{D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION};
+
+    IDirect3DDevice9* m_device;
+    std::array<DWORD, kRenderStates.size()> m_render{};
+    std::array<DWORD, kStageStates.size()> m_stage{};
+    std::array<D3DMATRIX, kTransforms.size()> m_transforms{};
+    BOOL m_software = FALSE;
+};
 
 template<class T> void ReleaseAndClear(T*& object)
 {
@@ -165,6 +215,12 @@ int cShadow::Render(IDirect3DIndexBuffer9* indices)
     if (d == nullptr || m_pShadowTexture == nullptr || m_pSurface == nullptr || m_pRenderToSurface == nullptr) {
         return 0;
     }
+    // mended: before any Detect there is no mesh; it drew whatever stream was bound.
+    if (m_pVertexBuffer == nullptr) {
+        return 0;
+    }
+    // mended: the states changed below are given back when the draw is done.
+    const SavedShadowStates saved(d);
     // mended: when the texture cannot be made the target, the silhouette is not drawn onto
     // the screen instead.
     if (FAILED(m_pRenderToSurface->BeginScene(m_pSurface, nullptr))) {
@@ -198,7 +254,6 @@ int cShadow::Render(IDirect3DIndexBuffer9* indices)
                             static_cast<UINT>(m_nFaceCount));
     m_pRenderToSurface->EndScene(0);
 
-    // kept: the states changed above are not restored.
     g_Device.SetTexture(0, m_pShadowTexture);
     d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);

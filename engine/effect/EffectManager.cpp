@@ -4,9 +4,6 @@
 
 namespace QuorGameEngine {
 
-// g_EffectManager is defined with the library's other global objects (core/EngineGlobals.cpp),
-// which orders their construction.
-
 CEffect::CEffect()
 {
     m_DrawList.reserve(kEffectInstancePoolSize);

@@ -1,5 +1,6 @@
 // Effect records: curve evaluation and the bounded reader of the package's records.
 #include <algorithm>
+#include <cmath>
 
 #include "effect/EffectRecordReader.h"
 #include "shared/formats/QpeFormat.h"
@@ -26,7 +27,8 @@ float EvaluateEffectCurve(const EffectCurve& curve, float time)
     const EFFECTKEY& from = curve[q];
     const EFFECTKEY& to = curve[q + 1];
     float w = (time - from.fTime) / (to.fTime - from.fTime);
-    w = std::clamp(w, 0.0f, 1.0f);
+    // keys far apart can give inf / inf: NaN counts as the first key
+    w = w > 0.0f ? std::min(w, 1.0f) : 0.0f;
     return (1.0f - w) * from.fValue + w * to.fValue;
 }
 
@@ -97,6 +99,14 @@ bool ReadCurve(ByteReader& reader, EffectCurve& curve)
     for (EFFECTKEY& key : curve) {
         reader.ReadF32(key.fTime);
         reader.ReadF32(key.fValue);
+        // mended: a NaN or infinite key is 0, as it would reach the int conversions of frames
+        // and colours
+        if (!std::isfinite(key.fTime)) {
+            key.fTime = 0.0f;
+        }
+        if (!std::isfinite(key.fValue)) {
+            key.fValue = 0.0f;
+        }
     }
     return true;
 }

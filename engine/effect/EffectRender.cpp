@@ -23,8 +23,8 @@ constexpr int kLastEffectLight = 7;
 
 float Opacity(float value)
 {
-    // mended: opacities outside 0..1 would wrap as colour bytes
-    return std::clamp(value, 0.0f, 1.0f);
+    // mended: opacities outside 0..1 would wrap as colour bytes, and NaN counts as 0
+    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
 }
 
 DWORD GridSize(DWORD value)

@@ -2,6 +2,7 @@
 // as emitters, and the particles they emit.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "QuorGameEngine/Camera.h"
@@ -28,6 +29,23 @@ Matrix4x4 Euler(float a, float b, float c)
     Matrix4x4 m;
     m.SetRotationEuler(Vector3(a, b, c));
     return m;
+}
+
+// The texture frame of a frame-curve value: within the layer's grid before it becomes an int.
+int TextureFrame(const EFFECTLAYER& layer, float value)
+{
+    const std::uint64_t frames =
+        static_cast<std::uint64_t>(std::max<DWORD>(layer.dwColumns, 1)) * std::max<DWORD>(layer.dwRows, 1);
+    // the largest float below 2^31, so the conversion stays in range
+    constexpr std::uint64_t kLargestFrame = 0x7FFFFF80;
+    const std::uint64_t last = std::min(frames - 1, kLargestFrame);
+    if (!(value > 0.0f)) {
+        return 0;
+    }
+    if (value >= static_cast<float>(last)) {
+        return static_cast<int>(last);
+    }
+    return static_cast<int>(value);
 }
 
 void ColorSet(D3DCOLORVALUE& color, float rgb)
@@ -308,13 +326,9 @@ bool CEffect::RunElementState(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& s
             }
         } else if (state.dwTime - state.dwLastBurstTime > element.dwBurstInterval) {
             state.dwLastBurstTime = state.dwTime;
-            for (DWORD i = 0; i < element.dwEmissionsPerBurst; ++i) {
-                EmitOnce(instance, state);
-            }
+            EmitBurst(instance, state);
         } else if (element.dwStartBurst != 0 && state.dwStartBurstDone == 0) {
-            for (DWORD i = 0; i < element.dwEmissionsPerBurst; ++i) {
-                EmitOnce(instance, state);
-            }
+            EmitBurst(instance, state);
             state.dwStartBurstDone = 1;
         }
     }
@@ -370,7 +384,8 @@ void CEffect::UpdateParticle(EFFECTINSTANCE& instance, EFFECTPARTICLE& particle,
     }
     material.Emissive = D3DCOLORVALUE{};
     material.Power = 0.0f;
-    particle.nFrame = static_cast<int>(AtF(layer.Frame, age));
+    // mended: a frame past the grid (or beyond an int) is the grid's last, a negative one 0
+    particle.nFrame = TextureFrame(layer, AtF(layer.Frame, age));
     particle.vSize = Vector3(AtF(layer.SizeX, age), AtF(layer.SizeY, age), AtF(layer.SizeZ, age));
     particle.vVelocity += particle.vAcceleration * seconds;
     // mended: a layer life of 0 or less counts the homing progress as done
@@ -427,18 +442,32 @@ void CEffect::UpdateParticle(EFFECTINSTANCE& instance, EFFECTPARTICLE& particle,
     }
     const int frames = particle.pMesh != nullptr ? particle.pMesh->nFrameCount : 0;
     if (frames > 0 && layer.fLife > 0.0f) {
-        particle.nMeshFrame = std::min(static_cast<int>(static_cast<float>(frames) * age / layer.fLife), frames - 1);
+        // mended: limited before the conversion, as a tiny life makes the quotient too large for an int
+        const float frame = static_cast<float>(frames) * age / layer.fLife;
+        particle.nMeshFrame = frame < static_cast<float>(frames - 1) ? static_cast<int>(frame) : frames - 1;
     } else {
         particle.nMeshFrame = 0;
     }
 }
 
-void CEffect::EmitOnce(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& state)
+void CEffect::EmitBurst(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& state)
+{
+    // mended: the burst ends at the first emission that takes no particle (empty pool, limit or
+    // life reached, no layers); none of that changes within a burst, and a count near 2^32
+    // from the file would otherwise run for minutes
+    for (DWORD i = 0; i < state.pElement->dwEmissionsPerBurst; ++i) {
+        if (!EmitOnce(instance, state)) {
+            break;
+        }
+    }
+}
+
+bool CEffect::EmitOnce(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& state)
 {
     const EFFECTELEMENT& element = *state.pElement;
     if ((element.dwLifeMode == 1 && state.dwTime > element.dwLife) ||
         (element.dwEmissionMode == 2 && state.dwEmissionCount > element.dwEmissionLimit) || m_FreeParticles.empty()) {
-        return;
+        return false;
     }
     const DWORD t = state.dwTime;
     Vector3 direction = element.vDirection;
@@ -509,6 +538,7 @@ void CEffect::EmitOnce(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& state)
     if (taken) {
         ++state.dwEmissionCount;
     }
+    return taken;
 }
 
 bool CEffect::IsWorldSpaceAtEmission(const EFFECTINSTANCE& instance, const EFFECTELEMENT& element,

@@ -1,8 +1,10 @@
 // Hit marks: damage numbers, words and bursts.
 #include "QuorGameEngine/HitEffect.h"
 
+#include <array>
 #include <cstddef>
 
+#include "QuadBuffers.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
@@ -12,14 +14,7 @@ namespace QuorGameEngine {
 
 namespace {
 
-struct MarkVertex {
-    float x, y, z;
-    D3DCOLOR color;
-    float u, v;
-};
-static_assert(sizeof(MarkVertex) == 24);
-constexpr DWORD kMarkFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-static_assert(kMarkFVF == 0x142);
+using MarkVertex = EffectQuads::Vertex;
 
 constexpr UINT kVertexBytes = 28800;
 constexpr UINT kIndexBytes = 7200;
@@ -27,6 +22,20 @@ static_assert(kVertexBytes == CHitEffect::kMaxQuads * 4 * sizeof(MarkVertex));
 static_assert(kIndexBytes >= CHitEffect::kMaxQuads * 6 * sizeof(WORD));
 
 constexpr D3DCOLOR kMarkRGB = 0x00FAFAFA;
+
+// Stage 0 while the marks draw: texture times vertex colour, in colour and in alpha.
+struct StageState {
+    D3DTEXTURESTAGESTATETYPE state;
+    DWORD value;
+};
+constexpr std::array<StageState, 6> kStageStates{{
+    {D3DTSS_COLOROP, D3DTOP_MODULATE},
+    {D3DTSS_COLORARG1, D3DTA_TEXTURE},
+    {D3DTSS_COLORARG2, D3DTA_DIFFUSE},
+    {D3DTSS_ALPHAOP, D3DTOP_MODULATE},
+    {D3DTSS_ALPHAARG1, D3DTA_TEXTURE},
+    {D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
+}};
 // Units a second a mark rises.
 constexpr float kRisePerSecond = 5.0f;
 constexpr float kSwellPerSecond = 2.0f;
@@ -74,23 +83,6 @@ CHitEffect::sGlyph Glyph(float u0, float u1, float v0, float v1)
     return {{{u0, v1}, {u0, v0}, {u1, v1}, {u1, v0}}};
 }
 
-D3DMATRIX Identity()
-{
-    D3DMATRIX m{};
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
-
-template<class T> bool ReleaseCom(T*& object)
-{
-    if (object == nullptr) {
-        return false;
-    }
-    object->Release();
-    object = nullptr;
-    return true;
-}
-
 // Ages one mark by t ms; true when it expired.
 bool Age(CHitEffect::sHitEntry& entry, DWORD t, const Phases& phases)
 {
@@ -125,15 +117,11 @@ CHitEffect::~CHitEffect()
 int CHitEffect::Init()
 {
     Release();
-    IDirect3DDevice9* d = g_pDirect3DDevice;
-    const auto makePair = [d](IDirect3DVertexBuffer9*& vb, IDirect3DIndexBuffer9*& ib) {
-        return SUCCEEDED(
-                   d->CreateVertexBuffer(kVertexBytes, D3DUSAGE_WRITEONLY, kMarkFVF, D3DPOOL_MANAGED, &vb, nullptr)) &&
-               SUCCEEDED(d->CreateIndexBuffer(kIndexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib,
-                                              nullptr));
-    };
     // mended: a buffer that cannot be made is reported; no entry is freed, so no mark is taken.
-    if (d == nullptr || !makePair(m_pVertexBuffer1, m_pIndexBuffer1) || !makePair(m_pVertexBuffer2, m_pIndexBuffer2)) {
+    if (!EffectQuads::BufferPair{m_pVertexBuffer1, m_pIndexBuffer1}.Create(kVertexBytes, kIndexBytes,
+                                                                           D3DUSAGE_WRITEONLY) ||
+        !EffectQuads::BufferPair{m_pVertexBuffer2, m_pIndexBuffer2}.Create(kVertexBytes, kIndexBytes,
+                                                                           D3DUSAGE_WRITEONLY)) {
         Release();
         m_Pool1.Clear();
         m_Pool2.Clear();
@@ -211,17 +199,11 @@ int CHitEffect::AddHitEffect(int kind, WORD value, Vector3 position)
 
 int CHitEffect::BuildQuads(Pool& pool, IDirect3DVertexBuffer9* vb, IDirect3DIndexBuffer9* ib, const Vector3& right)
 {
-    void* vertexData = nullptr;
-    void* indexData = nullptr;
-    if (FAILED(vb->Lock(0, 0, &vertexData, 0))) {
+    const EffectQuads::PairLock lock(vb, ib);
+    if (!lock.Ok()) {
         return 0;
     }
-    if (FAILED(ib->Lock(0, 0, &indexData, 0))) {
-        vb->Unlock();
-        return 0;
-    }
-    auto* vertices = static_cast<MarkVertex*>(vertexData);
-    auto* indices = static_cast<WORD*>(indexData);
+    MarkVertex* vertices = lock.Vertices();
     int quads = 0;
     for (std::size_t i = 0; i < pool.LiveCount() && quads < kMaxQuads; ++i) {
         const sHitEntry& entry = pool.Live(i);
@@ -253,20 +235,11 @@ int CHitEffect::BuildQuads(Pool& pool, IDirect3DVertexBuffer9* vb, IDirect3DInde
             for (int c = 0; c < 4; ++c) {
                 v[c] = {corners[c].x, corners[c].y, corners[c].z, color, glyph.uv[c][0], glyph.uv[c][1]};
             }
-            const auto first = static_cast<WORD>(quads * 4);
-            WORD* index = indices + static_cast<std::ptrdiff_t>(quads) * 6;
-            index[0] = first;
-            index[1] = static_cast<WORD>(first + 1);
-            index[2] = static_cast<WORD>(first + 2);
-            index[3] = static_cast<WORD>(first + 1);
-            index[4] = static_cast<WORD>(first + 3);
-            index[5] = static_cast<WORD>(first + 2);
+            EffectQuads::WriteQuadIndices(lock.Indices(), quads);
             ++quads;
             start += advance;
         }
     }
-    ib->Unlock();
-    vb->Unlock();
     return quads;
 }
 
@@ -306,22 +279,27 @@ int CHitEffect::Render()
     d->SetRenderState(D3DRS_LIGHTING, FALSE);
     d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-    const D3DMATRIX identity = Identity();
+    // mended: the marks take their colour and fading alpha from the texture and the vertex
+    // colour; stage 0's operations were whatever the draw before left. They are given back.
+    DWORD kept[kStageStates.size()] = {};
+    for (std::size_t i = 0; i < kStageStates.size(); ++i) {
+        d->GetTextureStageState(0, kStageStates[i].state, &kept[i]);
+        d->SetTextureStageState(0, kStageStates[i].state, kStageStates[i].value);
+    }
+    const D3DMATRIX identity = EffectQuads::IdentityMatrix();
     d->SetTransform(D3DTS_WORLD, &identity);
-    g_Device.SetFVF(kMarkFVF);
-    const auto draw = [d](IDirect3DTexture9* texture, IDirect3DVertexBuffer9* vb, IDirect3DIndexBuffer9* ib,
-                          int quads) {
-        if (quads <= 0) {
-            return;
-        }
-        g_Device.SetTexture(0, texture);
-        g_Device.SetStreamSource(vb, sizeof(MarkVertex));
-        g_Device.SetIndices(ib);
-        d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<UINT>(quads * 4), 0,
-                                static_cast<UINT>(quads * 2));
-    };
-    draw(m_pTexture1, m_pVertexBuffer1, m_pIndexBuffer1, m_nQuads1);
-    draw(m_pTexture2, m_pVertexBuffer2, m_pIndexBuffer2, m_nQuads2);
+    g_Device.SetFVF(EffectQuads::kFVF);
+    if (m_nQuads1 > 0) {
+        g_Device.SetTexture(0, m_pTexture1);
+        EffectQuads::BufferPair{m_pVertexBuffer1, m_pIndexBuffer1}.Draw(m_nQuads1);
+    }
+    if (m_nQuads2 > 0) {
+        g_Device.SetTexture(0, m_pTexture2);
+        EffectQuads::BufferPair{m_pVertexBuffer2, m_pIndexBuffer2}.Draw(m_nQuads2);
+    }
+    for (std::size_t i = 0; i < kStageStates.size(); ++i) {
+        d->SetTextureStageState(0, kStageStates[i].state, kept[i]);
+    }
     // kept: blending stays on.
     d->SetRenderState(D3DRS_LIGHTING, TRUE);
     d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
@@ -330,14 +308,8 @@ int CHitEffect::Render()
 
 int CHitEffect::Release()
 {
-    bool released = ReleaseCom(m_pVertexBuffer1);
-    released = ReleaseCom(m_pIndexBuffer1) || released;
-    released = ReleaseCom(m_pVertexBuffer2) || released;
-    released = ReleaseCom(m_pIndexBuffer2) || released;
-    // The cache may remember a buffer just released.
-    if (released) {
-        g_Device.Clear();
-    }
+    EffectQuads::BufferPair{m_pVertexBuffer1, m_pIndexBuffer1}.Release();
+    EffectQuads::BufferPair{m_pVertexBuffer2, m_pIndexBuffer2}.Release();
     return 1;
 }
 

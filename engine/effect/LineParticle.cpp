@@ -1,6 +1,7 @@
 // Line particles.
 #include "QuorGameEngine/LineParticle.h"
 
+#include "QuadBuffers.h"
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "d3d9/D3D9.h"
@@ -9,15 +10,9 @@ namespace QuorGameEngine {
 
 namespace {
 
-// Position, colour, one texture coordinate pair.
-struct RibbonVertex {
-    float x, y, z;
-    D3DCOLOR color;
-    float u, v;
-};
-static_assert(sizeof(RibbonVertex) == 24);
+using RibbonVertex = EffectQuads::Vertex;
+using EffectQuads::IdentityMatrix;
 
-constexpr DWORD kRibbonFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr UINT kVertexBytes = CLineParticle::kMaxPoints * 4 * sizeof(RibbonVertex);
 // kept: the index buffer has room for twice the quads the vertices hold.
 constexpr UINT kIndexBytes = 720;
@@ -36,36 +31,22 @@ int FadeFor(DWORD elapsed)
     return fade >= CLineParticle::kFullBrightness ? CLineParticle::kFullBrightness : static_cast<int>(fade);
 }
 
-D3DMATRIX IdentityMatrix()
-{
-    D3DMATRIX m{};
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
-
 } // namespace
 
 CLineParticle::CLineParticle() = default;
 
 CLineParticle::~CLineParticle()
 {
-    if (m_pVertexBuffer != nullptr) {
-        m_pVertexBuffer->Release();
-    }
-    if (m_pIndexBuffer != nullptr) {
-        m_pIndexBuffer->Release();
-    }
+    EffectQuads::BufferPair{m_pVertexBuffer, m_pIndexBuffer}.Release();
 }
 
 int CLineParticle::Init()
 {
-    IDirect3DDevice9* d = g_pDirect3DDevice;
-    if (d == nullptr ||
-        FAILED(d->CreateVertexBuffer(kVertexBytes, 0, kRibbonFVF, D3DPOOL_MANAGED, &m_pVertexBuffer, nullptr)) ||
-        FAILED(d->CreateIndexBuffer(kIndexBytes, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &m_pIndexBuffer, nullptr))) {
-        return 0;
-    }
-    return 1;
+    const EffectQuads::BufferPair buffers{m_pVertexBuffer, m_pIndexBuffer};
+    // mended: a second Init releases the buffers of the first instead of leaking them.
+    buffers.Release();
+    m_nQuads = 0;
+    return buffers.Create(kVertexBytes, kIndexBytes, 0) ? 1 : 0;
 }
 
 void CLineParticle::Start(Vector3 position)
@@ -107,17 +88,11 @@ void CLineParticle::Update(DWORD elapsed, Vector3 position)
         return;
     }
 
-    void* vertexData = nullptr;
-    void* indexData = nullptr;
-    if (FAILED(m_pVertexBuffer->Lock(0, 0, &vertexData, 0))) {
+    const EffectQuads::PairLock lock(m_pVertexBuffer, m_pIndexBuffer);
+    if (!lock.Ok()) {
         return;
     }
-    if (FAILED(m_pIndexBuffer->Lock(0, 0, &indexData, 0))) {
-        m_pVertexBuffer->Unlock();
-        return;
-    }
-    auto* vertices = static_cast<RibbonVertex*>(vertexData);
-    auto* indices = static_cast<WORD*>(indexData);
+    RibbonVertex* vertices = lock.Vertices();
     const Vector3 eye = g_pCurrentCamera->m_vEye;
     for (int k = 0; k < m_nNewest; ++k) {
         const Vector3& p0 = m_vPoints[k];
@@ -136,18 +111,9 @@ void CLineParticle::Update(DWORD elapsed, Vector3 position)
         for (int c = 0; c < 4; ++c) {
             v[c] = {corners[c].x, corners[c].y, corners[c].z, color, kU[c], kV[c]};
         }
-        const WORD first = static_cast<WORD>(k * 4);
-        WORD* index = indices + k * 6;
-        index[0] = first;
-        index[1] = static_cast<WORD>(first + 1);
-        index[2] = static_cast<WORD>(first + 2);
-        index[3] = static_cast<WORD>(first + 1);
-        index[4] = static_cast<WORD>(first + 3);
-        index[5] = static_cast<WORD>(first + 2);
+        EffectQuads::WriteQuadIndices(lock.Indices(), k);
     }
     m_nQuads = m_nNewest;
-    m_pIndexBuffer->Unlock();
-    m_pVertexBuffer->Unlock();
 }
 
 void CLineParticle::Render()
@@ -170,13 +136,10 @@ void CLineParticle::Render()
     d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     d->SetRenderState(D3DRS_LIGHTING, FALSE);
     d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    g_Device.SetFVF(kRibbonFVF);
+    g_Device.SetFVF(EffectQuads::kFVF);
     const D3DMATRIX identity = IdentityMatrix();
     d->SetTransform(D3DTS_WORLD, &identity);
-    g_Device.SetStreamSource(m_pVertexBuffer, sizeof(RibbonVertex));
-    g_Device.SetIndices(m_pIndexBuffer);
-    d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<UINT>(m_nQuads * 4), 0,
-                            static_cast<UINT>(m_nQuads * 2));
+    EffectQuads::BufferPair{m_pVertexBuffer, m_pIndexBuffer}.Draw(m_nQuads);
     d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "QuadBuffers.h"
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/MapRes.h"
@@ -14,15 +15,9 @@ namespace QuorGameEngine {
 
 namespace {
 
-// World-space vertex: position, colour, one texture coordinate pair.
-struct WeatherVertex {
-    float x, y, z;
-    D3DCOLOR color;
-    float u, v;
-};
-static_assert(sizeof(WeatherVertex) == 24);
-constexpr DWORD kWeatherFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-static_assert(kWeatherFVF == 0x142);
+using WeatherVertex = EffectQuads::Vertex;
+using EffectQuads::PairLock;
+using EffectQuads::WriteQuadIndices;
 
 constexpr UINT kPairVertexBytes = 24000;
 constexpr UINT kPairIndexBytes = 6000;
@@ -163,87 +158,9 @@ float SignedUniform(float scale)
     return QuorRand() % 2 == 0 ? value : -value;
 }
 
-D3DMATRIX Identity()
-{
-    D3DMATRIX m{};
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
-
-void WriteQuadIndices(WORD* indices, int quad)
-{
-    const auto first = static_cast<WORD>(quad * 4);
-    WORD* i = indices + static_cast<std::ptrdiff_t>(quad) * 6;
-    i[0] = first;
-    i[1] = static_cast<WORD>(first + 1);
-    i[2] = static_cast<WORD>(first + 2);
-    i[3] = static_cast<WORD>(first + 1);
-    i[4] = static_cast<WORD>(first + 3);
-    i[5] = static_cast<WORD>(first + 2);
-}
-
 void WriteVertex(WeatherVertex& v, const Vector3& p, D3DCOLOR color, float u, float tv)
 {
     v = {p.x, p.y, p.z, color, u, tv};
-}
-
-// True when there was something to release.
-template<class T> bool ReleaseCom(T*& object)
-{
-    if (object == nullptr) {
-        return false;
-    }
-    object->Release();
-    object = nullptr;
-    return true;
-}
-
-// Locks both buffers of a pair for writing; unlocks them when it goes.
-class PairLock {
-public:
-    PairLock(IDirect3DVertexBuffer9* vertices, IDirect3DIndexBuffer9* indices) : m_vb(vertices), m_ib(indices)
-    {
-        void* v = nullptr;
-        void* i = nullptr;
-        if (FAILED(m_vb->Lock(0, 0, &v, 0))) {
-            return;
-        }
-        if (FAILED(m_ib->Lock(0, 0, &i, 0))) {
-            m_vb->Unlock();
-            return;
-        }
-        m_vertices = static_cast<WeatherVertex*>(v);
-        m_indices = static_cast<WORD*>(i);
-    }
-    ~PairLock()
-    {
-        if (m_vertices != nullptr) {
-            m_ib->Unlock();
-            m_vb->Unlock();
-        }
-    }
-    PairLock(const PairLock&) = delete;
-    PairLock& operator=(const PairLock&) = delete;
-
-    bool Ok() const { return m_vertices != nullptr; }
-    WeatherVertex* Vertices() const { return m_vertices; }
-    WORD* Indices() const { return m_indices; }
-
-private:
-    IDirect3DVertexBuffer9* m_vb;
-    IDirect3DIndexBuffer9* m_ib;
-    WeatherVertex* m_vertices = nullptr;
-    WORD* m_indices = nullptr;
-};
-
-void DrawPair(IDirect3DDevice9* d, IDirect3DVertexBuffer9* vertices, IDirect3DIndexBuffer9* indices, int quads)
-{
-    if (quads <= 0) {
-        return;
-    }
-    g_Device.SetStreamSource(vertices, sizeof(WeatherVertex));
-    g_Device.SetIndices(indices);
-    d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<UINT>(quads * 4), 0, static_cast<UINT>(quads * 2));
 }
 
 } // namespace
@@ -260,15 +177,9 @@ CRainSnow::~CRainSnow()
 int CRainSnow::Init()
 {
     Release();
-    IDirect3DDevice9* d = g_pDirect3DDevice;
-    const auto makePair = [d](UINT vertexBytes, UINT indexBytes, IDirect3DVertexBuffer9*& vb,
-                              IDirect3DIndexBuffer9*& ib) {
-        return SUCCEEDED(d->CreateVertexBuffer(vertexBytes, 0, kWeatherFVF, D3DPOOL_MANAGED, &vb, nullptr)) &&
-               SUCCEEDED(d->CreateIndexBuffer(indexBytes, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr));
-    };
-    if (d == nullptr || !makePair(kPairVertexBytes, kPairIndexBytes, m_pVertexBufferA, m_pIndexBufferA) ||
-        !makePair(kSplashVertexBytes, kSplashIndexBytes, m_pVertexBufferB, m_pIndexBufferB) ||
-        !makePair(kPairVertexBytes, kPairIndexBytes, m_pVertexBufferC, m_pIndexBufferC)) {
+    if (!EffectQuads::BufferPair{m_pVertexBufferA, m_pIndexBufferA}.Create(kPairVertexBytes, kPairIndexBytes, 0) ||
+        !EffectQuads::BufferPair{m_pVertexBufferB, m_pIndexBufferB}.Create(kSplashVertexBytes, kSplashIndexBytes, 0) ||
+        !EffectQuads::BufferPair{m_pVertexBufferC, m_pIndexBufferC}.Create(kPairVertexBytes, kPairIndexBytes, 0)) {
         // Nothing half made stays: Update and Render look for the buffers.
         Release();
         return 0;
@@ -285,16 +196,9 @@ int CRainSnow::Init()
 
 void CRainSnow::Release()
 {
-    bool released = ReleaseCom(m_pVertexBufferA);
-    released = ReleaseCom(m_pIndexBufferA) || released;
-    released = ReleaseCom(m_pVertexBufferB) || released;
-    released = ReleaseCom(m_pIndexBufferB) || released;
-    released = ReleaseCom(m_pVertexBufferC) || released;
-    released = ReleaseCom(m_pIndexBufferC) || released;
-    // The cache may remember a buffer just released.
-    if (released) {
-        g_Device.Clear();
-    }
+    EffectQuads::BufferPair{m_pVertexBufferA, m_pIndexBufferA}.Release();
+    EffectQuads::BufferPair{m_pVertexBufferB, m_pIndexBufferB}.Release();
+    EffectQuads::BufferPair{m_pVertexBufferC, m_pIndexBufferC}.Release();
 }
 
 void CRainSnow::ReturnEverything()
@@ -597,21 +501,22 @@ void CRainSnow::Render()
     d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
 
     g_Device.SetTexture(0, m_byType == kRain ? m_pRainTexture : m_pSnowTexture);
-    g_Device.SetFVF(kWeatherFVF);
-    const D3DMATRIX identity = Identity();
+    g_Device.SetFVF(EffectQuads::kFVF);
+    const D3DMATRIX identity = EffectQuads::IdentityMatrix();
     d->SetTransform(D3DTS_WORLD, &identity);
+    const EffectQuads::BufferPair pairA{m_pVertexBufferA, m_pIndexBufferA};
     if (m_nDropQuads > kQuadsPerPair) {
-        DrawPair(d, m_pVertexBufferA, m_pIndexBufferA, kQuadsPerPair);
-        DrawPair(d, m_pVertexBufferC, m_pIndexBufferC, m_nDropQuads - kQuadsPerPair);
+        pairA.Draw(kQuadsPerPair);
+        EffectQuads::BufferPair{m_pVertexBufferC, m_pIndexBufferC}.Draw(m_nDropQuads - kQuadsPerPair);
     } else {
-        DrawPair(d, m_pVertexBufferA, m_pIndexBufferA, m_nDropQuads);
+        pairA.Draw(m_nDropQuads);
     }
 
     if (m_byType == kRain && m_nSplashQuads > 0) {
         d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
         d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
         g_Device.SetTexture(0, m_pSplashTexture);
-        DrawPair(d, m_pVertexBufferB, m_pIndexBufferB, m_nSplashQuads);
+        EffectQuads::BufferPair{m_pVertexBufferB, m_pIndexBufferB}.Draw(m_nSplashQuads);
     }
 
     // Fog stays off: the caller restores it.

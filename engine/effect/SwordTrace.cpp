@@ -1,6 +1,7 @@
 // Weapon trails.
 #include "QuorGameEngine/SwordTrace.h"
 
+#include "QuadBuffers.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "d3d9/D3D9.h"
 
@@ -8,15 +9,9 @@ namespace QuorGameEngine {
 
 namespace {
 
-// Position, colour, one texture coordinate pair.
-struct TraceVertex {
-    float x, y, z;
-    D3DCOLOR color;
-    float u, v;
-};
-static_assert(sizeof(TraceVertex) == 24);
+using TraceVertex = EffectQuads::Vertex;
+using EffectQuads::IdentityMatrix;
 
-constexpr DWORD kTraceFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr UINT kVertexBytes = CSwordTrace::kMaxQuads * 4 * sizeof(TraceVertex);
 // kept: the index buffer has room for twice the quads the vertices hold.
 constexpr UINT kIndexBytes = 6000;
@@ -35,13 +30,6 @@ int FadeFor(DWORD elapsed)
     return fade >= CSwordTrace::kFullAlpha ? CSwordTrace::kFullAlpha : static_cast<int>(fade);
 }
 
-D3DMATRIX IdentityMatrix()
-{
-    D3DMATRIX m{};
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
-
 } // namespace
 
 CSwordTrace::CSwordTrace() = default;
@@ -57,13 +45,7 @@ int CSwordTrace::Init()
     // before are released instead of leaked.
     Release();
     m_bVisible = 0;
-    IDirect3DDevice9* d = g_pDirect3DDevice;
-    if (d == nullptr ||
-        FAILED(d->CreateVertexBuffer(kVertexBytes, 0, kTraceFVF, D3DPOOL_MANAGED, &m_pVertexBuffer, nullptr)) ||
-        FAILED(d->CreateIndexBuffer(kIndexBytes, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &m_pIndexBuffer, nullptr))) {
-        return 0;
-    }
-    return 1;
+    return EffectQuads::BufferPair{m_pVertexBuffer, m_pIndexBuffer}.Create(kVertexBytes, kIndexBytes, 0) ? 1 : 0;
 }
 
 void CSwordTrace::Start(Vector3 base, Vector3 tip, int red, int green, int blue)
@@ -113,17 +95,11 @@ void CSwordTrace::Update(DWORD elapsed, Vector3 base, Vector3 tip)
         return;
     }
 
-    void* vertexData = nullptr;
-    void* indexData = nullptr;
-    if (FAILED(m_pVertexBuffer->Lock(0, 0, &vertexData, 0))) {
+    const EffectQuads::PairLock lock(m_pVertexBuffer, m_pIndexBuffer);
+    if (!lock.Ok()) {
         return;
     }
-    if (FAILED(m_pIndexBuffer->Lock(0, 0, &indexData, 0))) {
-        m_pVertexBuffer->Unlock();
-        return;
-    }
-    auto* vertices = static_cast<TraceVertex*>(vertexData);
-    auto* indices = static_cast<WORD*>(indexData);
+    TraceVertex* vertices = lock.Vertices();
     m_nQuads = 0;
     for (int i = 0; i < m_nIndex; ++i) {
         if (m_vTip[i].Distance(m_vTip[i + 1]) >= kSplitDistance) {
@@ -141,22 +117,13 @@ void CSwordTrace::Update(DWORD elapsed, Vector3 base, Vector3 tip)
         v[1] = {m_vTip[i].x, m_vTip[i].y, m_vTip[i].z, older, 0.0f, 0.0f};
         v[2] = {m_vBase[i + 1].x, m_vBase[i + 1].y, m_vBase[i + 1].z, newer, 1.0f, 1.0f};
         v[3] = {m_vTip[i + 1].x, m_vTip[i + 1].y, m_vTip[i + 1].z, newer, 1.0f, 0.0f};
-        const WORD first = static_cast<WORD>(q * 4);
-        WORD* index = indices + q * 6;
-        index[0] = first;
-        index[1] = static_cast<WORD>(first + 1);
-        index[2] = static_cast<WORD>(first + 2);
-        index[3] = static_cast<WORD>(first + 1);
-        index[4] = static_cast<WORD>(first + 3);
-        index[5] = static_cast<WORD>(first + 2);
+        EffectQuads::WriteQuadIndices(lock.Indices(), q);
         if (q == kMaxQuads - 1) {
             // kept: the last quad of the buffer is written but not counted.
             break;
         }
         ++m_nQuads;
     }
-    m_pIndexBuffer->Unlock();
-    m_pVertexBuffer->Unlock();
 }
 
 void CSwordTrace::Render()
@@ -183,11 +150,8 @@ void CSwordTrace::Render()
     d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     const D3DMATRIX identity = IdentityMatrix();
     d->SetTransform(D3DTS_WORLD, &identity);
-    g_Device.SetFVF(kTraceFVF);
-    g_Device.SetStreamSource(m_pVertexBuffer, sizeof(TraceVertex));
-    g_Device.SetIndices(m_pIndexBuffer);
-    d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<UINT>(m_nQuads * 4), 0,
-                            static_cast<UINT>(m_nQuads * 2));
+    g_Device.SetFVF(EffectQuads::kFVF);
+    EffectQuads::BufferPair{m_pVertexBuffer, m_pIndexBuffer}.Draw(m_nQuads);
     d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
@@ -195,14 +159,7 @@ void CSwordTrace::Render()
 
 void CSwordTrace::Release()
 {
-    if (m_pVertexBuffer != nullptr) {
-        m_pVertexBuffer->Release();
-        m_pVertexBuffer = nullptr;
-    }
-    if (m_pIndexBuffer != nullptr) {
-        m_pIndexBuffer->Release();
-        m_pIndexBuffer = nullptr;
-    }
+    EffectQuads::BufferPair{m_pVertexBuffer, m_pIndexBuffer}.Release();
 }
 
 } // namespace QuorGameEngine

@@ -315,6 +315,8 @@ int CMapDecal::Render()
     }
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     device->SetRenderState(D3DRS_ZENABLE, m_bDepthTest != 0 ? D3DZB_TRUE : D3DZB_FALSE);
+    DWORD fog = FALSE;
+    device->GetRenderState(D3DRS_FOGENABLE, &fog);
     device->SetRenderState(D3DRS_FOGENABLE, FALSE);
     device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
     device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
@@ -331,9 +333,11 @@ int CMapDecal::Render()
     device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-    // kept: lighting and fog come back on whatever they were before
+    // kept: lighting comes back on whatever it was before
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    // mended: fog comes back as it was; turned on, it gave the draws after a fogless map the
+    // flat fog colour.
+    device->SetRenderState(D3DRS_FOGENABLE, fog);
     for (int i = 0; i < 6; ++i) {
         device->SetTextureStageState(0, kKept[i], kept[i]);
     }

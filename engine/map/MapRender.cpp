@@ -312,6 +312,11 @@ int CMapRender::RenderGrassZone()
 
 int CMapRender::CreateGrassZoneArray()
 {
+    // mended: a second call listed every set free again (twice over, and those cells held).
+    if (m_bGrassSetsMade) {
+        return 1;
+    }
+    m_bGrassSetsMade = true;
     for (CGrass& set : m_GrassSets) {
         set.Init();
     }
@@ -327,6 +332,7 @@ int CMapRender::ReleaseGrassZoneArray()
         set.Release();
     }
     m_FreeGrass.clear();
+    m_bGrassSetsMade = false;
     return 1;
 }
 

@@ -312,6 +312,12 @@ int CMapRes::LoadMapFile(const char* name)
     if (name == nullptr) {
         return 0;
     }
+    // mended: a second load without Release would drop the file that the first load's cells
+    // read from, while the renderer still holds those cells; it is refused instead.
+    if (m_File != nullptr || !m_Cells.empty()) {
+        std::fprintf(stderr, "%s: not loaded, a sector is loaded already (release it first)\n", name);
+        return 0;
+    }
     // kept: a byte-exact compare of the name as given, not of the file it resolves to
     if (std::strcmp(name, "map\\sec1.qmp") == 0 || std::strcmp(name, "map\\sec3.qmp") == 0) {
         byWaterClass = 1;
@@ -354,7 +360,6 @@ int CMapRes::LoadMapFile(const char* name)
                 added.push_back(key);
             }
         }
-        // kept: the caller releases the previous sector first
         m_File = std::move(file);
     } catch (const LoadError& error) {
         // mended: a failed load keeps no file and none of its cells

@@ -8,8 +8,9 @@
 
 namespace QuorGameEngine::QuorFX {
 
-// m_fx and m_fx_number are defined with the library's other global objects
-// (core/EngineGlobals.cpp).
+// 32 positional sound slots.
+_sFX m_fx[kFXSlots];
+unsigned int m_fx_number = 0;
 
 int Add_FX(Vector3 position, FSOUND_SAMPLE* sample, LONG pan)
 {

@@ -9,8 +9,9 @@
 
 namespace QuorGameEngine::QuorSoundPak {
 
-// g_SoundPakFiles and g_SoundPakIndex are defined with the library's other global objects
-// (core/EngineGlobals.cpp), which orders their construction.
+// The sound package index and file list.
+std::vector<PakFile> g_SoundPakFiles;
+std::unordered_map<std::uint32_t, std::unique_ptr<Res_SoundEntry>> g_SoundPakIndex;
 
 namespace {
 

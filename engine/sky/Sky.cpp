@@ -276,4 +276,7 @@ void CSKY::DestroyData()
     std::vector<WORD>().swap(m_DomeIndices);
 }
 
+// The sky: its constructor seeds the generator and places the clouds.
+CSKY g_Sky;
+
 } // namespace QuorGameEngine

@@ -9,7 +9,8 @@ namespace QuorGameEngine {
 // The device context and the fonts belong to the GDI layer, which frees whatever is left
 // when the process ends; the engine releases the fonts when the device goes.
 HDC g_hFontDC = nullptr;
-// g_FontTable is defined with the library's other global objects (core/EngineGlobals.cpp).
+// The font table: 10 empty entries.
+std::array<sFont, kFontTableSize> g_FontTable;
 int g_nFontCount = 0;
 
 int InitializeFontSystem()

@@ -161,6 +161,9 @@ void CIPopUp::Draw()
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
+    // mended: 2D text leaves fog on, which gave the frame the fog colour; as every other
+    // interface draw, the frame takes none.
+    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
     device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
     device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
     if (m_pVB) {

@@ -188,6 +188,8 @@ void CUIEditBox::AppendByte(unsigned char c)
 bool CUIEditBox::OnChar(unsigned char c)
 {
     const std::size_t length = std::strlen(m_szText);
+    const bool afterRefusedLead = m_bRefusedLead;
+    m_bRefusedLead = false;
     switch (c) {
     case 13:
         if (length > 0 && m_byActive != 0) {
@@ -217,12 +219,12 @@ bool CUIEditBox::OnChar(unsigned char c)
     case 9: PostUIEvent(m_nFrameId, UI_EDIT_TAB); return false;
     default: break;
     }
-    const auto max = static_cast<long long>(m_nMaxLength);
-    const auto len = static_cast<long long>(length);
+    // mended: the maximum length is the most bytes the text holds; the toolkit let it grow one
+    // byte past (refusing only when the length was already greater), so a box of 17 took 18.
+    const std::size_t max = std::min(static_cast<std::size_t>(std::max(m_nMaxLength, 0)), kUIEditTextMax);
     if (m_byNumeric != 0) {
         // kept: past the maximum a numeric box drops characters without a message.
-        // mended: and so it does at 254 bytes, the most the text holds.
-        if (len > max || length >= kUIEditTextMax) {
+        if (length >= max) {
             return true;
         }
         if (c < '0' || c > '9') {
@@ -234,15 +236,17 @@ bool CUIEditBox::OnChar(unsigned char c)
     }
     bool refused = false;
     if (EndsWithWaitingLead()) {
-        // The second byte of an accepted lead byte, whatever its value.
+        // The second byte of an accepted lead byte, whatever its value: its room was counted
+        // with the lead byte.
         refused = length >= kUIEditTextMax;
+    } else if (afterRefusedLead && IsCp949TrailByte(c)) {
+        // The second byte of a refused lead byte: alone it would show as another character.
+        refused = true;
     } else if (IsLead(c)) {
-        // mended: a pair that would pass 254 bytes is refused too.
-        refused = len + 1 > max || length + 2 > kUIEditTextMax;
+        refused = length + 2 > max;
+        m_bRefusedLead = refused;
     } else {
-        // kept: the text may reach the maximum length + 1 bytes.
-        // mended: but never more than 254.
-        refused = len > max || length + 1 > kUIEditTextMax;
+        refused = length + 1 > max;
     }
     if (refused) {
         PostUIEvent(m_nFrameId, UIWrapAdd(m_nControlId, UI_EDIT_FULL));

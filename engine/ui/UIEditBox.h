@@ -87,6 +87,8 @@ private:
     char m_szCandidates[255] = {};
     char m_szComposition[10] = {};
     std::string m_strLastLine;
+    // The last character byte was a lead byte refused by the length: its second byte follows.
+    bool m_bRefusedLead = false;
     // mended: a string with room for a full text, the composition and the caret; the
     // 255-byte display overflowed.
     std::string m_strDisplay;

@@ -5,6 +5,7 @@
 #include "shared/formats/UiLayoutFormat.h"
 #include "win32/Files.h"
 
+#include "shared/FileCloser.h"
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -19,10 +20,6 @@ using QuorShared::ByteReader;
 using QuorShared::ReadFailure;
 
 constexpr const char* kTemplateFormat = "UI template file";
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 struct sBlock {
     std::int32_t x = 0;
@@ -100,7 +97,7 @@ sRect CUIFileReader::BlockRect(std::int32_t x, std::int32_t y, std::int32_t widt
 
 bool CUIFileReader::LoadTemplates(const char* fileName)
 {
-    const std::unique_ptr<std::FILE, FileCloser> file(OpenFile(fileName, "rb"));
+    const QuorShared::UniqueFile file(OpenFile(fileName, "rb"));
     if (!file) {
         QuorShared::LogReadFailure(kTemplateFormat, fileName, ReadFailure::NotFound);
         return false;

@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "shared/FileCloser.h"
 #include <memory>
 
 namespace QuorGameEngine {
@@ -22,10 +23,6 @@ int g_nPressedFrame = 0;
 int g_nPostMsg = 0;
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // Reads every frame with its controls into the table; the reader holds the templates.
 void LoadFrames(CUIFileReader& reader, int frameCount, std::map<int, std::unique_ptr<CUIFrameHandle>>& frames,

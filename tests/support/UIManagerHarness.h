@@ -12,6 +12,7 @@
 #include "win32/Window.h"
 #include "writers/UiLayoutWriter.h"
 
+#include "shared/FileCloser.h"
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -61,8 +62,8 @@ public:
         }
         m_frames = QuorTools::BuildUiFrameFile(layout);
         m_templates = QuorTools::BuildUiTemplateFile(layout);
-        const std::unique_ptr<std::FILE, FileCloser> frames(fmemopen(m_frames.data(), m_frames.size(), "rb"));
-        const std::unique_ptr<std::FILE, FileCloser> templates(fmemopen(m_templates.data(), m_templates.size(), "rb"));
+        const QuorShared::UniqueFile frames(fmemopen(m_frames.data(), m_frames.size(), "rb"));
+        const QuorShared::UniqueFile templates(fmemopen(m_templates.data(), m_templates.size(), "rb"));
         m_manager = std::make_unique<QuorGameEngine::CUIManager>();
         if (!frames || !templates || !m_manager->FileLoad(frames.get(), templates.get())) {
             error = "the layout did not load";
@@ -105,9 +106,6 @@ public:
     RecordingDevice& Device() { return m_device; }
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
     static void ResetGlobals()
     {
         QuorGameEngine::QuorInput::ResetInput();

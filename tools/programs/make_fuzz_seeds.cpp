@@ -1,16 +1,22 @@
 // Writes the seed inputs of the texture, sound and map fuzz targets: make_fuzz_seeds <corpus
 // folder> fills <folder>/texture_file and <folder>/sound_sample with one small file of each kind
 // the loaders read, and the damaged files that once reached texels from unwritten memory, and the
-// map targets' folders with small writer-made map files and attribute bitmaps.
+// map targets' folders with small writer-made map files and attribute bitmaps, the effect
+// player's folder with the demo packages, one of every motion and emission kind, and damaged
+// numbers (a burst count near 2^32, NaN keys, a tiny layer life), and <folder>/launcher_skin
+// with the launcher's skin pictures and the damaged images.
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "writers/EffectPakWriter.h"
 #include "writers/ImageWriter.h"
+#include "writers/LauncherSkinWriter.h"
 #include "writers/MapAttributeWriter.h"
 #include "writers/MapWriter.h"
 #include "writers/WaveWriter.h"
@@ -149,6 +155,115 @@ bool WriteMapAttributeSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "map_attribute", bitmaps);
 }
 
+// Effects that reach every road of the update and the draw, and the damaged numbers that once
+// froze the update or reached int conversions.
+bool WriteEffectSeeds(const std::filesystem::path& root)
+{
+    using namespace QuorTools;
+    const auto entry = [](std::uint32_t id, std::uint8_t version) {
+        EffectPakEntry e;
+        e.id = id;
+        e.record.version = version;
+        e.record.name = "seed " + std::to_string(id);
+        return e;
+    };
+    EffectLayerData quad;
+    quad.textureName = "spark";
+    quad.columns = 4;
+    quad.rows = 2;
+    quad.frame = {{0.0f, 0.0f}, {1000.0f, 7.0f}};
+    quad.alpha = {{0.0f, 1.0f}, {1000.0f, 0.0f}};
+    quad.rotationZ = {{0.0f, 0.0f}, {1000.0f, 3.0f}};
+    EffectLayerData mesh = quad;
+    mesh.type = 1;
+    mesh.meshName = "ring";
+    mesh.colorMode = 2;
+    mesh.followMotion = 1;
+    mesh.attached = 1;
+    EffectElementData box;
+    box.areaKind = 1;
+    box.areaX = box.areaY = box.areaZ = {{0.0f, 4.0f}};
+    box.distribution = 1;
+    box.directionMode = 0;
+    box.lifeMode = 2;
+    box.life = 300;
+    box.emissionsPerBurst = 3;
+    box.layers = {quad, mesh};
+    EffectElementData sphere = box;
+    sphere.areaKind = 2;
+    sphere.distribution = 0;
+    sphere.directionMode = 1;
+    sphere.lifeMode = 1;
+    sphere.emissionMode = 2;
+    sphere.emissionLimit = 4;
+    sphere.startDelay = 50;
+    EffectElementData once;
+    once.emissionMode = 0;
+    once.layers = {quad};
+
+    EffectPak motion;
+    motion.meshes = {QuadMesh(3)};
+    EffectPakEntry path = entry(1, 5);
+    path.record.loop = 1;
+    path.record.path = 1;
+    path.record.pathSpeed = 50.0f;
+    path.record.pathRestart = 1;
+    path.record.pathPoints = {{0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {10.0f, 5.0f, -10.0f}};
+    path.record.attached = 1;
+    path.record.elements = {box, sphere};
+    path.record.lights.resize(1);
+    path.textures = {{"spark", 61000001}};
+    path.meshes = {{"ring", 0, 0}};
+    EffectPakEntry target = entry(2, 4);
+    target.record.target = 1;
+    target.record.targetSpeed = 20.0f;
+    target.record.elements = {once, sphere};
+    target.meshes = {{"ring", 0, 0}};
+    EffectPakEntry both = target;
+    both.id = 3;
+    both.record.path = 1;
+    both.record.pathSpeed = 30.0f;
+    both.record.pathPoints = path.record.pathPoints;
+    EffectPakEntry old = entry(4, 3);
+    old.record.elements = {once};
+    motion.entries = {path, target, both, old};
+
+    EffectPak burst;
+    EffectPakEntry huge = entry(7, 5);
+    EffectElementData many;
+    many.emissionsPerBurst = 0xFFFFFFFFu;
+    many.layers = {EffectLayerData{}};
+    huge.record.elements = {many};
+    burst.entries = {huge};
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EffectPak keys;
+    EffectPakEntry damaged = entry(8, 5);
+    EffectLayerData nanLayer = quad;
+    nanLayer.alpha = {{0.0f, nan}};
+    nanLayer.frame = {{0.0f, nan}, {nan, 1.0e10f}};
+    EffectLayerData tiny = mesh;
+    tiny.life = 1.0e-30f;
+    tiny.immortal = 1;
+    EffectElementData damagedElement = once;
+    damagedElement.layers = {nanLayer, tiny};
+    damaged.record.elements = {damagedElement};
+    damaged.record.alpha = {{0.0f, nan}};
+    damaged.meshes = {{"ring", 0, 0}};
+    keys.meshes = {QuadMesh(2)};
+    keys.entries = {damaged};
+
+    const Seeds effects = {
+        {"demo_kind1.qpe", BuildEffectPak(DemoEffectPak(0))},
+        {"demo_kind2.qpe", BuildEffectPak(DemoEffectPak(1))},
+        {"demo_tile.qpe", BuildEffectPak(DemoEffectPak(2))},
+        {"motion.qpe", BuildEffectPak(motion)},
+        {"burst.qpe", BuildEffectPak(burst)},
+        {"damaged_keys.qpe", BuildEffectPak(keys)},
+    };
+    return WriteSeeds(root / "effect_play", effects);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -179,6 +294,23 @@ int main(int argc, char** argv)
         {"png_bad_distance.png", PngWithInvalidDistance()},
         {"truncated.tga", TruncatedTga(SolidImage(64, 64, 0xFF112233), 32, 2)},
     };
+    // The skin as the build compiles it into Quor, a picture cut short, and the damaged files
+    // (BMP and PNG are what the launcher decodes; the others must be refused).
+    Seeds skin;
+    for (const SkinImage& piece : LauncherSkinImages())
+        skin.emplace_back("skin" + std::to_string(piece.id) + ".bmp",
+                          EncodeBmp(piece.image, piece.id == 154 ? 32 : 24));
+    std::vector<std::uint8_t> cut = EncodeBmp(ColourBars(16, 16), 24);
+    cut.resize(cut.size() / 2);
+    skin.emplace_back("truncated.bmp", std::move(cut));
+    for (const char* name :
+         {"bmp8.bmp", "bmp16.bmp", "bmp32.bmp", "bmp_rle8.bmp", "png_rgba.png", "png_palette_alpha.png",
+          "png_bad_distance.png", "jpeg_undefined_huffman.jpg", "truncated.tga"}) {
+        for (const auto& [seedName, bytes] : images) {
+            if (seedName == name)
+                skin.emplace_back(seedName, bytes);
+        }
+    }
     const std::vector<float> tone = SineTone(800, 1, 8000, 440.0, 0.5);
     const std::vector<float> stereo = SineTone(400, 2, 11025, 660.0, 0.5);
     const Seeds sounds = {
@@ -187,7 +319,8 @@ int main(int argc, char** argv)
         {"mono8.wav", MakeWave8(tone, 1, 8000)},
     };
     return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
-                   WriteMapSeeds(root) && WriteZipSeeds(root) && WriteMapAttributeSeeds(root)
+                   WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
+                   WriteMapAttributeSeeds(root) && WriteEffectSeeds(root)
                ? 0
                : 1;
 }

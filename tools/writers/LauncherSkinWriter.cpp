@@ -19,7 +19,7 @@ constexpr SkinPiece kPieces[] = {
     {143, 130, 47, 0x2E8A4A}, // normal
     {144, 130, 47, 0x48B868}, // hover
     {152, 130, 47, 0x5A5F58}, // disabled
-    {156, 36, 10, 0xC08A20}, // Update More
+    {156, 84, 18, 0xC08A20}, // Update More: room for its text
     {157, 62, 23, 0x605A5A}, // Close: disabled
     {160, 62, 23, 0x8A2E2E}, // normal
     {161, 62, 23, 0x5A1E1E}, // down
@@ -36,11 +36,14 @@ constexpr SkinPiece kPieces[] = {
 
 constexpr std::uint32_t kBackgroundFace = 0x24261F;
 constexpr std::uint32_t kBackgroundPlace = 0x4A4C3E;
+// The version label's text is black: a light plate under it (x, y, width, height, as its place).
+constexpr std::uint32_t kVersionPlate = 0xB6B49F;
+constexpr std::uint32_t kVersionPlace[4] = {32, 402, 274, 17};
 
 // The places of the main dialog's controls, as x, y, width, height.
 constexpr std::uint32_t kPlaces[][4] = {
     {65, 368, 290, 10}, {65, 385, 290, 10},  {360, 363, 40, 17},  {360, 383, 40, 17},
-    {32, 404, 274, 10}, {560, 360, 130, 47}, {354, 90, 36, 10},   {423, 360, 130, 47},
+    {32, 402, 274, 17}, {560, 360, 130, 47}, {311, 87, 84, 18},   {423, 360, 130, 47},
     {635, 5, 62, 23},   {0, 0, 120, 76},     {25, 110, 370, 150}, {16, 279, 390, 59},
 };
 
@@ -71,6 +74,9 @@ TestImage Background()
     constexpr std::uint32_t kWidth = 700;
     constexpr std::uint32_t kHeight = 420;
     TestImage image = SolidImage(kWidth, kHeight, 0xFF000000u | kBackgroundFace);
+    for (std::uint32_t y = kVersionPlace[1]; y < kVersionPlace[1] + kVersionPlace[3]; ++y)
+        for (std::uint32_t x = kVersionPlace[0]; x < kVersionPlace[0] + kVersionPlace[2]; ++x)
+            image.pixels[y * kWidth + x] = 0xFF000000u | kVersionPlate;
     // A lighter outline one pixel outside every control's place.
     for (const auto& place : kPlaces) {
         const std::uint32_t left = place[0] > 0 ? place[0] - 1 : 0;

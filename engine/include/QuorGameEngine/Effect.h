@@ -18,6 +18,7 @@
 #include "QuorGameEngine/EffectResource.h"
 #include "QuorGameEngine/QuorMath.h"
 #include "d3d9/D3D9Types.h"
+#include "shared/FileCloser.h"
 
 class IDirect3DDevice9;
 class IDirect3DVertexBuffer9;
@@ -304,10 +305,7 @@ public:
     const std::list<EFFECTPACKAGE>& GetLoosePackages() const { return m_LoosePackages; }
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
+    using OwnedFile = QuorShared::UniqueFile;
     struct LooseMesh {
         std::string strName;
         DWORD dwOffset = 0;
@@ -345,7 +343,9 @@ private:
     bool RunElementState(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& state, DWORD step, float seconds,
                          float alpha);
     void UpdateParticle(EFFECTINSTANCE& instance, EFFECTPARTICLE& particle, DWORD step, float seconds, float alpha);
-    void EmitOnce(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& state);
+    // False when the emission took no particle; later emissions of the same burst take none either.
+    bool EmitOnce(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& state);
+    void EmitBurst(EFFECTINSTANCE& instance, EFFECTELEMENTINSTANCE& state);
     EFFECTPARTICLE* TakeFreeParticle();
     void ReleaseParticle(EFFECTPARTICLE* particle);
     void RenewVertexBuffers();

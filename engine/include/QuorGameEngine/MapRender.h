@@ -207,6 +207,8 @@ public:
     int GetVisibleMeshBlockCount() const { return m_nVisibleMeshBlockCount; }
     int GetVisibleObjectCount() const { return m_nVisibleObjectCount; }
     int GetVisibleMapCellCount() const { return static_cast<int>(m_VisibleCells.size()); }
+    // Makes the 30 sets and lists them free; once made, a further call keeps them as they are
+    // (the sets cells hold stay theirs) until ReleaseGrassZoneArray.
     int CreateGrassZoneArray();
     int ReleaseGrassZoneArray();
     int AddVisibalMapDecal(CMapDecal* decal);
@@ -246,6 +248,7 @@ private:
     IDirect3DTexture9* m_pWaterTextures[3] = {};
     std::array<CGrass, kGrassSetCount> m_GrassSets;
     std::deque<CGrass*> m_FreeGrass;
+    bool m_bGrassSetsMade = false;
     float m_fWaterOffset = 0.0f;
     bool m_bWaterRising = true;
 };

@@ -124,7 +124,8 @@ public:
     CMapRes(const CMapRes&) = delete;
     CMapRes& operator=(const CMapRes&) = delete;
 
-    // Opens a sector and reads its cell index; 1, or 0 (nothing kept) on failure.
+    // Opens a sector and reads its cell index; 1, or 0 (nothing kept) on failure. A sector
+    // already loaded is kept and the call refused with 0: Release comes first.
     int LoadMapFile(const char* name);
     // The cell, realized on first use; null when the sector lacks it or it cannot be read.
     CRes_MapCell* GetMapCell(WORD keyX, WORD keyZ);

@@ -2,14 +2,12 @@
 // packages keep their files open in lists of these.
 #pragma once
 
+#include "shared/FileCloser.h"
 #include <cstdio>
 #include <memory>
 
 namespace QuorGameEngine {
 
-struct PakFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using PakFile = std::unique_ptr<std::FILE, PakFileCloser>;
+using PakFile = QuorShared::UniqueFile;
 
 } // namespace QuorGameEngine

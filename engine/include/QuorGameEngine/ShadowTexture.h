@@ -33,8 +33,9 @@ public:
     int Detect(IDirect3DVertexBuffer9* vertices, int vertexCount, int faceCount);
     // Draws the kept mesh's silhouette with the given indices into the texture, then the
     // texture at the screen's top-left corner. The caller sets the skinning matrices as world
-    // matrices; this sets world matrix 0 only, and leaves the states it changes. 1, or 0
-    // without a texture or render-to-surface object.
+    // matrices; this sets world matrix 0 only. The states it changes (and the world, view and
+    // projection matrices) are given back; the shadow texture stays on stage 0. 1, or 0
+    // without a texture, a render-to-surface object or a mesh from Detect.
     int Render(IDirect3DIndexBuffer9* indices);
 
     IDirect3DTexture9* m_pShadowTexture = nullptr;

@@ -12,6 +12,7 @@
 #include "FixedFunction.h"
 #include "GLResources.h"
 #include "GLStateCache.h"
+#include "IndexedDraw.h"
 #include "RefCounted.h"
 
 namespace d3d9_detail {
@@ -156,6 +157,7 @@ private:
     unsigned m_samplerDirtyMask = 0xFFFF;
     bool m_inScene = false;
     bool m_blending = false;
+    IndexedDrawCheck m_indexedDraws;
     std::vector<std::byte> m_blended; // blended vertices, reused draw after draw
 
     GLuint m_vao = 0;

@@ -435,7 +435,7 @@ HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
                                        UINT primitiveCount)
 {
     const auto* buffer = dynamic_cast<GLVertexBuffer*>(m_state.stream0.buffer);
-    const auto* indices = dynamic_cast<GLIndexBuffer*>(m_state.indices);
+    auto* indices = dynamic_cast<GLIndexBuffer*>(m_state.indices);
     const UINT count = VerticesForPrimitives(type, primitiveCount);
     DWORD mode = 0;
     if (buffer == nullptr || indices == nullptr || buffer->Name() == 0 || indices->Name() == 0 ||
@@ -446,7 +446,8 @@ HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
     if (count == 0) {
         return D3D_OK;
     }
-    if ((static_cast<std::size_t>(startIndex) + count) * indexSize > indices->Memory().Size()) {
+    // mended: an index past the bound vertices would have GL (or the blending) read past them.
+    if (FAILED(m_indexedDraws.Check(indices, buffer, m_state.stream0, baseVertexIndex, startIndex, count))) {
         return D3DERR_INVALIDCALL;
     }
     if (m_blending) {

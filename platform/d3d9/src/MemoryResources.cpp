@@ -1,6 +1,10 @@
 #include "MemoryResources.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 namespace d3d9_detail {
 
@@ -249,10 +253,60 @@ HRESULT BufferMemory::Unlock(bool* changed)
     return D3D_OK;
 }
 
+namespace {
+
+// Every live buffer made here; buffers may be made and released on a loading thread.
+struct LiveBuffers {
+    std::mutex lock;
+    std::unordered_set<const void*> buffers;
+};
+LiveBuffers& Live()
+{
+    static LiveBuffers live;
+    return live;
+}
+void AddLive(const void* buffer)
+{
+    LiveBuffers& live = Live();
+    const std::lock_guard guard(live.lock);
+    live.buffers.insert(buffer);
+}
+void RemoveLive(const void* buffer)
+{
+    LiveBuffers& live = Live();
+    const std::lock_guard guard(live.lock);
+    live.buffers.erase(buffer);
+}
+bool IsLive(const void* buffer)
+{
+    LiveBuffers& live = Live();
+    const std::lock_guard guard(live.lock);
+    return buffer != nullptr && live.buffers.contains(buffer);
+}
+
+} // namespace
+
+MemoryVertexBuffer* FindMemoryBuffer(IDirect3DVertexBuffer9* buffer)
+{
+    return IsLive(buffer) ? static_cast<MemoryVertexBuffer*>(buffer) : nullptr;
+}
+
+MemoryIndexBuffer* FindMemoryBuffer(IDirect3DIndexBuffer9* buffer)
+{
+    return IsLive(buffer) ? static_cast<MemoryIndexBuffer*>(buffer) : nullptr;
+}
+
 MemoryVertexBuffer::MemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
     : m_memory(length),
       m_desc{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf}
-{}
+{
+    AddLive(static_cast<IDirect3DVertexBuffer9*>(this));
+}
+
+MemoryVertexBuffer::~MemoryVertexBuffer()
+{
+    RemoveLive(static_cast<IDirect3DVertexBuffer9*>(this));
+}
 
 HRESULT MemoryVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
 {
@@ -281,7 +335,14 @@ HRESULT MemoryVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 MemoryIndexBuffer::MemoryIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
     : m_memory(length),
       m_desc{format, D3DRTYPE_INDEXBUFFER, usage, pool, length}
-{}
+{
+    AddLive(static_cast<IDirect3DIndexBuffer9*>(this));
+}
+
+MemoryIndexBuffer::~MemoryIndexBuffer()
+{
+    RemoveLive(static_cast<IDirect3DIndexBuffer9*>(this));
+}
 
 HRESULT MemoryIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
 {
@@ -293,9 +354,53 @@ HRESULT MemoryIndexBuffer::Unlock()
     bool changed = false;
     const HRESULT hr = m_memory.Unlock(&changed);
     if (changed) {
+        m_boundsUsed = 0;
+        m_nextBounds = 0;
         OnChanged(m_memory.DirtyBegin(), m_memory.DirtyEnd());
     }
     return hr;
+}
+
+bool MemoryIndexBuffer::IndexBounds(UINT start, UINT count, UINT& lowest, UINT& highest)
+{
+    const std::size_t indexSize = m_desc.Format == D3DFMT_INDEX32 ? 4 : 2;
+    if ((static_cast<std::size_t>(start) + count) * indexSize > m_memory.Size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < m_boundsUsed; ++i) {
+        const Bounds& b = m_bounds[i];
+        if (b.start == start && b.count == count) {
+            lowest = b.lowest;
+            highest = b.highest;
+            return true;
+        }
+    }
+    UINT low = 0xFFFFFFFFu;
+    UINT high = 0;
+    const std::byte* at = m_memory.Data() + static_cast<std::size_t>(start) * indexSize;
+    for (UINT i = 0; i < count; ++i, at += indexSize) {
+        UINT index = 0;
+        if (indexSize == 4) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, at, sizeof(value));
+            index = value;
+        } else {
+            std::uint16_t value = 0;
+            std::memcpy(&value, at, sizeof(value));
+            index = value;
+        }
+        low = std::min(low, index);
+        high = std::max(high, index);
+    }
+    if (count == 0) {
+        low = 0;
+    }
+    m_bounds[m_nextBounds] = {start, count, low, high};
+    m_nextBounds = (m_nextBounds + 1) % kRememberedBounds;
+    m_boundsUsed = std::max(m_boundsUsed, m_nextBounds == 0 ? kRememberedBounds : m_nextBounds);
+    lowest = low;
+    highest = high;
+    return true;
 }
 
 HRESULT MemoryIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)

@@ -3,6 +3,7 @@
 // these and uploads what an unlock changed.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -124,9 +125,17 @@ private:
     UINT m_dirtyEnd = 0;
 };
 
+// The buffers made here, found from a pointer that may be made up (the recording device's
+// tests pass such pointers): null unless it is a live buffer of ours.
+class MemoryVertexBuffer;
+class MemoryIndexBuffer;
+MemoryVertexBuffer* FindMemoryBuffer(IDirect3DVertexBuffer9* buffer);
+MemoryIndexBuffer* FindMemoryBuffer(IDirect3DIndexBuffer9* buffer);
+
 class MemoryVertexBuffer : public RefCounted<IDirect3DVertexBuffer9> {
 public:
     MemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+    ~MemoryVertexBuffer() override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
     HRESULT Unlock() override;
@@ -144,6 +153,7 @@ private:
 class MemoryIndexBuffer : public RefCounted<IDirect3DIndexBuffer9> {
 public:
     MemoryIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    ~MemoryIndexBuffer() override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
     HRESULT Unlock() override;
@@ -151,12 +161,29 @@ public:
     const BufferMemory& Memory() const { return m_memory; }
     D3DFORMAT Format() const { return m_desc.Format; }
 
+    // The lowest and highest of count indices from start; false when they do not all lie in
+    // the buffer. A span is scanned once and remembered until the contents change, so the
+    // steady draws of static buffers cost a lookup.
+    bool IndexBounds(UINT start, UINT count, UINT& lowest, UINT& highest);
+
 protected:
     virtual void OnChanged(UINT begin, UINT end) { (void)begin, (void)end; }
 
 private:
+    struct Bounds {
+        UINT start = 0;
+        UINT count = 0;
+        UINT lowest = 0;
+        UINT highest = 0;
+    };
+    // A few spans: terrain and objects draw several ranges of one buffer per frame.
+    static constexpr std::size_t kRememberedBounds = 4;
+
     BufferMemory m_memory;
     D3DINDEXBUFFER_DESC m_desc;
+    std::array<Bounds, kRememberedBounds> m_bounds{};
+    std::size_t m_boundsUsed = 0;
+    std::size_t m_nextBounds = 0;
 };
 
 } // namespace d3d9_detail

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "DeviceState.h"
+#include "IndexedDraw.h"
 #include "MemoryResources.h"
 #include "PrimitiveCounts.h"
 
@@ -45,6 +46,7 @@ RecordingDevice::RecordingDevice() : RecordingDevice(TestParameters())
 
 RecordingDevice::RecordingDevice(const D3DPRESENT_PARAMETERS& parameters)
     : m_state(std::make_unique<DeviceState>()),
+      m_indexedDraws(std::make_unique<IndexedDrawCheck>()),
       m_parameters(parameters)
 {
     ResetToDefaults(*m_state, m_parameters);
@@ -640,6 +642,11 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVer
 {
     Record(D3DCall::DrawIndexedPrimitive,
            {type, static_cast<DWORD>(baseVertexIndex), minVertexIndex, numVertices, startIndex, primitiveCount});
+    if (FAILED(m_indexedDraws->Check(FindMemoryBuffer(m_state->indices), FindMemoryBuffer(m_state->stream0.buffer),
+                                     m_state->stream0, baseVertexIndex, startIndex,
+                                     VerticesForPrimitives(type, primitiveCount)))) {
+        return D3DERR_INVALIDCALL;
+    }
     return Answer(D3DCall::DrawIndexedPrimitive);
 }
 

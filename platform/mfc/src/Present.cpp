@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "MfcState.h"
 #include "win32/SdlBridge.h"
@@ -14,10 +15,11 @@
 namespace mfc_detail {
 namespace {
 
-std::string& pendingCapture()
+// The PNGs the top dialog's next repaint goes to, in the order they were asked for.
+std::vector<std::string>& pendingCaptures()
 {
-    static std::string path;
-    return path;
+    static std::vector<std::string> paths;
+    return paths;
 }
 
 } // namespace
@@ -72,14 +74,14 @@ void RequestCapture(const std::string& path)
         std::fprintf(stderr, "input script: no dialog to capture for %s\n", path.c_str());
         return;
     }
-    pendingCapture() = path;
+    pendingCaptures().push_back(path);
     top->Invalidate(TRUE); // the capture shows the dialog after its next repaint
 }
 
 void TakeCapture(HWND window)
 {
-    std::string& path = pendingCapture();
-    if (path.empty())
+    std::vector<std::string>& paths = pendingCaptures();
+    if (paths.empty())
         return;
     auto surface = Win32_GetWindowSurface(window);
     if (!surface || surface->width <= 0 || surface->height <= 0)
@@ -91,9 +93,11 @@ void TakeCapture(HWND window)
         rgb[i * 3 + 1] = static_cast<unsigned char>(p >> 8);
         rgb[i * 3 + 2] = static_cast<unsigned char>(p);
     }
-    if (!stbi_write_png(path.c_str(), surface->width, surface->height, 3, rgb.data(), surface->width * 3))
-        std::fprintf(stderr, "input script: cannot write %s\n", path.c_str());
-    path.clear();
+    for (const std::string& path : paths) {
+        if (!stbi_write_png(path.c_str(), surface->width, surface->height, 3, rgb.data(), surface->width * 3))
+            std::fprintf(stderr, "input script: cannot write %s\n", path.c_str());
+    }
+    paths.clear();
 }
 
 } // namespace mfc_detail

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "shared/FileCloser.h"
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -305,10 +306,6 @@ bool MakeFolders(std::string const& filePath)
     return true;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 bool SaveDocument(std::string const& path, Document const& doc)
 {
     if (!MakeFolders(path)) {
@@ -317,7 +314,7 @@ bool SaveDocument(std::string const& path, Document const& doc)
     std::string const temporary = path + ".tmp." + std::to_string(getpid());
     std::string const text = RenderDocument(doc);
     {
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(temporary.c_str(), "wb"));
+        QuorShared::UniqueFile file(std::fopen(temporary.c_str(), "wb"));
         if (!file) {
             return false;
         }

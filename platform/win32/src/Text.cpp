@@ -59,11 +59,6 @@ Converter& utf8ToCp949()
     return converter;
 }
 
-bool isCp949TrailByte(unsigned char c)
-{
-    return c >= 0x41 && c <= 0xFE;
-}
-
 // Length of the UTF-8 sequence a byte starts (1 for stray bytes, so they are skipped singly).
 std::size_t utf8SequenceLength(unsigned char c)
 {
@@ -97,7 +92,7 @@ std::string convert(Converter& converter, std::string_view text, bool fromCp949)
         std::size_t skip = 1;
         const auto c = static_cast<unsigned char>(in[0]);
         if (fromCp949) {
-            if (IsCp949LeadByte(c) && left >= 2 && isCp949TrailByte(static_cast<unsigned char>(in[1]))) {
+            if (IsCp949LeadByte(c) && left >= 2 && IsCp949TrailByte(static_cast<unsigned char>(in[1]))) {
                 skip = 2;
             }
         } else {
@@ -145,7 +140,7 @@ public:
 
     char32_t lookup(unsigned char lead, unsigned char trail) const
     {
-        if (!IsCp949LeadByte(lead) || !isCp949TrailByte(trail)) {
+        if (!IsCp949LeadByte(lead) || !IsCp949TrailByte(trail)) {
             return 0xFFFD;
         }
         return points_[index(lead, trail)];

@@ -245,7 +245,8 @@ TEST_F(CharSelectSceneTest, EscInTheArrivedViewBacksOutTo38)
     EXPECT_FALSE(Shown(WND_CHAR_INFO));
     EXPECT_TRUE(Shown(WND_CHAR_SELECT, 0));
     EXPECT_FALSE(Shown(WND_CHAR_SELECT, 1));
-    EXPECT_FALSE(Shown(WND_CHAR_SELECT, 2));
+    // The select view without a pick keeps "Select channel", as the select window's button 0 does.
+    EXPECT_TRUE(Shown(WND_CHAR_SELECT, 2));
     EXPECT_EQ(Text(WND_CHAR_SELECT, 3), "Exit Game");
     EXPECT_FLOAT_EQ(g_GameCamera.fTargetPitch, kPitch25);
     Frames(200);

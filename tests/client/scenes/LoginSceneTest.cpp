@@ -11,9 +11,9 @@
 #include "data/ClientApp.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
-#include "interface/NoticeEvents.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/NoticeWindow.h"
 #include "net/ServerConnection.h"
 #include "scenes/LoginScene.h"
 #include "win32/Clock.h"
@@ -383,7 +383,7 @@ TEST(LoginSceneDialogsTest, InitDialogsLeavesTheLoginViewOnTheDemoLayout)
     for (int control = 19; control <= 29; ++control)
         EXPECT_FALSE(manager->IsShow(WND_LOGIN, control)) << control;
     EXPECT_TRUE(manager->IsFocus(WND_LOGIN, 12));
-    // Limits 17 and 9; the box takes one character past its limit.
+    // Limits 17 and 9.
     const auto typed = [&](int control) {
         manager->Show(WND_LOGIN, control);
         manager->SetFocus(WND_LOGIN, control);
@@ -393,11 +393,11 @@ TEST(LoginSceneDialogsTest, InitDialogsLeavesTheLoginViewOnTheDemoLayout)
         manager->GetString(WND_LOGIN, control, buffer, QuorGameEngine::UIGET_TEXT);
         return std::string(buffer).size();
     };
-    EXPECT_EQ(typed(12), 18u);
-    EXPECT_EQ(typed(13), 18u);
-    EXPECT_EQ(typed(24), 18u);
-    EXPECT_EQ(typed(25), 10u);
-    EXPECT_EQ(typed(27), 10u);
+    EXPECT_EQ(typed(12), 17u);
+    EXPECT_EQ(typed(13), 17u);
+    EXPECT_EQ(typed(24), 17u);
+    EXPECT_EQ(typed(25), 9u);
+    EXPECT_EQ(typed(27), 9u);
 }
 
 // The random source hands out these values in turn, then zeros.

@@ -34,6 +34,7 @@
 #include "shell/ClientStartup.h"
 #include "shell/FrameLoop.h"
 #include "win32/Clock.h"
+#include "win32/InputScript.h"
 #include "win32/Window.h"
 #include "world/WorldGlobals.h"
 #include "writers/ClientInstallWriter.h"
@@ -376,6 +377,30 @@ TEST_F(ShellScreen, ScreenshotsHoldTheFrameWithItsStampAndTheFade)
     std::filesystem::remove(folder);
     std::filesystem::rename(aside, folder);
     EXPECT_FALSE(std::filesystem::exists(folder / "screenshot005.jpg"));
+}
+
+TEST_F(ShellScreen, EveryCaptureTheScriptAsksForIsSavedInItsOrder)
+{
+    const std::filesystem::path folder = s_dir->Path() / "captures";
+    std::filesystem::create_directories(folder);
+    setenv("QUOR_CAPTURE_DIR", folder.c_str(), 1);
+    const std::filesystem::path script = s_dir->Path() / "captures.script";
+    // Both fall due in the same poll, before one frame is presented.
+    std::ofstream(script) << "0 capture first\n0 capture second\n";
+    ASSERT_TRUE(Win32_LoadInputScript(script.c_str(), g_ClientApp.hWnd));
+    g_MapRenderInfo.dwFogColor = 0xFF3060A0u;
+    s_scene->redCorner = true;
+    Frames(1);
+    Win32_CloseInputScript();
+    unsetenv("QUOR_CAPTURE_DIR");
+    for (const char* name : {"first.png", "second.png"}) {
+        SCOPED_TRACE(name);
+        const Picture picture = Decode(folder / name);
+        ASSERT_EQ(picture.width, 1024);
+        ASSERT_EQ(picture.height, 768);
+        EXPECT_GT(picture.At(100, 60)[0], 200) << "the red corner";
+        EXPECT_LT(picture.At(100, 60)[2], 60);
+    }
 }
 
 } // namespace

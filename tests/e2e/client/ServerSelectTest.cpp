@@ -58,6 +58,59 @@ const char* const kScenario = R"({"listeners": [
 
 class ServerSelectTest : public scriptedclient::ScriptedClientTest {};
 
+// A captured frame, 0xRRGGBB a pixel.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x] & 0xFFFFFF; }
+};
+
+Picture ReadCapture(const std::filesystem::path& path)
+{
+    Picture picture;
+    const std::string png = ReadWholeFile(path.string());
+    RecordingDevice device;
+    IDirect3DTexture9* texture = nullptr;
+    D3DXIMAGE_INFO info{};
+    if (D3DXCreateTextureFromFileInMemoryEx(&device, png.data(), static_cast<UINT>(png.size()), D3DX_DEFAULT_NONPOW2,
+                                            D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                            D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, &info, nullptr, &texture) != D3D_OK)
+        return picture;
+    D3DLOCKED_RECT locked{};
+    if (texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+        picture.width = static_cast<int>(info.Width);
+        picture.height = static_cast<int>(info.Height);
+        for (int y = 0; y < picture.height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(locked.pBits) +
+                                                                     static_cast<std::size_t>(y) * locked.Pitch);
+            picture.pixels.insert(picture.pixels.end(), row, row + picture.width);
+        }
+        texture->UnlockRect(0);
+    }
+    texture->Release();
+    return picture;
+}
+
+bool IsRed(std::uint32_t p)
+{
+    return ((p >> 16) & 0xFF) > 160 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80;
+}
+
+bool IsWhite(std::uint32_t p)
+{
+    return ((p >> 16) & 0xFF) >= 235 && ((p >> 8) & 0xFF) >= 235 && (p & 0xFF) >= 235;
+}
+
+int CountPixels(const Picture& picture, int left, int top, int right, int bottom, bool (*test)(std::uint32_t))
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            count += test(picture.At(x, y)) ? 1 : 0;
+    return count;
+}
+
 TEST_F(ServerSelectTest, PickAWorldAndAChannelThenConnectWithOk)
 {
     scripted::Server server(kScenario, 90);
@@ -65,7 +118,9 @@ TEST_F(ServerSelectTest, PickAWorldAndAChannelThenConnectWithOk)
     ASSERT_GT(server.Port("channel"), 0);
     ASSERT_NO_FATAL_FAILURE(WriteInstallation(server.Port("login")));
     const std::filesystem::path capture = kArtefacts / "login-scene.png";
+    const std::filesystem::path later = kArtefacts / "login-scene-later.png";
     std::filesystem::remove(capture);
+    std::filesystem::remove(later);
 
     // Esc stays down until the login: only the logo steps read it.
     AppendScript({"500 WM_KEYDOWN 27 0"});
@@ -87,9 +142,16 @@ TEST_F(ServerSelectTest, PickAWorldAndAChannelThenConnectWithOk)
         picks.insert(picks.end(), lines.begin(), lines.end());
     picks.push_back("+300 WM_MOUSEMOVE 0 " + Point(540, 262)); // over channel row 1: its tooltip
     picks.push_back("+2000 capture login-scene");
+    // The falling sprites have moved on by more than their size in the second picture.
+    picks.push_back("+700 capture login-scene-later");
     AppendScript(picks);
     ASSERT_TRUE(WaitFor(
-        client, [&] { return std::filesystem::exists(capture) && std::filesystem::file_size(capture) > 0; }, 60))
+        client,
+        [&] {
+            return std::filesystem::exists(later) && std::filesystem::file_size(later) > 0 &&
+                   std::filesystem::exists(capture) && std::filesystem::file_size(capture) > 0;
+        },
+        60))
         << ReadWholeFile(StderrPath());
 
     // The server window's OK (control 13 of window 106, 96 x 28 at 574, 640).
@@ -101,35 +163,30 @@ TEST_F(ServerSelectTest, PickAWorldAndAChannelThenConnectWithOk)
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectCleanEnd(client, server));
 
     // The offline channel (row 4 of the world) reads "Checking Server" in red.
-    const std::string png = ReadWholeFile(capture.string());
-    RecordingDevice device;
-    IDirect3DTexture9* picture = nullptr;
-    D3DXIMAGE_INFO info{};
-    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(
-                  &device, png.data(), static_cast<UINT>(png.size()), D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, 1, 0,
-                  D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, &info, nullptr, &picture),
-              D3D_OK);
-    ASSERT_EQ(info.Width, 1024u);
-    D3DLOCKED_RECT locked{};
-    ASSERT_EQ(picture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    const auto redPixels = [&locked](int left, int top, int right, int bottom) {
+    const Picture first = ReadCapture(capture);
+    const Picture second = ReadCapture(later);
+    ASSERT_EQ(first.width, 1024);
+    ASSERT_EQ(second.width, 1024);
+    EXPECT_GT(CountPixels(first, 610, 312, 700, 332, IsRed), 10);
+    EXPECT_EQ(CountPixels(first, 610, 232, 700, 252, IsRed), 0);
+
+    // Each column caption lies within its column (world x 414-467, channel 480-600, status
+    // 610-670): white in both pictures is caption text, not a sprite passing by.
+    const auto captionPixels = [&](int left, int right) {
         int count = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) {
-                const std::uint32_t p = static_cast<const std::uint32_t*>(locked.pBits)[y * (locked.Pitch / 4) + x];
-                const int r = (p >> 16) & 0xFF;
-                const int g = (p >> 8) & 0xFF;
-                const int b = p & 0xFF;
-                count += r > 160 && g < 80 && b < 80 ? 1 : 0;
-            }
+        for (int y = 206; y < 226; ++y)
+            for (int x = left; x < right; ++x)
+                count += IsWhite(first.At(x, y)) && IsWhite(second.At(x, y)) ? 1 : 0;
         return count;
     };
-    const int offlineRow = redPixels(610, 312, 700, 332);
-    const int onlineRow = redPixels(610, 232, 700, 252);
-    picture->UnlockRect(0);
-    picture->Release();
-    EXPECT_GT(offlineRow, 10);
-    EXPECT_EQ(onlineRow, 0);
+    EXPECT_GT(captionPixels(414, 468), 20) << "World";
+    EXPECT_GT(captionPixels(480, 601), 20) << "Channel";
+    EXPECT_GT(captionPixels(610, 671), 20) << "Status";
+    // The panel (x 392-691) is dark; outside it the clear colour is light.
+    EXPECT_EQ(captionPixels(395, 414), 0) << "left of the world column";
+    EXPECT_EQ(captionPixels(468, 480), 0) << "between world and channel";
+    EXPECT_EQ(captionPixels(601, 610), 0) << "between channel and status";
+    EXPECT_EQ(captionPixels(671, 690), 0) << "right of the status column, up to the panel's edge";
 }
 
 } // namespace

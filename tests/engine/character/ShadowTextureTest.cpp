@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -198,20 +199,94 @@ TEST_F(ShadowTextureTest, DetectRefusalsAndMeshesWithoutDepth)
 
 TEST_F(ShadowTextureTest, RenderDrawsNothingWithoutItsObjects)
 {
-    for (const D3DCall failing : {D3DCall::CreateTexture, D3DCall::CreateDepthStencilSurface}) {
-        SCOPED_TRACE(failing == D3DCall::CreateTexture ? "texture" : "depth surface");
-        m_device.SetFailing(failing, true);
+    struct Case {
+        const char* name;
+        std::optional<D3DCall> failing;
+        bool detect;
+    };
+    const Case cases[] = {
+        {"texture", D3DCall::CreateTexture, true},
+        {"depth surface", D3DCall::CreateDepthStencilSurface, true},
+        {"no Detect yet", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.failing) {
+            m_device.SetFailing(*c.failing, true);
+        }
         cShadow shadow;
-        m_device.SetFailing(failing, false);
+        if (c.failing) {
+            m_device.SetFailing(*c.failing, false);
+        }
         const VertexBufferPtr vertices = MakeVertices(Box(0.3f, 0.2f, 0.4f));
-        ASSERT_EQ(shadow.Detect(vertices.get(), 8, 12), 1);
+        if (c.detect) {
+            ASSERT_EQ(shadow.Detect(vertices.get(), 8, 12), 1);
+        } else {
+            // Another mesh's stream is bound: it must not be drawn as the shadow's.
+            m_device.SetStreamSource(0, vertices.get(), 0, 48);
+        }
         m_device.ClearCalls();
         EXPECT_EQ(shadow.Render(nullptr), 0);
         EXPECT_EQ(m_device.Count(D3DCall::Clear), 0u);
         EXPECT_EQ(m_device.Count(D3DCall::SetRenderTarget), 0u);
         EXPECT_EQ(m_device.Count(D3DCall::DrawIndexedPrimitive), 0u);
         EXPECT_EQ(m_device.Count(D3DCall::DrawPrimitiveUP), 0u);
+        m_device.SetStreamSource(0, nullptr, 0, 0);
     }
+}
+
+// What the frame had before the shadow is what it has after it.
+TEST_F(ShadowTextureTest, RenderGivesBackTheStatesItChanged)
+{
+    cShadow shadow;
+    const VertexBufferPtr vertices = MakeVertices(Box(0.3f, 0.2f, 0.4f));
+    IDirect3DIndexBuffer9* rawIndices = nullptr;
+    ASSERT_EQ(m_device.CreateIndexBuffer(72, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &rawIndices, nullptr), D3D_OK);
+    const IndexBufferPtr indices(rawIndices);
+    ASSERT_EQ(shadow.Detect(vertices.get(), 8, 12), 1);
+
+    const std::pair<D3DRENDERSTATETYPE, DWORD> states[] = {
+        {D3DRS_ALPHABLENDENABLE, TRUE},    {D3DRS_CULLMODE, D3DCULL_CW},        {D3DRS_ZENABLE, D3DZB_TRUE},
+        {D3DRS_TEXTUREFACTOR, 0x80402010}, {D3DRS_VERTEXBLEND, D3DVBF_DISABLE}, {D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE},
+    };
+    const std::pair<D3DTEXTURESTAGESTATETYPE, DWORD> stage[] = {{D3DTSS_COLOROP, D3DTOP_ADD},
+                                                                {D3DTSS_COLORARG1, D3DTA_DIFFUSE},
+                                                                {D3DTSS_ALPHAOP, D3DTOP_MODULATE},
+                                                                {D3DTSS_ALPHAARG1, D3DTA_CURRENT}};
+    for (const auto& [state, value] : states) {
+        m_device.SetRenderState(state, value);
+    }
+    for (const auto& [type, value] : stage) {
+        m_device.SetTextureStageState(0, type, value);
+    }
+    D3DMATRIX camera{};
+    for (int i = 0; i < 16; ++i) {
+        (&camera._11)[i] = static_cast<float>(i + 1);
+    }
+    for (const D3DTRANSFORMSTATETYPE transform : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION}) {
+        m_device.SetTransform(transform, &camera);
+    }
+    m_device.SetSoftwareVertexProcessing(FALSE);
+
+    ASSERT_EQ(shadow.Render(indices.get()), 1);
+    ASSERT_EQ(m_device.Count(D3DCall::DrawIndexedPrimitive), 1u);
+
+    for (const auto& [state, value] : states) {
+        DWORD now = 0;
+        m_device.GetRenderState(state, &now);
+        EXPECT_EQ(now, value) << "render state " << state;
+    }
+    for (const auto& [type, value] : stage) {
+        DWORD now = 0;
+        m_device.GetTextureStageState(0, type, &now);
+        EXPECT_EQ(now, value) << "stage state " << type;
+    }
+    for (const D3DTRANSFORMSTATETYPE transform : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION}) {
+        D3DMATRIX now{};
+        ASSERT_EQ(m_device.GetTransform(transform, &now), D3D_OK);
+        EXPECT_EQ(std::memcmp(&now, &camera, sizeof(now)), 0) << "transform " << transform;
+    }
+    EXPECT_FALSE(m_device.GetSoftwareVertexProcessing());
 }
 
 TEST_F(ShadowTextureTest, SilhouettePassAndScreenQuad)
@@ -310,11 +385,15 @@ TEST_F(ShadowTextureTest, SilhouettePassAndScreenQuad)
          {std::pair<D3DTRANSFORMSTATETYPE, Matrix4x4>{D3DTS_WORLD, shadow.m_matWorld},
           {D3DTS_VIEW, shadow.m_matView},
           {D3DTS_PROJECTION, shadow.m_matProj}}) {
-        D3DMATRIX set{};
-        ASSERT_EQ(m_device.GetTransform(transform, &set), D3D_OK);
-        EXPECT_EQ(std::memcmp(&set, expected.m, sizeof(set)), 0) << "transform " << transform;
+        const RecordedCall* set = lastBefore(silhouette, D3DCall::SetTransform,
+                                             [transform](const RecordedCall& c) { return c.args[0] == transform; });
+        ASSERT_NE(set, nullptr) << "transform " << transform;
+        EXPECT_EQ(std::memcmp(&set->matrix, expected.m, sizeof(set->matrix)), 0) << "transform " << transform;
     }
-    EXPECT_TRUE(m_device.GetSoftwareVertexProcessing());
+    const RecordedCall* software =
+        lastBefore(silhouette, D3DCall::SetSoftwareVertexProcessing, [](const RecordedCall&) { return true; });
+    ASSERT_NE(software, nullptr);
+    EXPECT_EQ(software->args[0], DWORD{TRUE});
     const RecordedCall& draw = calls[silhouette];
     EXPECT_EQ(draw.args[0], DWORD{D3DPT_TRIANGLELIST});
     EXPECT_EQ(draw.args[3], 8u) << "vertices";
@@ -344,9 +423,9 @@ TEST_F(ShadowTextureTest, SilhouettePassAndScreenQuad)
     ASSERT_TRUE(colourOp != nullptr && colourArg != nullptr);
     EXPECT_EQ(colourOp->args[2], DWORD{D3DTOP_SELECTARG1});
     EXPECT_EQ(colourArg->args[2], DWORD{D3DTA_TEXTURE});
-    DWORD fvf = 0;
-    ASSERT_EQ(m_device.GetFVF(&fvf), D3D_OK);
-    EXPECT_EQ(fvf, 0x104u);
+    const RecordedCall* fvf = lastBefore(quad, D3DCall::SetFVF, [](const RecordedCall&) { return true; });
+    ASSERT_NE(fvf, nullptr);
+    EXPECT_EQ(fvf->args[0], 0x104u);
 
     const RecordedCall& fan = calls[quad];
     EXPECT_EQ(fan.args[0], DWORD{D3DPT_TRIANGLEFAN});

@@ -1,7 +1,9 @@
 // Advancing and drawing spawned effects on the recording device: time steps, hidden pairs,
 // ending and looping effects, emission, the quads of a renew, the draw states and the
 // release queue driven by the update.
+#include <chrono>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,28 @@ protected:
     EFFECTPACKAGE* SpawnOwn(std::uint32_t id)
     {
         return m_effects.EnqEffectImmediately(m_effects.GetEffect(id), 0, 0, 0, 0, -1);
+    }
+
+    // Spawns an effect of one element that emits once: a particle of the layer, which draws
+    // the mesh "ring" of the given frames.
+    EFFECTPACKAGE* SpawnMeshEffect(std::uint32_t id, EffectLayerData layer, std::uint32_t frames)
+    {
+        EffectPakEntry entry = Entry(id);
+        layer.type = 1;
+        layer.meshName = "ring";
+        EffectElementData element;
+        element.emissionMode = 0;
+        element.layers = {layer};
+        entry.record.elements = {element};
+        entry.meshes.push_back({"ring", 0, 0});
+        EffectPak pak;
+        pak.meshes = {QuorTools::QuadMesh(frames)};
+        pak.entries = {entry};
+        if (Load(pak, 2, "mesh" + std::to_string(id) + ".qpe") != 1) {
+            ADD_FAILURE() << "the package does not load";
+            return nullptr;
+        }
+        return SpawnOwn(id);
     }
 
     static std::vector<sEffectVertex> ReadQuads(const EFFECTBUFFER& buffer)
@@ -493,23 +517,11 @@ TEST_F(EffectUpdate, RenderSetsTheLayerStatesDrawsAndRestores)
 
 TEST_F(EffectUpdate, AMeshParticleDrawsItsFrameWithTheGridTextureMatrix)
 {
-    EffectPakEntry entry = Entry(20);
     EffectLayerData mesh;
-    mesh.type = 1;
-    mesh.meshName = "ring";
     mesh.columns = 4;
     mesh.rows = 2;
     mesh.frame = {{0.0f, 5.0f}};
-    EffectElementData element;
-    element.emissionMode = 0;
-    element.layers = {mesh};
-    entry.record.elements = {element};
-    entry.meshes.push_back({"ring", 0, 0});
-    EffectPak pak;
-    pak.meshes = {QuorTools::QuadMesh(2)};
-    pak.entries = {entry};
-    ASSERT_EQ(Load(pak, 2, "meshes.qpe"), 1);
-    EFFECTPACKAGE* package = SpawnOwn(20);
+    EFFECTPACKAGE* package = SpawnMeshEffect(20, mesh, 2);
     ASSERT_NE(package, nullptr);
     m_effects.UpdateEffect(300);
     m_effects.UpdateEffect(300); // age 600 of a life of 1000: frame 1 of 2
@@ -546,6 +558,159 @@ TEST_F(EffectUpdate, AMeshParticleDrawsItsFrameWithTheGridTextureMatrix)
     D3DMATRIX after{};
     m_device.GetTransform(D3DTS_TEXTURE0, &after);
     EXPECT_FLOAT_EQ(after._31, 0.0f);
+}
+
+// Damaged numbers in a package: a burst count near 2^32, non-finite keys, frames past the grid
+// and a layer life so small that the mesh frame quotient leaves the int range.
+class DamagedEffectData : public EffectUpdate {
+protected:
+    static constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    static constexpr float kInf = std::numeric_limits<float>::infinity();
+};
+
+TEST_F(DamagedEffectData, AHugeBurstStopsAtTheFirstEmissionThatTakesNoParticle)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t mode;
+        std::uint32_t limit;
+        std::size_t layers;
+        DWORD emissions; // after the first burst
+    } const cases[] = {
+        {"until the particle pool is empty", 1, 0, 1, static_cast<DWORD>(kEffectParticlePoolSize)},
+        {"two layers a burst", 1, 0, 2, static_cast<DWORD>(kEffectParticlePoolSize / 2)},
+        {"until the emission limit", 2, 2, 1, 3},
+        {"an element without layers", 1, 0, 0, 0},
+    };
+    std::uint32_t id = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EffectPakEntry entry = Entry(++id);
+        EffectElementData element;
+        element.emissionMode = c.mode;
+        element.emissionLimit = c.limit;
+        element.emissionsPerBurst = 0xFFFFFFFFu;
+        element.layers.assign(c.layers, EffectLayerData{});
+        entry.record.elements = {element};
+        EffectPak pak;
+        pak.entries = {entry};
+        ASSERT_EQ(Load(pak, 2, "burst" + std::to_string(id) + ".qpe"), 1);
+        EFFECTPACKAGE* package = SpawnOwn(id);
+        ASSERT_NE(package, nullptr);
+        const EFFECTELEMENTINSTANCE* state = package->pInstance->Elements.front();
+        const auto start = std::chrono::steady_clock::now();
+        m_effects.UpdateEffect(33); // the start burst
+        m_effects.UpdateEffect(150); // the next burst, with the pool still taken
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_EQ(state->dwEmissionCount, c.emissions);
+        EXPECT_EQ(state->Particles.size(), c.emissions * c.layers);
+        m_effects.DeqEffectPackagePair(CEffect::MakePairHandle(package->pInstance->pPair));
+        m_effects.UpdateEffect(0);
+    }
+}
+
+TEST_F(DamagedEffectData, NonFiniteKeysReadAsZero)
+{
+    EffectPakEntry entry = Entry(60);
+    EffectLayerData layer;
+    layer.frame = {{kNaN, 2.0f}, {10.0f, kInf}};
+    layer.alpha = {{0.0f, kNaN}, {-kInf, 0.5f}, {20.0f, 1.0e10f}};
+    EffectElementData element;
+    element.layers = {layer};
+    entry.record.elements = {element};
+    entry.record.alpha = {{0.0f, -kInf}};
+    EffectPak pak;
+    pak.entries = {entry};
+    ASSERT_EQ(Load(pak, 2, "keys.qpe"), 1);
+    const EFFECT& effect = *m_effects.GetEffect(60);
+    const EFFECTLAYER& read = effect.Elements[0].Layers[0];
+    ASSERT_EQ(read.Frame.size(), 2u);
+    EXPECT_EQ(read.Frame[0].fTime, 0.0f);
+    EXPECT_EQ(read.Frame[0].fValue, 2.0f);
+    EXPECT_EQ(read.Frame[1].fTime, 10.0f);
+    EXPECT_EQ(read.Frame[1].fValue, 0.0f);
+    ASSERT_EQ(read.Alpha.size(), 3u);
+    EXPECT_EQ(read.Alpha[0].fValue, 0.0f);
+    EXPECT_EQ(read.Alpha[1].fTime, 0.0f);
+    EXPECT_EQ(read.Alpha[1].fValue, 0.5f);
+    EXPECT_EQ(read.Alpha[2].fValue, 1.0e10f) << "a finite value stays";
+    ASSERT_EQ(effect.Alpha.size(), 1u);
+    EXPECT_EQ(effect.Alpha[0].fValue, 0.0f);
+}
+
+TEST_F(DamagedEffectData, FrameNumbersStayInTheGridAndColoursInTheirBytes)
+{
+    // A 4 x 2 grid: frames 0 to 7. Opacities outside 0..1 and NaN make bytes 0 to 255.
+    struct Case {
+        const char* name;
+        float frame;
+        float alpha;
+        int expectedFrame;
+        DWORD expectedByte;
+    } const cases[] = {
+        {"in the grid", 5.7f, 0.5f, 5, 0x7F},
+        {"past the grid", 9.0f, 1.0f, 7, 0xFF},
+        {"beyond an int", 1.0e10f, 2.0f, 7, 0xFF},
+        {"the largest float", std::numeric_limits<float>::max(), 1.0e30f, 7, 0xFF},
+        {"negative", -3.0f, -1.0f, 0, 0},
+        {"NaN", kNaN, kNaN, 0, 0},
+        {"infinite", kInf, kInf, 0, 0},
+    };
+    m_effects.SetVertexBufferRenewTime(0);
+    std::uint32_t id = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EffectPakEntry entry = Entry(++id);
+        EffectLayerData quad;
+        quad.columns = 4;
+        quad.rows = 2;
+        quad.frame = {{0.0f, c.frame}};
+        quad.alpha = {{0.0f, c.alpha}};
+        EffectElementData element;
+        element.emissionMode = 0;
+        element.layers = {quad};
+        entry.record.elements = {element};
+        EffectPak pak;
+        pak.entries = {entry};
+        ASSERT_EQ(Load(pak, 2, "frames" + std::to_string(id) + ".qpe"), 1);
+        EFFECTPACKAGE* package = SpawnOwn(id);
+        ASSERT_NE(package, nullptr);
+        m_effects.UpdateEffect(10);
+        const EFFECTELEMENTINSTANCE* state = package->pInstance->Elements.front();
+        ASSERT_EQ(state->Particles.size(), 1u);
+        EXPECT_EQ(state->Particles.front()->nFrame, c.expectedFrame);
+        const std::vector<sEffectVertex> corners = ReadQuads(*state->Buffers.front());
+        ASSERT_EQ(corners.size(), 4u);
+        const float col = static_cast<float>(c.expectedFrame % 4);
+        const float row = static_cast<float>(c.expectedFrame / 4);
+        EXPECT_FLOAT_EQ(corners[0].u, col / 4.0f);
+        EXPECT_FLOAT_EQ(corners[0].v, (row + 1.0f) / 2.0f);
+        EXPECT_FLOAT_EQ(corners[3].u, (col + 1.0f) / 4.0f);
+        EXPECT_FLOAT_EQ(corners[3].v, row / 2.0f);
+        EXPECT_EQ(corners[0].color, c.expectedByte * 0x01010101u);
+        m_effects.DeqEffectPackagePair(CEffect::MakePairHandle(package->pInstance->pPair));
+        m_effects.UpdateEffect(0);
+    }
+}
+
+TEST_F(DamagedEffectData, ATinyLayerLifeDrawsTheLastMeshFrame)
+{
+    EffectLayerData mesh;
+    mesh.life = 1.0e-30f;
+    mesh.immortal = 1;
+    EFFECTPACKAGE* package = SpawnMeshEffect(90, mesh, 3);
+    ASSERT_NE(package, nullptr);
+    m_effects.UpdateEffect(33);
+    m_effects.UpdateEffect(33);
+    const EFFECTPARTICLE* particle = package->pInstance->Elements.front()->Particles.front();
+    ASSERT_NE(particle->pMesh, nullptr);
+    EXPECT_EQ(particle->nMeshFrame, 2);
+    m_device.ClearCalls();
+    m_effects.RenderEffect(10);
+    const RecordedCall* draw = m_device.Last(D3DCall::DrawIndexedPrimitive);
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->args[1], 2 * particle->pMesh->Parts[0].dwVertexCount) << "base vertex of the last frame";
 }
 
 } // namespace

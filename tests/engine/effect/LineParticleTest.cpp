@@ -200,6 +200,24 @@ Vector3 At(const Vertex& v)
     return {v.x, v.y, v.z};
 }
 
+// A ribbon made ready again gives back the buffers of the first Init; each lives until the next.
+TEST_F(LineParticleTest, InitAgainReleasesTheFirstBuffers)
+{
+    CLineParticle ribbon;
+    ASSERT_EQ(ribbon.Init(), 1);
+    IDirect3DVertexBuffer9* firstVertices = ribbon.m_pVertexBuffer;
+    IDirect3DIndexBuffer9* firstIndices = ribbon.m_pIndexBuffer;
+    ASSERT_TRUE(firstVertices != nullptr && firstIndices != nullptr);
+    // Held here too, so that the ribbon's release shows in the count.
+    firstVertices->AddRef();
+    firstIndices->AddRef();
+    ASSERT_EQ(ribbon.Init(), 1);
+    EXPECT_NE(ribbon.m_pVertexBuffer, nullptr);
+    EXPECT_NE(ribbon.m_pIndexBuffer, nullptr);
+    EXPECT_EQ(firstVertices->Release(), 0u);
+    EXPECT_EQ(firstIndices->Release(), 0u);
+}
+
 TEST_F(LineParticleTest, RibbonFacesTheEyeAndItsDraw)
 {
     QuorGameEngine::g_pCurrentCamera = &m_camera;

@@ -6,6 +6,7 @@
 #include "MapRenderFixture.h"
 #include "QuorGameEngine/MapDecal.h"
 #include "QuorGameEngine/QuorGameEngine.h"
+#include "RecordedStates.h"
 
 namespace MapTest {
 namespace {
@@ -240,23 +241,10 @@ TEST_F(DecalOnObjects, OnlyTheLastListedObjectDecalIsDrawnAfterItsObject)
     EXPECT_EQ(drawn.x, 1021.0f);
 }
 
-// The value a stage-0 state had when the decal's draw was made, from the recorded calls.
+// The value a state had when the decal's draw was made, from the recorded calls.
 std::optional<DWORD> AtDraw(const std::vector<RecordedCall>& calls, D3DCall kind, DWORD first, DWORD second = 0)
 {
-    std::optional<DWORD> value;
-    for (const RecordedCall& c : calls) {
-        if (c.call == D3DCall::DrawIndexedPrimitiveUP) {
-            return value;
-        }
-        if (c.call == kind && c.args[0] == first) {
-            if (kind == D3DCall::SetRenderState) {
-                value = c.args[1];
-            } else if (c.args[1] == second) {
-                value = c.args[2];
-            }
-        }
-    }
-    return std::nullopt;
+    return quortest::SetBeforeDraw(calls, D3DCall::DrawIndexedPrimitiveUP, kind, first, second);
 }
 
 TEST_F(MapRenderTest, DecalsDrawFromMemoryAndRestoreWhatTheyChanged)
@@ -287,6 +275,9 @@ TEST_F(MapRenderTest, DecalsDrawFromMemoryAndRestoreWhatTheyChanged)
         for (int i = 0; i < 6; ++i) {
             m_device.SetTextureStageState(0, kept[i], before[i]);
         }
+        // Fog as the map left it, on for some kinds and off for others.
+        const DWORD fogBefore = c.kind < 2 ? TRUE : FALSE;
+        m_device.SetRenderState(D3DRS_FOGENABLE, fogBefore);
         m_device.ClearCalls();
         QuorGameEngine::g_Device.Clear();
         ASSERT_EQ(decal.Render(), 1);
@@ -309,14 +300,14 @@ TEST_F(MapRenderTest, DecalsDrawFromMemoryAndRestoreWhatTheyChanged)
         EXPECT_EQ(draw->vertexData.size(), 144u * 24u);
         EXPECT_EQ(draw->indexData.size(), 216u * 2u);
         EXPECT_EQ(m_device.Last(D3DCall::SetFVF)->args[0], DWORD{D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1});
-        // Afterwards: the six stage values as they were, lighting and fog on.
+        // Afterwards: the six stage values and fog as they were, lighting on.
         for (int i = 0; i < 6; ++i) {
             DWORD value = 0;
             m_device.GetTextureStageState(0, kept[i], &value);
             EXPECT_EQ(value, before[i]) << i;
         }
         const std::pair<D3DRENDERSTATETYPE, DWORD> after[] = {
-            {D3DRS_LIGHTING, TRUE},          {D3DRS_FOGENABLE, TRUE},        {D3DRS_ZENABLE, D3DZB_TRUE},
+            {D3DRS_LIGHTING, TRUE},          {D3DRS_FOGENABLE, fogBefore},   {D3DRS_ZENABLE, D3DZB_TRUE},
             {D3DRS_ALPHABLENDENABLE, FALSE}, {D3DRS_ALPHATESTENABLE, FALSE},
         };
         for (const auto& [state, value] : after) {

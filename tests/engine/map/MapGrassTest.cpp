@@ -1,7 +1,9 @@
 // Grass: blade sets, the zones a visible cell scatters and fills from the renderer's pool, their
 // visibility from the camera, and the billboards.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "MapRenderFixture.h"
 #include "QuorGameEngine/Grass.h"
@@ -180,6 +182,40 @@ TEST_F(Grass, FullSetsGiveWayToTheNextAndAnEmptyPoolGivesUpTheRow)
     for (CGrass* set : held) {
         Map::g_MapRender.ReturnGrassSet(set);
     }
+}
+
+// A second CreateGrassZoneArray keeps the pool the first made: no set is listed twice, none a cell
+// holds is listed free or made anew under it.
+TEST_F(Grass, CreatingTheSetsAgainKeepsThePool)
+{
+    SetRandomSource([] { return 0; });
+    LoadZones({{0, 0, 38, 38, 0, 0}});
+    Map::CMapCellRender& cell = CellAt(0, 0);
+    cell.UpdateGrass();
+    const std::vector<CGrass*> held = cell.GetGrassZones()[0].Sets;
+    ASSERT_EQ(held.size(), 3u);
+    std::vector<IDirect3DVertexBuffer9*> buffers;
+    for (const CGrass* set : held) {
+        buffers.push_back(set->GetVertexBuffer());
+    }
+    const std::size_t created = m_device.Count(D3DCall::CreateVertexBuffer);
+
+    EXPECT_EQ(Map::g_MapRender.CreateGrassZoneArray(), 1);
+    EXPECT_EQ(m_device.Count(D3DCall::CreateVertexBuffer), created);
+    const auto& free = Map::g_MapRender.GetFreeGrassSets();
+    EXPECT_EQ(free.size(), 27u);
+    EXPECT_EQ(std::set<CGrass*>(free.begin(), free.end()).size(), free.size());
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(std::count(free.begin(), free.end(), held[i]), 0);
+        EXPECT_EQ(held[i]->GetVertexBuffer(), buffers[i]);
+    }
+
+    // Once released, the next call makes the sets again.
+    LookDownFrom({1000, 500, -1000});
+    EXPECT_EQ(Map::g_MapRender.ReleaseGrassZoneArray(), 1);
+    EXPECT_EQ(Map::g_MapRender.CreateGrassZoneArray(), 1);
+    EXPECT_EQ(m_device.Count(D3DCall::CreateVertexBuffer), created + 30);
+    EXPECT_EQ(Map::g_MapRender.GetFreeGrassSets().size(), 30u);
 }
 
 TEST_F(Grass, ZonesHideWhenTheCameraLooksAwayFromOutside)

@@ -106,6 +106,40 @@ TEST_F(MapRenderTest, FogIsSetUpByTheTerrainPass)
     }
 }
 
+// A second sector loaded without Release is refused; the first, whose cells the renderer holds,
+// stays readable and drawable.
+TEST_F(MapRenderTest, ASecondLoadWithoutReleaseIsRefused)
+{
+    std::vector<QuorTools::SectorCellDesc> first = FlatCells();
+    for (auto& cell : first) {
+        cell.heights.fill(5);
+    }
+    Load(first);
+    std::vector<QuorTools::SectorCellDesc> second = FlatCells();
+    for (auto& cell : second) {
+        cell.heights.fill(9);
+    }
+    const std::string other = PathOf("sec2.qmp");
+    ASSERT_TRUE(QuorTools::WriteSector(other, second));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Map::g_MapRes.LoadMapFile(other.c_str()), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("loaded already"), std::string::npos) << said;
+
+    LookDownFrom({1000, 500, -1000});
+    m_device.ClearCalls();
+    ASSERT_EQ(Map::g_MapRender.RenderTerrain(), 1);
+    EXPECT_FALSE(DrawsOf(m_device.Calls()).empty());
+    EXPECT_FLOAT_EQ(Map::g_MapRes.GetHeight(1000, -1000), 5.0f);
+    EXPECT_FLOAT_EQ(Map::g_MapRes.GetHeight(100, -1900), 5.0f);
+
+    // After Release the other sector loads.
+    Map::g_MapRender.Release();
+    Map::g_MapRes.Release();
+    ASSERT_EQ(Map::g_MapRes.LoadMapFile(other.c_str()), 1);
+    EXPECT_FLOAT_EQ(Map::g_MapRes.GetHeight(1000, -1000), 9.0f);
+}
+
 TEST_F(MapRenderTest, TerrainLayerDrawsEachBlockWithItsStatesAndDetailStage)
 {
     std::vector<QuorTools::SectorCellDesc> cells = FlatCells();

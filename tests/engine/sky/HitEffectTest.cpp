@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QuorGameEngine/HitEffect.h"
@@ -329,6 +330,14 @@ TEST_F(HitMarks, RenderBlendsWithoutLightOrDepthWritesAndLeavesBlendingOn)
 {
     ASSERT_EQ(m_hits.AddHitEffect(0, 3, {}), 1);
     m_hits.Update();
+    // Stage 0 as a draw before may leave it: the marks' fading alpha must still come through.
+    const std::pair<D3DTEXTURESTAGESTATETYPE, DWORD> stage[] = {
+        {D3DTSS_COLOROP, D3DTOP_SELECTARG2}, {D3DTSS_COLORARG1, D3DTA_TFACTOR}, {D3DTSS_COLORARG2, D3DTA_SPECULAR},
+        {D3DTSS_ALPHAOP, D3DTOP_SELECTARG1}, {D3DTSS_ALPHAARG1, D3DTA_TFACTOR}, {D3DTSS_ALPHAARG2, D3DTA_SPECULAR},
+    };
+    for (const auto& [type, value] : stage) {
+        m_device.SetTextureStageState(0, type, value);
+    }
     m_device.ClearCalls();
     EXPECT_EQ(m_hits.Render(), 1);
     const std::vector<std::size_t> draws = CallsOf(D3DCall::DrawIndexedPrimitive);
@@ -361,6 +370,19 @@ TEST_F(HitMarks, RenderBlendsWithoutLightOrDepthWritesAndLeavesBlendingOn)
         DWORD value = 0xDEAD;
         m_device.GetRenderState(s.state, &value);
         EXPECT_EQ(value, s.value) << "render state " << s.state;
+    }
+    // Texture times vertex colour in colour and alpha while drawing; stage 0 given back after.
+    const std::pair<D3DTEXTURESTAGESTATETYPE, DWORD> drawing[] = {
+        {D3DTSS_COLOROP, D3DTOP_MODULATE}, {D3DTSS_COLORARG1, D3DTA_TEXTURE}, {D3DTSS_COLORARG2, D3DTA_DIFFUSE},
+        {D3DTSS_ALPHAOP, D3DTOP_MODULATE}, {D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
+    };
+    for (const auto& [type, value] : drawing) {
+        EXPECT_EQ(StageStateBefore(draws[0], type), value) << "stage state " << type;
+    }
+    for (const auto& [type, value] : stage) {
+        DWORD now = 0xDEAD;
+        m_device.GetTextureStageState(0, type, &now);
+        EXPECT_EQ(now, value) << "stage state " << type;
     }
 }
 

@@ -1,9 +1,11 @@
 // The pop-up box the client owns: placements, line steps and the gap line, limits, the frame's
 // vertices and the draw, on the recording device.
 #include "QuorGameEngine/PopUp.h"
+#include "RecordedStates.h"
 #include "UILayoutFixture.h"
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -176,9 +178,14 @@ TEST_F(PopUpTest, DrawStatesFrameThenLines)
     CIPopUp box;
     box.SetToolTip(0, &anchor, 1, "Name", kWhite, 1);
     box.AddToolTip("two", kWhite);
+    // 2D text drawn before leaves fog on.
+    m_device.SetRenderState(D3DRS_FOGENABLE, TRUE);
     g_Device.Clear();
     m_device.ClearCalls();
     box.Draw();
+    EXPECT_EQ(
+        quortest::SetBeforeDraw(m_device.Calls(), D3DCall::DrawPrimitive, D3DCall::SetRenderState, D3DRS_FOGENABLE),
+        std::optional<DWORD>(FALSE));
     std::map<DWORD, DWORD> states;
     std::map<DWORD, DWORD> samplers;
     std::vector<const void*> textures;

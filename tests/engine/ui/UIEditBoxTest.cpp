@@ -108,11 +108,43 @@ TEST_F(UIEditBoxTest, CharacterTable)
         std::vector<LPARAM> posts;
         std::vector<int> answers;
     } const cases[] = {
-        {"one past the maximum is taken", 10, false, ten, "a", ten + "a", {}, {1}},
-        {"two past is refused", 10, false, eleven, "b", eleven, {full}, {1}},
-        {"lead byte at 9 of 10, then its pair", 10, false, nine, kGa, nine + kGa, {}, {1, 1}},
+        {"the maximum is reached", 10, false, nine, "a", nine + "a", {}, {1}},
+        {"one past is refused", 10, false, ten, "b", ten, {full}, {1}},
+        {"lead byte at 8 of 10, then its pair",
+         10,
+         false,
+         std::string(8, 'x'),
+         kGa,
+         std::string(8, 'x') + kGa,
+         {},
+         {1, 1}},
+        {"lead byte at 9 of 10: the pair is refused whole", 10, false, nine, kGa, nine, {full, full}, {1, 1}},
+        {"a refused pair whose second byte is a letter leaves no letter",
+         10,
+         false,
+         nine,
+         "\x81\x41",
+         nine,
+         {full, full},
+         {1, 1}},
+        {"after a refused pair a single byte still fits",
+         10,
+         false,
+         nine,
+         kGa + "a",
+         nine + "a",
+         {full, full},
+         {1, 1, 1}},
         {"lead byte at 10 of 10", 10, false, ten, kGa, ten, {full, full}, {1, 1}},
-        {"a pair byte in the lead range", 10, false, nine, "\xB0\xB0", nine + "\xB0\xB0", {}, {1, 1}},
+        {"a pair byte in the lead range",
+         10,
+         false,
+         std::string(8, 'x'),
+         "\xB0\xB0",
+         std::string(8, 'x') + "\xB0\xB0",
+         {},
+         {1, 1}},
+        {"pasted text stops at the maximum", 5, false, "", "abc" + kGa + "d", "abc" + kGa, {full}, {1, 1, 1, 1, 1, 1}},
         {"254 bytes with the maximum 255",
          255,
          false,
@@ -146,7 +178,7 @@ TEST_F(UIEditBoxTest, CharacterTable)
          {full},
          {1}},
         {"numeric: a letter is declined, a digit taken", 3, true, "", "a5", "5", {}, {0, 1}},
-        {"numeric: past the maximum bytes are dropped", 3, true, "123", "45", "1234", {}, {1, 1}},
+        {"numeric: past the maximum bytes are dropped", 3, true, "12", "345", "123", {}, {1, 1, 1}},
         {"numeric: never past 254 bytes", 1000, true, std::string(254, '1'), "2", std::string(254, '1'), {}, {1}},
         {"backspace removes a pair", 255, false, "ab" + kGa, "\b", "ab", {}, {1}},
         {"backspace removes one byte", 255, false, kGa + "c", "\b", kGa, {}, {1}},
@@ -180,7 +212,7 @@ TEST_F(UIEditBoxTest, CharacterTable)
 
 TEST_F(UIEditBoxTest, RefusalClearsTheComposition)
 {
-    Set(kFrame, kBox, UISET_MAX_LENGTH, 2);
+    Set(kFrame, kBox, UISET_MAX_LENGTH, 3);
     Set(kFrame, kBox, UISET_FOCUS, 1);
     Type("abc");
     Compose(kGa);

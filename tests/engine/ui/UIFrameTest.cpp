@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/FileCloser.h"
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -31,10 +32,6 @@ using QuorTools::UiTemplate;
 
 constexpr int kSmallTexture = 100;
 constexpr int kLargeTexture = 200;
-
-struct StreamCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 class UIFrameTest : public ::testing::Test {
 protected:
@@ -81,8 +78,8 @@ protected:
     {
         std::vector<std::uint8_t> frames = QuorTools::BuildUiFrameFile(layout);
         std::vector<std::uint8_t> templates = QuorTools::BuildUiTemplateFile(layout);
-        const std::unique_ptr<std::FILE, StreamCloser> frameFile(fmemopen(frames.data(), frames.size(), "rb"));
-        const std::unique_ptr<std::FILE, StreamCloser> templateFile(fmemopen(templates.data(), templates.size(), "rb"));
+        const QuorShared::UniqueFile frameFile(fmemopen(frames.data(), frames.size(), "rb"));
+        const QuorShared::UniqueFile templateFile(fmemopen(templates.data(), templates.size(), "rb"));
         m_manager = std::make_unique<CUIManager>();
         return m_manager->FileLoad(frameFile.get(), templateFile.get());
     }

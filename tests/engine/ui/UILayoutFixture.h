@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/FileCloser.h"
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -103,15 +104,10 @@ protected:
 
     bool Load(const QuorTools::UiLayout& layout)
     {
-        struct StreamCloser {
-            void operator()(std::FILE* file) const { std::fclose(file); }
-        };
         m_frameBytes = QuorTools::BuildUiFrameFile(layout);
         m_templateBytes = QuorTools::BuildUiTemplateFile(layout);
-        const std::unique_ptr<std::FILE, StreamCloser> frameFile(
-            fmemopen(m_frameBytes.data(), m_frameBytes.size(), "rb"));
-        const std::unique_ptr<std::FILE, StreamCloser> templateFile(
-            fmemopen(m_templateBytes.data(), m_templateBytes.size(), "rb"));
+        const QuorShared::UniqueFile frameFile(fmemopen(m_frameBytes.data(), m_frameBytes.size(), "rb"));
+        const QuorShared::UniqueFile templateFile(fmemopen(m_templateBytes.data(), m_templateBytes.size(), "rb"));
         m_manager.reset();
         m_manager = std::make_unique<CUIManager>();
         return m_manager->FileLoad(frameFile.get(), templateFile.get());

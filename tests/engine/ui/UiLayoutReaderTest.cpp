@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/FileCloser.h"
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -25,10 +26,7 @@ using QuorTools::UiBlock;
 using QuorTools::UiLayout;
 using QuorTools::UiTemplate;
 
-struct StreamCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using Stream = std::unique_ptr<std::FILE, StreamCloser>;
+using Stream = QuorShared::UniqueFile;
 
 // A memory stream over bytes that outlive it.
 Stream MemoryStream(std::vector<std::uint8_t>& bytes)

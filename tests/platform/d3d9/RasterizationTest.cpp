@@ -1,6 +1,7 @@
 // Pixel centres, coverage, culling, the viewport, depth, and the draw calls.
 #include "ConformanceFrame.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -338,6 +339,45 @@ TEST_F(DrawCalls, UserMemoryDrawsKeepStreamAndIndexBindings)
     Capture();
     EXPECT_TRUE(Near(Pixel(before.x + 4, before.y + 4), Rgb{0x80, 0x80, 0x80}));
     EXPECT_TRUE(Near(CellPixel(after), Rgb{255, 255, 255}));
+}
+
+TEST_F(DrawCalls, IndexedDrawsPastTheBoundVerticesAreRefusedAndSaidOnce)
+{
+    const Cell cell = NextCell();
+    std::vector<TLVertex> corners = Corners(cell, 0xFFFF00FF);
+    VertexBufferPtr buffer = MakeVertices({corners[0], corners[1], corners[3], corners[2]});
+    // A strip of the four corners, then the same with a last index one past the buffer.
+    IndexBufferPtr indices = MakeIndices({0, 1, 2, 3, 0, 1, 2, 4});
+    Device()->SetFVF(kTLVertexFVF);
+    Device()->SetStreamSource(0, buffer.get(), 0, sizeof(TLVertex));
+    Device()->SetIndices(indices.get());
+    struct Case {
+        const char* name;
+        INT base;
+        UINT start;
+        UINT triangles;
+    };
+    const Case refused[] = {
+        {"index 4 of 4 vertices", 0, 4, 2},
+        {"base moves index 3 past", 1, 0, 2},
+        {"base below vertex 0", -1, 0, 2},
+        {"indices past the index buffer", 0, 6, 2},
+    };
+    ::testing::internal::CaptureStderr();
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Device()->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, c.base, 0, 4, c.start, c.triangles),
+                  D3DERR_INVALIDCALL);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("indexed draw refused"), std::string::npos) << said;
+    Capture();
+    EXPECT_TRUE(Near(CellPixel(cell), ToRgb(FromArgb(kBackground))));
+    // The same buffers within their bounds still draw.
+    ASSERT_EQ(Device()->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, 4, 0, 2), D3D_OK);
+    Capture();
+    EXPECT_TRUE(Near(CellPixel(cell), Rgb{255, 0, 255}));
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 // never show an earlier frame's bytes or size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "d3d9/RecordingDevice.h"
@@ -78,6 +81,80 @@ TEST(RecordingUserMemoryDraws, MissingVerticesAfterAClearRecordNoBytes)
     EXPECT_EQ(device.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, nullptr, 12), D3DERR_INVALIDCALL);
     ASSERT_EQ(device.Calls().size(), 1u);
     EXPECT_TRUE(device.Calls()[0].vertexData.empty());
+}
+
+// Indexed draws from buffers the device made are checked against them; made-up pointers are not
+// touched.
+TEST(RecordingIndexedDraws, IndicesPastTheBoundVerticesAreRefusedAndSaidOnce)
+{
+    RecordingDevice device;
+    constexpr UINT kStride = 24;
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    ASSERT_EQ(device.CreateVertexBuffer(4 * kStride, 0, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
+    IDirect3DIndexBuffer9* indices16 = nullptr;
+    ASSERT_EQ(device.CreateIndexBuffer(6 * sizeof(WORD), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices16, nullptr),
+              D3D_OK);
+    IDirect3DIndexBuffer9* indices32 = nullptr;
+    ASSERT_EQ(device.CreateIndexBuffer(3 * sizeof(DWORD), 0, D3DFMT_INDEX32, D3DPOOL_MANAGED, &indices32, nullptr),
+              D3D_OK);
+    const auto write = [](IDirect3DIndexBuffer9* buffer, const void* values, std::size_t size) {
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, values, size);
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    };
+    const WORD quad[6] = {0, 1, 2, 1, 3, 2};
+    write(indices16, quad, sizeof quad);
+    const DWORD far32[3] = {0, 1, 70000};
+    write(indices32, far32, sizeof far32);
+    device.SetStreamSource(0, vertices, 0, kStride);
+
+    struct Case {
+        const char* name;
+        IDirect3DIndexBuffer9* indices;
+        INT base;
+        UINT start;
+        UINT triangles;
+        UINT offset;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"within", indices16, 0, 0, 2, 0, D3D_OK},
+        {"base moves index 3 past", indices16, 1, 0, 2, 0, D3DERR_INVALIDCALL},
+        {"base below vertex 0", indices16, -1, 0, 2, 0, D3DERR_INVALIDCALL},
+        {"stream offset leaves 3 vertices", indices16, 0, 0, 2, kStride, D3DERR_INVALIDCALL},
+        {"first triangle with the offset", indices16, -1, 3, 1, kStride, D3D_OK},
+        {"indices past the index buffer", indices16, 0, 3, 2, 0, D3DERR_INVALIDCALL},
+        {"32-bit index 70000", indices32, 0, 0, 1, 0, D3DERR_INVALIDCALL},
+    };
+    ::testing::internal::CaptureStderr();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.SetStreamSource(0, vertices, c.offset, kStride);
+        device.SetIndices(c.indices);
+        EXPECT_EQ(device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, c.base, 0, 4, c.start, c.triangles), c.expected);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("indexed draw refused"), std::string::npos) << said;
+
+    // The same span rewritten with an index past the buffer is seen at once.
+    device.SetStreamSource(0, vertices, 0, kStride);
+    device.SetIndices(indices16);
+    ASSERT_EQ(device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    const WORD past[6] = {0, 1, 2, 1, 3, 4};
+    write(indices16, past, sizeof past);
+    EXPECT_EQ(device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+
+    // Made-up buffers are recorded and answered as before.
+    device.SetStreamSource(0, reinterpret_cast<IDirect3DVertexBuffer9*>(std::uintptr_t{0x1000}), 0, kStride);
+    device.SetIndices(reinterpret_cast<IDirect3DIndexBuffer9*>(std::uintptr_t{0x2000}));
+    EXPECT_EQ(device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    device.SetStreamSource(0, nullptr, 0, 0);
+    device.SetIndices(nullptr);
+    indices32->Release();
+    indices16->Release();
+    vertices->Release();
 }
 
 } // namespace

@@ -60,10 +60,15 @@ TEST(ScriptedDialog, WaitsForTheControlCapturesAnswersAndClicks)
     const std::filesystem::path artefacts = std::filesystem::path(QUOR_BINARY_DIR) / "e2e-artefacts";
     std::filesystem::create_directories(artefacts);
     const std::filesystem::path picture = artefacts / "mfc-scripted-dialog.png";
+    const std::filesystem::path second = artefacts / "mfc-scripted-dialog-again.png";
     std::filesystem::remove(picture);
+    std::filesystem::remove(second);
     const std::string script = folder
                                    .Write("dialog.script", "wait enabled 1004 10000\n"
                                                            "+50 capture mfc-scripted-dialog\n"
+                                                           // Asked for before the repaint that
+                                                           // takes the first: both are kept.
+                                                           "+0 capture mfc-scripted-dialog-again\n"
                                                            "+50 answer IDNO\n"
                                                            "+50 WM_MOUSEMOVE 0 0x0019008C\n"
                                                            "+20 WM_LBUTTONDOWN 1 0x0019008C\n"
@@ -88,6 +93,7 @@ TEST(ScriptedDialog, WaitsForTheControlCapturesAnswersAndClicks)
     // The template's 200 x 160 dialog units in its 9-point font: a few hundred pixels each way.
     EXPECT_GT(BigEndian(png, 16), 200u);
     EXPECT_GT(BigEndian(png, 20), 150u);
+    EXPECT_EQ(ReadWholeFile(second.string()), png);
 }
 
 } // namespace

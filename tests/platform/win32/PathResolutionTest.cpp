@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ScopedTempDir.h"
+#include "shared/FileCloser.h"
 #include "win32/Files.h"
 
 namespace {
@@ -24,10 +25,7 @@ std::string ReadAll(std::filesystem::path const& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using FilePtr = QuorShared::UniqueFile;
 
 class FilesTest : public ::testing::Test {
 protected:

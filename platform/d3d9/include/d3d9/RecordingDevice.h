@@ -1,7 +1,8 @@
 // A device without GL for unit tests: it keeps the state like the real device, answers
 // the getters from it, makes memory-backed resources, and records every call that sets
 // state, creates a resource or draws. It never dereferences the textures or buffers it is
-// given, so tests may pass made-up pointers; surfaces given as render targets or depth
+// given unless it made them (an indexed draw checks its indices against the bound buffers
+// it made), so tests may pass made-up pointers; surfaces given as render targets or depth
 // surfaces are kept with a reference, as on Direct3D, and must be real.
 #pragma once
 
@@ -15,7 +16,8 @@
 
 namespace d3d9_detail {
 struct DeviceState;
-}
+class IndexedDrawCheck;
+} // namespace d3d9_detail
 
 enum class D3DCall {
     TestCooperativeLevel,
@@ -158,6 +160,8 @@ private:
     void ReleaseTargets();
 
     std::unique_ptr<d3d9_detail::DeviceState> m_state;
+    // Refuses indexed draws past the bound buffers it made.
+    std::unique_ptr<d3d9_detail::IndexedDrawCheck> m_indexedDraws;
     D3DPRESENT_PARAMETERS m_parameters{};
     std::vector<RecordedCall> m_calls;
     // Storage of cleared calls' vertex and index copies, taken back by later draws in the order

@@ -9,6 +9,11 @@ constexpr bool IsCp949LeadByte(unsigned char c)
 {
     return c >= 0x81 && c <= 0xFE;
 }
+// A byte that can follow a lead byte as the second byte of a character.
+constexpr bool IsCp949TrailByte(unsigned char c)
+{
+    return c >= 0x41 && c <= 0xFE;
+}
 // Windows name of the same test for the code page the game uses.
 bool IsDBCSLeadByte(unsigned char c);
 

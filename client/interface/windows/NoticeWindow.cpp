@@ -1,4 +1,4 @@
-#include "interface/NoticeEvents.h"
+#include "interface/windows/NoticeWindow.h"
 
 #include "QuorGameEngine/UIManager.h"
 #include "data/ClientApp.h"
@@ -11,7 +11,7 @@ void OnNoticeOkEvent(int value)
 {
     const int kind = (value >> 16) & 0xFFFF;
     const int button = value & 0xFFFF;
-    if (kind == NOTICE_OK_QUIT && button == 1)
+    if (kind == NOTICE_OK_QUIT && button == ControlId(NoticeOkControl::Ok))
         PostMessageA(g_ClientApp.hWnd, WM_CLOSE, 0, 0);
     if (g_pUIManager == nullptr)
         return;

@@ -1,0 +1,12 @@
+// The opcodes of the server messages, from the one table in ServerMessages.inc (the requests are
+// in net/Opcodes.h).
+#pragma once
+
+#include "win32/Types.h"
+
+#define SERVER_MESSAGE(name, opcode, handler) inline constexpr WORD name = opcode;
+#include "handlers/ServerMessages.inc"
+#undef SERVER_MESSAGE
+
+// The message's constant name ("SC_LOGIN"); null for an opcode the table does not hold.
+const char* ServerMessageName(WORD opcode);
