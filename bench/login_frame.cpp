@@ -19,7 +19,6 @@
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "scenes/LoginScene.h"
-#include "shared/FileCloser.h"
 #include "win32/Window.h"
 #include "writers/DemoInstallWriter.h"
 #include "writers/UiLayoutWriter.h"

@@ -29,7 +29,6 @@
 #include "data/IndexTable.h"
 #include "interface/InterfaceGlobals.h"
 #include "scenes/CharSelectScene.h"
-#include "shared/FileCloser.h"
 #include "world/GameCamera.h"
 #include "world/GuildMarks.h"
 #include "world/MapManager.h"
@@ -125,7 +124,6 @@ public:
         m_ui = bench::LoadUiFromLayout(kLayout);
         if (!m_ui)
             std::abort();
-        m_ui->CloseAll();
         g_pUIManager = m_ui.get();
         QuorGameEngine::g_RainSnow.Init();
 

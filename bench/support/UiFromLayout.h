@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QuorGameEngine/UIManager.h"
+#include "shared/FileCloser.h"
 #include "writers/UiLayoutWriter.h"
 
 namespace bench {
@@ -15,17 +16,14 @@ namespace bench {
 // The manager with every frame hidden; null when the text does not parse or load.
 inline std::unique_ptr<QuorGameEngine::CUIManager> LoadUiFromLayout(std::string_view text)
 {
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
     QuorTools::UiLayout layout;
     std::string error;
     if (!QuorTools::ParseUiLayoutText(text, layout, error))
         return nullptr;
     std::vector<std::uint8_t> frameBytes = QuorTools::BuildUiFrameFile(layout);
     std::vector<std::uint8_t> templateBytes = QuorTools::BuildUiTemplateFile(layout);
-    const std::unique_ptr<std::FILE, Closer> frames(fmemopen(frameBytes.data(), frameBytes.size(), "rb"));
-    const std::unique_ptr<std::FILE, Closer> templates(fmemopen(templateBytes.data(), templateBytes.size(), "rb"));
+    const QuorShared::UniqueFile frames(fmemopen(frameBytes.data(), frameBytes.size(), "rb"));
+    const QuorShared::UniqueFile templates(fmemopen(templateBytes.data(), templateBytes.size(), "rb"));
     auto manager = std::make_unique<QuorGameEngine::CUIManager>();
     if (!frames || !templates || !manager->FileLoad(frames.get(), templates.get()))
         return nullptr;

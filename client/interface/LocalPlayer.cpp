@@ -28,6 +28,8 @@
 #include "requests/Requests.h"
 #include "win32/Clock.h"
 #include "world/PetManager.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
 
 CLocalPlayer g_LocalPlayer;
 OpenWindowHook g_pfnOpenWindowHook = nullptr;
@@ -574,13 +576,6 @@ void CLocalPlayer::ClearMessageAndBuffLists()
         pBuffList->Clear();
 }
 
-std::string CLocalPlayer::GetCharName(DWORD charId) const
-{
-    static_cast<void>(charId);
-    // TODO(world objects): the registered player's name through CWorldObjectTable::Find.
-    return {};
-}
-
 void CLocalPlayer::UpdateMoneyText()
 {
     if (g_pfnUpdateMoneyTextHook != nullptr)
@@ -698,3 +693,8 @@ void CLocalPlayer::HandleOptionClicks()
 
 void CLocalPlayer::DropSkillOnQuickSlot()
 {}
+std::string CLocalPlayer::GetCharName(DWORD charId) const
+{
+    const CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(charId, OBJ_PLAYER));
+    return entry != nullptr ? entry->pObject->strName : std::string();
+}

@@ -368,6 +368,10 @@ TEST(DemoCharacters, APackageSetLackingWhatTheTablesNameIsRefused)
         {"hand bone", [](Packages& p) { CharacterIn(p, 891).meshes.back().boneTable.pop_back(); },
          "body 891 mesh 3 has no bone for part 3"},
         {"turn", [](Packages& p) { CharacterIn(p, 790).animations.pop_back(); }, "body 790 lacks animation 110"},
+        {"role effects of 1083", [](Packages& p) { p[1][0].meshes[0].effects.clear(); },
+         "character 1083 names no role effect 1115"},
+        {"role effects of 790 outside list 800", [](Packages& p) { CharacterIn(p, 790).meshes.front().id = 801; },
+         "character 790 names no role effect 1101"},
     };
     for (const Case& c : cases) {
         Packages packages = DemoPackages();
