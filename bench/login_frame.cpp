@@ -34,6 +34,7 @@ public:
         QuorGameEngine::InitializeFontSystem();
         m_manager = bench::LoadUiFromLayout(QuorTools::kDemoLayoutText);
         if (m_manager) {
+            m_manager->CloseAll();
             m_manager->Show(WND_SERVER_LIST, -1);
             g_pUIManager = m_manager.get();
         }

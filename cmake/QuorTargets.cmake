@@ -12,19 +12,22 @@ if(QUOR_WERROR)
 endif()
 
 add_library(quor_sanitize INTERFACE)
+if(QUOR_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "QUOR_FUZZ needs clang (libFuzzer)")
+endif()
 if(QUOR_SANITIZE STREQUAL "thread")
   # ThreadSanitizer cannot be combined with AddressSanitizer: a build of its own.
   target_compile_options(quor_sanitize INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(quor_sanitize INTERFACE -fsanitize=thread)
-elseif(QUOR_SANITIZE)
-  target_compile_options(quor_sanitize INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_link_options(quor_sanitize INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
-endif()
-if(QUOR_FUZZ)
-  # Fuzz builds instrument every library so coverage reaches the parsers.
+elseif(QUOR_SANITIZE OR QUOR_FUZZ)
   # Recovery off: an undefined-behaviour finding ends the run as a crash would, not a printed line.
-  target_compile_options(quor_sanitize INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
-                                                 -fno-omit-frame-pointer)
+  set(checks address,undefined)
+  if(QUOR_FUZZ)
+    # Fuzz builds instrument every library so coverage reaches the parsers. Only the fuzz entry
+    # points link libFuzzer itself, so test programs of the same build run as usual.
+    set(checks fuzzer-no-link,${checks})
+  endif()
+  target_compile_options(quor_sanitize INTERFACE -fsanitize=${checks} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(quor_sanitize INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 

@@ -3,7 +3,8 @@
 // and character select scenes in the scene table on the recording device and a UI manager
 // holding the login, server and notice windows. Input: key, read size, then messages as u16 opcode, u16 body length, body
 // (a length past the input's end takes what is left). The character list is also read alone.
-// QUOR_FUZZ_TRACE set: each message's name goes to stderr.
+// QUOR_FUZZ_TRACE set: each message's name goes to stderr. After each input the world registry
+// must keep its rules.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
+#include "WorldRegistryCheck.h"
 #include "d3d9/RecordingDevice.h"
 #include "handlers/AccountMessages.h"
 #include "handlers/PacketHandlers.h"
@@ -146,6 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (taken <= 0)
             break;
         fed += static_cast<std::size_t>(taken);
+    }
+    const std::string broken = WorldRegistry::Check();
+    if (!broken.empty()) {
+        std::fprintf(stderr, "world registry: %s\n", broken.c_str());
+        std::abort();
     }
     return 0;
 }

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache python3
-  clang-14 libclang-rt-14-dev clang-format-14
+  clang-14 libclang-rt-14-dev lld-14 clang-format-14
   googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   libsdl2-dev libx11-dev libxfixes-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libopenal-dev libsndfile1-dev libstb-dev libjpeg62-turbo-dev

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the default, asan and fuzz presets, and runs every test:
-# the unit and end-to-end suites under AddressSanitizer in a virtual X screen with Mesa's
-# software renderer and OpenAL's null output, the music tests under ThreadSanitizer, each fuzz
-# target briefly, each benchmark briefly.
+# Installs what is missing, builds the default and asan presets, and runs every test: the unit
+# and end-to-end suites under AddressSanitizer in a virtual X screen with Mesa's software
+# renderer and OpenAL's null output, the music tests under ThreadSanitizer, each fuzz target
+# briefly, each benchmark briefly. The asan build holds the tests and the fuzz targets alike;
+# the default one the optimised programs and the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -11,7 +12,7 @@ scripts/check-layers.py
 scripts/check-format.sh
 
 jobs=$(nproc)
-for preset in default asan fuzz; do
+for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
@@ -40,22 +41,42 @@ TSAN_OPTIONS="halt_on_error=1" setarch "$(uname -m)" -R \
 # New inputs go to a scratch folder; the seed corpora in fuzz/corpus stay as committed.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for fuzzer in build/fuzz/bin/fuzz_*; do
-  [ -x "$fuzzer" ] || continue
+# A target per core at a time.
+fuzz_one() {
+  local fuzzer=$1 name
   name=$(basename "$fuzzer" | sed 's/^fuzz_//')
   mkdir -p "$scratch/$name"
-  corpora=("$scratch/$name")
+  local corpora=("$scratch/$name")
   [ -d "$root/fuzz/corpus/$name" ] && corpora+=("$root/fuzz/corpus/$name")
   # -timeout: an input that runs for seconds is a hang to report within the 5-second run.
   if ! "$fuzzer" -max_total_time=5 -timeout=2 -rss_limit_mb=2048 "${corpora[@]}" >"$scratch/$name.log" 2>&1; then
     cat "$scratch/$name.log"
-    exit 1
+    return 1
   fi
   echo "fuzzed $name for 5 s"
+}
+running=0
+failed=0
+for fuzzer in build/asan/bin/fuzz_*; do
+  [ -x "$fuzzer" ] || continue
+  fuzz_one "$fuzzer" &
+  running=$((running + 1))
+  if [ $running -ge "$jobs" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
 done
+while [ $running -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+[ $failed -eq 0 ]
 
-for bench in build/default/bin/bench_*; do
-  [ -x "$bench" ] || continue
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$bench" --benchmark_min_time=0.01
-done
+# One virtual screen for all of them.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  set -e
+  for bench in build/default/bin/bench_*; do
+    [ -x "$bench" ] || continue
+    "$bench" --benchmark_min_time=0.01
+  done'
 echo "all tests passed"

@@ -48,10 +48,10 @@ void FormatString(QuorGameEngine::sString* out, const char* format, ...)
         *out = length < 0 ? QuorGameEngine::sString{} : QuorGameEngine::sString(buffer);
 }
 
-QuorGameEngine::sString FormatNumberComma(int value)
+QuorGameEngine::sString FormatNumberComma(long long value)
 {
-    char digits[16];
-    const int length = std::snprintf(digits, sizeof digits, "%d", value);
+    char digits[32];
+    const int length = std::snprintf(digits, sizeof digits, "%lld", value);
     const int sign = value < 0 ? 1 : 0;
     QuorGameEngine::sString text(digits, static_cast<std::size_t>(sign));
     for (int i = sign; i < length; ++i) {

@@ -5,7 +5,7 @@
 
 // The value in decimal with "," between groups of three digits from the right; a minus sign
 // stays in front ("-1,234,567").
-QuorGameEngine::sString FormatNumberComma(int value);
+QuorGameEngine::sString FormatNumberComma(long long value);
 // printf-style formatting into out, cut to 255 characters.
 void FormatString(QuorGameEngine::sString* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The map's name ("Volcano Area"), or "?" for an id without a name.

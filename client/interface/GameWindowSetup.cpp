@@ -1,9 +1,831 @@
 #include "interface/GameWindowSetup.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <span>
+
+#include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
+#include "data/ClientApp.h"
+#include "data/GameText.h"
+#include "data/IndexTable.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CharacterWindows.h"
+#include "interface/windows/ExitMenu.h"
+#include "interface/windows/SkillWindow.h"
+
+SetupSettingHook g_pfnSetupSettingHook = nullptr;
+
+namespace {
+
+using QuorGameEngine::UI_FRAME_ITSELF;
+
+// One step of a window's fixed set-up: a, b and text as the setting uses them.
+struct SetupRow {
+    SetupSetting setting;
+    int control;
+    int a;
+    int b;
+    const char* text;
+};
+
+constexpr SetupRow At(int x, int y)
+{
+    return {SetupSetting::Place, UI_FRAME_ITSELF, x, y, nullptr};
+}
+constexpr SetupRow Caption(int control, const char* text)
+{
+    return {SetupSetting::Caption, control, 0, 0, text};
+}
+constexpr SetupRow Styled(int control, const char* text, int style)
+{
+    return {SetupSetting::StyleCaption, control, style, 0, text};
+}
+constexpr SetupRow Tip(int control, const char* title)
+{
+    return {SetupSetting::ToolTip, control, 1, 2, title};
+}
+constexpr SetupRow PlainTip(int control, const char* title)
+{
+    return {SetupSetting::ToolTip, control, 1, 0, title};
+}
+constexpr SetupRow Limit(int control, int characters)
+{
+    return {SetupSetting::MaxLength, control, characters, 0, nullptr};
+}
+constexpr SetupRow Digits(int control)
+{
+    return {SetupSetting::Numeric, control, 1, 0, nullptr};
+}
+constexpr SetupRow NoFocusOnClick(int control)
+{
+    return {SetupSetting::FocusOnClick, control, 0, 0, nullptr};
+}
+constexpr SetupRow State(int control, int state)
+{
+    return {SetupSetting::State, control, state, 0, nullptr};
+}
+constexpr SetupRow Texture(int control, int texture)
+{
+    return {SetupSetting::Texture, control, texture, 0, nullptr};
+}
+constexpr SetupRow Mode(int control, int mode)
+{
+    return {SetupSetting::Mode, control, mode, 0, nullptr};
+}
+constexpr SetupRow Range(int control, int range)
+{
+    return {SetupSetting::ScrollRange, control, range, 0, nullptr};
+}
+constexpr SetupRow Page(int control, int page)
+{
+    return {SetupSetting::ScrollPage, control, page, 0, nullptr};
+}
+constexpr SetupRow Pos(int control, int position)
+{
+    return {SetupSetting::ScrollPos, control, position, 0, nullptr};
+}
+constexpr SetupRow Value(int control, int value)
+{
+    return {SetupSetting::Value, control, value, 0, nullptr};
+}
+constexpr SetupRow Number(int control, int number)
+{
+    return {SetupSetting::Number, control, number, 0, nullptr};
+}
+constexpr SetupRow Hide(int control)
+{
+    return {SetupSetting::Hide, control, 0, 0, nullptr};
+}
+constexpr SetupRow Show(int control)
+{
+    return {SetupSetting::Show, control, 0, 0, nullptr};
+}
+
+QuorGameEngine::sFont* Arial15()
+{
+    return QuorGameEngine::GetFont("Arial", 15);
+}
+
+void Report(int wnd, int control, SetupSetting setting, int value)
+{
+    if (g_pfnSetupSettingHook != nullptr)
+        g_pfnSetupSettingHook(wnd, control, setting, value);
+}
+
+// The one place every set-up step reaches the toolkit.
+void Apply(int wnd, const SetupRow& row)
+{
+    Report(wnd, row.control, row.setting, row.a);
+    QuorGameEngine::CUIManager& ui = *g_pUIManager;
+    using namespace QuorGameEngine;
+    switch (row.setting) {
+    case SetupSetting::Place: ui.SetPosition(wnd, row.a, row.b); break;
+    case SetupSetting::Caption: ui.SetString(wnd, row.control, row.text, Arial15()); break;
+    case SetupSetting::StyleCaption: ui.SetString(wnd, row.control, row.text, row.a); break;
+    case SetupSetting::ToolTip:
+        ui.SetToolTip(wnd, row.control, static_cast<BYTE>(row.a), row.text, static_cast<BYTE>(row.b));
+        break;
+    case SetupSetting::MaxLength: ui.SetData(wnd, row.control, UISET_MAX_LENGTH, row.a, 0, 0); break;
+    case SetupSetting::Numeric: ui.SetData(wnd, row.control, UISET_NUMERIC, row.a, 0, 0); break;
+    case SetupSetting::FocusOnClick: ui.SetData(wnd, row.control, UISET_FOCUS_ON_CLICK, row.a, 0, 0); break;
+    case SetupSetting::State: ui.SetData(wnd, row.control, UISET_STATE, row.a, 0, 0); break;
+    case SetupSetting::Texture: ui.SetData(wnd, row.control, UISET_TEXTURE, row.a, 0, 0); break;
+    case SetupSetting::Mode: ui.SetData(wnd, row.control, UISET_MODE, row.a, 0, 0); break;
+    case SetupSetting::ScrollRange: ui.SetData(wnd, row.control, UISET_SCROLL_RANGE, row.a, 0, 0); break;
+    case SetupSetting::ScrollPage: ui.SetData(wnd, row.control, UISET_SCROLL_PAGE, row.a, 0, 0); break;
+    case SetupSetting::ScrollPos: ui.SetData(wnd, row.control, UISET_SCROLL_POS, row.a, 0, 0); break;
+    case SetupSetting::Value: ui.SetData(wnd, row.control, UISET_VALUE, row.a, 0, 0); break;
+    case SetupSetting::Number: ui.SetString(wnd, row.control, row.a, 0); break;
+    case SetupSetting::Hide: ui.Hide(wnd, row.control); break;
+    case SetupSetting::Show: ui.Show(wnd, row.control); break;
+    case SetupSetting::SkillToolTip: break;
+    }
+}
+
+void Apply(int wnd, std::span<const SetupRow> rows)
+{
+    for (const SetupRow& row : rows)
+        Apply(wnd, row);
+}
+
+// A caption the set-up builds at run time.
+void Text(int wnd, int control, const char* text)
+{
+    Apply(wnd, Caption(control, text));
+}
+
+// The fixed content of each window, in the order the toolkit receives it.
+
+constexpr SetupRow kSelectPanel[] = {At(415, 610)};
+constexpr SetupRow kBigMap[] = {At(0, 32), Hide(1)};
+constexpr SetupRow kGameTime[] = {At(740, 0)};
+constexpr SetupRow kMainBarManaMode[] = {Mode(6, 1)};
+
+constexpr SetupRow kMenuBar[] = {
+    At(51, 681),
+    Tip(1, "Bag (I)"),
+    Tip(2, "Character Status (C)"),
+    Tip(3, "Martial Art (K)"),
+    Tip(4, "Relationship (R)"),
+    Tip(5, "Quest (Q)"),
+    Tip(6, "Gathering(U)"),
+};
+constexpr SetupRow kChargeReady[] = {At(4, 690), Hide(UI_FRAME_ITSELF)};
+
+constexpr SetupRow kChatInput[] = {
+    At(570, 675),
+    Tip(10, "General Chatting Filter"),
+    Tip(9, "Whisper Chattting Filter"),
+    Tip(8, "Guild Chatting Filter"),
+    Tip(7, "Party Chatting Filter"),
+    Tip(1, "Chatting Mode Lock/Cancel"),
+    Limit(0, 14),
+    Limit(6, 50),
+    State(10, 0),
+    State(9, 0),
+    State(8, 0),
+    State(7, 0),
+    State(5, 0),
+    State(4, 1),
+    State(3, 1),
+    State(2, 1),
+    State(1, 1),
+};
+constexpr SetupRow kChatLogSmall[] = {At(570, 555), Hide(1)};
+constexpr SetupRow kChatLogLarge[] = {At(570, 33), Hide(1)};
+
+constexpr SetupRow kPetCommandBar[] = {
+    At(395, 681),
+    Tip(1, "Call (Alt + Ground)"),
+    Tip(2, "Attack Together"),
+    Tip(3, "Target Attack (Alt + Target)"),
+    Tip(4, "Martial Arts Attack"),
+    Tip(5, "Pick Up Item (Alt + Item)"),
+};
+
+constexpr SetupRow kInventory[] = {At(740, 0), State(14, 2), Caption(0, "Bag")};
+
+constexpr SetupRow kPartyList[] = {
+    At(740, 0),
+    Caption(0, "Relation"),
+    Caption(4, "Party"),
+    Caption(5, "Relationship"),
+    Caption(6, "Guild"),
+    Caption(8, "Name "),
+    Caption(9, "Level"),
+    Caption(10, "Location"),
+    Caption(31, "Delete"),
+    Caption(32, "Quit"),
+    Caption(33, "Quit"),
+    State(4, 2),
+};
+
+constexpr SetupRow kGuild[] = {
+    At(740, 0),
+    Caption(0, "Relation"),
+    Caption(4, "Party"),
+    Caption(5, "Relationship"),
+    Caption(6, "Guild"),
+    Caption(8, "Guild Name"),
+    Caption(9, "NickName"),
+    Caption(10, "Position"),
+    Caption(11, "Repuation"),
+    Caption(12, "Total"),
+    Caption(19, "Guild List"),
+    Caption(21, "Name "),
+    Caption(23, "Position"),
+    Caption(24, "Status"),
+    Caption(58, "Guild bulletin"),
+    Caption(59, "Give a Name"),
+    Caption(60, "Quit"),
+    Caption(61, "Close Guild"),
+    State(6, 2),
+};
+
+constexpr SetupRow kGuildNone[] = {
+    At(740, 0),
+    Caption(0, "Relation"),
+    Caption(4, "Party"),
+    Caption(5, "Relationship"),
+    Caption(6, "Guild"),
+    Caption(8, "Guild Name"),
+    Caption(9, "You have not joined a guild"),
+    Caption(11, "Establish a Guild"),
+    Caption(13, "Character level : Clvl 30 or higher|Fame Level: Level 10 or higher|Cost : "
+                "30,000,000 Jeon"),
+    Styled(15,
+           "The experience you|have lost in establishing a guild|cannot be recovered even "
+           "|after the guild |is closed or initialized.",
+           1),
+    Caption(17, "Guild Name"),
+    Caption(18, "Establish"),
+    Limit(19, 10),
+    State(6, 2),
+};
+
+constexpr SetupRow kPet[] = {
+    At(460, 0),
+    Caption(1, "Pet Monster"),
+    Caption(5, "Name "),
+    Caption(7, "Change"),
+    Caption(12, "Level"),
+    Caption(13, "Life"),
+    Caption(14, "Experience"),
+    Caption(15, "Wildness"),
+    Caption(16, "Damage"),
+    Caption(17, "Defense"),
+    Caption(18, "Attack Rating"),
+    Caption(19, "Recovery Speed"),
+    Limit(6, 10),
+};
+constexpr SetupRow kPetInventory[] = {At(460, 0)};
+
+constexpr SetupRow kTrade[] = {
+    At(460, 0),        Caption(0, "Trade"),   Caption(6, "Other Person's Trade Window"), Caption(10, "My Trade Window"),
+    Caption(11, "Ok"), Caption(12, "Cancel"),
+};
+constexpr SetupRow kNpcTrade[] = {At(460, 0), Caption(0, "NPC Trade"), Caption(6, "Cancel")};
+constexpr SetupRow kTabPanel[] = {At(420, 30), State(0, 2)};
+constexpr SetupRow kImbue[] = {
+    At(460, 0),
+    Caption(1, "Imbue Item"),
+    Caption(9, "Imbue"),
+    Caption(10, "Cancel"),
+};
+constexpr SetupRow kAmount[] = {
+    At(400, 300), Caption(2, "Amount"), Caption(6, "Ok"), Caption(7, "Cancel"), Limit(3, 12), Digits(3), Number(3, 1),
+};
+constexpr SetupRow kGivePosition[] = {
+    At(740, 0),
+    Caption(11, "Ok"),
+    Caption(13, "Give a Position"),
+    Caption(12, "Cancel Position"),
+};
+constexpr SetupRow kGiveName[] = {
+    At(545, 400),     Caption(2, "Give a Name"), Caption(4, "Enter a nickname.|Maximum 10 characters."),
+    Caption(8, "Ok"), Caption(9, "Cancel"),      Limit(7, 10),
+};
+constexpr SetupRow kGuildRanks[] = {
+    Caption(0, "Guild Master"),  Caption(1, "Second Guild Master"), Caption(2, "Elder"),
+    Caption(3, "Guild Manager"), Caption(4, "Party Master"),
+};
+
+constexpr SetupRow kQuest[] = {
+    At(740, 0),
+    Caption(0, "Quest"),
+    Caption(6, "Start"),
+    Caption(7, "Stop"),
+    Caption(8, "Delete"),
+    Caption(20, "Message"),
+    Caption(21, "Objectives"),
+    Caption(22, "Reward"),
+    State(20, 2),
+    Hide(13),
+    Mode(24, 1),
+    Range(24, 0),
+    Page(24, 9),
+    Pos(24, 0),
+    Mode(23, 1),
+    Range(23, 0),
+    Page(23, 9),
+    Pos(23, 0),
+    Value(24, 24),
+    Value(23, 23),
+};
+
+constexpr SetupRow kOptionGame[] = {
+    At(740, 0),
+    Caption(0, "Option"),
+    Caption(4, "Game"),
+    Caption(5, "Environment"),
+    Caption(6, "Trade"),
+    Caption(19, "Ok"),
+    Caption(20, "Cancel"),
+    Caption(13, "Whisper On"),
+    Caption(14, "Accept requests for a relationship"),
+    Caption(15, "Accept requests for a trade"),
+    Caption(16, "Show Dialogue"),
+    Caption(17, "See Character Name"),
+    Caption(18, "See Monster Name"),
+    State(7, 1),
+    State(8, 1),
+    State(9, 1),
+    State(10, 1),
+    State(11, 1),
+    State(12, 1),
+};
+// A horizontal slider of ten steps that reports its own control number.
+#define QUOR_OPTION_SLIDER(c) Mode(c, 0), Range(c, 10), Page(c, 10), Pos(c, 0), Value(c, c)
+constexpr SetupRow kOptionEnvironment[] = {
+    At(740, 0),
+    Caption(0, "Option"),
+    Caption(4, "Game"),
+    Caption(5, "Environment"),
+    Caption(6, "Trade"),
+    Caption(23, "Ok"),
+    Caption(24, "Cancel"),
+    Caption(15, "Visibility range"),
+    Caption(16, "Effective Stage"),
+    Caption(17, "Background Music"),
+    Caption(18, "Special Effects Sound"),
+    QUOR_OPTION_SLIDER(11),
+    QUOR_OPTION_SLIDER(12),
+    QUOR_OPTION_SLIDER(13),
+    QUOR_OPTION_SLIDER(14),
+};
+#undef QUOR_OPTION_SLIDER
+constexpr SetupRow kOptionTrade[] = {
+    At(740, 0),
+    Caption(2, "Option"),
+    Caption(5, "Game"),
+    Caption(6, "Environment"),
+    Caption(7, "Trade"),
+    Caption(8, "Ok"),
+    Caption(9, "Cancel"),
+    Caption(19, "Limitation of purchase"),
+    Caption(18, "Limitation of selling"),
+    Caption(22, "+"),
+    Caption(23, ""),
+    Mode(11, 6),
+    Texture(11, 50000319),
+};
+
+constexpr SetupRow kExitMenu[] = {
+    At(420, 250),         Caption(3, "Exit Game"), Caption(4, "Another Character"),
+    Caption(5, "Cancel"), Caption(6, "Exit Game"),
+};
+
+constexpr SetupRow kPersonalStore[] = {
+    At(460, 0),
+    Caption(1, "Personal Store"),
+    Caption(5, "Store Name"),
+    Caption(6, "Catch Phrase"),
+    Caption(51, "Remaining Time"),
+    Caption(52, "Total Sales Amount"),
+    Caption(9, "Change"),
+    Caption(13, "Start Selling"),
+    Caption(14, "Retrieve Money"),
+    Limit(7, 19),
+    Limit(8, 39),
+};
+constexpr SetupRow kItemPrice[] = {
+    At(400, 300),
+    Caption(1, "Set a price for the item."),
+    Caption(2, "Selling Price"),
+    Caption(5, "Ok"),
+    Caption(6, "Cancel"),
+    Limit(4, 9),
+    Digits(4),
+    Number(4, 0),
+};
+constexpr SetupRow kHornpipe[] = {
+    At(300, 300), Caption(1, "Small Hornpipe"), Caption(3, "Ok"), Caption(4, "Cancel"), Limit(2, 50),
+};
+constexpr SetupRow kPortalCharm[] = {
+    At(420, 250),
+    Caption(2, "Portal Charm"),
+    Caption(5, "Move to the recorded location."),
+    Caption(6, "Record current location."),
+};
+constexpr SetupRow kPartyFightBet[] = {
+    At(400, 300),
+    Caption(4, "Do you want to request|for a party fight |with the amount below?"),
+    Caption(3, "Bet Amount"),
+    Caption(6, "Ok"),
+    Caption(5, "Cancel"),
+    Limit(2, 9),
+    Digits(2),
+};
+constexpr SetupRow kMoneyInput[] = {
+    At(400, 300), Caption(7, "Ok"), Caption(2, "Cancel"), Limit(4, 9), Digits(4),
+};
+
+constexpr SetupRow kGuildBoard[] = {
+    At(738, 0),
+    Caption(1, "Guild Bullentin Board"),
+    Styled(23, "Guild Name", 5),
+    Styled(21, "Guild Master's Name", 5),
+    Styled(19, "Number of Guild Members", 5),
+    Styled(17, "Guild Level", 5),
+    Styled(15, "Repuation", 5),
+    Styled(13, "Guild Ranking", 5),
+    Styled(11, "Guild Record", 5),
+    Styled(9, "Effective Time of the Guild War", 5),
+    Styled(7, "Guild War Schedule", 5),
+    Styled(5, "Opponent Guild", 5),
+    Caption(28, "Guild Status"),
+    Caption(29, "Bulletin Message"),
+    Caption(30, "Record Message"),
+    Caption(31, "Delete Message"),
+    Caption(26, "Guild fund."),
+    Caption(25, "Retrieve."),
+    State(29, 2),
+    State(30, 2),
+    State(31, 2),
+};
+constexpr SetupRow kGuildBoardList[] = {
+    At(738, 0),
+    Caption(3, "Guild Bullentin Board"),
+    Caption(4, "Guild Status"),
+    Caption(5, "Bulletin Message"),
+    Caption(6, "Record Message"),
+    Caption(7, "Delete Message"),
+    State(6, 2),
+    State(7, 2),
+};
+constexpr SetupRow kGuildBoardMessage[] = {
+    At(738, 0),
+    Caption(2, "Message"),
+    Caption(5, "Guild Status"),
+    Caption(6, "Bulletin Message"),
+    Caption(7, "Record Message"),
+    Caption(8, "Delete Message"),
+    State(7, 2),
+    State(8, 2),
+};
+constexpr SetupRow kGuildBoardWrite[] = {
+    At(738, 0),          Caption(3, "Record Message"),
+    Caption(4, "Title"), Caption(5, "Message"),
+    Caption(19, "Ok"),   Caption(20, "Cancel"),
+    Limit(8, 22),        Limit(9, 26),
+    Limit(10, 26),       Limit(11, 26),
+    Limit(12, 26),       Limit(13, 26),
+    Limit(14, 26),       Limit(15, 26),
+    Limit(16, 26),       NoFocusOnClick(17),
+    NoFocusOnClick(18),
+};
+constexpr SetupRow kGuildFame[] = {
+    At(350, 250),
+    Caption(3, "Pay"),
+    Caption(2, "Cancel"),
+    Caption(1, "Enter a desired guild fame level|and pay a contribution to increase|the guild "
+               "reputation level."),
+    Styled(6, "Current Guild |Fame Level:", 5),
+    Styled(9, "Desired Guild |Fame Level:", 5),
+    Styled(12, "Contribution Amount:", 4),
+    Caption(5, "Confirm"),
+    Limit(11, 3),
+    Digits(11),
+};
+constexpr SetupRow kGuildWarSetup[] = {
+    At(350, 250),
+    Styled(4,
+           "Please decide the battle time and wheter|to move the guild monument.|Betting money "
+           "will be deducted|once the guild war is determined.",
+           5),
+    Styled(3, "Fight Time:", 4),
+    Styled(2, "Own a Guild Monument:", 4),
+    Styled(1, "Betting money:", 4),
+    Caption(10, "Ok"),
+    Caption(11, "Cancel"),
+};
+constexpr SetupRow kGuildMarkRegister[] = {
+    At(350, 250),
+    Caption(1, "Do you want to register|the mark below?|It will cost you 10,000,000 jeon."),
+    Caption(4, "Register"),
+    Caption(5, "Cancel"),
+};
+
+constexpr SetupRow kMailbox[] = {
+    At(740, 0),
+    Caption(38, "Carrier Pigeon"),
+    Caption(45, "Sender"),
+    Caption(44, "Date"),
+    Caption(43, "Title"),
+    Caption(41, "Read"),
+    Caption(40, "Write"),
+    Caption(39, "Delete"),
+    Caption(42, "Send"),
+    Caption(18, "Sender"),
+    Caption(17, "Title"),
+    Limit(15, 20),
+    Limit(14, 24),
+    Limit(11, 30),
+    Limit(10, 30),
+    Limit(9, 30),
+    Limit(8, 30),
+    Limit(7, 30),
+    Limit(6, 30),
+    Limit(5, 30),
+    Limit(4, 30),
+    NoFocusOnClick(15),
+};
+constexpr SetupRow kMailRecipients[] = {
+    At(460, 0),
+    Caption(58, "Recipient"),
+    Caption(59, "Relation"),
+    Caption(60, "Name "),
+    Caption(61, "Transmission Status"),
+    Caption(66, "Select a Guild"),
+    Caption(65, "Select All"),
+    Caption(64, "Cancel All"),
+};
+constexpr SetupRow kMailResult[] = {
+    At(460, 0),           Caption(58, "Transmission Result"), Caption(59, "Relation"),
+    Caption(60, "Name "), Caption(61, "Transmission Status"), Caption(64, "Ok"),
+};
+constexpr SetupRow kPetPrice[] = {
+    At(400, 300),         Caption(4, "Enter the price of the pet."), Caption(3, "Selling Price"), Caption(2, "Ok"),
+    Caption(1, "Cancel"),
+};
+constexpr SetupRow kPetTradeInfo[] = {
+    At(350, 250),
+    Caption(18, "Pet Trade Info"),
+    Caption(11, "Type:"),
+    Caption(12, "Name:"),
+    Caption(13, "Damage:"),
+    Caption(14, "Accuracy:"),
+    Caption(15, "Defense:"),
+    Caption(16, "Life:"),
+    Caption(17, "Selling Price:"),
+    Caption(3, "Buy?"),
+    Caption(2, "Ok"),
+    Caption(1, "Cancel"),
+};
+constexpr SetupRow kLuckyTag[] = {
+    At(350, 200),      Caption(2, "Lucky tag."), Caption(8, "Please choose four numbers."),
+    Caption(5, "Buy"), Caption(6, "Cancel"),     Caption(7, "Check the estimated prize amount."),
+    Number(9, 1),
+};
+constexpr SetupRow kLuckyTagResult[] = {
+    At(350, 200),
+    Caption(2, "Lucky tag."),
+    Caption(10, "Last winning number."),
+    Caption(11, "Today's winning number."),
+};
+constexpr SetupRow kCombine[] = {
+    At(460, 0),
+    Caption(1, "Combine"),
+    Caption(5, "Ok"),
+    Caption(6, "Cancel"),
+};
+constexpr SetupRow kRefine[] = {
+    At(460, 0), Caption(1, "Refine Items"), Caption(7, "Refining Fee"), Caption(12, "Refine"), Caption(13, "Cancel"),
+};
+constexpr SetupRow kHelpAnswers[] = {At(640, 270)};
+constexpr SetupRow kHelpQuestion[] = {At(640, 270), Caption(2, "Continue"), Caption(1, "Stop")};
+constexpr SetupRow kItemRecover[] = {
+    At(740, -2), Caption(3, "Recover an Item"), Caption(4, "Recover"), Caption(5, "disappeared"), Caption(6, "Cancel"),
+};
+constexpr SetupRow kPartyOptions[] = {
+    At(740, 0),
+    Caption(2, "Relation"),
+    Caption(4, "Party"),
+    Caption(5, "Relationship"),
+    Caption(6, "Guild"),
+    Caption(8, "Name "),
+    Caption(9, "Level"),
+    Caption(10, "Location"),
+    Caption(42, "Delete"),
+    Caption(43, "Quit"),
+    Caption(44, "Quit"),
+    Caption(32, "Experience"),
+    Caption(33, "Five Elements Value"),
+    Caption(34, "Cooperational Distribution"),
+    Caption(35, "Personal Distribution"),
+    Caption(36, "Cooperational Distribution"),
+    Caption(37, "Personal Distribution"),
+    State(4, 2),
+};
+constexpr SetupRow kWarpTarget[] = {
+    At(640, 240),
+    Caption(13, "Click a place to move there"),
+    Caption(14, "Cancel moving"),
+    Show(12),
+    Show(11),
+    Show(10),
+    Show(9),
+};
+constexpr SetupRow kGathering[] = {At(552, -2), Caption(1, "Gathering")};
+constexpr SetupRow kChestCombat[] = {At(458, 0), Caption(1, "8 chest Combat")};
+
+// The character windows' fixed parts; their values follow.
+constexpr SetupRow kMainBar[] = {
+    At(173, 718),
+    Tip(3, "Game Menu"),
+    Tip(4, "System Menu"),
+    Texture(2, 1536),
+};
+constexpr SetupRow kSystemBar[] = {
+    Tip(1, "Mini Map (M)"),
+    Tip(2, "Help (F1)"),
+    Tip(3, "Option (O)"),
+    Tip(4, "Exit (X)"),
+};
+constexpr SetupRow kStatus[] = {
+    At(740, 0),
+    Caption(0, "Status"),
+    Caption(45, "Name "),
+    Caption(46, "Class"),
+    Caption(47, "Level"),
+    Caption(48, "Experience"),
+    Caption(10, "Strength"),
+    Caption(11, "Stamina"),
+    Caption(12, "Dexterity"),
+    Caption(13, "Energy"),
+    Caption(23, "Skill"),
+    Caption(25, "Damage"),
+    Caption(26, "Defense"),
+    Caption(27, "Attack Rating"),
+    Caption(28, "Moving Speed"),
+    Caption(29, "Critical Hit"),
+    Caption(30, "Life"),
+    Caption(31, "Mana"),
+};
+constexpr SetupRow kStatusTips[] = {
+    PlainTip(18, "Increase Damage"),
+    PlainTip(19, "Increase Defense"),
+    PlainTip(20, "Increase Attack Rating"),
+    PlainTip(21, "Increase Life"),
+};
+constexpr SetupRow kHardSkill[] = {
+    At(740, 0),
+    Caption(0, "Martial Art"),
+    Caption(60, "Hard Force"),
+    State(60, 2),
+    Caption(61, "Soft Force"),
+    Caption(62, "Five Elements"),
+    Caption(63, "Rebirth Martial Arts"),
+    Caption(10, "Training"),
+    Caption(5, "Do not attack"),
+    Caption(6, "All User"),
+    Caption(7, "Guild"),
+    Caption(8, "No Target"),
+    State(8, 2),
+};
+constexpr SetupRow kSoftSkill[] = {
+    At(740, 0),  Caption(0, "Martial Art"),   Caption(4, "Hard Force"),           Caption(5, "Soft Force"),
+    State(5, 2), Caption(6, "Five Elements"), Caption(7, "Rebirth Martial Arts"), Caption(18, "Training"),
+};
+constexpr SetupRow kRebirthSkill[] = {
+    At(740, 0),
+    Caption(0, "Rebirth Martial Arts"),
+    Caption(41, "Hard Force"),
+    Caption(42, "Soft Force"),
+    Caption(43, "Five Elements"),
+    Caption(44, "Rebirth Martial Arts"),
+    State(44, -1),
+    Caption(5, "Training"),
+    Caption(8, "Rebirth Soft Force"),
+    Caption(10, "Rebirth Hard Force"),
+    Caption(12, "Special Hard Force of a guild"),
+};
+constexpr SetupRow kFiveElements[] = {
+    At(740, 0),
+    Caption(3, "Five Elements"),
+    Caption(49, "Hard Force"),
+    Caption(50, "Soft Force"),
+    Caption(51, "Five Elements"),
+    State(51, 2),
+    Caption(52, "Rebirth Martial Arts"),
+    Caption(6, "Five Elements skill"),
+    Caption(7, "Five Elements Attacks"),
+    Caption(44, "Fire"),
+    Caption(45, "Water"),
+    Caption(46, "Wood"),
+    Caption(47, "Steel"),
+    Caption(48, "Soil"),
+    Caption(43, "0 %"),
+    Value(17, 0),
+    Value(14, 0),
+    Texture(35, 1336),
+    Texture(36, 1340),
+    Texture(37, 1344),
+    Texture(38, 0),
+    Texture(39, 0),
+    Texture(40, 0),
+    Hide(38),
+    Hide(39),
+    Hide(40),
+    Texture(41, 1352),
+    Texture(42, 1348),
+    State(13, -1),
+};
+
+// The five-elements arts and the controls that show them.
+struct FiveElementSlot {
+    DWORD id;
+    int control;
+};
+constexpr FiveElementSlot kFiveElementSlots[] = {{150, 35}, {151, 36}, {152, 37}, {153, 41}, {154, 42}};
+
+void SkillToolTip(DWORD id, int wnd, int control)
+{
+    CSkillList* skills = g_LocalPlayer.pSkillList.get();
+    if (skills == nullptr)
+        return;
+    Report(wnd, control, SetupSetting::SkillToolTip, static_cast<int>(id));
+    if (wnd == WND_SKILL_REBIRTH)
+        skills->SetRebirthSkillToolTip(id, wnd, control);
+    else if (wnd == WND_FIVE_ELEMENTS)
+        skills->SetFiveElementSkillToolTip(id, wnd, control);
+    else
+        skills->SetSkillToolTip(id, wnd, control);
+}
+
+// The martial-art class table of the character's class; null outside classes 1 to 4.
+const CIndexTable* ClassTable(bool outer)
+{
+    const CIndexTable* const outerTables[] = {&g_idxOutMugongGum, &g_idxOutMugongYun, &g_idxOutMugongMu,
+                                              &g_idxOutMugongYa};
+    const CIndexTable* const innerTables[] = {&g_idxInMugongGum, &g_idxInMugongYun, &g_idxInMugongMu, &g_idxInMugongYa};
+    const int cls = g_LocalPlayer.byClass;
+    if (cls < 1 || cls > 4)
+        return nullptr;
+    return outer ? outerTables[cls - 1] : innerTables[cls - 1];
+}
+
+// The art at a slot of the class table and its template row; false when either is missing.
+bool SlotArt(const CIndexTable& table, int slot, int& id, const sIndexRecord*& templ)
+{
+    const sIndexRecord* row = table.Find(slot);
+    if (row == nullptr)
+        return false;
+    id = row->GetInt(1);
+    templ = g_idxMugongTemplate.Find(id);
+    return templ != nullptr;
+}
+
+// "%d + %d" of the base and the bonus where the total differs, else the base alone.
+void BaseAndBonus(int control, WORD base, DWORD total)
+{
+    char text[32];
+    if (total != base)
+        std::snprintf(text, sizeof text, "%d + %d", static_cast<int>(base), static_cast<int>(total - base));
+    else
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(base));
+    Text(WND_STATUS, control, text);
+}
+
+} // namespace
+
+int MainBarPercent(int value, int maximum)
+{
+    if (maximum <= 0 || maximum < value)
+        return 100;
+    return static_cast<int>(static_cast<std::int64_t>(value) * 100 / maximum);
+}
+
+int ExperiencePercent(unsigned long long current, unsigned long long start, unsigned long long end)
+{
+    std::int64_t gained = static_cast<std::int64_t>(current - start);
+    const std::int64_t span = static_cast<std::int64_t>(end - start);
+    if (gained < 0)
+        gained = 0;
+    if (span <= 0)
+        return 0; // 100, which shows as 0
+    if (gained >= span)
+        return 0;
+    // gained < span here; the product stays within 64 bits when scaled down first.
+    const std::int64_t percent =
+        gained <= std::numeric_limits<std::int64_t>::max() / 100 ? gained * 100 / span : gained / (span / 100);
+    return percent >= 100 || percent <= 0 ? 0 : static_cast<int>(percent);
+}
 
 void SetupGameWindows()
 {
@@ -11,21 +833,424 @@ void SetupGameWindows()
         return;
     SetupCharCreateWindow();
     SetupCharSelectWindow();
-    g_pUIManager->SetPosition(WND_SELECT_PANEL, 415, 610);
+    Apply(WND_SELECT_PANEL, kSelectPanel);
     SetupCharInfoPanel();
-    // TODO(game windows): the big map and the game time at their places, the mana gauge's
-    // mode, then SetupMenuBar, SetupChatWindows, SetupPetCommandBar, SetupInventoryWindow,
-    // SetupPartyListWindow, SetupGuildWindow, SetupGuildNoneWindow, SetupPetWindow, the pet
-    // inventory's place, SetupTradeWindow, SetupNpcTradeWindow, SetupTabPanels,
-    // SetupImbueWindow, SetupAmountWindow, SetupGivePositionWindow, SetupGiveNameWindow,
-    // SetupGuildRanksWindow, SetupQuestWindow, SetupOptionWindows, SetupExitMenu,
-    // SetupPersonalStoreWindow, SetupItemPriceWindow, SetupHornpipeWindow,
-    // SetupPortalCharmWindow, SetupPartyFightBetWindow, SetupMoneyInputWindow,
-    // SetupGuildBoardWindow, SetupGuildBoardListWindow, SetupGuildBoardMessageWindow,
-    // SetupGuildBoardWriteWindow, SetupGuildFameWindow, SetupGuildWarSetupWindow,
-    // SetupGuildMarkRegisterWindow, SetupMailboxWindow, SetupMailRecipientsWindow,
-    // SetupMailResultWindow, SetupPetPriceWindow, SetupPetTradeInfoWindow, SetupLuckyTagWindow,
-    // SetupLuckyTagResultWindow, SetupCombineWindow, SetupRefineWindow, the help answers'
-    // place, SetupHelpQuestionWindow, SetupItemRecoverWindow, SetupPartyOptionsWindow,
-    // SetupWarpTargetWindow, SetupGatheringWindow, SetupChestCombatWindow.
+    Apply(WND_BIG_MAP, kBigMap);
+    Apply(WND_GAME_TIME, kGameTime);
+    Apply(WND_MAIN_BAR, kMainBarManaMode);
+    SetupMenuBar();
+    SetupChatWindows();
+    SetupPetCommandBar();
+    SetupInventoryWindow();
+    SetupPartyListWindow();
+    SetupGuildWindow();
+    SetupGuildNoneWindow();
+    SetupPetWindow();
+    Apply(WND_PET_INVENTORY, kPetInventory);
+    SetupTradeWindow();
+    SetupNpcTradeWindow();
+    SetupTabPanels();
+    SetupImbueWindow();
+    SetupAmountWindow();
+    SetupGivePositionWindow();
+    SetupGiveNameWindow();
+    SetupGuildRanksWindow();
+    SetupQuestWindow();
+    SetupOptionWindows();
+    SetupExitMenu();
+    SetupPersonalStoreWindow();
+    SetupItemPriceWindow();
+    SetupHornpipeWindow();
+    SetupPortalCharmWindow();
+    SetupPartyFightBetWindow();
+    SetupMoneyInputWindow();
+    SetupGuildBoardWindow();
+    SetupGuildBoardListWindow();
+    SetupGuildBoardMessageWindow();
+    SetupGuildBoardWriteWindow();
+    SetupGuildFameWindow();
+    SetupGuildWarSetupWindow();
+    SetupGuildMarkRegisterWindow();
+    SetupMailboxWindow();
+    SetupMailRecipientsWindow();
+    SetupMailResultWindow();
+    SetupPetPriceWindow();
+    SetupPetTradeInfoWindow();
+    SetupLuckyTagWindow();
+    SetupLuckyTagResultWindow();
+    SetupCombineWindow();
+    SetupRefineWindow();
+    Apply(WND_HELP_ANSWERS, kHelpAnswers);
+    SetupHelpQuestionWindow();
+    SetupItemRecoverWindow();
+    SetupPartyOptionsWindow();
+    SetupWarpTargetWindow();
+    SetupGatheringWindow();
+    SetupChestCombatWindow();
+}
+
+void SetupMenuBar()
+{
+    Apply(WND_MENU_BAR, kMenuBar);
+    Apply(WND_CHARGE_READY, kChargeReady);
+}
+
+void SetupChatWindows()
+{
+    Apply(WND_CHAT_INPUT, kChatInput);
+    Apply(WND_CHAT_LOG_SMALL, kChatLogSmall);
+    Apply(WND_CHAT_LOG_LARGE, kChatLogLarge);
+}
+
+void SetupPetCommandBar()
+{
+    Apply(WND_PET_COMMAND_BAR, kPetCommandBar);
+}
+
+void SetupInventoryWindow()
+{
+    Apply(WND_INVENTORY, kInventory);
+    Text(WND_INVENTORY, 53, FormatNumberComma(g_LocalPlayer.dwMoney).c_str());
+}
+
+void SetupPartyListWindow()
+{
+    Apply(WND_PARTY_LIST, kPartyList);
+}
+void SetupGuildWindow()
+{
+    Apply(WND_GUILD, kGuild);
+}
+void SetupGuildNoneWindow()
+{
+    Apply(WND_GUILD_NONE, kGuildNone);
+}
+void SetupPetWindow()
+{
+    Apply(WND_PET, kPet);
+}
+void SetupTradeWindow()
+{
+    Apply(WND_TRADE, kTrade);
+}
+void SetupNpcTradeWindow()
+{
+    Apply(WND_NPC_TRADE, kNpcTrade);
+}
+
+void SetupTabPanels()
+{
+    Apply(WND_PANEL_47, kTabPanel);
+    Apply(WND_PANEL_68, kTabPanel);
+    Apply(WND_STORE_TABS, kTabPanel);
+}
+
+void SetupImbueWindow()
+{
+    Apply(WND_IMBUE, kImbue);
+}
+void SetupAmountWindow()
+{
+    Apply(WND_AMOUNT, kAmount);
+}
+void SetupGivePositionWindow()
+{
+    Apply(WND_GIVE_POSITION, kGivePosition);
+}
+void SetupGiveNameWindow()
+{
+    Apply(WND_GIVE_NAME, kGiveName);
+}
+void SetupGuildRanksWindow()
+{
+    Apply(WND_GUILD_RANKS, kGuildRanks);
+}
+void SetupQuestWindow()
+{
+    Apply(WND_QUEST, kQuest);
+}
+
+void SetupOptionWindows()
+{
+    Apply(WND_OPTION_GAME, kOptionGame);
+    Apply(WND_OPTION_ENVIRONMENT, kOptionEnvironment);
+    Apply(WND_OPTION_TRADE, kOptionTrade);
+}
+
+void SetupExitMenu()
+{
+    Apply(WND_EXIT_MENU, std::span<const SetupRow>(kExitMenu).first(1));
+    // A long channel name loses its end: the whole text is at most 63 characters.
+    char text[64];
+    std::snprintf(text, sizeof text, "%s : %s", "Connection Channel", g_strChannelName.c_str());
+    Text(WND_EXIT_MENU, ControlId(ExitMenuControl::ChannelText), text);
+    Apply(WND_EXIT_MENU, std::span<const SetupRow>(kExitMenu).subspan(1));
+}
+
+void SetupPersonalStoreWindow()
+{
+    Apply(WND_PERSONAL_STORE, kPersonalStore);
+}
+void SetupItemPriceWindow()
+{
+    Apply(WND_ITEM_PRICE, kItemPrice);
+}
+void SetupHornpipeWindow()
+{
+    Apply(WND_HORNPIPE, kHornpipe);
+}
+void SetupPortalCharmWindow()
+{
+    Apply(WND_PORTAL_CHARM, kPortalCharm);
+}
+void SetupPartyFightBetWindow()
+{
+    Apply(WND_PARTY_FIGHT_BET, kPartyFightBet);
+}
+void SetupMoneyInputWindow()
+{
+    Apply(WND_MONEY_INPUT, kMoneyInput);
+}
+void SetupGuildBoardWindow()
+{
+    Apply(WND_GUILD_BOARD, kGuildBoard);
+}
+void SetupGuildBoardListWindow()
+{
+    Apply(WND_GUILD_BOARD_LIST, kGuildBoardList);
+}
+void SetupGuildBoardMessageWindow()
+{
+    Apply(WND_GUILD_BOARD_MESSAGE, kGuildBoardMessage);
+}
+void SetupGuildBoardWriteWindow()
+{
+    Apply(WND_GUILD_BOARD_WRITE, kGuildBoardWrite);
+}
+void SetupGuildFameWindow()
+{
+    Apply(WND_GUILD_FAME, kGuildFame);
+}
+void SetupGuildWarSetupWindow()
+{
+    Apply(WND_GUILD_WAR_SETUP, kGuildWarSetup);
+}
+void SetupGuildMarkRegisterWindow()
+{
+    Apply(WND_GUILD_MARK_REGISTER, kGuildMarkRegister);
+}
+void SetupMailboxWindow()
+{
+    Apply(WND_MAILBOX, kMailbox);
+}
+void SetupMailRecipientsWindow()
+{
+    Apply(WND_MAIL_RECIPIENTS, kMailRecipients);
+}
+void SetupMailResultWindow()
+{
+    Apply(WND_MAIL_RESULT, kMailResult);
+}
+void SetupPetPriceWindow()
+{
+    Apply(WND_PET_PRICE, kPetPrice);
+}
+void SetupPetTradeInfoWindow()
+{
+    Apply(WND_PET_TRADE_INFO, kPetTradeInfo);
+}
+void SetupLuckyTagWindow()
+{
+    Apply(WND_LUCKY_TAG, kLuckyTag);
+}
+void SetupLuckyTagResultWindow()
+{
+    Apply(WND_LUCKY_TAG_RESULT, kLuckyTagResult);
+}
+void SetupCombineWindow()
+{
+    Apply(WND_COMBINE, kCombine);
+}
+
+void SetupRefineWindow()
+{
+    Apply(WND_REFINE, kRefine);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s jeon", FormatNumberComma(0).c_str());
+    Text(WND_REFINE, 6, text);
+}
+
+void SetupHelpQuestionWindow()
+{
+    Apply(WND_HELP_QUESTION, kHelpQuestion);
+}
+void SetupItemRecoverWindow()
+{
+    Apply(WND_ITEM_RECOVER, kItemRecover);
+}
+void SetupPartyOptionsWindow()
+{
+    Apply(WND_PARTY_OPTIONS, kPartyOptions);
+}
+void SetupWarpTargetWindow()
+{
+    Apply(WND_WARP_TARGET, kWarpTarget);
+}
+void SetupGatheringWindow()
+{
+    Apply(WND_GATHERING, kGathering);
+}
+void SetupChestCombatWindow()
+{
+    Apply(WND_CHEST_COMBAT, kChestCombat);
+}
+
+void SetupMainBar()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    const CLocalPlayer& p = g_LocalPlayer;
+    Apply(WND_MAIN_BAR, kMainBar);
+    Apply(WND_MAIN_BAR, Value(8, MainBarPercent(p.wLife, p.wMaxLife)));
+    Apply(WND_MAIN_BAR, Value(6, MainBarPercent(p.wMana, p.wMaxMana)));
+    Apply(WND_MAIN_BAR, Value(12, ExperiencePercent(p.qwExp[0], p.qwExp[1], p.qwExp[2])));
+    Apply(WND_MAIN_BAR, Value(13, ExperiencePercent(p.qwExp[0], p.qwExp[3], p.qwExp[4])));
+}
+
+void SetupSystemBar()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    RECT menu{0, 0, 0, 0};
+    g_pUIManager->GetRegionData(WND_MENU_BAR, 6, menu);
+    Apply(WND_SYSTEM_BAR, At(menu.right, 681));
+    Apply(WND_SYSTEM_BAR, kSystemBar);
+}
+
+void SetupStatusWindow()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    const CLocalPlayer& p = g_LocalPlayer;
+    Apply(WND_STATUS, kStatus);
+    char text[128];
+    if (p.byRebirthCount != 0)
+        std::snprintf(text, sizeof text, "%s(%d time(s) rebirthed)", p.strName.c_str(),
+                      static_cast<int>(p.byRebirthCount));
+    else
+        std::snprintf(text, sizeof text, "%s", p.strName.c_str());
+    Text(WND_STATUS, 41, text);
+    static const char* const kClassNames[] = {"Sword Man", "Mage", "Warrior", "Ghost Fighter"};
+    Text(WND_STATUS, 42, p.byClass >= 1 && p.byClass <= 4 ? kClassNames[p.byClass - 1] : "");
+    std::snprintf(text, sizeof text, "Level %d", static_cast<int>(p.wLevel));
+    Text(WND_STATUS, 43, text);
+    // kept: this text is 32-bit while the gauges are 64-bit.
+    std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(static_cast<std::uint32_t>(p.qwExp[0] - p.qwExp[1])),
+                  static_cast<int>(static_cast<std::uint32_t>(p.qwExp[2] - p.qwExp[1])));
+    Text(WND_STATUS, 44, text);
+    constexpr DWORD kNeutralFame = 127;
+    if (p.dwFame < kNeutralFame) {
+        Apply(WND_STATUS, Styled(32, "Notoriety", 1));
+        std::snprintf(text, sizeof text, "Level %d", static_cast<int>(kNeutralFame - p.dwFame));
+        Apply(WND_STATUS, Styled(40, text, 1));
+    } else {
+        Apply(WND_STATUS, Styled(32, "Fame Level", 0));
+        std::snprintf(text, sizeof text, "Level %d", static_cast<int>(p.dwFame - kNeutralFame));
+        Apply(WND_STATUS, Styled(40, text, 0));
+    }
+    // The stats are kept energy first; the window shows energy last.
+    Apply(WND_STATUS, Number(14, p.wStat[1]));
+    Apply(WND_STATUS, Number(15, p.wStat[2]));
+    Apply(WND_STATUS, Number(16, p.wStat[3]));
+    Apply(WND_STATUS, Number(17, p.wStat[0]));
+    Apply(WND_STATUS, Number(24, p.wStatPoints));
+    BaseAndBonus(33, p.wDamage, p.dwDamageTotal);
+    BaseAndBonus(34, p.wDefense, p.dwDefenseTotal);
+    BaseAndBonus(35, p.wAttackRating, p.dwAttackRatingTotal);
+    std::snprintf(text, sizeof text, "+ %d", static_cast<int>(p.byMoveSpeedBonus));
+    Text(WND_STATUS, 36, text);
+    std::snprintf(text, sizeof text, "+ %d", static_cast<int>(p.wCriticalHit));
+    Text(WND_STATUS, 37, text);
+    std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(p.wLife), static_cast<int>(p.wMaxLife));
+    Text(WND_STATUS, 38, text);
+    std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(p.wMana), static_cast<int>(p.wMaxMana));
+    Text(WND_STATUS, 39, text);
+    Apply(WND_STATUS, kStatusTips);
+}
+
+void SetupHardSkillWindow()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    Apply(WND_SKILL_HARD, kHardSkill);
+    Apply(WND_SKILL_HARD, Number(11, g_LocalPlayer.wSkillPoints));
+    const CIndexTable* table = ClassTable(true);
+    if (table == nullptr)
+        return;
+    constexpr int kSlots = 12, kLevelBase = 23, kIconBase = 35;
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        int id = 0;
+        const sIndexRecord* templ = nullptr;
+        if (!SlotArt(*table, slot, id, templ))
+            continue;
+        Apply(WND_SKILL_HARD, Number(slot + kLevelBase, 0));
+        // The not-learned icon.
+        Apply(WND_SKILL_HARD, Texture(slot + kIconBase, templ->GetInt(1) + 2));
+        SkillToolTip(static_cast<DWORD>(id), WND_SKILL_HARD, slot + kIconBase);
+    }
+}
+
+void SetupSoftSkillWindow()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    Apply(WND_SKILL_SOFT, kSoftSkill);
+    Apply(WND_SKILL_SOFT, Number(19, g_LocalPlayer.wSkillPoints));
+    const CIndexTable* table = ClassTable(false);
+    if (table == nullptr)
+        return;
+    constexpr int kSlots = 9, kLevelBase = 28, kIconBase = 7, kLastButtonSlot = 7;
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        int id = 0;
+        const sIndexRecord* templ = nullptr;
+        if (!SlotArt(*table, slot, id, templ))
+            continue;
+        Apply(WND_SKILL_SOFT, Number(slot + kLevelBase, 0));
+        SkillToolTip(static_cast<DWORD>(id), WND_SKILL_SOFT, slot + kIconBase);
+        // The first seven slots are buttons, the last two icons.
+        if (slot > kLastButtonSlot)
+            Apply(WND_SKILL_SOFT, Texture(slot + kIconBase, templ->GetInt(1) + 1));
+        else
+            Apply(WND_SKILL_SOFT, State(slot + kIconBase, 1));
+    }
+}
+
+void SetupRebirthSkillWindow()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    Apply(WND_SKILL_REBIRTH, kRebirthSkill);
+    Apply(WND_SKILL_REBIRTH, Number(6, g_LocalPlayer.wSkillPoints));
+    const int cls = g_LocalPlayer.byClass;
+    const int ids[] = {161, 162, 163, 180, 181, 170 + 2 * cls, 171 + 2 * cls};
+    constexpr int kSlotColumn = 55, kIconColumn = 2, kIconBase = 19;
+    for (const int id : ids) {
+        const sIndexRecord* row = g_idxRebirthMugong.Find(id);
+        if (row == nullptr)
+            continue;
+        const int s = row->GetInt(kSlotColumn);
+        const int level = id <= 163 ? s + 26 : s + 29;
+        Apply(WND_SKILL_REBIRTH, Number(level, 0));
+        SkillToolTip(static_cast<DWORD>(row->GetInt(0)), WND_SKILL_REBIRTH, s + kIconBase);
+        Apply(WND_SKILL_REBIRTH, Texture(s + kIconBase, row->GetInt(kIconColumn)));
+    }
+}
+
+void SetupFiveElementsWindow()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    Apply(WND_FIVE_ELEMENTS, kFiveElements);
+    for (const FiveElementSlot& slot : kFiveElementSlots)
+        SkillToolTip(slot.id, WND_FIVE_ELEMENTS, slot.control);
 }

@@ -424,7 +424,7 @@ void CLocalPlayer::SetUpWindow(int wnd, int value)
         break;
     case WND_OPTION_TRADE: {
         QuorGameEngine::sString text;
-        FormatString(&text, "%s jeon", FormatNumberComma(static_cast<int>(edit.dwTradeMoneyLimit)).c_str());
+        FormatString(&text, "%s jeon", FormatNumberComma(edit.dwTradeMoneyLimit).c_str());
         ui.SetString(wnd, 10, text.c_str(), 8);
         ui.SetString(wnd, 20, edit.byPurchaseLimit, 0);
         ui.SetString(wnd, 21, edit.bySellLimit, 0);
@@ -835,13 +835,6 @@ void CLocalPlayer::ClearMessageAndBuffLists()
         pBuffList->Clear();
 }
 
-std::string CLocalPlayer::GetCharName(DWORD charId) const
-{
-    static_cast<void>(charId);
-    // TODO(world objects): the registered player's name through CWorldObjectTable::Find.
-    return {};
-}
-
 void CLocalPlayer::UpdateMoneyText()
 {
     if (g_pfnUpdateMoneyTextHook != nullptr)
@@ -1168,3 +1161,8 @@ void CLocalPlayer::HandleOptionClicks()
 
 void CLocalPlayer::DropSkillOnQuickSlot()
 {}
+std::string CLocalPlayer::GetCharName(DWORD charId) const
+{
+    const CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(charId, OBJ_PLAYER));
+    return entry != nullptr ? entry->pObject->strName : std::string();
+}

@@ -152,6 +152,7 @@ void CCharacter::Reset()
     pStopHook = pHitHook = pStepHook = nullptr;
     bShowLabel = 1;
     bFollowTerrain = 1;
+    nClassBits = OBJCLASS_CHARACTER;
 }
 
 void CCharacter::Release()

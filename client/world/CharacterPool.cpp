@@ -35,6 +35,34 @@ void CCharacterPool::Destroy()
 {
     objects.clear();
     count = 0;
+    ringIndex = 0;
+}
+
+CCharacter* CCharacterPool::Acquire()
+{
+    for (int look = 0; look < count; ++look) {
+        if (ringIndex >= count - kReserved)
+            ringIndex = 0;
+        CCharacter* object = objects[static_cast<std::size_t>(ringIndex)].get();
+        ++ringIndex;
+        if (object->bInUse != 0)
+            continue;
+        // mended: an object a pool reset marked free was never released; its parts, effect
+        // pairs and record would be forgotten by Reset while the engine still holds them
+        object->Release();
+        object->Reset();
+        object->bInUse = 1;
+        return object;
+    }
+    return nullptr;
+}
+
+void CCharacterPool::ReleaseAll()
+{
+    for (const std::unique_ptr<CCharacter>& object : objects) {
+        if (object->bKeep == 0)
+            object->bInUse = 0;
+    }
 }
 
 CCharacter* CCharacterPool::GetObject(int index) const

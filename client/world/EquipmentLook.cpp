@@ -34,6 +34,7 @@ constexpr int kHeadMeshType = 8;
 constexpr int kTwoWeaponModel = 966;
 constexpr DWORD kGlowColour = 0xFFFFFF80;
 constexpr float kDefaultTrailLength = 0.5f;
+constexpr int kBarePetModel = 1024;
 
 const ClassLook* LookOfClass(BYTE playerClass)
 {
@@ -151,4 +152,35 @@ int ApplyEquipmentLook(CCharacter* character, WORD* look, const BYTE* grades, co
     // attached later get the glow only when it changes
     character->SetGlow(character->nGlow, kGlowColour);
     return 1;
+}
+
+bool ApplyPetEquipmentLook(CCharacter* pet, const WORD* look)
+{
+    if (pet == nullptr || look == nullptr)
+        return true;
+    struct PetSlot {
+        int entry;
+        int part;
+        bool barePetWhenEmpty; // else the part is taken off
+    };
+    constexpr PetSlot kPetSlots[] = {
+        {PET_LOOK_BODY, 5, true},
+        {PET_LOOK_TEXTURE, 4, true},
+        {PET_LOOK_PART1, 1, false},
+        {PET_LOOK_PART2, 2, false},
+    };
+    WornModel worn{};
+    for (const PetSlot& slot : kPetSlots) {
+        const WORD item = look[slot.entry];
+        if (item != 0) {
+            if (WornModelOf(item, &worn))
+                pet->SetPartNoEffect(slot.part, worn.charId, worn.meshType, worn.textureType);
+        } else if (slot.barePetWhenEmpty) {
+            pet->SetPartNoEffect(slot.part, kBarePetModel, 0, 0);
+        } else {
+            pet->ClearPart(slot.part);
+        }
+    }
+    pet->SetGlow(pet->nGlow, kGlowColour);
+    return true;
 }

@@ -1,5 +1,5 @@
-// What a player character wears decides what it looks like: body, weapon, head part and a
-// texture layer from the item types of its equipment slots.
+// What a player character or a pet wears decides what it looks like: body, weapon, head part
+// and a texture layer from the item types of its equipment slots.
 #pragma once
 
 #include "win32/Types.h"
@@ -16,6 +16,16 @@ inline constexpr int LOOK_SLOT_TEXTURE = 3;
 // (bySubKind 1..4); an empty body slot gets the class's default body item, written back into
 // the record. grades and looks are the slots' grade and look bytes (null: none). 1.
 int ApplyEquipmentLook(CCharacter* character, WORD* look, const BYTE* grades, const BYTE* looks);
+
+// Entries of a pet look record that decide the look.
+inline constexpr int PET_LOOK_PART2 = 1;
+inline constexpr int PET_LOOK_PART1 = 3;
+inline constexpr int PET_LOOK_TEXTURE = 4;
+inline constexpr int PET_LOOK_BODY = 5;
+
+// Attaches the models of the pet look record's item types to the pet, without mesh effects; an
+// empty body or texture entry gets the bare pet model 1024. true.
+bool ApplyPetEquipmentLook(CCharacter* pet, const WORD* look);
 
 // The weapon's mesh effect level of a grade or look byte: -1 for none, else 0..3.
 int WeaponGlowLevel(BYTE grade);

@@ -2,8 +2,29 @@
 
 #include "QuorGameEngine/QuorPak.h"
 #include "world/GuildMarks.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
 
 CPetManager g_PetManager;
+
+namespace {
+
+// The pet record a handle's object carries; null without one. Only pet objects carry records
+// freed with FreePetInfo.
+CPetInfo* RecordOf(const CWorldObjectEntry* entry)
+{
+    if (entry == nullptr || entry->pObject == nullptr || entry->pObject->pfnFreeUserData != FreePetInfo)
+        return nullptr;
+    return static_cast<CPetInfo*>(entry->pObject->pUserData);
+}
+
+} // namespace
+
+int FreePetInfo(void* record)
+{
+    delete static_cast<CPetInfo*>(record);
+    return 1;
+}
 
 CPetManager::~CPetManager()
 {
@@ -26,4 +47,41 @@ void CPetManager::ReleaseIcons()
             QuorGameEngine::QuorPak::ReleaseRes(kPetIconTextureIds[i]);
         pIcons[i] = nullptr;
     }
+}
+
+int CPetManager::AddPet(CWorldObjectEntry* entry)
+{
+    if (entry == nullptr || RecordOf(entry) == nullptr)
+        return 0;
+    return pets.emplace(entry->dwId, entry).second ? 1 : 0;
+}
+
+int CPetManager::RemovePet(DWORD petId)
+{
+    return pets.erase(petId) != 0 ? 1 : 0;
+}
+
+void CPetManager::Clear()
+{
+    pets.clear();
+}
+
+CWorldObjectEntry* CPetManager::FindPet(DWORD petId) const
+{
+    auto const found = pets.find(petId);
+    return found != pets.end() ? found->second : nullptr;
+}
+
+CPetInfo* CPetManager::GetPetInfo(DWORD petId) const
+{
+    return RecordOf(FindPet(petId));
+}
+
+CPetInfo* CPetManager::GetActivePetInfo() const
+{
+    for (const auto& [id, entry] : pets) {
+        if (CPetInfo* record = RecordOf(entry))
+            return record;
+    }
+    return nullptr;
 }

@@ -1,25 +1,74 @@
-// The player's own pets. TODO(pets): the pet map, the resurrection list and the pets' AI; for
-// now the icon resources the overhead layer draws the active pet's wildness with.
+// The player's own pets by pet id, their records and the icons the overhead layer draws the
+// active pet's wildness with. TODO(pets): the resurrection list, the pets' AI and hooks, the
+// pet window closed on removal, the record's containers and triggers.
 #pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
 
 #include "win32/Types.h"
 
-class CItemGrid;
-class CItemSlotList;
+class CItemContainer;
+class CWorldObjectEntry;
 class IDirect3DTexture9;
 class IDirect3DVertexBuffer9;
 
-// The record of an own pet.
+// The pet's AI modes, as the pet commands name them.
+inline constexpr int PETAI_ATTACK_TOGETHER = 1;
+inline constexpr int PETAI_ATTACK = 2;
+inline constexpr int PETAI_COLLECT_ITEMS = 3;
+inline constexpr int PETAI_MARTIAL_ARTS = 4;
+inline constexpr int PETAI_CALL = 5;
+
+// The fields of a pet's next attack hit, as its attack begins.
+struct sPetAttackHit {
+    BYTE byAttackerKind = 0;
+    DWORD dwAttackerId = 0;
+    BYTE byTargetKind = 0;
+    DWORD dwTargetId = 0;
+    WORD wX = 0;
+    WORD wZ = 0;
+    BYTE byHeight = 0;
+    BYTE byAttack = 0;
+};
+
+// The record of a pet, owned by its object as user data and freed with FreePetInfo.
 class CPetInfo {
 public:
     static constexpr int kSackPages = 3;
 
-    // The pet's equipment and its three sack pages.
-    CItemSlotList* pEquip = nullptr;
-    CItemGrid* pSack[kSackPages] = {};
-    // 0 to 2: the sack page shown.
+    DWORD dwPetId = 0;
+    DWORD dwOwnerId = 0;
+    DWORD dwMapId = 0;
+    // The pet's model type: the key of its row in the NPC type table.
+    BYTE byDataFlag = 0;
+    std::string strName;
+    WORD wLevel = 0;
+    WORD wMaxLife = 0;
+    WORD wLife = 0;
+    // Sent as the speed of the pet's moves.
+    BYTE bySpeedValue = 0;
+    BYTE byPetType = 0;
+    BYTE byWildness = 0;
+    int bAIEnabled = 0;
+    int nAIMode = 0;
+    int bSelected = 0;
+    DWORD dwTargetId = 0;
+    int nTargetKind = 0;
+    int nModeExtra1 = 0;
+    int nModeExtra2 = 0;
+    // The pet's equipment and its sack pages; the record will own them.
+    CItemContainer* pEquip = nullptr;
+    CItemContainer* pSack[kSackPages] = {};
     BYTE bySackPage = 0;
+    sPetAttackHit attackHit;
+    // 0 summoned and free; 1 and 2 set by the pet messages.
+    int nState = 0;
 };
+
+// The user-data free function of a pet object: deletes the record; 1 (null allowed).
+int FreePetInfo(void* record);
 
 class CPetManager {
 public:
@@ -35,11 +84,28 @@ public:
     void CreateIcons();
     // Releases the quad buffer and gives the three icon textures back to the package.
     void ReleaseIcons();
-    // The pet the interface shows; null when none.
-    CPetInfo* GetActivePetInfo() const { return nullptr; }
+
+    // Maps the handle's pet under its id: 0 when the id is already mapped or the handle has
+    // no object or no pet record.
+    int AddPet(CWorldObjectEntry* entry);
+    // Forgets the pet (its object stays); 0 when the id is not mapped.
+    int RemovePet(DWORD petId);
+    // Forgets every pet.
+    void Clear();
+    CWorldObjectEntry* FindPet(DWORD petId) const;
+    // The pet's record; null without a pet, an object or a record.
+    CPetInfo* GetPetInfo(DWORD petId) const;
+    // The record of the pet the interface shows: the lowest id with an object and a record.
+    CPetInfo* GetActivePetInfo() const;
+    std::size_t GetPetCount() const { return pets.size(); }
+    // The pets by id, lowest first.
+    const std::map<DWORD, CWorldObjectEntry*>& GetPets() const { return pets; }
 
     IDirect3DVertexBuffer9* pIconBuffer = nullptr;
     IDirect3DTexture9* pIcons[kIconCount] = {};
+
+private:
+    std::map<DWORD, CWorldObjectEntry*> pets;
 };
 
 // Wildness 0..50, 51..80 and 81..999, in that order.

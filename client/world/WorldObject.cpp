@@ -4,6 +4,7 @@
 
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
+#include "world/WorldObjectTable.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 // 24 degrees of the turn not yet shown go per 33-ms frame.
 constexpr float kTurnDecay = 0.41887903f;
+// The least squared horizontal length of a flight line that still gives a look-at direction.
+constexpr float kMinFlightSpread = 1e-8f;
 
 Vector3 Flat(Vector3 v)
 {
@@ -20,12 +23,17 @@ Vector3 Flat(Vector3 v)
     return v;
 }
 
-int DegreesToward(const Vector3& from, const Vector3& to)
+// The server degrees from one point toward another; false when they share a place seen from
+// above, where no direction exists.
+bool DegreesToward(const Vector3& from, const Vector3& to, int* degrees)
 {
     Vector3 v = Flat(to) - Flat(from);
+    if (v.x == 0.0f && v.z == 0.0f)
+        return false;
     v.Normalize();
-    const int degrees = static_cast<int>(90.0f - std::atan2(v.x, -v.z) * kRadiansToDegrees);
-    return (degrees + 360) % 360;
+    const int d = static_cast<int>(90.0f - std::atan2(v.x, -v.z) * kRadiansToDegrees);
+    *degrees = (d + 360) % 360;
+    return true;
 }
 
 } // namespace
@@ -57,6 +65,9 @@ void CWorldObject::Reset()
     pfnFreeUserData = nullptr;
     bRemove = 0;
     bKeep = 0;
+    // mended: Release lowered the class bits; without this a pooled object handed out again
+    // would no longer be taken for what it is
+    nClassBits = OBJCLASS_OBJECT;
 }
 
 void CWorldObject::Release()
@@ -93,6 +104,7 @@ void CMovableObject::Reset()
     bStandOnObject = 0;
     fStandHeight = 0.0f;
     bFollowTerrain = 0;
+    nClassBits = OBJCLASS_MOVABLE;
 }
 
 int CMovableObject::SetDirection(WORD degrees)
@@ -121,7 +133,11 @@ int CMovableObject::FaceCell(WORD x, WORD z)
 
 int CMovableObject::FacePoint(Vector3 point)
 {
-    return SetDirection(static_cast<WORD>(DegreesToward(vPos, point)));
+    // mended: toward its own place the object keeps its facing rather than turning to 270
+    int degrees = 0;
+    if (!DegreesToward(vPos, point, &degrees))
+        return 1;
+    return SetDirection(static_cast<WORD>(degrees));
 }
 
 int CMovableObject::SetCell(WORD x, WORD z)
@@ -137,7 +153,7 @@ int CMovableObject::SetDestCell(WORD x, WORD z)
     const float wx = static_cast<float>(x);
     const float wz = -static_cast<float>(z);
     vMoveTarget = Vector3{wx, GetTerrainHeight(wx, wz), wz};
-    return SetDirection(static_cast<WORD>(DegreesToward(vPos, vMoveTarget)));
+    return FacePoint(vMoveTarget);
 }
 
 int CMovableObject::MoveToCell(WORD x, WORD z, int mode, int durationMs)
@@ -221,15 +237,25 @@ float CMovableObject::GetStepRatio(WORD x, WORD z)
 
 WORD CMovableObject::GetAngleTo(Vector3 point)
 {
-    return static_cast<WORD>(DegreesToward(vPos, point));
+    int degrees = 0;
+    if (DegreesToward(vPos, point, &degrees))
+        return static_cast<WORD>(degrees);
+    short current = 0;
+    GetDirection(&current);
+    return static_cast<WORD>(current);
 }
 
 int CMovableObject::UpdateTransform()
 {
     if (bMoving != 0 && nMoveMode == 1) {
-        Vector3 up{0.0f, 1.0f, 0.0f};
-        matWorld.SetViewMatrix(vMoveTarget, vPos, up);
-        matWorld.Inverse();
+        // mended: a flight line straight up or down, or of no length, has no look-at matrix
+        // (it would fill the transform with NaN): the last rotation stays
+        const Vector3 line = vMoveTarget - vPos;
+        if (line.x * line.x + line.z * line.z > kMinFlightSpread) {
+            Vector3 up{0.0f, 1.0f, 0.0f};
+            matWorld.SetViewMatrix(vMoveTarget, vPos, up);
+            matWorld.Inverse();
+        }
     } else {
         matWorld.SetRotationY(fFacing);
     }
@@ -253,4 +279,46 @@ float CCharacter::GetEdgeDistance(Vector3 point) const
     if (model.GetCharID() == -1)
         return distance;
     return distance - Flat(bbLocal.Size()).GetLength() * 0.5f;
+}
+
+int CCharacter::UpdateMove()
+{
+    using QuorGameEngine::g_dwCurTime;
+    using QuorGameEngine::g_fFrameScale;
+    const auto frameMs = static_cast<DWORD>(g_fFrameScale * 33.0f);
+    if (bMoving == 0) {
+        // A missile that has arrived stays until its trail has faded.
+        if (pLineParticle) {
+            pLineParticle->Update(frameMs, vPos);
+            if (pLineParticle->IsFinished())
+                bRemove = 1;
+        }
+        return 1;
+    }
+    if (dwFollowId != 0) {
+        CWorldObjectEntry* followed =
+            g_WorldObjectTable.Find((static_cast<std::uint64_t>(dwFollowId) << 8) + dwFollowKind);
+        if (followed == nullptr) {
+            dwFollowId = 0;
+        } else {
+            const CCharacter* target = followed->pObject;
+            const float halfHeight = (target->bbLocal.max.y - target->bbLocal.min.y) * 0.5f;
+            vMoveTarget = target->vPos + Vector3{0.0f, halfHeight, 0.0f};
+        }
+    }
+    if (nMoveMode != 1)
+        return 1;
+    // Unsigned: a flight that began just before the clock wrapped still ends on time.
+    if (g_dwCurTime - dwMoveStartTime < dwMoveDuration) {
+        vPos += (vMoveTarget - vPos).GetNormal() * (fStep * g_fFrameScale);
+    } else {
+        vPos = vMoveTarget;
+        bMoving = 0;
+        bDrawModel = 0;
+        if (pLineParticle)
+            pLineParticle->End();
+    }
+    if (pLineParticle)
+        pLineParticle->Update(frameMs, vPos);
+    return 1;
 }

@@ -182,6 +182,9 @@ public:
     void Release() override;
     int Update(int visible) override;
     int Render(int flag) override;
+    // A timed flight (mode 1) toward its target, which may follow a registered object; the
+    // missile's trail fades after its arrival, then the object asks to be removed.
+    int UpdateMove() override;
 
     // Slots 25 to 38.
     virtual int SetModel(int charId, int meshType, int textureType, int animation);

@@ -157,6 +157,41 @@ void CEffect::SetOutGongPersistEffect(int i, EFFECT* effect, int x, int y, int z
     m_nPersistentZ[i] = static_cast<std::int16_t>(z);
 }
 
+EFFECT* CEffect::GetHitEffect(int i) const
+{
+    return RoleSlot(kHitBase, kHitCount, i);
+}
+
+EFFECT* CEffect::GetLevelUpEffect(int i) const
+{
+    return RoleSlot(kLevelUpBase, kLevelUpCount, i);
+}
+
+EFFECT* CEffect::GetAppearEffect(int i) const
+{
+    return RoleSlot(kAppearBase, kAppearCount, i);
+}
+
+EFFECT* CEffect::GetExpAcquireEffect() const
+{
+    return m_pRegisteredEffects[kExpAcquireSlot];
+}
+
+EFFECT* CEffect::GetOutGongPersistEffect(int i) const
+{
+    return RoleSlot(kPersistentBase, kPersistentSlots, i);
+}
+
+bool CEffect::GetOutGongPersistOffset(int i, int* x, int* y, int* z) const
+{
+    if (i < 0 || i >= kPersistentSlots)
+        return false;
+    *x = m_nPersistentX[i];
+    *y = m_nPersistentY[i];
+    *z = m_nPersistentZ[i];
+    return true;
+}
+
 sEffectPairHandle CEffect::MakePairHandle(EFFECTPACKAGEPAIR* pair)
 {
     if (pair == nullptr || pair->bUse == 0) {

@@ -98,14 +98,34 @@ inline QuorTools::QpcCharacter Part(std::uint32_t id, std::vector<std::uint16_t>
     return character;
 }
 
+// The bare pet: a body with mesh 0.
+inline QuorTools::QpcCharacter PetBody()
+{
+    QuorTools::QpcCharacter character;
+    character.id = 1024;
+    character.meshes = {BodyMesh(0, 61400)};
+    character.animations = Animations();
+    return character;
+}
+
 // The characters every test may use: the four class bodies, their default heads (mesh 8) and
-// weapons, a weapon 966 with meshes 0, 1 and 203, and a body 2000 without animations.
+// weapons, a weapon 966 with meshes 0, 1 and 203, and the bare pet 1024.
 inline std::vector<QuorTools::QpcCharacter> Characters()
 {
     return {
-        Body(790, 61000),      Body(867, 61100),      Body(891, 61200),      Body(906, 61300),
-        Part(755, {8}, 62000), Part(756, {8}, 62001), Part(893, {8}, 62002), Part(969, {8}, 62003),
-        Part(749, {0}, 62010), Part(750, {0}, 62011), Part(889, {0}, 62012), Part(966, {0, 1, 203}, 62013),
+        PetBody(),
+        Body(790, 61000),
+        Body(867, 61100),
+        Body(891, 61200),
+        Body(906, 61300),
+        Part(755, {8}, 62000),
+        Part(756, {8}, 62001),
+        Part(893, {8}, 62002),
+        Part(969, {8}, 62003),
+        Part(749, {0}, 62010),
+        Part(750, {0}, 62011),
+        Part(889, {0}, 62012),
+        Part(966, {0, 1, 203}, 62013),
         Part(700, {0}, 62020),
     };
 }
@@ -126,6 +146,8 @@ inline std::vector<std::uint8_t> ItemTypeTable()
     writer.AddRow(ItemType(1201, 700, 0, 0)).AddRow(ItemType(3000, 755, 8, 0)).AddRow(ItemType(4000, 790, 1, 2));
     // a weapon whose worn model the engine does not have
     writer.AddRow(ItemType(1300, 12345, 0, 0));
+    // pet equipment: a body, a texture layer and a part
+    writer.AddRow(ItemType(5000, 867, 1, 0)).AddRow(ItemType(5001, 1024, 0, 2)).AddRow(ItemType(5002, 749, 0, 0));
     return writer.Bytes();
 }
 

@@ -16,9 +16,9 @@
 namespace quortest {
 
 void ExpectColourNear(const Rgb& actual, const ExpectedRgb& expected, double tolerance, const std::string& what,
-                      std::source_location where)
+                      const char* file, int line)
 {
-    const ::testing::ScopedTrace caller(where.file_name(), static_cast<int>(where.line()), what);
+    const ::testing::ScopedTrace caller(file, line, what);
     EXPECT_NEAR(actual.r, expected.r, tolerance) << what << ": red";
     EXPECT_NEAR(actual.g, expected.g, tolerance) << what << ": green";
     EXPECT_NEAR(actual.b, expected.b, tolerance) << what << ": blue";

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -33,9 +32,10 @@ struct ExpectedRgb {
 };
 
 // Each channel of `actual` within `tolerance` of `expected`; a failure names `what`, the channel
-// and the line of the call.
+// and the line of the call (taken by the builtins: clang 14 has no std::source_location with this
+// standard library).
 void ExpectColourNear(const Rgb& actual, const ExpectedRgb& expected, double tolerance, const std::string& what,
-                      std::source_location where = std::source_location::current());
+                      const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 // A frame read back from a device: rows from the top, 0xRRGGBB a pixel.
 class FrameImage {

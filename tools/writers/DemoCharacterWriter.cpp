@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+#include "writers/EffectPakWriter.h"
+
 namespace QuorTools {
 
 namespace {
@@ -229,6 +231,21 @@ bool CheckDemoCharacters(const std::vector<std::vector<QpcCharacter>>& packages,
                 error = "body " + std::to_string(body.id) + " lacks animation " + std::to_string(animation);
                 return false;
             }
+        }
+    }
+    // The role effects the client binds by name: 790 and 1083 read list 800, 1018 every list.
+    for (const DemoRoleEffect& role : DemoRoleEffects()) {
+        const QpcCharacter* character = find(role.character);
+        bool const named =
+            character != nullptr &&
+            std::any_of(character->meshes.begin(), character->meshes.end(), [&role](const QpcMesh& mesh) {
+                return (role.character == 1018 || mesh.id == 800) &&
+                       std::any_of(mesh.effects.begin(), mesh.effects.end(),
+                                   [&role](const QpcEffect& e) { return e.effectId == role.id; });
+            });
+        if (!named) {
+            error = "character " + std::to_string(role.character) + " names no role effect " + std::to_string(role.id);
+            return false;
         }
     }
     return true;

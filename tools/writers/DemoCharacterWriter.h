@@ -81,7 +81,8 @@ inline constexpr std::array<DemoItemLength, 4> kDemoItemLengths = {{
 std::vector<QpcCharacter> DemoPlayerCharacters(const QpcCharacter& intro);
 // False, with the reason in error, when the packages lack something the tables or the client
 // name: a worn model (character, mesh type, texture set) of an item type or a class row, a
-// class's default head, a body's idle or turn animation, or a bone that a part hangs on.
+// class's default head, a body's idle or turn animation, a bone that a part hangs on, or a role
+// effect (DemoRoleEffects) missing from its character's list.
 bool CheckDemoCharacters(const std::vector<std::vector<QpcCharacter>>& packages, std::string& error);
 // Every texture id the characters' texture sets name.
 std::vector<std::uint32_t> CharacterTextureIds(const std::vector<QpcCharacter>& characters);

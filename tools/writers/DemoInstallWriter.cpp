@@ -70,6 +70,24 @@ std::vector<DemoResource> BuildTable()
         {50000118, kInterface, K::Texture, P::Solid, kDemoInfoPanelColour}, // character information panel
         {50000119, kInterface, K::Texture, P::ArrowLeft}, // class arrows
         {50000120, kInterface, K::Texture, P::ArrowRight},
+        // The game windows' cells and bars.
+        {50000121, kInterface, K::Texture, P::Solid, 0xFFC8A040}, // gauges
+        {50000123, kInterface, K::Texture, P::Panel}, // scroll bars
+        {50000124, kInterface, K::Texture, P::Panel}, // icon slots
+        {50000125, kInterface, K::Texture, P::Solid, kDemoBarPanelColour}, // bars
+        {50000126, kInterface, K::Texture, P::Solid, kDemoLifeColour}, // life gauge
+        {50000127, kInterface, K::Texture, P::Solid, kDemoManaColour}, // mana gauge
+        {50000128, kInterface, K::Texture, P::Solid, 0xFFE0D060}, // experience gauges
+        // Textures the window set-ups give controls: the five elements, the main bar and the
+        // trade option's picture.
+        {1336, kInterface, K::Texture, P::Pattern},
+        {1340, kInterface, K::Texture, P::Pattern},
+        {1344, kInterface, K::Texture, P::Pattern},
+        {1348, kInterface, K::Texture, P::Pattern},
+        {1352, kInterface, K::Texture, P::Pattern},
+        {1535, kInterface, K::Texture, P::Pattern},
+        {1536, kInterface, K::Texture, P::Pattern},
+        {50000319, kInterface, K::Texture, P::Pattern},
         // Sky.
         {50002669, kSky, K::Texture, P::Pattern},
         {50002670, kSky, K::Texture, P::Pattern},

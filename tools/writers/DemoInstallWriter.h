@@ -134,6 +134,72 @@ inline constexpr DemoWindowPlace kDemoWindowPlaces[] = {
     {61, 180, 680}, // WND_CHAR_SELECT
     {62, 400, 680}, // WND_CHAR_CREATE
     {95, 420, 250}, // WND_EXIT_MENU
+    // The game windows, where the character-independent set-ups put them.
+    {66, 0, 32}, // WND_BIG_MAP
+    {54, 740, 0}, // WND_GAME_TIME
+    {97, 51, 681}, // WND_MENU_BAR
+    {147, 4, 690}, // WND_CHARGE_READY
+    {63, 570, 675}, // WND_CHAT_INPUT
+    {80, 570, 555}, // WND_CHAT_LOG_SMALL
+    {50, 570, 33}, // WND_CHAT_LOG_LARGE
+    {99, 395, 681}, // WND_PET_COMMAND_BAR
+    {64, 740, 0}, // WND_INVENTORY
+    {59, 740, 0}, // WND_PARTY_LIST
+    {77, 740, 0}, // WND_GUILD
+    {75, 740, 0}, // WND_GUILD_NONE
+    {81, 460, 0}, // WND_PET
+    {89, 460, 0}, // WND_PET_INVENTORY
+    {45, 460, 0}, // WND_TRADE
+    {43, 460, 0}, // WND_NPC_TRADE
+    {47, 420, 30}, // WND_PANEL_47
+    {68, 420, 30}, // WND_PANEL_68
+    {69, 420, 30}, // WND_STORE_TABS
+    {71, 460, 0}, // WND_IMBUE
+    {73, 400, 300}, // WND_AMOUNT
+    {82, 740, 0}, // WND_GIVE_POSITION
+    {83, 545, 400}, // WND_GIVE_NAME
+    {86, 740, 0}, // WND_QUEST
+    {91, 740, 0}, // WND_OPTION_GAME
+    {92, 740, 0}, // WND_OPTION_ENVIRONMENT
+    {132, 740, 0}, // WND_OPTION_TRADE
+    {101, 460, 0}, // WND_PERSONAL_STORE
+    {102, 400, 300}, // WND_ITEM_PRICE
+    {103, 300, 300}, // WND_HORNPIPE
+    {104, 420, 250}, // WND_PORTAL_CHARM
+    {108, 400, 300}, // WND_PARTY_FIGHT_BET
+    {109, 400, 300}, // WND_MONEY_INPUT
+    {111, 738, 0}, // WND_GUILD_BOARD
+    {115, 738, 0}, // WND_GUILD_BOARD_LIST
+    {112, 738, 0}, // WND_GUILD_BOARD_MESSAGE
+    {113, 738, 0}, // WND_GUILD_BOARD_WRITE
+    {110, 350, 250}, // WND_GUILD_FAME
+    {114, 350, 250}, // WND_GUILD_WAR_SETUP
+    {125, 350, 250}, // WND_GUILD_MARK_REGISTER
+    {116, 740, 0}, // WND_MAILBOX
+    {117, 460, 0}, // WND_MAIL_RECIPIENTS
+    {118, 460, 0}, // WND_MAIL_RESULT
+    {119, 400, 300}, // WND_PET_PRICE
+    {120, 350, 250}, // WND_PET_TRADE_INFO
+    {123, 350, 200}, // WND_LUCKY_TAG
+    {124, 350, 200}, // WND_LUCKY_TAG_RESULT
+    {126, 460, 0}, // WND_COMBINE
+    {128, 460, 0}, // WND_REFINE
+    {135, 640, 270}, // WND_HELP_ANSWERS
+    {134, 640, 270}, // WND_HELP_QUESTION
+    {136, 740, -2}, // WND_ITEM_RECOVER
+    {139, 740, 0}, // WND_PARTY_OPTIONS
+    {138, 640, 240}, // WND_WARP_TARGET
+    {149, 552, -2}, // WND_GATHERING
+    {154, 458, 0}, // WND_CHEST_COMBAT
+    // The character-dependent ones; the system bar at the right edge of the menu bar's
+    // control 6.
+    {39, 173, 718}, // WND_MAIN_BAR
+    {98, 294, 681}, // WND_SYSTEM_BAR
+    {17, 740, 0}, // WND_STATUS
+    {42, 740, 0}, // WND_SKILL_HARD
+    {41, 740, 0}, // WND_SKILL_SOFT
+    {153, 740, 0}, // WND_SKILL_REBIRTH
+    {129, 740, 0}, // WND_FIVE_ELEMENTS
 };
 // The opaque colour of the character information window's panel (texture 50000118), by which a
 // capture shows whether the window is up.
@@ -141,6 +207,11 @@ inline constexpr std::uint32_t kDemoInfoPanelColour = 0xFF283848;
 // The opaque colour of the login scene's server list panel (texture 50000116): dark, so that the
 // white world, channel and status texts over it read.
 inline constexpr std::uint32_t kDemoServerPanelColour = 0xFF202A36;
+// The opaque colours of the in-game bars' panels (texture 50000125) and of the main bar's life
+// and mana gauges (50000126, 50000127), by which a capture finds the bars and their fill.
+inline constexpr std::uint32_t kDemoBarPanelColour = 0xFF303840;
+inline constexpr std::uint32_t kDemoLifeColour = 0xFFC02020;
+inline constexpr std::uint32_t kDemoManaColour = 0xFF2040C0;
 // A control's rectangle on the screen once its window is placed.
 struct DemoControlRect {
     int left = 0, top = 0, width = 0, height = 0;

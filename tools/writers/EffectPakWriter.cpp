@@ -371,6 +371,38 @@ EffectPakEntry DemoEffect(std::uint32_t id, const std::string& name, std::uint32
 
 } // namespace
 
+const std::vector<DemoRoleEffect>& DemoRoleEffects()
+{
+    static const std::vector<DemoRoleEffect> effects = {
+        {1101, 790, "NPC_Spawn_s", false}, // appear 0: NPC_Spawn_s
+        {1102, 790, "NPC_Spawn_m", false}, // appear 1: NPC_Spawn_m
+        {1103, 790, "NPC_Spawn_b", false}, // appear 2: NPC_Spawn_b
+        {1104, 790, "\xB9\xD9\xB4\xDA\xBE\xC6\xC0\xCC\xC5\xDB_\xC0\xCF\xB9\xDD", false}, // appear 3: 바닥아이템_일반
+        {1105, 790, "\xC5\xDA\xB7\xB9\xC6\xF7\xC6\xAE", false}, // appear 7: 텔레포트
+        {1106, 790, "\xB0\xCB\xBF\xB5 \xC5\xB8\xB0\xDD", false}, // hit 0: 검영 타격
+        {1107, 790, "\xBF\xAC\xB6\xFB \xC5\xB8\xB0\xDD", false}, // hit 1: 연랑 타격
+        {1108, 790, "\xBE\xDF\xC0\xFA \xC5\xB8\xB0\xDD", false}, // hit 2: 야저 타격
+        {1109, 790, "\xC5\xF5\xBF\xEC \xC5\xB8\xB0\xDD", false}, // hit 3: 투우 타격
+        {1110, 790, "Level UP", false}, // level-up 0: Level UP
+        {1111, 790, "\xB0\xE6\xC7\xE8\xC4\xA1", false}, // experience: 경험치
+        {1112, 790, "\xB9\xAB\xBC\xF6\xC8\xA5\xC1\xF6\xBC\xD3\xC0\xCC\xC6\xE5\xC6\xAE",
+         true}, // persistent 0: 무수혼지속이펙트
+        {1113, 790, "\xC6\xF8\xBB\xE7\xC8\xA5\xC1\xF6\xBC\xD3\xC0\xCC\xC6\xE5\xC6\xAE",
+         true}, // persistent 1: 폭사혼지속이펙트
+        {1114, 790, "\xB1\xDD\xB0\xAD\xC0\xAF\xC1\xF6", true}, // persistent 2: 금강유지
+        {1115, 1083,
+         "\xC7\xC7\xC6\xA2\xB1\xE8"
+         "1",
+         false}, // hit 50: 피튀김1
+        {1116, 1083,
+         "\xC7\xC7\xC6\xA2\xB1\xE8"
+         "2",
+         false}, // hit 51: 피튀김2
+        {1117, 1018, "\xB1\xE2\xB8\xB0\xBC\xAE\xB9\xDF\xB1\xA4", false}, // appear 9: 기린석발광
+    };
+    return effects;
+}
+
 EffectPak DemoEffectPak(int which)
 {
     EffectPak pak;
@@ -380,6 +412,13 @@ EffectPak DemoEffectPak(int which)
     pak.entries.push_back(DemoEffect(base + 2, "demo aura", kDemoEffectTextureIds[1], true));
     pak.entries.back().record.loop = 1;
     pak.entries.push_back(DemoEffect(base + 3, "demo spark", kDemoEffectTextureIds[2], false));
+    if (which == 0) {
+        std::size_t i = 0;
+        for (const DemoRoleEffect& role : DemoRoleEffects()) {
+            pak.entries.push_back(DemoEffect(role.id, role.name, kDemoEffectTextureIds[i++ % 3], role.looping));
+            pak.entries.back().record.loop = role.looping ? 1 : 0;
+        }
+    }
     return pak;
 }
 

@@ -183,6 +183,16 @@ bool WriteLooseEffectFiles(const std::string& linuxFolder, const LooseEffectFile
 // The demo installation's effects: texture names are bound to these ids, which the demo's
 // resource packages must hold.
 inline constexpr std::uint32_t kDemoEffectTextureIds[] = {61000001, 61000002, 61000003};
+// The named effects of the demo's character effect package that the client binds to its roles
+// (code-page-949 names), and the character whose mesh-effect list names each: 790 and 1083 in
+// their list 800, 1018 in any list.
+struct DemoRoleEffect {
+    std::uint32_t id;
+    std::uint32_t character;
+    const char* name;
+    bool looping; // a persistent effect, shown while a status lasts
+};
+const std::vector<DemoRoleEffect>& DemoRoleEffects();
 // "character\chareffect.qpe", "character\chareffect2.qpe" and "map\tileeffect.qpe" under
 // the folder, named as given.
 bool WriteDemoEffectPackages(const std::string& linuxFolder, const std::string& characterName = "character",

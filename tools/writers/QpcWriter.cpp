@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "writers/EffectPakWriter.h"
 #include "writers/WriteFile.h"
 
 namespace QuorTools {
@@ -271,9 +272,13 @@ std::vector<std::vector<QpcCharacter>> DemoCharacterPackageContents()
         QpcCharacter ch;
         ch.id = firstIds[p];
         const std::uint32_t texture = kDemoCharacterTextureIds[p % kDemoCharacterTextureIds.size()];
-        ch.meshes.push_back(BoxMesh(ch.id == 790 ? 800 : 0, texture, 10.0f, 20.0f, 10.0f));
+        ch.meshes.push_back(BoxMesh(ch.id == 790 || ch.id == 1083 ? 800 : 0, texture, 10.0f, 20.0f, 10.0f));
         if (ch.id == 790) {
             ch.meshes[0].effects.push_back(QpcEffect{1, {0, 0, 0, -1}, 0});
+        }
+        for (const DemoRoleEffect& role : DemoRoleEffects()) {
+            if (role.character == ch.id)
+                ch.meshes[0].effects.push_back(QpcEffect{role.id, {0, 0, 0, 0}, 0});
         }
         ch.animations.push_back(StillAnimation(0, 1));
         packages.push_back({ch});

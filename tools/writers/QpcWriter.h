@@ -144,8 +144,9 @@ inline constexpr const std::array<const char*, 9>& kDemoCharacterPackages = Quor
 // The texture ids the demo meshes name.
 extern const std::array<std::uint32_t, 3> kDemoCharacterTextureIds;
 // Writes the nine demo packages below folder (a Linux path), each with at least one character
-// (a box mesh and one animation); characters 790 (mesh 800 with a mesh-effect list), 1083 and
-// 1018 are among them. False when a file cannot be written.
+// (a box mesh and one animation); characters 790 and 1083 (mesh 800) and 1018 are among them,
+// their mesh-effect lists naming the demo's role effects (DemoRoleEffects). False when a file
+// cannot be written.
 // With mixedCase the names on disk differ in case from the names the client asks for.
 bool WriteDemoCharacterPackages(const std::string& folder, bool mixedCase = false);
 // The same packages' characters, one list per package in package order, for a writer that adds

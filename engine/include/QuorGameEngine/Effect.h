@@ -261,6 +261,14 @@ public:
     // Also marks the effect's particles as homing (package kind byte 2).
     void SetExpAcquireEffect(EFFECT* effect);
     void SetOutGongPersistEffect(int i, EFFECT* effect, int x, int y, int z);
+    // The roles as registered; null when unbound or outside the role's range.
+    EFFECT* GetHitEffect(int i) const;
+    EFFECT* GetLevelUpEffect(int i) const;
+    EFFECT* GetAppearEffect(int i) const;
+    EFFECT* GetExpAcquireEffect() const;
+    EFFECT* GetOutGongPersistEffect(int i) const;
+    // A persistent effect's registered offsets; false outside 0-72.
+    bool GetOutGongPersistOffset(int i, int* x, int* y, int* z) const;
     void SetTargetMovePosition(const Vector3& position) { m_vTargetPosition = position; }
 
     // Spawning: every call returns the new package or null, and allocates no record.

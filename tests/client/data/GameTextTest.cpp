@@ -11,7 +11,7 @@ namespace {
 TEST(GameText, NumbersGetACommaEveryThreeDigitsFromTheRight)
 {
     struct Case {
-        int value;
+        long long value;
         const char* text;
     };
     const Case cases[] = {
@@ -27,6 +27,10 @@ TEST(GameText, NumbersGetACommaEveryThreeDigitsFromTheRight)
         {-1234567, "-1,234,567"},
         {INT_MIN, "-2,147,483,648"},
         {INT_MAX, "2,147,483,647"},
+        // money is unsigned 32-bit: above INT_MAX it stays positive.
+        {2147483648LL, "2,147,483,648"},
+        {4294967295LL, "4,294,967,295"},
+        {LLONG_MIN, "-9,223,372,036,854,775,808"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatNumberComma(c.value), c.text) << c.value;

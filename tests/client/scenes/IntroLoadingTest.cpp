@@ -201,6 +201,15 @@ TEST_F(IntroLoadingTest, BothStepsLoadEverythingAndConnect)
     EXPECT_EQ(g_MapRenderInfo.dwFogColor, 0xFFECEFFFu);
     for (DWORD colour : g_dwMapExtraColor)
         EXPECT_EQ(colour, 0xFFFFFFFFu);
+    // The demo's role effects are bound by their names, from all three characters.
+    for (int appear : {0, 1, 2, 3, 7, 9})
+        EXPECT_NE(g_EffectManager.GetAppearEffect(appear), nullptr) << "appear " << appear;
+    for (int hit : {0, 50})
+        EXPECT_NE(g_EffectManager.GetHitEffect(hit), nullptr) << "hit " << hit;
+    EXPECT_NE(g_EffectManager.GetLevelUpEffect(0), nullptr);
+    EXPECT_NE(g_EffectManager.GetExpAcquireEffect(), nullptr);
+    EXPECT_NE(g_EffectManager.GetOutGongPersistEffect(0), nullptr);
+    EXPECT_EQ(g_EffectManager.GetHitEffect(4), nullptr);
     EXPECT_EQ(g_pfnOnServerKey, &OnServerKeyReceived);
     ASSERT_NE(g_pUIManager, nullptr);
     EXPECT_TRUE(g_pUIManager->IsInFrontList(WND_LOADING));

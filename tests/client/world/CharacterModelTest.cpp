@@ -419,7 +419,7 @@ TEST_F(CharacterModelTest, ReleasePartsDropsEveryModelOnce)
     EXPECT_EQ(c.bShowLabel, 1);
     EXPECT_EQ(c.bFollowTerrain, 1);
     EXPECT_FLOAT_EQ(c.fTrailLength, 0.0f);
-    c.nClassBits = OBJCLASS_CHARACTER;
+    EXPECT_EQ(c.IsKind(OBJCLASS_CHARACTER), 1) << "the class bits come back";
     MakePlayer(c);
     EXPECT_EQ(c.model.IsValid(), 1);
     Play(c, 600);

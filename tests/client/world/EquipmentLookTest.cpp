@@ -116,6 +116,20 @@ TEST_F(EquipmentLookTest, LooksFromTheSlotsByClass)
          0.5f,
          0.0f},
         {"weapon model the engine lacks", 1, {1300, 0, 0, 0}, 0, 0, 2000, {790, 1}, {755, 8}, {}, {}, -1, 0.5f, 0.0f},
+        {"class 0 has no defaults", 0, {0, 0, 0, 0}, 0, 0, 0, {}, {}, {}, {}, -1, 0.5f, 0.0f},
+        {"class 9 wears only its record",
+         9,
+         {0, 3000, 4000, 0},
+         0,
+         0,
+         4000,
+         {790, 1},
+         {755, 8},
+         {},
+         {},
+         -1,
+         0.5f,
+         0.0f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -174,6 +188,46 @@ TEST_F(EquipmentLookTest, ChangesKeepWhatTheNewLookDoesNotTouch)
     EXPECT_EQ(PartOf(c, 3), Shown{});
     EXPECT_FLOAT_EQ(c.fTrailLength, 0.5f);
     EXPECT_FLOAT_EQ(c.fTrail2Base, 0.0f);
+}
+
+TEST_F(EquipmentLookTest, PetLooksFromEntriesOneThreeFourAndFive)
+{
+    // Entries 0 to 5; 0 and 2 are not read.
+    using PetLook = std::array<WORD, 6>;
+    const PetLook before = {0, 5002, 0, 3000, 5001, 5000};
+    struct Case {
+        const char* what;
+        PetLook look;
+        Shown body;
+        Shown part1;
+        Shown part2;
+    };
+    const Case cases[] = {
+        {"empty record", {}, {1024, 0}, {}, {}},
+        {"entries 0 and 2 are not read", {3000, 0, 5000, 0, 0, 0}, {1024, 0}, {}, {}},
+        {"full record", {0, 103, 0, 3000, 5001, 2000}, {790, 1}, {755, 8}, {700, 0}},
+        {"unknown body", {0, 0, 0, 0, 0, 4242}, {867, 1}, {}, {}},
+        {"unknown parts", {0, 4242, 0, 4242, 0, 0}, {1024, 0}, {755, 8}, {749, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CCharacter pet;
+        pet.byKind = OBJ_PET;
+        pet.bySubKind = 4;
+        ASSERT_TRUE(ApplyPetEquipmentLook(&pet, before.data()));
+        ASSERT_EQ(PartOf(pet, 5), (Shown{867, 1}));
+        ASSERT_EQ(PartOf(pet, 2), (Shown{749, 0}));
+
+        EXPECT_TRUE(ApplyPetEquipmentLook(&pet, k.look.data()));
+        EXPECT_EQ(PartOf(pet, 5), k.body);
+        EXPECT_EQ(PartOf(pet, 1), k.part1);
+        EXPECT_EQ(PartOf(pet, 2), k.part2);
+        EXPECT_EQ(PartOf(pet, 3), Shown{});
+        for (int part = 0; part < 4; ++part)
+            EXPECT_EQ(pet.parts[part].GetMeshEffectIndex(), -1) << part;
+        EXPECT_EQ(pet.model.GetMeshEffectIndex(), -1);
+        EXPECT_EQ(pet.dwGlowColor, 0xFFFFFF80u);
+    }
 }
 
 TEST(WeaponGlow, LevelsByGrade)

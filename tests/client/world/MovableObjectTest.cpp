@@ -96,6 +96,27 @@ TEST_F(MovableObjectTest, FacingACellPointsTheForwardVectorAtIt)
     }
 }
 
+TEST_F(MovableObjectTest, TowardItsOwnCellTheFacingStays)
+{
+    // Straight above or below counts as its own place too: only the horizontal part matters.
+    for (const Vector3 point : {Vector3{100.0f, 7.0f, -100.0f}, Vector3{100.0f, -30.0f, -100.0f}}) {
+        CMovableObject o;
+        o.vPos = {100.0f, 7.0f, -100.0f};
+        o.SetDirection(45);
+        o.fTurnLeft = 0.25f;
+        EXPECT_EQ(o.GetAngleTo(point), 45);
+        o.FacePoint(point);
+        short degrees = -1;
+        o.GetDirection(&degrees);
+        EXPECT_EQ(degrees, 45);
+        EXPECT_EQ(o.fTurnLeft, 0.25f) << "no turn recorded";
+        o.FaceCell(100, 100);
+        o.SetDestCell(100, 100);
+        o.GetDirection(&degrees);
+        EXPECT_EQ(degrees, 45);
+    }
+}
+
 TEST_F(MovableObjectTest, CellsDistancesAndStepRatios)
 {
     CMovableObject o;

@@ -385,8 +385,9 @@ TEST_F(ShadowTextureTest, SilhouettePassAndScreenQuad)
          {std::pair<D3DTRANSFORMSTATETYPE, Matrix4x4>{D3DTS_WORLD, shadow.m_matWorld},
           {D3DTS_VIEW, shadow.m_matView},
           {D3DTS_PROJECTION, shadow.m_matProj}}) {
+        const D3DTRANSFORMSTATETYPE state = transform;
         const RecordedCall* set = lastBefore(silhouette, D3DCall::SetTransform,
-                                             [transform](const RecordedCall& c) { return c.args[0] == transform; });
+                                             [state](const RecordedCall& c) { return c.args[0] == state; });
         ASSERT_NE(set, nullptr) << "transform " << transform;
         EXPECT_EQ(std::memcmp(&set->matrix, expected.m, sizeof(set->matrix)), 0) << "transform " << transform;
     }

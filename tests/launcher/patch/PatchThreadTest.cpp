@@ -34,7 +34,6 @@ constexpr int kBarFile = 1000;
 constexpr int kBarTotal = 1001;
 constexpr int kLabelPercent = 1005;
 constexpr int kLabelCounter = 1024;
-constexpr int kLabelVersion = 1008;
 
 const char* const kCannotConnect = "Can't connect Upgrade server";
 const char* const kCannotFind = "Cannot find file in Upgrade FTP.";

@@ -68,8 +68,6 @@ protected:
     RecordingDevice device;
 };
 
-constexpr DWORD kArgb = D3DFMT_A8R8G8B8;
-
 // The 4x4 picture: red only in the four corners (so the middle of the picture says nothing
 // about the whole), green rising with the texel number, blue with the column.
 std::vector<std::uint32_t> CornerPattern()

@@ -199,7 +199,7 @@ TEST_F(GdiFontTest, GlyphMetricsAgreeWithWidthsExtentsAndBaseline)
     EXPECT_EQ(GetGlyphOutlineA(dc_.get(), ' ', GGO_BITMAP, &space, 0, nullptr, &kIdentity), 0u);
     EXPECT_EQ(space.gmBlackBoxX, 1u);
     EXPECT_EQ(space.gmBlackBoxY, 1u);
-    EXPECT_EQ(space.gmCellIncX, widths[' ']);
+    EXPECT_EQ(space.gmCellIncX, widths[static_cast<unsigned char>(' ')]);
     EXPECT_GT(space.gmCellIncX, 0);
 }
 

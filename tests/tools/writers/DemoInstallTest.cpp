@@ -2,8 +2,10 @@
 // demo layout against the window table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -24,11 +26,15 @@
 #include "QuorGameEngine/TileRes.h"
 #include "QuorGameEngine/UIManager.h"
 #include "ScopedTempDir.h"
+#include "UIManagerHarness.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/IndexTable.h"
 #include "fmod/Observe.h"
 #include "fmod/fmod.h"
 #include "interface/Cursors.h"
+#include "interface/GameWindowSetup.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
 #include "shared/InstallationFiles.h"
 #include "win32/MessageBox.h"
 #include "world/MapManager.h"
@@ -165,6 +171,97 @@ TEST(DemoLayout, TheCharacterScreenWindowsHoldTheirControlsWhereTheyCanBeClicked
     EXPECT_EQ(panel.height, info.height);
 }
 
+// Every step of the game window set-ups, as the set-ups report it.
+struct SetupStep {
+    int window, control;
+    SetupSetting setting;
+};
+std::vector<SetupStep> g_setupSteps;
+
+void RecordSetupStep(int window, int control, SetupSetting setting, int /*value*/)
+{
+    g_setupSteps.push_back({window, control, setting});
+}
+
+// Whether a control of this kind takes the setting: a caption goes on a label, a button or an
+// edit box; limits on an edit box; states on a button or an image group; gauge values on a
+// gauge; scroll settings on a scroll bar; textures and tooltips on a button or an image.
+bool KindTakes(int kind, SetupSetting setting)
+{
+    auto in = [kind](std::initializer_list<int> kinds) {
+        return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+    };
+    switch (setting) {
+    case SetupSetting::Caption:
+    case SetupSetting::StyleCaption:
+    case SetupSetting::Number: return in({UI_KIND_IMAGE, UI_KIND_BUTTON, UI_KIND_EDIT_BOX});
+    case SetupSetting::ToolTip:
+    case SetupSetting::SkillToolTip:
+    case SetupSetting::Texture: return in({UI_KIND_IMAGE, UI_KIND_BUTTON, UI_KIND_CLICK_IMAGE});
+    case SetupSetting::MaxLength:
+    case SetupSetting::Numeric:
+    case SetupSetting::FocusOnClick: return kind == UI_KIND_EDIT_BOX;
+    case SetupSetting::State: return in({UI_KIND_BUTTON, UI_KIND_IMAGE_GROUP});
+    case SetupSetting::Value: return in({UI_KIND_GAUGE, UI_KIND_SCROLL_BAR});
+    case SetupSetting::Mode: return in({UI_KIND_GAUGE, UI_KIND_SCROLL_BAR, UI_KIND_IMAGE});
+    case SetupSetting::ScrollRange:
+    case SetupSetting::ScrollPage:
+    case SetupSetting::ScrollPos: return kind == UI_KIND_SCROLL_BAR;
+    case SetupSetting::Place:
+    case SetupSetting::Hide:
+    case SetupSetting::Show: return true;
+    }
+    return false;
+}
+
+TEST(DemoLayout, EveryControlTheGameWindowSetUpsNameIsThereOfAKindThatTakesTheSetting)
+{
+    QuorTools::UiLayout layout;
+    std::string error;
+    ASSERT_TRUE(QuorTools::DemoLayout(layout, error)) << error;
+    quortest::UIManagerHarness harness;
+    CUIManager* manager = harness.Load(QuorTools::kDemoLayoutText, error);
+    ASSERT_NE(manager, nullptr) << error;
+    g_pUIManager = manager;
+    g_setupSteps.clear();
+    g_pfnSetupSettingHook = RecordSetupStep;
+    // A class whose martial-art slots the demo's tables fill.
+    g_LocalPlayer.byClass = 1;
+    SetupGameWindows();
+    SetupMainBar();
+    SetupSystemBar();
+    SetupStatusWindow();
+    SetupHardSkillWindow();
+    SetupSoftSkillWindow();
+    SetupRebirthSkillWindow();
+    SetupFiveElementsWindow();
+    g_pfnSetupSettingHook = nullptr;
+    g_pUIManager = nullptr;
+    g_LocalPlayer.byClass = 0;
+    ASSERT_GT(g_setupSteps.size(), 500u);
+
+    for (const SetupStep& step : g_setupSteps) {
+        const QuorTools::UiFrame* frame = nullptr;
+        for (const QuorTools::UiFrame& f : layout.frames)
+            if (f.id == step.window)
+                frame = &f;
+        ASSERT_NE(frame, nullptr) << "window " << step.window;
+        if (step.control == UI_FRAME_ITSELF)
+            continue;
+        const QuorTools::UiControl* control = nullptr;
+        for (const QuorTools::UiControl& c : frame->controls)
+            if (c.id == step.control)
+                control = &c;
+        if (control == nullptr) {
+            ADD_FAILURE() << "missing " << step.window << " " << step.control << " " << static_cast<int>(step.setting);
+            continue;
+        }
+        EXPECT_TRUE(KindTakes(control->kind, step.setting))
+            << "window " << step.window << " control " << step.control << " kind " << control->kind << " setting "
+            << static_cast<int>(step.setting);
+    }
+}
+
 TEST(DemoLayout, EveryResourceIdIsInTheTableOnce)
 {
     // Two packages holding one id would leave one of the two resources unreachable.
@@ -271,6 +368,10 @@ TEST(DemoCharacters, APackageSetLackingWhatTheTablesNameIsRefused)
         {"hand bone", [](Packages& p) { CharacterIn(p, 891).meshes.back().boneTable.pop_back(); },
          "body 891 mesh 3 has no bone for part 3"},
         {"turn", [](Packages& p) { CharacterIn(p, 790).animations.pop_back(); }, "body 790 lacks animation 110"},
+        {"role effects of 1083", [](Packages& p) { p[1][0].meshes[0].effects.clear(); },
+         "character 1083 names no role effect 1115"},
+        {"role effects of 790 outside list 800", [](Packages& p) { CharacterIn(p, 790).meshes.front().id = 801; },
+         "character 790 names no role effect 1101"},
     };
     for (const Case& c : cases) {
         Packages packages = DemoPackages();
