@@ -12,6 +12,7 @@
 #include "CharacterTestSupport.h"
 #include "d3d9/D3D9.h"
 #include "win32/MessageBox.h"
+#include "writers/EffectPakWriter.h"
 
 using namespace QuorGameEngine;
 using namespace QuorTools;
@@ -448,7 +449,11 @@ TEST_F(CharacterPakTest, DemoPackagesReadFromMixedCaseNames)
     EXPECT_EQ(g_CharacterMap.size(), 9u);
     Res_Mesh* staff = GetCharacter(790)->GetMesh(800);
     ASSERT_NE(staff, nullptr);
-    EXPECT_EQ(staff->wEffectCount, 1);
+    // The staff's own effect, then the role effects the client binds by name.
+    std::size_t roles = 0;
+    for (const DemoRoleEffect& role : DemoRoleEffects())
+        roles += role.character == 790 ? 1 : 0;
+    EXPECT_EQ(staff->wEffectCount, 1 + roles);
     EXPECT_NE(GetCharacter(1083), nullptr);
     EXPECT_NE(GetCharacter(1018), nullptr);
     for (auto& [id, ch] : g_CharacterMap) {
