@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -189,12 +190,35 @@ TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
         << ReadWholeFile(StderrPath());
     std::this_thread::sleep_for(300ms);
 
-    // Slot 0's body (class 1) by its hue; a click there turns the camera to it.
+    // Slot 0's body (class 1) by its hue; a click there turns the camera to it. The view may still
+    // be spinning back into place: click only once two captures agree on where the body stands.
     Picture picture;
     ASSERT_TRUE(ReadPicture(again.string(), picture));
     int bodyX = 0;
     int bodyY = 0;
     ASSERT_TRUE(FindHue(picture, QuorTools::kDemoBodyColours[0], bodyX, bodyY)) << "slot 0's body not in the capture";
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const std::string name = "select-steady-" + std::to_string(attempt);
+        const std::filesystem::path steady = kArtefacts / (name + ".png");
+        std::filesystem::remove(steady);
+        AppendScript({"+500 capture " + name});
+        ASSERT_TRUE(WaitFor(
+            client, [&] { return std::filesystem::exists(steady) && std::filesystem::file_size(steady) > 0; }, 60))
+            << ReadWholeFile(StderrPath());
+        std::this_thread::sleep_for(300ms);
+        Picture next;
+        ASSERT_TRUE(ReadPicture(steady.string(), next));
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(FindHue(next, QuorTools::kDemoBodyColours[0], x, y)) << "slot 0's body not in " << name;
+        std::filesystem::remove(steady);
+        const bool still = std::abs(x - bodyX) <= 2 && std::abs(y - bodyY) <= 2;
+        picture = std::move(next);
+        bodyX = x;
+        bodyY = y;
+        if (still)
+            break;
+    }
     const std::filesystem::path info = kArtefacts / "select-info.png";
     std::filesystem::remove(info);
     std::vector<std::string> pick = Click(bodyX, bodyY);
