@@ -12,6 +12,9 @@ public:
     void ProcessMouse() {}
     // Sorts by state and selects the first visible row.
     void Refresh() {}
+    // The selected quest's detail texts again, after the character's data changed.
+    // TODO(quest window): the detail texts.
+    void RefreshDetail() {}
     // The list and detail texts, while the window is shown.
     void Render() {}
 };
