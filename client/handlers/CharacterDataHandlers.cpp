@@ -140,8 +140,10 @@ void ApplySkillList(const SkillListMessage& message, SkillListKind kind)
             skills->SetSkill(entry.id, group, entry.level);
         }
     }
-    if (kind == SkillListKind::Learned2)
+    if (kind == SkillListKind::Learned2) {
+        Step("UpdateSkillPoints");
         g_LocalPlayer.UpdateSkillPoints(1);
+    }
 }
 
 int OnSkillList(CPacket* packet)

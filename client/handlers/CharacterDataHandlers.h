@@ -28,7 +28,7 @@ void ApplyItemList(ItemListMessage& message);
 void ApplyQuickslotList(const QuickslotListMessage& message);
 void ApplyOptions(const OptionsMessage& message);
 
-// Test seam: when set, told of each window step the character info and fame handlers take
-// ("SetupMainBar", "UpdateMainBar", "RefreshDetail", "SetNotoriety" ...), before it is taken.
+// Test seam: when set, told of each window step these handlers take ("SetupMainBar",
+// "UpdateMainBar", "RefreshDetail", "SetNotoriety", "UpdateSkillPoints" ...), before it is taken.
 using CharacterDataStepHook = void (*)(const char* step);
 extern CharacterDataStepHook g_pfnCharacterDataStepHook;

@@ -29,13 +29,16 @@ inline CPacket& ReadText(CPacket& packet, std::string& text)
 }
 
 // Reads fields in wire order into a message struct: read(a)(b)(c). Strings go through
-// ReadText, a u64 arrives low half first.
+// ReadText, a u64 arrives low half first. Once a field falls short the later ones are not read:
+// a smaller field would otherwise take the leftover bytes of the one cut short.
 class FieldReader {
 public:
     explicit FieldReader(CPacket& packet) : m_packet(packet) {}
 
     template<typename T> FieldReader& operator()(T& value)
     {
+        if (m_packet.IsShort())
+            return *this;
         if constexpr (std::is_same_v<T, BYTE>) {
             m_packet.ReadByte(value);
         } else if constexpr (std::is_same_v<T, WORD>) {

@@ -43,7 +43,8 @@ public:
     MessageBuilder Cut(std::size_t count) const
     {
         MessageBuilder cut;
-        cut.m_body.assign(m_body.begin(), m_body.begin() + static_cast<std::ptrdiff_t>(count < Size() ? count : Size()));
+        cut.m_body.assign(m_body.begin(),
+                          m_body.begin() + static_cast<std::ptrdiff_t>(count < Size() ? count : Size()));
         return cut;
     }
     // The message in the packet as the dispatcher hands it over: opcode, length, body.
