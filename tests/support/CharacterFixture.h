@@ -108,24 +108,40 @@ inline QuorTools::QpcCharacter PetBody()
     return character;
 }
 
+// Monsters that throw: the attack's hit marks 0 and 1 at these times; one body lacks bone 3,
+// the hand the missile (model 837, mesh 0) leaves from.
+inline constexpr int kThrower = 2001;
+inline constexpr int kHandless = 2002;
+inline constexpr int kMissile = 837;
+inline constexpr std::uint16_t kTakeMark = 100;
+inline constexpr std::uint16_t kThrowMark = 200;
+
+inline QuorTools::QpcCharacter Thrower(std::uint32_t id, bool hand)
+{
+    QuorTools::QpcCharacter character = Body(id, 61500);
+    for (QuorTools::QpcMesh& mesh : character.meshes) {
+        if (!hand) {
+            mesh.bones.pop_back();
+            mesh.boneTable.pop_back();
+        }
+    }
+    for (QuorTools::QpcAnimation& animation : character.animations) {
+        if (animation.id == kAttack)
+            animation.timerTriggers = {{0, kTakeMark}, {1, kThrowMark}};
+    }
+    return character;
+}
+
 // The characters every test may use: the four class bodies, their default heads (mesh 8) and
-// weapons, a weapon 966 with meshes 0, 1 and 203, and the bare pet 1024.
+// weapons, a weapon 966 with meshes 0, 1 and 203, the bare pet 1024, and the throwers with
+// their missile.
 inline std::vector<QuorTools::QpcCharacter> Characters()
 {
     return {
-        PetBody(),
-        Body(790, 61000),
-        Body(867, 61100),
-        Body(891, 61200),
-        Body(906, 61300),
-        Part(755, {8}, 62000),
-        Part(756, {8}, 62001),
-        Part(893, {8}, 62002),
-        Part(969, {8}, 62003),
-        Part(749, {0}, 62010),
-        Part(750, {0}, 62011),
-        Part(889, {0}, 62012),
-        Part(966, {0, 1, 203}, 62013),
+        Thrower(kThrower, true), Thrower(kHandless, false), Part(kMissile, {0}, 62030), PetBody(),
+        Body(790, 61000),        Body(867, 61100),          Body(891, 61200),           Body(906, 61300),
+        Part(755, {8}, 62000),   Part(756, {8}, 62001),     Part(893, {8}, 62002),      Part(969, {8}, 62003),
+        Part(749, {0}, 62010),   Part(750, {0}, 62011),     Part(889, {0}, 62012),      Part(966, {0, 1, 203}, 62013),
         Part(700, {0}, 62020),
     };
 }
