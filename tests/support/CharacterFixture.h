@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QuorGameEngine/Character.h"
@@ -132,16 +133,56 @@ inline QuorTools::QpcCharacter Thrower(std::uint32_t id, bool hand)
     return character;
 }
 
+// A walker whose move animations carry root motion: walk (action 2) along +x, action 3 along
+// -x and action 11 along -z, each kStride units every kStrideMs of play.
+inline constexpr int kStrider = 2003;
+inline constexpr int kStrideBack = 109;
+inline constexpr int kStrideDeep = 110;
+inline constexpr std::uint16_t kStrideLength = 1024;
+inline constexpr std::uint32_t kStrideMs = 64;
+inline constexpr float kStride = 0.5f;
+
+inline QuorTools::QpcCharacter Strider()
+{
+    QuorTools::QpcCharacter character = Body(kStrider, 61600);
+    // Keys at times 0 and 1 of the whole animation: kStrideMs of kStrideLength is a sixteenth.
+    const float whole = kStride * static_cast<float>(kStrideLength) / static_cast<float>(kStrideMs);
+    const std::pair<int, QuorTools::QpcPositionKey> moves[] = {
+        {kWalk, {1, whole, 0, 0}}, {kStrideBack, {1, -whole, 0, 0}}, {kStrideDeep, {1, 0, 0, -whole}}};
+    std::erase_if(character.animations, [](const QuorTools::QpcAnimation& a) { return a.id == kWalk; });
+    for (const auto& [id, end] : moves) {
+        QuorTools::QpcAnimation animation = character.animations.front();
+        animation.id = static_cast<std::uint16_t>(id);
+        animation.length = kStrideLength;
+        animation.tracks[0].positions = {{0, 0, 0, 0}, end};
+        character.animations.push_back(animation);
+    }
+    return character;
+}
+
 // The characters every test may use: the four class bodies, their default heads (mesh 8) and
 // weapons, a weapon 966 with meshes 0, 1 and 203, the bare pet 1024, and the throwers with
 // their missile.
 inline std::vector<QuorTools::QpcCharacter> Characters()
 {
     return {
-        Thrower(kThrower, true), Thrower(kHandless, false), Part(kMissile, {0}, 62030), PetBody(),
-        Body(790, 61000),        Body(867, 61100),          Body(891, 61200),           Body(906, 61300),
-        Part(755, {8}, 62000),   Part(756, {8}, 62001),     Part(893, {8}, 62002),      Part(969, {8}, 62003),
-        Part(749, {0}, 62010),   Part(750, {0}, 62011),     Part(889, {0}, 62012),      Part(966, {0, 1, 203}, 62013),
+        Thrower(kThrower, true),
+        Strider(),
+        Thrower(kHandless, false),
+        Part(kMissile, {0}, 62030),
+        PetBody(),
+        Body(790, 61000),
+        Body(867, 61100),
+        Body(891, 61200),
+        Body(906, 61300),
+        Part(755, {8}, 62000),
+        Part(756, {8}, 62001),
+        Part(893, {8}, 62002),
+        Part(969, {8}, 62003),
+        Part(749, {0}, 62010),
+        Part(750, {0}, 62011),
+        Part(889, {0}, 62012),
+        Part(966, {0, 1, 203}, 62013),
         Part(700, {0}, 62020),
     };
 }
@@ -174,12 +215,13 @@ inline std::vector<std::uint8_t> ItemLengthTable()
     return writer.Bytes();
 }
 
-// Action 0: idle variants 103 and 107; 2 walk; 4 attack; 5 dying.
+// Action 0: idle variants 103 and 107; 2 walk; 4 attack; 5 dying; 3 and 11 the strider's other
+// moves.
 inline std::vector<std::uint8_t> ActionTable()
 {
     IndexFileWriter writer(2, 0);
     writer.AddRow({{0, kIdle}}).AddRow({{0, kIdle2}}).AddRow({{2, kWalk}}).AddRow({{4, kAttack}});
-    writer.AddRow({{5, kDying}});
+    writer.AddRow({{5, kDying}}).AddRow({{3, kStrideBack}}).AddRow({{11, kStrideDeep}});
     return writer.Bytes();
 }
 

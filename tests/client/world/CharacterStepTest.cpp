@@ -106,25 +106,28 @@ protected:
         QuorGameEngine::g_pDirect3DDevice = savedDevice;
     }
 
-    // A walking player of body 790 (2 x 3 x 2) at the place, facing along -z.
-    void MakeWalker(CCharacter& c, Vector3 place, int collisionCheck = 1)
+    // A player of the strider body at the place, facing along -z, in the move action whose
+    // root motion goes along the axis: 2 +x, 3 -x, 11 -z.
+    void MakeWalker(CCharacter& c, Vector3 place, int collisionCheck = 1, int action = 2)
     {
         c.byKind = OBJ_PLAYER;
         c.bySubKind = 1;
         c.pAniTypeTable = &install.actions;
-        c.SetModel(790, 1, 0, kIdle);
-        c.SetAction(2, 0, 1.0f);
+        c.SetModel(kStrider, 1, 0, kIdle);
+        c.SetAction(action, 0, 1.0f);
         c.bCollisionCheck = collisionCheck;
         c.vPos = place;
         c.UpdateTransform();
+        c.model.SetPosition(&c.matWorld);
     }
 
-    // The root motion as the engine hands it to the step trigger.
-    static int Step(CCharacter& c, Matrix4x4& motion)
+    // One step of kStride as the engine takes it: the animation advances, then the next
+    // update hands its root motion to the step trigger and applies what is left of it.
+    static void Stride(CCharacter& c)
     {
-        QuorGameEngine::CTrigger& trigger = *c.triggers[2];
-        trigger.m_Value = reinterpret_cast<QuorGameEngine::TriggerValue>(&motion);
-        return trigger.Invoke();
+        QuorGameEngine::g_dwCurTime += kStrideMs;
+        c.model.PrepareRender(0, 0, 0);
+        c.model.PrepareRender(0, 0, 0);
     }
 
     ScopedTempDir dir;
@@ -146,10 +149,14 @@ TEST_F(CharacterStepTest, EachTestRefusesItsStepWithOrWithoutAStopHook)
     ASSERT_NE(g_WorldObjectTable.Add(76, OBJ_NPC, nullptr), nullptr);
 
     constexpr float kUnset = -1.0f;
+    // The move action whose stride goes that way.
+    constexpr int kEast = 2;
+    constexpr int kWest = 3;
+    constexpr int kSouth = 11;
     struct Case {
         const char* what;
         Vector3 from;
-        Vector3 step;
+        int way;
         bool refused;
         std::vector<DWORD> warNpcs = {};
         // Step onto objects: the stand flag and height expected (kUnset: no object met), and
@@ -162,37 +169,29 @@ TEST_F(CharacterStepTest, EachTestRefusesItsStepWithOrWithoutAStopHook)
     const float low = kLowTop;
     const float reach = kReachTop;
     const Case cases[] = {
-        {"into the blocked cell", {59.5f, kGround, -60.5f}, {1.0f, 0, 0}, true},
-        {"beside the blocked cell", {59.5f, kGround, -61.5f}, {1.0f, 0, 0}, false},
-        {"x 4.9", {5.4f, kGround, -100.0f}, {-0.5f, 0, 0}, true},
-        {"x 5.0", {5.5f, kGround, -100.0f}, {-0.5f, 0, 0}, false},
-        {"-z 2043.0", {100.0f, kGround, -2042.5f}, {0, 0, -0.5f}, false},
-        {"-z 2043.1", {100.0f, kGround, -2042.6f}, {0, 0, -0.5f}, true},
-        {"x 2043.1", {2042.6f, kGround, -100.0f}, {0.5f, 0, 0}, true},
-        {"terrain 4.0 above", {300.0f, kGround - 4.0f, -60.0f}, {0.5f, 0, 0}, false},
-        {"terrain 4.01 above", {300.0f, kGround - 4.01f, -60.0f}, {0.5f, 0, 0}, true},
-        {"an object 3.9 above is climbed", {101.5f, low - 3.4f, -102.0f}, {0.5f, 0, 0}, false, {}, true, 1, low},
-        {"an object 4.0 above is a wall", {101.5f, low - 3.5f, -102.0f}, {0.5f, 0, 0}, true, {}, true, 1, kUnset},
-        {"an object below is stood on", {101.5f, low + 1.0f, -102.0f}, {0.5f, 0, 0}, false, {}, true, 1, low, 1.0f},
-        {"an object level with the feet",
-         {101.5f, low + 0.5f, -102.0f},
-         {0.5f, 0, 0},
-         false,
-         {},
-         true,
-         0,
-         kUnset,
-         1.0f},
-        {"open ground", {300.0f, kGround, -60.0f}, {0.5f, 0, 0}, false, {}, true, 0, kUnset},
+        {"into the blocked cell", {60.0f, kGround, -60.5f}, kEast, true},
+        {"beside the blocked cell", {60.0f, kGround, -61.5f}, kEast, false},
+        {"x 4.9", {5.4f, kGround, -100.0f}, kWest, true},
+        {"x 5.0", {5.5f, kGround, -100.0f}, kWest, false},
+        {"-z 2043.0", {100.0f, kGround, -2042.5f}, kSouth, false},
+        {"-z 2043.1", {100.0f, kGround, -2042.6f}, kSouth, true},
+        {"x 2043.1", {2042.6f, kGround, -100.0f}, kEast, true},
+        {"terrain 4.0 above", {300.0f, kGround - 4.0f, -60.0f}, kEast, false},
+        {"terrain 4.01 above", {300.0f, kGround - 4.01f, -60.0f}, kEast, true},
+        {"an object 3.9 above is climbed", {101.5f, low - 3.4f, -102.0f}, kEast, false, {}, true, 1, low},
+        {"an object 4.0 above is a wall", {101.5f, low - 3.5f, -102.0f}, kEast, true, {}, true, 1, kUnset},
+        {"an object below is stood on", {101.5f, low + 1.0f, -102.0f}, kEast, false, {}, true, 1, low, 1.0f},
+        {"an object level with the feet", {101.5f, low + 0.5f, -102.0f}, kEast, false, {}, true, 0, kUnset, 1.0f},
+        {"open ground", {300.0f, kGround, -60.0f}, kEast, false, {}, true, 0, kUnset},
         // Offsets inside the map cell: 207 asks the next map cell, 206 does not; 49 asks the
         // one before, 50 does not.
-        {"offset 207 reaches the next map cell", {207.0f, kGround, -104.0f}, {0.5f, 0, 0}, false, {}, true, 1, reach},
-        {"offset 206 stays in its map cell", {206.0f, kGround, -104.0f}, {0.5f, 0, 0}, false, {}, true, 0, kUnset},
-        {"offset 49 reaches the map cell before", {304.5f, kGround, -144.0f}, {0.5f, 0, 0}, false, {}, true, 1, reach},
-        {"offset 50 stays in its map cell", {305.5f, kGround, -144.0f}, {0.5f, 0, 0}, false, {}, true, 0, kUnset},
-        {"a guild-war NPC in the way", {298.0f, kGround, -200.0f}, {0.5f, 0, 0}, true, {76, 77}},
-        {"a guild-war NPC elsewhere", {298.0f, kGround, -230.0f}, {0.5f, 0, 0}, false, {76, 77}},
-        {"an NPC not at war", {298.0f, kGround, -200.0f}, {0.5f, 0, 0}, false, {76}},
+        {"offset 207 reaches the next map cell", {207.0f, kGround, -104.0f}, kEast, false, {}, true, 1, reach},
+        {"offset 206 stays in its map cell", {206.0f, kGround, -104.0f}, kEast, false, {}, true, 0, kUnset},
+        {"offset 49 reaches the map cell before", {304.5f, kGround, -144.0f}, kEast, false, {}, true, 1, reach},
+        {"offset 50 stays in its map cell", {305.5f, kGround, -144.0f}, kEast, false, {}, true, 0, kUnset},
+        {"a guild-war NPC in the way", {298.0f, kGround, -200.0f}, kEast, true, {76, 77}},
+        {"a guild-war NPC elsewhere", {298.0f, kGround, -230.0f}, kEast, false, {76, 77}},
+        {"an NPC not at war", {298.0f, kGround, -200.0f}, kEast, false, {76}},
     };
     for (const bool hooked : {true, false}) {
         for (const int collisionCheck : {1, 0}) {
@@ -201,29 +200,25 @@ TEST_F(CharacterStepTest, EachTestRefusesItsStepWithOrWithoutAStopHook)
                              (collisionCheck != 0 ? "" : ", no collision check"));
                 g_LocalPlayer.lstGuildWarNpcIds.assign(k.warNpcs.begin(), k.warNpcs.end());
                 CCharacter c;
-                MakeWalker(c, k.from, collisionCheck);
+                MakeWalker(c, k.from, collisionCheck, k.way);
                 c.bbLocal.min.y -= k.sink;
                 StopHook hook;
                 if (hooked)
                     c.pStopHook = &hook;
                 c.bStandOnObject = 1;
                 c.fStandHeight = kUnset;
-                const float height = c.matWorld.m[3][1];
                 g_messages.clear();
                 alerts = 0;
-                Matrix4x4 motion;
-                motion.m[3][0] = k.step.x;
-                motion.m[3][1] = k.step.y;
-                motion.m[3][2] = k.step.z;
 
-                const int result = Step(c, motion);
+                Stride(c);
                 const bool refused = k.refused && collisionCheck != 0;
-                EXPECT_EQ(result, refused && hooked ? kHookResult : 0);
                 EXPECT_EQ(hook.fired, refused && hooked ? 1 : 0);
-                const Vector3 left{motion.m[3][0], motion.m[3][1], motion.m[3][2]};
-                const Vector3 expected = refused ? Vector3{} : k.step;
-                EXPECT_FLOAT_EQ(left.x, expected.x);
-                EXPECT_FLOAT_EQ(left.z, expected.z);
+                const Vector3 step = k.way == kEast   ? Vector3{kStride, 0, 0}
+                                     : k.way == kWest ? Vector3{-kStride, 0, 0}
+                                                      : Vector3{0, 0, -kStride};
+                const Vector3 expected = refused ? k.from : k.from + step;
+                EXPECT_FLOAT_EQ(c.matWorld.m[3][0], expected.x);
+                EXPECT_FLOAT_EQ(c.matWorld.m[3][2], expected.z);
                 const bool blocked = collisionCheck != 0 && std::string(k.what) == "into the blocked cell";
                 EXPECT_EQ(g_messages,
                           blocked ? std::vector<std::string>{"Can not go there/0"} : std::vector<std::string>{});
@@ -235,10 +230,29 @@ TEST_F(CharacterStepTest, EachTestRefusesItsStepWithOrWithoutAStopHook)
                 if (k.objects) {
                     EXPECT_EQ(c.bStandOnObject, k.stand);
                     EXPECT_FLOAT_EQ(c.fStandHeight, k.standHeight);
-                    EXPECT_FLOAT_EQ(c.matWorld.m[3][1], k.standHeight != kUnset ? k.standHeight : height);
+                    EXPECT_FLOAT_EQ(c.matWorld.m[3][1], k.standHeight != kUnset ? k.standHeight : k.from.y);
                 }
             }
         }
+    }
+}
+
+// The stop hook's result goes back to the engine, which then leaves the step alone; without a
+// hook the engine applies the zeroed step.
+TEST_F(CharacterStepTest, TheRefusedStepAnswersTheEngineWithTheStopHooksResult)
+{
+    for (const bool hooked : {true, false}) {
+        CCharacter c;
+        MakeWalker(c, {5.4f, kGround, -100.0f}, 1, 3);
+        StopHook hook;
+        if (hooked)
+            c.pStopHook = &hook;
+        Matrix4x4 motion;
+        motion.m[3][0] = -kStride;
+        QuorGameEngine::CTrigger& trigger = *c.triggers[2];
+        trigger.m_Value = reinterpret_cast<QuorGameEngine::TriggerValue>(&motion);
+        EXPECT_EQ(trigger.Invoke(), hooked ? kHookResult : 0);
+        EXPECT_FLOAT_EQ(motion.m[3][0], 0.0f);
     }
 }
 
