@@ -25,6 +25,7 @@
 #include "fmod/Observe.h"
 #include "fmod/fmod.h"
 #include "interface/LocalPlayer.h"
+#include "win32/Window.h"
 #include "world/MapManager.h"
 #include "world/WorldGlobals.h"
 #include "world/WorldObject.h"
@@ -281,12 +282,18 @@ protected:
 
     // The camera 80 above and 60 south of the point, looking at it.
     void Look(Vector3 at) { camera.SetView(at + Vector3{0.0f, 80.0f, 60.0f}, at, {0.0f, 1.0f, 0.0f}); }
-    // The mouse on the pixel the point shows at.
+    // The mouse on the pixel the point shows at, as the input update reads it.
     void Point(Vector3 at)
     {
         const Vector3 screen = camera.WorldToScreen(at);
-        QuorGameEngine::QuorInput::g_ptMouse = {static_cast<LONG>(std::lround(screen.x)),
-                                                static_cast<LONG>(std::lround(screen.y))};
+        Mouse(static_cast<int>(std::lround(screen.x)), static_cast<int>(std::lround(screen.y)));
+    }
+    static void Mouse(int x, int y)
+    {
+        SetCursorPos(x, y);
+        QuorGameEngine::QuorInput::UpdateInput();
+        ASSERT_EQ(QuorGameEngine::QuorInput::g_ptMouse.x, x);
+        ASSERT_EQ(QuorGameEngine::QuorInput::g_ptMouse.y, y);
     }
 
     QuorGameEngine::CCamera camera;
@@ -344,7 +351,7 @@ TEST_F(GroundPickTest, NoGroundUnderTheRayOrNoCameraLeavesOutAlone)
 {
     // Into the sky: the camera looks up and over the map's edge.
     camera.SetView({100.0f, 30.0f, -100.0f}, {100.0f, 200.0f, -50.0f}, {0.0f, 1.0f, 0.0f});
-    QuorGameEngine::QuorInput::g_ptMouse = {512, 384};
+    Mouse(512, 384);
     Vector3 out{1.0f, 2.0f, 3.0f};
     EXPECT_EQ(g_MapManager.PickGroundPoint(&out), 0);
     EXPECT_FLOAT_EQ(out.x, 1.0f);
