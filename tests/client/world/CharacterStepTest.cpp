@@ -184,6 +184,8 @@ TEST_F(CharacterStepTest, EachTestRefusesItsStepWithOrWithoutAStopHook)
         {"an object below is stood on", {101.5f, low + 1.0f, -102.0f}, kEast, false, {}, true, 1, low, 1.0f},
         {"an object level with the feet", {101.5f, low + 0.5f, -102.0f}, kEast, false, {}, true, 0, kUnset, 1.0f},
         {"open ground", {300.0f, kGround, -60.0f}, kEast, false, {}, true, 0, kUnset},
+        // Outside the map size no point is taken: the stand flag stays as it was.
+        {"an object beyond the map's width", {601.5f, kGround, -102.0f}, kEast, false, {}, true, 1, kUnset},
         // Offsets inside the map cell: 207 asks the next map cell, 206 does not; 49 asks the
         // one before, 50 does not.
         {"offset 207 reaches the next map cell", {207.0f, kGround, -104.0f}, kEast, false, {}, true, 1, reach},
@@ -314,6 +316,7 @@ TEST_F(GroundPickTest, LowSingleBoxTopsAreClickedAndEverythingElseResolvesToTheT
         {"the low roof", {102.0f, kLowTop, -102.0f}, true, kLowTop},
         {"the two-box object", {142.0f, kLowTop, -102.0f}, false, kGround},
         {"the roof above head height + 10", {182.0f, kTallTop, -102.0f}, false, kGround},
+        {"a roof beyond the map's width", {602.0f, kLowTop, -102.0f}, false, kGround},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -330,6 +333,16 @@ TEST_F(GroundPickTest, LowSingleBoxTopsAreClickedAndEverythingElseResolvesToTheT
             EXPECT_NEAR(out.y, QuorGameEngine::Map::g_MapRes.GetHeight(out.x, out.z), 0.5f);
         }
     }
+
+    // A low ray over both low roofs of one mesh block: the one listed first wins, though the
+    // other is nearer.
+    camera.SetView({102.0f, kLowTop + 10.0f, -12.0f}, {102.0f, kLowTop, -102.0f}, {0.0f, 1.0f, 0.0f});
+    Point({102.0f, kLowTop, -102.0f});
+    Vector3 first;
+    ASSERT_EQ(g_MapManager.PickGroundPoint(&first), 1);
+    EXPECT_FLOAT_EQ(first.y, kBehindTop);
+    EXPECT_GT(-first.z, static_cast<float>(kBehindDepth));
+    EXPECT_LT(-first.z, static_cast<float>(kBehindDepth + 4));
 
     // Without an own character the roof is not looked at.
     Look({102.0f, kLowTop, -102.0f});
