@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -241,21 +242,26 @@ TEST_F(CharacterStepTest, EachTestRefusesItsStepWithOrWithoutAStopHook)
 }
 
 // The stop hook's result goes back to the engine, which then leaves the step alone; without a
-// hook the engine applies the zeroed step.
+// hook the engine applies the zeroed step. A step that is not a number (a damaged animation)
+// is refused like one past the border.
 TEST_F(CharacterStepTest, TheRefusedStepAnswersTheEngineWithTheStopHooksResult)
 {
-    for (const bool hooked : {true, false}) {
-        CCharacter c;
-        MakeWalker(c, {5.4f, kGround, -100.0f}, 1, 3);
-        StopHook hook;
-        if (hooked)
-            c.pStopHook = &hook;
-        Matrix4x4 motion;
-        motion.m[3][0] = -kStride;
-        QuorGameEngine::CTrigger& trigger = *c.triggers[2];
-        trigger.m_Value = reinterpret_cast<QuorGameEngine::TriggerValue>(&motion);
-        EXPECT_EQ(trigger.Invoke(), hooked ? kHookResult : 0);
-        EXPECT_FLOAT_EQ(motion.m[3][0], 0.0f);
+    for (const float x : {-kStride, std::numeric_limits<float>::quiet_NaN()}) {
+        for (const bool hooked : {true, false}) {
+            SCOPED_TRACE(std::to_string(x) + (hooked ? ", hooked" : ", no hook"));
+            CCharacter c;
+            MakeWalker(c, {5.4f, kGround, -100.0f}, 1, 3);
+            StopHook hook;
+            if (hooked)
+                c.pStopHook = &hook;
+            Matrix4x4 motion;
+            motion.m[3][0] = x;
+            QuorGameEngine::CTrigger& trigger = *c.triggers[2];
+            trigger.m_Value = reinterpret_cast<QuorGameEngine::TriggerValue>(&motion);
+            EXPECT_EQ(trigger.Invoke(), hooked ? kHookResult : 0);
+            EXPECT_EQ(motion.m[3][0], 0.0f);
+            EXPECT_EQ(hook.fired, hooked ? 1 : 0);
+        }
     }
 }
 
