@@ -1,7 +1,8 @@
 // A writer-built map of two map cells (x 0 to 512, depth 0 to 256) flat at height 20, with map
 // objects to stand on, to bump into and to click, and an attribute bitmap with one blocked
 // cell; loaded through the map manager as map 1, its cells made by one look of a camera. The
-// sector holds a third map cell beyond the map's width, with an object of its own.
+// sector holds a third map cell beyond the map's width, with an object of its own and, from
+// depth 160 on, a slope rising 1 every 4 units of depth.
 // No gtest here: the benchmarks build the same map.
 #pragma once
 
@@ -52,6 +53,13 @@ inline constexpr int kBehindX = 100, kBehindDepth = 118;
 inline constexpr float kBehindTop = kLowTop - 2.0f;
 // A low box in the map cell beyond the map's width.
 inline constexpr int kBeyondX = 600, kBeyondDepth = 100;
+inline constexpr float kSlopeFoot = 160.0f;
+
+// The ground's height at a point of the third map cell.
+inline float SlopeHeight(float depth)
+{
+    return depth > kSlopeFoot ? kGround + (depth - kSlopeFoot) / 4.0f : kGround;
+}
 
 inline QuorTools::ObjInstanceDesc Instance(int x, int depth, std::uint32_t kind, float y = kGround)
 {
@@ -98,6 +106,12 @@ public:
         cells[0].objects.insert(cells[0].objects.end(), extra.begin(), extra.end());
         cells[1].objects = {Instance(kLeftReachX, kLeftReachDepth, kReachLeft)};
         cells[2].objects = {Instance(kBeyondX, kBeyondDepth, kLowBox)};
+        // Height points every 4 units, rows along the depth.
+        for (std::size_t row = 0; row < 65; ++row) {
+            const auto height = static_cast<std::uint8_t>(SlopeHeight(4.0f * static_cast<float>(row)));
+            for (std::size_t column = 0; column < 65; ++column)
+                cells[2].heights[row * 65 + column] = height;
+        }
 
         MapAttributeDesc attributes;
         attributes.width = kWidth;

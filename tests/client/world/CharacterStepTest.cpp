@@ -178,8 +178,9 @@ TEST_F(CharacterStepTest, EachTestRefusesItsStepWithOrWithoutAStopHook)
         {"-z 2043.0", {100.0f, kGround, -2042.5f}, kSouth, false},
         {"-z 2043.1", {100.0f, kGround, -2042.6f}, kSouth, true},
         {"x 2043.1", {2042.6f, kGround, -100.0f}, kEast, true},
-        {"terrain 4.0 above", {300.0f, kGround - 4.0f, -60.0f}, kEast, false},
-        {"terrain 4.01 above", {300.0f, kGround - 4.01f, -60.0f}, kEast, true},
+        // Up the slope to a ground 31 high.
+        {"terrain 4.0 above", {600.0f, 27.0f, -203.5f}, kSouth, false},
+        {"terrain 4.01 above", {600.0f, 26.99f, -203.5f}, kSouth, true},
         {"an object 3.9 above is climbed", {101.5f, low - 3.4f, -102.0f}, kEast, false, {}, true, 1, low},
         {"an object 4.0 above is a wall", {101.5f, low - 3.5f, -102.0f}, kEast, true, {}, true, 1, kUnset},
         {"an object below is stood on", {101.5f, low + 1.0f, -102.0f}, kEast, false, {}, true, 1, low, 1.0f},
@@ -319,6 +320,7 @@ TEST_F(GroundPickTest, LowSingleBoxTopsAreClickedAndEverythingElseResolvesToTheT
     };
     const Case cases[] = {
         {"the ground", {150.0f, kGround, -80.0f}, false, kGround},
+        {"the slope", {620.0f, SlopeHeight(200.0f), -200.0f}, false, SlopeHeight(200.0f)},
         {"the low roof", {102.0f, kLowTop, -102.0f}, true, kLowTop},
         {"the two-box object", {142.0f, kLowTop, -102.0f}, false, kGround},
         {"the roof above head height + 10", {182.0f, kTallTop, -102.0f}, false, kGround},
@@ -335,8 +337,11 @@ TEST_F(GroundPickTest, LowSingleBoxTopsAreClickedAndEverythingElseResolvesToTheT
             EXPECT_NEAR(out.x, k.look.x, 0.1f);
             EXPECT_NEAR(out.z, k.look.z, 0.1f);
         } else {
-            // On the ground: where the ray meets it, within one of the 300 steps.
-            EXPECT_NEAR(out.y, QuorGameEngine::Map::g_MapRes.GetHeight(out.x, out.z), 0.5f);
+            // On the ground where the ray goes under it: within one of the 300 steps of the
+            // ground looked at.
+            EXPECT_NEAR(out.y, out.x < 512.0f ? kGround : SlopeHeight(-out.z), 0.5f);
+            if (k.look.y == k.y)
+                EXPECT_LT((out - k.look).GetLength(), 2000.0f / 300.0f);
         }
     }
 
