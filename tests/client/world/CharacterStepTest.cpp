@@ -186,6 +186,8 @@ TEST_F(CharacterStepTest, EachTestRefusesItsStepWithOrWithoutAStopHook)
         {"an object below is stood on", {101.5f, low + 1.0f, -102.0f}, kEast, false, {}, true, 1, low, 1.0f},
         {"an object level with the feet", {101.5f, low + 0.5f, -102.0f}, kEast, false, {}, true, 0, kUnset, 1.0f},
         {"open ground", {300.0f, kGround, -60.0f}, kEast, false, {}, true, 0, kUnset},
+        // Steps meet every box of an object, the highest counting.
+        {"the two-box object is climbed", {141.5f, low - 3.4f, -102.0f}, kEast, false, {}, true, 1, low},
         // Outside the map size no point is taken: the stand flag stays as it was.
         {"an object beyond the map's width", {601.5f, kGround, -102.0f}, kEast, false, {}, true, 1, kUnset},
         // Offsets inside the map cell: 207 asks the next map cell, 206 does not; 49 asks the
