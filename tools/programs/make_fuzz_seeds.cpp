@@ -152,7 +152,13 @@ bool WriteMapAttributeSeeds(const std::filesystem::path& root)
     MapAttributeDesc cut = small;
     cut.cutTo = QuorTools::BuildMapAttributeBitmap(small).size() - 9;
     MapAttributeDesc wide{.width = 4, .height = 2, .claimedWidth = 4096};
+    MapAttributeDesc deep = small;
+    deep.bitCount = 24;
+    MapAttributeDesc rle = small;
+    rle.compression = 1;
     const Seeds bitmaps = {
+        {"deep.bmp", QuorTools::BuildMapAttributeBitmap(deep)},
+        {"rle.bmp", QuorTools::BuildMapAttributeBitmap(rle)},
         {"small.bmp", QuorTools::BuildMapAttributeBitmap(small)},
         {"cut.bmp", QuorTools::BuildMapAttributeBitmap(cut)},
         {"too_wide.bmp", QuorTools::BuildMapAttributeBitmap(wide)},
