@@ -532,8 +532,9 @@ TEST_F(NoticeActionsTest, TheTableHoldsEveryWindowOnceInOrder)
         EXPECT_EQ(rows[i].nWindowId, kTableIds[i].id);
         EXPECT_EQ(rows[i].bTakesEvents, kTableIds[i].takesEvents);
         // A window that takes no events never holds a handler.
-        if (!rows[i].bTakesEvents)
+        if (!rows[i].bTakesEvents) {
             EXPECT_EQ(rows[i].pfnHandler, nullptr);
+        }
     }
 }
 
