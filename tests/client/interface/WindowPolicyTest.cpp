@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../requests/RequestCapture.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "UIManagerHarness.h"
@@ -18,6 +19,7 @@
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/GuildBoardWindow.h"
+#include "net/Opcodes.h"
 
 namespace {
 
@@ -51,20 +53,16 @@ protected:
     void SetUp() override
     {
         std::string error;
-        m_manager = m_ui.Load(kLayout, error);
+        m_manager = m_ui.StartInterface(kLayout, error);
         ASSERT_NE(m_manager, nullptr) << error;
-        m_manager->CloseAll();
-        g_pUIManager = m_manager;
-        g_LocalPlayer.CreateWindows();
         m_saved = g_GameOptionEdit;
         m_savedOption = g_GameOption;
     }
     void TearDown() override
     {
-        g_LocalPlayer.DestroyWindows();
+        m_ui.StopInterface();
         g_GameOptionEdit = m_saved;
         g_GameOption = m_savedOption;
-        g_pUIManager = nullptr;
     }
 
     std::string Text(int wnd, int control) const { return m_manager->GetString(wnd, control, UIGET_TEXT); }
@@ -248,6 +246,42 @@ TEST_F(WindowPolicyTest, ItemWindowsMakeActivateAndDeleteTheirContainers)
     EXPECT_TRUE(Shown(WND_NPC_TRADE));
     EXPECT_EQ(g_LocalPlayer.pContainer[0]->bActive, 1);
     g_pfnUpdateMoneyTextHook = nullptr;
+}
+
+// The selling tag's close as the send gate sees it.
+class SellingTagSendTest : public requests_test::RequestTest {
+protected:
+    void SetUp() override
+    {
+        RequestTest::SetUp();
+        std::string error;
+        ASSERT_NE(m_ui.StartInterface(kLayout, error), nullptr) << error;
+    }
+    void TearDown() override
+    {
+        m_ui.StopInterface();
+        RequestTest::TearDown();
+        g_LocalPlayer.bEventBuffShown = 0;
+    }
+
+    quortest::UIManagerHarness m_ui;
+};
+
+TEST_F(SellingTagSendTest, OnlyTheFinalCloseSendsTheMinigameRequest)
+{
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_SELLING_TAG);
+    messages().clear();
+    g_LocalPlayer.CloseItemWindow(ITEMBOX_SELLING_TAG, 1);
+    EXPECT_TRUE(messages().empty());
+    ASSERT_NE(g_LocalPlayer.pContainer[16], nullptr);
+
+    g_LocalPlayer.CloseItemWindow(ITEMBOX_SELLING_TAG, 0);
+    ExpectOneMessage(CS_MINIGAME, {});
+    EXPECT_EQ(g_LocalPlayer.pContainer[16], nullptr);
+
+    // Without the tag's container a close sends nothing more.
+    g_LocalPlayer.CloseItemWindow(ITEMBOX_SELLING_TAG, 0);
+    EXPECT_EQ(messages().size(), 1u);
 }
 
 TEST(FormatStringTest, CutsAt255AndPrintsArgumentsAsTheyStand)
