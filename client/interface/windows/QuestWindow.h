@@ -4,14 +4,14 @@
 class CQuestWindow {
 public:
     CQuestWindow() = default;
-    ~CQuestWindow() = default;
+    virtual ~CQuestWindow() = default;
     CQuestWindow(const CQuestWindow&) = delete;
     CQuestWindow& operator=(const CQuestWindow&) = delete;
 
     // Left press: selects the row under the mouse.
     void ProcessMouse() {}
     // Sorts by state and selects the first visible row.
-    void Refresh() {}
+    virtual void Refresh() {}
     // The list and detail texts, while the window is shown.
     void Render() {}
 };
