@@ -24,6 +24,9 @@
 #include "net/Opcodes.h"
 #include "ui/UIFrame.h"
 #include "win32/Window.h"
+#include "world/PetManager.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
 
 namespace {
 
@@ -44,6 +47,7 @@ constexpr const char* kLayout =
     "frame 139 300 100 255 0\ncontrol 4 10 10 38 4\ncontrol 4 40 10 39 4\ncontrol 4 70 10 40 4\n"
     "control 4 100 10 41 4\n"
     "frame 86 300 100 255 0\n"
+    "frame 81 100 100 255 0\nframe 89 100 100 255 0\n"
     "frame 42 300 100 255 0\ncontrol 1 10 10 6 1\ncontrol 1 50 10 7 1\ncontrol 1 90 10 8 1\n"
     "frame 43 100 100 255 0\n"
     "frame 64 100 100 255 0\nframe 45 100 100 255 0\nframe 69 100 100 255 0\n"
@@ -376,6 +380,53 @@ TEST_F(SellingTagSendTest, OnlyTheFinalCloseSendsTheMinigameRequest)
     // Without the tag's container a close sends nothing more.
     g_LocalPlayer.CloseItemWindow(ITEMBOX_SELLING_TAG, 0);
     EXPECT_EQ(messages().size(), 1u);
+}
+
+// The pet's two item windows act on the active pet's equipment and current sack page, and do
+// nothing without a pet.
+TEST_F(WindowPolicyTest, ThePetWindowsActOnTheActivePetsContainers)
+{
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_PET_INVENTORY);
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_PET);
+    EXPECT_FALSE(Shown(WND_PET_INVENTORY));
+    EXPECT_FALSE(Shown(WND_PET));
+
+    CItemGrid equipment(ITEMBOX_PET, 4, 1);
+    CItemGrid pages[2] = {CItemGrid(ITEMBOX_PET_INVENTORY, 6, 4), CItemGrid(ITEMBOX_PET_INVENTORY, 6, 4)};
+    auto* record = new CPetInfo;
+    record->pEquip = &equipment;
+    record->pSack[0] = &pages[0];
+    record->pSack[1] = &pages[1];
+    record->bySackPage = 1;
+    auto* pet = new CCharacter;
+    pet->byKind = OBJ_PET;
+    pet->pUserData = record;
+    pet->pfnFreeUserData = FreePetInfo;
+    CWorldObjectEntry* entry = g_WorldObjectTable.Add(9, OBJ_PET, pet);
+    ASSERT_EQ(g_PetManager.AddPet(entry), 1);
+
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_PET_INVENTORY);
+    EXPECT_TRUE(Shown(WND_PET_INVENTORY));
+    EXPECT_EQ(pages[1].bActive, 1);
+    EXPECT_EQ(pages[0].bActive, 0) << "only the current page";
+    g_LocalPlayer.CloseItemWindow(ITEMBOX_PET_INVENTORY, 0);
+    EXPECT_FALSE(Shown(WND_PET_INVENTORY));
+    EXPECT_EQ(pages[1].bActive, 0);
+    EXPECT_EQ(record->pSack[1], &pages[1]) << "kept, not deleted";
+
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_PET);
+    EXPECT_TRUE(Shown(WND_PET));
+    EXPECT_EQ(equipment.bActive, 1);
+    g_LocalPlayer.CloseItemWindow(ITEMBOX_PET, 0);
+    EXPECT_FALSE(Shown(WND_PET));
+    EXPECT_EQ(equipment.bActive, 0);
+    EXPECT_EQ(record->pEquip, &equipment);
+
+    // The containers are this test's; the record goes with its object.
+    g_PetManager.Clear();
+    record->pEquip = nullptr;
+    record->pSack[0] = record->pSack[1] = nullptr;
+    g_WorldObjectTable.Remove(entry);
 }
 
 TEST(FormatStringTest, CutsAt255AndPrintsArgumentsAsTheyStand)
