@@ -16,6 +16,8 @@
 #include "interface/WindowIds.h"
 #include "interface/windows/CharacterWindows.h"
 #include "interface/windows/ExitMenu.h"
+#include "interface/windows/MainBarWindow.h"
+#include "interface/windows/SetupRows.h"
 #include "interface/windows/SkillWindow.h"
 
 SetupSettingHook g_pfnSetupSettingHook = nullptr;
@@ -23,15 +25,6 @@ SetupSettingHook g_pfnSetupSettingHook = nullptr;
 namespace {
 
 using QuorGameEngine::UI_FRAME_ITSELF;
-
-// One step of a window's fixed set-up: a, b and text as the setting uses them.
-struct SetupRow {
-    SetupSetting setting;
-    int control;
-    int a;
-    int b;
-    const char* text;
-};
 
 constexpr SetupRow At(int x, int y)
 {
@@ -48,10 +41,6 @@ constexpr SetupRow Styled(int control, const char* text, int style)
 constexpr SetupRow Tip(int control, const char* title)
 {
     return {SetupSetting::ToolTip, control, 1, 2, title};
-}
-constexpr SetupRow PlainTip(int control, const char* title)
-{
-    return {SetupSetting::ToolTip, control, 1, 0, title};
 }
 constexpr SetupRow Limit(int control, int characters)
 {
@@ -117,46 +106,10 @@ void Report(int wnd, int control, SetupSetting setting, int value)
         g_pfnSetupSettingHook(wnd, control, setting, value);
 }
 
-// The one place every set-up step reaches the toolkit.
-void Apply(int wnd, const SetupRow& row)
-{
-    Report(wnd, row.control, row.setting, row.a);
-    QuorGameEngine::CUIManager& ui = *g_pUIManager;
-    using namespace QuorGameEngine;
-    switch (row.setting) {
-    case SetupSetting::Place: ui.SetPosition(wnd, row.a, row.b); break;
-    case SetupSetting::Caption: ui.SetString(wnd, row.control, row.text, Arial15()); break;
-    case SetupSetting::StyleCaption: ui.SetString(wnd, row.control, row.text, row.a); break;
-    case SetupSetting::ToolTip:
-        ui.SetToolTip(wnd, row.control, static_cast<BYTE>(row.a), row.text, static_cast<BYTE>(row.b));
-        break;
-    case SetupSetting::MaxLength: ui.SetData(wnd, row.control, UISET_MAX_LENGTH, row.a, 0, 0); break;
-    case SetupSetting::Numeric: ui.SetData(wnd, row.control, UISET_NUMERIC, row.a, 0, 0); break;
-    case SetupSetting::FocusOnClick: ui.SetData(wnd, row.control, UISET_FOCUS_ON_CLICK, row.a, 0, 0); break;
-    case SetupSetting::State: ui.SetData(wnd, row.control, UISET_STATE, row.a, 0, 0); break;
-    case SetupSetting::Texture: ui.SetData(wnd, row.control, UISET_TEXTURE, row.a, 0, 0); break;
-    case SetupSetting::Mode: ui.SetData(wnd, row.control, UISET_MODE, row.a, 0, 0); break;
-    case SetupSetting::ScrollRange: ui.SetData(wnd, row.control, UISET_SCROLL_RANGE, row.a, 0, 0); break;
-    case SetupSetting::ScrollPage: ui.SetData(wnd, row.control, UISET_SCROLL_PAGE, row.a, 0, 0); break;
-    case SetupSetting::ScrollPos: ui.SetData(wnd, row.control, UISET_SCROLL_POS, row.a, 0, 0); break;
-    case SetupSetting::Value: ui.SetData(wnd, row.control, UISET_VALUE, row.a, 0, 0); break;
-    case SetupSetting::Number: ui.SetString(wnd, row.control, row.a, 0); break;
-    case SetupSetting::Hide: ui.Hide(wnd, row.control); break;
-    case SetupSetting::Show: ui.Show(wnd, row.control); break;
-    case SetupSetting::SkillToolTip: break;
-    }
-}
-
-void Apply(int wnd, std::span<const SetupRow> rows)
-{
-    for (const SetupRow& row : rows)
-        Apply(wnd, row);
-}
-
 // A caption the set-up builds at run time.
 void Text(int wnd, int control, const char* text)
 {
-    Apply(wnd, Caption(control, text));
+    ApplySetup(wnd, Caption(control, text));
 }
 
 // The fixed content of each window, in the order the toolkit receives it.
@@ -164,18 +117,6 @@ void Text(int wnd, int control, const char* text)
 constexpr SetupRow kSelectPanel[] = {At(415, 610)};
 constexpr SetupRow kBigMap[] = {At(0, 32), Hide(1)};
 constexpr SetupRow kGameTime[] = {At(740, 0)};
-constexpr SetupRow kMainBarManaMode[] = {Mode(6, 1)};
-
-constexpr SetupRow kMenuBar[] = {
-    At(51, 681),
-    Tip(1, "Bag (I)"),
-    Tip(2, "Character Status (C)"),
-    Tip(3, "Martial Art (K)"),
-    Tip(4, "Relationship (R)"),
-    Tip(5, "Quest (Q)"),
-    Tip(6, "Gathering(U)"),
-};
-constexpr SetupRow kChargeReady[] = {At(4, 690), Hide(UI_FRAME_ITSELF)};
 
 constexpr SetupRow kChatInput[] = {
     At(570, 675),
@@ -207,8 +148,6 @@ constexpr SetupRow kPetCommandBar[] = {
     Tip(4, "Martial Arts Attack"),
     Tip(5, "Pick Up Item (Alt + Item)"),
 };
-
-constexpr SetupRow kInventory[] = {At(740, 0), State(14, 2), Caption(0, "Bag")};
 
 constexpr SetupRow kPartyList[] = {
     At(740, 0),
@@ -604,9 +543,6 @@ constexpr SetupRow kCombine[] = {
     Caption(5, "Ok"),
     Caption(6, "Cancel"),
 };
-constexpr SetupRow kRefine[] = {
-    At(460, 0), Caption(1, "Refine Items"), Caption(7, "Refining Fee"), Caption(12, "Refine"), Caption(13, "Cancel"),
-};
 constexpr SetupRow kHelpAnswers[] = {At(640, 270)};
 constexpr SetupRow kHelpQuestion[] = {At(640, 270), Caption(2, "Continue"), Caption(1, "Stop")};
 constexpr SetupRow kItemRecover[] = {
@@ -645,44 +581,6 @@ constexpr SetupRow kGathering[] = {At(552, -2), Caption(1, "Gathering")};
 constexpr SetupRow kChestCombat[] = {At(458, 0), Caption(1, "8 chest Combat")};
 
 // The character windows' fixed parts; their values follow.
-constexpr SetupRow kMainBar[] = {
-    At(173, 718),
-    Tip(3, "Game Menu"),
-    Tip(4, "System Menu"),
-    Texture(2, 1536),
-};
-constexpr SetupRow kSystemBar[] = {
-    Tip(1, "Mini Map (M)"),
-    Tip(2, "Help (F1)"),
-    Tip(3, "Option (O)"),
-    Tip(4, "Exit (X)"),
-};
-constexpr SetupRow kStatus[] = {
-    At(740, 0),
-    Caption(0, "Status"),
-    Caption(45, "Name "),
-    Caption(46, "Class"),
-    Caption(47, "Level"),
-    Caption(48, "Experience"),
-    Caption(10, "Strength"),
-    Caption(11, "Stamina"),
-    Caption(12, "Dexterity"),
-    Caption(13, "Energy"),
-    Caption(23, "Skill"),
-    Caption(25, "Damage"),
-    Caption(26, "Defense"),
-    Caption(27, "Attack Rating"),
-    Caption(28, "Moving Speed"),
-    Caption(29, "Critical Hit"),
-    Caption(30, "Life"),
-    Caption(31, "Mana"),
-};
-constexpr SetupRow kStatusTips[] = {
-    PlainTip(18, "Increase Damage"),
-    PlainTip(19, "Increase Defense"),
-    PlainTip(20, "Increase Attack Rating"),
-    PlainTip(21, "Increase Life"),
-};
 constexpr SetupRow kHardSkill[] = {
     At(740, 0),
     Caption(0, "Martial Art"),
@@ -791,18 +689,43 @@ bool SlotArt(const CIndexTable& table, int slot, int& id, const sIndexRecord*& t
     return templ != nullptr;
 }
 
-// "%d + %d" of the base and the bonus where the total differs, else the base alone.
-void BaseAndBonus(int control, WORD base, DWORD total)
+} // namespace
+
+// The one place every set-up step reaches the toolkit.
+void ApplySetup(int wnd, const SetupRow& row)
 {
-    char text[32];
-    if (total != base)
-        std::snprintf(text, sizeof text, "%d + %d", static_cast<int>(base), static_cast<int>(total - base));
-    else
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(base));
-    Text(WND_STATUS, control, text);
+    Report(wnd, row.control, row.setting, row.a);
+    QuorGameEngine::CUIManager& ui = *g_pUIManager;
+    using namespace QuorGameEngine;
+    switch (row.setting) {
+    case SetupSetting::Place: ui.SetPosition(wnd, row.a, row.b); break;
+    case SetupSetting::Caption: ui.SetString(wnd, row.control, row.text, Arial15()); break;
+    case SetupSetting::StyleCaption: ui.SetString(wnd, row.control, row.text, row.a); break;
+    case SetupSetting::ToolTip:
+        ui.SetToolTip(wnd, row.control, static_cast<BYTE>(row.a), row.text, static_cast<BYTE>(row.b));
+        break;
+    case SetupSetting::MaxLength: ui.SetData(wnd, row.control, UISET_MAX_LENGTH, row.a, 0, 0); break;
+    case SetupSetting::Numeric: ui.SetData(wnd, row.control, UISET_NUMERIC, row.a, 0, 0); break;
+    case SetupSetting::FocusOnClick: ui.SetData(wnd, row.control, UISET_FOCUS_ON_CLICK, row.a, 0, 0); break;
+    case SetupSetting::State: ui.SetData(wnd, row.control, UISET_STATE, row.a, 0, 0); break;
+    case SetupSetting::Texture: ui.SetData(wnd, row.control, UISET_TEXTURE, row.a, 0, 0); break;
+    case SetupSetting::Mode: ui.SetData(wnd, row.control, UISET_MODE, row.a, 0, 0); break;
+    case SetupSetting::ScrollRange: ui.SetData(wnd, row.control, UISET_SCROLL_RANGE, row.a, 0, 0); break;
+    case SetupSetting::ScrollPage: ui.SetData(wnd, row.control, UISET_SCROLL_PAGE, row.a, 0, 0); break;
+    case SetupSetting::ScrollPos: ui.SetData(wnd, row.control, UISET_SCROLL_POS, row.a, 0, 0); break;
+    case SetupSetting::Value: ui.SetData(wnd, row.control, UISET_VALUE, row.a, 0, 0); break;
+    case SetupSetting::Number: ui.SetString(wnd, row.control, row.a, 0); break;
+    case SetupSetting::Hide: ui.Hide(wnd, row.control); break;
+    case SetupSetting::Show: ui.Show(wnd, row.control); break;
+    case SetupSetting::SkillToolTip: break;
+    }
 }
 
-} // namespace
+void ApplySetup(int wnd, std::span<const SetupRow> rows)
+{
+    for (const SetupRow& row : rows)
+        ApplySetup(wnd, row);
+}
 
 int MainBarPercent(int value, int maximum)
 {
@@ -833,11 +756,11 @@ void SetupGameWindows()
         return;
     SetupCharCreateWindow();
     SetupCharSelectWindow();
-    Apply(WND_SELECT_PANEL, kSelectPanel);
+    ApplySetup(WND_SELECT_PANEL, kSelectPanel);
     SetupCharInfoPanel();
-    Apply(WND_BIG_MAP, kBigMap);
-    Apply(WND_GAME_TIME, kGameTime);
-    Apply(WND_MAIN_BAR, kMainBarManaMode);
+    ApplySetup(WND_BIG_MAP, kBigMap);
+    ApplySetup(WND_GAME_TIME, kGameTime);
+    SetupMainBarGaugeModes();
     SetupMenuBar();
     SetupChatWindows();
     SetupPetCommandBar();
@@ -846,7 +769,7 @@ void SetupGameWindows()
     SetupGuildWindow();
     SetupGuildNoneWindow();
     SetupPetWindow();
-    Apply(WND_PET_INVENTORY, kPetInventory);
+    ApplySetup(WND_PET_INVENTORY, kPetInventory);
     SetupTradeWindow();
     SetupNpcTradeWindow();
     SetupTabPanels();
@@ -880,7 +803,7 @@ void SetupGameWindows()
     SetupLuckyTagResultWindow();
     SetupCombineWindow();
     SetupRefineWindow();
-    Apply(WND_HELP_ANSWERS, kHelpAnswers);
+    ApplySetup(WND_HELP_ANSWERS, kHelpAnswers);
     SetupHelpQuestionWindow();
     SetupItemRecoverWindow();
     SetupPartyOptionsWindow();
@@ -889,301 +812,208 @@ void SetupGameWindows()
     SetupChestCombatWindow();
 }
 
-void SetupMenuBar()
-{
-    Apply(WND_MENU_BAR, kMenuBar);
-    Apply(WND_CHARGE_READY, kChargeReady);
-}
-
 void SetupChatWindows()
 {
-    Apply(WND_CHAT_INPUT, kChatInput);
-    Apply(WND_CHAT_LOG_SMALL, kChatLogSmall);
-    Apply(WND_CHAT_LOG_LARGE, kChatLogLarge);
+    ApplySetup(WND_CHAT_INPUT, kChatInput);
+    ApplySetup(WND_CHAT_LOG_SMALL, kChatLogSmall);
+    ApplySetup(WND_CHAT_LOG_LARGE, kChatLogLarge);
 }
 
 void SetupPetCommandBar()
 {
-    Apply(WND_PET_COMMAND_BAR, kPetCommandBar);
-}
-
-void SetupInventoryWindow()
-{
-    Apply(WND_INVENTORY, kInventory);
-    Text(WND_INVENTORY, 53, FormatNumberComma(g_LocalPlayer.dwMoney).c_str());
+    ApplySetup(WND_PET_COMMAND_BAR, kPetCommandBar);
 }
 
 void SetupPartyListWindow()
 {
-    Apply(WND_PARTY_LIST, kPartyList);
+    ApplySetup(WND_PARTY_LIST, kPartyList);
 }
 void SetupGuildWindow()
 {
-    Apply(WND_GUILD, kGuild);
+    ApplySetup(WND_GUILD, kGuild);
 }
 void SetupGuildNoneWindow()
 {
-    Apply(WND_GUILD_NONE, kGuildNone);
+    ApplySetup(WND_GUILD_NONE, kGuildNone);
 }
 void SetupPetWindow()
 {
-    Apply(WND_PET, kPet);
+    ApplySetup(WND_PET, kPet);
 }
 void SetupTradeWindow()
 {
-    Apply(WND_TRADE, kTrade);
+    ApplySetup(WND_TRADE, kTrade);
 }
 void SetupNpcTradeWindow()
 {
-    Apply(WND_NPC_TRADE, kNpcTrade);
+    ApplySetup(WND_NPC_TRADE, kNpcTrade);
 }
 
 void SetupTabPanels()
 {
-    Apply(WND_PANEL_47, kTabPanel);
-    Apply(WND_PANEL_68, kTabPanel);
-    Apply(WND_STORE_TABS, kTabPanel);
+    ApplySetup(WND_PANEL_47, kTabPanel);
+    ApplySetup(WND_PANEL_68, kTabPanel);
+    ApplySetup(WND_STORE_TABS, kTabPanel);
 }
 
 void SetupImbueWindow()
 {
-    Apply(WND_IMBUE, kImbue);
+    ApplySetup(WND_IMBUE, kImbue);
 }
 void SetupAmountWindow()
 {
-    Apply(WND_AMOUNT, kAmount);
+    ApplySetup(WND_AMOUNT, kAmount);
 }
 void SetupGivePositionWindow()
 {
-    Apply(WND_GIVE_POSITION, kGivePosition);
+    ApplySetup(WND_GIVE_POSITION, kGivePosition);
 }
 void SetupGiveNameWindow()
 {
-    Apply(WND_GIVE_NAME, kGiveName);
+    ApplySetup(WND_GIVE_NAME, kGiveName);
 }
 void SetupGuildRanksWindow()
 {
-    Apply(WND_GUILD_RANKS, kGuildRanks);
+    ApplySetup(WND_GUILD_RANKS, kGuildRanks);
 }
 void SetupQuestWindow()
 {
-    Apply(WND_QUEST, kQuest);
+    ApplySetup(WND_QUEST, kQuest);
 }
 
 void SetupOptionWindows()
 {
-    Apply(WND_OPTION_GAME, kOptionGame);
-    Apply(WND_OPTION_ENVIRONMENT, kOptionEnvironment);
-    Apply(WND_OPTION_TRADE, kOptionTrade);
+    ApplySetup(WND_OPTION_GAME, kOptionGame);
+    ApplySetup(WND_OPTION_ENVIRONMENT, kOptionEnvironment);
+    ApplySetup(WND_OPTION_TRADE, kOptionTrade);
 }
 
 void SetupExitMenu()
 {
-    Apply(WND_EXIT_MENU, std::span<const SetupRow>(kExitMenu).first(1));
+    ApplySetup(WND_EXIT_MENU, std::span<const SetupRow>(kExitMenu).first(1));
     // A long channel name loses its end: the whole text is at most 63 characters.
     char text[64];
     std::snprintf(text, sizeof text, "%s : %s", "Connection Channel", g_strChannelName.c_str());
     Text(WND_EXIT_MENU, ControlId(ExitMenuControl::ChannelText), text);
-    Apply(WND_EXIT_MENU, std::span<const SetupRow>(kExitMenu).subspan(1));
+    ApplySetup(WND_EXIT_MENU, std::span<const SetupRow>(kExitMenu).subspan(1));
 }
 
 void SetupPersonalStoreWindow()
 {
-    Apply(WND_PERSONAL_STORE, kPersonalStore);
+    ApplySetup(WND_PERSONAL_STORE, kPersonalStore);
 }
 void SetupItemPriceWindow()
 {
-    Apply(WND_ITEM_PRICE, kItemPrice);
+    ApplySetup(WND_ITEM_PRICE, kItemPrice);
 }
 void SetupHornpipeWindow()
 {
-    Apply(WND_HORNPIPE, kHornpipe);
+    ApplySetup(WND_HORNPIPE, kHornpipe);
 }
 void SetupPortalCharmWindow()
 {
-    Apply(WND_PORTAL_CHARM, kPortalCharm);
+    ApplySetup(WND_PORTAL_CHARM, kPortalCharm);
 }
 void SetupPartyFightBetWindow()
 {
-    Apply(WND_PARTY_FIGHT_BET, kPartyFightBet);
+    ApplySetup(WND_PARTY_FIGHT_BET, kPartyFightBet);
 }
 void SetupMoneyInputWindow()
 {
-    Apply(WND_MONEY_INPUT, kMoneyInput);
+    ApplySetup(WND_MONEY_INPUT, kMoneyInput);
 }
 void SetupGuildBoardWindow()
 {
-    Apply(WND_GUILD_BOARD, kGuildBoard);
+    ApplySetup(WND_GUILD_BOARD, kGuildBoard);
 }
 void SetupGuildBoardListWindow()
 {
-    Apply(WND_GUILD_BOARD_LIST, kGuildBoardList);
+    ApplySetup(WND_GUILD_BOARD_LIST, kGuildBoardList);
 }
 void SetupGuildBoardMessageWindow()
 {
-    Apply(WND_GUILD_BOARD_MESSAGE, kGuildBoardMessage);
+    ApplySetup(WND_GUILD_BOARD_MESSAGE, kGuildBoardMessage);
 }
 void SetupGuildBoardWriteWindow()
 {
-    Apply(WND_GUILD_BOARD_WRITE, kGuildBoardWrite);
+    ApplySetup(WND_GUILD_BOARD_WRITE, kGuildBoardWrite);
 }
 void SetupGuildFameWindow()
 {
-    Apply(WND_GUILD_FAME, kGuildFame);
+    ApplySetup(WND_GUILD_FAME, kGuildFame);
 }
 void SetupGuildWarSetupWindow()
 {
-    Apply(WND_GUILD_WAR_SETUP, kGuildWarSetup);
+    ApplySetup(WND_GUILD_WAR_SETUP, kGuildWarSetup);
 }
 void SetupGuildMarkRegisterWindow()
 {
-    Apply(WND_GUILD_MARK_REGISTER, kGuildMarkRegister);
+    ApplySetup(WND_GUILD_MARK_REGISTER, kGuildMarkRegister);
 }
 void SetupMailboxWindow()
 {
-    Apply(WND_MAILBOX, kMailbox);
+    ApplySetup(WND_MAILBOX, kMailbox);
 }
 void SetupMailRecipientsWindow()
 {
-    Apply(WND_MAIL_RECIPIENTS, kMailRecipients);
+    ApplySetup(WND_MAIL_RECIPIENTS, kMailRecipients);
 }
 void SetupMailResultWindow()
 {
-    Apply(WND_MAIL_RESULT, kMailResult);
+    ApplySetup(WND_MAIL_RESULT, kMailResult);
 }
 void SetupPetPriceWindow()
 {
-    Apply(WND_PET_PRICE, kPetPrice);
+    ApplySetup(WND_PET_PRICE, kPetPrice);
 }
 void SetupPetTradeInfoWindow()
 {
-    Apply(WND_PET_TRADE_INFO, kPetTradeInfo);
+    ApplySetup(WND_PET_TRADE_INFO, kPetTradeInfo);
 }
 void SetupLuckyTagWindow()
 {
-    Apply(WND_LUCKY_TAG, kLuckyTag);
+    ApplySetup(WND_LUCKY_TAG, kLuckyTag);
 }
 void SetupLuckyTagResultWindow()
 {
-    Apply(WND_LUCKY_TAG_RESULT, kLuckyTagResult);
+    ApplySetup(WND_LUCKY_TAG_RESULT, kLuckyTagResult);
 }
 void SetupCombineWindow()
 {
-    Apply(WND_COMBINE, kCombine);
-}
-
-void SetupRefineWindow()
-{
-    Apply(WND_REFINE, kRefine);
-    char text[64];
-    std::snprintf(text, sizeof text, "%s jeon", FormatNumberComma(0).c_str());
-    Text(WND_REFINE, 6, text);
+    ApplySetup(WND_COMBINE, kCombine);
 }
 
 void SetupHelpQuestionWindow()
 {
-    Apply(WND_HELP_QUESTION, kHelpQuestion);
+    ApplySetup(WND_HELP_QUESTION, kHelpQuestion);
 }
 void SetupItemRecoverWindow()
 {
-    Apply(WND_ITEM_RECOVER, kItemRecover);
+    ApplySetup(WND_ITEM_RECOVER, kItemRecover);
 }
 void SetupPartyOptionsWindow()
 {
-    Apply(WND_PARTY_OPTIONS, kPartyOptions);
+    ApplySetup(WND_PARTY_OPTIONS, kPartyOptions);
 }
 void SetupWarpTargetWindow()
 {
-    Apply(WND_WARP_TARGET, kWarpTarget);
+    ApplySetup(WND_WARP_TARGET, kWarpTarget);
 }
 void SetupGatheringWindow()
 {
-    Apply(WND_GATHERING, kGathering);
+    ApplySetup(WND_GATHERING, kGathering);
 }
 void SetupChestCombatWindow()
 {
-    Apply(WND_CHEST_COMBAT, kChestCombat);
-}
-
-void SetupMainBar()
-{
-    if (g_pUIManager == nullptr)
-        return;
-    const CLocalPlayer& p = g_LocalPlayer;
-    Apply(WND_MAIN_BAR, kMainBar);
-    Apply(WND_MAIN_BAR, Value(8, MainBarPercent(p.wLife, p.wMaxLife)));
-    Apply(WND_MAIN_BAR, Value(6, MainBarPercent(p.wMana, p.wMaxMana)));
-    Apply(WND_MAIN_BAR, Value(12, ExperiencePercent(p.qwExp[0], p.qwExp[1], p.qwExp[2])));
-    Apply(WND_MAIN_BAR, Value(13, ExperiencePercent(p.qwExp[0], p.qwExp[3], p.qwExp[4])));
-}
-
-void SetupSystemBar()
-{
-    if (g_pUIManager == nullptr)
-        return;
-    RECT menu{0, 0, 0, 0};
-    g_pUIManager->GetRegionData(WND_MENU_BAR, 6, menu);
-    Apply(WND_SYSTEM_BAR, At(menu.right, 681));
-    Apply(WND_SYSTEM_BAR, kSystemBar);
-}
-
-void SetupStatusWindow()
-{
-    if (g_pUIManager == nullptr)
-        return;
-    const CLocalPlayer& p = g_LocalPlayer;
-    Apply(WND_STATUS, kStatus);
-    char text[128];
-    if (p.byRebirthCount != 0)
-        std::snprintf(text, sizeof text, "%s(%d time(s) rebirthed)", p.strName.c_str(),
-                      static_cast<int>(p.byRebirthCount));
-    else
-        std::snprintf(text, sizeof text, "%s", p.strName.c_str());
-    Text(WND_STATUS, 41, text);
-    static const char* const kClassNames[] = {"Sword Man", "Mage", "Warrior", "Ghost Fighter"};
-    Text(WND_STATUS, 42, p.byClass >= 1 && p.byClass <= 4 ? kClassNames[p.byClass - 1] : "");
-    std::snprintf(text, sizeof text, "Level %d", static_cast<int>(p.wLevel));
-    Text(WND_STATUS, 43, text);
-    // kept: this text is 32-bit while the gauges are 64-bit.
-    std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(static_cast<std::uint32_t>(p.qwExp[0] - p.qwExp[1])),
-                  static_cast<int>(static_cast<std::uint32_t>(p.qwExp[2] - p.qwExp[1])));
-    Text(WND_STATUS, 44, text);
-    constexpr DWORD kNeutralFame = 127;
-    if (p.dwFame < kNeutralFame) {
-        Apply(WND_STATUS, Styled(32, "Notoriety", 1));
-        std::snprintf(text, sizeof text, "Level %d", static_cast<int>(kNeutralFame - p.dwFame));
-        Apply(WND_STATUS, Styled(40, text, 1));
-    } else {
-        Apply(WND_STATUS, Styled(32, "Fame Level", 0));
-        std::snprintf(text, sizeof text, "Level %d", static_cast<int>(p.dwFame - kNeutralFame));
-        Apply(WND_STATUS, Styled(40, text, 0));
-    }
-    // The stats are kept energy first; the window shows energy last.
-    Apply(WND_STATUS, Number(14, p.wStat[1]));
-    Apply(WND_STATUS, Number(15, p.wStat[2]));
-    Apply(WND_STATUS, Number(16, p.wStat[3]));
-    Apply(WND_STATUS, Number(17, p.wStat[0]));
-    Apply(WND_STATUS, Number(24, p.wStatPoints));
-    BaseAndBonus(33, p.wDamage, p.dwDamageTotal);
-    BaseAndBonus(34, p.wDefense, p.dwDefenseTotal);
-    BaseAndBonus(35, p.wAttackRating, p.dwAttackRatingTotal);
-    std::snprintf(text, sizeof text, "+ %d", static_cast<int>(p.byMoveSpeedBonus));
-    Text(WND_STATUS, 36, text);
-    std::snprintf(text, sizeof text, "+ %d", static_cast<int>(p.wCriticalHit));
-    Text(WND_STATUS, 37, text);
-    std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(p.wLife), static_cast<int>(p.wMaxLife));
-    Text(WND_STATUS, 38, text);
-    std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(p.wMana), static_cast<int>(p.wMaxMana));
-    Text(WND_STATUS, 39, text);
-    Apply(WND_STATUS, kStatusTips);
+    ApplySetup(WND_CHEST_COMBAT, kChestCombat);
 }
 
 void SetupHardSkillWindow()
 {
     if (g_pUIManager == nullptr)
         return;
-    Apply(WND_SKILL_HARD, kHardSkill);
-    Apply(WND_SKILL_HARD, Number(11, g_LocalPlayer.wSkillPoints));
+    ApplySetup(WND_SKILL_HARD, kHardSkill);
+    ApplySetup(WND_SKILL_HARD, Number(11, g_LocalPlayer.wSkillPoints));
     const CIndexTable* table = ClassTable(true);
     if (table == nullptr)
         return;
@@ -1193,9 +1023,9 @@ void SetupHardSkillWindow()
         const sIndexRecord* templ = nullptr;
         if (!SlotArt(*table, slot, id, templ))
             continue;
-        Apply(WND_SKILL_HARD, Number(slot + kLevelBase, 0));
+        ApplySetup(WND_SKILL_HARD, Number(slot + kLevelBase, 0));
         // The not-learned icon.
-        Apply(WND_SKILL_HARD, Texture(slot + kIconBase, templ->GetInt(1) + 2));
+        ApplySetup(WND_SKILL_HARD, Texture(slot + kIconBase, templ->GetInt(1) + 2));
         SkillToolTip(static_cast<DWORD>(id), WND_SKILL_HARD, slot + kIconBase);
     }
 }
@@ -1204,8 +1034,8 @@ void SetupSoftSkillWindow()
 {
     if (g_pUIManager == nullptr)
         return;
-    Apply(WND_SKILL_SOFT, kSoftSkill);
-    Apply(WND_SKILL_SOFT, Number(19, g_LocalPlayer.wSkillPoints));
+    ApplySetup(WND_SKILL_SOFT, kSoftSkill);
+    ApplySetup(WND_SKILL_SOFT, Number(19, g_LocalPlayer.wSkillPoints));
     const CIndexTable* table = ClassTable(false);
     if (table == nullptr)
         return;
@@ -1215,13 +1045,13 @@ void SetupSoftSkillWindow()
         const sIndexRecord* templ = nullptr;
         if (!SlotArt(*table, slot, id, templ))
             continue;
-        Apply(WND_SKILL_SOFT, Number(slot + kLevelBase, 0));
+        ApplySetup(WND_SKILL_SOFT, Number(slot + kLevelBase, 0));
         SkillToolTip(static_cast<DWORD>(id), WND_SKILL_SOFT, slot + kIconBase);
         // The first seven slots are buttons, the last two icons.
         if (slot > kLastButtonSlot)
-            Apply(WND_SKILL_SOFT, Texture(slot + kIconBase, templ->GetInt(1) + 1));
+            ApplySetup(WND_SKILL_SOFT, Texture(slot + kIconBase, templ->GetInt(1) + 1));
         else
-            Apply(WND_SKILL_SOFT, State(slot + kIconBase, 1));
+            ApplySetup(WND_SKILL_SOFT, State(slot + kIconBase, 1));
     }
 }
 
@@ -1229,8 +1059,8 @@ void SetupRebirthSkillWindow()
 {
     if (g_pUIManager == nullptr)
         return;
-    Apply(WND_SKILL_REBIRTH, kRebirthSkill);
-    Apply(WND_SKILL_REBIRTH, Number(6, g_LocalPlayer.wSkillPoints));
+    ApplySetup(WND_SKILL_REBIRTH, kRebirthSkill);
+    ApplySetup(WND_SKILL_REBIRTH, Number(6, g_LocalPlayer.wSkillPoints));
     const int cls = g_LocalPlayer.byClass;
     const int ids[] = {161, 162, 163, 180, 181, 170 + 2 * cls, 171 + 2 * cls};
     constexpr int kSlotColumn = 55, kIconColumn = 2, kIconBase = 19;
@@ -1240,9 +1070,9 @@ void SetupRebirthSkillWindow()
             continue;
         const int s = row->GetInt(kSlotColumn);
         const int level = id <= 163 ? s + 26 : s + 29;
-        Apply(WND_SKILL_REBIRTH, Number(level, 0));
+        ApplySetup(WND_SKILL_REBIRTH, Number(level, 0));
         SkillToolTip(static_cast<DWORD>(row->GetInt(0)), WND_SKILL_REBIRTH, s + kIconBase);
-        Apply(WND_SKILL_REBIRTH, Texture(s + kIconBase, row->GetInt(kIconColumn)));
+        ApplySetup(WND_SKILL_REBIRTH, Texture(s + kIconBase, row->GetInt(kIconColumn)));
     }
 }
 
@@ -1250,7 +1080,7 @@ void SetupFiveElementsWindow()
 {
     if (g_pUIManager == nullptr)
         return;
-    Apply(WND_FIVE_ELEMENTS, kFiveElements);
+    ApplySetup(WND_FIVE_ELEMENTS, kFiveElements);
     for (const FiveElementSlot& slot : kFiveElementSlots)
         SkillToolTip(slot.id, WND_FIVE_ELEMENTS, slot.control);
 }

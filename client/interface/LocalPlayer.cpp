@@ -28,6 +28,7 @@
 #include "interface/windows/GuildBoardWindow.h"
 #include "interface/windows/MainBarWindow.h"
 #include "interface/windows/QuestWindow.h"
+#include "interface/windows/RefineWindow.h"
 #include "interface/windows/SkillWindow.h"
 #include "requests/Requests.h"
 #include "win32/Clock.h"
@@ -952,7 +953,8 @@ void CLocalPlayer::OpenItemWindow(BYTE containerType)
         if (g_pUIManager != nullptr) {
             QuorGameEngine::sString text;
             FormatString(&text, "%s jeon", FormatNumberComma(0).c_str());
-            g_pUIManager->SetString(WND_REFINE, 6, text.c_str(), QuorGameEngine::GetFont("Arial", 15));
+            g_pUIManager->SetString(WND_REFINE, ControlId(RefineControl::Fee), text.c_str(),
+                                    QuorGameEngine::GetFont("Arial", 15));
         }
         break;
     case ITEMBOX_SELLING_TAG:
