@@ -9,16 +9,12 @@
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "data/ClientApp.h"
-#include "data/GameText.h"
-#include "data/IndexTable.h"
 #include "interface/InterfaceGlobals.h"
-#include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CharacterWindows.h"
 #include "interface/windows/ExitMenu.h"
 #include "interface/windows/MainBarWindow.h"
 #include "interface/windows/SetupRows.h"
-#include "interface/windows/SkillWindow.h"
 
 SetupSettingHook g_pfnSetupSettingHook = nullptr;
 
@@ -98,12 +94,6 @@ constexpr SetupRow Show(int control)
 QuorGameEngine::sFont* Arial15()
 {
     return QuorGameEngine::GetFont("Arial", 15);
-}
-
-void Report(int wnd, int control, SetupSetting setting, int value)
-{
-    if (g_pfnSetupSettingHook != nullptr)
-        g_pfnSetupSettingHook(wnd, control, setting, value);
 }
 
 // A caption the set-up builds at run time.
@@ -581,120 +571,21 @@ constexpr SetupRow kGathering[] = {At(552, -2), Caption(1, "Gathering")};
 constexpr SetupRow kChestCombat[] = {At(458, 0), Caption(1, "8 chest Combat")};
 
 // The character windows' fixed parts; their values follow.
-constexpr SetupRow kHardSkill[] = {
-    At(740, 0),
-    Caption(0, "Martial Art"),
-    Caption(60, "Hard Force"),
-    State(60, 2),
-    Caption(61, "Soft Force"),
-    Caption(62, "Five Elements"),
-    Caption(63, "Rebirth Martial Arts"),
-    Caption(10, "Training"),
-    Caption(5, "Do not attack"),
-    Caption(6, "All User"),
-    Caption(7, "Guild"),
-    Caption(8, "No Target"),
-    State(8, 2),
-};
-constexpr SetupRow kSoftSkill[] = {
-    At(740, 0),  Caption(0, "Martial Art"),   Caption(4, "Hard Force"),           Caption(5, "Soft Force"),
-    State(5, 2), Caption(6, "Five Elements"), Caption(7, "Rebirth Martial Arts"), Caption(18, "Training"),
-};
-constexpr SetupRow kRebirthSkill[] = {
-    At(740, 0),
-    Caption(0, "Rebirth Martial Arts"),
-    Caption(41, "Hard Force"),
-    Caption(42, "Soft Force"),
-    Caption(43, "Five Elements"),
-    Caption(44, "Rebirth Martial Arts"),
-    State(44, -1),
-    Caption(5, "Training"),
-    Caption(8, "Rebirth Soft Force"),
-    Caption(10, "Rebirth Hard Force"),
-    Caption(12, "Special Hard Force of a guild"),
-};
-constexpr SetupRow kFiveElements[] = {
-    At(740, 0),
-    Caption(3, "Five Elements"),
-    Caption(49, "Hard Force"),
-    Caption(50, "Soft Force"),
-    Caption(51, "Five Elements"),
-    State(51, 2),
-    Caption(52, "Rebirth Martial Arts"),
-    Caption(6, "Five Elements skill"),
-    Caption(7, "Five Elements Attacks"),
-    Caption(44, "Fire"),
-    Caption(45, "Water"),
-    Caption(46, "Wood"),
-    Caption(47, "Steel"),
-    Caption(48, "Soil"),
-    Caption(43, "0 %"),
-    Value(17, 0),
-    Value(14, 0),
-    Texture(35, 1336),
-    Texture(36, 1340),
-    Texture(37, 1344),
-    Texture(38, 0),
-    Texture(39, 0),
-    Texture(40, 0),
-    Hide(38),
-    Hide(39),
-    Hide(40),
-    Texture(41, 1352),
-    Texture(42, 1348),
-    State(13, -1),
-};
 
 // The five-elements arts and the controls that show them.
-struct FiveElementSlot {
-    DWORD id;
-    int control;
-};
-constexpr FiveElementSlot kFiveElementSlots[] = {{150, 35}, {151, 36}, {152, 37}, {153, 41}, {154, 42}};
-
-void SkillToolTip(DWORD id, int wnd, int control)
-{
-    CSkillList* skills = g_LocalPlayer.pSkillList.get();
-    if (skills == nullptr)
-        return;
-    Report(wnd, control, SetupSetting::SkillToolTip, static_cast<int>(id));
-    if (wnd == WND_SKILL_REBIRTH)
-        skills->SetRebirthSkillToolTip(id, wnd, control);
-    else if (wnd == WND_FIVE_ELEMENTS)
-        skills->SetFiveElementSkillToolTip(id, wnd, control);
-    else
-        skills->SetSkillToolTip(id, wnd, control);
-}
-
-// The martial-art class table of the character's class; null outside classes 1 to 4.
-const CIndexTable* ClassTable(bool outer)
-{
-    const CIndexTable* const outerTables[] = {&g_idxOutMugongGum, &g_idxOutMugongYun, &g_idxOutMugongMu,
-                                              &g_idxOutMugongYa};
-    const CIndexTable* const innerTables[] = {&g_idxInMugongGum, &g_idxInMugongYun, &g_idxInMugongMu, &g_idxInMugongYa};
-    const int cls = g_LocalPlayer.byClass;
-    if (cls < 1 || cls > 4)
-        return nullptr;
-    return outer ? outerTables[cls - 1] : innerTables[cls - 1];
-}
-
-// The art at a slot of the class table and its template row; false when either is missing.
-bool SlotArt(const CIndexTable& table, int slot, int& id, const sIndexRecord*& templ)
-{
-    const sIndexRecord* row = table.Find(slot);
-    if (row == nullptr)
-        return false;
-    id = row->GetInt(1);
-    templ = g_idxMugongTemplate.Find(id);
-    return templ != nullptr;
-}
 
 } // namespace
+
+void ReportSetupStep(int wnd, int control, SetupSetting setting, int value)
+{
+    if (g_pfnSetupSettingHook != nullptr)
+        g_pfnSetupSettingHook(wnd, control, setting, value);
+}
 
 // The one place every set-up step reaches the toolkit.
 void ApplySetup(int wnd, const SetupRow& row)
 {
-    Report(wnd, row.control, row.setting, row.a);
+    ReportSetupStep(wnd, row.control, row.setting, row.a);
     QuorGameEngine::CUIManager& ui = *g_pUIManager;
     using namespace QuorGameEngine;
     switch (row.setting) {
@@ -1006,81 +897,4 @@ void SetupGatheringWindow()
 void SetupChestCombatWindow()
 {
     ApplySetup(WND_CHEST_COMBAT, kChestCombat);
-}
-
-void SetupHardSkillWindow()
-{
-    if (g_pUIManager == nullptr)
-        return;
-    ApplySetup(WND_SKILL_HARD, kHardSkill);
-    ApplySetup(WND_SKILL_HARD, Number(11, g_LocalPlayer.wSkillPoints));
-    const CIndexTable* table = ClassTable(true);
-    if (table == nullptr)
-        return;
-    constexpr int kSlots = 12, kLevelBase = 23, kIconBase = 35;
-    for (int slot = 1; slot <= kSlots; ++slot) {
-        int id = 0;
-        const sIndexRecord* templ = nullptr;
-        if (!SlotArt(*table, slot, id, templ))
-            continue;
-        ApplySetup(WND_SKILL_HARD, Number(slot + kLevelBase, 0));
-        // The not-learned icon.
-        ApplySetup(WND_SKILL_HARD, Texture(slot + kIconBase, templ->GetInt(1) + 2));
-        SkillToolTip(static_cast<DWORD>(id), WND_SKILL_HARD, slot + kIconBase);
-    }
-}
-
-void SetupSoftSkillWindow()
-{
-    if (g_pUIManager == nullptr)
-        return;
-    ApplySetup(WND_SKILL_SOFT, kSoftSkill);
-    ApplySetup(WND_SKILL_SOFT, Number(19, g_LocalPlayer.wSkillPoints));
-    const CIndexTable* table = ClassTable(false);
-    if (table == nullptr)
-        return;
-    constexpr int kSlots = 9, kLevelBase = 28, kIconBase = 7, kLastButtonSlot = 7;
-    for (int slot = 1; slot <= kSlots; ++slot) {
-        int id = 0;
-        const sIndexRecord* templ = nullptr;
-        if (!SlotArt(*table, slot, id, templ))
-            continue;
-        ApplySetup(WND_SKILL_SOFT, Number(slot + kLevelBase, 0));
-        SkillToolTip(static_cast<DWORD>(id), WND_SKILL_SOFT, slot + kIconBase);
-        // The first seven slots are buttons, the last two icons.
-        if (slot > kLastButtonSlot)
-            ApplySetup(WND_SKILL_SOFT, Texture(slot + kIconBase, templ->GetInt(1) + 1));
-        else
-            ApplySetup(WND_SKILL_SOFT, State(slot + kIconBase, 1));
-    }
-}
-
-void SetupRebirthSkillWindow()
-{
-    if (g_pUIManager == nullptr)
-        return;
-    ApplySetup(WND_SKILL_REBIRTH, kRebirthSkill);
-    ApplySetup(WND_SKILL_REBIRTH, Number(6, g_LocalPlayer.wSkillPoints));
-    const int cls = g_LocalPlayer.byClass;
-    const int ids[] = {161, 162, 163, 180, 181, 170 + 2 * cls, 171 + 2 * cls};
-    constexpr int kSlotColumn = 55, kIconColumn = 2, kIconBase = 19;
-    for (const int id : ids) {
-        const sIndexRecord* row = g_idxRebirthMugong.Find(id);
-        if (row == nullptr)
-            continue;
-        const int s = row->GetInt(kSlotColumn);
-        const int level = id <= 163 ? s + 26 : s + 29;
-        ApplySetup(WND_SKILL_REBIRTH, Number(level, 0));
-        SkillToolTip(static_cast<DWORD>(row->GetInt(0)), WND_SKILL_REBIRTH, s + kIconBase);
-        ApplySetup(WND_SKILL_REBIRTH, Texture(s + kIconBase, row->GetInt(kIconColumn)));
-    }
-}
-
-void SetupFiveElementsWindow()
-{
-    if (g_pUIManager == nullptr)
-        return;
-    ApplySetup(WND_FIVE_ELEMENTS, kFiveElements);
-    for (const FiveElementSlot& slot : kFiveElementSlots)
-        SkillToolTip(slot.id, WND_FIVE_ELEMENTS, slot.control);
 }

@@ -364,10 +364,12 @@ void CLocalPlayer::SetUpWindow(int wnd, int value)
     sQuorGameEngine_CreateInfo const& edit = g_GameOptionEdit;
     switch (wnd) {
     case WND_SKILL_HARD: {
-        for (int control = 6; control <= 8; ++control)
-            ui.SetData(wnd, control, UISET_STATE, -1, 0, 0);
+        using Target = HardSkillControl;
+        for (Target const control : {Target::AllUsers, Target::GuildOnly, Target::NoTarget})
+            ui.SetData(wnd, ControlId(control), UISET_STATE, -1, 0, 0);
         int const mode = g_GameOption.byNoAttackMode;
-        ui.SetData(wnd, mode == 0 ? 6 : (mode == 1 ? 7 : 8), UISET_STATE, 2, 0, 0);
+        Target const chosen = mode == 0 ? Target::AllUsers : (mode == 1 ? Target::GuildOnly : Target::NoTarget);
+        ui.SetData(wnd, ControlId(chosen), UISET_STATE, 2, 0, 0);
         break;
     }
     case WND_AMOUNT: {

@@ -21,6 +21,8 @@ struct SetupRow {
 // Each row told to the set-up hook, then taken.
 void ApplySetup(int wnd, const SetupRow& row);
 void ApplySetup(int wnd, std::span<const SetupRow> rows);
+// Tells the set-up hook of a step taken outside the rows (a martial art's tooltip).
+void ReportSetupStep(int wnd, int control, SetupSetting setting, int value);
 
 namespace setup_rows {
 
@@ -89,6 +91,13 @@ requires std::is_enum_v<Control>
 constexpr SetupRow Number(Control control, int number)
 {
     return {SetupSetting::Number, ControlId(control), number, 0, nullptr};
+}
+
+template<typename Control>
+requires std::is_enum_v<Control>
+constexpr SetupRow Hide(Control control)
+{
+    return {SetupSetting::Hide, ControlId(control), 0, 0, nullptr};
 }
 
 } // namespace setup_rows
