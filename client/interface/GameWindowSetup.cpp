@@ -12,7 +12,6 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CharacterWindows.h"
-#include "interface/windows/ExitMenu.h"
 #include "interface/windows/MainBarWindow.h"
 #include "interface/windows/SetupRows.h"
 
@@ -54,10 +53,6 @@ constexpr SetupRow State(int control, int state)
 {
     return {SetupSetting::State, control, state, 0, nullptr};
 }
-constexpr SetupRow Texture(int control, int texture)
-{
-    return {SetupSetting::Texture, control, texture, 0, nullptr};
-}
 constexpr SetupRow Mode(int control, int mode)
 {
     return {SetupSetting::Mode, control, mode, 0, nullptr};
@@ -96,11 +91,6 @@ QuorGameEngine::sFont* Arial15()
     return QuorGameEngine::GetFont("Arial", 15);
 }
 
-// A caption the set-up builds at run time.
-void Text(int wnd, int control, const char* text)
-{
-    ApplySetup(wnd, Caption(control, text));
-}
 
 // The fixed content of each window, in the order the toolkit receives it.
 
@@ -226,9 +216,6 @@ constexpr SetupRow kImbue[] = {
     Caption(9, "Imbue"),
     Caption(10, "Cancel"),
 };
-constexpr SetupRow kAmount[] = {
-    At(400, 300), Caption(2, "Amount"), Caption(6, "Ok"), Caption(7, "Cancel"), Limit(3, 12), Digits(3), Number(3, 1),
-};
 constexpr SetupRow kGivePosition[] = {
     At(740, 0),
     Caption(11, "Ok"),
@@ -267,68 +254,6 @@ constexpr SetupRow kQuest[] = {
     Value(23, 23),
 };
 
-constexpr SetupRow kOptionGame[] = {
-    At(740, 0),
-    Caption(0, "Option"),
-    Caption(4, "Game"),
-    Caption(5, "Environment"),
-    Caption(6, "Trade"),
-    Caption(19, "Ok"),
-    Caption(20, "Cancel"),
-    Caption(13, "Whisper On"),
-    Caption(14, "Accept requests for a relationship"),
-    Caption(15, "Accept requests for a trade"),
-    Caption(16, "Show Dialogue"),
-    Caption(17, "See Character Name"),
-    Caption(18, "See Monster Name"),
-    State(7, 1),
-    State(8, 1),
-    State(9, 1),
-    State(10, 1),
-    State(11, 1),
-    State(12, 1),
-};
-// A horizontal slider of ten steps that reports its own control number.
-#define QUOR_OPTION_SLIDER(c) Mode(c, 0), Range(c, 10), Page(c, 10), Pos(c, 0), Value(c, c)
-constexpr SetupRow kOptionEnvironment[] = {
-    At(740, 0),
-    Caption(0, "Option"),
-    Caption(4, "Game"),
-    Caption(5, "Environment"),
-    Caption(6, "Trade"),
-    Caption(23, "Ok"),
-    Caption(24, "Cancel"),
-    Caption(15, "Visibility range"),
-    Caption(16, "Effective Stage"),
-    Caption(17, "Background Music"),
-    Caption(18, "Special Effects Sound"),
-    QUOR_OPTION_SLIDER(11),
-    QUOR_OPTION_SLIDER(12),
-    QUOR_OPTION_SLIDER(13),
-    QUOR_OPTION_SLIDER(14),
-};
-#undef QUOR_OPTION_SLIDER
-constexpr SetupRow kOptionTrade[] = {
-    At(740, 0),
-    Caption(2, "Option"),
-    Caption(5, "Game"),
-    Caption(6, "Environment"),
-    Caption(7, "Trade"),
-    Caption(8, "Ok"),
-    Caption(9, "Cancel"),
-    Caption(19, "Limitation of purchase"),
-    Caption(18, "Limitation of selling"),
-    Caption(22, "+"),
-    Caption(23, ""),
-    Mode(11, 6),
-    Texture(11, 50000319),
-};
-
-constexpr SetupRow kExitMenu[] = {
-    At(420, 250),         Caption(3, "Exit Game"), Caption(4, "Another Character"),
-    Caption(5, "Cancel"), Caption(6, "Exit Game"),
-};
-
 constexpr SetupRow kPersonalStore[] = {
     At(460, 0),
     Caption(1, "Personal Store"),
@@ -342,16 +267,6 @@ constexpr SetupRow kPersonalStore[] = {
     Limit(7, 19),
     Limit(8, 39),
 };
-constexpr SetupRow kItemPrice[] = {
-    At(400, 300),
-    Caption(1, "Set a price for the item."),
-    Caption(2, "Selling Price"),
-    Caption(5, "Ok"),
-    Caption(6, "Cancel"),
-    Limit(4, 9),
-    Digits(4),
-    Number(4, 0),
-};
 constexpr SetupRow kHornpipe[] = {
     At(300, 300), Caption(1, "Small Hornpipe"), Caption(3, "Ok"), Caption(4, "Cancel"), Limit(2, 50),
 };
@@ -360,18 +275,6 @@ constexpr SetupRow kPortalCharm[] = {
     Caption(2, "Portal Charm"),
     Caption(5, "Move to the recorded location."),
     Caption(6, "Record current location."),
-};
-constexpr SetupRow kPartyFightBet[] = {
-    At(400, 300),
-    Caption(4, "Do you want to request|for a party fight |with the amount below?"),
-    Caption(3, "Bet Amount"),
-    Caption(6, "Ok"),
-    Caption(5, "Cancel"),
-    Limit(2, 9),
-    Digits(2),
-};
-constexpr SetupRow kMoneyInput[] = {
-    At(400, 300), Caption(7, "Ok"), Caption(2, "Cancel"), Limit(4, 9), Digits(4),
 };
 
 constexpr SetupRow kGuildBoard[] = {
@@ -751,10 +654,6 @@ void SetupImbueWindow()
 {
     ApplySetup(WND_IMBUE, kImbue);
 }
-void SetupAmountWindow()
-{
-    ApplySetup(WND_AMOUNT, kAmount);
-}
 void SetupGivePositionWindow()
 {
     ApplySetup(WND_GIVE_POSITION, kGivePosition);
@@ -772,30 +671,9 @@ void SetupQuestWindow()
     ApplySetup(WND_QUEST, kQuest);
 }
 
-void SetupOptionWindows()
-{
-    ApplySetup(WND_OPTION_GAME, kOptionGame);
-    ApplySetup(WND_OPTION_ENVIRONMENT, kOptionEnvironment);
-    ApplySetup(WND_OPTION_TRADE, kOptionTrade);
-}
-
-void SetupExitMenu()
-{
-    ApplySetup(WND_EXIT_MENU, std::span<const SetupRow>(kExitMenu).first(1));
-    // A long channel name loses its end: the whole text is at most 63 characters.
-    char text[64];
-    std::snprintf(text, sizeof text, "%s : %s", "Connection Channel", g_strChannelName.c_str());
-    Text(WND_EXIT_MENU, ControlId(ExitMenuControl::ChannelText), text);
-    ApplySetup(WND_EXIT_MENU, std::span<const SetupRow>(kExitMenu).subspan(1));
-}
-
 void SetupPersonalStoreWindow()
 {
     ApplySetup(WND_PERSONAL_STORE, kPersonalStore);
-}
-void SetupItemPriceWindow()
-{
-    ApplySetup(WND_ITEM_PRICE, kItemPrice);
 }
 void SetupHornpipeWindow()
 {
@@ -804,14 +682,6 @@ void SetupHornpipeWindow()
 void SetupPortalCharmWindow()
 {
     ApplySetup(WND_PORTAL_CHARM, kPortalCharm);
-}
-void SetupPartyFightBetWindow()
-{
-    ApplySetup(WND_PARTY_FIGHT_BET, kPartyFightBet);
-}
-void SetupMoneyInputWindow()
-{
-    ApplySetup(WND_MONEY_INPUT, kMoneyInput);
 }
 void SetupGuildBoardWindow()
 {

@@ -100,4 +100,35 @@ constexpr SetupRow Hide(Control control)
     return {SetupSetting::Hide, ControlId(control), 0, 0, nullptr};
 }
 
+template<typename Control>
+requires std::is_enum_v<Control>
+constexpr SetupRow Limit(Control control, int characters)
+{
+    return {SetupSetting::MaxLength, ControlId(control), characters, 0, nullptr};
+}
+template<typename Control>
+requires std::is_enum_v<Control>
+constexpr SetupRow Digits(Control control)
+{
+    return {SetupSetting::Numeric, ControlId(control), 1, 0, nullptr};
+}
+template<typename Control>
+requires std::is_enum_v<Control>
+constexpr SetupRow Range(Control control, int range)
+{
+    return {SetupSetting::ScrollRange, ControlId(control), range, 0, nullptr};
+}
+template<typename Control>
+requires std::is_enum_v<Control>
+constexpr SetupRow Page(Control control, int page)
+{
+    return {SetupSetting::ScrollPage, ControlId(control), page, 0, nullptr};
+}
+template<typename Control>
+requires std::is_enum_v<Control>
+constexpr SetupRow Pos(Control control, int position)
+{
+    return {SetupSetting::ScrollPos, ControlId(control), position, 0, nullptr};
+}
+
 } // namespace setup_rows
