@@ -91,7 +91,6 @@ QuorGameEngine::sFont* Arial15()
     return QuorGameEngine::GetFont("Arial", 15);
 }
 
-
 // The fixed content of each window, in the order the toolkit receives it.
 
 constexpr SetupRow kSelectPanel[] = {At(415, 610)};

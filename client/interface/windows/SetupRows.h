@@ -26,109 +26,84 @@ void ReportSetupStep(int wnd, int control, SetupSetting setting, int value);
 
 namespace setup_rows {
 
+template<typename Control>
+concept ControlEnum = std::is_enum_v<Control>;
+
+template<ControlEnum Control> constexpr SetupRow Row(SetupSetting setting, Control control, int a, int b = 0)
+{
+    return {setting, ControlId(control), a, b, nullptr};
+}
+
 constexpr SetupRow At(int x, int y)
 {
     return {SetupSetting::Place, QuorGameEngine::UI_FRAME_ITSELF, x, y, nullptr};
 }
-
 constexpr SetupRow HideWindow()
 {
     return {SetupSetting::Hide, QuorGameEngine::UI_FRAME_ITSELF, 0, 0, nullptr};
 }
-
-template<typename Control>
-requires std::is_enum_v<Control>
-constexpr SetupRow Caption(Control control, const char* text)
+template<ControlEnum Control> constexpr SetupRow Caption(Control control, const char* text)
 {
     return {SetupSetting::Caption, ControlId(control), 0, 0, text};
 }
-template<typename Control>
-requires std::is_enum_v<Control>
-constexpr SetupRow Styled(Control control, const char* text, int style)
+template<ControlEnum Control> constexpr SetupRow Styled(Control control, const char* text, int style)
 {
     return {SetupSetting::StyleCaption, ControlId(control), style, 0, text};
 }
-// Placement 1, title byte 2.
-template<typename Control>
-requires std::is_enum_v<Control>
-constexpr SetupRow Tip(Control control, const char* title)
+// Placement 1, title byte 2; the plain tip has title byte 0.
+template<ControlEnum Control> constexpr SetupRow Tip(Control control, const char* title)
 {
     return {SetupSetting::ToolTip, ControlId(control), 1, 2, title};
 }
-// Placement 1, title byte 0.
-template<typename Control>
-requires std::is_enum_v<Control>
-constexpr SetupRow PlainTip(Control control, const char* title)
+template<ControlEnum Control> constexpr SetupRow PlainTip(Control control, const char* title)
 {
     return {SetupSetting::ToolTip, ControlId(control), 1, 0, title};
 }
-template<typename Control>
-requires std::is_enum_v<Control>
-constexpr SetupRow State(Control control, int state)
-{
-    return {SetupSetting::State, ControlId(control), state, 0, nullptr};
-}
-template<typename Control>
-requires std::is_enum_v<Control>
-constexpr SetupRow Texture(Control control, int texture)
-{
-    return {SetupSetting::Texture, ControlId(control), texture, 0, nullptr};
-}
-template<typename Control>
-requires std::is_enum_v<Control>
-constexpr SetupRow Mode(Control control, int mode)
-{
-    return {SetupSetting::Mode, ControlId(control), mode, 0, nullptr};
-}
-template<typename Control>
-requires std::is_enum_v<Control>
-constexpr SetupRow Value(Control control, int value)
-{
-    return {SetupSetting::Value, ControlId(control), value, 0, nullptr};
-}
-template<typename Control>
-requires std::is_enum_v<Control>
-constexpr SetupRow Number(Control control, int number)
-{
-    return {SetupSetting::Number, ControlId(control), number, 0, nullptr};
-}
 
-template<typename Control>
-requires std::is_enum_v<Control>
-constexpr SetupRow Hide(Control control)
+// The settings of one number.
+template<ControlEnum C> constexpr SetupRow State(C c, int state)
 {
-    return {SetupSetting::Hide, ControlId(control), 0, 0, nullptr};
+    return Row(SetupSetting::State, c, state);
 }
-
-template<typename Control>
-requires std::is_enum_v<Control>
-constexpr SetupRow Limit(Control control, int characters)
+template<ControlEnum C> constexpr SetupRow Texture(C c, int texture)
 {
-    return {SetupSetting::MaxLength, ControlId(control), characters, 0, nullptr};
+    return Row(SetupSetting::Texture, c, texture);
 }
-template<typename Control>
-requires std::is_enum_v<Control>
-constexpr SetupRow Digits(Control control)
+template<ControlEnum C> constexpr SetupRow Mode(C c, int mode)
 {
-    return {SetupSetting::Numeric, ControlId(control), 1, 0, nullptr};
+    return Row(SetupSetting::Mode, c, mode);
 }
-template<typename Control>
-requires std::is_enum_v<Control>
-constexpr SetupRow Range(Control control, int range)
+template<ControlEnum C> constexpr SetupRow Value(C c, int value)
 {
-    return {SetupSetting::ScrollRange, ControlId(control), range, 0, nullptr};
+    return Row(SetupSetting::Value, c, value);
 }
-template<typename Control>
-requires std::is_enum_v<Control>
-constexpr SetupRow Page(Control control, int page)
+template<ControlEnum C> constexpr SetupRow Number(C c, int number)
 {
-    return {SetupSetting::ScrollPage, ControlId(control), page, 0, nullptr};
+    return Row(SetupSetting::Number, c, number);
 }
-template<typename Control>
-requires std::is_enum_v<Control>
-constexpr SetupRow Pos(Control control, int position)
+template<ControlEnum C> constexpr SetupRow Hide(C c)
 {
-    return {SetupSetting::ScrollPos, ControlId(control), position, 0, nullptr};
+    return Row(SetupSetting::Hide, c, 0);
+}
+template<ControlEnum C> constexpr SetupRow Limit(C c, int characters)
+{
+    return Row(SetupSetting::MaxLength, c, characters);
+}
+template<ControlEnum C> constexpr SetupRow Digits(C c)
+{
+    return Row(SetupSetting::Numeric, c, 1);
+}
+template<ControlEnum C> constexpr SetupRow Range(C c, int range)
+{
+    return Row(SetupSetting::ScrollRange, c, range);
+}
+template<ControlEnum C> constexpr SetupRow Page(C c, int page)
+{
+    return Row(SetupSetting::ScrollPage, c, page);
+}
+template<ControlEnum C> constexpr SetupRow Pos(C c, int position)
+{
+    return Row(SetupSetting::ScrollPos, c, position);
 }
 
 } // namespace setup_rows
