@@ -97,28 +97,6 @@ constexpr SetupRow kSelectPanel[] = {At(415, 610)};
 constexpr SetupRow kBigMap[] = {At(0, 32), Hide(1)};
 constexpr SetupRow kGameTime[] = {At(740, 0)};
 
-constexpr SetupRow kChatInput[] = {
-    At(570, 675),
-    Tip(10, "General Chatting Filter"),
-    Tip(9, "Whisper Chattting Filter"),
-    Tip(8, "Guild Chatting Filter"),
-    Tip(7, "Party Chatting Filter"),
-    Tip(1, "Chatting Mode Lock/Cancel"),
-    Limit(0, 14),
-    Limit(6, 50),
-    State(10, 0),
-    State(9, 0),
-    State(8, 0),
-    State(7, 0),
-    State(5, 0),
-    State(4, 1),
-    State(3, 1),
-    State(2, 1),
-    State(1, 1),
-};
-constexpr SetupRow kChatLogSmall[] = {At(570, 555), Hide(1)};
-constexpr SetupRow kChatLogLarge[] = {At(570, 33), Hide(1)};
-
 constexpr SetupRow kPetCommandBar[] = {
     At(395, 681),
     Tip(1, "Call (Alt + Ground)"),
@@ -603,13 +581,6 @@ void SetupGameWindows()
     SetupWarpTargetWindow();
     SetupGatheringWindow();
     SetupChestCombatWindow();
-}
-
-void SetupChatWindows()
-{
-    ApplySetup(WND_CHAT_INPUT, kChatInput);
-    ApplySetup(WND_CHAT_LOG_SMALL, kChatLogSmall);
-    ApplySetup(WND_CHAT_LOG_LARGE, kChatLogLarge);
 }
 
 void SetupPetCommandBar()

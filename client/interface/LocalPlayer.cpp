@@ -23,6 +23,7 @@
 #include "interface/ItemContainer.h"
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/GuildBoardWindow.h"
@@ -53,12 +54,16 @@ constexpr DWORD kKeepAliveInterval = 5000;
 // The chat input's channel tabs for F1 to F4, with their channels.
 constexpr int kChatTabCount = 4;
 constexpr int kChatTabKeys[kChatTabCount] = {VK_F1, VK_F2, VK_F3, VK_F4};
-constexpr int kChatTabControls[kChatTabCount] = {5, 4, 3, 2};
+constexpr int kChatTabControls[kChatTabCount] = {
+    ControlId(ChatInputControl::GeneralTab), ControlId(ChatInputControl::WhisperTab),
+    ControlId(ChatInputControl::GuildTab), ControlId(ChatInputControl::PartyTab)};
 constexpr BYTE kChatTabChannels[kChatTabCount] = {0, 1, 6, 5};
 // General, whisper, guild and party filters, in the order they are read.
-constexpr int kChatFilterControls[4] = {10, 9, 8, 7};
+constexpr int kChatFilterControls[4] = {
+    ControlId(ChatInputControl::GeneralFilter), ControlId(ChatInputControl::WhisperFilter),
+    ControlId(ChatInputControl::GuildFilter), ControlId(ChatInputControl::PartyFilter)};
 constexpr int kChatFilterIndex[4] = {0, -1, 1, 2};
-constexpr int kChatLockControl = 1;
+constexpr int kChatLockControl = ControlId(ChatInputControl::Lock);
 
 // Shown above every other window and hit-tested first.
 bool IsFrontLayerWindow(int wnd)
