@@ -41,10 +41,6 @@ constexpr SetupRow Limit(int control, int characters)
 {
     return {SetupSetting::MaxLength, control, characters, 0, nullptr};
 }
-constexpr SetupRow Digits(int control)
-{
-    return {SetupSetting::Numeric, control, 1, 0, nullptr};
-}
 constexpr SetupRow NoFocusOnClick(int control)
 {
     return {SetupSetting::FocusOnClick, control, 0, 0, nullptr};
@@ -106,64 +102,6 @@ constexpr SetupRow kPetCommandBar[] = {
     Tip(5, "Pick Up Item (Alt + Item)"),
 };
 
-constexpr SetupRow kPartyList[] = {
-    At(740, 0),
-    Caption(0, "Relation"),
-    Caption(4, "Party"),
-    Caption(5, "Relationship"),
-    Caption(6, "Guild"),
-    Caption(8, "Name "),
-    Caption(9, "Level"),
-    Caption(10, "Location"),
-    Caption(31, "Delete"),
-    Caption(32, "Quit"),
-    Caption(33, "Quit"),
-    State(4, 2),
-};
-
-constexpr SetupRow kGuild[] = {
-    At(740, 0),
-    Caption(0, "Relation"),
-    Caption(4, "Party"),
-    Caption(5, "Relationship"),
-    Caption(6, "Guild"),
-    Caption(8, "Guild Name"),
-    Caption(9, "NickName"),
-    Caption(10, "Position"),
-    Caption(11, "Repuation"),
-    Caption(12, "Total"),
-    Caption(19, "Guild List"),
-    Caption(21, "Name "),
-    Caption(23, "Position"),
-    Caption(24, "Status"),
-    Caption(58, "Guild bulletin"),
-    Caption(59, "Give a Name"),
-    Caption(60, "Quit"),
-    Caption(61, "Close Guild"),
-    State(6, 2),
-};
-
-constexpr SetupRow kGuildNone[] = {
-    At(740, 0),
-    Caption(0, "Relation"),
-    Caption(4, "Party"),
-    Caption(5, "Relationship"),
-    Caption(6, "Guild"),
-    Caption(8, "Guild Name"),
-    Caption(9, "You have not joined a guild"),
-    Caption(11, "Establish a Guild"),
-    Caption(13, "Character level : Clvl 30 or higher|Fame Level: Level 10 or higher|Cost : "
-                "30,000,000 Jeon"),
-    Styled(15,
-           "The experience you|have lost in establishing a guild|cannot be recovered even "
-           "|after the guild |is closed or initialized.",
-           1),
-    Caption(17, "Guild Name"),
-    Caption(18, "Establish"),
-    Limit(19, 10),
-    State(6, 2),
-};
-
 constexpr SetupRow kPet[] = {
     At(460, 0),
     Caption(1, "Pet Monster"),
@@ -192,20 +130,6 @@ constexpr SetupRow kImbue[] = {
     Caption(1, "Imbue Item"),
     Caption(9, "Imbue"),
     Caption(10, "Cancel"),
-};
-constexpr SetupRow kGivePosition[] = {
-    At(740, 0),
-    Caption(11, "Ok"),
-    Caption(13, "Give a Position"),
-    Caption(12, "Cancel Position"),
-};
-constexpr SetupRow kGiveName[] = {
-    At(545, 400),     Caption(2, "Give a Name"), Caption(4, "Enter a nickname.|Maximum 10 characters."),
-    Caption(8, "Ok"), Caption(9, "Cancel"),      Limit(7, 10),
-};
-constexpr SetupRow kGuildRanks[] = {
-    Caption(0, "Guild Master"),  Caption(1, "Second Guild Master"), Caption(2, "Elder"),
-    Caption(3, "Guild Manager"), Caption(4, "Party Master"),
 };
 
 constexpr SetupRow kQuest[] = {
@@ -308,37 +232,6 @@ constexpr SetupRow kGuildBoardWrite[] = {
     Limit(16, 26),       NoFocusOnClick(17),
     NoFocusOnClick(18),
 };
-constexpr SetupRow kGuildFame[] = {
-    At(350, 250),
-    Caption(3, "Pay"),
-    Caption(2, "Cancel"),
-    Caption(1, "Enter a desired guild fame level|and pay a contribution to increase|the guild "
-               "reputation level."),
-    Styled(6, "Current Guild |Fame Level:", 5),
-    Styled(9, "Desired Guild |Fame Level:", 5),
-    Styled(12, "Contribution Amount:", 4),
-    Caption(5, "Confirm"),
-    Limit(11, 3),
-    Digits(11),
-};
-constexpr SetupRow kGuildWarSetup[] = {
-    At(350, 250),
-    Styled(4,
-           "Please decide the battle time and wheter|to move the guild monument.|Betting money "
-           "will be deducted|once the guild war is determined.",
-           5),
-    Styled(3, "Fight Time:", 4),
-    Styled(2, "Own a Guild Monument:", 4),
-    Styled(1, "Betting money:", 4),
-    Caption(10, "Ok"),
-    Caption(11, "Cancel"),
-};
-constexpr SetupRow kGuildMarkRegister[] = {
-    At(350, 250),
-    Caption(1, "Do you want to register|the mark below?|It will cost you 10,000,000 jeon."),
-    Caption(4, "Register"),
-    Caption(5, "Cancel"),
-};
 
 constexpr SetupRow kMailbox[] = {
     At(740, 0),
@@ -417,26 +310,6 @@ constexpr SetupRow kHelpAnswers[] = {At(640, 270)};
 constexpr SetupRow kHelpQuestion[] = {At(640, 270), Caption(2, "Continue"), Caption(1, "Stop")};
 constexpr SetupRow kItemRecover[] = {
     At(740, -2), Caption(3, "Recover an Item"), Caption(4, "Recover"), Caption(5, "disappeared"), Caption(6, "Cancel"),
-};
-constexpr SetupRow kPartyOptions[] = {
-    At(740, 0),
-    Caption(2, "Relation"),
-    Caption(4, "Party"),
-    Caption(5, "Relationship"),
-    Caption(6, "Guild"),
-    Caption(8, "Name "),
-    Caption(9, "Level"),
-    Caption(10, "Location"),
-    Caption(42, "Delete"),
-    Caption(43, "Quit"),
-    Caption(44, "Quit"),
-    Caption(32, "Experience"),
-    Caption(33, "Five Elements Value"),
-    Caption(34, "Cooperational Distribution"),
-    Caption(35, "Personal Distribution"),
-    Caption(36, "Cooperational Distribution"),
-    Caption(37, "Personal Distribution"),
-    State(4, 2),
 };
 constexpr SetupRow kWarpTarget[] = {
     At(640, 240),
@@ -588,18 +461,6 @@ void SetupPetCommandBar()
     ApplySetup(WND_PET_COMMAND_BAR, kPetCommandBar);
 }
 
-void SetupPartyListWindow()
-{
-    ApplySetup(WND_PARTY_LIST, kPartyList);
-}
-void SetupGuildWindow()
-{
-    ApplySetup(WND_GUILD, kGuild);
-}
-void SetupGuildNoneWindow()
-{
-    ApplySetup(WND_GUILD_NONE, kGuildNone);
-}
 void SetupPetWindow()
 {
     ApplySetup(WND_PET, kPet);
@@ -623,18 +484,6 @@ void SetupTabPanels()
 void SetupImbueWindow()
 {
     ApplySetup(WND_IMBUE, kImbue);
-}
-void SetupGivePositionWindow()
-{
-    ApplySetup(WND_GIVE_POSITION, kGivePosition);
-}
-void SetupGiveNameWindow()
-{
-    ApplySetup(WND_GIVE_NAME, kGiveName);
-}
-void SetupGuildRanksWindow()
-{
-    ApplySetup(WND_GUILD_RANKS, kGuildRanks);
 }
 void SetupQuestWindow()
 {
@@ -668,18 +517,6 @@ void SetupGuildBoardMessageWindow()
 void SetupGuildBoardWriteWindow()
 {
     ApplySetup(WND_GUILD_BOARD_WRITE, kGuildBoardWrite);
-}
-void SetupGuildFameWindow()
-{
-    ApplySetup(WND_GUILD_FAME, kGuildFame);
-}
-void SetupGuildWarSetupWindow()
-{
-    ApplySetup(WND_GUILD_WAR_SETUP, kGuildWarSetup);
-}
-void SetupGuildMarkRegisterWindow()
-{
-    ApplySetup(WND_GUILD_MARK_REGISTER, kGuildMarkRegister);
 }
 void SetupMailboxWindow()
 {
@@ -721,10 +558,6 @@ void SetupHelpQuestionWindow()
 void SetupItemRecoverWindow()
 {
     ApplySetup(WND_ITEM_RECOVER, kItemRecover);
-}
-void SetupPartyOptionsWindow()
-{
-    ApplySetup(WND_PARTY_OPTIONS, kPartyOptions);
 }
 void SetupWarpTargetWindow()
 {

@@ -26,6 +26,7 @@
 #include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/CommunityWindow.h"
+#include "interface/windows/CommunityWindows.h"
 #include "interface/windows/GuildBoardWindow.h"
 #include "interface/windows/InputDialogs.h"
 #include "interface/windows/MainBarWindow.h"
@@ -401,7 +402,7 @@ void CLocalPlayer::SetUpWindow(int wnd, int value)
         if (ui.IsShow(WND_GIVE_POSITION, -1))
             ui.Hide(WND_GIVE_POSITION, -1);
         ui.SetFocus(wnd, -1);
-        ui.SetFocus(wnd, 7);
+        ui.SetFocus(wnd, ControlId(GiveNameControl::NameEdit));
         break;
     case WND_QUEST:
         if (pQuestWindow)
@@ -450,10 +451,13 @@ void CLocalPlayer::SetUpWindow(int wnd, int value)
     }
     case WND_PARTY_OPTIONS:
         if (pCommunity) {
+            using Radio = PartyOptionsControl;
+            Radio const radios[2][2] = {{Radio::ExperienceShared, Radio::ExperiencePersonal},
+                                        {Radio::FiveElementsShared, Radio::FiveElementsPersonal}};
             for (int i = 0; i < 2; ++i) {
                 int const first = pCommunity->byDistribution[i] == 1 ? 0 : 1;
-                ui.SetData(wnd, 38 + 2 * i, UISET_SELECT, first, 0, 0);
-                ui.SetData(wnd, 39 + 2 * i, UISET_SELECT, 1 - first, 0, 0);
+                ui.SetData(wnd, ControlId(radios[i][0]), UISET_SELECT, first, 0, 0);
+                ui.SetData(wnd, ControlId(radios[i][1]), UISET_SELECT, 1 - first, 0, 0);
             }
         }
         break;
