@@ -1,6 +1,23 @@
 // The quest window: the quest list and the selected quest's detail.
 #pragma once
 
+#include "interface/windows/Controls.h"
+
+// WND_QUEST: the list and the selected quest's detail, each with its scroll bar, and the
+// detail's three tabs.
+enum class QuestControl : int {
+    Title = 0,
+    Start = 6,
+    Stop = 7,
+    Delete = 8,
+    Hidden = 13,
+    MessageTab = 20,
+    ObjectivesTab = 21,
+    RewardTab = 22,
+    DetailScroll = 23,
+    ListScroll = 24,
+};
+
 class CQuestWindow {
 public:
     CQuestWindow() = default;

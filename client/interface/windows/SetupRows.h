@@ -106,4 +106,13 @@ template<ControlEnum C> constexpr SetupRow Pos(C c, int position)
     return Row(SetupSetting::ScrollPos, c, position);
 }
 
+template<ControlEnum C> constexpr SetupRow Show(C c)
+{
+    return Row(SetupSetting::Show, c, 0);
+}
+template<ControlEnum C> constexpr SetupRow NoFocusOnClick(C c)
+{
+    return Row(SetupSetting::FocusOnClick, c, 0);
+}
+
 } // namespace setup_rows
