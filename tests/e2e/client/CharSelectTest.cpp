@@ -65,6 +65,34 @@ const char* const kScenario = R"({"listeners": [
       {"expect_close": true}]}
 ]})";
 
+// The same road with a third character, so that the create button is refused; the client's
+// close sends the logout.
+std::string ThreeCharacterScenario()
+{
+    std::string text = kScenario;
+    const std::string second = R"(["u32", 2], ["u32", 7002])";
+    const std::string third =
+        R"(["u32", 3], ["u32", 7003], ["str", "Third"], ["u8", 3], ["u16", 45], ["u16", 300], ["u16", 310],
+        ["u16", 120], ["u16", 130], ["u16", 11], ["u16", 12], ["u16", 13], ["u16", 14], ["u32", 99], ["str", ""],
+        ["str", ""], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["str", ""], ["u8", 0], ["u8", 0],
+        )";
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    };
+    replace(second, third + second);
+    replace(R"({"opcode": "0x440A", "fields": [["u8", 2],)", R"({"opcode": "0x440A", "fields": [["u8", 3],)");
+    replace(R"({"expect": {"opcode": "0x4301", "fields": [["u32", 7001], ["u32", 168496141]]}},
+      {"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},)",
+            R"({"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},)");
+    return text;
+}
+
 std::vector<std::string> ClickControl(int window, int control)
 {
     QuorTools::DemoControlRect rect;
@@ -198,7 +226,27 @@ void ExpectNoticeAt(const Picture& before, const Picture& shown, const char* wha
     EXPECT_GT(WhiteCount(shown), 100);
 }
 
-class CharSelectTest : public scriptedclient::ScriptedClientTest {};
+class CharSelectTest : public scriptedclient::ScriptedClientTest {
+protected:
+    // From the login, whose Esc closes the notice, through the server window to the channel's
+    // character list.
+    void OnToTheCharacterList(ChildProcess& client, scripted::Server& server)
+    {
+        const auto logged = [&](const char* text) { return server.Log().find(text) != std::string::npos; };
+        ASSERT_TRUE(WaitFor(
+            client, [&] { return logged("login: the client closed the connection"); }, 60))
+            << ReadWholeFile(StderrPath()) << server.Log();
+        AppendScript({"+0 WM_KEYUP 27 0"});
+        // World row 0, channel row 0, then the server window's OK.
+        std::vector<std::string> picks;
+        for (const auto& lines : {Click(440, 242), Click(540, 242), Click(574 + 48, 640 + 14)})
+            picks.insert(picks.end(), lines.begin(), lines.end());
+        AppendScript(picks);
+        ASSERT_TRUE(WaitFor(
+            client, [&] { return logged("channel: sent 0x440a"); }, 60))
+            << ReadWholeFile(StderrPath()) << server.Log();
+    }
+};
 
 TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
 {
@@ -212,20 +260,8 @@ TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
     AppendScript({"500 WM_KEYDOWN 27 0"});
     ChildProcess client(kClient, {"tester|a|b|rest"}, ClientEnvironment(), StderrPath());
     ASSERT_TRUE(client.Started());
+    ASSERT_NO_FATAL_FAILURE(OnToTheCharacterList(client, server));
     const auto logged = [&](const char* text) { return server.Log().find(text) != std::string::npos; };
-    ASSERT_TRUE(WaitFor(
-        client, [&] { return logged("login: the client closed the connection"); }, 60))
-        << ReadWholeFile(StderrPath()) << server.Log();
-    AppendScript({"+0 WM_KEYUP 27 0"});
-
-    // World row 0, channel row 0, then the server window's OK.
-    std::vector<std::string> picks;
-    for (const auto& lines : {Click(440, 242), Click(540, 242), Click(574 + 48, 640 + 14)})
-        picks.insert(picks.end(), lines.begin(), lines.end());
-    AppendScript(picks);
-    ASSERT_TRUE(WaitFor(
-        client, [&] { return logged("channel: sent 0x440a"); }, 60))
-        << ReadWholeFile(StderrPath()) << server.Log();
 
     // The select window is shown by the frame after the list; the spin and its fade are over
     // three seconds later.
@@ -384,6 +420,50 @@ TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
         << ReadWholeFile(StderrPath()) << server.Log();
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectCleanEnd(client, server));
     // The select window came: the wait for it did not run out.
+    const std::string errors = ReadWholeFile(StderrPath());
+    EXPECT_EQ(errors.find("input script: timed out"), std::string::npos) << errors;
+}
+
+// Three characters: "Create a Character" is hidden, so its event is posted as the window would
+// post it; the refusal line stands in white in the system message list over the select view.
+TEST_F(CharSelectTest, TheCreateRefusalLineShowsOverTheSelectView)
+{
+    const std::string scenario = ThreeCharacterScenario();
+    scripted::Server server(scenario.c_str(), 90);
+    ASSERT_GT(server.Port("login"), 0);
+    ASSERT_GT(server.Port("channel"), 0);
+    ASSERT_NO_FATAL_FAILURE(WriteInstallation(server.Port("login")));
+    const std::filesystem::path before = kArtefacts / "select-three.png";
+    const std::filesystem::path refusal = kArtefacts / "select-refusal.png";
+    std::filesystem::remove(before);
+    std::filesystem::remove(refusal);
+
+    AppendScript({"500 WM_KEYDOWN 27 0"});
+    ChildProcess client(kClient, {"tester|a|b|rest"}, ClientEnvironment(), StderrPath());
+    ASSERT_TRUE(client.Started());
+    ASSERT_NO_FATAL_FAILURE(OnToTheCharacterList(client, server));
+
+    AppendScript(
+        {"wait shown 61 20000", "+3000 capture select-three", "+500 WM_UI_EVENT 61 0", "+500 capture select-refusal"});
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return std::filesystem::exists(refusal) && std::filesystem::file_size(refusal) > 0; }, 60))
+        << ReadWholeFile(StderrPath());
+    std::this_thread::sleep_for(300ms);
+    Picture without;
+    Picture with;
+    ASSERT_TRUE(ReadPicture(before.string(), without));
+    ASSERT_TRUE(ReadPicture(refusal.string(), with));
+    // The glyphs' white inside the list's first line, against the same place before the event.
+    const auto whites = [](const Picture& picture) {
+        int count = 0;
+        for (int y = 550; y < 570; ++y)
+            for (int x = 10; x < 200; ++x)
+                count += (picture.At(x, y) & 0xF0F0F0) == 0xF0F0F0 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GE(whites(with), whites(without) + 40) << whites(with) << " against " << whites(without);
+
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectCleanEnd(client, server));
     const std::string errors = ReadWholeFile(StderrPath());
     EXPECT_EQ(errors.find("input script: timed out"), std::string::npos) << errors;
 }
