@@ -151,20 +151,30 @@ protected:
         return c;
     }
 
-    void DrawFrame()
+    // With effects: the effect manager's frame after the models and the chat balloons last.
+    void DrawFrame(bool effects = false)
     {
         ASSERT_EQ(QuorGameEngine::ClearScene(g_MapRenderInfo.dwFogColor), 1);
         ASSERT_EQ(QuorGameEngine::BeginScene(), 1);
         g_GameCamera.Update();
         g_MapManager.Update();
+        // The decals placed by the last frame's updates are drawn with the terrain.
         g_MapManager.RenderTerrain();
         for (const auto& c : m_characters)
             c->Update(1);
         for (const auto& c : m_characters)
             c->Render(0);
+        if (effects) {
+            QuorGameEngine::g_EffectManager.UpdateEffect(33);
+            QuorGameEngine::g_EffectManager.RenderEffect(33);
+        }
         // The names after the models, as the game scene draws its label list.
         for (const auto& c : m_characters)
             c->txtName.Render(0.0f, 0.0f);
+        if (effects) {
+            for (const auto& c : m_characters)
+                c->RenderChatBalloon();
+        }
         ASSERT_EQ(QuorGameEngine::EndScene(), 1);
     }
 
@@ -430,29 +440,10 @@ TEST_F(WorldFrame, RingsLabelsGaugesBalloonAndEffects)
     // A camera a little above, looking down on the row.
     g_bCameraLocked = 1;
     g_GameCamera.SetView({128.0f, 34.0f, -98.0f}, {128.0f, kGround + 1.0f, -127.0f}, {0.0f, 1.0f, 0.0f});
-    const auto frame = [&] {
-        ASSERT_EQ(QuorGameEngine::ClearScene(g_MapRenderInfo.dwFogColor), 1);
-        ASSERT_EQ(QuorGameEngine::BeginScene(), 1);
-        g_GameCamera.Update();
-        g_MapManager.Update();
-        // The decals placed by the last frame's updates are drawn with the terrain.
-        g_MapManager.RenderTerrain();
-        for (const auto& c : m_characters)
-            c->Update(1);
-        for (const auto& c : m_characters)
-            c->Render(0);
-        g_EffectManager.UpdateEffect(33);
-        g_EffectManager.RenderEffect(33);
-        for (const auto& c : m_characters)
-            c->txtName.Render(0.0f, 0.0f);
-        for (const auto& c : m_characters)
-            c->RenderChatBalloon();
-        ASSERT_EQ(QuorGameEngine::EndScene(), 1);
-    };
-    frame();
+    DrawFrame(true);
     EXPECT_EQ(QuorGameEngine::PresentScene(), 1);
     QuorGameEngine::g_dwCurTime += 33;
-    frame();
+    DrawFrame(true);
     const quortest::FrameImage rgb = m_frame.ReadBack();
     EXPECT_TRUE(rgb.SavePng(quortest::BuildFolderFile("world_character_frame.png")));
     EXPECT_EQ(QuorGameEngine::PresentScene(), 1);
