@@ -1,6 +1,7 @@
 #include "scenes/GameScene.h"
 
 #include "handlers/PacketHandlers.h"
+#include "scenes/PlayerControl.h"
 #include "scenes/Scene.h"
 
 #include "interface/Fade.h"
@@ -9,7 +10,13 @@
 CGameScene::CGameScene()
 {
     RegisterPacketHandlers();
+    CreateCharacterHooks();
     ResetZoneMusic();
+}
+
+CGameScene::~CGameScene()
+{
+    DeleteCharacterHooks();
 }
 
 int CGameScene::Update()
@@ -25,4 +32,9 @@ int CGameScene::Render()
     // TODO(in-game scene): sky, terrain, water, objects, characters, effects, weather, interface.
     RenderFade();
     return 1;
+}
+
+void ClearGameSceneLists()
+{
+    // TODO(in-game scene): the solid, second, label and visible lists.
 }
