@@ -22,7 +22,8 @@ CGameScene::~CGameScene()
 int CGameScene::Update()
 {
     g_bInWorld = 1;
-    // TODO(in-game scene): player control, world objects, map, effects and interface.
+    UpdatePlayerControl();
+    // TODO(in-game scene): camera, world objects, map, effects and interface.
     UpdateFade();
     return 1;
 }

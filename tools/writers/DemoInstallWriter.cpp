@@ -101,6 +101,11 @@ std::vector<DemoResource> BuildTable()
         {50000207, kTileEffect, K::Texture, P::WhiteShape},
         {50000210, kTileEffect, K::Texture, P::WhiteShape},
         {50000212, kTileEffect, K::Texture, P::WhiteShape},
+        // The click marker and the three target rings: bright, in hues nothing else on the map has.
+        {50000396, kCharacterEffect, K::Texture, P::Solid, 0xFFFF00FF},
+        {50000397, kCharacterEffect, K::Texture, P::Solid, 0xFFFF2020},
+        {50000398, kCharacterEffect, K::Texture, P::Solid, 0xFFFF8000},
+        {50000399, kCharacterEffect, K::Texture, P::Solid, 0xFF00FFFF},
         // Interface sounds.
         {50000549, kInterfaceSound, K::Sound, P::Tone},
         {50000551, kInterfaceSound, K::Sound, P::Tone},
@@ -336,6 +341,8 @@ bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std
             table = DemoItemLengthTable();
         } else if (lower == "index\\anitype_mainchar_1.idx") {
             table = DemoPlayerAniTypeTable();
+        } else if (lower == "index\\pc_mugong_template.idx") {
+            table = DemoMugongTemplateTable();
         } else if (lower.find("anitype") != std::string::npos) {
             // bucket, animation id: idle, walk, run and attack all play the still animation
             table = IndexFileWriter(2, 0);

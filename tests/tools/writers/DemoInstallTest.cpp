@@ -716,6 +716,15 @@ TEST_F(DemoInstallTest, EveryClassModelLookAndActionResolves)
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(actions->GetAniType(0, 0), QuorTools::kDemoIdleAnimation);
     EXPECT_EQ(actions->GetAniType(10, 0), QuorTools::kDemoChosenAnimation);
+    // The walk's variant, the attack, the stance art's variant of action 11 and the appearing.
+    EXPECT_EQ(actions->GetAniType(3, 1), QuorTools::kDemoWalkAnimation);
+    EXPECT_EQ(actions->GetAniType(4, 0), QuorTools::kDemoAttackAnimation);
+    const sIndexRecord* stance = g_idxMugongTemplate.Find(130);
+    ASSERT_NE(stance, nullptr);
+    EXPECT_EQ(actions->GetAniType(11, stance->GetInt(2)), QuorTools::kDemoArtAnimation);
+    EXPECT_EQ(actions->GetAniType(9, 0), QuorTools::kDemoAppearAnimation);
+    for (int id = 50000396; id <= 50000399; ++id)
+        EXPECT_NE(QuorPak::GetTexture(id, 1), nullptr) << id;
 
     // What the engine must find for a worn model: the character, its mesh and texture set.
     auto shows = [](int model, int mesh, int textures) {
