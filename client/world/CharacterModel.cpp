@@ -624,8 +624,10 @@ void CCharacter::ThrowMissile()
 {
     // mended: a body without the hand bone throws nothing rather than reading a missing bone
     const Matrix4x4* hand = model.GetChildBoneMatrix(kThrowingHand);
-    if (hand == nullptr)
+    if (hand == nullptr) {
+        ClearPart(kThrowingHand);
         return;
+    }
     auto missile = std::make_unique<CCharacter>();
     missile->SetModel(kMissileModel, 0, 0, 0);
     missile->bFollowTerrain = 0;
