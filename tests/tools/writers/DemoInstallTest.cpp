@@ -379,7 +379,15 @@ TEST(DemoCharacters, APackageSetLackingWhatTheTablesNameIsRefused)
          "class 4's default head wears model 969 mesh 8 texture set 0"},
         {"hand bone", [](Packages& p) { CharacterIn(p, 891).meshes.back().boneTable.pop_back(); },
          "body 891 mesh 3 has no bone for part 3"},
-        {"turn", [](Packages& p) { CharacterIn(p, 790).animations.pop_back(); }, "body 790 lacks animation 110"},
+        {"turn",
+         [](Packages& p) { std::erase_if(CharacterIn(p, 790).animations, [](const auto& a) { return a.id == 110; }); },
+         "body 790 lacks animation 110"},
+        {"walk",
+         [](Packages& p) {
+             std::erase_if(CharacterIn(p, 867).animations,
+                           [](const auto& a) { return a.id == QuorTools::kDemoWalkAnimation; });
+         },
+         "body 867 lacks animation 108"},
         {"role effects of 1083", [](Packages& p) { p[1][0].meshes[0].effects.clear(); },
          "character 1083 names no role effect 1115"},
         {"role effects of 790 outside list 800", [](Packages& p) { CharacterIn(p, 790).meshes.front().id = 801; },
