@@ -1,5 +1,5 @@
 // The player control's frame with the own character made as on entering a map (the demo's
-// class-1 body and action table, the map's terrain left empty): standing, and walking with the
+// class-1 body and action table on the recording device, the map's terrain left empty): standing, and walking with the
 // click marker drawn and the walk reported every 1400 ms. Time advances 33 ms a frame. Counter:
 // heap allocations per frame, which must be 0.
 #include <benchmark/benchmark.h>
@@ -11,8 +11,11 @@
 
 #include "AllocationCounter.h"
 #include "QuorGameEngine/Character.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/QuorGameEngine.h"
+#include "d3d9/RecordingDevice.h"
 #include "data/IndexTable.h"
 #include "interface/LocalPlayer.h"
 #include "scenes/PlayerControl.h"
@@ -29,6 +32,11 @@ class World {
 public:
     World()
     {
+        savedVolume = QuorGameEngine::g_EngineInfo.dwEffectVolume;
+        QuorGameEngine::g_EngineInfo.dwEffectVolume = 0; // sounds off
+        QuorGameEngine::g_pDirect3DDevice = &device;
+        QuorGameEngine::g_Device.SetD3DDevice(&device);
+        QuorGameEngine::g_Device.Clear();
         const std::string path = (std::filesystem::temp_directory_path() / "bench_player_control.qpc").string();
         QuorTools::QpcCharacter intro;
         if (!QuorTools::WriteQpc(path, QuorTools::DemoPlayerCharacters(intro)))
@@ -58,10 +66,16 @@ public:
         g_idxMainCharType.Clear();
         QuorGameEngine::ReleaseCharacterAll();
         QuorGameEngine::CloseCharacterPakFileAll();
+        QuorGameEngine::g_Device.Clear();
+        QuorGameEngine::g_Device.SetD3DDevice(nullptr);
+        QuorGameEngine::g_pDirect3DDevice = nullptr;
+        QuorGameEngine::g_EngineInfo.dwEffectVolume = savedVolume;
     }
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    RecordingDevice device;
+    DWORD savedVolume = 0;
     CIndexTable actionIndex;
     bool ready = false;
 };
