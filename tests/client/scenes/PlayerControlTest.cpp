@@ -555,6 +555,101 @@ TEST_F(PlayerControlTest, WalkingIntoAPortalStopsFadesAndEnters)
     }
 }
 
+TEST_F(PlayerControlTest, AWalkInTheLockedMoveArtIsStoppedTwice)
+{
+    // Action 11 with animation 305: a stop first, then the stop-and-move, then the new walk.
+    CCharacter& me = Me();
+    me.SetAction(11, 0, 0.7f);
+    me.nAnim = 305;
+    me.MoveToCell(120, 100, 0, 0);
+    me.SetDirection(90);
+    At(1000);
+    AimAt(kEast);
+    LeftClick();
+    ExpectMessages({{CS_STOP, kStopHere},
+                    {CS_STOP, kStopHere},
+                    {CS_MOVE, "54 53 52 51 82 00 64 00 14 A0 00 64 00 14 5A 00 00 07"},
+                    {CS_MOVE, kMoveEastFacing0}},
+                   "locked move art");
+    EXPECT_EQ(me.nAction, 3);
+    // A click on an object is dropped while the locked art plays.
+    ResetWorld();
+    Me().SetAction(11, 0, 0.7f);
+    Me().nAnim = 305;
+    Hover(AddObject(kMonsterId, OBJ_MONSTER, 140, 104));
+    At(1000);
+    LeftClick();
+    EXPECT_EQ(g_dwTargetId, 0u);
+    EXPECT_TRUE(g_acts.empty());
+}
+
+TEST_F(PlayerControlTest, AThrottledClickStillDropsTheTarget)
+{
+    At(1000);
+    LeftClick();
+    g_dwTargetId = kMonsterId;
+    g_nTargetKind = OBJ_MONSTER;
+    g_bAutoAttack = g_bApproachTarget = 1;
+    g_nPendingAttacks = 1;
+    g_dwLastAttackTime = 5;
+    messages().clear();
+    At(1100);
+    LeftClick();
+    ExpectMessages({}, "throttled");
+    EXPECT_EQ(g_dwTargetId, 0u);
+    EXPECT_EQ(g_bAutoAttack, 0);
+    EXPECT_EQ(g_bApproachTarget, 0);
+    EXPECT_EQ(g_nPendingAttacks, 0);
+    EXPECT_EQ(g_dwLastAttackTime, 0u);
+    EXPECT_FLOAT_EQ(g_ClickMarkerDecal.m_fX, kSlope.x) << "no marker for the dropped click";
+}
+
+TEST_F(PlayerControlTest, TheClassFourStanceAndPulse)
+{
+    struct Case {
+        const char* name;
+        int pulse;
+        int holdPose;
+        bool stance; // effect 130 held
+        bool onMonster;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"the pulse ends without effect 131", 1, 0, false, false, true},
+        {"a held pose without its effect drops the click", 0, 1, false, false, false},
+        {"the walk leaves the stance", 0, 1, true, false, true},
+        {"no object is taken in the stance", 0, 1, true, true, false},
+    };
+    g_LocalPlayer.byClass = 4;
+    for (const Case& c : cases) {
+        ResetWorld();
+        CCharacter& me = Me();
+        me.bPulse = static_cast<BYTE>(c.pulse);
+        me.bHoldPose = static_cast<BYTE>(c.holdPose);
+        if (c.stance)
+            me.effectTable[130] = {1, 0};
+        if (c.onMonster)
+            Hover(AddObject(kMonsterId, OBJ_MONSTER, 140, 104));
+        At(1000);
+        Frame(true);
+        EXPECT_EQ(messages().size(), c.sent ? 1u : 0u) << c.name;
+        EXPECT_EQ(me.bPulse, 0) << c.name;
+        if (c.stance && !c.onMonster) {
+            EXPECT_FALSE(me.effectTable.contains(130)) << c.name;
+            EXPECT_EQ(me.bHoldPose, 0) << c.name;
+            EXPECT_EQ(me.nAction, 11) << c.name;
+            EXPECT_EQ(me.nNextAction, 3) << c.name;
+            EXPECT_EQ(me.nActionSub, kStanceVariant) << c.name;
+            EXPECT_EQ(me.nNextActionSub, 1) << c.name;
+        }
+        if (c.onMonster)
+            EXPECT_EQ(g_dwTargetId, 0u) << c.name;
+        Frame(false);
+        ExpectRegistry(c.name);
+    }
+    g_LocalPlayer.byClass = 1;
+}
+
 // --- Objects ------------------------------------------------------------------------------
 
 TEST_F(PlayerControlTest, ClicksOnObjects)
