@@ -197,7 +197,8 @@ CWorldObjectEntry* EntryOf(const CCharacter* object)
     return nullptr;
 }
 
-// Turns toward the point, takes the step's transform, starts the move and reports it.
+// Turns toward the point, takes the turn into the transform and starts the move; the caller
+// reports it.
 void AimWalk(CCharacter* me, const Vector3& point)
 {
     me->FacePoint(point);
