@@ -535,6 +535,13 @@ int BeyondEdge(int coordinate)
     return -1;
 }
 
+// The cell of a world coordinate; -1 for one no map reaches (or not a number), which no
+// truncation may be asked to convert.
+int CellOf(float coordinate)
+{
+    return coordinate > -1.0f && coordinate < 4096.0f ? static_cast<int>(coordinate) : -1;
+}
+
 } // namespace
 
 int CCharacter::TestOwnStep(Matrix4x4& motion, const Matrix4x4& candidate)
@@ -542,8 +549,8 @@ int CCharacter::TestOwnStep(Matrix4x4& motion, const Matrix4x4& candidate)
     const Vector3 place = TranslationOf(candidate);
     const float height = place.y - 0.5f;
     const BBoxOBB3 box(bbLocal, candidate);
-    const int cellX = static_cast<int>(place.x);
-    const int cellZ = static_cast<int>(-place.z);
+    const int cellX = CellOf(place.x);
+    const int cellZ = CellOf(-place.z);
     bool hooked = false;
 
     if (g_MapAttribute.GetAttribute(cellX, cellZ) == MAPATTR_BLOCKED) {
@@ -553,7 +560,10 @@ int CCharacter::TestOwnStep(Matrix4x4& motion, const Matrix4x4& candidate)
         if (hooked)
             return result;
     }
-    if (place.x < kMapBorderLow || -place.z < kMapBorderLow || place.x > kMapBorderHigh || -place.z > kMapBorderHigh)
+    // Written to refuse a step that is not a number as well.
+    const bool inside = place.x >= kMapBorderLow && -place.z >= kMapBorderLow && place.x <= kMapBorderHigh &&
+                        -place.z <= kMapBorderHigh;
+    if (!inside)
         return RefuseStep(motion, &hooked);
     if (GetTerrainHeight(place.x, place.z) > vPos.y + g_fCameraClearance)
         return RefuseStep(motion, &hooked);

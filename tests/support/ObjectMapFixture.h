@@ -1,6 +1,8 @@
 // A writer-built map of two map cells (x 0 to 512, depth 0 to 256) flat at height 20, with map
 // objects to stand on, to bump into and to click, and an attribute bitmap with one blocked
-// cell; loaded through the map manager as map 1, its cells made by one look of a camera.
+// cell; loaded through the map manager as map 1, its cells made by one look of a camera. The
+// sector holds a third map cell beyond the map's width, with an object of its own and, from
+// depth 160 on, a slope rising 1 every 4 units of depth.
 // No gtest here: the benchmarks build the same map.
 #pragma once
 
@@ -46,6 +48,18 @@ inline constexpr int kLeftReachX = 258, kLeftReachDepth = 100;
 // In map cell 0, its box from x 250 to 314 (depth 140 to 148).
 inline constexpr int kRightReachX = 250, kRightReachDepth = 140;
 inline constexpr float kReachTop = kGround + 2.0f;
+// A low box sunk 2 into the ground behind the first low box (deeper), listed before it.
+inline constexpr int kBehindX = 100, kBehindDepth = 118;
+inline constexpr float kBehindTop = kLowTop - 2.0f;
+// A low box in the map cell beyond the map's width.
+inline constexpr int kBeyondX = 600, kBeyondDepth = 100;
+inline constexpr float kSlopeFoot = 160.0f;
+
+// The ground's height at a point of the third map cell.
+inline float SlopeHeight(float depth)
+{
+    return depth > kSlopeFoot ? kGround + (depth - kSlopeFoot) / 4.0f : kGround;
+}
 
 inline QuorTools::ObjInstanceDesc Instance(int x, int depth, std::uint32_t kind, float y = kGround)
 {
@@ -83,12 +97,21 @@ public:
         tile(kReachLeft, {{.x = -60, .sizeX = 64, .sizeY = 2, .sizeZ = 8}});
         tile(kReachRight, {{.sizeX = 64, .sizeY = 2, .sizeZ = 8}});
         std::vector<SectorCellDesc> cells = {MakeFlatCell(0, 0, static_cast<std::uint8_t>(kGround)),
-                                             MakeFlatCell(64, 0, static_cast<std::uint8_t>(kGround))};
-        cells[0].objects = {Instance(kLowX, kLowDepth, kLowBox), Instance(kTwoX, kTwoDepth, kTwoBoxes),
+                                             MakeFlatCell(64, 0, static_cast<std::uint8_t>(kGround)),
+                                             MakeFlatCell(128, 0, static_cast<std::uint8_t>(kGround))};
+        cells[0].objects = {Instance(kBehindX, kBehindDepth, kLowBox, kGround - 2.0f),
+                            Instance(kLowX, kLowDepth, kLowBox), Instance(kTwoX, kTwoDepth, kTwoBoxes),
                             Instance(kTallX, kTallDepth, kTallBox),
                             Instance(kRightReachX, kRightReachDepth, kReachRight)};
         cells[0].objects.insert(cells[0].objects.end(), extra.begin(), extra.end());
         cells[1].objects = {Instance(kLeftReachX, kLeftReachDepth, kReachLeft)};
+        cells[2].objects = {Instance(kBeyondX, kBeyondDepth, kLowBox)};
+        // Height points every 4 units, rows along the depth.
+        for (std::size_t row = 0; row < 65; ++row) {
+            const auto height = static_cast<std::uint8_t>(SlopeHeight(4.0f * static_cast<float>(row)));
+            for (std::size_t column = 0; column < 65; ++column)
+                cells[2].heights[row * 65 + column] = height;
+        }
 
         MapAttributeDesc attributes;
         attributes.width = kWidth;
@@ -124,7 +147,8 @@ public:
         Map::g_MapRender.Update();
         QuorGameEngine::g_pCurrentCamera = saved;
         return Map::g_MapRender.QueryMeshblockObjectList(kLowX, kLowDepth, nullptr) == 1 &&
-               Map::g_MapRender.QueryMeshblockObjectList(kLeftReachX, kLeftReachDepth, nullptr) == 1;
+               Map::g_MapRender.QueryMeshblockObjectList(kLeftReachX, kLeftReachDepth, nullptr) == 1 &&
+               Map::g_MapRender.QueryMeshblockObjectList(kBeyondX, kBeyondDepth, nullptr) == 1;
     }
 
     void Unload()

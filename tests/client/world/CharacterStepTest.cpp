@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "fmod/Observe.h"
 #include "fmod/fmod.h"
 #include "interface/LocalPlayer.h"
+#include "win32/Window.h"
 #include "world/MapManager.h"
 #include "world/WorldGlobals.h"
 #include "world/WorldObject.h"
@@ -176,13 +178,18 @@ TEST_F(CharacterStepTest, EachTestRefusesItsStepWithOrWithoutAStopHook)
         {"-z 2043.0", {100.0f, kGround, -2042.5f}, kSouth, false},
         {"-z 2043.1", {100.0f, kGround, -2042.6f}, kSouth, true},
         {"x 2043.1", {2042.6f, kGround, -100.0f}, kEast, true},
-        {"terrain 4.0 above", {300.0f, kGround - 4.0f, -60.0f}, kEast, false},
-        {"terrain 4.01 above", {300.0f, kGround - 4.01f, -60.0f}, kEast, true},
+        // Up the slope to a ground 31 high.
+        {"terrain 4.0 above", {600.0f, 27.0f, -203.5f}, kSouth, false},
+        {"terrain 4.01 above", {600.0f, 26.99f, -203.5f}, kSouth, true},
         {"an object 3.9 above is climbed", {101.5f, low - 3.4f, -102.0f}, kEast, false, {}, true, 1, low},
         {"an object 4.0 above is a wall", {101.5f, low - 3.5f, -102.0f}, kEast, true, {}, true, 1, kUnset},
         {"an object below is stood on", {101.5f, low + 1.0f, -102.0f}, kEast, false, {}, true, 1, low, 1.0f},
         {"an object level with the feet", {101.5f, low + 0.5f, -102.0f}, kEast, false, {}, true, 0, kUnset, 1.0f},
         {"open ground", {300.0f, kGround, -60.0f}, kEast, false, {}, true, 0, kUnset},
+        // Steps meet every box of an object, the highest counting.
+        {"the two-box object is climbed", {141.5f, low - 3.4f, -102.0f}, kEast, false, {}, true, 1, low},
+        // Outside the map size no point is taken: the stand flag stays as it was.
+        {"an object beyond the map's width", {601.5f, kGround, -102.0f}, kEast, false, {}, true, 1, kUnset},
         // Offsets inside the map cell: 207 asks the next map cell, 206 does not; 49 asks the
         // one before, 50 does not.
         {"offset 207 reaches the next map cell", {207.0f, kGround, -104.0f}, kEast, false, {}, true, 1, reach},
@@ -238,21 +245,26 @@ TEST_F(CharacterStepTest, EachTestRefusesItsStepWithOrWithoutAStopHook)
 }
 
 // The stop hook's result goes back to the engine, which then leaves the step alone; without a
-// hook the engine applies the zeroed step.
+// hook the engine applies the zeroed step. A step that is not a number (a damaged animation)
+// is refused like one past the border.
 TEST_F(CharacterStepTest, TheRefusedStepAnswersTheEngineWithTheStopHooksResult)
 {
-    for (const bool hooked : {true, false}) {
-        CCharacter c;
-        MakeWalker(c, {5.4f, kGround, -100.0f}, 1, 3);
-        StopHook hook;
-        if (hooked)
-            c.pStopHook = &hook;
-        Matrix4x4 motion;
-        motion.m[3][0] = -kStride;
-        QuorGameEngine::CTrigger& trigger = *c.triggers[2];
-        trigger.m_Value = reinterpret_cast<QuorGameEngine::TriggerValue>(&motion);
-        EXPECT_EQ(trigger.Invoke(), hooked ? kHookResult : 0);
-        EXPECT_FLOAT_EQ(motion.m[3][0], 0.0f);
+    for (const float x : {-kStride, std::numeric_limits<float>::quiet_NaN()}) {
+        for (const bool hooked : {true, false}) {
+            SCOPED_TRACE(std::to_string(x) + (hooked ? ", hooked" : ", no hook"));
+            CCharacter c;
+            MakeWalker(c, {5.4f, kGround, -100.0f}, 1, 3);
+            StopHook hook;
+            if (hooked)
+                c.pStopHook = &hook;
+            Matrix4x4 motion;
+            motion.m[3][0] = x;
+            QuorGameEngine::CTrigger& trigger = *c.triggers[2];
+            trigger.m_Value = reinterpret_cast<QuorGameEngine::TriggerValue>(&motion);
+            EXPECT_EQ(trigger.Invoke(), hooked ? kHookResult : 0);
+            EXPECT_EQ(motion.m[3][0], 0.0f);
+            EXPECT_EQ(hook.fired, hooked ? 1 : 0);
+        }
     }
 }
 
@@ -281,12 +293,18 @@ protected:
 
     // The camera 80 above and 60 south of the point, looking at it.
     void Look(Vector3 at) { camera.SetView(at + Vector3{0.0f, 80.0f, 60.0f}, at, {0.0f, 1.0f, 0.0f}); }
-    // The mouse on the pixel the point shows at.
+    // The mouse on the pixel the point shows at, as the input update reads it.
     void Point(Vector3 at)
     {
         const Vector3 screen = camera.WorldToScreen(at);
-        QuorGameEngine::QuorInput::g_ptMouse = {static_cast<LONG>(std::lround(screen.x)),
-                                                static_cast<LONG>(std::lround(screen.y))};
+        Mouse(static_cast<int>(std::lround(screen.x)), static_cast<int>(std::lround(screen.y)));
+    }
+    static void Mouse(int x, int y)
+    {
+        SetCursorPos(x, y);
+        QuorGameEngine::QuorInput::UpdateInput();
+        ASSERT_EQ(QuorGameEngine::QuorInput::g_ptMouse.x, x);
+        ASSERT_EQ(QuorGameEngine::QuorInput::g_ptMouse.y, y);
     }
 
     QuorGameEngine::CCamera camera;
@@ -304,9 +322,11 @@ TEST_F(GroundPickTest, LowSingleBoxTopsAreClickedAndEverythingElseResolvesToTheT
     };
     const Case cases[] = {
         {"the ground", {150.0f, kGround, -80.0f}, false, kGround},
+        {"the slope", {620.0f, SlopeHeight(200.0f), -200.0f}, false, SlopeHeight(200.0f)},
         {"the low roof", {102.0f, kLowTop, -102.0f}, true, kLowTop},
         {"the two-box object", {142.0f, kLowTop, -102.0f}, false, kGround},
         {"the roof above head height + 10", {182.0f, kTallTop, -102.0f}, false, kGround},
+        {"a roof beyond the map's width", {602.0f, kLowTop, -102.0f}, false, kGround},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -319,10 +339,23 @@ TEST_F(GroundPickTest, LowSingleBoxTopsAreClickedAndEverythingElseResolvesToTheT
             EXPECT_NEAR(out.x, k.look.x, 0.1f);
             EXPECT_NEAR(out.z, k.look.z, 0.1f);
         } else {
-            // On the ground: where the ray meets it, within one of the 300 steps.
-            EXPECT_NEAR(out.y, QuorGameEngine::Map::g_MapRes.GetHeight(out.x, out.z), 0.5f);
+            // On the ground where the ray goes under it: within one of the 300 steps of the
+            // ground looked at.
+            EXPECT_NEAR(out.y, out.x < 512.0f ? kGround : SlopeHeight(-out.z), 0.5f);
+            if (k.look.y == k.y)
+                EXPECT_LT((out - k.look).GetLength(), 2000.0f / 300.0f);
         }
     }
+
+    // A low ray over both low roofs of one mesh block: the one listed first wins, though the
+    // other is nearer.
+    camera.SetView({102.0f, kLowTop + 10.0f, -12.0f}, {102.0f, kLowTop, -102.0f}, {0.0f, 1.0f, 0.0f});
+    Point({102.0f, kLowTop, -102.0f});
+    Vector3 first;
+    ASSERT_EQ(g_MapManager.PickGroundPoint(&first), 1);
+    EXPECT_FLOAT_EQ(first.y, kBehindTop);
+    EXPECT_GT(-first.z, static_cast<float>(kBehindDepth));
+    EXPECT_LT(-first.z, static_cast<float>(kBehindDepth + 4));
 
     // Without an own character the roof is not looked at.
     Look({102.0f, kLowTop, -102.0f});
@@ -344,7 +377,7 @@ TEST_F(GroundPickTest, NoGroundUnderTheRayOrNoCameraLeavesOutAlone)
 {
     // Into the sky: the camera looks up and over the map's edge.
     camera.SetView({100.0f, 30.0f, -100.0f}, {100.0f, 200.0f, -50.0f}, {0.0f, 1.0f, 0.0f});
-    QuorGameEngine::QuorInput::g_ptMouse = {512, 384};
+    Mouse(512, 384);
     Vector3 out{1.0f, 2.0f, 3.0f};
     EXPECT_EQ(g_MapManager.PickGroundPoint(&out), 0);
     EXPECT_FLOAT_EQ(out.x, 1.0f);
