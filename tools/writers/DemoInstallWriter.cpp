@@ -89,6 +89,13 @@ std::vector<DemoResource> BuildTable()
         {1535, kInterface, K::Texture, P::Pattern},
         {1536, kInterface, K::Texture, P::Pattern},
         {50000319, kInterface, K::Texture, P::Pattern},
+        // Martial-art icons of the demo's skill tables.
+        {50000131, kInterface, K::Texture, P::Pattern},
+        {50000132, kInterface, K::Texture, P::Pattern},
+        {50000134, kInterface, K::Texture, P::Pattern},
+        {50000135, kInterface, K::Texture, P::Pattern},
+        {50000136, kInterface, K::Texture, P::Pattern},
+        {50000137, kInterface, K::Texture, P::Pattern},
         // Sky.
         {50002669, kSky, K::Texture, P::Pattern},
         {50002670, kSky, K::Texture, P::Pattern},
@@ -349,6 +356,83 @@ bool CheckDemoTextureIds(const std::set<std::uint32_t>& ids, const char* what, s
 
 namespace {
 
+// Icon bases of the martial-art templates (shown + 1 and + 2) and the rebirth arts' icons.
+constexpr std::int32_t kDemoHardIcon = 50000130;
+constexpr std::int32_t kDemoSoftIcon = 50000133;
+constexpr std::int32_t kDemoRebirthIcons[] = {50000136, 50000137};
+
+struct DemoSlot {
+    const char* table;
+    std::int32_t slot;
+    std::int32_t id;
+};
+// Class 1 (gum) and class 3 (mu): outer slots 1 and 2, inner slots 1 and 8 or 9.
+constexpr DemoSlot kDemoSlots[] = {
+    {"index\\outmugongindex_gum.idx", 1, 1}, {"index\\outmugongindex_gum.idx", 2, 2},
+    {"index\\inmugongindex_gum.idx", 1, 11}, {"index\\inmugongindex_gum.idx", 8, 12},
+    {"index\\outmugongindex_mu.idx", 1, 21}, {"index\\outmugongindex_mu.idx", 2, 22},
+    {"index\\inmugongindex_mu.idx", 1, 31},  {"index\\inmugongindex_mu.idx", 9, 32},
+};
+
+} // namespace
+
+bool DemoSkillTable(const std::string& lowerName, IndexFileWriter& table)
+{
+    if (lowerName == "index\\pc_mugong_template.idx") {
+        table = DemoMugongTemplateTable();
+        for (const DemoSlot& slot : kDemoSlots) {
+            const bool outer = std::string(slot.table).find("out") != std::string::npos;
+            table.AddRow({{slot.id, outer ? kDemoHardIcon : kDemoSoftIcon, 0}, {}});
+        }
+        return true;
+    }
+    if (lowerName == "index\\rebirth_mugong.idx") {
+        constexpr int kColumns = 56;
+        constexpr int kSlotColumn = 55;
+        table = IndexFileWriter(kColumns, 0);
+        struct Art {
+            std::int32_t id, slot, icon;
+        };
+        // 172 and 176: 170 + 2 x class for classes 1 and 3.
+        const Art arts[] = {{161, 1, kDemoRebirthIcons[0]},
+                            {180, 2, kDemoRebirthIcons[1]},
+                            {172, 3, kDemoRebirthIcons[0]},
+                            {176, 3, kDemoRebirthIcons[1]}};
+        for (const Art& art : arts) {
+            std::vector<std::int32_t> ints(kColumns, 0);
+            ints[0] = art.id;
+            ints[2] = art.icon;
+            ints[kSlotColumn] = art.slot;
+            table.AddRow({ints, {}});
+        }
+        return true;
+    }
+    bool named = false;
+    for (const DemoSlot& slot : kDemoSlots) {
+        if (lowerName != slot.table)
+            continue;
+        if (!named)
+            table = IndexFileWriter(2, 0);
+        named = true;
+        table.AddRow({{slot.slot, slot.id}, {}});
+    }
+    return named;
+}
+
+std::set<std::uint32_t> DemoSkillTextureIds()
+{
+    std::set<std::uint32_t> ids;
+    for (const std::int32_t base : {kDemoHardIcon, kDemoSoftIcon}) {
+        ids.insert(static_cast<std::uint32_t>(base + 1));
+        ids.insert(static_cast<std::uint32_t>(base + 2));
+    }
+    for (const std::int32_t icon : kDemoRebirthIcons)
+        ids.insert(static_cast<std::uint32_t>(icon));
+    return ids;
+}
+
+namespace {
+
 bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std::string& error)
 {
     for (const std::string& name : desc.indexFiles) {
@@ -368,8 +452,8 @@ bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std
             table = DemoItemLengthTable();
         } else if (lower == "index\\anitype_mainchar_1.idx") {
             table = DemoPlayerAniTypeTable();
-        } else if (lower == "index\\pc_mugong_template.idx") {
-            table = DemoMugongTemplateTable();
+        } else if (DemoSkillTable(lower, table)) {
+            // the martial-art windows' slots of the demo's classes
         } else if (lower.find("anitype") != std::string::npos) {
             // bucket, animation id: idle, walk, run and attack all play the still animation
             table = IndexFileWriter(2, 0);
@@ -946,7 +1030,8 @@ bool WriteDemoInstallation(const DemoInstallDesc& desc, std::string& error)
         !CheckDemoTextureIds(characterTextures, "the character packages", error) ||
         !CheckDemoTextureIds(effectTextures, "the effect packages", error) ||
         !CheckDemoTextureIds(std::set<std::uint32_t>(std::begin(kDemoDecalTextureIds), std::end(kDemoDecalTextureIds)),
-                             "the ground decals", error))
+                             "the ground decals", error) ||
+        !CheckDemoTextureIds(DemoSkillTextureIds(), "the martial-art tables", error))
         return false;
 
     ClientInstallDesc base;

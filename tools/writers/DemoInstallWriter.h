@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "writers/IndexFileWriter.h"
 #include "writers/InfoDatWriter.h"
 #include "writers/MapWriter.h"
 #include "writers/UiLayoutWriter.h"
@@ -230,6 +231,14 @@ inline constexpr std::uint32_t kDemoServerPanelColour = 0xFF202A36;
 inline constexpr std::uint32_t kDemoBarPanelColour = 0xFF303840;
 inline constexpr std::uint32_t kDemoLifeColour = 0xFFC02020;
 inline constexpr std::uint32_t kDemoManaColour = 0xFF2040C0;
+// The martial-art tables of the demo's two classes (1 and 3), by the index file's lower-case
+// name: a few slots of each class table, their templates (id, icon texture: the window shows
+// the icon + 1 or + 2), and the rebirth arts 161, 180, 172 and 176 (id, _, icon, ..., slot at
+// int column 55). False for any other name.
+bool DemoSkillTable(const std::string& lowerName, IndexFileWriter& table);
+// The icon textures those tables name.
+std::set<std::uint32_t> DemoSkillTextureIds();
+
 // A control's rectangle on the screen once its window is placed.
 struct DemoControlRect {
     int left = 0, top = 0, width = 0, height = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QuorGameEngine/CharRender.h"
@@ -41,6 +43,7 @@
 #include "writers/DemoCharacterWriter.h"
 #include "writers/DemoInstallWriter.h"
 #include "writers/EffectPakWriter.h"
+#include "writers/IndexFileWriter.h"
 #include "writers/QpcWriter.h"
 
 namespace {
@@ -225,20 +228,45 @@ TEST(DemoLayout, EveryControlTheGameWindowSetUpsNameIsThereOfAKindThatTakesTheSe
     g_pUIManager = manager;
     g_setupSteps.clear();
     g_pfnSetupSettingHook = RecordSetupStep;
-    // A class whose martial-art slots the demo's tables fill.
-    g_LocalPlayer.byClass = 1;
+    // The demo's martial-art tables, so that the skill windows fill the slots of its two classes.
+    std::vector<CIndexTable*> skillTables;
+    for (const sIndexFileEntry& entry : g_IndexFiles) {
+        std::string lower = entry.path;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        IndexFileWriter table(1, 0);
+        if (!QuorTools::DemoSkillTable(lower, table))
+            continue;
+        const std::vector<std::uint8_t> bytes = table.Bytes();
+        ASSERT_EQ(entry.table->LoadFromMemory(bytes.data(), bytes.size()), 1) << entry.path;
+        skillTables.push_back(entry.table);
+    }
+    ASSERT_EQ(skillTables.size(), 6u);
     SetupGameWindows();
     SetupMainBar();
     SetupSystemBar();
     SetupStatusWindow();
-    SetupHardSkillWindow();
-    SetupSoftSkillWindow();
-    SetupRebirthSkillWindow();
+    for (const BYTE cls : {BYTE{1}, BYTE{3}}) {
+        g_LocalPlayer.byClass = cls;
+        SetupHardSkillWindow();
+        SetupSoftSkillWindow();
+        SetupRebirthSkillWindow();
+    }
     SetupFiveElementsWindow();
     g_pfnSetupSettingHook = nullptr;
     g_pUIManager = nullptr;
     g_LocalPlayer.byClass = 0;
+    for (CIndexTable* table : skillTables)
+        table->Clear();
     ASSERT_GT(g_setupSteps.size(), 500u);
+    const auto filled = [](int wnd, int control) {
+        return std::any_of(g_setupSteps.begin(), g_setupSteps.end(), [&](const SetupStep& step) {
+            return step.window == wnd && step.control == control && step.setting == SetupSetting::Texture;
+        });
+    };
+    // Class 1's outer slot 1 and inner slot 8, class 3's inner slot 9, the rebirth slots 1 to 3.
+    for (const auto& [wnd, control] : {std::pair{42, 36}, std::pair{41, 15}, std::pair{41, 16}, std::pair{153, 20},
+                                       std::pair{153, 21}, std::pair{153, 22}})
+        EXPECT_TRUE(filled(wnd, control)) << wnd << " " << control;
 
     for (const SetupStep& step : g_setupSteps) {
         const QuorTools::UiFrame* frame = nullptr;
