@@ -67,9 +67,7 @@ std::vector<std::string> ClickControl(int window, int control)
 {
     QuorTools::DemoControlRect rect;
     EXPECT_TRUE(QuorTools::DemoControlPlace(window, control, rect)) << window << "/" << control;
-    return {"+300 WM_MOUSEMOVE 0 " + Point(rect.CentreX(), rect.CentreY()),
-            "+100 WM_LBUTTONDOWN 1 " + Point(rect.CentreX(), rect.CentreY()),
-            "+100 WM_LBUTTONUP 0 " + Point(rect.CentreX(), rect.CentreY())};
+    return Click(rect.CentreX(), rect.CentreY());
 }
 
 // A capture's pixels as 0xAARRGGBB rows of 1024.
