@@ -2,12 +2,16 @@
 // window updates, the mouse through the UI manager and the containers) and its drawing, with
 // every interface object made, every item container active, twenty windows of a writer-made
 // layout shown and the mouse moving with no button down; beside it the client's empty frame.
-// A steady frame allocates nothing.
+// Then the same frame over the demo layout after the game windows' set-up, with every game
+// window shown and with the in-game bars alone. A steady frame allocates nothing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "BenchScene.h"
 #include "IntroFrames.h"
@@ -15,10 +19,13 @@
 #include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/UIManager.h"
 #include "UiFromLayout.h"
+#include "interface/GameWindowSetup.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/WindowIds.h"
 #include "win32/Window.h"
+#include "writers/DemoInstallWriter.h"
 
 namespace {
 
@@ -41,17 +48,13 @@ std::string Layout()
 
 class InterfaceFrames {
 public:
-    InterfaceFrames()
+    explicit InterfaceFrames(std::string_view layout)
     {
         if (QuorGameEngine::InitializeFontSystem() != 1)
             std::abort();
-        m_ui = bench::LoadUiFromLayout(Layout());
+        m_ui = bench::LoadUiFromLayout(layout);
         if (!m_ui)
             std::abort();
-        for (int w = 0; w < kWindows; ++w) {
-            m_ui->SetPosition(1000 + w, 10 + (w % 5) * 200, 10 + (w / 5) * 180);
-            m_ui->Show(1000 + w, -1);
-        }
         g_pUIManager = m_ui.get();
 
         g_LocalPlayer.CreateWindows();
@@ -83,6 +86,8 @@ public:
     InterfaceFrames(const InterfaceFrames&) = delete;
     InterfaceFrames& operator=(const InterfaceFrames&) = delete;
 
+    QuorGameEngine::CUIManager& Ui() { return *m_ui; }
+
     void Frame()
     {
         // The mouse sweeps over the windows, no button down.
@@ -92,23 +97,91 @@ public:
         QuorGameEngine::g_Device.Clear();
         g_LocalPlayer.Update();
         g_LocalPlayer.Draw();
+        m_textures += static_cast<long>(m_device.Device().Count(D3DCall::CreateTexture));
         m_device.Device().ClearCalls();
+    }
+    // Textures made since the last call: a glyph rendered anew makes one.
+    long TakeTextureCount()
+    {
+        const long count = m_textures;
+        m_textures = 0;
+        return count;
     }
 
 private:
     bench::RecordingEngineDevice m_device;
     std::unique_ptr<QuorGameEngine::CUIManager> m_ui;
     int m_step = 0;
+    long m_textures = 0;
 };
+
+void MeasureFrames(benchmark::State& state, InterfaceFrames& frames)
+{
+    // Warm up: the recording's buffer grown, the buttons' hover states reached, the captions laid
+    // out.
+    for (int i = 0; i < 300; ++i)
+        frames.Frame();
+    frames.TakeTextureCount();
+    long count = 0;
+    bench::MeasureSteadyFrames(state, [&frames, &count] {
+        frames.Frame();
+        ++count;
+    });
+    state.counters["textures_per_frame"] =
+        static_cast<double>(frames.TakeTextureCount()) / static_cast<double>(count > 0 ? count : 1);
+}
 
 void BM_InterfaceFrameRecordingDevice(benchmark::State& state)
 {
-    InterfaceFrames frames;
-    // Warm up: the recording's buffer grown, the buttons' hover states reached.
-    for (int i = 0; i < 300; ++i)
-        frames.Frame();
-    bench::MeasureSteadyFrames(state, [&frames] { frames.Frame(); });
+    InterfaceFrames frames(Layout());
+    for (int w = 0; w < kWindows; ++w) {
+        frames.Ui().SetPosition(1000 + w, 10 + (w % 5) * 200, 10 + (w / 5) * 180);
+        frames.Ui().Show(1000 + w, -1);
+    }
+    MeasureFrames(state, frames);
 }
 BENCHMARK(BM_InterfaceFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
+
+// The demo layout's windows placed, captioned and filled by their set-ups.
+void SetUpGameWindows()
+{
+    SetupGameWindows();
+    SetupMainBar();
+    SetupSystemBar();
+    SetupStatusWindow();
+    SetupHardSkillWindow();
+    SetupSoftSkillWindow();
+    SetupRebirthSkillWindow();
+    SetupFiveElementsWindow();
+}
+
+void BM_EveryGameWindowFrameRecordingDevice(benchmark::State& state)
+{
+    InterfaceFrames frames(QuorTools::kDemoLayoutText);
+    SetUpGameWindows();
+    QuorTools::UiLayout layout;
+    std::string error;
+    if (!QuorTools::DemoLayout(layout, error))
+        std::abort();
+    // Every window but those of the loading, login and character screens.
+    const int notInGame[] = {WND_LOADING,     WND_LOGIN,       WND_SERVER_LIST, WND_NOTICE,      WND_NOTICE_OK,
+                             WND_CHAR_SELECT, WND_CHAR_CREATE, WND_CHAR_INFO,   WND_SELECT_PANEL};
+    for (const QuorTools::UiFrame& frame : layout.frames) {
+        if (std::find(std::begin(notInGame), std::end(notInGame), frame.id) == std::end(notInGame))
+            frames.Ui().Show(frame.id, -1);
+    }
+    MeasureFrames(state, frames);
+}
+BENCHMARK(BM_EveryGameWindowFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
+
+void BM_InGameBarsFrameRecordingDevice(benchmark::State& state)
+{
+    InterfaceFrames frames(QuorTools::kDemoLayoutText);
+    SetUpGameWindows();
+    for (const int wnd : {WND_MAIN_BAR, WND_CHAT_INPUT, WND_CHAT_LOG_SMALL, WND_MINIMAP, WND_GAME_TIME})
+        frames.Ui().Show(wnd, -1);
+    MeasureFrames(state, frames);
+}
+BENCHMARK(BM_InGameBarsFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,7 +1,8 @@
 // The network poll over loopback: 100,000 small messages framed, unscrambled and dispatched
-// to an empty handler by ProcessNetwork, against the same bytes read by a plain recv loop.
-// Counters: messages per second of both, their ratio, and heap allocations per message
-// while polling.
+// to an empty handler by ProcessNetwork, against the same bytes read by a plain recv loop; with
+// the measured opcode alone in the dispatch map (argument 0), and with every written handler
+// registered beside it (argument 1). Counters: messages per second of both, their ratio, and
+// heap allocations per message while polling.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "handlers/PacketHandlers.h"
 #include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"
 
@@ -117,7 +119,11 @@ void BM_ProcessNetworkVersusRecv(benchmark::State& state)
         state.SkipWithError("no loopback listener");
         return;
     }
-    RegisterPacketHandler(kOpcode, CountMessage);
+    g_PacketHandlerMap.clear();
+    if (state.range(0) != 0)
+        RegisterPacketHandlers();
+    // The measured opcode goes to the counting handler whatever the table registers for it.
+    g_PacketHandlerMap[kOpcode] = CountMessage;
     g_pfnOnDisconnect = Ignore;
 
     double pollSeconds = 0;
@@ -170,7 +176,7 @@ void BM_ProcessNetworkVersusRecv(benchmark::State& state)
         plainSeconds += std::chrono::duration<double>(plainEnd - plainStart).count();
         state.SetIterationTime(poll);
     }
-    g_PacketHandlerMap.erase(kOpcode);
+    g_PacketHandlerMap.clear();
     StopNetwork();
 
     const double iterations = static_cast<double>(state.iterations());
@@ -186,4 +192,4 @@ void BM_ProcessNetworkVersusRecv(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ProcessNetworkVersusRecv)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_ProcessNetworkVersusRecv)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);

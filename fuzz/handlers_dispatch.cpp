@@ -1,8 +1,10 @@
 // The real message handlers behind the connection's framing: the input's plain messages are
 // framed and scrambled as a server sends them and fed to a connection in pieces, with the login
 // and character select scenes in the scene table on the recording device and a UI manager
-// holding the login, server and notice windows. Input: key, read size, then messages as u16 opcode, u16 body length, body
-// (a length past the input's end takes what is left). The character list is also read alone.
+// holding the login, server and notice windows, the game interface's objects and the demo
+// installation's item type table. Input: key, read size, then messages as u16 opcode, u16 body length, body
+// (a length past the input's end takes what is left). The character and item lists are also
+// read alone.
 // QUOR_FUZZ_TRACE set: each message's name goes to stderr. After each input the world registry
 // must keep its rules.
 #include <cstddef>
@@ -18,16 +20,20 @@
 #include "QuorGameEngine/UIManager.h"
 #include "WorldRegistryCheck.h"
 #include "d3d9/RecordingDevice.h"
+#include "data/IndexTable.h"
 #include "handlers/AccountMessages.h"
+#include "handlers/CharacterDataMessages.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
 #include "net/Packet.h"
 #include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"
 #include "scenes/CharSelectScene.h"
 #include "scenes/LoginScene.h"
 #include "shared/FileCloser.h"
+#include "writers/DemoCharacterWriter.h"
 #include "writers/UiLayoutWriter.h"
 
 namespace {
@@ -55,6 +61,8 @@ struct World {
             templates = QuorTools::BuildUiTemplateFile(layout);
         }
         g_vecScene.assign(SCENE_COUNT, nullptr);
+        const std::vector<std::uint8_t> itemTypes = QuorTools::DemoItemTypeTable().Bytes();
+        g_idxItemType.LoadFromMemory(itemTypes.data(), itemTypes.size());
         RegisterPacketHandlers();
     }
 
@@ -80,6 +88,8 @@ struct World {
         selectScene = std::make_unique<CCharSelectScene>();
         g_vecScene[SCENE_CHARSELECT] = selectScene.get();
         g_nCurScene = SCENE_LOGIN;
+        // The character data lands in the interface's objects, made afresh for each input.
+        g_LocalPlayer.CreateWindows();
         return true;
     }
 
@@ -123,13 +133,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const char* name = ServerMessageName(opcode);
             std::fprintf(stderr, "0x%04X %s, %zu body bytes\n", opcode, name != nullptr ? name : "(unknown)", length);
         }
-        if (opcode == SC_CHARACTER_LIST) {
+        // The readers of the list messages also run on their own.
+        if (opcode == SC_CHARACTER_LIST || opcode == SC_ITEM_LIST) {
             CPacket alone;
             alone.SetOpcode(opcode);
             if (length > 0)
                 alone.WriteBytes(data + at, static_cast<int>(length));
-            CharacterListMessage message;
-            Read(alone, message);
+            if (opcode == SC_CHARACTER_LIST) {
+                CharacterListMessage message;
+                Read(alone, message);
+            } else {
+                ItemListMessage message;
+                Read(alone, message);
+            }
         }
         packet.Scramble(key);
         stream.insert(stream.end(), packet.GetBuffer(), packet.GetBuffer() + packet.GetSize());
@@ -149,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         fed += static_cast<std::size_t>(taken);
     }
+    g_LocalPlayer.DestroyWindows();
     const std::string broken = WorldRegistry::Check();
     if (!broken.empty()) {
         std::fprintf(stderr, "world registry: %s\n", broken.c_str());

@@ -7,8 +7,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     g_MapAttribute.LoadFromMemory(data, size);
-    for (int z : {-1, 0, 1, 2047, 2048}) {
-        for (int x : {-1, 0, 3, 2047, 2048}) {
+    // The grid's edges and the loaded image's.
+    const int width = g_MapAttribute.nWidth;
+    const int height = g_MapAttribute.nHeight;
+    for (int z : {-1, 0, 1, height - 1, height, 2047, 2048}) {
+        for (int x : {-1, 0, 3, width - 1, width, 2047, 2048}) {
             g_MapAttribute.GetAttribute(x, z);
         }
     }

@@ -1,5 +1,7 @@
 #include "handlers/AccountHandlers.h"
 #include "handlers/AccountMessages.h"
+#include "handlers/HandlerSupport.h"
+#include "handlers/LoginWindowEvents.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "interface/LoginListView.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/CharacterWindows.h"
 #include "interface/windows/LoginWindow.h"
 #include "net/Packet.h"
 #include "net/ServerConnection.h"
@@ -51,10 +54,20 @@ void ShowResult(int result, const char* text)
         MessageBoxA(GetForegroundWindow(), kLoginFailure, "Quor", MB_OK);
 }
 
-// The packet's readers leave a target alone when its field is cut short: read into zeros.
-bool BodyLeft(const CPacket& packet)
+// The create button and the name edit usable again.
+void ShowCreateControls()
 {
-    return packet.GetReadPos() < packet.GetBodyLength();
+    if (g_pUIManager == nullptr)
+        return;
+    g_pUIManager->Show(WND_CHAR_CREATE, ControlId(CharCreateControl::CreateButton));
+    g_pUIManager->Show(WND_CHAR_CREATE, ControlId(CharCreateControl::NameEdit));
+}
+
+void AddErrorCode(int result, int colour)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "error(%d)", result);
+    g_LocalPlayer.AddSystemMessage(text, colour);
 }
 
 } // namespace
@@ -122,7 +135,8 @@ int OnServerList(CPacket* packet)
     std::string worldName;
     std::string worldText;
     BYTE count = 0;
-    packet->ReadByte(worldId).ReadString(worldName).ReadString(worldText).ReadByte(count);
+    packet->ReadByte(worldId);
+    ReadText(ReadText(*packet, worldName), worldText).ReadByte(count);
     scene->AddWorld(worldId, worldName.c_str(), worldText.c_str());
     // mended: the count is not trusted; an entry starts only while body is left.
     for (int i = 0; i < count && BodyLeft(*packet); ++i) {
@@ -133,8 +147,8 @@ int OnServerList(CPacket* packet)
         WORD capacity = 0;
         std::string host;
         DWORD port = 0;
-        packet->ReadByte(channelId).ReadString(name).ReadString(text).ReadByte(unused).ReadWord(capacity);
-        packet->ReadString(host).ReadDword(port);
+        ReadText(ReadText(packet->ReadByte(channelId), name), text).ReadByte(unused).ReadWord(capacity);
+        ReadText(*packet, host).ReadDword(port);
         scene->AddChannel(worldId, channelId, name.c_str(), text.c_str(), unused, capacity, port, host.c_str());
     }
     return 1;
@@ -240,5 +254,65 @@ int ApplyCharacterList(const CharacterListMessage& message)
         record->byRebirthCount = e.rebirthCount;
     }
     scene->Enter(kCharSelectSelectMode);
+    return 1;
+}
+
+int OnCharacterCreate(CPacket* packet)
+{
+    BYTE result = 0;
+    DWORD unused = 0;
+    packet->ReadByte(result).ReadDword(unused);
+    const char* refusal = nullptr;
+    switch (result) {
+    case 0:
+        SendCharacterList();
+        ShowCreateControls();
+        return 1;
+    case 2: refusal = "Same name exists."; break;
+    case 5: refusal = "The character name is too long (9 characters maximum)"; break;
+    case 6: refusal = "There is an improper word."; break;
+    case 9: refusal = "You cannot create anymore character."; break;
+    case 3:
+    case 4:
+        // kept: the window is left as it is.
+        AddErrorCode(result, 2);
+        return 1;
+    default: ShowCreateControls(); return 1;
+    }
+    g_LocalPlayer.AddSystemMessage(refusal, 2);
+    ShowCreateControls();
+    if (g_pUIManager != nullptr)
+        g_pUIManager->SetFocus(WND_CHAR_CREATE, ControlId(CharCreateControl::NameEdit));
+    return 1;
+}
+
+int OnCharacterDelete(CPacket* packet)
+{
+    BYTE result = 0;
+    packet->ReadByte(result);
+    if (result == 0)
+        SendCharacterList();
+    else
+        AddErrorCode(result, 0);
+    return 1;
+}
+
+int OnPasswordChange(CPacket* packet)
+{
+    BYTE result = 0;
+    packet->ReadByte(result);
+    if (g_pUIManager == nullptr)
+        return 1;
+    const char* refusal = nullptr;
+    switch (result) {
+    case 0: ShowLoginView(*g_pUIManager); break;
+    case 1: refusal = "Incorrect Password."; break;
+    case 2: refusal = "Can't change same password.|Enter another password"; break;
+    case 3: refusal = "Internal Error"; break;
+    default: break;
+    }
+    if (refusal != nullptr)
+        g_pUIManager->ShowNotice(refusal, NOTICE_STYLE_OK, NOTICE_NONE, 400, 300);
+    g_pUIManager->SetData(WND_LOGIN, ControlId(LoginControl::ChangeButton), QuorGameEngine::UISET_STATE, -1, 0, 0);
     return 1;
 }

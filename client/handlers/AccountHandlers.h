@@ -18,3 +18,10 @@ int OnChannelEnter(CPacket* packet);
 int OnCharacterList(CPacket* packet);
 // What OnCharacterList does with the read message; 0 without a select scene.
 int ApplyCharacterList(const CharacterListMessage& message);
+
+// A character made: the list asked again; refusals tell why and give the name edit back.
+int OnCharacterCreate(CPacket* packet);
+// A character deleted: the list asked again; else "error(%d)".
+int OnCharacterDelete(CPacket* packet);
+// The password change's answer on the login window.
+int OnPasswordChange(CPacket* packet);

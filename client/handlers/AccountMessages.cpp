@@ -1,45 +1,6 @@
 #include "handlers/AccountMessages.h"
 
-#include <cstring>
-#include <type_traits>
-
-#include "net/Packet.h"
-
-namespace {
-
-// Reads fields in order and notes whether one of them was not all there.
-class FieldReader {
-public:
-    explicit FieldReader(CPacket& packet) : m_packet(packet) {}
-
-    template<typename T> FieldReader& operator()(T& value)
-    {
-        int const before = m_packet.GetReadPos();
-        if constexpr (std::is_same_v<T, BYTE>) {
-            m_packet.ReadByte(value);
-        } else if constexpr (std::is_same_v<T, WORD>) {
-            m_packet.ReadWord(value);
-        } else if constexpr (std::is_same_v<T, DWORD>) {
-            m_packet.ReadDword(value);
-        } else {
-            static_assert(std::is_same_v<T, std::string>);
-            m_packet.ReadString(value);
-            // The sender's terminating zero is not part of the text.
-            value.resize(std::strlen(value.c_str()));
-        }
-        if (m_packet.GetReadPos() == before)
-            m_whole = false;
-        return *this;
-    }
-
-    bool Whole() const { return m_whole; }
-
-private:
-    CPacket& m_packet;
-    bool m_whole = true;
-};
-
-} // namespace
+#include "handlers/HandlerSupport.h"
 
 bool Read(CPacket& packet, CharacterListMessage& message)
 {

@@ -42,5 +42,5 @@ struct CharacterListMessage {
 };
 
 // Reads the message into a fresh struct. A field cut short by the body's end keeps its empty
-// value and the later fields are still tried; false when any field was cut short.
+// value, and so do the fields after it; false when a field was cut short.
 bool Read(CPacket& packet, CharacterListMessage& message);

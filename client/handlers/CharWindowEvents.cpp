@@ -9,6 +9,7 @@
 #include "data/ClientOptions.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CharacterWindows.h"
 #include "interface/windows/ExitMenu.h"
@@ -23,6 +24,8 @@ constexpr int kSoundRefusal = 50000552;
 constexpr int kSoundGameStart = 50000563;
 constexpr int kFirstChargeMarker = 27;
 constexpr int kLastChargeMarker = 31;
+constexpr int kNoticeX = 400;
+constexpr int kNoticeY = 300;
 
 QuorGameEngine::sFont* Arial15()
 {
@@ -52,6 +55,17 @@ void StartGame(CCharSelectScene& scene)
     }
     g_LocalPlayer.byChargePoints = 0;
     g_LocalPlayer.bChargeReady = 0;
+}
+
+// The delete confirmation; its answer turns picking on again.
+void AskToDelete(CCharSelectScene& scene)
+{
+    scene.PickEnabled() = 0;
+    g_LocalPlayer.PlaySound(kSoundButtonClick);
+    // mended: with another confirmation open no answer would come, so picking stays on.
+    if (g_pUIManager == nullptr || !g_pUIManager->ShowNotice(NOTICE_TEXT_CHARACTER_DELETE, NOTICE_STYLE_OK_CANCEL,
+                                                             NOTICE_CHARACTER_DELETE, kNoticeX, kNoticeY))
+        scene.PickEnabled() = 1;
 }
 
 } // namespace
@@ -107,8 +121,7 @@ void OnCharSelectEvent(int value)
         break;
     case CharSelectControl::Exit:
         if (scene->SlotPicked() != 0) {
-            // TODO(notice dispatcher): picking off, the click sound and the delete notice,
-            // whose answer turns picking on again.
+            AskToDelete(*scene);
             break;
         }
         g_LocalPlayer.PlaySound(kSoundButtonClick);

@@ -69,17 +69,6 @@ void ShowChangeView(CUIManager& ui)
     ui.SetFocus(WND_LOGIN, ControlId(LoginControl::ChangeIdEdit));
 }
 
-void ShowLoginView(CUIManager& ui)
-{
-    for (LoginControl control : kLoginViewControls)
-        ui.Show(WND_LOGIN, ControlId(control));
-    for (LoginControl control : kChangeViewControls)
-        ui.Hide(WND_LOGIN, ControlId(control));
-    for (LoginControl control : {LoginControl::ChangeIdEdit, LoginControl::CurrentEdit, LoginControl::NewEdit,
-                                 LoginControl::ConfirmEdit, LoginControl::IdEdit, LoginControl::PasswordEdit})
-        ClearText(ui, control);
-}
-
 void ChangePassword(CUIManager& ui)
 {
     if (ui.GetData(WND_LOGIN, ControlId(LoginControl::ChangeButton), UIGET_VALUE) == kButtonDisabled || ui.IsNotice())
@@ -132,6 +121,17 @@ void PostClose()
 }
 
 } // namespace
+
+void ShowLoginView(QuorGameEngine::CUIManager& ui)
+{
+    for (LoginControl control : kLoginViewControls)
+        ui.Show(WND_LOGIN, ControlId(control));
+    for (LoginControl control : kChangeViewControls)
+        ui.Hide(WND_LOGIN, ControlId(control));
+    for (LoginControl control : {LoginControl::ChangeIdEdit, LoginControl::CurrentEdit, LoginControl::NewEdit,
+                                 LoginControl::ConfirmEdit, LoginControl::IdEdit, LoginControl::PasswordEdit})
+        ClearText(ui, control);
+}
 
 bool EqualIgnoringCaseCp949(const char* a, const char* b)
 {

@@ -1,8 +1,22 @@
 #include "handlers/PacketHandlers.h"
 
+#include <iterator>
+
 #include "handlers/AccountHandlers.h"
+#include "handlers/CharacterDataHandlers.h"
 #include "handlers/ServerMessages.h"
-#include "net/PacketDispatch.h"
+
+namespace {
+
+constexpr ServerMessageRow kRows[] = {
+#define SERVER_MESSAGE(name, opcode, handler) {name, handler, #name, #handler},
+#define SERVER_MESSAGE_UNHANDLED(name, opcode, handler)
+#include "handlers/ServerMessages.inc"
+#undef SERVER_MESSAGE_UNHANDLED
+#undef SERVER_MESSAGE
+};
+
+} // namespace
 
 const char* ServerMessageName(WORD opcode)
 {
@@ -10,15 +24,27 @@ const char* ServerMessageName(WORD opcode)
 #define SERVER_MESSAGE(name, value, handler)                                                                           \
     case value:                                                                                                        \
         return #name;
+#define SERVER_MESSAGE_UNHANDLED(name, value, handler) SERVER_MESSAGE(name, value, handler)
 #include "handlers/ServerMessages.inc"
+#undef SERVER_MESSAGE_UNHANDLED
 #undef SERVER_MESSAGE
     default: return nullptr;
     }
 }
 
+std::span<const ServerMessageRow> RegisteredServerMessages()
+{
+    return kRows;
+}
+
 void RegisterPacketHandlers()
 {
-#define SERVER_MESSAGE(name, opcode, handler) RegisterPacketHandler(name, handler);
-#include "handlers/ServerMessages.inc"
-#undef SERVER_MESSAGE
+    for (const ServerMessageRow& row : kRows)
+        RegisterPacketHandler(row.opcode, row.handler);
+}
+
+int ReturnTrue(CPacket* packet)
+{
+    static_cast<void>(packet);
+    return 1;
 }

@@ -1,5 +1,25 @@
 // Registration of the server message handlers.
 #pragma once
 
-// Fills the dispatch map once at start-up, before any connection exists.
+#include <span>
+
+#include "net/PacketDispatch.h"
+#include "win32/Types.h"
+
+// One registered row of the message table.
+struct ServerMessageRow {
+    WORD opcode;
+    PacketHandler handler;
+    const char* name;
+    const char* handlerName;
+};
+
+// The rows whose handlers exist, in registration order.
+std::span<const ServerMessageRow> RegisteredServerMessages();
+
+// Fills the dispatch map once at start-up, before any connection exists: every registered row,
+// in order.
 void RegisterPacketHandlers();
+
+// Accepts a message and reads nothing of it.
+int ReturnTrue(CPacket* packet);

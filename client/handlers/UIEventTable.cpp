@@ -1,8 +1,10 @@
 #include "handlers/UIEventTable.h"
 
+#include <array>
+
 #include "handlers/CharWindowEvents.h"
 #include "handlers/LoginWindowEvents.h"
-#include "interface/UIEventHandlers.h"
+#include "handlers/NoticeActions.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/NoticeWindow.h"
 
@@ -12,15 +14,138 @@ namespace {
 void OnCharInfoEvent(int /*value*/)
 {}
 
+constexpr UIEventRow Row(int windowId, UIEventHandler handler)
+{
+    return {windowId, handler, true};
+}
+
+// The window's handler comes with its window; the comment names it.
+constexpr UIEventRow Pending(int windowId)
+{
+    return {windowId, nullptr, true};
+}
+
+constexpr UIEventRow NoHandler(int windowId)
+{
+    return {windowId, nullptr, false};
+}
+
+constexpr std::array kRows = {
+    Pending(WND_STATUS), // OnStatusEvent
+    Row(WND_SELECT_PANEL, OnSelectPanelEvent),
+    Row(WND_CHAR_INFO, OnCharInfoEvent),
+    Pending(WND_MAIN_BAR), // OnMainBarEvent
+    Pending(WND_SKILL_SOFT), // OnSkillSoftEvent
+    Pending(WND_SKILL_HARD), // OnSkillHardEvent
+    Pending(WND_NPC_TRADE), // OnNpcTradeEvent
+    Pending(WND_TRADE), // OnTradeEvent
+    NoHandler(WND_PANEL_47),
+    NoHandler(WND_CHAT_LOG_LARGE),
+    NoHandler(WND_GAME_TIME),
+    Row(WND_NOTICE, OnNoticeEvent),
+    Row(WND_NOTICE_OK, OnNoticeOkEvent),
+    Pending(WND_PARTY_LIST), // OnPartyListEvent
+    Row(WND_CHAR_SELECT, OnCharSelectEvent),
+    Pending(WND_CHAR_CREATE), // OnCharCreateEvent
+    Pending(WND_CHAT_INPUT), // OnChatInputEvent
+    Pending(WND_INVENTORY), // OnInventoryEvent
+    NoHandler(WND_BIG_MAP),
+    Pending(WND_MINIMAP), // OnMinimapEvent
+    NoHandler(WND_PANEL_68),
+    Pending(WND_STORE_TABS), // OnStoreTabsEvent
+    Pending(WND_IMBUE), // OnImbueEvent
+    Pending(WND_AMOUNT), // OnAmountEvent
+    Pending(WND_GUILD_NONE), // OnGuildNoneEvent
+    Pending(WND_GUILD), // OnGuildEvent
+    NoHandler(WND_HELP_GUIDE),
+    NoHandler(WND_CHAT_LOG_SMALL),
+    Pending(WND_PET), // OnPetEvent
+    Pending(WND_GIVE_POSITION), // OnGivePositionEvent
+    Pending(WND_GIVE_NAME), // OnGiveNameEvent
+    Pending(WND_GUILD_RANKS), // OnGuildRanksEvent
+    Pending(WND_QUEST), // OnQuestEvent
+    Pending(WND_PET_INVENTORY), // OnPetInventoryEvent
+    Pending(WND_OPTION_GAME), // OnOptionGameEvent
+    Pending(WND_OPTION_ENVIRONMENT), // OnOptionEnvironmentEvent
+    Pending(WND_EXIT_MENU), // OnExitMenuEvent
+    NoHandler(WND_LOADING),
+    Pending(WND_MENU_BAR), // OnMenuBarEvent
+    Pending(WND_SYSTEM_BAR), // OnSystemBarEvent
+    Pending(WND_PET_COMMAND_BAR), // OnPetCommandBarEvent
+    Pending(WND_PERSONAL_STORE), // OnPersonalStoreEvent
+    Pending(WND_ITEM_PRICE), // OnItemPriceEvent
+    Pending(WND_HORNPIPE), // OnHornpipeEvent
+    Pending(WND_PORTAL_CHARM), // OnPortalCharmEvent
+    Row(WND_LOGIN, OnLoginEvent),
+    Row(WND_SERVER_LIST, OnServerListEvent),
+    Pending(WND_PARTY_FIGHT_BET), // OnPartyFightBetEvent
+    Pending(WND_MONEY_INPUT), // OnMoneyInputEvent
+    Pending(WND_GUILD_FAME), // OnGuildFameEvent
+    Pending(WND_GUILD_BOARD), // OnGuildBoardEvent
+    Pending(WND_GUILD_BOARD_MESSAGE), // OnGuildBoardMessageEvent
+    Pending(WND_GUILD_BOARD_WRITE), // OnGuildBoardWriteEvent
+    Pending(WND_GUILD_WAR_SETUP), // OnGuildWarSetupEvent
+    Pending(WND_GUILD_BOARD_LIST), // OnGuildBoardListEvent
+    Pending(WND_MAILBOX), // OnMailboxEvent
+    Pending(WND_MAIL_RECIPIENTS), // OnMailRecipientsEvent
+    Pending(WND_MAIL_RESULT), // OnMailResultEvent
+    Pending(WND_PET_PRICE), // OnPetPriceEvent
+    Pending(WND_PET_TRADE_INFO), // OnPetTradeInfoEvent
+    Pending(WND_LUCKY_TAG), // OnLuckyTagEvent
+    Pending(WND_LUCKY_TAG_RESULT), // OnLuckyTagResultEvent
+    Pending(WND_GUILD_MARK_REGISTER), // OnGuildMarkRegisterEvent
+    Pending(WND_COMBINE), // OnCombineWindowEvent
+    Pending(WND_REFINE), // OnRefineEvent
+    Pending(WND_FIVE_ELEMENTS), // OnFiveElementsEvent
+    Pending(WND_OPTION_TRADE), // OnOptionTradeEvent
+    Pending(WND_HELP_QUESTION), // OnHelpQuestionEvent
+    NoHandler(WND_HELP_ANSWERS),
+    Pending(WND_ITEM_RECOVER), // OnItemRecoverEvent
+    Pending(WND_WARP_TARGET), // OnWarpTargetEvent
+    Pending(WND_PARTY_OPTIONS), // OnPartyOptionsEvent
+    Pending(WND_CHARGE_READY), // OnChargeReadyEvent
+    Pending(WND_GATHERING), // OnGatheringEvent
+    NoHandler(WND_SKILL_REBIRTH),
+    Pending(WND_CHEST_COMBAT), // OnChestCombatEvent
+    Pending(WND_MENU_PLAYER), // OnPlayerMenuEvent
+    Pending(WND_MENU_NPC), // OnNpcMenuEvent
+    Pending(WND_MENU_PET), // OnPetMenuEvent
+    Pending(WND_MENU_GUILD_NPC), // OnGuildNpcMenuEvent
+    Pending(WND_MENU_FAME_NPC), // OnFameNpcMenuEvent
+    Pending(WND_MENU_REFINE_NPC), // OnRefineNpcMenuEvent
+    Pending(WND_MENU_IMBUE_NPC), // OnImbueNpcMenuEvent
+    Pending(WND_MENU_WARP_NPC), // OnWarpNpcMenuEvent
+    Pending(WND_MENU_REPAIR_NPC), // OnRepairNpcMenuEvent
+    Pending(WND_MENU_GUILD_WAR_NPC), // OnGuildWarNpcMenuEvent
+    Pending(WND_MENU_COMBINE_NPC), // OnCombineNpcMenuEvent
+    Pending(WND_SUBMENU_RELATION), // OnRelationSubMenuEvent
+    Pending(WND_SUBMENU_PET_ORDER), // OnPetOrderSubMenuEvent
+    Pending(WND_SUBMENU_PET_ITEMS), // OnPetItemsSubMenuEvent
+    Pending(WND_SUBMENU_GUILD_MARK), // OnGuildMarkSubMenuEvent
+    Pending(WND_SUBMENU_GUILD_FACILITY), // OnGuildFacilitySubMenuEvent
+    Pending(WND_SUBMENU_GUILD_REQUEST), // OnGuildRequestSubMenuEvent
+    Pending(WND_SUBMENU_TRADE), // OnTradeSubMenuEvent
+    Pending(WND_SUBMENU_LUCKY_TAG), // OnLuckyTagSubMenuEvent
+    Pending(WND_COMBO_PET_SELECT), // OnPetSelectComboEvent
+    Pending(WND_COMBO_WAR_TIME), // OnWarTimeComboEvent
+    Pending(WND_COMBO_WAR_MONUMENT), // OnWarMonumentComboEvent
+    Pending(WND_COMBO_BANK), // OnBankComboEvent
+    Pending(WND_COMBO_RESURRECT), // OnResurrectComboEvent
+    Pending(WND_COMBO_PET_SEAL), // OnPetSealComboEvent
+    Pending(WND_COMBO_PRIZE_MONEY), // OnPrizeMoneyComboEvent
+};
+
 } // namespace
+
+std::span<const UIEventRow> UIEventRows()
+{
+    return kRows;
+}
 
 void RegisterUIEventHandlers()
 {
-    // The window families register their handlers here as they are added, in id order.
-    g_UIEventHandlerMap.emplace(WND_SELECT_PANEL, OnSelectPanelEvent);
-    g_UIEventHandlerMap.emplace(WND_CHAR_INFO, OnCharInfoEvent);
-    g_UIEventHandlerMap.emplace(WND_NOTICE_OK, OnNoticeOkEvent);
-    g_UIEventHandlerMap.emplace(WND_CHAR_SELECT, OnCharSelectEvent);
-    g_UIEventHandlerMap.emplace(WND_LOGIN, OnLoginEvent);
-    g_UIEventHandlerMap.emplace(WND_SERVER_LIST, OnServerListEvent);
+    for (UIEventRow const& row : kRows) {
+        if (row.pfnHandler != nullptr)
+            g_UIEventHandlerMap.emplace(row.nWindowId, row.pfnHandler);
+    }
 }

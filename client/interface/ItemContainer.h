@@ -1,6 +1,8 @@
 // The item slot containers of the game windows: grids of cells and short lists of slots.
 #pragma once
 
+#include <vector>
+
 #include "win32/Types.h"
 
 struct sItem;
@@ -30,8 +32,9 @@ enum class PressButton { Left, Right };
 class CItemContainer {
 public:
     CItemContainer() = default;
-    CItemContainer(BYTE type, BYTE slotCount) : bySlotCount(slotCount), byType(type) {}
-    virtual ~CItemContainer() = default;
+    CItemContainer(BYTE type, BYTE slotCount) : bySlotCount(slotCount), byType(type), vecItems(slotCount, nullptr) {}
+    // Deletes the items it holds.
+    virtual ~CItemContainer();
     CItemContainer(const CItemContainer&) = delete;
     CItemContainer& operator=(const CItemContainer&) = delete;
 
@@ -39,11 +42,17 @@ public:
     virtual void Draw() {}
     // A left click while the mouse carries an item or money: 1 when this container took it.
     virtual int DropHeld() { return 0; }
+    // The slot takes the item and owns it: completed from the item type table, typed and
+    // numbered for this container. 0 (refused, the item still the caller's) for a slot at or
+    // past the slot count. An item already in the slot is not freed.
+    // TODO(item containers): the icon and force-mark quads, and the equipment appearance.
+    virtual int SetItem(BYTE slot, sItem* item);
     // The item in the slot; a grid reports an item for every cell it covers. Null when none.
+    // TODO(item containers): the cells an item larger than one cell covers.
     virtual sItem* GetItem(int slot) const
     {
-        static_cast<void>(slot);
-        return nullptr;
+        return slot >= 0 && slot < static_cast<int>(vecItems.size()) ? vecItems[static_cast<std::size_t>(slot)]
+                                                                     : nullptr;
     }
     // A press with nothing carried: 1 when this container used it.
     virtual int HandlePress(PressButton button)
@@ -64,6 +73,8 @@ public:
     int bActive = 0;
     BYTE bySlotCount = 0;
     BYTE byType = 0;
+    // One entry per slot: the item or null.
+    std::vector<sItem*> vecItems;
 };
 
 // Cells of 38 x 38 pixels, columns x rows of them.

@@ -23,11 +23,16 @@
 #include "interface/ItemContainer.h"
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/CommunityWindow.h"
+#include "interface/windows/CommunityWindows.h"
 #include "interface/windows/GuildBoardWindow.h"
+#include "interface/windows/InputDialogs.h"
 #include "interface/windows/MainBarWindow.h"
+#include "interface/windows/OptionWindows.h"
 #include "interface/windows/QuestWindow.h"
+#include "interface/windows/RefineWindow.h"
 #include "interface/windows/SkillWindow.h"
 #include "requests/Requests.h"
 #include "win32/Clock.h"
@@ -50,12 +55,16 @@ constexpr DWORD kKeepAliveInterval = 5000;
 // The chat input's channel tabs for F1 to F4, with their channels.
 constexpr int kChatTabCount = 4;
 constexpr int kChatTabKeys[kChatTabCount] = {VK_F1, VK_F2, VK_F3, VK_F4};
-constexpr int kChatTabControls[kChatTabCount] = {5, 4, 3, 2};
+constexpr int kChatTabControls[kChatTabCount] = {
+    ControlId(ChatInputControl::GeneralTab), ControlId(ChatInputControl::WhisperTab),
+    ControlId(ChatInputControl::GuildTab), ControlId(ChatInputControl::PartyTab)};
 constexpr BYTE kChatTabChannels[kChatTabCount] = {0, 1, 6, 5};
 // General, whisper, guild and party filters, in the order they are read.
-constexpr int kChatFilterControls[4] = {10, 9, 8, 7};
+constexpr int kChatFilterControls[4] = {
+    ControlId(ChatInputControl::GeneralFilter), ControlId(ChatInputControl::WhisperFilter),
+    ControlId(ChatInputControl::GuildFilter), ControlId(ChatInputControl::PartyFilter)};
 constexpr int kChatFilterIndex[4] = {0, -1, 1, 2};
-constexpr int kChatLockControl = 1;
+constexpr int kChatLockControl = ControlId(ChatInputControl::Lock);
 
 // Shown above every other window and hit-tested first.
 bool IsFrontLayerWindow(int wnd)
@@ -363,10 +372,12 @@ void CLocalPlayer::SetUpWindow(int wnd, int value)
     sQuorGameEngine_CreateInfo const& edit = g_GameOptionEdit;
     switch (wnd) {
     case WND_SKILL_HARD: {
-        for (int control = 6; control <= 8; ++control)
-            ui.SetData(wnd, control, UISET_STATE, -1, 0, 0);
+        using Target = HardSkillControl;
+        for (Target const control : {Target::AllUsers, Target::GuildOnly, Target::NoTarget})
+            ui.SetData(wnd, ControlId(control), UISET_STATE, -1, 0, 0);
         int const mode = g_GameOption.byNoAttackMode;
-        ui.SetData(wnd, mode == 0 ? 6 : (mode == 1 ? 7 : 8), UISET_STATE, 2, 0, 0);
+        Target const chosen = mode == 0 ? Target::AllUsers : (mode == 1 ? Target::GuildOnly : Target::NoTarget);
+        ui.SetData(wnd, ControlId(chosen), UISET_STATE, 2, 0, 0);
         break;
     }
     case WND_AMOUNT: {
@@ -374,12 +385,12 @@ void CLocalPlayer::SetUpWindow(int wnd, int value)
         int const left = ui.IsShow(WND_NPC_TRADE, -1) ? 100 : 300;
         ui.SetPosition(wnd, QuorGameEngine::QuorInput::g_ptMouse.x - left, QuorGameEngine::QuorInput::g_ptMouse.y);
         ui.SetFocus(wnd, -1);
-        ui.SetFocus(wnd, 3);
+        ui.SetFocus(wnd, ControlId(AmountControl::Edit));
         if (value == 1 || value == 3) {
-            ui.SetString(wnd, 2, "Money", QuorGameEngine::GetFont("Arial", 15));
+            ui.SetString(wnd, ControlId(AmountControl::Label), "Money", QuorGameEngine::GetFont("Arial", 15));
         } else if (value == 2) {
-            ui.SetString(wnd, 3, 10, 0);
-            ui.SetString(wnd, 2, "Amount", QuorGameEngine::GetFont("Arial", 15));
+            ui.SetString(wnd, ControlId(AmountControl::Edit), 10, 0);
+            ui.SetString(wnd, ControlId(AmountControl::Label), "Amount", QuorGameEngine::GetFont("Arial", 15));
         }
         break;
     }
@@ -391,51 +402,62 @@ void CLocalPlayer::SetUpWindow(int wnd, int value)
         if (ui.IsShow(WND_GIVE_POSITION, -1))
             ui.Hide(WND_GIVE_POSITION, -1);
         ui.SetFocus(wnd, -1);
-        ui.SetFocus(wnd, 7);
+        ui.SetFocus(wnd, ControlId(GiveNameControl::NameEdit));
         break;
     case WND_QUEST:
         if (pQuestWindow)
             pQuestWindow->Refresh();
         break;
     case WND_OPTION_GAME: {
-        int const options[] = {edit.bWhisperOn,    edit.bAcceptRelation, edit.bAcceptTrade,
-                               edit.bShowDialogue, edit.bShowCharName,   edit.bShowMonsterName};
-        for (int i = 0; i < 6; ++i)
-            ui.SetData(wnd, 7 + i, UISET_SELECT, options[i] == 1 ? 0 : 1, 0, 0);
+        using Game = GameOptionControl;
+        struct Choice {
+            Game control;
+            int option;
+        };
+        Choice const choices[] = {
+            {Game::WhisperOn, edit.bWhisperOn},       {Game::AcceptRelation, edit.bAcceptRelation},
+            {Game::AcceptTrade, edit.bAcceptTrade},   {Game::ShowDialogue, edit.bShowDialogue},
+            {Game::ShowCharName, edit.bShowCharName}, {Game::ShowMonsterName, edit.bShowMonsterName}};
+        for (Choice const& choice : choices)
+            ui.SetData(wnd, ControlId(choice.control), UISET_SELECT, choice.option == 1 ? 0 : 1, 0, 0);
         break;
     }
     case WND_OPTION_ENVIRONMENT: {
         int const view = static_cast<int>(edit.fViewDistance);
         int const detail = static_cast<int>(edit.fPolyDetail);
-        ui.SetData(wnd, 11, UISET_SCROLL_POS, view, 0, 0);
-        ui.SetData(wnd, 12, UISET_SCROLL_POS, detail, 0, 0);
-        ui.SetString(wnd, 19, view, 0);
-        ui.SetString(wnd, 20, detail, 0);
-        ui.SetData(wnd, 13, UISET_SCROLL_POS, static_cast<int>(edit.dwBGMVolume), 0, 0);
-        ui.SetData(wnd, 14, UISET_SCROLL_POS, static_cast<int>(edit.dwEffectVolume), 0, 0);
-        ui.SetString(wnd, 21, static_cast<int>(edit.dwBGMVolume), 0);
-        ui.SetString(wnd, 22, static_cast<int>(edit.dwEffectVolume), 0);
+        using Env = EnvironmentOptionControl;
+        ui.SetData(wnd, ControlId(Env::ViewRange), UISET_SCROLL_POS, view, 0, 0);
+        ui.SetData(wnd, ControlId(Env::Detail), UISET_SCROLL_POS, detail, 0, 0);
+        ui.SetString(wnd, ControlId(Env::ViewRangeStep), view, 0);
+        ui.SetString(wnd, ControlId(Env::DetailStep), detail, 0);
+        ui.SetData(wnd, ControlId(Env::Music), UISET_SCROLL_POS, static_cast<int>(edit.dwBGMVolume), 0, 0);
+        ui.SetData(wnd, ControlId(Env::Effects), UISET_SCROLL_POS, static_cast<int>(edit.dwEffectVolume), 0, 0);
+        ui.SetString(wnd, ControlId(Env::MusicStep), static_cast<int>(edit.dwBGMVolume), 0);
+        ui.SetString(wnd, ControlId(Env::EffectsStep), static_cast<int>(edit.dwEffectVolume), 0);
         break;
     }
     case WND_ITEM_PRICE:
         ui.SetPosition(wnd, QuorGameEngine::QuorInput::g_ptMouse.x - 300, QuorGameEngine::QuorInput::g_ptMouse.y);
         ui.SetFocus(wnd, -1);
-        ui.SetFocus(wnd, 4);
+        ui.SetFocus(wnd, ControlId(ItemPriceControl::Edit));
         break;
     case WND_OPTION_TRADE: {
         QuorGameEngine::sString text;
         FormatString(&text, "%s jeon", FormatNumberComma(edit.dwTradeMoneyLimit).c_str());
-        ui.SetString(wnd, 10, text.c_str(), 8);
-        ui.SetString(wnd, 20, edit.byPurchaseLimit, 0);
-        ui.SetString(wnd, 21, edit.bySellLimit, 0);
+        ui.SetString(wnd, ControlId(TradeOptionControl::MoneyLimit), text.c_str(), 8);
+        ui.SetString(wnd, ControlId(TradeOptionControl::PurchaseLimit), edit.byPurchaseLimit, 0);
+        ui.SetString(wnd, ControlId(TradeOptionControl::SellLimit), edit.bySellLimit, 0);
         break;
     }
     case WND_PARTY_OPTIONS:
         if (pCommunity) {
+            using Radio = PartyOptionsControl;
+            Radio const radios[2][2] = {{Radio::ExperienceShared, Radio::ExperiencePersonal},
+                                        {Radio::FiveElementsShared, Radio::FiveElementsPersonal}};
             for (int i = 0; i < 2; ++i) {
                 int const first = pCommunity->byDistribution[i] == 1 ? 0 : 1;
-                ui.SetData(wnd, 38 + 2 * i, UISET_SELECT, first, 0, 0);
-                ui.SetData(wnd, 39 + 2 * i, UISET_SELECT, 1 - first, 0, 0);
+                ui.SetData(wnd, ControlId(radios[i][0]), UISET_SELECT, first, 0, 0);
+                ui.SetData(wnd, ControlId(radios[i][1]), UISET_SELECT, 1 - first, 0, 0);
             }
         }
         break;
@@ -453,7 +475,7 @@ void CLocalPlayer::CloseWindow(int wnd)
     }
     // The dependents run also for a window that was hidden already.
     switch (wnd) {
-    case WND_AMOUNT: g_pUIManager->SetString(wnd, 3, 1, 0); break;
+    case WND_AMOUNT: g_pUIManager->SetString(wnd, ControlId(AmountControl::Edit), 1, 0); break;
     case WND_GUILD:
         if (g_pUIManager->IsShow(WND_GIVE_POSITION, -1))
             CloseWindow(WND_GIVE_POSITION);
@@ -464,7 +486,7 @@ void CLocalPlayer::CloseWindow(int wnd)
         if (g_pUIManager->IsShow(WND_GUILD_RANKS, -1))
             g_pUIManager->Hide(WND_GUILD_RANKS, -1);
         break;
-    case WND_ITEM_PRICE: g_pUIManager->SetString(wnd, 4, 0, 0); break;
+    case WND_ITEM_PRICE: g_pUIManager->SetString(wnd, ControlId(ItemPriceControl::Edit), 0, 0); break;
     case WND_GUILD_BOARD_LIST:
         if (pGuildBoardList) {
             pGuildBoardList->Release();
@@ -952,7 +974,8 @@ void CLocalPlayer::OpenItemWindow(BYTE containerType)
         if (g_pUIManager != nullptr) {
             QuorGameEngine::sString text;
             FormatString(&text, "%s jeon", FormatNumberComma(0).c_str());
-            g_pUIManager->SetString(WND_REFINE, 6, text.c_str(), QuorGameEngine::GetFont("Arial", 15));
+            g_pUIManager->SetString(WND_REFINE, ControlId(RefineControl::Fee), text.c_str(),
+                                    QuorGameEngine::GetFont("Arial", 15));
         }
         break;
     case ITEMBOX_SELLING_TAG:

@@ -53,6 +53,7 @@ void CPacket::Init()
     wReadPos = 0;
     wWriteLen = 0;
     bWriteSkipped = false;
+    bShort = false;
     std::memset(abyBuffer, 0, HEADER_SIZE);
 }
 
@@ -134,9 +135,11 @@ bool CPacket::Read(void* target, int count)
 {
     // mended: bounded by the message's own body, so a short message never yields the
     // bytes of the message behind it.
-    return count >= 0 && ReadBody(pBody, GetBodyLength(), wReadPos, [&](ByteReader& body) {
-               return body.CopyBytes(target, static_cast<std::size_t>(count));
-           });
+    const bool read = count >= 0 && ReadBody(pBody, GetBodyLength(), wReadPos, [&](ByteReader& body) {
+                          return body.CopyBytes(target, static_cast<std::size_t>(count));
+                      });
+    bShort = bShort || !read;
+    return read;
 }
 
 CPacket& CPacket::ReadByte(BYTE& value)
@@ -150,6 +153,8 @@ CPacket& CPacket::ReadWord(WORD& value)
     WORD read = 0;
     if (ReadBody(pBody, GetBodyLength(), wReadPos, [&](ByteReader& body) { return body.ReadU16(read); }))
         value = read;
+    else
+        bShort = true;
     return *this;
 }
 
@@ -158,6 +163,8 @@ CPacket& CPacket::ReadDword(DWORD& value)
     DWORD read = 0;
     if (ReadBody(pBody, GetBodyLength(), wReadPos, [&](ByteReader& body) { return body.ReadU32(read); }))
         value = read;
+    else
+        bShort = true;
     return *this;
 }
 
@@ -169,6 +176,8 @@ CPacket& CPacket::ReadQword(DWORD& low, DWORD& high)
                  [&](ByteReader& body) { return body.ReadU32(readLow) && body.ReadU32(readHigh); })) {
         low = readLow;
         high = readHigh;
+    } else {
+        bShort = true;
     }
     return *this;
 }
@@ -176,12 +185,16 @@ CPacket& CPacket::ReadQword(DWORD& low, DWORD& high)
 CPacket& CPacket::ReadString(std::string& text)
 {
     WORD count = 0;
-    if (!ReadBody(pBody, GetBodyLength(), wReadPos, [&](ByteReader& body) { return body.ReadU16(count); }))
+    if (!ReadBody(pBody, GetBodyLength(), wReadPos, [&](ByteReader& body) { return body.ReadU16(count); })) {
+        bShort = true;
         return *this;
+    }
     // A text whose bytes are not all there leaves the target as it was; the length stays read.
     std::span<const std::uint8_t> bytes;
-    if (!ReadBody(pBody, GetBodyLength(), wReadPos, [&](ByteReader& body) { return body.ReadBytes(count, bytes); }))
+    if (!ReadBody(pBody, GetBodyLength(), wReadPos, [&](ByteReader& body) { return body.ReadBytes(count, bytes); })) {
+        bShort = true;
         return *this;
+    }
     // kept: the sender's terminating zero stays the string's last character.
     text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return *this;

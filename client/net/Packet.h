@@ -44,6 +44,9 @@ public:
     void Reset();
     // A writer skipped a field since the message began: later fields sit at its place.
     bool WasWriteSkipped() const { return bWriteSkipped; }
+    // A reader met a field that was not all there since the message was viewed, reset or
+    // begun; its target kept its value.
+    bool IsShort() const { return bShort; }
 
     CPacket& WriteByte(BYTE value);
     CPacket& WriteWord(WORD value);
@@ -83,6 +86,7 @@ private:
     WORD wReadPos;
     WORD wWriteLen;
     bool bWriteSkipped;
+    bool bShort;
 };
 
 // The small accessors are inline: the receive loop calls them for every message.
@@ -115,6 +119,7 @@ inline void CPacket::Reset()
     wReadPos = 0;
     wWriteLen = 0;
     bWriteSkipped = false;
+    bShort = false;
     BYTE* const bytes = GetBuffer();
     bytes[0] = bytes[1] = bytes[2] = bytes[3] = 0;
 }
@@ -125,4 +130,5 @@ inline void CPacket::ViewAt(int offset)
     pBody = abyBuffer + offset + HEADER_SIZE;
     wReadPos = 0;
     wWriteLen = 0;
+    bShort = false;
 }

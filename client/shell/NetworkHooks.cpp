@@ -26,9 +26,9 @@ void ShowDisconnectNotice()
 {
     if (g_pUIManager != nullptr) {
         // Its Ok closes the program through the notice's kind.
-        g_pUIManager->ShowNotice("Disconnected from the server.", NOTICE_STYLE_OK, NOTICE_OK_QUIT, 400, 300);
+        g_pUIManager->ShowNotice(NOTICE_TEXT_DISCONNECTED, NOTICE_STYLE_OK, NOTICE_OK_QUIT, 400, 300);
         return;
     }
-    MessageBoxA(GetForegroundWindow(), "Disconnected from the server.", "Error", MB_OK);
+    MessageBoxA(GetForegroundWindow(), NOTICE_TEXT_DISCONNECTED, "Error", MB_OK);
     PostMessageA(g_ClientApp.hWnd, WM_CLOSE, 0, 0);
 }

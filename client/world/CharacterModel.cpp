@@ -3,9 +3,14 @@
 #include <cmath>
 
 #include "QuorGameEngine/Character.h"
+#include "QuorGameEngine/MapObjectRender.h"
 #include "QuorGameEngine/MapRender.h"
 #include "data/IndexTable.h"
+#include "interface/LocalPlayer.h"
+#include "world/MapManager.h"
+#include "world/WorldGlobals.h"
 #include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
 
 using QuorGameEngine::g_EffectManager;
 
@@ -19,6 +24,22 @@ constexpr int kActionRespawnEffect = 13;
 // The body part numbers past the bones: a texture layer of the body, and the body itself.
 constexpr int kPartTextureLayer = 4;
 constexpr int kPartBody = 5;
+
+// The missile monsters throw, and the hand it leaves from.
+constexpr int kMissileModel = 837;
+constexpr int kThrowingHand = 3;
+
+constexpr int kAlertSound = 50000552;
+// The own character's steps stay inside this band of cells on both axes.
+constexpr float kMapBorderLow = 5.0f;
+constexpr float kMapBorderHigh = 2043.0f;
+// A map object top this much or more above the feet is a wall, not a step.
+constexpr float kMaxStepUp = 4.0f;
+// Map cells of 256 units: a cell this close to a map cell's edge also asks the neighbouring
+// map cell, 2 units beyond the edge, for its objects.
+constexpr int kMapCellSide = 256;
+constexpr int kEdgeBand = 50;
+constexpr int kBeyondEdge = 2;
 
 // Bodies whose texture layer 3 takes texture 6 of the set, by model and mesh types.
 bool TakesSpecularLayer(int model, int meshType)
@@ -459,8 +480,131 @@ int CCharacter::OnStepTrigger(Matrix4x4* rootMotion)
     }
     if (bCollisionCheck == 0)
         return 0;
-    // TODO(player control): the own character's steps are tested against the attribute grid,
-    // the map border, the climb limit, map objects and guild-war NPCs here.
+    return TestOwnStep(motion, motion * matWorld);
+}
+
+int CCharacter::RefuseStep(Matrix4x4& motion, bool* hooked)
+{
+    motion.m[3][0] = 0.0f;
+    motion.m[3][1] = 0.0f;
+    motion.m[3][2] = 0.0f;
+    *hooked = pStopHook != nullptr;
+    return *hooked ? pStopHook->Invoke() : 0;
+}
+
+namespace {
+
+// The highest collide box top above 0 among the objects of the mesh block under the cell whose
+// bounds meet the given bounds; 0 when there is none.
+float ObjectTopAt(int x, int z, const BBoxAABB3& bounds)
+{
+    QuorGameEngine::Map::MapObjectList* objects = nullptr;
+    if (QuorGameEngine::Map::g_MapRender.QueryMeshblockObjectList(static_cast<WORD>(x), static_cast<WORD>(z),
+                                                                  &objects) == 0 ||
+        objects == nullptr)
+        return 0.0f;
+    float top = 0.0f;
+    for (QuorGameEngine::Map::CMapObjectRender* object : *objects) {
+        const BBoxOBB3* boxes = object != nullptr ? object->GetCollideBoxList() : nullptr;
+        if (boxes == nullptr)
+            continue;
+        for (int i = 0; i < object->GetCollideBoxCount(); ++i) {
+            const float height = boxes[i].GetHeightMax().y;
+            if (height > top && boxes[i].bound.Intersect(bounds))
+                top = height;
+        }
+    }
+    return top;
+}
+
+// The other side of a map cell's edge when the coordinate lies within the band of it; -1 when
+// it does not.
+int BeyondEdge(int coordinate)
+{
+    const int offset = coordinate % kMapCellSide;
+    const int start = coordinate - offset;
+    if (offset < kEdgeBand)
+        return start - kBeyondEdge;
+    if (offset > kMapCellSide - kEdgeBand)
+        return start + kMapCellSide + kBeyondEdge;
+    return -1;
+}
+
+// The cell of a world coordinate; -1 for one no map reaches (or not a number), which no
+// truncation may be asked to convert.
+int CellOf(float coordinate)
+{
+    return coordinate > -1.0f && coordinate < 4096.0f ? static_cast<int>(coordinate) : -1;
+}
+
+} // namespace
+
+int CCharacter::TestOwnStep(Matrix4x4& motion, const Matrix4x4& candidate)
+{
+    const Vector3 place = TranslationOf(candidate);
+    const float height = place.y - 0.5f;
+    const BBoxOBB3 box(bbLocal, candidate);
+    const int cellX = CellOf(place.x);
+    const int cellZ = CellOf(-place.z);
+    bool hooked = false;
+
+    if (g_MapAttribute.GetAttribute(cellX, cellZ) == MAPATTR_BLOCKED) {
+        g_LocalPlayer.AddSystemMessage("Can not go there", 0);
+        g_LocalPlayer.PlaySound(kAlertSound);
+        const int result = RefuseStep(motion, &hooked);
+        if (hooked)
+            return result;
+    }
+    // Written to refuse a step that is not a number as well.
+    const bool inside = place.x >= kMapBorderLow && -place.z >= kMapBorderLow && place.x <= kMapBorderHigh &&
+                        -place.z <= kMapBorderHigh;
+    if (!inside)
+        return RefuseStep(motion, &hooked);
+    if (GetTerrainHeight(place.x, place.z) > vPos.y + g_fCameraClearance)
+        return RefuseStep(motion, &hooked);
+
+    // The cell, its x neighbour, its z neighbour and the diagonal one.
+    const int beyondX = BeyondEdge(cellX);
+    const int beyondZ = BeyondEdge(cellZ);
+    const int pointX[4] = {cellX, beyondX, cellX, beyondX};
+    const int pointZ[4] = {cellZ, cellZ, beyondZ, beyondZ};
+    const int width = g_MapManager.wWidth;
+    const int depth = g_MapManager.wHeight;
+    for (int i = 0; i < 4; ++i) {
+        if (pointX[i] < 0 || pointZ[i] < 0 || pointX[i] >= width || pointZ[i] >= depth)
+            continue;
+        const float top = ObjectTopAt(pointX[i], pointZ[i], box.bound);
+        bOnObject = top > 0.0f ? 1 : 0;
+        if (bOnObject == 0) {
+            bStandOnObject = 0;
+            continue;
+        }
+        if (height > top || (height < top && top - height < kMaxStepUp)) {
+            matWorld.m[3][1] = top;
+            fStandHeight = top;
+            bStandOnObject = 1;
+        } else if (height < top) {
+            const int result = RefuseStep(motion, &hooked);
+            if (hooked)
+                return result;
+        } else {
+            bStandOnObject = 0;
+        }
+        break;
+    }
+
+    for (const DWORD id : g_LocalPlayer.lstGuildWarNpcIds) {
+        const CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(id, OBJ_NPC));
+        // A handle without an object has nothing in the way.
+        if (entry == nullptr || entry->pObject == nullptr)
+            continue;
+        const BBoxOBB3 npcBox(entry->pObject->bbLocal, entry->pObject->matWorld);
+        if (npcBox.bound.Intersect(box.bound)) {
+            const int result = RefuseStep(motion, &hooked);
+            if (hooked)
+                return result;
+        }
+    }
     return 0;
 }
 
@@ -470,6 +614,44 @@ int CCharacter::OnHitTrigger(int value)
         pHitHook->m_Value = static_cast<QuorGameEngine::TriggerValue>(value);
         return pHitHook->Invoke();
     }
-    // TODO(monster handlers): a monster's hit marks 0 and 1 show and throw its missile here.
+    if (byKind != OBJ_MONSTER)
+        return 0;
+    if (value == 0) {
+        SetPart(kThrowingHand, kMissileModel, 0, 0, -1);
+        parts[kThrowingHand].SetLocalAngle(0.0f);
+    } else if (value == 1 && parts[kThrowingHand].IsValid() != 0) {
+        ThrowMissile();
+    }
     return 0;
+}
+
+void CCharacter::ThrowMissile()
+{
+    // mended: a body without the hand bone throws nothing rather than reading a missing bone
+    const Matrix4x4* hand = model.GetChildBoneMatrix(kThrowingHand);
+    if (hand == nullptr) {
+        ClearPart(kThrowingHand);
+        return;
+    }
+    auto missile = std::make_unique<CCharacter>();
+    missile->SetModel(kMissileModel, 0, 0, 0);
+    missile->bFollowTerrain = 0;
+    missile->vPos = TranslationOf(*hand);
+    missile->MoveToCell(wMissileX, wMissileZ, 1, wMissileTime / 2);
+    missile->dwFollowId = dwMissileTargetId;
+    missile->dwFollowKind = byMissileTargetKind;
+    missile->byKind = OBJ_MISSILE;
+    missile->Update(1);
+    missile->model.EnableBoneAnimation(0);
+    missile->model.SetLocalCenter(Matrix4x4());
+    ClearPart(kThrowingHand);
+    // Keyed by its handle's slot under kind 0; with every handle taken the missile is dropped.
+    if (g_WorldObjectTable.Add(0, 0, missile.get()) == nullptr)
+        return;
+    CCharacter* flying = missile.release();
+    if (!flying->pLineParticle) {
+        flying->pLineParticle = std::make_unique<QuorGameEngine::CLineParticle>();
+        flying->pLineParticle->Init();
+        flying->pLineParticle->Start(flying->vPos);
+    }
 }

@@ -1,13 +1,17 @@
 #include "world/MapManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
+#include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Light.h"
+#include "QuorGameEngine/MapObjectRender.h"
 #include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
+#include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/TileRes.h"
 #include "data/IndexTable.h"
 #include "shared/ByteReader.h"
@@ -16,6 +20,8 @@
 #include "shared/formats/MapAttributeFormat.h"
 #include "win32/Files.h"
 #include "world/WorldGlobals.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
 
 CMapManager g_MapManager;
 CMapAttribute g_MapAttribute;
@@ -30,6 +36,15 @@ using QuorShared::ReadFailure;
 constexpr float kTransitionRate = 0.0033f;
 constexpr float kByteToUnit = 0.003921569f;
 constexpr float kAmbientShare = 0.7f;
+
+// A portal type no cell ever enters.
+constexpr BYTE kPortalNeverMatched = 99;
+// The pick's ray from just past the near plane to just short of the far one.
+constexpr float kPickNearDepth = 0.000001f;
+constexpr float kPickFarDepth = 0.999999f;
+// Map object tops clickable up to this far above the own character.
+constexpr float kPickHeadRoom = 10.0f;
+constexpr float kPickMaxDistance = 1000.0f;
 
 DWORD* TransitionColor(int index)
 {
@@ -175,6 +190,103 @@ int CMapManager::ClearDecals()
     return bLoaded != 0 ? pMapRender->ClearVisibleMapDecalList() : 1;
 }
 
+sPortalRegion* CMapManager::FindPortalRegion(WORD x, WORD z)
+{
+    for (sPortalRegion& region : PortalRegions) {
+        if (region.byType == kPortalNeverMatched)
+            continue;
+        if (x >= region.x && x <= region.x + region.wWidth && z >= region.z && z <= region.z + region.wHeight)
+            return &region;
+    }
+    return nullptr;
+}
+
+int CMapManager::PickGroundPoint(QuorGameEngine::Vector3* out)
+{
+    using QuorGameEngine::Face3;
+    using QuorGameEngine::Vector3;
+    const QuorGameEngine::CCamera* camera = QuorGameEngine::g_pCurrentCamera;
+    if (camera == nullptr)
+        return 0;
+    const auto mouseX = static_cast<float>(QuorGameEngine::QuorInput::g_ptMouse.x);
+    const auto mouseY = static_cast<float>(QuorGameEngine::QuorInput::g_ptMouse.y);
+    const Vector3 nearPoint = camera->ScreenToWorld(Vector3{mouseX, mouseY, kPickNearDepth});
+    const Vector3 farPoint = camera->ScreenToWorld(Vector3{mouseX, mouseY, kPickFarDepth});
+
+    const Vector3 step = (farPoint - nearPoint) / static_cast<float>(kPickSteps);
+    int sections = 0;
+    bool underground = false;
+    Vector3 ground;
+    for (int i = 1; i <= kPickSteps && !underground; ++i) {
+        const Vector3 p = nearPoint + step * static_cast<float>(i);
+        const float height = Map::g_MapRes.GetHeight(p.x, p.z);
+        if (p.x > 0.0f && p.x < static_cast<float>(wWidth) && -p.z > 0.0f && -p.z < static_cast<float>(wHeight)) {
+            const int x = static_cast<int>(p.x);
+            const int z = static_cast<int>(-p.z);
+            const int key[4] = {x / 256, z / 256, (x % 256) / 32, (z % 256) / 32};
+            bool known = false;
+            for (int n = 0; n < sections && !known; ++n)
+                known = std::equal(std::begin(key), std::end(key), std::begin(pickSections[n].key));
+            if (!known) {
+                sPickSection& section = pickSections[static_cast<std::size_t>(sections++)];
+                std::copy(std::begin(key), std::end(key), std::begin(section.key));
+                section.x = static_cast<WORD>(x);
+                section.z = static_cast<WORD>(z);
+            }
+        }
+        if (height > p.y) {
+            ground = Vector3{p.x, height, p.z};
+            underground = true;
+        }
+    }
+    if (!underground)
+        return 0;
+
+    // Object tops are clickable only up to the own character's head room.
+    const CCharacter* own = g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
+    for (int n = 0; n < sections && own != nullptr; ++n) {
+        Map::MapObjectList* objects = nullptr;
+        if (pMapRender->QueryMeshblockObjectList(pickSections[n].x, pickSections[n].z, &objects) == 0 ||
+            objects == nullptr)
+            continue;
+        for (Map::CMapObjectRender* object : *objects) {
+            if (object == nullptr || object->GetCollideBoxCount() != 1)
+                continue;
+            const QuorGameEngine::BBoxOBB3& box = object->GetCollideBoxList()[0];
+            const Vector3& low = box.bound.min;
+            const Vector3& high = box.bound.max;
+            const float top = high.y;
+            if (top > own->vPos.y + kPickHeadRoom)
+                continue;
+            const Face3 faces[2] = {
+                Face3({high.x, top, low.z}, {low.x, top, high.z}, {low.x, top, low.z}),
+                Face3({high.x, top, low.z}, {high.x, top, high.z}, {low.x, top, high.z}),
+            };
+            float nearest = kPickMaxDistance;
+            bool hit = false;
+            Vector3 point;
+            for (const Face3& face : faces) {
+                if (!face.IsIntersect(nearPoint, farPoint))
+                    continue;
+                const Vector3 crossing = face.GetIntersectPoint(nearPoint, farPoint);
+                const float distance = (crossing - nearPoint).GetLength();
+                if (distance < nearest) {
+                    nearest = distance;
+                    point = crossing;
+                    hit = true;
+                }
+            }
+            if (hit) {
+                point.y = box.GetHeightMax().y;
+                *out = point;
+                return 1;
+            }
+        }
+    }
+    *out = ground;
+    return 1;
+}
+
 int CMapAttribute::Load(const char* path)
 {
     nWidth = 0;
@@ -208,15 +320,24 @@ QuorShared::ReadFailure CMapAttribute::LoadFromMemory(const BYTE* data, std::siz
     std::uint32_t dataOffset = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
+    std::uint16_t bitCount = 0;
+    std::uint32_t compression = 0;
     QuorShared::ByteReader info = reader;
     if (!reader.ReadU16(magic) || magic != Fmt::kMagic || !reader.Seek(Fmt::kDataOffsetOffset) ||
         !reader.ReadU32(dataOffset) || !info.Seek(Fmt::kFileHeaderBytes) || !info.Has(Fmt::kInfoHeaderBytes) ||
-        !info.Skip(Fmt::kWidthOffset) || !info.ReadI32(width) || !info.ReadI32(height)) {
+        !info.Skip(Fmt::kWidthOffset) || !info.ReadI32(width) || !info.ReadI32(height) ||
+        !info.Seek(Fmt::kFileHeaderBytes + Fmt::kBitCountOffset) || !info.ReadU16(bitCount) ||
+        !info.ReadU32(compression)) {
         return magic != Fmt::kMagic ? ReadFailure::BadMagic : ReadFailure::Truncated;
     }
     // mended: a width or height the grid cannot hold (or none at all) is refused instead of
     // being written past the grid.
     if (width <= 0 || height <= 0 || width > kGridSide || height > kGridSide) {
+        return ReadFailure::BadHeader;
+    }
+    // mended: only uncompressed 8-bit images hold one byte a cell; any other would block the
+    // wrong cells, so it is refused like a missing file.
+    if (bitCount != Fmt::kBitsPerPixel || compression != Fmt::kCompressionNone) {
         return ReadFailure::BadHeader;
     }
     nWidth = width;
@@ -237,7 +358,9 @@ QuorShared::ReadFailure CMapAttribute::LoadFromMemory(const BYTE* data, std::siz
 
 BYTE CMapAttribute::GetAttribute(int x, int z) const
 {
-    if (bLoaded == 0 || x < 0 || x >= kGridSide || z < 0 || z >= kGridSide) {
+    // mended: a cell past the loaded width or height is outside the map; tested against the
+    // grid alone, a cell right of a narrow image answered from the next row.
+    if (bLoaded == 0 || x < 0 || x >= nWidth || z < 0 || z >= nHeight) {
         return 0;
     }
     return Grid[static_cast<std::size_t>(x) + static_cast<std::size_t>(z) * static_cast<std::size_t>(nWidth)];

@@ -9,9 +9,12 @@
 #include "shared/ByteReader.h"
 #include "win32/Types.h"
 
-namespace QuorGameEngine::Map {
+namespace QuorGameEngine {
+struct Vector3;
+namespace Map {
 class CMapRender;
 }
+} // namespace QuorGameEngine
 
 // A cell rectangle that leads elsewhere: cells x..x+width and z..z+height, both ends included.
 struct sPortalRegion {
@@ -43,11 +46,28 @@ public:
     int RenderObject(int pass);
     int RenderWater();
     int ClearDecals();
+    // The first region in list order, of a type other than 99, that holds the cell; null when
+    // none does.
+    sPortalRegion* FindPortalRegion(WORD x, WORD z);
+    // The ground point under the mouse: the top of a low single-box map object the ray meets
+    // first, else the terrain. 0, with out untouched, without a camera or terrain under the ray.
+    int PickGroundPoint(QuorGameEngine::Vector3* out);
 
     int IsLoaded() const { return bLoaded; }
 
 private:
+    // A map section the pick's ray crosses: (map cell x, map cell z, mesh block x, mesh block
+    // z) and the first cell of it the ray met.
+    struct sPickSection {
+        int key[4];
+        WORD x;
+        WORD z;
+    };
+    static constexpr int kPickSteps = 300;
+
     int bLoaded = 0;
+    // Reused by every pick.
+    std::array<sPickSection, kPickSteps> pickSections{};
 
 public:
     // kept unsigned 32-bit: it goes into request fields as it is.
@@ -69,12 +89,12 @@ class CMapAttribute {
 public:
     static constexpr int kGridSide = 2048;
 
-    // 1 when read; 0, with the grid all 0, when the file is missing, not a bitmap, or wider or
-    // taller than the grid.
+    // 1 when read; 0, with the grid all 0, when the file is missing, not a bitmap, not an
+    // uncompressed 8-bit image, or wider or taller than the grid.
     int Load(const char* path);
     // The same over a file's bytes: None when read (loaded), else why it was refused.
     QuorShared::ReadFailure LoadFromMemory(const BYTE* data, std::size_t size);
-    // The cell's byte; 0 when nothing is loaded or x or z is outside the grid.
+    // The cell's byte; 0 when nothing is loaded or x or z is outside the loaded image.
     BYTE GetAttribute(int x, int z) const;
 
     int nWidth = 0;

@@ -297,5 +297,11 @@ private:
     void EndWeaponTrails();
     // Hilt and tip of a trail from its bone; false when the body has no such bone.
     bool TrailEnds(int bone, float baseOffset, float tipRise, Vector3* hilt, Vector3* tip);
+    // The own character's step tests against the map and the guild-war NPCs.
+    int TestOwnStep(Matrix4x4& motion, const Matrix4x4& candidate);
+    // Zeroes the step's translation; the stop hook's result, hooked telling whether there is one.
+    int RefuseStep(Matrix4x4& motion, bool* hooked);
+    // A monster's missile leaves its hand toward the missile target.
+    void ThrowMissile();
     void RenderLabel();
 };

@@ -16,11 +16,12 @@ constexpr BYTE kNoticeEndRelationship = 61;
 
 bool CUIManager::ShowNotice(const char* text, BYTE type, BYTE postValue, int x, int y)
 {
-    // kept: types 60 and 61 are refused by their own id but fill and show frame 55.
-    if (m_Shown.contains(type) || m_Front.contains(type)) {
+    const int used = type == kNoticeTeachOrLovers || type == kNoticeEndRelationship ? kNoticeOkCancel : type;
+    // mended: types 60 and 61 fill frame 55, so they are refused while it is up too; else they
+    // would take the place of an open confirmation, whose answer would never come.
+    if (m_Shown.contains(type) || m_Front.contains(type) || m_Shown.contains(used) || m_Front.contains(used)) {
         return false;
     }
-    const int used = type == kNoticeTeachOrLovers || type == kNoticeEndRelationship ? kNoticeOkCancel : type;
     // mended: without its frame there is no notice, and the flag must not go up for none.
     if (FindFrame(used) == nullptr) {
         return false;

@@ -75,7 +75,7 @@ protected:
     void SetUp() override
     {
         std::string error;
-        manager = ui.Load(kCharSelectLayout, error);
+        manager = ui.Load(Layout(), error);
         ASSERT_NE(manager, nullptr) << error;
         manager->CloseAll();
         g_pUIManager = manager;
@@ -110,6 +110,9 @@ protected:
         g_pUIManager = nullptr;
         g_nCurScene = SCENE_INTRO;
     }
+
+    // The windows the test loads; a fixture may take a fuller layout.
+    virtual const char* Layout() const { return kCharSelectLayout; }
 
     static std::vector<SentMessage>& Sent()
     {

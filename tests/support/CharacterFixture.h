@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QuorGameEngine/Character.h"
@@ -108,11 +109,67 @@ inline QuorTools::QpcCharacter PetBody()
     return character;
 }
 
+// Monsters that throw: the attack's hit marks 0 and 1 at these times; one body lacks bone 3,
+// the hand the missile (model 837, mesh 0) leaves from.
+inline constexpr int kThrower = 2001;
+inline constexpr int kHandless = 2002;
+inline constexpr int kMissile = 837;
+inline constexpr std::uint16_t kTakeMark = 100;
+inline constexpr std::uint16_t kThrowMark = 200;
+
+inline QuorTools::QpcCharacter Thrower(std::uint32_t id, bool hand)
+{
+    QuorTools::QpcCharacter character = Body(id, 61500);
+    for (QuorTools::QpcMesh& mesh : character.meshes) {
+        if (!hand) {
+            mesh.bones.pop_back();
+            mesh.boneTable.pop_back();
+        }
+    }
+    for (QuorTools::QpcAnimation& animation : character.animations) {
+        if (animation.id == kAttack)
+            animation.timerTriggers = {{0, kTakeMark}, {1, kThrowMark}};
+    }
+    return character;
+}
+
+// A walker whose move animations carry root motion: walk (action 2) along +x, action 3 along
+// -x and action 11 along -z, each kStride units every kStrideMs of play.
+inline constexpr int kStrider = 2003;
+inline constexpr int kStrideBack = 109;
+inline constexpr int kStrideDeep = 110;
+inline constexpr std::uint16_t kStrideLength = 1024;
+inline constexpr std::uint32_t kStrideMs = 64;
+inline constexpr float kStride = 0.5f;
+
+inline QuorTools::QpcCharacter Strider()
+{
+    QuorTools::QpcCharacter character = Body(kStrider, 61600);
+    // Keys at times 0 and 1 of the whole animation: kStrideMs of kStrideLength is a sixteenth.
+    const float whole = kStride * static_cast<float>(kStrideLength) / static_cast<float>(kStrideMs);
+    const std::pair<int, QuorTools::QpcPositionKey> moves[] = {
+        {kWalk, {1, whole, 0, 0}}, {kStrideBack, {1, -whole, 0, 0}}, {kStrideDeep, {1, 0, 0, -whole}}};
+    std::erase_if(character.animations, [](const QuorTools::QpcAnimation& a) { return a.id == kWalk; });
+    for (const auto& [id, end] : moves) {
+        QuorTools::QpcAnimation animation = character.animations.front();
+        animation.id = static_cast<std::uint16_t>(id);
+        animation.length = kStrideLength;
+        animation.tracks[0].positions = {{0, 0, 0, 0}, end};
+        character.animations.push_back(animation);
+    }
+    return character;
+}
+
 // The characters every test may use: the four class bodies, their default heads (mesh 8) and
-// weapons, a weapon 966 with meshes 0, 1 and 203, and the bare pet 1024.
+// weapons, a weapon 966 with meshes 0, 1 and 203, the bare pet 1024, and the throwers with
+// their missile.
 inline std::vector<QuorTools::QpcCharacter> Characters()
 {
     return {
+        Thrower(kThrower, true),
+        Strider(),
+        Thrower(kHandless, false),
+        Part(kMissile, {0}, 62030),
         PetBody(),
         Body(790, 61000),
         Body(867, 61100),
@@ -158,12 +215,13 @@ inline std::vector<std::uint8_t> ItemLengthTable()
     return writer.Bytes();
 }
 
-// Action 0: idle variants 103 and 107; 2 walk; 4 attack; 5 dying.
+// Action 0: idle variants 103 and 107; 2 walk; 4 attack; 5 dying; 3 and 11 the strider's other
+// moves.
 inline std::vector<std::uint8_t> ActionTable()
 {
     IndexFileWriter writer(2, 0);
     writer.AddRow({{0, kIdle}}).AddRow({{0, kIdle2}}).AddRow({{2, kWalk}}).AddRow({{4, kAttack}});
-    writer.AddRow({{5, kDying}});
+    writer.AddRow({{5, kDying}}).AddRow({{3, kStrideBack}}).AddRow({{11, kStrideDeep}});
     return writer.Bytes();
 }
 

@@ -12,6 +12,9 @@
 #include "win32/Window.h"
 #include "writers/UiLayoutWriter.h"
 
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
+
 #include "shared/FileCloser.h"
 #include <cstdio>
 #include <memory>
@@ -34,6 +37,7 @@ public:
     }
     ~UIManagerHarness()
     {
+        StopInterface();
         m_manager.reset();
         if (m_fonts) {
             QuorGameEngine::UninitializeFontSystem();
@@ -72,6 +76,31 @@ public:
         }
         return m_manager.get();
     }
+    // The game interface over the layout: every window closed, the manager the interface's and
+    // the controller's objects created. Null with the reason in error.
+    QuorGameEngine::CUIManager* StartInterface(const std::string& text, std::string& error)
+    {
+        QuorGameEngine::CUIManager* manager = Load(text, error);
+        if (manager == nullptr) {
+            return nullptr;
+        }
+        manager->CloseAll();
+        g_pUIManager = manager;
+        g_LocalPlayer.CreateWindows();
+        m_interface = true;
+        return manager;
+    }
+    // The controller's objects destroyed and the manager no longer the interface's.
+    void StopInterface()
+    {
+        if (!m_interface) {
+            return;
+        }
+        m_interface = false;
+        g_LocalPlayer.DestroyWindows();
+        g_pUIManager = nullptr;
+    }
+
     // Hands the manager over to code that deletes it (the client's shut-down).
     QuorGameEngine::CUIManager* Release() { return m_manager.release(); }
 
@@ -117,6 +146,7 @@ private:
 
     RecordingDevice m_device;
     bool m_fonts = false;
+    bool m_interface = false;
     std::vector<std::uint8_t> m_frames;
     std::vector<std::uint8_t> m_templates;
     std::unique_ptr<QuorGameEngine::CUIManager> m_manager;

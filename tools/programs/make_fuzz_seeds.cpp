@@ -4,7 +4,9 @@
 // map targets' folders with small writer-made map files and attribute bitmaps, the effect
 // player's folder with the demo packages, one of every motion and emission kind, and damaged
 // numbers (a burst count near 2^32, NaN keys, a tiny layer life), and <folder>/launcher_skin
-// with the launcher's skin pictures and the damaged images.
+// with the launcher's skin pictures and the damaged images, and <folder>/handlers_dispatch with
+// one message for each character data handler, an item list holding an item of every class and a
+// character record cut inside its experience block.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -14,8 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "MessageBuilder.h"
+#include "handlers/ServerMessages.h"
 #include "writers/EffectPakWriter.h"
 #include "writers/ImageWriter.h"
+#include "writers/ItemWriter.h"
 #include "writers/LauncherSkinWriter.h"
 #include "writers/MapAttributeWriter.h"
 #include "writers/MapWriter.h"
@@ -147,7 +152,13 @@ bool WriteMapAttributeSeeds(const std::filesystem::path& root)
     MapAttributeDesc cut = small;
     cut.cutTo = QuorTools::BuildMapAttributeBitmap(small).size() - 9;
     MapAttributeDesc wide{.width = 4, .height = 2, .claimedWidth = 4096};
+    MapAttributeDesc deep = small;
+    deep.bitCount = 24;
+    MapAttributeDesc rle = small;
+    rle.compression = 1;
     const Seeds bitmaps = {
+        {"deep.bmp", QuorTools::BuildMapAttributeBitmap(deep)},
+        {"rle.bmp", QuorTools::BuildMapAttributeBitmap(rle)},
         {"small.bmp", QuorTools::BuildMapAttributeBitmap(small)},
         {"cut.bmp", QuorTools::BuildMapAttributeBitmap(cut)},
         {"too_wide.bmp", QuorTools::BuildMapAttributeBitmap(wide)},
@@ -264,6 +275,93 @@ bool WriteEffectSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "effect_play", effects);
 }
 
+// Inputs of the message dispatch target: key, read size, then plain messages.
+bool WriteHandlerSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    auto input = [](std::initializer_list<std::pair<WORD, MessageBuilder>> messages) {
+        std::vector<std::uint8_t> bytes = {0x3C, 7};
+        for (const auto& [opcode, body] : messages) {
+            const auto framed = body.Framed(opcode);
+            bytes.insert(bytes.end(), framed.begin(), framed.end());
+        }
+        return bytes;
+    };
+    MessageBuilder info;
+    info.u16(42);
+    for (int i = 0; i < 4; ++i)
+        info.u16(static_cast<std::uint32_t>(10 + i));
+    info.u8(1).u8(2).u8(3).u8(4).u16(300).u16(250).u16(900).u16(800);
+    for (int i = 0; i < 5; ++i)
+        info.u64(0x0000000100000000ull * static_cast<std::uint64_t>(i) + 1000u * static_cast<std::uint32_t>(i));
+    const std::size_t cutInExp = info.Size() - 12;
+    info.u32(1).u16(2).u32(3).u16(4).u16(50).u32(500).u16(60).u32(600).u16(70).u32(700).u16(3);
+    info.u8(10).u8(0).u8(2).u8(0).u32(0).u32(123456).u16(5).u8(0).u8(1).u32(127).u16(3).u32(10).u32(100).u32(2500);
+    for (int i = 0; i < 5; ++i)
+        info.u16(static_cast<std::uint32_t>(i));
+    info.u8(1);
+
+    MessageBuilder everyClass;
+    everyClass.u8(1).u8(36);
+    for (int itemClass = 0; itemClass <= 35; ++itemClass) {
+        QuorTools::WireItem item;
+        item.dwUid = 5000u + static_cast<std::uint32_t>(itemClass);
+        item.byClass = static_cast<std::uint8_t>(itemClass);
+        item.wTypeId = static_cast<std::uint16_t>(100 + itemClass);
+        item.strName = "item";
+        item.wCount = 1;
+        item.wDurability = 20;
+        item.wMaxDurability = 40;
+        item.byForceMarks[0] = 1;
+        item.byForceMarks[1] = 23;
+        everyClass.u8(static_cast<std::uint32_t>(itemClass)).raw(QuorTools::BuildItem(item));
+    }
+    QuorTools::WireItem sword;
+    sword.dwUid = 77;
+    sword.byClass = 1;
+    sword.strName = "sword";
+    MessageBuilder skills;
+    skills.u8(2).u32(11).str("Cut").u8(0).u8(3).u8(0).u32(12).str("Thrust").u8(0).u8(1).u8(0);
+    MessageBuilder learned;
+    learned.u8(3).u32(150).u8(80).u8(2).u8(0).u32(151).u8(84).u8(1).u8(0).u32(20).u8(0).u8(5).u8(0);
+    MessageBuilder quickslots;
+    for (int i = 0; i < 10; ++i)
+        quickslots.u32(static_cast<std::uint32_t>(i * 1500));
+    auto options = [](MessageBuilder body) { return body.u8(1).u8(0).u8(1).u8(2).u32(1000000).u8(20).u8(30); };
+    const Seeds seeds = {
+        {"character_info", input({{SC_CHARACTER_INFO, info}})},
+        {"character_info_cut_in_exp",
+         input({{SC_CHARACTER_INFO, info.Cut(cutInExp)}, {SC_NOTORIETY, MessageBuilder().u8(0).u32(90)}})},
+        {"notoriety", input({{SC_NOTORIETY, MessageBuilder().u8(0).u32(200)}})},
+        {"skill_lists",
+         input({{SC_SKILL_LIST, skills}, {SC_SKILL_LEARNED_LIST, learned}, {SC_SKILL_LEARNED_LIST2, learned}})},
+        {"item_list_every_class", input({{SC_ITEM_LIST, everyClass}})},
+        {"item_lists", input({{SC_ITEM_LIST, MessageBuilder()
+                                                 .u8(0)
+                                                 .u8(2)
+                                                 .u8(4)
+                                                 .raw(QuorTools::BuildItem(sword))
+                                                 .u8(12)
+                                                 .raw(QuorTools::BuildItem(sword))},
+                              {SC_ITEM_LIST, MessageBuilder().u8(7).u8(1).u8(0).raw(QuorTools::BuildItem(sword))},
+                              {SC_ITEM_LIST, MessageBuilder().u8(20).u8(1).u8(3).raw(QuorTools::BuildItem(sword))}})},
+        {"quick_slots", input({{SC_QUICKSLOT_LIST, quickslots},
+                               {SC_QUICKSLOT_SET, MessageBuilder().u8(0).u8(10).u32(20001)},
+                               {SC_QUICKSLOT_SET, MessageBuilder().u8(1).u8(0).u32(5)}})},
+        {"options", input({{SC_OPTIONS_LOAD, options(MessageBuilder())},
+                           {SC_OPTIONS_SAVE, options(MessageBuilder().u8(0))},
+                           {SC_OPTIONS_SAVE, options(MessageBuilder().u8(1))}})},
+        {"character_results", input({{SC_CHARACTER_CREATE, MessageBuilder().u8(2).u32(0)},
+                                     {SC_CHARACTER_CREATE, MessageBuilder().u8(0).u32(0)},
+                                     {SC_CHARACTER_DELETE, MessageBuilder().u8(9)},
+                                     {SC_NOOP_4430, MessageBuilder()},
+                                     {SC_NOOP_3B36, MessageBuilder().u8(1)}})},
+        {"password_change",
+         input({{SC_PASSWORD_CHANGE, MessageBuilder().u8(0)}, {SC_PASSWORD_CHANGE, MessageBuilder().u8(2)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -320,7 +418,7 @@ int main(int argc, char** argv)
     };
     return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
                    WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
-                   WriteMapAttributeSeeds(root) && WriteEffectSeeds(root)
+                   WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root)
                ? 0
                : 1;
 }

@@ -162,6 +162,13 @@ std::vector<QpcCharacter> DemoPlayerCharacters(const QpcCharacter& intro)
             weapon.meshes.push_back(PartMesh(2, blade, sets));
         characters.push_back(std::move(weapon));
     }
+    // The missile monsters throw: a small bright box around its origin.
+    QpcCharacter missile;
+    missile.id = kDemoMissileModel;
+    missile.meshes.push_back(
+        PartMesh(0, {-0.2f, -0.2f, -0.2f, 0.2f, 0.2f, 0.2f}, {{0, {{kDemoMissileTextureId, 0, 3}}}}));
+    missile.animations.push_back(StillAnimation(0, 1));
+    characters.push_back(std::move(missile));
     return characters;
 }
 

@@ -37,6 +37,11 @@ inline constexpr std::array<std::uint32_t, 4> kDemoHelmetTextureIds = {60000021,
 inline constexpr std::array<std::uint32_t, 4> kDemoWeaponModels = {749, 750, 889, 966};
 inline constexpr std::array<std::uint32_t, 4> kDemoWeaponTextureIds = {60000031, 60000032, 60000033, 60000034};
 
+// The missile monsters throw (mesh type 0, texture set 0), in a hue no body has.
+inline constexpr std::uint32_t kDemoMissileModel = 837;
+inline constexpr std::uint32_t kDemoMissileTextureId = 60000040;
+inline constexpr std::uint32_t kDemoMissileColour = 0xFFFF40F0;
+
 // Skeleton of a body: 0 the root, 1 the top of the head's seat, 2 and 3 the hands.
 inline constexpr int kDemoBodyBones = 4;
 

@@ -42,6 +42,7 @@ constexpr const char* kMapObjects = "map\\MapObject0.qpk";
 constexpr std::uint32_t kTileGroup = 1;
 constexpr std::uint32_t kBoxMeshId = 1;
 constexpr std::uint32_t kSwayMeshId = 2;
+constexpr std::uint32_t kSlabMeshId = 3;
 constexpr std::uint32_t kOpaqueTextureId = 60001001;
 constexpr std::uint32_t kTranslucentTextureId = 60001002;
 constexpr std::uint32_t kCutOutTextureId = 60001003;
@@ -88,6 +89,13 @@ std::vector<DemoResource> BuildTable()
         {1535, kInterface, K::Texture, P::Pattern},
         {1536, kInterface, K::Texture, P::Pattern},
         {50000319, kInterface, K::Texture, P::Pattern},
+        // Martial-art icons of the demo's skill tables.
+        {50000131, kInterface, K::Texture, P::Pattern},
+        {50000132, kInterface, K::Texture, P::Pattern},
+        {50000134, kInterface, K::Texture, P::Pattern},
+        {50000135, kInterface, K::Texture, P::Pattern},
+        {50000136, kInterface, K::Texture, P::Pattern},
+        {50000137, kInterface, K::Texture, P::Pattern},
         // Sky.
         {50002669, kSky, K::Texture, P::Pattern},
         {50002670, kSky, K::Texture, P::Pattern},
@@ -150,6 +158,7 @@ std::vector<DemoResource> BuildTable()
                          0xFFB8C0C8u - 0x00101010u * static_cast<std::uint32_t>(c)});
     }
     table.push_back({kDemoSkinTextureId, kCharacter, K::Texture, P::Solid, kDemoSkinColour});
+    table.push_back({kDemoMissileTextureId, kCharacter, K::Texture, P::Solid, kDemoMissileColour});
     for (std::uint32_t id : kDemoEffectTextureIds)
         table.push_back({id, kCharacterEffect, K::Texture, P::WhiteShape});
     for (std::size_t i = 0; i < QuorInstall::kResourcePackages.size(); ++i) {
@@ -317,6 +326,83 @@ bool CheckDemoTextureIds(const std::set<std::uint32_t>& ids, const char* what, s
 
 namespace {
 
+// Icon bases of the martial-art templates (shown + 1 and + 2) and the rebirth arts' icons.
+constexpr std::int32_t kDemoHardIcon = 50000130;
+constexpr std::int32_t kDemoSoftIcon = 50000133;
+constexpr std::int32_t kDemoRebirthIcons[] = {50000136, 50000137};
+
+struct DemoSlot {
+    const char* table;
+    std::int32_t slot;
+    std::int32_t id;
+};
+// Class 1 (gum) and class 3 (mu): outer slots 1 and 2, inner slots 1 and 8 or 9.
+constexpr DemoSlot kDemoSlots[] = {
+    {"index\\outmugongindex_gum.idx", 1, 1}, {"index\\outmugongindex_gum.idx", 2, 2},
+    {"index\\inmugongindex_gum.idx", 1, 11}, {"index\\inmugongindex_gum.idx", 8, 12},
+    {"index\\outmugongindex_mu.idx", 1, 21}, {"index\\outmugongindex_mu.idx", 2, 22},
+    {"index\\inmugongindex_mu.idx", 1, 31},  {"index\\inmugongindex_mu.idx", 9, 32},
+};
+
+} // namespace
+
+bool DemoSkillTable(const std::string& lowerName, IndexFileWriter& table)
+{
+    if (lowerName == "index\\pc_mugong_template.idx") {
+        table = IndexFileWriter(2, 0);
+        for (const DemoSlot& slot : kDemoSlots) {
+            const bool outer = std::string(slot.table).find("out") != std::string::npos;
+            table.AddRow({{slot.id, outer ? kDemoHardIcon : kDemoSoftIcon}, {}});
+        }
+        return true;
+    }
+    if (lowerName == "index\\rebirth_mugong.idx") {
+        constexpr int kColumns = 56;
+        constexpr int kSlotColumn = 55;
+        table = IndexFileWriter(kColumns, 0);
+        struct Art {
+            std::int32_t id, slot, icon;
+        };
+        // 172 and 176: 170 + 2 x class for classes 1 and 3.
+        const Art arts[] = {{161, 1, kDemoRebirthIcons[0]},
+                            {180, 2, kDemoRebirthIcons[1]},
+                            {172, 3, kDemoRebirthIcons[0]},
+                            {176, 3, kDemoRebirthIcons[1]}};
+        for (const Art& art : arts) {
+            std::vector<std::int32_t> ints(kColumns, 0);
+            ints[0] = art.id;
+            ints[2] = art.icon;
+            ints[kSlotColumn] = art.slot;
+            table.AddRow({ints, {}});
+        }
+        return true;
+    }
+    bool named = false;
+    for (const DemoSlot& slot : kDemoSlots) {
+        if (lowerName != slot.table)
+            continue;
+        if (!named)
+            table = IndexFileWriter(2, 0);
+        named = true;
+        table.AddRow({{slot.slot, slot.id}, {}});
+    }
+    return named;
+}
+
+std::set<std::uint32_t> DemoSkillTextureIds()
+{
+    std::set<std::uint32_t> ids;
+    for (const std::int32_t base : {kDemoHardIcon, kDemoSoftIcon}) {
+        ids.insert(static_cast<std::uint32_t>(base + 1));
+        ids.insert(static_cast<std::uint32_t>(base + 2));
+    }
+    for (const std::int32_t icon : kDemoRebirthIcons)
+        ids.insert(static_cast<std::uint32_t>(icon));
+    return ids;
+}
+
+namespace {
+
 bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std::string& error)
 {
     for (const std::string& name : desc.indexFiles) {
@@ -336,6 +422,8 @@ bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std
             table = DemoItemLengthTable();
         } else if (lower == "index\\anitype_mainchar_1.idx") {
             table = DemoPlayerAniTypeTable();
+        } else if (DemoSkillTable(lower, table)) {
+            // the martial-art windows' slots of the demo's classes
         } else if (lower.find("anitype") != std::string::npos) {
             // bucket, animation id: idle, walk, run and attack all play the still animation
             table = IndexFileWriter(2, 0);
@@ -396,8 +484,8 @@ bool WriteMap(const std::string& folder, std::string& error)
     if (!CheckDemoMap(map, error) || !CheckDemoMap(select, error))
         return false;
     const auto& files = QuorInstall::kMapFiles;
-    // Every cell of the 2048 x 2048 map walkable (attribute 0).
-    std::vector<std::uint8_t> const attributes = EncodeBmp(SolidImage(2048, 2048, 0xFF000000u), 8);
+    std::vector<std::uint8_t> const attributes = BuildMapAttributeBitmap(
+        {QuorFormat::MapAttribute::kGridSide, QuorFormat::MapAttribute::kGridSide, map.attributes});
     if (!WriteTileFiles(folder + LinuxName(files[0]), folder + LinuxName(files[1]), map.tiles) ||
         !WriteTileMeshFile(folder + LinuxName(files[3]), map.meshes) ||
         !WriteDetailTextures(folder + LinuxName(files[4]), map.details)) {
@@ -470,7 +558,8 @@ void PutFloats(std::vector<std::uint8_t>& bytes, std::initializer_list<float> va
 
 // A box of side `side` standing on the origin: 24 vertices, 12 triangles facing out. Skinned,
 // its lower half follows bone 0 and its upper half bone 1.
-TileSubMeshDesc BoxSubMesh(float side, bool skinned)
+// A box of side x side on the ground; height, when given, flattens it to that height.
+TileSubMeshDesc BoxSubMesh(float side, bool skinned, float height = 0.0f)
 {
     struct Face {
         float n[3], u[3], v[3];
@@ -493,10 +582,13 @@ TileSubMeshDesc BoxSubMesh(float side, bool skinned)
             for (int k = 0; k < 3; ++k)
                 p[k] = half * (face.n[k] + a * face.u[k] + b * face.v[k]);
             p[1] += half;
+            bool const upper = p[1] > half;
+            if (height > 0.0f)
+                p[1] *= height / side;
             PutFloats(sub.vertices, {p[0], p[1], p[2]});
             if (skinned) {
                 PutFloats(sub.vertices, {1.0f, 0.0f, 0.0f});
-                sub.vertices.insert(sub.vertices.end(), {static_cast<std::uint8_t>(p[1] > half ? 1 : 0), 0, 0, 0});
+                sub.vertices.insert(sub.vertices.end(), {static_cast<std::uint8_t>(upper ? 1 : 0), 0, 0, 0});
             }
             PutFloats(sub.vertices, {face.n[0], face.n[1], face.n[2], (a + 1.0f) / 2.0f, (1.0f - b) / 2.0f});
         }
@@ -554,7 +646,9 @@ DemoMap DemoMapResources()
         sway.matrices.push_back(Translation(0, 0, 0));
         sway.matrices.push_back(Translation(offset, 0, 0));
     }
-    map.meshes = {box, sway};
+    // The platform: the box flattened to the height of its collision box (less the draw scale).
+    TileMeshDesc slab{kSlabMeshId, {BoxSubMesh(8.0f, false, 1.6f)}, 1, 0, {}, {}, {}, true};
+    map.meshes = {box, sway, slab};
     auto tile = [](std::uint32_t id, std::uint32_t mesh, std::uint32_t texture, std::uint32_t blend) {
         TileDesc desc;
         desc.tileId = id;
@@ -571,6 +665,9 @@ DemoMap DemoMapResources()
                  tile(3, kBoxMeshId, kCutOutTextureId, 2), tile(4, kSwayMeshId, kSwayTextureId, 0)};
     map.tiles[2].effects = {{kTileEffectId, 0, 12, 0}};
     map.tiles[3].frameTime = 250;
+    map.tiles.push_back(tile(kDemoPlatformKind, kSlabMeshId, kOpaqueTextureId, 0));
+    map.tiles.back().parts = {
+        {QuorFormat::Map::kTilePartCollisionBox, -5, 0, 5, 10, static_cast<std::uint8_t>(kDemoPlatformHeight), 10}};
     return map;
 }
 
@@ -611,7 +708,14 @@ DemoMap BuildDemoMap()
         if (i % 8 >= 6 || i / 8 >= 6)
             start.detailIds[i] = kDemoNearDetailTextureId;
     }
-    start.objects = {Instance(940, 960, 1), Instance(960, 960, 2), Instance(980, 960, 3), Instance(960, 980, 4)};
+    start.objects = {Instance(940, 960, 1), Instance(960, 960, 2), Instance(980, 960, 3), Instance(960, 980, 4),
+                     Instance(kDemoPlatformX, kDemoPlatformDepth, kDemoPlatformKind)};
+    map.id = kDemoMapId;
+    map.attributes.assign(std::size_t{2048} * 2048, 0);
+    for (std::int32_t z = kDemoBlockedStripDepth0; z <= kDemoBlockedStripDepth1; ++z) {
+        for (std::int32_t x = kDemoBlockedStripX0; x <= kDemoBlockedStripX1; ++x)
+            map.attributes[static_cast<std::size_t>(z) * 2048 + static_cast<std::size_t>(x)] = 1;
+    }
     // A patch of grass of kind 5 before the start: x 990..1010, depth 990..1010.
     std::array<std::uint8_t, 24> grass{};
     auto putFloat = [&grass](std::size_t at, float value) {
@@ -666,6 +770,7 @@ constexpr PlacedObject kSelectMapObjects[] = {
 DemoMap BuildDemoSelectMap()
 {
     DemoMap map = DemoMapResources();
+    map.id = kDemoSelectMapId;
     for (int cz = 0; cz < 8; ++cz) {
         for (int cx = 0; cx < 8; ++cx) {
             CornerHeights corners{};
@@ -711,6 +816,40 @@ std::vector<std::uint8_t> DemoSelectMapAttributes()
     return cells;
 }
 
+namespace {
+
+// Map 1's blocked strip and low platform beside the start.
+bool CheckDemoMapCourse(const DemoMap& map, std::string& error)
+{
+    for (std::int32_t z = kDemoBlockedStripDepth0; z <= kDemoBlockedStripDepth1; ++z) {
+        for (std::int32_t x = kDemoBlockedStripX0; x <= kDemoBlockedStripX1; ++x) {
+            std::size_t const cell = static_cast<std::size_t>(z) * 2048 + static_cast<std::size_t>(x);
+            if (cell >= map.attributes.size() || map.attributes[cell] != 1) {
+                error = "map 1 lacks its blocked strip beside the start";
+                return false;
+            }
+        }
+    }
+    auto const tile = std::find_if(map.tiles.begin(), map.tiles.end(),
+                                   [](const TileDesc& t) { return t.kindKey == kDemoPlatformKind; });
+    bool const low = tile != map.tiles.end() && tile->parts.size() == 1 &&
+                     tile->parts[0].kind == QuorFormat::Map::kTilePartCollisionBox &&
+                     tile->parts[0].sizeY == kDemoPlatformHeight;
+    bool placed = false;
+    for (const SectorCellDesc& cell : map.cells) {
+        placed = placed || std::any_of(cell.objects.begin(), cell.objects.end(), [](const ObjInstanceDesc& o) {
+                     return o.kindKey == kDemoPlatformKind && o.x == kDemoPlatformX && o.depth == kDemoPlatformDepth;
+                 });
+    }
+    if (!low || !placed) {
+        error = "map 1 lacks its low platform beside the start";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CheckDemoMap(const DemoMap& map, std::string& error)
 {
     std::set<std::uint32_t> textures;
@@ -740,6 +879,8 @@ bool CheckDemoMap(const DemoMap& map, std::string& error)
         }
     }
     if (!CheckDemoTextureIds(textures, "the tile objects", error))
+        return false;
+    if (map.id == kDemoMapId && !CheckDemoMapCourse(map, error))
         return false;
     for (const SectorCellDesc& cell : map.cells) {
         std::string const where =
@@ -857,7 +998,8 @@ bool WriteDemoInstallation(const DemoInstallDesc& desc, std::string& error)
     std::set<std::uint32_t> const effectTextures(std::begin(kDemoEffectTextureIds), std::end(kDemoEffectTextureIds));
     if (!CheckDemoTextureIds(LayoutTextureIds(layout), "the layout", error) ||
         !CheckDemoTextureIds(characterTextures, "the character packages", error) ||
-        !CheckDemoTextureIds(effectTextures, "the effect packages", error))
+        !CheckDemoTextureIds(effectTextures, "the effect packages", error) ||
+        !CheckDemoTextureIds(DemoSkillTextureIds(), "the martial-art tables", error))
         return false;
 
     ClientInstallDesc base;

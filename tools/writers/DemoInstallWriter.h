@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "writers/IndexFileWriter.h"
 #include "writers/InfoDatWriter.h"
 #include "writers/MapWriter.h"
 #include "writers/UiLayoutWriter.h"
@@ -59,6 +60,14 @@ inline constexpr std::int32_t kDemoDetailTextureId = 1;
 // The detail texture of the blocks around the start (1000, -1000).
 inline constexpr std::int32_t kDemoNearDetailTextureId = 2;
 
+// Beside the start a short strip of blocked cells (x and depth ranges, both ends included) and,
+// on the way to it, a low platform: one map object of a single collision box 2 high.
+inline constexpr std::int32_t kDemoBlockedStripX0 = 1008, kDemoBlockedStripX1 = 1009;
+inline constexpr std::int32_t kDemoBlockedStripDepth0 = 994, kDemoBlockedStripDepth1 = 1006;
+inline constexpr std::int32_t kDemoPlatformX = 985, kDemoPlatformDepth = 1000;
+inline constexpr std::uint32_t kDemoPlatformKind = 5;
+inline constexpr std::int32_t kDemoPlatformHeight = 2;
+
 // The water textures of the three water classes and the grass atlas the map renderer asks for.
 inline constexpr std::uint32_t kDemoWaterTextureIds[3] = {50000205, 50000801, 50001241};
 inline constexpr std::uint32_t kDemoGrassTextureId = 50000938;
@@ -90,10 +99,13 @@ inline constexpr float kDemoSlotOffsets[3][3] = {{0.0f, -4.0f, 3.5f}, {-4.0f, -4
 
 // The map files' contents: tiles, tile meshes, detail textures and the 64 cells of a map.
 struct DemoMap {
+    int id = 0;
     std::vector<TileDesc> tiles;
     std::vector<TileMeshDesc> meshes;
     std::vector<DetailTextureDesc> details;
     std::vector<SectorCellDesc> cells;
+    // Map 1's attribute cells, 2048 x 2048 from the top row.
+    std::vector<std::uint8_t> attributes;
 };
 DemoMap BuildDemoMap();
 // Map 3: the same tiles, meshes and detail textures, cells of its own.
@@ -101,7 +113,8 @@ DemoMap BuildDemoSelectMap();
 // Map 3's attribute cells, 2048 x 2048 from the top row (MAPATTR_BLOCKED under each object).
 std::vector<std::uint8_t> DemoSelectMapAttributes();
 // False, with the reason in error, when a tile names a texture outside the table, a mesh or a
-// tile effect that is not written, or a cell names a detail texture or a tile that is not.
+// tile effect that is not written, or a cell names a detail texture or a tile that is not; and
+// map 1 without its blocked strip or its low platform.
 bool CheckDemoMap(const DemoMap& map, std::string& error);
 
 struct DemoInstallDesc {
@@ -212,6 +225,14 @@ inline constexpr std::uint32_t kDemoServerPanelColour = 0xFF202A36;
 inline constexpr std::uint32_t kDemoBarPanelColour = 0xFF303840;
 inline constexpr std::uint32_t kDemoLifeColour = 0xFFC02020;
 inline constexpr std::uint32_t kDemoManaColour = 0xFF2040C0;
+// The martial-art tables of the demo's two classes (1 and 3), by the index file's lower-case
+// name: a few slots of each class table, their templates (id, icon texture: the window shows
+// the icon + 1 or + 2), and the rebirth arts 161, 180, 172 and 176 (id, _, icon, ..., slot at
+// int column 55). False for any other name.
+bool DemoSkillTable(const std::string& lowerName, IndexFileWriter& table);
+// The icon textures those tables name.
+std::set<std::uint32_t> DemoSkillTextureIds();
+
 // A control's rectangle on the screen once its window is placed.
 struct DemoControlRect {
     int left = 0, top = 0, width = 0, height = 0;

@@ -1,4 +1,5 @@
-// Map attribute bitmaps: 8 bits per cell, rows bottom-up, each padded to 4 bytes.
+// Map attribute bitmaps: 8 bits per cell, rows bottom-up, each padded to 4 bytes; for tests, also
+// the 24-bit and run-length forms the reader refuses.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,10 @@ struct MapAttributeDesc {
     std::optional<std::int32_t> claimedWidth;
     std::optional<std::int32_t> claimedHeight;
     bool badMagic = false;
+    // 8, or 24 (each cell in all three channels); with compression 1 (RLE8) the rows are
+    // written as runs of one cell each.
+    std::uint16_t bitCount = 8;
+    std::uint32_t compression = 0;
     std::size_t cutTo = 0; // non-zero: the file is cut to this many bytes
 };
 

@@ -4,4 +4,4 @@
 #include "interface/windows/Controls.h"
 
 // WND_EXIT_MENU.
-enum class ExitMenuControl : int { ChannelText = 2, AnotherCharacter = 4, Close = 5, ExitGame = 6 };
+enum class ExitMenuControl : int { ChannelText = 2, Title = 3, AnotherCharacter = 4, Close = 5, ExitGame = 6 };

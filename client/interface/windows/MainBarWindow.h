@@ -1,7 +1,22 @@
 // The main bar's quick slot bar: ten shortcut slots, five a page, and the selected martial art.
 #pragma once
 
+#include "interface/windows/Controls.h"
 #include "win32/Types.h"
+
+// WND_MAIN_BAR: the four gauges (percent), the two menu buttons and the bar's picture.
+enum class MainBarControl : int {
+    Picture = 2,
+    GameMenu = 3,
+    SystemMenu = 4,
+    Mana = 6,
+    Life = 8,
+    Experience = 12,
+    SecondExperience = 13,
+};
+
+// The mana gauge's drawing mode, given once per run with the other fixed set-ups.
+void SetupMainBarGaugeModes();
 
 class CQuickSlotBar {
 public:

@@ -2,19 +2,28 @@
 // what the character windows show, and the bounds of the texts they build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "UIManagerHarness.h"
 #include "data/ClientApp.h"
+#include "data/IndexTable.h"
 #include "interface/GameWindowSetup.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/SkillWindow.h"
 #include "ui/UIFrame.h"
+#include "win32/Window.h"
 #include "writers/DemoInstallWriter.h"
+#include "writers/IndexFileWriter.h"
 
 namespace {
 
@@ -152,6 +161,40 @@ TEST_F(GameWindowSetupTest, CaptionsAndStatesReachTheirControls)
     EXPECT_EQ(manager->GetData(WND_OPTION_ENVIRONMENT, 13, QuorGameEngine::UIGET_SCROLL_RANGE), 10);
 }
 
+// The limits and digits-only flags as a player meets them: keys typed into the emptied edit.
+TEST_F(GameWindowSetupTest, EditsTakeTheirLimitsAndDigitsWhenTyped)
+{
+    SetupGameWindows();
+    const std::string letters(60, 'w');
+    struct Case {
+        int wnd, control;
+        std::string keys, held;
+    };
+    const Case cases[] = {
+        {WND_AMOUNT, 3, "x9y12345678901234", "912345678901"},
+        {WND_ITEM_PRICE, 4, "a1234567890", "123456789"},
+        {WND_MONEY_INPUT, 4, "12 345678901", "123456789"},
+        {WND_GUILD_FAME, 11, "12x345", "123"},
+        {WND_GUILD_BOARD_WRITE, 8, letters, std::string(22, 'w')},
+        {WND_GUILD_BOARD_WRITE, 9, letters, std::string(26, 'w')},
+        {WND_GUILD_BOARD_WRITE, 16, letters, std::string(26, 'w')},
+        {WND_CHAT_INPUT, 6, letters, std::string(50, 'w')},
+        {WND_CHAT_INPUT, 0, "a1b2" + letters, "a1b2" + std::string(10, 'w')},
+        {WND_CHAR_CREATE, 4, letters, std::string(10, 'w')},
+    };
+    for (const Case& c : cases) {
+        manager->Show(c.wnd, UI_FRAME_ITSELF);
+        manager->SetString(c.wnd, c.control, "", QuorGameEngine::GetFont("Arial", 15));
+        manager->SetFocus(c.wnd, c.control);
+        ASSERT_TRUE(manager->IsFocus(c.wnd, c.control)) << c.wnd << " " << c.control;
+        for (const char key : c.keys)
+            manager->ProcessIME(nullptr, WM_CHAR, static_cast<unsigned char>(key), 0);
+        EXPECT_EQ(std::string(manager->GetString(c.wnd, c.control, QuorGameEngine::UIGET_TEXT)), c.held)
+            << c.wnd << " " << c.control;
+        manager->Hide(c.wnd, UI_FRAME_ITSELF);
+    }
+}
+
 TEST_F(GameWindowSetupTest, TheExitMenuCutsALongChannelNameAtSixtyThreeCharacters)
 {
     g_strChannelName.assign(100, 'c');
@@ -248,6 +291,109 @@ TEST_F(GameWindowSetupTest, TheStatusWindowShowsFameClassAndTotals)
         EXPECT_EQ(Text(WND_STATUS, 41), c.name);
         EXPECT_EQ(Text(WND_STATUS, 42), c.className) << int{c.cls};
         EXPECT_EQ(Text(WND_STATUS, 33), c.damage);
+    }
+}
+
+using Step = std::tuple<int, int, SetupSetting, int>;
+std::vector<Step> g_steps;
+
+void Load(CIndexTable& table, const IndexFileWriter& writer)
+{
+    const std::vector<std::uint8_t> bytes = writer.Bytes();
+    ASSERT_EQ(table.LoadFromMemory(bytes.data(), bytes.size()), 1);
+}
+
+// The martial-art windows over small written tables: class 1's outer slots 1 (art 5), 2 (art 6,
+// no template) and 12 (art 7), inner slots 1 and 8, and the rebirth arts 161, 181 and 172.
+class SkillWindowSetupTest : public GameWindowSetupTest {
+protected:
+    void SetUp() override
+    {
+        GameWindowSetupTest::SetUp();
+        Load(g_idxOutMugongGum, IndexFileWriter(2, 0).AddRow({{1, 5}, {}}).AddRow({{2, 6}, {}}).AddRow({{12, 7}, {}}));
+        Load(g_idxInMugongGum, IndexFileWriter(2, 0).AddRow({{1, 5}, {}}).AddRow({{8, 7}, {}}));
+        Load(g_idxMugongTemplate, IndexFileWriter(2, 0).AddRow({{5, 1000}, {}}).AddRow({{7, 2000}, {}}));
+        IndexFileWriter rebirth(56, 0);
+        for (const auto& [id, slot, icon] :
+             {std::tuple{161, 1, 3000}, std::tuple{181, 2, 3001}, std::tuple{172, 4, 3002}}) {
+            std::vector<std::int32_t> ints(56, 0);
+            ints[0] = id;
+            ints[2] = icon;
+            ints[55] = slot;
+            rebirth.AddRow({ints, {}});
+        }
+        Load(g_idxRebirthMugong, rebirth);
+        g_LocalPlayer.pSkillList = std::make_unique<CSkillList>();
+        g_steps.clear();
+        g_pfnSetupSettingHook = [](int wnd, int control, SetupSetting setting, int value) {
+            g_steps.emplace_back(wnd, control, setting, value);
+        };
+    }
+    void TearDown() override
+    {
+        g_pfnSetupSettingHook = nullptr;
+        g_LocalPlayer.pSkillList.reset();
+        for (CIndexTable* table : {&g_idxOutMugongGum, &g_idxInMugongGum, &g_idxMugongTemplate, &g_idxRebirthMugong})
+            table->Clear();
+        GameWindowSetupTest::TearDown();
+    }
+    static void Fill(BYTE cls)
+    {
+        g_LocalPlayer.byClass = cls;
+        SetupHardSkillWindow();
+        SetupSoftSkillWindow();
+        SetupRebirthSkillWindow();
+    }
+    static bool Took(int wnd, int control, SetupSetting setting, int value)
+    {
+        return std::find(g_steps.begin(), g_steps.end(), Step{wnd, control, setting, value}) != g_steps.end();
+    }
+    static bool Touched(int wnd, int control)
+    {
+        return std::any_of(g_steps.begin(), g_steps.end(),
+                           [&](const Step& step) { return std::get<0>(step) == wnd && std::get<1>(step) == control; });
+    }
+};
+
+TEST_F(SkillWindowSetupTest, SlotsWithATemplateGetTheirNumberIconAndToolTip)
+{
+    Fill(1);
+    // The hard window: level at slot + 23, the not-learned icon (+ 2) at slot + 35.
+    EXPECT_EQ(Text(WND_SKILL_HARD, 24), "0");
+    EXPECT_TRUE(Took(WND_SKILL_HARD, 36, SetupSetting::Texture, 1002));
+    EXPECT_TRUE(Took(WND_SKILL_HARD, 36, SetupSetting::SkillToolTip, 5));
+    EXPECT_EQ(Text(WND_SKILL_HARD, 35), "0");
+    EXPECT_TRUE(Took(WND_SKILL_HARD, 47, SetupSetting::Texture, 2002));
+    EXPECT_FALSE(Touched(WND_SKILL_HARD, 25)) << "a slot without a template row stays untouched";
+    EXPECT_FALSE(Touched(WND_SKILL_HARD, 37));
+    // The soft window: level at slot + 28; slots up to 7 are buttons, 8 and 9 icons (+ 1).
+    EXPECT_EQ(Text(WND_SKILL_SOFT, 29), "0");
+    EXPECT_TRUE(Took(WND_SKILL_SOFT, 8, SetupSetting::State, 1));
+    EXPECT_TRUE(Took(WND_SKILL_SOFT, 8, SetupSetting::SkillToolTip, 5));
+    EXPECT_EQ(Text(WND_SKILL_SOFT, 36), "0");
+    EXPECT_TRUE(Took(WND_SKILL_SOFT, 15, SetupSetting::Texture, 2001));
+    // The rebirth window: level at s + 26 for 161 to 163, s + 29 for the others; icon at s + 19.
+    EXPECT_EQ(Text(WND_SKILL_REBIRTH, 27), "0");
+    EXPECT_TRUE(Took(WND_SKILL_REBIRTH, 20, SetupSetting::Texture, 3000));
+    EXPECT_TRUE(Took(WND_SKILL_REBIRTH, 20, SetupSetting::SkillToolTip, 161));
+    EXPECT_EQ(Text(WND_SKILL_REBIRTH, 31), "0");
+    EXPECT_TRUE(Took(WND_SKILL_REBIRTH, 21, SetupSetting::Texture, 3001));
+    EXPECT_EQ(Text(WND_SKILL_REBIRTH, 33), "0") << "172 is class 1's";
+    EXPECT_TRUE(Took(WND_SKILL_REBIRTH, 23, SetupSetting::Texture, 3002));
+}
+
+TEST_F(SkillWindowSetupTest, AClassOutsideOneToFourFillsNoSlot)
+{
+    for (const BYTE cls : {BYTE{0}, BYTE{5}}) {
+        g_steps.clear();
+        Fill(cls);
+        for (const int control : {24, 35, 36, 47})
+            EXPECT_FALSE(Touched(WND_SKILL_HARD, control)) << int{cls} << " " << control;
+        for (const int control : {8, 15, 29, 36})
+            EXPECT_FALSE(Touched(WND_SKILL_SOFT, control)) << int{cls} << " " << control;
+        // The class-free rebirth arts still fill; 172 is class 1's only.
+        EXPECT_TRUE(Touched(WND_SKILL_REBIRTH, 20));
+        EXPECT_FALSE(Touched(WND_SKILL_REBIRTH, 23)) << int{cls};
     }
 }
 

@@ -121,14 +121,11 @@ protected:
     void SetUp() override
     {
         std::string error;
-        m_manager = m_ui.Load(kLayout, error);
+        m_manager = m_ui.StartInterface(kLayout, error);
         ASSERT_NE(m_manager, nullptr) << error;
-        m_manager->CloseAll();
-        g_pUIManager = m_manager;
         SetClockSource([] { return g_now; });
         ResetKeepAlive();
         g_log.clear();
-        g_LocalPlayer.CreateWindows();
         for (int index = 0; index < CLocalPlayer::CONTAINER_COUNT; ++index) {
             if (index == CLocalPlayer::QUICK_SLOT_ENTRY || index == CLocalPlayer::STORE_SALES_ENTRY ||
                 index == CLocalPlayer::ITEM_TOOLTIP_ENTRY || index == CLocalPlayer::QUEST_WINDOW_ENTRY)
@@ -144,10 +141,9 @@ protected:
     }
     void TearDown() override
     {
-        g_LocalPlayer.DestroyWindows();
+        m_ui.StopInterface();
         g_LocalPlayer.byInvenPage = 0;
         g_LocalPlayer.byChargePoints = 0;
-        g_pUIManager = nullptr;
         g_ChargeCountdown = CCountdown{};
         g_nCursorKind = CURSOR_GENERAL;
         g_pfnSystemMessageHook = nullptr;

@@ -56,10 +56,8 @@ protected:
     void SetUp() override
     {
         std::string error;
-        m_manager = m_ui.Load(kLayout, error);
+        m_manager = m_ui.StartInterface(kLayout, error);
         ASSERT_NE(m_manager, nullptr) << error;
-        m_manager->CloseAll();
-        g_pUIManager = m_manager;
         SetClockSource([] { return g_now; });
         g_now = 100000;
 
@@ -85,13 +83,12 @@ protected:
         g_GameOption.bWhisperOn = 1;
         FmodSetPlayHook([this](const FmodPlayRecord& record) { m_played.push_back(record); });
 
-        g_LocalPlayer.CreateWindows();
         g_LocalPlayer.bEventBuffShown = 0;
         g_LocalPlayer.bPortalAllowed = 1;
     }
     void TearDown() override
     {
-        g_LocalPlayer.DestroyWindows();
+        m_ui.StopInterface();
         g_LocalPlayer.bEventBuffShown = 0;
         g_LocalPlayer.bPortalAllowed = 1;
         g_LocalPlayer.bChatLock = 0;
@@ -107,7 +104,6 @@ protected:
         Win32_SetKeyDown(VK_SHIFT, false);
         for (int key = VK_F1; key < VK_F1 + 4; ++key)
             Win32_SetKeyDown(key, false);
-        g_pUIManager = nullptr;
         SetClockSource({});
     }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../requests/RequestCapture.h"
+#include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "UIManagerHarness.h"
@@ -18,6 +20,13 @@
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/GuildBoardWindow.h"
+#include "interface/windows/QuestWindow.h"
+#include "net/Opcodes.h"
+#include "ui/UIFrame.h"
+#include "win32/Window.h"
+#include "world/PetManager.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
 
 namespace {
 
@@ -25,11 +34,20 @@ using QuorGameEngine::CUIManager;
 using QuorGameEngine::UIGET_TEXT;
 using QuorGameEngine::UIGET_VALUE;
 
-// Buttons (template 1) and edits (template 2, which read their text back) where the set-ups write.
+// Buttons (template 1), edits (template 2, which read their text back), labels (3), choice
+// groups (4, which read their selection back) and scroll bars (5) where the set-ups write.
 constexpr const char* kLayout =
     "template 1 1 0  0 0 30 20 1 1 0  0 0 30 20 1 1 0  0 0 30 20 1 1 0\n"
     "template 3 2 0  0 0 160 20 1 1 0\n"
     "template 6 3 0  0 0 100 20 1 1 0\n"
+    "template 4 4 0  0 0 20 20 1 1 0  20 0 20 20 1 1 0\n"
+    "template 5 5 0  0 0 100 16 1 1 0\n"
+    "frame 92 300 200 255 0\ncontrol 5 10 10 11 5\ncontrol 5 10 30 12 5\ncontrol 5 10 50 13 5\n"
+    "control 5 10 70 14 5\n"
+    "frame 139 300 100 255 0\ncontrol 4 10 10 38 4\ncontrol 4 40 10 39 4\ncontrol 4 70 10 40 4\n"
+    "control 4 100 10 41 4\n"
+    "frame 86 300 100 255 0\n"
+    "frame 81 100 100 255 0\nframe 89 100 100 255 0\n"
     "frame 42 300 100 255 0\ncontrol 1 10 10 6 1\ncontrol 1 50 10 7 1\ncontrol 1 90 10 8 1\n"
     "frame 43 100 100 255 0\n"
     "frame 64 100 100 255 0\nframe 45 100 100 255 0\nframe 69 100 100 255 0\n"
@@ -38,11 +56,12 @@ constexpr const char* kLayout =
     "frame 73 300 100 255 0\ncontrol 2 10 10 2 3\ncontrol 2 10 40 3 3\n"
     "frame 77 100 100 255 0\nframe 82 100 100 255 0\nframe 83 100 100 255 0\ncontrol 2 10 10 7 3\n"
     "frame 84 100 100 255 0\n"
-    "frame 91 300 100 255 0\ncontrol 1 10 10 7 1\ncontrol 1 40 10 8 1\ncontrol 1 70 10 9 1\n"
-    "control 1 100 10 10 1\ncontrol 1 130 10 11 1\ncontrol 1 160 10 12 1\n"
+    "frame 91 300 100 255 0\ncontrol 4 10 10 7 4\ncontrol 4 50 10 8 4\ncontrol 4 90 10 9 4\n"
+    "control 4 130 10 10 4\ncontrol 4 170 10 11 4\ncontrol 4 210 10 12 4\n"
     "frame 102 300 100 255 0\ncontrol 2 10 10 4 3\n"
     "frame 115 100 100 255 0\n"
-    "frame 132 300 100 255 0\ncontrol 2 10 10 10 3\ncontrol 2 10 30 20 3\ncontrol 2 10 50 21 3\n";
+    "frame 132 300 100 255 0\ncontrol 3 10 10 10 6\ncontrol 3 10 70 23 6\ncontrol 2 10 30 20 3\n"
+    "control 2 10 50 21 3\n";
 
 std::vector<int> g_opened;
 
@@ -51,20 +70,16 @@ protected:
     void SetUp() override
     {
         std::string error;
-        m_manager = m_ui.Load(kLayout, error);
+        m_manager = m_ui.StartInterface(kLayout, error);
         ASSERT_NE(m_manager, nullptr) << error;
-        m_manager->CloseAll();
-        g_pUIManager = m_manager;
-        g_LocalPlayer.CreateWindows();
         m_saved = g_GameOptionEdit;
         m_savedOption = g_GameOption;
     }
     void TearDown() override
     {
-        g_LocalPlayer.DestroyWindows();
+        m_ui.StopInterface();
         g_GameOptionEdit = m_saved;
         g_GameOption = m_savedOption;
-        g_pUIManager = nullptr;
     }
 
     std::string Text(int wnd, int control) const { return m_manager->GetString(wnd, control, UIGET_TEXT); }
@@ -152,6 +167,87 @@ TEST_F(WindowPolicyTest, TheTradeOptionWindowShowsTheWorkingCopysLimits)
     g_LocalPlayer.OpenWindow(WND_OPTION_TRADE, 0);
     EXPECT_EQ(Text(WND_OPTION_TRADE, 20), "50");
     EXPECT_EQ(Text(WND_OPTION_TRADE, 21), "200");
+}
+
+// The quest window's refresh, counted.
+class CountingQuestWindow : public CQuestWindow {
+public:
+    void Refresh() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+// What the option, party, quest and amount windows' set-ups write, read back from their controls.
+TEST_F(WindowPolicyTest, SetUpsReadTheWorkingCopyAndTheCommunityIntoTheirControls)
+{
+    // 91: choice 0 for an option that is on (1), else 1.
+    sQuorGameEngine_CreateInfo& edit = g_GameOptionEdit;
+    edit.bWhisperOn = 1;
+    edit.bAcceptRelation = 0;
+    edit.bAcceptTrade = 1;
+    edit.bShowDialogue = 0;
+    edit.bShowCharName = 1;
+    edit.bShowMonsterName = 2;
+    g_LocalPlayer.OpenWindow(WND_OPTION_GAME, 0);
+    const int choices[] = {0, 1, 0, 1, 0, 1};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Value(WND_OPTION_GAME, 7 + i), choices[i]) << 7 + i;
+
+    // 92: the four bars at the working copy's steps, the floats truncated.
+    for (int control = 11; control <= 14; ++control)
+        m_manager->SetData(WND_OPTION_ENVIRONMENT, control, QuorGameEngine::UISET_SCROLL_RANGE, 10, 0, 0);
+    edit.fViewDistance = 7.9f;
+    edit.fPolyDetail = 3.2f;
+    edit.dwBGMVolume = 4;
+    edit.dwEffectVolume = 10;
+    g_LocalPlayer.OpenWindow(WND_OPTION_ENVIRONMENT, 0);
+    const int positions[] = {7, 3, 4, 10};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(m_manager->GetData(WND_OPTION_ENVIRONMENT, 11 + i, QuorGameEngine::UIGET_SCROLL_POS), positions[i])
+            << 11 + i;
+
+    // 132: the money limit with separators, in text style 8 (aligned as that style aligns).
+    edit.dwTradeMoneyLimit = 1234567;
+    g_LocalPlayer.OpenWindow(WND_OPTION_TRADE, 0);
+    QuorGameEngine::CUIFrame* trade = m_manager->FindFrame(WND_OPTION_TRADE)->GetFrame();
+    const QuorGameEngine::CText2D& limit = trade->FindControl(10)->GetText();
+    EXPECT_EQ(std::string(limit.GetLineText(0)), "1,234,567 jeon");
+    // The same text on a label of the same column starts where style 8 puts it, and elsewhere
+    // in Arial 15.
+    const auto left = [trade] { return trade->FindControl(23)->GetText().GetLine(0).GetLineRect().left; };
+    m_manager->SetString(WND_OPTION_TRADE, 23, "1,234,567 jeon", 8);
+    EXPECT_EQ(limit.GetLine(0).GetLineRect().left, left());
+    m_manager->SetString(WND_OPTION_TRADE, 23, "1,234,567 jeon", QuorGameEngine::GetFont("Arial", 15));
+    EXPECT_NE(limit.GetLine(0).GetLineRect().left, left());
+
+    // 139: each distribution's pair of radios from the community window's bytes.
+    ASSERT_NE(g_LocalPlayer.pCommunity, nullptr);
+    g_LocalPlayer.pCommunity->byDistribution[0] = 1;
+    g_LocalPlayer.pCommunity->byDistribution[1] = 0;
+    g_LocalPlayer.OpenWindow(WND_PARTY_OPTIONS, 0);
+    EXPECT_EQ(Value(WND_PARTY_OPTIONS, 38), 0);
+    EXPECT_EQ(Value(WND_PARTY_OPTIONS, 39), 1);
+    EXPECT_EQ(Value(WND_PARTY_OPTIONS, 40), 1);
+    EXPECT_EQ(Value(WND_PARTY_OPTIONS, 41), 0);
+
+    // 86: the quest window refreshes at every open.
+    auto* quest = new CountingQuestWindow;
+    g_LocalPlayer.pQuestWindow.reset(quest);
+    g_LocalPlayer.OpenWindow(WND_QUEST, 0);
+    g_LocalPlayer.OpenWindow(WND_QUEST, 0);
+    EXPECT_EQ(quest->refreshes, 2);
+
+    // 73: at the mouse, 300 to its left, or 100 while the NPC shop shows.
+    SetCursorPos(500, 400);
+    QuorGameEngine::QuorInput::UpdateInput();
+    for (const bool shop : {false, true}) {
+        if (shop)
+            m_manager->Show(WND_NPC_TRADE, -1);
+        g_LocalPlayer.OpenWindow(WND_AMOUNT, 1);
+        RECT place{};
+        m_manager->GetRegionData(WND_AMOUNT, -1, place);
+        EXPECT_EQ(place.left, shop ? 400 : 200);
+        EXPECT_EQ(place.top, 400);
+    }
 }
 
 int g_moneyTexts = 0;
@@ -248,6 +344,89 @@ TEST_F(WindowPolicyTest, ItemWindowsMakeActivateAndDeleteTheirContainers)
     EXPECT_TRUE(Shown(WND_NPC_TRADE));
     EXPECT_EQ(g_LocalPlayer.pContainer[0]->bActive, 1);
     g_pfnUpdateMoneyTextHook = nullptr;
+}
+
+// The selling tag's close as the send gate sees it.
+class SellingTagSendTest : public requests_test::RequestTest {
+protected:
+    void SetUp() override
+    {
+        RequestTest::SetUp();
+        std::string error;
+        ASSERT_NE(m_ui.StartInterface(kLayout, error), nullptr) << error;
+    }
+    void TearDown() override
+    {
+        m_ui.StopInterface();
+        RequestTest::TearDown();
+        g_LocalPlayer.bEventBuffShown = 0;
+    }
+
+    quortest::UIManagerHarness m_ui;
+};
+
+TEST_F(SellingTagSendTest, OnlyTheFinalCloseSendsTheMinigameRequest)
+{
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_SELLING_TAG);
+    messages().clear();
+    g_LocalPlayer.CloseItemWindow(ITEMBOX_SELLING_TAG, 1);
+    EXPECT_TRUE(messages().empty());
+    ASSERT_NE(g_LocalPlayer.pContainer[16], nullptr);
+
+    g_LocalPlayer.CloseItemWindow(ITEMBOX_SELLING_TAG, 0);
+    ExpectOneMessage(CS_MINIGAME, {});
+    EXPECT_EQ(g_LocalPlayer.pContainer[16], nullptr);
+
+    // Without the tag's container a close sends nothing more.
+    g_LocalPlayer.CloseItemWindow(ITEMBOX_SELLING_TAG, 0);
+    EXPECT_EQ(messages().size(), 1u);
+}
+
+// The pet's two item windows act on the active pet's equipment and current sack page, and do
+// nothing without a pet.
+TEST_F(WindowPolicyTest, ThePetWindowsActOnTheActivePetsContainers)
+{
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_PET_INVENTORY);
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_PET);
+    EXPECT_FALSE(Shown(WND_PET_INVENTORY));
+    EXPECT_FALSE(Shown(WND_PET));
+
+    CItemGrid equipment(ITEMBOX_PET, 4, 1);
+    CItemGrid pages[2] = {CItemGrid(ITEMBOX_PET_INVENTORY, 6, 4), CItemGrid(ITEMBOX_PET_INVENTORY, 6, 4)};
+    auto* record = new CPetInfo;
+    record->pEquip = &equipment;
+    record->pSack[0] = &pages[0];
+    record->pSack[1] = &pages[1];
+    record->bySackPage = 1;
+    auto* pet = new CCharacter;
+    pet->byKind = OBJ_PET;
+    pet->pUserData = record;
+    pet->pfnFreeUserData = FreePetInfo;
+    CWorldObjectEntry* entry = g_WorldObjectTable.Add(9, OBJ_PET, pet);
+    ASSERT_EQ(g_PetManager.AddPet(entry), 1);
+
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_PET_INVENTORY);
+    EXPECT_TRUE(Shown(WND_PET_INVENTORY));
+    EXPECT_EQ(pages[1].bActive, 1);
+    EXPECT_EQ(pages[0].bActive, 0) << "only the current page";
+    g_LocalPlayer.CloseItemWindow(ITEMBOX_PET_INVENTORY, 0);
+    EXPECT_FALSE(Shown(WND_PET_INVENTORY));
+    EXPECT_EQ(pages[1].bActive, 0);
+    EXPECT_EQ(record->pSack[1], &pages[1]) << "kept, not deleted";
+
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_PET);
+    EXPECT_TRUE(Shown(WND_PET));
+    EXPECT_EQ(equipment.bActive, 1);
+    g_LocalPlayer.CloseItemWindow(ITEMBOX_PET, 0);
+    EXPECT_FALSE(Shown(WND_PET));
+    EXPECT_EQ(equipment.bActive, 0);
+    EXPECT_EQ(record->pEquip, &equipment);
+
+    // The containers are this test's; the record goes with its object.
+    g_PetManager.Clear();
+    record->pEquip = nullptr;
+    record->pSack[0] = record->pSack[1] = nullptr;
+    g_WorldObjectTable.Remove(entry);
 }
 
 TEST(FormatStringTest, CutsAt255AndPrintsArgumentsAsTheyStand)

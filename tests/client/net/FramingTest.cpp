@@ -173,3 +173,28 @@ TEST_F(FramingTest, FeedTakesOnlyWhatFits)
 }
 
 } // namespace
+
+namespace {
+
+// A read that fell short marks the message, not the next one the connection views.
+TEST_F(FramingTest, AShortReadMarksOnlyItsOwnMessage)
+{
+    static std::vector<bool> shortAtStart;
+    static std::vector<bool> shortAtEnd;
+    shortAtStart.clear();
+    shortAtEnd.clear();
+    g_pfnOnPacket = [](CPacket* packet) {
+        shortAtStart.push_back(packet->IsShort());
+        DWORD value = 0;
+        packet->ReadDword(value);
+        shortAtEnd.push_back(packet->IsShort());
+        return nettest::RecordPacket(packet);
+    };
+    // One body byte: its u32 falls short; then the empty message starts unmarked.
+    Feed(Concat({kKey10, kOne4417, kEmpty4409}));
+    ASSERT_EQ(shortAtStart.size(), 2u);
+    EXPECT_EQ(shortAtStart, (std::vector<bool>{false, false}));
+    EXPECT_EQ(shortAtEnd, (std::vector<bool>{true, true}));
+}
+
+} // namespace

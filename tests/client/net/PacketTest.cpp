@@ -298,6 +298,38 @@ TEST(PacketReaders, ChainInWireOrder)
     EXPECT_EQ(extra, 0x5C);
 }
 
+TEST(PacketReaders, AShortReadIsRememberedUntilTheMessageBeginsAgain)
+{
+    CPacket packet;
+    packet.SetOpcode(0x4404).WriteByte(7).WriteWord(0x0201);
+    EXPECT_FALSE(packet.IsShort());
+    DWORD value = 0xAABBCCDD;
+    // Three bytes left: the u32 falls short and keeps its value; a u8 still reads.
+    packet.ReadDword(value);
+    EXPECT_EQ(value, 0xAABBCCDDu);
+    EXPECT_TRUE(packet.IsShort());
+    BYTE first = 0;
+    packet.ReadByte(first);
+    EXPECT_EQ(first, 7);
+    EXPECT_TRUE(packet.IsShort());
+    WORD rest = 0;
+    packet.ReadWord(rest);
+    EXPECT_EQ(rest, 0x0201);
+    EXPECT_TRUE(packet.IsShort());
+    // A string whose bytes are not there marks it too.
+    CPacket text;
+    text.SetOpcode(1).WriteWord(5).WriteByte('a');
+    std::string read = "kept";
+    text.ReadString(read);
+    EXPECT_EQ(read, "kept");
+    EXPECT_TRUE(text.IsShort());
+    // A new message begins unmarked.
+    packet.SetOpcode(0x4404);
+    EXPECT_FALSE(packet.IsShort());
+    packet.Init();
+    EXPECT_FALSE(packet.IsShort());
+}
+
 // ---- scramble ---------------------------------------------------------------
 
 struct KnownAnswer {

@@ -15,6 +15,7 @@
 #include "handlers/AccountMessages.h"
 #include "handlers/CharWindowEvents.h"
 #include "interface/Fade.h"
+#include "interface/GameWindowSetup.h"
 #include "interface/LocalPlayer.h"
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
@@ -343,9 +344,15 @@ TEST_F(CharSelectSceneTest, TheCreateButtonAndReturnFollowTheCount)
     }
 }
 
+int g_setupSteps = 0;
+
 TEST_F(CharSelectSceneTest, LeavingForTheGameAndReturning)
 {
+    // The game windows' set-up is seen on the first entry only.
+    g_setupSteps = 0;
+    g_pfnSetupSettingHook = [](int, int, SetupSetting, int) { ++g_setupSteps; };
     EnterSelect(2);
+    EXPECT_GT(g_setupSteps, 0);
     // Hold the previews' buffers, to see whether the next entry lets go of them.
     IDirect3DVertexBuffer9* const held[] = {g_PetManager.pIconBuffer, g_GuildMarkCache.pQuadBuffer,
                                             g_OverheadIconSet.pQuadBuffer};
@@ -384,8 +391,12 @@ TEST_F(CharSelectSceneTest, LeavingForTheGameAndReturning)
     EXPECT_EQ(g_MapRenderInfo.bFixedFog, 0);
     EXPECT_FLOAT_EQ(g_MapRenderInfo.fFogDensity, 0.005f);
 
-    // The next list rebuilds the previews' resources in place of the old ones.
+    // The next list rebuilds the previews' resources in place of the old ones, and the game
+    // windows keep their set-up.
+    g_setupSteps = 0;
     EnterSelect(2);
+    g_pfnSetupSettingHook = nullptr;
+    EXPECT_EQ(g_setupSteps, 0);
     EXPECT_EQ(scene->bPreviewsMade, 1);
     EXPECT_NE(g_PetManager.pIconBuffer, nullptr);
     EXPECT_NE(g_GuildMarkCache.pQuadBuffer, nullptr);

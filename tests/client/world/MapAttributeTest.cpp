@@ -43,14 +43,24 @@ protected:
 TEST_F(MapAttributeTest, CellsComeFromTheImageTopDownWhateverThePadding)
 {
     // Widths 1 to 4 cover every padding (3, 2, 1, 0 bytes); 2048 is the whole grid.
-    for (int width : {1, 2, 3, 4, 5, 7, 2048}) {
-        const int height = width == 2048 ? 3 : 6;
+    struct Size {
+        int width, height;
+    };
+    for (const Size size :
+         {Size{1, 6}, Size{2, 6}, Size{3, 6}, Size{4, 6}, Size{5, 6}, Size{5, 3}, Size{7, 6}, Size{2048, 3}}) {
+        const int width = size.width;
+        const int height = size.height;
         ASSERT_EQ(LoadBitmap(Pattern(width, height)), 1) << width;
         EXPECT_EQ(g_MapAttribute.nWidth, width);
         EXPECT_EQ(g_MapAttribute.nHeight, height);
         for (int z = 0; z < height; ++z)
             for (int x : {0, width / 2, width - 1})
                 ASSERT_EQ(g_MapAttribute.GetAttribute(x, z), (x + 3 * z) % 7) << width << " " << x << " " << z;
+        // Right of the image and below it lie no cells: not the next row's, nor what the
+        // grid held before.
+        EXPECT_EQ(g_MapAttribute.GetAttribute(width, 0), 0) << width;
+        EXPECT_EQ(g_MapAttribute.GetAttribute(width, height - 1), 0) << width;
+        EXPECT_EQ(g_MapAttribute.GetAttribute(0, height), 0) << width;
     }
 }
 
@@ -80,6 +90,8 @@ TEST_F(MapAttributeTest, RefusedFilesLeaveAnEmptyGrid)
         std::optional<std::int32_t> claimedWidth, claimedHeight;
         bool badMagic;
         std::size_t cutTo;
+        std::uint16_t bitCount = 8;
+        std::uint32_t compression = 0;
     };
     const Case cases[] = {
         {"wider than the grid", 2049, {}, false, 0},
@@ -91,6 +103,8 @@ TEST_F(MapAttributeTest, RefusedFilesLeaveAnEmptyGrid)
         {"not a bitmap", {}, {}, true, 0},
         {"cut inside the information header", {}, {}, false, 20},
         {"two bytes", {}, {}, false, 2},
+        {"24 bits a pixel", {}, {}, false, 0, 24},
+        {"run-length compressed", {}, {}, false, 0, 8, 1},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(LoadBitmap(Pattern(4, 4)), 1);
@@ -99,6 +113,8 @@ TEST_F(MapAttributeTest, RefusedFilesLeaveAnEmptyGrid)
         desc.claimedHeight = c.claimedHeight;
         desc.badMagic = c.badMagic;
         desc.cutTo = c.cutTo;
+        desc.bitCount = c.bitCount;
+        desc.compression = c.compression;
         EXPECT_EQ(LoadBitmap(desc), 0) << c.what;
         EXPECT_EQ(g_MapAttribute.bLoaded, 0) << c.what;
         EXPECT_EQ(g_MapAttribute.nWidth, 0) << c.what;
@@ -132,6 +148,7 @@ TEST_F(MapAttributeTest, NothingIsBlockedBeforeALoad)
     // The grid is 4 MB: not on the stack.
     auto fresh = std::make_unique<CMapAttribute>();
     fresh->nWidth = 2048;
+    fresh->nHeight = 2048;
     fresh->Grid[0] = MAPATTR_BLOCKED;
     EXPECT_EQ(fresh->GetAttribute(0, 0), 0);
     fresh->bLoaded = 1;

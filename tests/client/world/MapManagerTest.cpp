@@ -252,3 +252,43 @@ TEST_F(MapManagerLoadTest, TheGlobalLightFollowsTheLightColour)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MapManagerPortals, ARegionHoldsItsFarEdgesAndTheFirstMatchWins)
+{
+    CMapManager& manager = g_MapManager;
+    manager.PortalRegions = {
+        {.dwPortalId = 1, .x = 90, .z = 190, .wWidth = 30, .wHeight = 30, .byType = 99},
+        {.dwPortalId = 2, .x = 100, .z = 200, .wWidth = 4, .wHeight = 2, .byType = 6},
+        {.dwPortalId = 3, .x = 103, .z = 201, .wWidth = 5, .wHeight = 5, .byType = 0},
+    };
+    struct Case {
+        WORD x, z;
+        DWORD portal; // 0: none
+    };
+    const Case cases[] = {
+        // The four corners, the far ones included; the overlap goes to the first region.
+        {100, 200, 2},
+        {104, 200, 2},
+        {100, 202, 2},
+        {104, 202, 2},
+        {103, 201, 2},
+        // One past each side: the second region where it reaches, else none (type 99 never).
+        {99, 200, 0},
+        {105, 200, 0},
+        {105, 201, 3},
+        {100, 199, 0},
+        {100, 203, 0},
+        {105, 206, 3},
+        {108, 207, 0},
+    };
+    for (const Case& c : cases) {
+        const sPortalRegion* found = manager.FindPortalRegion(c.x, c.z);
+        EXPECT_EQ(found != nullptr ? found->dwPortalId : 0u, c.portal) << c.x << " " << c.z;
+    }
+    manager.PortalRegions.clear();
+    EXPECT_EQ(manager.FindPortalRegion(100, 200), nullptr);
+}
+
+} // namespace

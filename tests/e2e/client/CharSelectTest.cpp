@@ -1,7 +1,8 @@
 // QuorClient on the demo installation against the scripted login and channel servers, on to the
 // character select scene: the channel server's list shows the select window after the spin,
 // the create view and its class arrow, back, a click on the first character turns the camera
-// to it and shows its information, Game Start sends the world entry, and closing the client
+// to it and shows its information, the delete button's confirmation is cancelled and then
+// confirmed twice (the delete goes), Game Start sends the world entry, and closing the client
 // sends the logout.
 #include <gtest/gtest.h>
 
@@ -58,10 +59,39 @@ const char* const kScenario = R"({"listeners": [
         ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
         ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
         ["u16", 0], ["u8", 0], ["u8", 0], ["str", ""], ["u8", 7], ["u8", 0]]}]},
+      {"expect": {"opcode": "0x4425", "fields": [["u32", 7001]]}},
       {"expect": {"opcode": "0x4301", "fields": [["u32", 7001], ["u32", 168496141]]}},
       {"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},
       {"expect_close": true}]}
 ]})";
+
+// The same road with a third character, so that the create button is refused; the client's
+// close sends the logout.
+std::string ThreeCharacterScenario()
+{
+    std::string text = kScenario;
+    const std::string second = R"(["u32", 2], ["u32", 7002])";
+    const std::string third =
+        R"(["u32", 3], ["u32", 7003], ["str", "Third"], ["u8", 3], ["u16", 45], ["u16", 300], ["u16", 310],
+        ["u16", 120], ["u16", 130], ["u16", 11], ["u16", 12], ["u16", 13], ["u16", 14], ["u32", 99], ["str", ""],
+        ["str", ""], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["str", ""], ["u8", 0], ["u8", 0],
+        )";
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    };
+    replace(second, third + second);
+    replace(R"({"opcode": "0x440A", "fields": [["u8", 2],)", R"({"opcode": "0x440A", "fields": [["u8", 3],)");
+    replace(R"({"expect": {"opcode": "0x4301", "fields": [["u32", 7001], ["u32", 168496141]]}},
+      {"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},)",
+            R"({"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},)");
+    return text;
+}
 
 std::vector<std::string> ClickControl(int window, int control)
 {
@@ -136,7 +166,85 @@ bool FindHue(const Picture& picture, std::uint32_t colour, int& x, int& y)
     return true;
 }
 
-class CharSelectTest : public scriptedclient::ScriptedClientTest {};
+// The confirmation notice as it is shown, at (400, 300): a dark, translucent frame of 300 x 150
+// with the text control at (20, 20) inside.
+constexpr int kNoticeLeft = 400;
+constexpr int kNoticeTop = 300;
+constexpr int kNoticeHeight = 150;
+// The first text line, inside the text control's rim.
+constexpr int kFirstLineLeft = kNoticeLeft + 32;
+constexpr int kFirstLineRight = kNoticeLeft + 268;
+constexpr int kFirstLineTop = kNoticeTop + 42;
+constexpr int kFirstLineBottom = kNoticeTop + 56;
+
+// A button of the notice where it is shown, whatever place the layout gives the frame.
+std::vector<std::string> ClickNotice(int button)
+{
+    QuorTools::DemoControlRect frame;
+    QuorTools::DemoControlRect rect;
+    EXPECT_TRUE(QuorTools::DemoFramePlace(55, frame));
+    EXPECT_TRUE(QuorTools::DemoControlPlace(55, button, rect)) << button;
+    return Click(kNoticeLeft + rect.left - frame.left + rect.width / 2,
+                 kNoticeTop + rect.top - frame.top + rect.height / 2);
+}
+
+bool IsWhite(std::uint32_t p)
+{
+    return ((p >> 16) & 0xFF) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xE0 && (p & 0xFF) >= 0xE0;
+}
+
+int WhiteCount(const Picture& picture)
+{
+    int count = 0;
+    for (int y = kFirstLineTop; y < kFirstLineBottom; ++y)
+        for (int x = kFirstLineLeft; x < kFirstLineRight; ++x)
+            count += IsWhite(picture.At(x, y)) ? 1 : 0;
+    return count;
+}
+
+int WhiteDifference(const Picture& a, const Picture& b)
+{
+    int count = 0;
+    for (int y = kFirstLineTop; y < kFirstLineBottom; ++y)
+        for (int x = kFirstLineLeft; x < kFirstLineRight; ++x)
+            count += IsWhite(a.At(x, y)) != IsWhite(b.At(x, y)) ? 1 : 0;
+    return count;
+}
+
+// The frame's panel darkens the scene below the buttons, and the text's first line is white.
+void ExpectNoticeAt(const Picture& before, const Picture& shown, const char* what)
+{
+    SCOPED_TRACE(what);
+    const int x = kNoticeLeft + 6;
+    const int y = kNoticeTop + kNoticeHeight - 6;
+    const std::uint32_t p = shown.At(x, y);
+    for (int shift : {16, 8, 0})
+        EXPECT_LE(static_cast<int>((p >> shift) & 0xFF), 64) << std::hex << p;
+    EXPECT_NE(p, before.At(x, y)) << std::hex << p;
+    EXPECT_GT(WhiteCount(shown), 100);
+}
+
+class CharSelectTest : public scriptedclient::ScriptedClientTest {
+protected:
+    // From the login, whose Esc closes the notice, through the server window to the channel's
+    // character list.
+    void OnToTheCharacterList(ChildProcess& client, scripted::Server& server)
+    {
+        const auto logged = [&](const char* text) { return server.Log().find(text) != std::string::npos; };
+        ASSERT_TRUE(WaitFor(
+            client, [&] { return logged("login: the client closed the connection"); }, 60))
+            << ReadWholeFile(StderrPath()) << server.Log();
+        AppendScript({"+0 WM_KEYUP 27 0"});
+        // World row 0, channel row 0, then the server window's OK.
+        std::vector<std::string> picks;
+        for (const auto& lines : {Click(440, 242), Click(540, 242), Click(574 + 48, 640 + 14)})
+            picks.insert(picks.end(), lines.begin(), lines.end());
+        AppendScript(picks);
+        ASSERT_TRUE(WaitFor(
+            client, [&] { return logged("channel: sent 0x440a"); }, 60))
+            << ReadWholeFile(StderrPath()) << server.Log();
+    }
+};
 
 TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
 {
@@ -150,20 +258,8 @@ TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
     AppendScript({"500 WM_KEYDOWN 27 0"});
     ChildProcess client(kClient, {"tester|a|b|rest"}, ClientEnvironment(), StderrPath());
     ASSERT_TRUE(client.Started());
+    ASSERT_NO_FATAL_FAILURE(OnToTheCharacterList(client, server));
     const auto logged = [&](const char* text) { return server.Log().find(text) != std::string::npos; };
-    ASSERT_TRUE(WaitFor(
-        client, [&] { return logged("login: the client closed the connection"); }, 60))
-        << ReadWholeFile(StderrPath()) << server.Log();
-    AppendScript({"+0 WM_KEYUP 27 0"});
-
-    // World row 0, channel row 0, then the server window's OK.
-    std::vector<std::string> picks;
-    for (const auto& lines : {Click(440, 242), Click(540, 242), Click(574 + 48, 640 + 14)})
-        picks.insert(picks.end(), lines.begin(), lines.end());
-    AppendScript(picks);
-    ASSERT_TRUE(WaitFor(
-        client, [&] { return logged("channel: sent 0x440a"); }, 60))
-        << ReadWholeFile(StderrPath()) << server.Log();
 
     // The select window is shown by the frame after the list; the spin and its fade are over
     // three seconds later.
@@ -188,47 +284,11 @@ TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
         << ReadWholeFile(StderrPath());
     std::this_thread::sleep_for(300ms);
 
-    // Slot 0's body (class 1) by its hue; a click there turns the camera to it. The view may still
-    // be spinning back into place: click only once two captures agree on where the body stands.
-    Picture picture;
-    ASSERT_TRUE(ReadPicture(again.string(), picture));
-    int bodyX = 0;
-    int bodyY = 0;
-    ASSERT_TRUE(FindHue(picture, QuorTools::kDemoBodyColours[0], bodyX, bodyY)) << "slot 0's body not in the capture";
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const std::string name = "select-steady-" + std::to_string(attempt);
-        const std::filesystem::path steady = kArtefacts / (name + ".png");
-        std::filesystem::remove(steady);
-        AppendScript({"+500 capture " + name});
-        ASSERT_TRUE(WaitFor(
-            client, [&] { return std::filesystem::exists(steady) && std::filesystem::file_size(steady) > 0; }, 60))
-            << ReadWholeFile(StderrPath());
-        std::this_thread::sleep_for(300ms);
-        Picture next;
-        ASSERT_TRUE(ReadPicture(steady.string(), next));
-        int x = 0;
-        int y = 0;
-        ASSERT_TRUE(FindHue(next, QuorTools::kDemoBodyColours[0], x, y)) << "slot 0's body not in " << name;
-        std::filesystem::remove(steady);
-        const bool still = std::abs(x - bodyX) <= 2 && std::abs(y - bodyY) <= 2;
-        picture = std::move(next);
-        bodyX = x;
-        bodyY = y;
-        if (still)
-            break;
-    }
-    const std::filesystem::path info = kArtefacts / "select-info.png";
-    std::filesystem::remove(info);
-    std::vector<std::string> pick = Click(bodyX, bodyY);
-    pick.push_back("+2500 capture select-info");
-    AppendScript(pick);
-    ASSERT_TRUE(WaitFor(
-        client, [&] { return std::filesystem::exists(info) && std::filesystem::file_size(info) > 0; }, 60))
-        << ReadWholeFile(StderrPath());
-    std::this_thread::sleep_for(300ms);
-    // The information window is up: its panel's colour where it stands.
-    Picture infoPicture;
-    ASSERT_TRUE(ReadPicture(info.string(), infoPicture));
+    // Slot 0's body (class 1) by its hue; a click there turns the camera to it. The idle camera
+    // circles the characters without pause, once in 13.2 s (pi / 200 a 33-ms frame), so the body
+    // stands again where a capture saw it one turn after that capture: the click comes then.
+    // Slot 1's body (class 3) must stand clear of it, or the click picks slot 1 in front.
+    constexpr long kTurnMs = 13200;
     QuorTools::DemoControlRect panel;
     ASSERT_TRUE(QuorTools::DemoFramePlace(38, panel));
     const auto nearPanel = [](std::uint32_t p) {
@@ -242,9 +302,114 @@ TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
     };
     const int probeX = panel.left + 4;
     const int probeY = panel.top + panel.height - 4;
+    const std::filesystem::path info = kArtefacts / "select-info.png";
+    Picture picture;
+    Picture infoPicture;
+    int steadyCount = 0;
+    // A loaded machine may still let a click slip past the body: then another turn is tried.
+    for (int pickAttempt = 0;; ++pickAttempt) {
+        ASSERT_LT(pickAttempt, 3) << "slot 0 was never picked";
+        int bodyX = 0;
+        int bodyY = 0;
+        std::chrono::steady_clock::time_point captured;
+        for (int attempt = 0;; ++attempt) {
+            ASSERT_LT(attempt, 12) << "slot 0's body never stood clear of slot 1's";
+            const std::string name = "select-steady-" + std::to_string(steadyCount++);
+            const std::filesystem::path steady = kArtefacts / (name + ".png");
+            std::filesystem::remove(steady);
+            // The capture is taken when its line falls due; the file comes later, once encoded.
+            captured = std::chrono::steady_clock::now() + 1000ms;
+            AppendScript({"+1000 capture " + name});
+            ASSERT_TRUE(WaitFor(
+                client, [&] { return std::filesystem::exists(steady) && std::filesystem::file_size(steady) > 0; }, 60))
+                << ReadWholeFile(StderrPath());
+            std::this_thread::sleep_for(300ms);
+            ASSERT_TRUE(ReadPicture(steady.string(), picture));
+            std::filesystem::remove(steady);
+            ASSERT_TRUE(FindHue(picture, QuorTools::kDemoBodyColours[0], bodyX, bodyY))
+                << "slot 0's body not in " << name;
+            int otherX = 0;
+            int otherY = 0;
+            const bool other = FindHue(picture, QuorTools::kDemoBodyColours[2], otherX, otherY);
+            if (!other || std::abs(otherX - bodyX) > 90 || std::abs(otherY - bodyY) > 110)
+                break;
+        }
+        // The lines are read within a frame of their writing; the button goes down 100 ms after
+        // the move.
+        const long since =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - captured).count();
+        ASSERT_LT(since, kTurnMs - 1000) << "the capture took too long to read";
+        std::filesystem::remove(info);
+        AppendScript({"+" + std::to_string(kTurnMs - since - 100) + " WM_MOUSEMOVE 0 " + Point(bodyX, bodyY),
+                      "+100 WM_LBUTTONDOWN 1 " + Point(bodyX, bodyY), "+600 WM_LBUTTONUP 0 " + Point(bodyX, bodyY),
+                      "+2500 capture select-info"});
+        ASSERT_TRUE(WaitFor(
+            client, [&] { return std::filesystem::exists(info) && std::filesystem::file_size(info) > 0; }, 60))
+            << ReadWholeFile(StderrPath());
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(ReadPicture(info.string(), infoPicture));
+        if (!nearPanel(infoPicture.At(probeX, probeY)))
+            continue;
+        // The camera has turned to the picked body: slot 0's stands in the middle.
+        int pickedX = 0;
+        int pickedY = 0;
+        if (FindHue(infoPicture, QuorTools::kDemoBodyColours[0], pickedX, pickedY) && std::abs(pickedX - 512) < 100)
+            break;
+        // Slot 1 was picked: drop it and wait for the camera to back out.
+        std::vector<std::string> drop = ClickControl(61, 0);
+        drop.push_back("+2500 capture select-dropped");
+        AppendScript(drop);
+        const std::filesystem::path dropped = kArtefacts / "select-dropped.png";
+        ASSERT_TRUE(WaitFor(
+            client, [&] { return std::filesystem::exists(dropped) && std::filesystem::file_size(dropped) > 0; }, 60))
+            << ReadWholeFile(StderrPath());
+        std::filesystem::remove(dropped);
+    }
+    // The information window is up: its panel's colour where it stands; before the pick it was
+    // not there.
     EXPECT_TRUE(nearPanel(infoPicture.At(probeX, probeY))) << std::hex << infoPicture.At(probeX, probeY);
-    // Before the pick it was not there.
     EXPECT_FALSE(nearPanel(picture.At(probeX, probeY))) << std::hex << picture.At(probeX, probeY);
+
+    // Delete: the confirmation comes up over the scene; Cancel closes it and sends nothing.
+    const std::filesystem::path deleteNotice = kArtefacts / "delete-notice.png";
+    const std::filesystem::path deleteFinal = kArtefacts / "delete-final.png";
+    std::filesystem::remove(deleteNotice);
+    std::filesystem::remove(deleteFinal);
+    std::vector<std::string> ask = ClickControl(61, 3);
+    ask.push_back("wait shown 55 5000");
+    ask.push_back("+300 capture delete-notice");
+    for (const auto& lines : {ClickNotice(2)})
+        ask.insert(ask.end(), lines.begin(), lines.end());
+    AppendScript(ask);
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return std::filesystem::exists(deleteNotice) && std::filesystem::file_size(deleteNotice) > 0; },
+        60))
+        << ReadWholeFile(StderrPath());
+    // Delete again, Ok: the final warning in its place.
+    std::vector<std::string> confirm = ClickControl(61, 3);
+    confirm.push_back("wait shown 55 5000");
+    for (const auto& lines : {ClickNotice(1)})
+        confirm.insert(confirm.end(), lines.begin(), lines.end());
+    confirm.push_back("+300 capture delete-final");
+    AppendScript(confirm);
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return std::filesystem::exists(deleteFinal) && std::filesystem::file_size(deleteFinal) > 0; },
+        60))
+        << ReadWholeFile(StderrPath());
+    std::this_thread::sleep_for(300ms);
+    Picture noticePicture;
+    Picture finalPicture;
+    ASSERT_TRUE(ReadPicture(deleteNotice.string(), noticePicture));
+    ASSERT_TRUE(ReadPicture(deleteFinal.string(), finalPicture));
+    ExpectNoticeAt(infoPicture, noticePicture, "delete-notice");
+    ExpectNoticeAt(infoPicture, finalPicture, "delete-final");
+    // Another first line: the two texts' white pixels differ.
+    EXPECT_GT(WhiteDifference(noticePicture, finalPicture), 20);
+    // Ok on the final warning: the delete goes before the world entry.
+    AppendScript(ClickNotice(1));
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return logged("channel: recv 0x4425"); }, 60))
+        << ReadWholeFile(StderrPath()) << server.Log();
 
     // Game Start: the channel server sees the world entry with slot 0's id.
     AppendScript(ClickControl(61, 1));
@@ -253,6 +418,50 @@ TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
         << ReadWholeFile(StderrPath()) << server.Log();
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectCleanEnd(client, server));
     // The select window came: the wait for it did not run out.
+    const std::string errors = ReadWholeFile(StderrPath());
+    EXPECT_EQ(errors.find("input script: timed out"), std::string::npos) << errors;
+}
+
+// Three characters: "Create a Character" is hidden, so its event is posted as the window would
+// post it; the refusal line stands in white in the system message list over the select view.
+TEST_F(CharSelectTest, TheCreateRefusalLineShowsOverTheSelectView)
+{
+    const std::string scenario = ThreeCharacterScenario();
+    scripted::Server server(scenario.c_str(), 90);
+    ASSERT_GT(server.Port("login"), 0);
+    ASSERT_GT(server.Port("channel"), 0);
+    ASSERT_NO_FATAL_FAILURE(WriteInstallation(server.Port("login")));
+    const std::filesystem::path before = kArtefacts / "select-three.png";
+    const std::filesystem::path refusal = kArtefacts / "select-refusal.png";
+    std::filesystem::remove(before);
+    std::filesystem::remove(refusal);
+
+    AppendScript({"500 WM_KEYDOWN 27 0"});
+    ChildProcess client(kClient, {"tester|a|b|rest"}, ClientEnvironment(), StderrPath());
+    ASSERT_TRUE(client.Started());
+    ASSERT_NO_FATAL_FAILURE(OnToTheCharacterList(client, server));
+
+    AppendScript(
+        {"wait shown 61 20000", "+3000 capture select-three", "+500 WM_UI_EVENT 61 0", "+500 capture select-refusal"});
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return std::filesystem::exists(refusal) && std::filesystem::file_size(refusal) > 0; }, 60))
+        << ReadWholeFile(StderrPath());
+    std::this_thread::sleep_for(300ms);
+    Picture without;
+    Picture with;
+    ASSERT_TRUE(ReadPicture(before.string(), without));
+    ASSERT_TRUE(ReadPicture(refusal.string(), with));
+    // The glyphs' white inside the list's first line, against the same place before the event.
+    const auto whites = [](const Picture& picture) {
+        int count = 0;
+        for (int y = 550; y < 570; ++y)
+            for (int x = 10; x < 200; ++x)
+                count += (picture.At(x, y) & 0xF0F0F0) == 0xF0F0F0 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GE(whites(with), whites(without) + 40) << whites(with) << " against " << whites(without);
+
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectCleanEnd(client, server));
     const std::string errors = ReadWholeFile(StderrPath());
     EXPECT_EQ(errors.find("input script: timed out"), std::string::npos) << errors;
 }

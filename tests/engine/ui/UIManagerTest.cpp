@@ -469,10 +469,29 @@ TEST_F(UIManagerTest, NoticeRefusedWhileItsFrameIsOnScreen)
     EXPECT_EQ(g_nPostMsg, 9);
     EXPECT_FALSE(m_manager->IsNotice());
     EXPECT_EQ(BackgroundRect(kNotice).left, 0);
-    // Type 60 is refused by its own id only: it fills and shows frame 55.
-    EXPECT_TRUE(m_manager->ShowNotice("after", 60, 3, 400, 300));
-    EXPECT_EQ(TextOf(kNotice, 3), "after");
-    EXPECT_TRUE(m_manager->IsInFrontList(kNotice));
+}
+
+TEST_F(UIManagerTest, RelationNoticesRefusedWhileTheConfirmationIsOpen)
+{
+    for (const BYTE type : {BYTE{60}, BYTE{61}}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        LoadStandard();
+        m_manager->CloseAll();
+        ASSERT_TRUE(m_manager->ShowNotice("pending trade", 55, 1, 400, 300));
+        // Both fill frame 55: the open confirmation keeps its text, buttons and kind.
+        EXPECT_FALSE(m_manager->ShowNotice("relation", type, 33, 10, 20));
+        EXPECT_EQ(TextOf(kNotice, 3), "pending trade");
+        EXPECT_EQ(TextOf(kNotice, 1), "Ok");
+        EXPECT_EQ(g_nPostMsg, 1);
+        EXPECT_EQ(BackgroundRect(kNotice).left, 400);
+        // Once it is hidden they are shown.
+        m_manager->HideNotice(kNotice);
+        EXPECT_TRUE(m_manager->ShowNotice("relation", type, 33, 10, 20));
+        EXPECT_EQ(TextOf(kNotice, 3), "relation");
+        EXPECT_EQ(g_nPostMsg, 33);
+        EXPECT_TRUE(m_manager->IsInFrontList(kNotice));
+        ResetGlobals();
+    }
 }
 
 TEST_F(UIManagerTest, NoticeClickCarriesThePostValueOnceAndHideNoticeClears)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QuorGameEngine/CharRender.h"
@@ -41,6 +43,7 @@
 #include "writers/DemoCharacterWriter.h"
 #include "writers/DemoInstallWriter.h"
 #include "writers/EffectPakWriter.h"
+#include "writers/IndexFileWriter.h"
 #include "writers/QpcWriter.h"
 
 namespace {
@@ -225,20 +228,45 @@ TEST(DemoLayout, EveryControlTheGameWindowSetUpsNameIsThereOfAKindThatTakesTheSe
     g_pUIManager = manager;
     g_setupSteps.clear();
     g_pfnSetupSettingHook = RecordSetupStep;
-    // A class whose martial-art slots the demo's tables fill.
-    g_LocalPlayer.byClass = 1;
+    // The demo's martial-art tables, so that the skill windows fill the slots of its two classes.
+    std::vector<CIndexTable*> skillTables;
+    for (const sIndexFileEntry& entry : g_IndexFiles) {
+        std::string lower = entry.path;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        IndexFileWriter table(1, 0);
+        if (!QuorTools::DemoSkillTable(lower, table))
+            continue;
+        const std::vector<std::uint8_t> bytes = table.Bytes();
+        ASSERT_EQ(entry.table->LoadFromMemory(bytes.data(), bytes.size()), 1) << entry.path;
+        skillTables.push_back(entry.table);
+    }
+    ASSERT_EQ(skillTables.size(), 6u);
     SetupGameWindows();
     SetupMainBar();
     SetupSystemBar();
     SetupStatusWindow();
-    SetupHardSkillWindow();
-    SetupSoftSkillWindow();
-    SetupRebirthSkillWindow();
+    for (const BYTE cls : {BYTE{1}, BYTE{3}}) {
+        g_LocalPlayer.byClass = cls;
+        SetupHardSkillWindow();
+        SetupSoftSkillWindow();
+        SetupRebirthSkillWindow();
+    }
     SetupFiveElementsWindow();
     g_pfnSetupSettingHook = nullptr;
     g_pUIManager = nullptr;
     g_LocalPlayer.byClass = 0;
+    for (CIndexTable* table : skillTables)
+        table->Clear();
     ASSERT_GT(g_setupSteps.size(), 500u);
+    const auto filled = [](int wnd, int control) {
+        return std::any_of(g_setupSteps.begin(), g_setupSteps.end(), [&](const SetupStep& step) {
+            return step.window == wnd && step.control == control && step.setting == SetupSetting::Texture;
+        });
+    };
+    // Class 1's outer slot 1 and inner slot 8, class 3's inner slot 9, the rebirth slots 1 to 3.
+    for (const auto& [wnd, control] : {std::pair{42, 36}, std::pair{41, 15}, std::pair{41, 16}, std::pair{153, 20},
+                                       std::pair{153, 21}, std::pair{153, 22}})
+        EXPECT_TRUE(filled(wnd, control)) << wnd << " " << control;
 
     for (const SetupStep& step : g_setupSteps) {
         const QuorTools::UiFrame* frame = nullptr;
@@ -311,6 +339,18 @@ TEST(DemoMap, AMapFileNamingWhatIsNotWrittenIsRefused)
              map.cells[27].objects.push_back({1, 10, 1, 0, 0, 0, 1, 0, 42});
          },
          "kind 42 in the cell at keys (192, 192) has no tile"},
+        {"blocked strip", [](QuorTools::DemoMap& map) { map.attributes[1000 * 2048 + 1008] = 0; },
+         "map 1 lacks its blocked strip"},
+        {"platform",
+         [](QuorTools::DemoMap& map) {
+             std::erase_if(map.cells[27].objects, [](const QuorTools::ObjInstanceDesc& o) {
+                 return o.kindKey == QuorTools::kDemoPlatformKind;
+             });
+         },
+         "map 1 lacks its low platform"},
+        {"platform of two boxes",
+         [](QuorTools::DemoMap& map) { map.tiles.back().parts.push_back(map.tiles.back().parts[0]); },
+         "map 1 lacks its low platform"},
     };
     for (const Case& c : cases) {
         QuorTools::DemoMap map = QuorTools::BuildDemoMap();
@@ -464,6 +504,11 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
 
     std::vector<const char*> characters(QuorInstall::kCharacterPackages.begin(), QuorInstall::kCharacterPackages.end());
     EXPECT_EQ(InitializeCharacter(characters.data(), static_cast<int>(characters.size())), 1);
+    // The missile monsters throw.
+    CRes_Character* missile = GetCharacter(static_cast<int>(QuorTools::kDemoMissileModel));
+    ASSERT_NE(missile, nullptr);
+    ASSERT_NE(missile->GetMesh(0), nullptr);
+    EXPECT_NE(missile->GetMesh(0)->GetTexture(0), nullptr);
     std::vector<const char*> sounds(QuorInstall::kSoundPackages.begin(), QuorInstall::kSoundPackages.end());
     EXPECT_EQ(QuorSoundPak::InitializeSoundPak(sounds.data(), static_cast<int>(sounds.size())), 1);
     g_EffectManager.Initialize(&device, 0, 0);
@@ -541,6 +586,24 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
     EXPECT_EQ(blendClasses, (std::set<DWORD>{0, 1, 2}));
     EXPECT_TRUE(animated);
     EXPECT_TRUE(effect);
+    // The low platform beside the start: one collision box, 2 above the ground.
+    int platforms = 0;
+    for (WORD i = 0; i < start->wObjectCount; ++i) {
+        const Map::sObjTileInstance& instance = start->pObjects[i];
+        if (instance.dwKindKey != QuorTools::kDemoPlatformKind)
+            continue;
+        ++platforms;
+        EXPECT_EQ(instance.nX, QuorTools::kDemoPlatformX);
+        EXPECT_EQ(instance.nDepth, QuorTools::kDemoPlatformDepth);
+        EXPECT_EQ(instance.nY, QuorTools::kDemoGroundHeight);
+        const Map::Map3DRes_TileObject* tile =
+            Map::g_TileRes.GetTileObject(instance.dwGroupID, instance.byRow, instance.dwKindKey, 0);
+        ASSERT_NE(tile, nullptr);
+        ASSERT_EQ(tile->dwPartCount, 1u);
+        EXPECT_EQ(tile->pParts[0].byKind, 1);
+        EXPECT_EQ(tile->pParts[0].bySizeY, QuorTools::kDemoPlatformHeight);
+    }
+    EXPECT_EQ(platforms, 1);
 
     // The water of every class and the grass atlas are the renderer's ids.
     for (int waterClass = 0; waterClass < 3; ++waterClass) {
@@ -551,7 +614,8 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
     EXPECT_EQ(QuorTools::kDemoGrassTextureId, static_cast<std::uint32_t>(kGrassTextureId));
     EXPECT_NE(QuorPak::GetTexture(kGrassTextureId, 0), nullptr);
 
-    // The attribute bitmap: 2048 x 2048, 8 bits, every cell walkable.
+    // The attribute bitmap: 2048 x 2048, 8 bits, every cell walkable but the strip beside the
+    // start.
     std::ifstream bitmap(std::filesystem::path(desc.installDir) / "map/demo1.bmp", std::ios::binary);
     std::vector<unsigned char> const header((std::istreambuf_iterator<char>(bitmap)), {});
     ASSERT_GT(header.size(), 54u + 2048u * 2048u);
@@ -565,8 +629,19 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
     EXPECT_EQ(u32(22), 2048u);
     EXPECT_EQ(header[28], 8);
     std::size_t const data = u32(10);
-    EXPECT_TRUE(std::all_of(header.begin() + static_cast<std::ptrdiff_t>(data), header.end(),
-                            [](unsigned char cell) { return cell == 0; }));
+    std::size_t blocked = 0;
+    for (std::size_t i = data; i < header.size(); ++i) {
+        if (header[i] == 0)
+            continue;
+        // Rows bottom-up.
+        auto const x = static_cast<std::int32_t>((i - data) % 2048);
+        auto const z = 2047 - static_cast<std::int32_t>((i - data) / 2048);
+        EXPECT_TRUE(x >= QuorTools::kDemoBlockedStripX0 && x <= QuorTools::kDemoBlockedStripX1 &&
+                    z >= QuorTools::kDemoBlockedStripDepth0 && z <= QuorTools::kDemoBlockedStripDepth1)
+            << x << ", " << z;
+        ++blocked;
+    }
+    EXPECT_EQ(blocked, 2u * 13u);
 
     QuorTools::UiLayout layout;
     ASSERT_TRUE(QuorTools::DemoLayout(layout, error)) << error;

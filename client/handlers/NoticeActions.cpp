@@ -1,0 +1,334 @@
+#include "handlers/NoticeActions.h"
+
+#include <array>
+#include <string>
+
+#include "QuorGameEngine/QuorInput.h"
+#include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
+#include "interface/HeldItem.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
+#include "interface/NoticeKinds.h"
+#include "interface/WindowIds.h"
+#include "interface/windows/NoticeWindow.h"
+#include "requests/Requests.h"
+#include "scenes/CharSelectScene.h"
+#include "world/NpcInfo.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
+
+namespace {
+
+constexpr int kOk = ControlId(NoticeControl::Ok);
+constexpr int kCancel = ControlId(NoticeControl::Cancel);
+// The guild name edit of the window for players without a guild.
+constexpr int kGuildNameEdit = 19;
+// Names longer than the edit allows are cut on a character boundary.
+constexpr std::size_t kGuildNameBuffer = 64;
+// A follow-up notice opens up and to the left of the mouse.
+constexpr int kFollowUpOffsetX = 270;
+constexpr int kFollowUpOffsetY = 90;
+constexpr int kNoticeX = 400;
+constexpr int kNoticeY = 300;
+
+constexpr BYTE kRelationStageRequest = 1;
+constexpr BYTE kRelationStageEnd = 2;
+constexpr BYTE kRelationStageEndWithoutConsent = 3;
+// Answer codes: accept, refuse.
+constexpr BYTE kAcceptTrade = 1;
+constexpr BYTE kRefuseTrade = 9;
+constexpr BYTE kAcceptRelation = 12;
+constexpr BYTE kRefuseRelation = 13;
+constexpr BYTE kEndWithoutConsent = 15;
+constexpr BYTE kAcceptGuildJoin = 2;
+constexpr BYTE kRefuseGuildJoin = 3;
+
+BYTE Answer(int button, BYTE accept, BYTE refuse)
+{
+    return button == kOk ? accept : refuse;
+}
+
+DWORD OwnId()
+{
+    return g_LocalPlayer.dwCharId;
+}
+
+DWORD RequesterId()
+{
+    return g_LocalPlayer.dwRequesterId;
+}
+
+// The own character's object; null before a map has been entered.
+CCharacter* OwnCharacter()
+{
+    return g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
+}
+
+void HideNoticeWindow()
+{
+    if (g_pUIManager != nullptr)
+        g_pUIManager->HideNotice(WND_NOTICE);
+}
+
+// The menu first, then its sub-menu (the Ok notice deletes them the other way round).
+void DeleteMenus()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    g_pUIManager->DeletePopMenu();
+    g_pUIManager->DeletePopSubMenu();
+}
+
+void SetPicking(BYTE enabled)
+{
+    if (g_pCharSelectScene != nullptr)
+        g_pCharSelectScene->PickEnabled() = enabled;
+}
+
+using NoticeAction = void (*)(int button);
+
+// When the dispatcher hides the notice and deletes the menus, relative to the action.
+enum class NoticeOrder {
+    // The action, then the notice hidden and the menus deleted.
+    After,
+    // The notice hidden and the menus deleted, then the action (it may open another notice).
+    BeforeWithMenus,
+    // The notice hidden, then the action; the menus stay.
+    BeforeOnly,
+};
+
+struct NoticeEntry {
+    NoticeAction action = nullptr;
+    NoticeOrder order = NoticeOrder::After;
+};
+
+constexpr int kLastKind = NOTICE_CHARACTER_DELETE_FINAL;
+
+// By kind. A kind without an action is not raised, or its targets (the community lists, the
+// containers, the mail manager, the pets) have not been built yet.
+constexpr std::array<NoticeEntry, kLastKind + 1> MakeEntries()
+{
+    std::array<NoticeEntry, kLastKind + 1> entries{};
+    entries[NOTICE_TRADE_REQUEST] = {OnTradeRequestNotice};
+    entries[NOTICE_PARTY_CREATE_REQUEST] = {OnPartyCreateRequestNotice};
+    entries[NOTICE_PARTY_JOIN_REQUEST] = {OnPartyJoinRequestNotice};
+    entries[NOTICE_FRIEND_REQUEST] = {OnFriendRequestNotice};
+    entries[NOTICE_GUILD_JOIN_REQUEST] = {OnGuildJoinRequestNotice};
+    entries[NOTICE_CHARACTER_DELETE] = {OnCharacterDeleteNotice};
+    entries[NOTICE_GUILD_ESTABLISH] = {OnGuildEstablishNotice};
+    entries[NOTICE_FIGHT_CHALLENGE] = {OnFightChallengeNotice};
+    entries[NOTICE_GUILD_MONUMENT_BET] = {OnGuildMonumentBetNotice};
+    entries[NOTICE_GUILD_MONUMENT_GIVE_UP] = {OnGuildMonumentGiveUpNotice};
+    entries[NOTICE_RELATION_REQUEST] = {OnRelationRequestNotice};
+    entries[NOTICE_STORE_BUY] = {nullptr, NoticeOrder::BeforeWithMenus};
+    entries[NOTICE_RELATION_PARTY_JOIN] = {OnRelationPartyJoinNotice};
+    entries[NOTICE_GUILD_MARK_DELETE] = {OnGuildMarkDeleteNotice};
+    entries[NOTICE_ITEM_RECOVER] = {OnItemRecoverNotice};
+    entries[NOTICE_ITEM_DISCARD] = {OnItemDiscardNotice};
+    entries[NOTICE_RELATION_END_CHOOSE] = {OnRelationEndChooseNotice, NoticeOrder::BeforeOnly};
+    entries[NOTICE_RELATION_END_CONFIRM] = {nullptr, NoticeOrder::BeforeOnly};
+    entries[NOTICE_GUILD_WAR_APPLY] = {OnGuildWarApplyNotice};
+    entries[NOTICE_GUILD_WAR_REWARD] = {OnGuildWarRewardNotice};
+    entries[NOTICE_CHARACTER_DELETE_FINAL] = {OnCharacterDeleteFinalNotice};
+    return entries;
+}
+
+constexpr std::array<NoticeEntry, kLastKind + 1> kEntries = MakeEntries();
+
+} // namespace
+
+void OnNoticeEvent(int value)
+{
+    int const kind = (value >> 16) & 0xFFFF;
+    int const button = value & 0xFFFF;
+    if (button != kOk && button != kCancel)
+        return;
+    if (kind >= 1 && kind <= kLastKind) {
+        NoticeEntry const& entry = kEntries[static_cast<std::size_t>(kind)];
+        switch (entry.order) {
+        case NoticeOrder::BeforeWithMenus:
+            HideNoticeWindow();
+            DeleteMenus();
+            if (entry.action != nullptr)
+                entry.action(button);
+            return;
+        case NoticeOrder::BeforeOnly:
+            HideNoticeWindow();
+            if (entry.action != nullptr)
+                entry.action(button);
+            return;
+        case NoticeOrder::After:
+            if (kind == NOTICE_GUILD_CLOSE) {
+                if (button == kOk)
+                    SendGuildClose();
+            } else if (entry.action != nullptr) {
+                entry.action(button);
+            }
+            break;
+        }
+    }
+    // The delete confirmation's Ok has just put up the final warning in its place.
+    if (kind != NOTICE_CHARACTER_DELETE || button != kOk)
+        HideNoticeWindow();
+    DeleteMenus();
+}
+
+void OnTradeRequestNotice(int button)
+{
+    SendTradeRequest(Answer(button, kAcceptTrade, kRefuseTrade), RequesterId(), OwnId());
+    if (g_LocalPlayer.pHeldItem != nullptr)
+        g_LocalPlayer.pHeldItem->Cancel();
+}
+
+void OnPartyCreateRequestNotice(int button)
+{
+    SendPartyInvite(RequesterId(), OwnId(), Answer(button, kAcceptTrade, kRefuseTrade), 0);
+}
+
+void OnPartyJoinRequestNotice(int button)
+{
+    SendRelationPartyInvite(RequesterId(), OwnId(), Answer(button, kAcceptTrade, kRefuseTrade), 0);
+}
+
+void OnFriendRequestNotice(int button)
+{
+    SendRelationRequest(g_LocalPlayer.byRelationKind, Answer(button, kAcceptRelation, kRefuseRelation), RequesterId(),
+                        OwnId());
+}
+
+void OnGuildJoinRequestNotice(int button)
+{
+    SendGuildJoin(Answer(button, kAcceptGuildJoin, kRefuseGuildJoin), RequesterId(), OwnId());
+}
+
+void OnCharacterDeleteNotice(int button)
+{
+    if (button != kOk) {
+        SetPicking(1);
+        return;
+    }
+    // The final warning takes the notice's frame, which refuses a second notice while shown.
+    HideNoticeWindow();
+    if (g_pCharSelectScene == nullptr || g_pUIManager == nullptr)
+        return;
+    g_pCharSelectScene->PickEnabled() = 0;
+    // mended: without the warning no answer would ever turn picking on again.
+    if (!g_pUIManager->ShowNotice(NOTICE_TEXT_CHARACTER_DELETE_FINAL, NOTICE_STYLE_OK_CANCEL,
+                                  NOTICE_CHARACTER_DELETE_FINAL, kNoticeX, kNoticeY))
+        g_pCharSelectScene->PickEnabled() = 1;
+}
+
+void OnGuildEstablishNotice(int button)
+{
+    if (button != kOk || g_pUIManager == nullptr || !g_pUIManager->IsShow(WND_GUILD_NONE, -1))
+        return;
+    char name[kGuildNameBuffer] = {};
+    g_pUIManager->GetString(WND_GUILD_NONE, kGuildNameEdit, name, QuorGameEngine::UIGET_TEXT);
+    SendGuildCreate(name);
+}
+
+void OnFightChallengeNotice(int button)
+{
+    CCharacter const* own = OwnCharacter();
+    if (own == nullptr)
+        return;
+    SendPartyFightRequest(Answer(button, kAcceptTrade, kRefuseTrade), g_LocalPlayer.dwChallengerPartyId, RequesterId(),
+                          own->dwPartyId, own->dwPartyLeaderId, g_LocalPlayer.dwChallengeBet);
+}
+
+void OnGuildMonumentBetNotice(int button)
+{
+    CCharacter const* own = OwnCharacter();
+    if (button == kOk && own != nullptr)
+        SendGuildMonumentBuy(own->dwGuildId, g_LocalPlayer.dwMenuTargetId);
+}
+
+void OnGuildMonumentGiveUpNotice(int button)
+{
+    if (button != kOk)
+        return;
+    CWorldObjectEntry const* entry = g_WorldObjectTable.Find(MakeObjectKey(g_LocalPlayer.dwMenuTargetId, OBJ_NPC));
+    if (entry == nullptr || entry->pObject == nullptr)
+        return;
+    CCharacter const* npc = entry->pObject;
+    // Only an NPC's own record is read as one.
+    if (npc->pUserData == nullptr || npc->pfnFreeUserData != &FreeNpcInfo)
+        return;
+    SendGuildMonumentGiveUp(static_cast<sNpcInfo const*>(npc->pUserData)->dwNpcId);
+}
+
+void OnRelationRequestNotice(int button)
+{
+    BYTE const kind = g_LocalPlayer.byRelationKind;
+    switch (g_LocalPlayer.byRelationStage) {
+    case kRelationStageRequest:
+        SendRelationRequest(kind, Answer(button, kAcceptRelation, kRefuseRelation), RequesterId(), OwnId());
+        break;
+    case kRelationStageEnd:
+        SendRelationEnd(kind, Answer(button, kAcceptRelation, kRefuseRelation), RequesterId(), OwnId());
+        break;
+    case kRelationStageEndWithoutConsent:
+        if (button == kOk)
+            SendRelationEnd(kind, kEndWithoutConsent, OwnId(), RequesterId());
+        break;
+    default: break;
+    }
+}
+
+void OnRelationPartyJoinNotice(int button)
+{
+    SendPartyInvite(RequesterId(), OwnId(), Answer(button, kAcceptTrade, kRefuseTrade), 1);
+}
+
+void OnGuildMarkDeleteNotice(int button)
+{
+    CCharacter const* own = OwnCharacter();
+    if (button == kOk && own != nullptr)
+        SendGuildMarkSet(1, own->dwGuildId, "NOT", g_LocalPlayer.dwMenuTargetId);
+}
+
+void OnItemRecoverNotice(int button)
+{
+    if (button == kOk)
+        SendItemRecover(0, g_LocalPlayer.dwPendingItemUid);
+}
+
+void OnItemDiscardNotice(int button)
+{
+    if (button == kOk)
+        SendItemRecover(1, g_LocalPlayer.dwPendingItemUid);
+}
+
+void OnRelationEndChooseNotice(int button)
+{
+    g_LocalPlayer.byRelationKind = button == kOk ? RELATION_TEACHER_OR_STUDENT : RELATION_LOVERS;
+    if (g_pUIManager == nullptr)
+        return;
+    QuorGameEngine::sPoint const mouse = QuorGameEngine::QuorInput::g_ptMouse;
+    g_pUIManager->ShowNotice(NOTICE_TEXT_RELATION_END_CONFIRM, NOTICE_STYLE_RELATION_END, NOTICE_RELATION_END_CONFIRM,
+                             mouse.x - kFollowUpOffsetX, mouse.y - kFollowUpOffsetY);
+}
+
+void OnGuildWarApplyNotice(int button)
+{
+    if (button == kOk)
+        SendStrongestGuildWarApply(g_LocalPlayer.dwMenuTargetId);
+}
+
+void OnGuildWarRewardNotice(int button)
+{
+    if (button == kOk)
+        SendStrongestGuildWarReward(1);
+}
+
+void OnCharacterDeleteFinalNotice(int button)
+{
+    CCharSelectScene* scene = g_pCharSelectScene;
+    if (scene == nullptr)
+        return;
+    int const slot = scene->CurSlot();
+    if (button == kOk && SlotHoldsCharacter(*scene, slot))
+        SendCharacterDelete(scene->Record(slot)->dwCharId);
+    scene->PickEnabled() = 1;
+}

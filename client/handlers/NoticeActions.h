@@ -1,0 +1,30 @@
+// The Ok/Cancel notice's buttons: the action of each notice kind, run with the button pressed
+// (1 the first, 2 the second). The raiser stored what the action needs in CLocalPlayer's request
+// fields; the actions read them and leave them as they are.
+#pragma once
+
+// WND_NOTICE: value = kind << 16 | button. Runs the kind's action, then hides the notice and
+// deletes the pop-up menu and sub-menu, in the order each kind needs. A button other than 1
+// and 2 is not an answer and changes nothing.
+void OnNoticeEvent(int value);
+
+// One action a kind.
+void OnTradeRequestNotice(int button);
+void OnPartyCreateRequestNotice(int button);
+void OnPartyJoinRequestNotice(int button);
+void OnFriendRequestNotice(int button);
+void OnGuildJoinRequestNotice(int button);
+void OnCharacterDeleteNotice(int button);
+void OnGuildEstablishNotice(int button);
+void OnFightChallengeNotice(int button);
+void OnGuildMonumentBetNotice(int button);
+void OnGuildMonumentGiveUpNotice(int button);
+void OnRelationRequestNotice(int button);
+void OnRelationPartyJoinNotice(int button);
+void OnGuildMarkDeleteNotice(int button);
+void OnItemRecoverNotice(int button);
+void OnItemDiscardNotice(int button);
+void OnRelationEndChooseNotice(int button);
+void OnGuildWarApplyNotice(int button);
+void OnGuildWarRewardNotice(int button);
+void OnCharacterDeleteFinalNotice(int button);

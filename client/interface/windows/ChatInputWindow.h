@@ -1,0 +1,22 @@
+// The chat input with its channel tabs, filters and lock, and the two chat log windows.
+#pragma once
+
+#include "interface/windows/Controls.h"
+
+// WND_CHAT_INPUT: a tab per channel, a filter per kind of chat, the lock, the whisper name and
+// the line.
+enum class ChatInputControl : int {
+    WhisperName = 0,
+    Lock = 1,
+    PartyTab = 2,
+    GuildTab = 3,
+    WhisperTab = 4,
+    GeneralTab = 5,
+    Line = 6,
+    PartyFilter = 7,
+    GuildFilter = 8,
+    WhisperFilter = 9,
+    GeneralFilter = 10,
+};
+// WND_CHAT_LOG_SMALL and WND_CHAT_LOG_LARGE.
+enum class ChatLogControl : int { Hidden = 1 };

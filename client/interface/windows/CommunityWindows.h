@@ -1,0 +1,104 @@
+// The party, relation and guild windows' controls, and the guild's small dialogs.
+#pragma once
+
+#include "interface/windows/Controls.h"
+
+// WND_PARTY_LIST.
+enum class PartyListControl : int {
+    Title = 0,
+    PartyTab = 4,
+    RelationshipTab = 5,
+    GuildTab = 6,
+    NameHeader = 8,
+    LevelHeader = 9,
+    LocationHeader = 10,
+    Delete = 31,
+    Quit = 32,
+    SecondQuit = 33,
+};
+// WND_PARTY_OPTIONS: the experience and five-elements distributions, each a pair of radios.
+enum class PartyOptionsControl : int {
+    Title = 2,
+    PartyTab = 4,
+    RelationshipTab = 5,
+    GuildTab = 6,
+    NameHeader = 8,
+    LevelHeader = 9,
+    LocationHeader = 10,
+    ExperienceLabel = 32,
+    FiveElementsLabel = 33,
+    ExperienceSharedLabel = 34,
+    ExperiencePersonalLabel = 35,
+    FiveElementsSharedLabel = 36,
+    FiveElementsPersonalLabel = 37,
+    ExperienceShared = 38,
+    ExperiencePersonal = 39,
+    FiveElementsShared = 40,
+    FiveElementsPersonal = 41,
+    Delete = 42,
+    Quit = 43,
+    SecondQuit = 44,
+};
+// WND_GUILD.
+enum class GuildControl : int {
+    Title = 0,
+    PartyTab = 4,
+    RelationshipTab = 5,
+    GuildTab = 6,
+    GuildNameLabel = 8,
+    NickNameLabel = 9,
+    PositionLabel = 10,
+    ReputationLabel = 11,
+    TotalLabel = 12,
+    ListLabel = 19,
+    NameHeader = 21,
+    PositionHeader = 23,
+    StatusHeader = 24,
+    Bulletin = 58,
+    GiveName = 59,
+    Quit = 60,
+    CloseGuild = 61,
+};
+// WND_GUILD_NONE: the guild tab without a guild, with the establishing form.
+enum class GuildNoneControl : int {
+    Title = 0,
+    PartyTab = 4,
+    RelationshipTab = 5,
+    GuildTab = 6,
+    GuildNameLabel = 8,
+    NotJoined = 9,
+    EstablishTitle = 11,
+    Conditions = 13,
+    Warning = 15,
+    NameLabel = 17,
+    Establish = 18,
+    NameEdit = 19,
+};
+// WND_GIVE_POSITION.
+enum class GivePositionControl : int { Ok = 11, Cancel = 12, Title = 13 };
+// WND_GIVE_NAME.
+enum class GiveNameControl : int { Title = 2, Hint = 4, NameEdit = 7, Ok = 8, Cancel = 9 };
+// WND_GUILD_RANKS.
+enum class GuildRanksControl : int { Master = 0, SecondMaster = 1, Elder = 2, Manager = 3, PartyMaster = 4 };
+// WND_GUILD_FAME.
+enum class GuildFameControl : int {
+    Text = 1,
+    Cancel = 2,
+    Pay = 3,
+    Confirm = 5,
+    CurrentLabel = 6,
+    DesiredLabel = 9,
+    LevelEdit = 11,
+    ContributionLabel = 12,
+};
+// WND_GUILD_WAR_SETUP.
+enum class GuildWarSetupControl : int {
+    BetLabel = 1,
+    MonumentLabel = 2,
+    TimeLabel = 3,
+    Text = 4,
+    Ok = 10,
+    Cancel = 11
+};
+// WND_GUILD_MARK_REGISTER.
+enum class GuildMarkRegisterControl : int { Text = 1, Register = 4, Cancel = 5 };

@@ -1,0 +1,65 @@
+// The three option windows: game, environment and trade. They show and edit the working copy of
+// the options.
+#pragma once
+
+#include "interface/windows/Controls.h"
+
+// WND_OPTION_GAME: six on-off choices (0 on, 1 off) with their captions.
+enum class GameOptionControl : int {
+    Title = 0,
+    GameTab = 4,
+    EnvironmentTab = 5,
+    TradeTab = 6,
+    WhisperOn = 7,
+    AcceptRelation = 8,
+    AcceptTrade = 9,
+    ShowDialogue = 10,
+    ShowCharName = 11,
+    ShowMonsterName = 12,
+    WhisperOnLabel = 13,
+    AcceptRelationLabel = 14,
+    AcceptTradeLabel = 15,
+    ShowDialogueLabel = 16,
+    ShowCharNameLabel = 17,
+    ShowMonsterNameLabel = 18,
+    Ok = 19,
+    Cancel = 20,
+};
+// WND_OPTION_ENVIRONMENT: four sliders of ten steps, each with its caption and its step shown.
+enum class EnvironmentOptionControl : int {
+    Title = 0,
+    GameTab = 4,
+    EnvironmentTab = 5,
+    TradeTab = 6,
+    ViewRange = 11,
+    Detail = 12,
+    Music = 13,
+    Effects = 14,
+    ViewRangeLabel = 15,
+    DetailLabel = 16,
+    MusicLabel = 17,
+    EffectsLabel = 18,
+    ViewRangeStep = 19,
+    DetailStep = 20,
+    MusicStep = 21,
+    EffectsStep = 22,
+    Ok = 23,
+    Cancel = 24,
+};
+// WND_OPTION_TRADE: the trade money limit and the purchase and selling limits.
+enum class TradeOptionControl : int {
+    Title = 2,
+    GameTab = 5,
+    EnvironmentTab = 6,
+    TradeTab = 7,
+    Ok = 8,
+    Cancel = 9,
+    MoneyLimit = 10,
+    Picture = 11,
+    SellLimitLabel = 18,
+    PurchaseLimitLabel = 19,
+    PurchaseLimit = 20,
+    SellLimit = 21,
+    Plus = 22,
+    Blank = 23,
+};

@@ -1,0 +1,219 @@
+#include "interface/windows/SkillWindow.h"
+
+#include "data/IndexTable.h"
+#include "interface/GameWindowSetup.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
+#include "interface/WindowIds.h"
+#include "interface/windows/SetupRows.h"
+
+namespace {
+
+using namespace setup_rows;
+using Hard = HardSkillControl;
+using Soft = SoftSkillControl;
+using Rebirth = RebirthSkillControl;
+using Five = FiveElementsControl;
+
+constexpr SetupRow kHardSkill[] = {
+    At(740, 0),
+    Caption(Hard::Title, "Martial Art"),
+    Caption(Hard::HardForceTab, "Hard Force"),
+    State(Hard::HardForceTab, 2),
+    Caption(Hard::SoftForceTab, "Soft Force"),
+    Caption(Hard::FiveElementsTab, "Five Elements"),
+    Caption(Hard::RebirthTab, "Rebirth Martial Arts"),
+    Caption(Hard::TrainingLabel, "Training"),
+    Caption(Hard::DoNotAttack, "Do not attack"),
+    Caption(Hard::AllUsers, "All User"),
+    Caption(Hard::GuildOnly, "Guild"),
+    Caption(Hard::NoTarget, "No Target"),
+    State(Hard::NoTarget, 2),
+};
+constexpr SetupRow kSoftSkill[] = {
+    At(740, 0),
+    Caption(Soft::Title, "Martial Art"),
+    Caption(Soft::HardForceTab, "Hard Force"),
+    Caption(Soft::SoftForceTab, "Soft Force"),
+    State(Soft::SoftForceTab, 2),
+    Caption(Soft::FiveElementsTab, "Five Elements"),
+    Caption(Soft::RebirthTab, "Rebirth Martial Arts"),
+    Caption(Soft::TrainingLabel, "Training"),
+};
+constexpr SetupRow kRebirthSkill[] = {
+    At(740, 0),
+    Caption(Rebirth::Title, "Rebirth Martial Arts"),
+    Caption(Rebirth::HardForceTab, "Hard Force"),
+    Caption(Rebirth::SoftForceTab, "Soft Force"),
+    Caption(Rebirth::FiveElementsTab, "Five Elements"),
+    Caption(Rebirth::RebirthTab, "Rebirth Martial Arts"),
+    State(Rebirth::RebirthTab, -1),
+    Caption(Rebirth::TrainingLabel, "Training"),
+    Caption(Rebirth::RebirthSoftLabel, "Rebirth Soft Force"),
+    Caption(Rebirth::RebirthHardLabel, "Rebirth Hard Force"),
+    Caption(Rebirth::GuildHardLabel, "Special Hard Force of a guild"),
+};
+constexpr SetupRow kFiveElements[] = {
+    At(740, 0),
+    Caption(Five::Title, "Five Elements"),
+    Caption(Five::HardForceTab, "Hard Force"),
+    Caption(Five::SoftForceTab, "Soft Force"),
+    Caption(Five::FiveElementsTab, "Five Elements"),
+    State(Five::FiveElementsTab, 2),
+    Caption(Five::RebirthTab, "Rebirth Martial Arts"),
+    Caption(Five::SkillLabel, "Five Elements skill"),
+    Caption(Five::AttacksLabel, "Five Elements Attacks"),
+    Caption(Five::Fire, "Fire"),
+    Caption(Five::Water, "Water"),
+    Caption(Five::Wood, "Wood"),
+    Caption(Five::Steel, "Steel"),
+    Caption(Five::Soil, "Soil"),
+    Caption(Five::Rate, "0 %"),
+    Value(Five::FirstGauge, 0),
+    Value(Five::SecondGauge, 0),
+    Texture(Five::Art1, 1336),
+    Texture(Five::Art2, 1340),
+    Texture(Five::Art3, 1344),
+    Texture(Five::Unused1, 0),
+    Texture(Five::Unused2, 0),
+    Texture(Five::Unused3, 0),
+    Hide(Five::Unused1),
+    Hide(Five::Unused2),
+    Hide(Five::Unused3),
+    Texture(Five::Art4, 1352),
+    Texture(Five::Art5, 1348),
+    State(Five::Choice, -1),
+};
+
+// The five-elements arts and the controls that show them.
+struct FiveElementSlot {
+    DWORD id;
+    Five control;
+};
+constexpr FiveElementSlot kFiveElementSlots[] = {
+    {150, Five::Art1}, {151, Five::Art2}, {152, Five::Art3}, {153, Five::Art4}, {154, Five::Art5},
+};
+
+// The control of a numbered slot, counted from the first slot's control.
+template<typename Control> Control Slot(Control first, int slot)
+{
+    return static_cast<Control>(ControlId(first) + slot - 1);
+}
+
+template<typename Control> void SkillToolTip(DWORD id, int wnd, Control control)
+{
+    CSkillList* skills = g_LocalPlayer.pSkillList.get();
+    if (skills == nullptr)
+        return;
+    const int ctrl = ControlId(control);
+    ReportSetupStep(wnd, ctrl, SetupSetting::SkillToolTip, static_cast<int>(id));
+    if (wnd == WND_SKILL_REBIRTH)
+        skills->SetRebirthSkillToolTip(id, wnd, ctrl);
+    else if (wnd == WND_FIVE_ELEMENTS)
+        skills->SetFiveElementSkillToolTip(id, wnd, ctrl);
+    else
+        skills->SetSkillToolTip(id, wnd, ctrl);
+}
+
+// The martial-art class table of the character's class; null outside classes 1 to 4.
+const CIndexTable* ClassTable(bool outer)
+{
+    const CIndexTable* const outerTables[] = {&g_idxOutMugongGum, &g_idxOutMugongYun, &g_idxOutMugongMu,
+                                              &g_idxOutMugongYa};
+    const CIndexTable* const innerTables[] = {&g_idxInMugongGum, &g_idxInMugongYun, &g_idxInMugongMu, &g_idxInMugongYa};
+    const int cls = g_LocalPlayer.byClass;
+    if (cls < 1 || cls > 4)
+        return nullptr;
+    return outer ? outerTables[cls - 1] : innerTables[cls - 1];
+}
+
+// The art at a slot of the class table and its template row; false when either is missing.
+bool SlotArt(const CIndexTable& table, int slot, int& id, const sIndexRecord*& templ)
+{
+    const sIndexRecord* row = table.Find(slot);
+    if (row == nullptr)
+        return false;
+    id = row->GetInt(1);
+    templ = g_idxMugongTemplate.Find(id);
+    return templ != nullptr;
+}
+
+} // namespace
+
+void SetupHardSkillWindow()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    ApplySetup(WND_SKILL_HARD, kHardSkill);
+    ApplySetup(WND_SKILL_HARD, Number(Hard::Training, g_LocalPlayer.wSkillPoints));
+    const CIndexTable* table = ClassTable(true);
+    if (table == nullptr)
+        return;
+    constexpr int kSlots = 12;
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        int id = 0;
+        const sIndexRecord* templ = nullptr;
+        if (!SlotArt(*table, slot, id, templ))
+            continue;
+        ApplySetup(WND_SKILL_HARD, Number(Slot(Hard::FirstLevel, slot), 0));
+        // The not-learned icon.
+        ApplySetup(WND_SKILL_HARD, Texture(Slot(Hard::FirstIcon, slot), templ->GetInt(1) + 2));
+        SkillToolTip(static_cast<DWORD>(id), WND_SKILL_HARD, Slot(Hard::FirstIcon, slot));
+    }
+}
+
+void SetupSoftSkillWindow()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    ApplySetup(WND_SKILL_SOFT, kSoftSkill);
+    ApplySetup(WND_SKILL_SOFT, Number(Soft::Training, g_LocalPlayer.wSkillPoints));
+    const CIndexTable* table = ClassTable(false);
+    if (table == nullptr)
+        return;
+    constexpr int kSlots = 9, kLastButtonSlot = 7;
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        int id = 0;
+        const sIndexRecord* templ = nullptr;
+        if (!SlotArt(*table, slot, id, templ))
+            continue;
+        const Soft art = Slot(Soft::FirstArt, slot);
+        ApplySetup(WND_SKILL_SOFT, Number(Slot(Soft::FirstLevel, slot), 0));
+        SkillToolTip(static_cast<DWORD>(id), WND_SKILL_SOFT, art);
+        // The first seven slots are buttons, the last two icons.
+        if (slot > kLastButtonSlot)
+            ApplySetup(WND_SKILL_SOFT, Texture(art, templ->GetInt(1) + 1));
+        else
+            ApplySetup(WND_SKILL_SOFT, State(art, 1));
+    }
+}
+
+void SetupRebirthSkillWindow()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    ApplySetup(WND_SKILL_REBIRTH, kRebirthSkill);
+    ApplySetup(WND_SKILL_REBIRTH, Number(Rebirth::Training, g_LocalPlayer.wSkillPoints));
+    const int cls = g_LocalPlayer.byClass;
+    const int ids[] = {161, 162, 163, 180, 181, 170 + 2 * cls, 171 + 2 * cls};
+    constexpr int kSlotColumn = 55, kIconColumn = 2;
+    for (const int id : ids) {
+        const sIndexRecord* row = g_idxRebirthMugong.Find(id);
+        if (row == nullptr)
+            continue;
+        const int s = row->GetInt(kSlotColumn);
+        const Rebirth icon = Slot(Rebirth::FirstIcon, s);
+        ApplySetup(WND_SKILL_REBIRTH, Number(Slot(id <= 163 ? Rebirth::FirstLevel : Rebirth::FirstOtherLevel, s), 0));
+        SkillToolTip(static_cast<DWORD>(row->GetInt(0)), WND_SKILL_REBIRTH, icon);
+        ApplySetup(WND_SKILL_REBIRTH, Texture(icon, row->GetInt(kIconColumn)));
+    }
+}
+
+void SetupFiveElementsWindow()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    ApplySetup(WND_FIVE_ELEMENTS, kFiveElements);
+    for (const FiveElementSlot& slot : kFiveElementSlots)
+        SkillToolTip(slot.id, WND_FIVE_ELEMENTS, slot.control);
+}

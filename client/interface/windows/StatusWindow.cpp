@@ -1,0 +1,110 @@
+#include "interface/windows/StatusWindow.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
+#include "interface/WindowIds.h"
+#include "interface/windows/SetupRows.h"
+
+namespace {
+
+using namespace setup_rows;
+using C = StatusControl;
+
+constexpr SetupRow kStatus[] = {
+    At(740, 0),
+    Caption(C::Title, "Status"),
+    Caption(C::NameLabel, "Name "),
+    Caption(C::ClassLabel, "Class"),
+    Caption(C::LevelLabel, "Level"),
+    Caption(C::ExperienceLabel, "Experience"),
+    Caption(C::StrengthLabel, "Strength"),
+    Caption(C::StaminaLabel, "Stamina"),
+    Caption(C::DexterityLabel, "Dexterity"),
+    Caption(C::EnergyLabel, "Energy"),
+    Caption(C::PointsLabel, "Skill"),
+    Caption(C::DamageLabel, "Damage"),
+    Caption(C::DefenseLabel, "Defense"),
+    Caption(C::AttackRatingLabel, "Attack Rating"),
+    Caption(C::MovingSpeedLabel, "Moving Speed"),
+    Caption(C::CriticalHitLabel, "Critical Hit"),
+    Caption(C::LifeLabel, "Life"),
+    Caption(C::ManaLabel, "Mana"),
+};
+constexpr SetupRow kStatusTips[] = {
+    PlainTip(C::RaiseDamage, "Increase Damage"),
+    PlainTip(C::RaiseDefense, "Increase Defense"),
+    PlainTip(C::RaiseAttackRating, "Increase Attack Rating"),
+    PlainTip(C::RaiseLife, "Increase Life"),
+};
+
+void Text(C control, const char* text)
+{
+    ApplySetup(WND_STATUS, Caption(control, text));
+}
+
+// "%d + %d" of the base and the bonus where the total differs, else the base alone.
+void BaseAndBonus(C control, WORD base, DWORD total)
+{
+    char text[32];
+    if (total != base)
+        std::snprintf(text, sizeof text, "%d + %d", static_cast<int>(base), static_cast<int>(total - base));
+    else
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(base));
+    Text(control, text);
+}
+
+} // namespace
+
+void SetupStatusWindow()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    const CLocalPlayer& p = g_LocalPlayer;
+    ApplySetup(WND_STATUS, kStatus);
+    char text[128];
+    if (p.byRebirthCount != 0)
+        std::snprintf(text, sizeof text, "%s(%d time(s) rebirthed)", p.strName.c_str(),
+                      static_cast<int>(p.byRebirthCount));
+    else
+        std::snprintf(text, sizeof text, "%s", p.strName.c_str());
+    Text(C::Name, text);
+    static const char* const kClassNames[] = {"Sword Man", "Mage", "Warrior", "Ghost Fighter"};
+    Text(C::Class, p.byClass >= 1 && p.byClass <= 4 ? kClassNames[p.byClass - 1] : "");
+    std::snprintf(text, sizeof text, "Level %d", static_cast<int>(p.wLevel));
+    Text(C::Level, text);
+    // kept: this text is 32-bit while the gauges are 64-bit.
+    std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(static_cast<std::uint32_t>(p.qwExp[0] - p.qwExp[1])),
+                  static_cast<int>(static_cast<std::uint32_t>(p.qwExp[2] - p.qwExp[1])));
+    Text(C::Experience, text);
+    constexpr DWORD kNeutralFame = 127;
+    if (p.dwFame < kNeutralFame) {
+        ApplySetup(WND_STATUS, Styled(C::FameCaption, "Notoriety", 1));
+        std::snprintf(text, sizeof text, "Level %d", static_cast<int>(kNeutralFame - p.dwFame));
+        ApplySetup(WND_STATUS, Styled(C::FameLevel, text, 1));
+    } else {
+        ApplySetup(WND_STATUS, Styled(C::FameCaption, "Fame Level", 0));
+        std::snprintf(text, sizeof text, "Level %d", static_cast<int>(p.dwFame - kNeutralFame));
+        ApplySetup(WND_STATUS, Styled(C::FameLevel, text, 0));
+    }
+    // The stats are kept energy first; the window shows energy last.
+    ApplySetup(WND_STATUS, Number(C::Strength, p.wStat[1]));
+    ApplySetup(WND_STATUS, Number(C::Stamina, p.wStat[2]));
+    ApplySetup(WND_STATUS, Number(C::Dexterity, p.wStat[3]));
+    ApplySetup(WND_STATUS, Number(C::Energy, p.wStat[0]));
+    ApplySetup(WND_STATUS, Number(C::Points, p.wStatPoints));
+    BaseAndBonus(C::Damage, p.wDamage, p.dwDamageTotal);
+    BaseAndBonus(C::Defense, p.wDefense, p.dwDefenseTotal);
+    BaseAndBonus(C::AttackRating, p.wAttackRating, p.dwAttackRatingTotal);
+    std::snprintf(text, sizeof text, "+ %d", static_cast<int>(p.byMoveSpeedBonus));
+    Text(C::MovingSpeed, text);
+    std::snprintf(text, sizeof text, "+ %d", static_cast<int>(p.wCriticalHit));
+    Text(C::CriticalHit, text);
+    std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(p.wLife), static_cast<int>(p.wMaxLife));
+    Text(C::Life, text);
+    std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(p.wMana), static_cast<int>(p.wMaxMana));
+    Text(C::Mana, text);
+    ApplySetup(WND_STATUS, kStatusTips);
+}

@@ -1,0 +1,79 @@
+#include "interface/windows/ToolWindows.h"
+
+#include "interface/WindowIds.h"
+#include "interface/windows/SetupRows.h"
+
+namespace {
+
+using namespace setup_rows;
+using Warp = WarpTargetControl;
+
+constexpr SetupRow kHornpipe[] = {
+    At(300, 300),
+    Caption(HornpipeControl::Title, "Small Hornpipe"),
+    Caption(HornpipeControl::Ok, "Ok"),
+    Caption(HornpipeControl::Cancel, "Cancel"),
+    Limit(HornpipeControl::Line, 50),
+};
+constexpr SetupRow kPortalCharm[] = {
+    At(420, 250),
+    Caption(PortalCharmControl::Title, "Portal Charm"),
+    Caption(PortalCharmControl::MoveToRecorded, "Move to the recorded location."),
+    Caption(PortalCharmControl::Record, "Record current location."),
+};
+constexpr SetupRow kLuckyTag[] = {
+    At(350, 200),
+    Caption(LuckyTagControl::Title, "Lucky tag."),
+    Caption(LuckyTagControl::Hint, "Please choose four numbers."),
+    Caption(LuckyTagControl::Buy, "Buy"),
+    Caption(LuckyTagControl::Cancel, "Cancel"),
+    Caption(LuckyTagControl::Estimate, "Check the estimated prize amount."),
+    Number(LuckyTagControl::Count, 1),
+};
+constexpr SetupRow kLuckyTagResult[] = {
+    At(350, 200),
+    Caption(LuckyTagResultControl::Title, "Lucky tag."),
+    Caption(LuckyTagResultControl::LastNumber, "Last winning number."),
+    Caption(LuckyTagResultControl::TodayNumber, "Today's winning number."),
+};
+constexpr SetupRow kWarpTarget[] = {
+    At(640, 240),
+    Caption(Warp::Hint, "Click a place to move there"),
+    Caption(Warp::Cancel, "Cancel moving"),
+    Show(Warp::FourthPlace),
+    Show(Warp::ThirdPlace),
+    Show(Warp::SecondPlace),
+    Show(Warp::FirstPlace),
+};
+constexpr SetupRow kHelpQuestion[] = {
+    At(640, 270),
+    Caption(HelpQuestionControl::Continue, "Continue"),
+    Caption(HelpQuestionControl::Stop, "Stop"),
+};
+
+} // namespace
+
+void SetupHornpipeWindow()
+{
+    ApplySetup(WND_HORNPIPE, kHornpipe);
+}
+void SetupPortalCharmWindow()
+{
+    ApplySetup(WND_PORTAL_CHARM, kPortalCharm);
+}
+void SetupLuckyTagWindow()
+{
+    ApplySetup(WND_LUCKY_TAG, kLuckyTag);
+}
+void SetupLuckyTagResultWindow()
+{
+    ApplySetup(WND_LUCKY_TAG_RESULT, kLuckyTagResult);
+}
+void SetupWarpTargetWindow()
+{
+    ApplySetup(WND_WARP_TARGET, kWarpTarget);
+}
+void SetupHelpQuestionWindow()
+{
+    ApplySetup(WND_HELP_QUESTION, kHelpQuestion);
+}

@@ -1,0 +1,27 @@
+// The windows of items used from the bag and of travel: the hornpipe, the portal charm, the
+// lucky tags and the warp target; with the help question and the big map.
+#pragma once
+
+#include "interface/windows/Controls.h"
+
+// WND_HORNPIPE.
+enum class HornpipeControl : int { Title = 1, Line = 2, Ok = 3, Cancel = 4 };
+// WND_PORTAL_CHARM.
+enum class PortalCharmControl : int { Title = 2, MoveToRecorded = 5, Record = 6 };
+// WND_LUCKY_TAG.
+enum class LuckyTagControl : int { Title = 2, Buy = 5, Cancel = 6, Estimate = 7, Hint = 8, Count = 9 };
+// WND_LUCKY_TAG_RESULT.
+enum class LuckyTagResultControl : int { Title = 2, LastNumber = 10, TodayNumber = 11 };
+// WND_WARP_TARGET: four places to choose from.
+enum class WarpTargetControl : int {
+    FirstPlace = 9,
+    SecondPlace = 10,
+    ThirdPlace = 11,
+    FourthPlace = 12,
+    Hint = 13,
+    Cancel = 14,
+};
+// WND_HELP_QUESTION.
+enum class HelpQuestionControl : int { Stop = 1, Continue = 2 };
+// WND_BIG_MAP.
+enum class BigMapControl : int { Hidden = 1 };
