@@ -9,6 +9,7 @@
 #include "QuorGameEngine/UIManager.h"
 #include "d3dx9/D3DX9Tex.h"
 #include "interface/InterfaceGlobals.h"
+#include "scenes/CharSelectScene.h"
 #include "win32/InputScript.h"
 
 namespace {
@@ -43,6 +44,14 @@ void InstallScriptHooks()
         if (end == arguments[0].c_str() || *end != '\0')
             return false;
         return g_pUIManager != nullptr && g_pUIManager->IsShow(static_cast<int>(window), -1);
+    });
+    // "hovered <slot>": the character select view hovers that slot's character.
+    Win32_RegisterScriptCondition("hovered", 1, [](const std::vector<std::string>& arguments) {
+        char* end = nullptr;
+        long const slot = std::strtol(arguments[0].c_str(), &end, 10);
+        if (end == arguments[0].c_str() || *end != '\0')
+            return false;
+        return g_pCharSelectScene != nullptr && g_pCharSelectScene->byHoverSlot == slot;
     });
     // "frames <n>": n frames presented since the line was first tested. Input polled once a
     // frame sees a button held across such a wait, however slow the frames run.

@@ -1,5 +1,6 @@
 // What the input script of an end-to-end run may ask of the client: pictures of the game
-// window ("capture <name>") and the conditions "shown <window id>" and "frames <count>".
+// window ("capture <name>") and the conditions "shown <window id>", "hovered <character slot>"
+// and "frames <count>".
 #pragma once
 
 // Registers the capture and the condition with the window layer's script reader.
