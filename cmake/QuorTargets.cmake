@@ -79,10 +79,15 @@ function(quor_add_test_suite name dir)
     QUOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   # One CTest entry per program: a process per test case costs more than the cases themselves
   # under the sanitizers. GoogleTest's own output names the failing cases.
+  # A program that opens windows runs on a virtual screen of its own.
+  set(run $<TARGET_FILE:${name}>)
+  if(ARG_DISPLAY)
+    set(run ${CMAKE_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:${name}>)
+  endif()
   set(entries ${name})
   set(filter "")
   foreach(suite ${ARG_OWN_PROCESS})
-    add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_brief=1 --gtest_filter=${suite}.*
+    add_test(NAME ${name}.${suite} COMMAND ${run} --gtest_brief=1 --gtest_filter=${suite}.*
              WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     list(APPEND entries ${name}.${suite})
     string(APPEND filter ":${suite}.*")
@@ -91,9 +96,6 @@ function(quor_add_test_suite name dir)
     string(SUBSTRING "${filter}" 1 -1 filter)
     set(filter "--gtest_filter=-${filter}")
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 ${filter} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_test(NAME ${name} COMMAND ${run} --gtest_brief=1 ${filter} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(${entries} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 600)
-  if(ARG_DISPLAY)
-    set_tests_properties(${entries} PROPERTIES RESOURCE_LOCK display)
-  endif()
 endfunction()

@@ -9,12 +9,17 @@
 #include "QuorGameEngine/UIManager.h"
 #include "d3dx9/D3DX9Tex.h"
 #include "interface/InterfaceGlobals.h"
+#include "scenes/CharSelectScene.h"
 #include "win32/InputScript.h"
 
 namespace {
 
 // The PNGs the next presented frame goes to, in the order the script asked for them.
 std::vector<std::string> g_pendingCaptures;
+// Frames presented so far, and where the "frames" wait being tested started counting.
+unsigned long g_presentedFrames = 0;
+bool g_framesWaiting = false;
+unsigned long g_framesWaitStart = 0;
 
 void SaveCapture(IDirect3DDevice9* device, const std::string& path)
 {
@@ -40,10 +45,36 @@ void InstallScriptHooks()
             return false;
         return g_pUIManager != nullptr && g_pUIManager->IsShow(static_cast<int>(window), -1);
     });
+    // "hovered <slot>": the character select view hovers that slot's character.
+    Win32_RegisterScriptCondition("hovered", 1, [](const std::vector<std::string>& arguments) {
+        char* end = nullptr;
+        long const slot = std::strtol(arguments[0].c_str(), &end, 10);
+        if (end == arguments[0].c_str() || *end != '\0')
+            return false;
+        return g_pCharSelectScene != nullptr && g_pCharSelectScene->byHoverSlot == slot;
+    });
+    // "frames <n>": n frames presented since the line was first tested. Input polled once a
+    // frame sees a button held across such a wait, however slow the frames run.
+    Win32_RegisterScriptCondition("frames", 1, [](const std::vector<std::string>& arguments) {
+        char* end = nullptr;
+        long const frames = std::strtol(arguments[0].c_str(), &end, 10);
+        if (end == arguments[0].c_str() || *end != '\0' || frames < 0)
+            return false;
+        // Only the first waiting line is tested, until it holds (a time-out ends the script).
+        if (!g_framesWaiting) {
+            g_framesWaiting = true;
+            g_framesWaitStart = g_presentedFrames;
+        }
+        if (g_presentedFrames - g_framesWaitStart < static_cast<unsigned long>(frames))
+            return false;
+        g_framesWaiting = false;
+        return true;
+    });
 }
 
 void SavePendingCapture()
 {
+    ++g_presentedFrames;
     if (g_pendingCaptures.empty())
         return;
     std::vector<std::string> const paths = std::move(g_pendingCaptures);

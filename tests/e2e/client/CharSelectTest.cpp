@@ -65,8 +65,8 @@ const char* const kScenario = R"({"listeners": [
       {"expect_close": true}]}
 ]})";
 
-// The same road with a third character, so that the create button is refused; the client's
-// close sends the logout.
+// The same road with a third character, so that the create button is refused; nothing is
+// deleted, and the client's close sends the logout.
 std::string ThreeCharacterScenario()
 {
     std::string text = kScenario;
@@ -87,7 +87,8 @@ std::string ThreeCharacterScenario()
     };
     replace(second, third + second);
     replace(R"({"opcode": "0x440A", "fields": [["u8", 2],)", R"({"opcode": "0x440A", "fields": [["u8", 3],)");
-    replace(R"({"expect": {"opcode": "0x4301", "fields": [["u32", 7001], ["u32", 168496141]]}},
+    replace(R"({"expect": {"opcode": "0x4425", "fields": [["u32", 7001]]}},
+      {"expect": {"opcode": "0x4301", "fields": [["u32", 7001], ["u32", 168496141]]}},
       {"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},)",
             R"({"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},)");
     return text;
@@ -97,9 +98,7 @@ std::vector<std::string> ClickControl(int window, int control)
 {
     QuorTools::DemoControlRect rect;
     EXPECT_TRUE(QuorTools::DemoControlPlace(window, control, rect)) << window << "/" << control;
-    return {"+300 WM_MOUSEMOVE 0 " + Point(rect.CentreX(), rect.CentreY()),
-            "+100 WM_LBUTTONDOWN 1 " + Point(rect.CentreX(), rect.CentreY()),
-            "+100 WM_LBUTTONUP 0 " + Point(rect.CentreX(), rect.CentreY())};
+    return Click(rect.CentreX(), rect.CentreY());
 }
 
 // A capture's pixels as 0xAARRGGBB rows of 1024.
@@ -287,10 +286,8 @@ TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
     std::this_thread::sleep_for(300ms);
 
     // Slot 0's body (class 1) by its hue; a click there turns the camera to it. The idle camera
-    // circles the characters without pause, once in 13.2 s (pi / 200 a 33-ms frame), so the body
-    // stands again where a capture saw it one turn after that capture: the click comes then.
-    // Slot 1's body (class 3) must stand clear of it, or the click picks slot 1 in front.
-    constexpr long kTurnMs = 13200;
+    // circles the characters without pause, so the body comes back under the mouse once a turn:
+    // the button goes down once the scene hovers slot 0 there, whatever the frame rate.
     QuorTools::DemoControlRect panel;
     ASSERT_TRUE(QuorTools::DemoFramePlace(38, panel));
     const auto nearPanel = [](std::uint32_t p) {
@@ -304,69 +301,41 @@ TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
     };
     const int probeX = panel.left + 4;
     const int probeY = panel.top + panel.height - 4;
-    const std::filesystem::path info = kArtefacts / "select-info.png";
+    // The hover goes to the last slot the mouse's ray meets, so the point must be one where
+    // slot 1's body (class 3) stands clear of slot 0's.
     Picture picture;
-    Picture infoPicture;
-    int steadyCount = 0;
-    // A loaded machine may still let a click slip past the body: then another turn is tried.
-    for (int pickAttempt = 0;; ++pickAttempt) {
-        ASSERT_LT(pickAttempt, 3) << "slot 0 was never picked";
-        int bodyX = 0;
-        int bodyY = 0;
-        std::chrono::steady_clock::time_point captured;
-        for (int attempt = 0;; ++attempt) {
-            ASSERT_LT(attempt, 12) << "slot 0's body never stood clear of slot 1's";
-            const std::string name = "select-steady-" + std::to_string(steadyCount++);
-            const std::filesystem::path steady = kArtefacts / (name + ".png");
-            std::filesystem::remove(steady);
-            // The capture is taken when its line falls due; the file comes later, once encoded.
-            captured = std::chrono::steady_clock::now() + 1000ms;
-            AppendScript({"+1000 capture " + name});
-            ASSERT_TRUE(WaitFor(
-                client, [&] { return std::filesystem::exists(steady) && std::filesystem::file_size(steady) > 0; }, 60))
-                << ReadWholeFile(StderrPath());
-            std::this_thread::sleep_for(300ms);
-            ASSERT_TRUE(ReadPicture(steady.string(), picture));
-            std::filesystem::remove(steady);
-            ASSERT_TRUE(FindHue(picture, QuorTools::kDemoBodyColours[0], bodyX, bodyY))
-                << "slot 0's body not in " << name;
-            int otherX = 0;
-            int otherY = 0;
-            const bool other = FindHue(picture, QuorTools::kDemoBodyColours[2], otherX, otherY);
-            if (!other || std::abs(otherX - bodyX) > 90 || std::abs(otherY - bodyY) > 110)
-                break;
-        }
-        // The lines are read within a frame of their writing; the button goes down 100 ms after
-        // the move.
-        const long since =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - captured).count();
-        ASSERT_LT(since, kTurnMs - 1000) << "the capture took too long to read";
-        std::filesystem::remove(info);
-        AppendScript({"+" + std::to_string(kTurnMs - since - 100) + " WM_MOUSEMOVE 0 " + Point(bodyX, bodyY),
-                      "+100 WM_LBUTTONDOWN 1 " + Point(bodyX, bodyY), "+600 WM_LBUTTONUP 0 " + Point(bodyX, bodyY),
-                      "+2500 capture select-info"});
+    int bodyX = 0;
+    int bodyY = 0;
+    for (int attempt = 0;; ++attempt) {
+        ASSERT_LT(attempt, 20) << "slot 0's body never stood clear of slot 1's";
+        const std::string name = "select-clear-" + std::to_string(attempt);
+        const std::filesystem::path clear = kArtefacts / (name + ".png");
+        std::filesystem::remove(clear);
+        AppendScript({"+1000 capture " + name});
         ASSERT_TRUE(WaitFor(
-            client, [&] { return std::filesystem::exists(info) && std::filesystem::file_size(info) > 0; }, 60))
+            client, [&] { return std::filesystem::exists(clear) && std::filesystem::file_size(clear) > 0; }, 60))
             << ReadWholeFile(StderrPath());
         std::this_thread::sleep_for(300ms);
-        ASSERT_TRUE(ReadPicture(info.string(), infoPicture));
-        if (!nearPanel(infoPicture.At(probeX, probeY)))
-            continue;
-        // The camera has turned to the picked body: slot 0's stands in the middle.
-        int pickedX = 0;
-        int pickedY = 0;
-        if (FindHue(infoPicture, QuorTools::kDemoBodyColours[0], pickedX, pickedY) && std::abs(pickedX - 512) < 100)
+        ASSERT_TRUE(ReadPicture(clear.string(), picture));
+        std::filesystem::remove(clear);
+        ASSERT_TRUE(FindHue(picture, QuorTools::kDemoBodyColours[0], bodyX, bodyY)) << "slot 0's body not in " << name;
+        int otherX = 0;
+        int otherY = 0;
+        if (!FindHue(picture, QuorTools::kDemoBodyColours[2], otherX, otherY) || std::abs(otherX - bodyX) > 90 ||
+            std::abs(otherY - bodyY) > 110)
             break;
-        // Slot 1 was picked: drop it and wait for the camera to back out.
-        std::vector<std::string> drop = ClickControl(61, 0);
-        drop.push_back("+2500 capture select-dropped");
-        AppendScript(drop);
-        const std::filesystem::path dropped = kArtefacts / "select-dropped.png";
-        ASSERT_TRUE(WaitFor(
-            client, [&] { return std::filesystem::exists(dropped) && std::filesystem::file_size(dropped) > 0; }, 60))
-            << ReadWholeFile(StderrPath());
-        std::filesystem::remove(dropped);
     }
+    const std::filesystem::path info = kArtefacts / "select-info.png";
+    std::filesystem::remove(info);
+    AppendScript({"+300 WM_MOUSEMOVE 0 " + Point(bodyX, bodyY), "wait hovered 0 120000",
+                  "+0 WM_LBUTTONDOWN 1 " + Point(bodyX, bodyY), "wait frames 2 10000",
+                  "+0 WM_LBUTTONUP 0 " + Point(bodyX, bodyY), "+2500 capture select-info"});
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return std::filesystem::exists(info) && std::filesystem::file_size(info) > 0; }, 150))
+        << ReadWholeFile(StderrPath());
+    std::this_thread::sleep_for(300ms);
+    Picture infoPicture;
+    ASSERT_TRUE(ReadPicture(info.string(), infoPicture));
     // The information window is up: its panel's colour where it stands; before the pick it was
     // not there.
     EXPECT_TRUE(nearPanel(infoPicture.At(probeX, probeY))) << std::hex << infoPicture.At(probeX, probeY);

@@ -28,11 +28,12 @@ inline std::string Point(int x, int y)
     return std::to_string(x | y << 16);
 }
 
-// Button down and up 100 ms apart, after a move there.
+// A move there, then the button held for two frames: the game polls the button once a frame, so
+// a press shorter than a slow frame would go unseen.
 inline std::vector<std::string> Click(int x, int y)
 {
-    return {"+300 WM_MOUSEMOVE 0 " + Point(x, y), "+100 WM_LBUTTONDOWN 1 " + Point(x, y),
-            "+100 WM_LBUTTONUP 0 " + Point(x, y)};
+    return {"+300 WM_MOUSEMOVE 0 " + Point(x, y), "+100 WM_LBUTTONDOWN 1 " + Point(x, y), "wait frames 2 10000",
+            "+0 WM_LBUTTONUP 0 " + Point(x, y)};
 }
 
 class ScriptedClientTest : public ::testing::Test {
