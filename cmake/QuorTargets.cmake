@@ -63,6 +63,17 @@ function(quor_platform_library name)
   endif()
 endfunction()
 
+# quor_test_compile_options(<target>): what every test program's own sources share: GoogleTest's
+# header parsed once per program, and QUOR_TEST_FLAGS (the asan preset's -O0: the test bodies'
+# macros cost most of the build when optimised, and the code they test keeps its own level).
+function(quor_test_compile_options name)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  if(QUOR_TEST_FLAGS)
+    separate_arguments(flags UNIX_COMMAND "${QUOR_TEST_FLAGS}")
+    target_compile_options(${name} PRIVATE ${flags})
+  endif()
+endfunction()
+
 # quor_add_test_suite(<name> <dir> LABEL <label> [OWN_PROCESS <suite> ...] LIBS ...): one
 # GoogleTest program per test folder. The suites named under OWN_PROCESS run in a process of
 # their own (they need state that exists once per process, such as the input script).
@@ -74,6 +85,7 @@ function(quor_add_test_suite name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE quor_warnings quor_sanitize quor_test_support GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  quor_test_compile_options(${name})
   target_compile_definitions(${name} PRIVATE
     QUOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
