@@ -613,6 +613,9 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
     }
     EXPECT_EQ(QuorTools::kDemoGrassTextureId, static_cast<std::uint32_t>(kGrassTextureId));
     EXPECT_NE(QuorPak::GetTexture(kGrassTextureId, 0), nullptr);
+    // The ground decals: the shadow, the party rings and the guild ring.
+    for (std::uint32_t id : QuorTools::kDemoDecalTextureIds)
+        EXPECT_NE(QuorPak::GetTexture(static_cast<int>(id), 1), nullptr) << "decal " << id;
 
     // The attribute bitmap: 2048 x 2048, 8 bits, every cell walkable but the strip beside the
     // start.
