@@ -109,6 +109,11 @@ std::vector<DemoResource> BuildTable()
         {50000207, kTileEffect, K::Texture, P::WhiteShape},
         {50000210, kTileEffect, K::Texture, P::WhiteShape},
         {50000212, kTileEffect, K::Texture, P::WhiteShape},
+        // The click marker and the three target rings: bright, in hues nothing else on the map has.
+        {50000396, kCharacterEffect, K::Texture, P::Solid, 0xFFFF00FF},
+        {50000397, kCharacterEffect, K::Texture, P::Ring, 0xFFFF2020},
+        {50000398, kCharacterEffect, K::Texture, P::Ring, 0xFFFF8000},
+        {50000399, kCharacterEffect, K::Texture, P::Ring, 0xFF00FFFF},
         // The ground decals: the shadow, the party rings (thin for members, wide for leaders)
         // and the guild ring.
         {kDemoDecalTextureIds[0], kCharacterEffect, K::Texture, P::Disc, 0xFF181818},
@@ -374,11 +379,13 @@ constexpr DemoSlot kDemoSlots[] = {
 bool DemoSkillTable(const std::string& lowerName, IndexFileWriter& table)
 {
     if (lowerName == "index\\pc_mugong_template.idx") {
-        table = IndexFileWriter(2, 0);
+        // id, icon, action 11 variant (the stance art's row only)
+        table = IndexFileWriter(3, 0);
         for (const DemoSlot& slot : kDemoSlots) {
             const bool outer = std::string(slot.table).find("out") != std::string::npos;
-            table.AddRow({{slot.id, outer ? kDemoHardIcon : kDemoSoftIcon}, {}});
+            table.AddRow({{slot.id, outer ? kDemoHardIcon : kDemoSoftIcon, 0}, {}});
         }
+        table.AddRow({{130, 0, kDemoStanceVariant}, {}});
         return true;
     }
     if (lowerName == "index\\rebirth_mugong.idx") {
