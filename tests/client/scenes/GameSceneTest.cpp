@@ -498,8 +498,9 @@ TEST_F(GameSceneTest, TheCharacterPassSetsNameAndGaugeFlagsColoursAndDrawing)
             EXPECT_EQ(c.bShowLabel != 0, k.label != 0);
             EXPECT_EQ(c.bShowGauge, k.gauge);
         }
-        if (k.colour != 0)
+        if (k.colour != 0) {
             EXPECT_EQ(c.dwNameColor, k.colour);
+        }
         EXPECT_EQ(c.renders, k.drawn ? 1 : 0);
         Win32_SetKeyDown(VK_MENU, false);
         g_pHoverEntry = nullptr;
@@ -647,8 +648,9 @@ TEST_F(GameSceneTest, GuildMarksRebirthIconsAndChatBalloonsFollowTheOptions)
         }
         const bool marked = k.names != 0 && k.markId != 0;
         EXPECT_EQ(g_marks.size(), marked ? 1u : 0u);
-        if (marked)
+        if (marked) {
             EXPECT_EQ(g_marks[0], (std::vector<int>{k.markId, x - 17, y}));
+        }
         EXPECT_EQ(c.rcChat.left != -999, k.balloon);
     }
     // The states the layer leaves: alpha from the texture on stage 0, depth writes and fog on.
