@@ -204,6 +204,13 @@ TEST_F(GameSceneFrame, TheWorldWithNamesTheHoveredMonstersGaugeAndARebirthIcon)
         }
     }
     EXPECT_GT(named, size.cy) << "glyph pixels in the monster's name colour";
+
+    // The rebirth icon (texture 1511 for count 2) left of the player's label.
+    const CCharacter& reborn = *player->pObject;
+    const Rgb icon = rgb.Pixel(reborn.rcName.left - 17 + 8, reborn.rcName.top + 8);
+    EXPECT_NEAR(icon.r, 0x20, 8);
+    EXPECT_NEAR(icon.g, 0xD0, 8);
+    EXPECT_NEAR(icon.b, 0xF0, 8);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "CharacterFixture.h"
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/MapRes.h"
@@ -33,6 +34,7 @@
 #include "world/WorldGlobals.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
+#include "writers/EffectPakWriter.h"
 #include "writers/MapWriter.h"
 #include "writers/QpcWriter.h"
 
@@ -47,6 +49,7 @@ constexpr DWORD kOwnId = 400000001;
 constexpr WORD kOwnX = 300;
 constexpr WORD kOwnZ = 300;
 constexpr int kAlphaBody = 2100;
+constexpr int kEffectBody = 2101;
 
 // A character that remembers how it was updated and whether it was drawn.
 class Probe : public CCharacter {
@@ -137,6 +140,12 @@ protected:
             for (QuorTools::QpcTextureEntry& entry : set.entries)
                 entry.alphaMode = 1;
         characters.push_back(alpha);
+        // A monster whose meshes 0 and 2 carry a mesh effect.
+        QuorTools::QpcCharacter effected = CharFixture::Body(kEffectBody, 61800);
+        effected.meshes = {CharFixture::BodyMesh(0, 61800), CharFixture::BodyMesh(2, 61800)};
+        for (QuorTools::QpcMesh& mesh : effected.meshes)
+            mesh.effects.push_back({90000, {}, 0});
+        characters.push_back(effected);
         const std::string path = install.dir.Str() + "/chars.qpc";
         ASSERT_TRUE(QuorTools::WriteQpc(path, characters));
         const char* names[] = {path.c_str()};
@@ -290,6 +299,54 @@ TEST_F(GameSceneTest, OnePassRemovesUpdatesAndListsEachObjectByItsRules)
     }
     EXPECT_TRUE(In(scene->SecondList, me)) << "the own character is drawn in the second pass";
     EXPECT_TRUE(In(scene->LabelList, me));
+}
+
+TEST_F(GameSceneTest, AMonsterOfMeshType2HoldingItsMeshEffectDiesOnce)
+{
+    struct Case {
+        const char* what;
+        int meshType;
+        BYTE classByte;
+        bool dies;
+    };
+    const Case cases[] = {
+        {"mesh type 2", 2, 0, true},
+        {"mesh type 0", 0, 0, false},
+        {"class byte 255", 2, 255, false},
+    };
+    // The effect the meshes name, looping, so that the model keeps its pair.
+    QuorTools::EffectPak pak;
+    QuorTools::EffectPakEntry effect;
+    effect.id = 90000;
+    effect.record.recordId = 90000;
+    effect.record.name = "mesh effect";
+    effect.record.loop = 1;
+    pak.entries.push_back(effect);
+    const std::string effects = install.dir.Str() + "/effects.qpe";
+    ASSERT_TRUE(QuorTools::WriteEffectPak(effects, pak));
+    ASSERT_EQ(QuorGameEngine::g_EffectManager.Initialize(&device, 0, 0), 1);
+    ASSERT_EQ(QuorGameEngine::g_EffectManager.LoadQuorEffectPackage(effects.c_str(), 1), 1);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CWorldObjectEntry* entry = Add(170, OBJ_MONSTER, kOwnX + 5, kOwnZ);
+        Probe& c = P(entry);
+        c.SetModel(kEffectBody, k.meshType, 0, CharFixture::kIdle);
+        c.model.MakeMeshEffect(0);
+        ASSERT_NE(c.model.GetMeshEffectPair().Get(), nullptr);
+        c.bySubKind2 = k.classByte;
+        c.bMoving = 1;
+        Pass();
+        EXPECT_EQ(c.nAction == 5, k.dies);
+        EXPECT_EQ(c.bMoving == 0, k.dies);
+        EXPECT_EQ(c.model.GetMeshEffectPair().Get() == nullptr, k.dies);
+        // The effect handed back, the step does not run again.
+        c.SetAction(0, 0, 1.0f);
+        Pass();
+        EXPECT_EQ(c.nAction, 0);
+        c.model.ClearMeshEffect();
+        g_WorldObjectTable.Remove(entry);
+    }
+    QuorGameEngine::g_EffectManager.Release();
 }
 
 TEST_F(GameSceneTest, ADeadPetLeavesAtItsStateTimePlus3300Ms)
