@@ -108,6 +108,8 @@ IndexFileWriter DemoMainCharTypeTable(); // class, 0, body model, mesh type 1, t
 IndexFileWriter DemoItemTypeTable(); // 14 int columns, the name
 IndexFileWriter DemoItemLengthTable(); // weapon id, trail length, second trail's start
 IndexFileWriter DemoPlayerAniTypeTable(); // action, animation
-IndexFileWriter DemoMugongTemplateTable(); // art id, 0, action 11 variant
+// Art id, icon, action 11 variant: art 130, the class-4 stance, whose variant the walk plays
+// backwards when it leaves the stance.
+IndexFileWriter DemoMugongTemplateTable();
 
 } // namespace QuorTools

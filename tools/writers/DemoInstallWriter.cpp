@@ -379,13 +379,11 @@ constexpr DemoSlot kDemoSlots[] = {
 bool DemoSkillTable(const std::string& lowerName, IndexFileWriter& table)
 {
     if (lowerName == "index\\pc_mugong_template.idx") {
-        // id, icon, action 11 variant (the stance art's row only)
-        table = IndexFileWriter(3, 0);
+        table = DemoMugongTemplateTable();
         for (const DemoSlot& slot : kDemoSlots) {
             const bool outer = std::string(slot.table).find("out") != std::string::npos;
             table.AddRow({{slot.id, outer ? kDemoHardIcon : kDemoSoftIcon, 0}, {}});
         }
-        table.AddRow({{130, 0, kDemoStanceVariant}, {}});
         return true;
     }
     if (lowerName == "index\\rebirth_mugong.idx") {
@@ -1031,9 +1029,9 @@ bool WriteDemoInstallation(const DemoInstallDesc& desc, std::string& error)
     if (!CheckDemoTextureIds(LayoutTextureIds(layout), "the layout", error) ||
         !CheckDemoTextureIds(characterTextures, "the character packages", error) ||
         !CheckDemoTextureIds(effectTextures, "the effect packages", error) ||
-        !CheckDemoTextureIds(DemoSkillTextureIds(), "the martial-art tables", error) ||
         !CheckDemoTextureIds(std::set<std::uint32_t>(std::begin(kDemoDecalTextureIds), std::end(kDemoDecalTextureIds)),
-                             "the ground decals", error))
+                             "the ground decals", error) ||
+        !CheckDemoTextureIds(DemoSkillTextureIds(), "the martial-art tables", error))
         return false;
 
     ClientInstallDesc base;

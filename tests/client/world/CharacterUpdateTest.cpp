@@ -1065,4 +1065,47 @@ TEST_F(CharacterFrameTest, TheBalloonSitsBesideTheLabelWhichMovesLeftForIt)
     }
 }
 
+TEST_F(CharacterFrameTest, WeaponTrailsFollowTheBonesAndDrawOnlyInView)
+{
+    for (BYTE subKind : {BYTE{1}, BYTE{4}}) {
+        SCOPED_TRACE(int{subKind});
+        CCharacter c;
+        MakeCharacter(c);
+        c.bySubKind = subKind;
+        c.vPos = {128.0f, kGround, -128.0f};
+        ASSERT_EQ(c.trail.Init(), 1);
+        ASSERT_EQ(c.trail2.Init(), 1);
+        c.Update(1);
+        ASSERT_EQ(c.SetAction(4, 0, 1.0f), 1);
+        ASSERT_TRUE(c.trail.IsStart());
+        EXPECT_EQ(c.trail2.IsStart(), subKind == 4);
+        const auto trailDraws = [&] {
+            device.ClearCalls();
+            c.Render(0);
+            std::size_t n = 0;
+            for (const RecordedCall& call : device.Calls()) {
+                if (call.call == D3DCall::DrawIndexedPrimitive)
+                    ++n;
+            }
+            return n;
+        };
+        const std::size_t bodyOnly = trailDraws();
+        for (int frame = 0; frame < 3; ++frame) {
+            c.vPos.x += 0.5f; // the blade moves with the body
+            c.Update(1);
+        }
+        const std::size_t withTrails = trailDraws();
+        EXPECT_EQ(withTrails, bodyOnly + (subKind == 4 ? 2u : 1u)) << "a strip for each trail";
+        c.Update(0);
+        EXPECT_EQ(trailDraws(), bodyOnly) << "out of view the trails are not drawn";
+        // Ended, the trails fade out within 160 ms and stop.
+        c.trail.End();
+        c.trail2.End();
+        for (int frame = 0; frame < 6; ++frame)
+            c.Update(1);
+        EXPECT_FALSE(c.trail.IsStart());
+        EXPECT_FALSE(c.trail2.IsStart());
+    }
+}
+
 } // namespace

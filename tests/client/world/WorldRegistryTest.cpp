@@ -297,6 +297,32 @@ TEST_F(WorldRegistryTest, GetCharNameNamesRegisteredPlayersOnly)
     EXPECT_EQ(g_LocalPlayer.GetCharName(5), "");
 }
 
+TEST_F(WorldRegistryTest, APetCommandReachesEveryPetWhoseAiIsEnabled)
+{
+    CCharacterPool pool;
+    ASSERT_TRUE(pool.Create(20));
+    CWorldObjectEntry* on = AddOwnPet(pool, 3);
+    CWorldObjectEntry* off = AddOwnPet(pool, 7);
+    ASSERT_NE(on, nullptr);
+    ASSERT_NE(off, nullptr);
+    auto* enabled = static_cast<CPetInfo*>(on->pObject->pUserData);
+    auto* disabled = static_cast<CPetInfo*>(off->pObject->pUserData);
+    enabled->bAIEnabled = 1;
+    disabled->bAIEnabled = 0;
+    disabled->nAIMode = PETAI_ATTACK_TOGETHER;
+    g_PetManager.SetAIModeAll(PETAI_ATTACK, 0x1234, 5, OBJ_MONSTER, 6);
+    EXPECT_EQ(enabled->nAIMode, PETAI_ATTACK);
+    EXPECT_EQ(enabled->dwTargetId, 0x1234u);
+    EXPECT_EQ(enabled->nModeExtra1, 5);
+    EXPECT_EQ(enabled->nTargetKind, OBJ_MONSTER);
+    EXPECT_EQ(enabled->nModeExtra2, 6);
+    EXPECT_EQ(disabled->nAIMode, PETAI_ATTACK_TOGETHER);
+    EXPECT_EQ(disabled->dwTargetId, 0u);
+    g_PetManager.Clear();
+    // Before the pool goes.
+    table.RemoveAll();
+}
+
 TEST_F(WorldRegistryTest, ThePetMapKnowsPetsWithRecordsLowestIdFirst)
 {
     CCharacterPool pool;
