@@ -6,7 +6,7 @@
 // (a length past the input's end takes what is left). The character and item lists are also
 // read alone.
 // QUOR_FUZZ_TRACE set: each message's name goes to stderr. After each input the world registry
-// must keep its rules.
+// must keep its rules, also after a few frames of the game scene.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +31,7 @@
 #include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"
 #include "scenes/CharSelectScene.h"
+#include "scenes/GameScene.h"
 #include "scenes/LoginScene.h"
 #include "shared/FileCloser.h"
 #include "writers/DemoCharacterWriter.h"
@@ -63,7 +64,9 @@ struct World {
         g_vecScene.assign(SCENE_COUNT, nullptr);
         const std::vector<std::uint8_t> itemTypes = QuorTools::DemoItemTypeTable().Bytes();
         g_idxItemType.LoadFromMemory(itemTypes.data(), itemTypes.size());
-        RegisterPacketHandlers();
+        // The game scene registers the handlers, as at start-up.
+        gameScene = std::make_unique<CGameScene>();
+        g_vecScene[SCENE_GAME] = gameScene.get();
     }
 
     // A fresh manager and scene for each input.
@@ -99,7 +102,10 @@ struct World {
     std::unique_ptr<QuorGameEngine::CUIManager> manager;
     std::unique_ptr<CLoginScene> scene;
     std::unique_ptr<CCharSelectScene> selectScene;
+    std::unique_ptr<CGameScene> gameScene;
 };
+
+constexpr int kGameFrames = 3;
 
 } // namespace
 
@@ -164,6 +170,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (taken <= 0)
             break;
         fed += static_cast<std::size_t>(taken);
+    }
+    // A few frames of the game scene over what the handlers left.
+    for (int frame = 0; frame < kGameFrames; ++frame) {
+        world.gameScene->Update();
+        world.gameScene->Render();
     }
     g_LocalPlayer.DestroyWindows();
     const std::string broken = WorldRegistry::Check();
