@@ -5,9 +5,15 @@
 
 class CGameScene : public CScene {
 public:
-    // Registers the server message handlers, before any connection exists.
+    // Registers the server message handlers, before any connection exists, and fills the
+    // character hook table.
     CGameScene();
+    // Empties the character hook table.
+    ~CGameScene() override;
 
     int Update() override;
     int Render() override;
 };
+
+// Empties the in-game scene's four object lists (a map change).
+void ClearGameSceneLists();

@@ -173,6 +173,11 @@ void CCharacter::Reset()
     pStopHook = pHitHook = pStepHook = nullptr;
     bShowLabel = 1;
     bFollowTerrain = 1;
+    // mended: clearing the texts made new lines, which lost their parent rectangles
+    txtName.SetParentRect(&rcName);
+    txtChat.SetParentRect(&rcChat);
+    strLabelShown.clear();
+    pLabelFont = nullptr;
     nClassBits = OBJCLASS_CHARACTER;
 }
 

@@ -6,6 +6,23 @@
 
 class CCharacter;
 
+inline constexpr int LOOK_SLOT_COUNT = 9;
+
+// A player character's look: the item type (0 empty), grade and look byte of each equipment
+// slot. The user data of a player object; freed with FreePlayerLook.
+struct sPlayerLook {
+    WORD wEquipType[LOOK_SLOT_COUNT] = {};
+    BYTE byEquipGrade[LOOK_SLOT_COUNT] = {};
+    BYTE byEquipLook[LOOK_SLOT_COUNT] = {};
+};
+
+// The user-data free function of a player object: deletes the look record; 1 (null allowed).
+inline int FreePlayerLook(void* record)
+{
+    delete static_cast<sPlayerLook*>(record);
+    return 1;
+}
+
 // Equipment slots of a look record that decide the look.
 inline constexpr int LOOK_SLOT_WEAPON = 0;
 inline constexpr int LOOK_SLOT_HEAD = 1;

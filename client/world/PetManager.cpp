@@ -85,3 +85,17 @@ CPetInfo* CPetManager::GetActivePetInfo() const
     }
     return nullptr;
 }
+
+void CPetManager::SetAIModeAll(int mode, DWORD targetId, int extra1, int targetKind, int extra2)
+{
+    for (const auto& [id, entry] : pets) {
+        CPetInfo* record = RecordOf(entry);
+        if (record == nullptr || record->bAIEnabled != 1)
+            continue;
+        record->nAIMode = mode;
+        record->dwTargetId = targetId;
+        record->nModeExtra1 = extra1;
+        record->nTargetKind = targetKind;
+        record->nModeExtra2 = extra2;
+    }
+}

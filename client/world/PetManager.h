@@ -97,6 +97,15 @@ public:
     CPetInfo* GetPetInfo(DWORD petId) const;
     // The record of the pet the interface shows: the lowest id with an object and a record.
     CPetInfo* GetActivePetInfo() const;
+    // Every pet whose AI is enabled takes the mode and its four arguments.
+    // TODO(pets): the "AI has changed" message for each pet when the arguments are all 0.
+    void SetAIModeAll(int mode, DWORD targetId, int extra1, int targetKind, int extra2);
+    // Each frame, from the player control: every pet's AI in id order.
+    // TODO(pets): the pets' AI.
+    void UpdatePets() {}
+    // After the own character jumped: the pets placed around it.
+    // TODO(pets): the placing and its requests.
+    void PlacePetsAroundMe() {}
     std::size_t GetPetCount() const { return pets.size(); }
     // The pets by id, lowest first.
     const std::map<DWORD, CWorldObjectEntry*>& GetPets() const { return pets; }

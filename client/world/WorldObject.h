@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -208,6 +209,10 @@ public:
     int SetGlow(int glow, DWORD colour);
     // Stores the notoriety (unless -99, which keeps it) and picks the name colour by it.
     int SetNotoriety(int notoriety);
+    // The chat text over the head, its time and its colour by chat type (4 keeps the colour).
+    int SetChatBalloon(DWORD time, const std::string& text, BYTE chatType);
+    // Places and draws the chat text beside the label; a text older than 30 s is emptied.
+    int RenderChatBalloon();
 
     QuorGameEngine::CCharRender model;
     CAniTypeTable* pAniTypeTable = nullptr;
@@ -290,6 +295,10 @@ public:
     QuorGameEngine::CTrigger* pStopHook = nullptr;
     QuorGameEngine::CTrigger* pHitHook = nullptr;
     QuorGameEngine::CTrigger* pStepHook = nullptr;
+    // The label as last laid out, so that an unchanged label is not laid out again.
+    std::string strLabelShown;
+    QuorGameEngine::sFont* pLabelFont = nullptr;
+    DWORD dwLabelColours[2] = {};
 
 private:
     int ApplyPart(int part, int charId, int meshType, int textureType, int meshEffect, bool withEffect);
@@ -304,4 +313,22 @@ private:
     // A monster's missile leaves its hand toward the missile target.
     void ThrowMissile();
     void RenderLabel();
+    // The label's text, font and line colours, laid out only when one of them changed.
+    void SetLabel(const char* text, int height, DWORD line0, DWORD line1);
+    void PlaceLabel(int chatShift);
+    void RenderGauges();
+    void PlaceDecal();
+    void UpdatePulse(DWORD frameMs);
+    void UpdateAttachedEffects(int visible);
+    void UpdateGroundGlow();
+    void UpdateTrails(int visible, DWORD frameMs);
+    void UpdateStatusEffects(int visible, DWORD frameMs);
+    // A persistent effect started into the slot on the body's transform; false when the engine
+    // could not start it.
+    bool StartStatusEffect(int slot, int index, std::uintptr_t ownerData);
+    void EndStatusEffect(int slot);
 };
+
+// Draws the gauges over characters; the engine's energy gauge unless a test replaces it.
+using EnergyGaugeDrawer = void (*)(int x, int y, int width, int value, int max, DWORD fill, DWORD back, int height);
+extern EnergyGaugeDrawer g_pfnDrawEnergyGauge;

@@ -175,6 +175,8 @@ inline std::vector<QuorTools::QpcCharacter> Characters()
         Body(867, 61100),
         Body(891, 61200),
         Body(906, 61300),
+        // the small NPC whose ground shadow is smaller
+        Body(1136, 61500),
         Part(755, {8}, 62000),
         Part(756, {8}, 62001),
         Part(893, {8}, 62002),

@@ -108,6 +108,22 @@ QpcAnimation TurnAnimation(std::uint16_t id, std::size_t tracks)
     return turn;
 }
 
+// The walk: the root moves forward (model -z) by kDemoWalkStep over the animation.
+QpcAnimation WalkAnimation(std::size_t tracks)
+{
+    QpcAnimation walk = StillAnimation(kDemoWalkAnimation, tracks, 1000);
+    walk.tracks[0].positions.push_back({1.0f, 0.0f, 0.0f, -kDemoWalkStep});
+    return walk;
+}
+
+QpcAnimation HitAnimation(std::uint16_t id, std::size_t tracks)
+{
+    QpcAnimation hits = StillAnimation(id, tracks, 1000);
+    for (std::uint16_t time : kDemoHitTimes)
+        hits.timerTriggers.push_back({0, time});
+    return hits;
+}
+
 } // namespace
 
 const std::vector<DemoItemType>& DemoItemTypes()
@@ -141,6 +157,10 @@ std::vector<QpcCharacter> DemoPlayerCharacters(const QpcCharacter& intro)
             body.meshes.push_back(BodyMesh(meshType, kDemoBodyTextureIds[c]));
         body.animations.push_back(StillAnimation(kDemoIdleAnimation, 1));
         body.animations.push_back(TurnAnimation(kDemoChosenAnimation, 1));
+        body.animations.push_back(WalkAnimation(1));
+        body.animations.push_back(HitAnimation(kDemoAttackAnimation, 1));
+        body.animations.push_back(HitAnimation(kDemoArtAnimation, 1));
+        body.animations.push_back(StillAnimation(kDemoAppearAnimation, 1, 600));
         characters.push_back(std::move(body));
 
         QpcCharacter head;
@@ -231,7 +251,8 @@ bool CheckDemoCharacters(const std::vector<std::vector<QpcCharacter>>& packages,
         if (!shows((what + "'s default head").c_str(), kDemoHeadModels[c], kDemoHeadMeshType, 0))
             return false;
         const QpcCharacter& body = *find(kDemoBodyModels[c]);
-        for (std::uint16_t animation : {kDemoIdleAnimation, kDemoChosenAnimation}) {
+        for (std::uint16_t animation : {kDemoIdleAnimation, kDemoChosenAnimation, kDemoWalkAnimation,
+                                        kDemoAttackAnimation, kDemoArtAnimation, kDemoAppearAnimation}) {
             bool const known = std::any_of(body.animations.begin(), body.animations.end(),
                                            [animation](const QpcAnimation& a) { return a.id == animation; });
             if (!known) {
@@ -310,6 +331,13 @@ IndexFileWriter DemoPlayerAniTypeTable()
     IndexFileWriter table(2, 0);
     table.AddRow({{0, kDemoIdleAnimation}, {}});
     table.AddRow({{10, kDemoChosenAnimation}, {}});
+    // The walk picks variant 1, a move art the server's variant.
+    for (int action : {3, 3, 11, 11})
+        table.AddRow({{action, kDemoWalkAnimation}, {}});
+    table.AddRow({{11, kDemoArtAnimation}, {}});
+    table.AddRow({{11, kDemoArtAnimation}, {}});
+    table.AddRow({{4, kDemoAttackAnimation}, {}});
+    table.AddRow({{9, kDemoAppearAnimation}, {}});
     return table;
 }
 

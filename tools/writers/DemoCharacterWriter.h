@@ -49,6 +49,17 @@ inline constexpr int kDemoBodyBones = 4;
 // (action 10: a turn on the spot).
 inline constexpr std::uint16_t kDemoIdleAnimation = 103;
 inline constexpr std::uint16_t kDemoChosenAnimation = 110;
+// The walk (actions 3 and 11, two variants each), whose root moves kDemoWalkStep along the
+// facing in its 1000 ms; the attack (action 4) and the martial art (action 11's third and
+// fourth variants, the stance's art), each with two hit moments; the appearing (action 9).
+inline constexpr std::uint16_t kDemoWalkAnimation = 108;
+inline constexpr std::uint16_t kDemoAttackAnimation = 104;
+inline constexpr std::uint16_t kDemoArtAnimation = 111;
+inline constexpr std::uint16_t kDemoAppearAnimation = 109;
+inline constexpr float kDemoWalkStep = 10.0f;
+inline constexpr std::uint16_t kDemoHitTimes[2] = {300, 600};
+// Art 130's action 11 variant (martial-art template int column 2).
+inline constexpr std::int32_t kDemoStanceVariant = 2;
 
 // Item types with worn models (item type table int columns 10 to 12).
 struct DemoItemType {

@@ -109,6 +109,17 @@ std::vector<DemoResource> BuildTable()
         {50000207, kTileEffect, K::Texture, P::WhiteShape},
         {50000210, kTileEffect, K::Texture, P::WhiteShape},
         {50000212, kTileEffect, K::Texture, P::WhiteShape},
+        // The click marker and the three target rings: bright, in hues nothing else on the map has.
+        {50000396, kCharacterEffect, K::Texture, P::Solid, 0xFFFF00FF},
+        {50000397, kCharacterEffect, K::Texture, P::Ring, 0xFFFF2020},
+        {50000398, kCharacterEffect, K::Texture, P::Ring, 0xFFFF8000},
+        {50000399, kCharacterEffect, K::Texture, P::Ring, 0xFF00FFFF},
+        // The ground decals: the shadow, the party rings (thin for members, wide for leaders)
+        // and the guild ring.
+        {kDemoDecalTextureIds[0], kCharacterEffect, K::Texture, P::Disc, 0xFF181818},
+        {kDemoDecalTextureIds[1], kCharacterEffect, K::Texture, P::Ring, 0xFFFFFFFF},
+        {kDemoDecalTextureIds[2], kCharacterEffect, K::Texture, P::Ring, 0xFFFFFFFF},
+        {kDemoDecalTextureIds[3], kCharacterEffect, K::Texture, P::Ring, 0xFFE0B040},
         // Interface sounds.
         {50000549, kInterfaceSound, K::Sound, P::Tone},
         {50000551, kInterfaceSound, K::Sound, P::Tone},
@@ -273,6 +284,25 @@ std::vector<std::uint8_t> MakePicture(const DemoResource& row)
         }
         return EncodePng(image, PngLayout::Rgba);
     }
+    case DemoPicture::Disc:
+    case DemoPicture::Ring: {
+        // A disc whose alpha falls off to its rim, or a ring whose alpha falls off to both its
+        // edges (wider for the leader's ring).
+        TestImage image = SolidImage(64, 64, colour & 0x00FFFFFFu);
+        double const width = row.id == kDemoDecalTextureIds[2] ? 0.3 : 0.15;
+        for (std::uint32_t y = 0; y < 64; ++y) {
+            for (std::uint32_t x = 0; x < 64; ++x) {
+                double const d = std::hypot(x - 31.5, y - 31.5) / 31.5;
+                double alpha = 0.0;
+                if (row.picture == DemoPicture::Disc)
+                    alpha = d < 1.0 ? std::min(1.0, (1.0 - d) * 2.0) : 0.0;
+                else
+                    alpha = std::max(0.0, 1.0 - std::fabs(d - (1.0 - width)) / width);
+                image.pixels[y * 64 + x] = (static_cast<std::uint32_t>(alpha * 255.0) << 24) | (colour & 0x00FFFFFFu);
+            }
+        }
+        return EncodePng(image, PngLayout::Rgba);
+    }
     case DemoPicture::Tone: break;
     }
     constexpr int kRate = 22050;
@@ -349,11 +379,13 @@ constexpr DemoSlot kDemoSlots[] = {
 bool DemoSkillTable(const std::string& lowerName, IndexFileWriter& table)
 {
     if (lowerName == "index\\pc_mugong_template.idx") {
-        table = IndexFileWriter(2, 0);
+        // art id, icon, the stance art's variant
+        table = IndexFileWriter(3, 0);
         for (const DemoSlot& slot : kDemoSlots) {
             const bool outer = std::string(slot.table).find("out") != std::string::npos;
-            table.AddRow({{slot.id, outer ? kDemoHardIcon : kDemoSoftIcon}, {}});
+            table.AddRow({{slot.id, outer ? kDemoHardIcon : kDemoSoftIcon, 0}, {}});
         }
+        table.AddRow({{130, 0, kDemoStanceVariant}, {}});
         return true;
     }
     if (lowerName == "index\\rebirth_mugong.idx") {
@@ -999,7 +1031,9 @@ bool WriteDemoInstallation(const DemoInstallDesc& desc, std::string& error)
     if (!CheckDemoTextureIds(LayoutTextureIds(layout), "the layout", error) ||
         !CheckDemoTextureIds(characterTextures, "the character packages", error) ||
         !CheckDemoTextureIds(effectTextures, "the effect packages", error) ||
-        !CheckDemoTextureIds(DemoSkillTextureIds(), "the martial-art tables", error))
+        !CheckDemoTextureIds(DemoSkillTextureIds(), "the martial-art tables", error) ||
+        !CheckDemoTextureIds(std::set<std::uint32_t>(std::begin(kDemoDecalTextureIds), std::end(kDemoDecalTextureIds)),
+                             "the ground decals", error))
         return false;
 
     ClientInstallDesc base;

@@ -20,8 +20,8 @@ enum class DemoResourceKind { Texture, Sound };
 
 // How a resource is made: a text-free pattern, a white shape in alpha (the login sprites take
 // their colour from the vertices), ripples, a 4 x 2 atlas of blades in alpha, a half-transparent
-// or a cut-out pattern, one opaque colour with a darker rim, a panel with an arrow, or a short
-// tone.
+// or a cut-out pattern, one opaque colour with a darker rim, a panel with an arrow, a short
+// tone, or a disc or a ring of a colour whose alpha falls off toward its edges.
 enum class DemoPicture {
     Pattern,
     Panel,
@@ -33,7 +33,9 @@ enum class DemoPicture {
     Solid,
     ArrowLeft,
     ArrowRight,
-    Tone
+    Tone,
+    Disc,
+    Ring
 };
 
 struct DemoResource {
@@ -51,6 +53,10 @@ const std::vector<DemoResource>& DemoResources();
 extern const char* const kDemoLayoutText;
 // The layout parsed; false with the reason in error when the text is bad.
 bool DemoLayout(UiLayout& layout, std::string& error);
+
+// The ground decals under characters: the shadow (a soft dark disc), the member and leader
+// party rings and the guild ring.
+inline constexpr std::uint32_t kDemoDecalTextureIds[] = {50000786, 50001583, 50001584, 50002012};
 
 // Map 1 of the demo: its sector, attribute bitmap and the detail texture its blocks name.
 inline constexpr int kDemoMapId = 1;

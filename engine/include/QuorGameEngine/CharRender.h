@@ -95,6 +95,7 @@ public:
     Matrix4x4* GetCharTM() const { return m_pOwnerTM; }
     void SetLocalCenter(Matrix4x4 center) { m_matLocalCenter = center; }
     void SetLocalScale(Vector3 scale) { m_vLocalScale = scale; }
+    Vector3 GetLocalScale() const { return m_vLocalScale; }
     int SetLocalAngle(float angle);
     float GetLocalAngle() const { return m_fLocalAngle; }
 

@@ -59,6 +59,8 @@ public:
     void Empty() { m_strText.clear(); }
 
     const sRect& GetLineRect() const { return m_rcLine; }
+    DWORD GetColor() const { return m_dwColor; }
+    const sFont* GetLineFont() const { return m_pFont; }
     const std::vector<sText2DTile>& GetTiles() const { return m_Tiles; }
     int GetQuadCount() const { return m_nQuadCount; }
     unsigned short GetOutlineColor() const { return m_wOutlineColor; }

@@ -18,15 +18,20 @@
 #include "CharacterFixture.h"
 #include "EngineFrame.h"
 #include "QuorGameEngine/Camera.h"
+#include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/Light.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
+#include "QuorGameEngine/TextEffect.h"
 #include "d3d9/D3D9.h"
+#include "interface/LocalPlayer.h"
 #include "world/GameCamera.h"
 #include "world/MapManager.h"
 #include "world/WorldGlobals.h"
 #include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
+#include "writers/EffectPakWriter.h"
 #include "writers/ImageWriter.h"
 #include "writers/MapAttributeWriter.h"
 #include "writers/MapWriter.h"
@@ -35,6 +40,7 @@
 namespace {
 
 using namespace CharFixture;
+using QuorGameEngine::g_EffectManager;
 using QuorGameEngine::Matrix4x4;
 
 constexpr int kWidth = 1024;
@@ -145,20 +151,30 @@ protected:
         return c;
     }
 
-    void DrawFrame()
+    // With effects: the effect manager's frame after the models and the chat balloons last.
+    void DrawFrame(bool effects = false)
     {
         ASSERT_EQ(QuorGameEngine::ClearScene(g_MapRenderInfo.dwFogColor), 1);
         ASSERT_EQ(QuorGameEngine::BeginScene(), 1);
         g_GameCamera.Update();
         g_MapManager.Update();
+        // The decals placed by the last frame's updates are drawn with the terrain.
         g_MapManager.RenderTerrain();
         for (const auto& c : m_characters)
             c->Update(1);
         for (const auto& c : m_characters)
             c->Render(0);
+        if (effects) {
+            QuorGameEngine::g_EffectManager.UpdateEffect(33);
+            QuorGameEngine::g_EffectManager.RenderEffect(33);
+        }
         // The names after the models, as the game scene draws its label list.
         for (const auto& c : m_characters)
             c->txtName.Render(0.0f, 0.0f);
+        if (effects) {
+            for (const auto& c : m_characters)
+                c->RenderChatBalloon();
+        }
         ASSERT_EQ(QuorGameEngine::EndScene(), 1);
     }
 
@@ -317,6 +333,167 @@ TEST_F(WorldFrame, LitFoggedCharactersWithTheirPartsGlowAndLabels)
         {static_cast<double>(layers(glow.r)), static_cast<double>(layers(glow.g)), static_cast<double>(layers(glow.b))},
         2, "the glow's added layers");
     EXPECT_EQ(largestAdded(mage), (Rgb{0, 0, 0})) << "nothing changes around the other character";
+}
+
+// Counts the glyph pixels of a colour (either form the 5-bit glyph tiles give it) in a rectangle.
+int CountColour(const quortest::FrameImage& rgb, int left, int top, int width, int height, DWORD colour)
+{
+    const auto five = [](DWORD channel) { return static_cast<int>(((channel >> 3) * 255 + 15) / 31); };
+    const Rgb quantised{five((colour >> 16) & 0xFF), five((colour >> 8) & 0xFF), five(colour & 0xFF)};
+    const Rgb exact{static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                    static_cast<int>(colour & 0xFF)};
+    const auto near = [](const Rgb& a, const Rgb& b) {
+        return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+    };
+    int matches = 0;
+    for (int y = std::max(0, top); y < std::min(kHeight, top + height); ++y) {
+        for (int x = std::max(0, left); x < std::min(kWidth, left + width); ++x) {
+            const Rgb p = rgb.Pixel(x, y);
+            if (near(p, quantised) || near(p, exact))
+                ++matches;
+        }
+    }
+    return matches;
+}
+
+// The whole character frame: a party leader (the own character) and a member with their rings,
+// a guild-ring player of the enemy guild with its two-line label, a monster with its level label
+// and gauge, a chat balloon, a persistent effect and a spinning ground item with its glow.
+TEST_F(WorldFrame, RingsLabelsGaugesBalloonAndEffects)
+{
+    using QuorTools::EncodeBmp;
+    using QuorTools::EncodePng;
+    using QuorTools::SolidImage;
+    const auto solid = [](std::uint32_t id, std::uint32_t texel) {
+        return QuorTools::QpkEntry{id, QuorTools::kQpkTexture, EncodeBmp(SolidImage(16, 16, texel), 24), {}, {}};
+    };
+    // The decals are opaque inside a clear border: the ground outside their square takes the
+    // clamped edge texel.
+    const auto decal = [](std::uint32_t id, std::uint32_t texel) {
+        QuorTools::TestImage image = SolidImage(16, 16, 0x00000000);
+        for (std::uint32_t y = 1; y < 15; ++y) {
+            for (std::uint32_t x = 1; x < 15; ++x)
+                image.pixels[y * 16 + x] = texel;
+        }
+        return QuorTools::QpkEntry{id, QuorTools::kQpkTexture, EncodePng(image, QuorTools::PngLayout::Rgba), {}, {}};
+    };
+    std::vector<QuorTools::QpkEntry> textures = {
+        solid(61000, kSwordsmanBody), solid(61100, kMageBody),     solid(61200, kSwordsmanBody),
+        solid(62000, kHeadTexel),     solid(62001, kHeadTexel),    solid(62010, kWeaponTexel),
+        solid(62011, kWeaponTexel),   solid(62013, kWeaponTexel),  decal(50000786, 0xFF202020),
+        decal(50001583, 0xFFFFFFFF),  decal(50001584, 0xFFFFFFFF), decal(50002012, 0xFFFFFFFF)};
+    for (std::uint32_t id : QuorTools::kDemoEffectTextureIds)
+        textures.push_back(solid(id, 0xFFFFFFFF));
+    const std::string pak = install.dir.Str() + "/frame.qpk";
+    ASSERT_TRUE(QuorTools::WriteQpk(pak, textures));
+    const char* paks[] = {pak.c_str()};
+    ASSERT_EQ(QuorGameEngine::QuorPak::InitializeQuorPak(paks, 1), 1);
+    LoadMap();
+    QuorGameEngine::InitEnergyGauge();
+    ASSERT_EQ(g_EffectManager.Initialize(QuorGameEngine::g_pDirect3DDevice, 0, 0), 1);
+    ASSERT_TRUE(QuorTools::WriteDemoEffectPackages(install.dir.Str()));
+    ASSERT_EQ(g_EffectManager.LoadQuorEffectPackage((install.dir.Str() + "/character/chareffect.qpe").c_str(), 1), 1);
+    g_EffectManager.SetOutGongPersistEffect(0, g_EffectManager.GetEffect(1112), 0, 0, 0);
+    g_EffectManager.SetAppearEffect(3, g_EffectManager.GetEffect(1104));
+
+    constexpr DWORD kLeaderId = 400000010;
+    constexpr DWORD kEnemyGuild = 5;
+    g_LocalPlayer.dwCharId = kLeaderId;
+    g_LocalPlayer.wLevel = 15;
+    g_LocalPlayer.dwEnemyGuildId = kEnemyGuild;
+    CCharacter& leader = AddCharacter(1, 790, 755, 749, 122.0f, "Leader", 127);
+    CCharacter& member = AddCharacter(2, 867, 756, 750, 126.0f, "Member", 127);
+    CCharacter& guild = AddCharacter(1, 790, 755, 749, 130.0f, "Knight", 27);
+    for (CCharacter* c : {&leader, &member}) {
+        c->dwPartyId = 10;
+        c->dwPartyLeaderId = kLeaderId;
+        c->dwAllianceId = 20;
+    }
+    CWorldObjectEntry ownEntry;
+    ownEntry.pObject = &leader;
+    g_pMyCharEntry = &ownEntry;
+    leader.effectTable[32] = {1, 60000};
+    guild.dwGuildId = kEnemyGuild;
+    guild.strGuildName = "Wolves";
+    guild.strGuildTitle = "Elder";
+    guild.nGuildMarkRing = 1;
+    member.SetChatBalloon(QuorGameEngine::g_dwCurTime, "Hello", 5);
+    m_characters.push_back(std::make_unique<CCharacter>());
+    CCharacter& monster = *m_characters.back();
+    monster.byKind = OBJ_MONSTER;
+    monster.pAniTypeTable = &install.actions;
+    monster.SetModel(891, 1, 0, kIdle);
+    monster.strName = "Boar";
+    monster.wLevel = 25;
+    monster.vPos = {117.0f, kGround, -128.0f};
+    monster.bShowGauge = 1;
+    monster.wGauge = 60;
+    monster.dwGaugeColor = 0xFFFF0000;
+    m_characters.push_back(std::make_unique<CCharacter>());
+    CCharacter& item = *m_characters.back();
+    item.byKind = OBJ_ITEM;
+    item.SetModel(966, 0, 0, -1);
+    item.strName = "Sword";
+    item.bGroundEffect = 1;
+    item.vPos = {128.0f, kGround, -122.0f};
+
+    // A camera a little above, looking down on the row.
+    g_bCameraLocked = 1;
+    g_GameCamera.SetView({128.0f, 34.0f, -98.0f}, {128.0f, kGround + 1.0f, -127.0f}, {0.0f, 1.0f, 0.0f});
+    DrawFrame(true);
+    EXPECT_EQ(QuorGameEngine::PresentScene(), 1);
+    QuorGameEngine::g_dwCurTime += 33;
+    DrawFrame(true);
+    const quortest::FrameImage rgb = m_frame.ReadBack();
+    EXPECT_TRUE(rgb.SavePng(quortest::BuildFolderFile("world_character_frame.png")));
+    EXPECT_EQ(QuorGameEngine::PresentScene(), 1);
+    const QuorGameEngine::CCamera& camera = g_GameCamera;
+
+    // The rings on the ground beside the feet, where the bodies do not cover them: the own
+    // party's blue under both.
+    const auto ground = [&](const CCharacter& c) {
+        return quortest::PixelAtWorld(rgb, camera, {c.vPos.x - 1.1f, kGround + 0.05f, c.vPos.z + 1.1f});
+    };
+    EXPECT_EQ(leader.decal.m_dwColor, 0xFF1080FFu);
+    EXPECT_EQ(member.decal.m_dwColor, 0xFF1080FFu);
+    EXPECT_EQ(member.decal.m_byKind, 2);
+    EXPECT_EQ(leader.decal.m_byKind, 1);
+    quortest::ExpectColourNear(ground(leader), {0x10, 0x80, 0xFF}, 3, "the leader's ring");
+    quortest::ExpectColourNear(ground(member), {0x10, 0x80, 0xFF}, 3, "the member's ring");
+    EXPECT_EQ(guild.decal.m_byKind, 3);
+    EXPECT_EQ(g_LocalPlayer.bPortalAllowed, 0) << "the own party has a second party";
+
+    // The knight's label: line 0 the enemy guild's blue, line 1 its red name.
+    ASSERT_EQ(guild.txtName.GetLineNum(), 2u);
+    const QuorGameEngine::sSize top = guild.txtName.GetSize(0);
+    const QuorGameEngine::sSize name = guild.txtName.GetSize(1);
+    EXPECT_GT(CountColour(rgb, guild.rcName.left, guild.rcName.top, top.cx, top.cy, 0xFF66CCFF), top.cy);
+    EXPECT_GT(CountColour(rgb, guild.rcName.left, guild.rcName.top + top.cy, name.cx, name.cy + 6, 0xFFFF0000),
+              name.cy);
+    // The monster's level line and strength, and its gauge's red fill above the head.
+    EXPECT_STREQ(monster.txtName.GetLineText(0), "Boar(Level 25)");
+    EXPECT_STREQ(monster.txtName.GetLineText(1), "Very Strong");
+    const Vector3 head = camera.WorldToScreen({monster.vPos.x, kGround + 4.0f, monster.vPos.z});
+    const Rgb gauge = rgb.Pixel(static_cast<int>(head.x) - 38, static_cast<int>(head.y) - 7);
+    quortest::ExpectColourNear(gauge, {255, 0, 0}, 3, "the gauge's fill");
+    // The balloon's yellow text beside the member's label.
+    const QuorGameEngine::sSize chat = member.txtChat.GetSize(0);
+    ASSERT_GT(chat.cx, 0);
+    EXPECT_GT(CountColour(rgb, member.rcChat.left, member.rcChat.top, chat.cx, chat.cy + 4, 0xFFFFFF00), chat.cy);
+    // The leader's persistent effect and the item's glow are running and drawn.
+    EXPECT_NE(leader.statusEffects[0].Get(), nullptr);
+    EXPECT_NE(item.pGroundEffect.Get(), nullptr);
+    EXPECT_GT(g_EffectManager.GetTotalRenderedFace(), 0);
+
+    g_pMyCharEntry = nullptr;
+    ownEntry.pObject = nullptr;
+    g_LocalPlayer.dwCharId = 0;
+    g_LocalPlayer.wLevel = 0;
+    g_LocalPlayer.dwEnemyGuildId = 0;
+    g_LocalPlayer.bPortalAllowed = 1;
+    m_characters.clear();
+    g_EffectManager.Release();
+    QuorGameEngine::ReleaseEnergyGauge();
 }
 
 } // namespace

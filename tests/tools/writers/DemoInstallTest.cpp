@@ -407,7 +407,15 @@ TEST(DemoCharacters, APackageSetLackingWhatTheTablesNameIsRefused)
          "class 4's default head wears model 969 mesh 8 texture set 0"},
         {"hand bone", [](Packages& p) { CharacterIn(p, 891).meshes.back().boneTable.pop_back(); },
          "body 891 mesh 3 has no bone for part 3"},
-        {"turn", [](Packages& p) { CharacterIn(p, 790).animations.pop_back(); }, "body 790 lacks animation 110"},
+        {"turn",
+         [](Packages& p) { std::erase_if(CharacterIn(p, 790).animations, [](const auto& a) { return a.id == 110; }); },
+         "body 790 lacks animation 110"},
+        {"walk",
+         [](Packages& p) {
+             std::erase_if(CharacterIn(p, 867).animations,
+                           [](const auto& a) { return a.id == QuorTools::kDemoWalkAnimation; });
+         },
+         "body 867 lacks animation 108"},
         {"role effects of 1083", [](Packages& p) { p[1][0].meshes[0].effects.clear(); },
          "character 1083 names no role effect 1115"},
         {"role effects of 790 outside list 800", [](Packages& p) { CharacterIn(p, 790).meshes.front().id = 801; },
@@ -613,6 +621,9 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
     }
     EXPECT_EQ(QuorTools::kDemoGrassTextureId, static_cast<std::uint32_t>(kGrassTextureId));
     EXPECT_NE(QuorPak::GetTexture(kGrassTextureId, 0), nullptr);
+    // The ground decals: the shadow, the party rings and the guild ring.
+    for (std::uint32_t id : QuorTools::kDemoDecalTextureIds)
+        EXPECT_NE(QuorPak::GetTexture(static_cast<int>(id), 1), nullptr) << "decal " << id;
 
     // The attribute bitmap: 2048 x 2048, 8 bits, every cell walkable but the strip beside the
     // start.
@@ -791,6 +802,15 @@ TEST_F(DemoInstallTest, EveryClassModelLookAndActionResolves)
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(actions->GetAniType(0, 0), QuorTools::kDemoIdleAnimation);
     EXPECT_EQ(actions->GetAniType(10, 0), QuorTools::kDemoChosenAnimation);
+    // The walk's variant, the attack, the stance art's variant of action 11 and the appearing.
+    EXPECT_EQ(actions->GetAniType(3, 1), QuorTools::kDemoWalkAnimation);
+    EXPECT_EQ(actions->GetAniType(4, 0), QuorTools::kDemoAttackAnimation);
+    const sIndexRecord* stance = g_idxMugongTemplate.Find(130);
+    ASSERT_NE(stance, nullptr);
+    EXPECT_EQ(actions->GetAniType(11, stance->GetInt(2)), QuorTools::kDemoArtAnimation);
+    EXPECT_EQ(actions->GetAniType(9, 0), QuorTools::kDemoAppearAnimation);
+    for (int id = 50000396; id <= 50000399; ++id)
+        EXPECT_NE(QuorPak::GetTexture(id, 1), nullptr) << id;
 
     // What the engine must find for a worn model: the character, its mesh and texture set.
     auto shows = [](int model, int mesh, int textures) {

@@ -1,0 +1,3 @@
+target_sources(bench_player_control PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/AllocationCounter.cpp)
+target_include_directories(bench_player_control PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(bench_player_control PRIVATE quor_d3d9)

@@ -1,0 +1,18 @@
+// Acting on the target the player chose: walking into reach, attacking, picking up, the ring
+// menus of players, pets and NPCs.
+#pragma once
+
+#include "win32/Types.h"
+
+// Walks toward the target or, in reach, acts on it: with 0 right after a target is chosen,
+// with 1 every frame while the approach lasts. 1.
+int ActOnTarget(int bFromUpdate);
+// Acts on the object of (id, kind). Mode 0: reached by ActOnTarget; 1: a direct click on a
+// player or an own pet; 2: the left button is held.
+int InteractWithTarget(DWORD id, BYTE kind, int mode);
+
+// Test seams: when set, told of every call.
+using ActOnTargetHook = void (*)(int bFromUpdate);
+using InteractWithTargetHook = void (*)(DWORD id, BYTE kind, int mode);
+extern ActOnTargetHook g_pfnActOnTargetHook;
+extern InteractWithTargetHook g_pfnInteractWithTargetHook;
