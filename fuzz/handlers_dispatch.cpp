@@ -1,6 +1,6 @@
 // The real message handlers behind the connection's framing: the input's plain messages are
-// framed and scrambled as a server sends them and fed to a connection in pieces, with the login
-// and character select scenes in the scene table on the recording device and a UI manager
+// framed and scrambled as a server sends them and fed to a connection in pieces, with the login,
+// character select and game scenes in the scene table on the recording device and a UI manager
 // holding the login, server and notice windows, the game interface's objects and the demo
 // installation's item type table. Input: key, read size, then messages as u16 opcode, u16 body length, body
 // (a length past the input's end takes what is left). The character and item lists are also
@@ -31,8 +31,11 @@
 #include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"
 #include "scenes/CharSelectScene.h"
+#include "scenes/GameScene.h"
 #include "scenes/LoginScene.h"
 #include "shared/FileCloser.h"
+#include "world/PetManager.h"
+#include "world/WorldObjectTable.h"
 #include "writers/DemoCharacterWriter.h"
 #include "writers/UiLayoutWriter.h"
 
@@ -63,7 +66,9 @@ struct World {
         g_vecScene.assign(SCENE_COUNT, nullptr);
         const std::vector<std::uint8_t> itemTypes = QuorTools::DemoItemTypeTable().Bytes();
         g_idxItemType.LoadFromMemory(itemTypes.data(), itemTypes.size());
-        RegisterPacketHandlers();
+        // Registers the handlers; holds the portal objects of the map information.
+        gameScene = std::make_unique<CGameScene>();
+        g_vecScene[SCENE_GAME] = gameScene.get();
     }
 
     // A fresh manager and scene for each input.
@@ -71,6 +76,12 @@ struct World {
     {
         g_vecScene[SCENE_LOGIN] = nullptr;
         g_vecScene[SCENE_CHARSELECT] = nullptr;
+        // The world the last input entered goes.
+        gameScene->ReleasePortals();
+        g_PetManager.Clear();
+        g_WorldObjectTable.RemoveAll();
+        g_pMyCharEntry = nullptr;
+        g_LocalPlayer.bRequestListsOnEnter = 1;
         g_pUIManager = nullptr;
         scene.reset();
         selectScene.reset();
@@ -99,6 +110,7 @@ struct World {
     std::unique_ptr<QuorGameEngine::CUIManager> manager;
     std::unique_ptr<CLoginScene> scene;
     std::unique_ptr<CCharSelectScene> selectScene;
+    std::unique_ptr<CGameScene> gameScene;
 };
 
 } // namespace
@@ -114,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<BYTE> stream = {0, 0, 1, 0, key};
     std::size_t at = 2;
+    bool enteredWorld = false;
     while (at + 4 <= size) {
         const WORD opcode = static_cast<WORD>(data[at] | data[at + 1] << 8);
         std::size_t length = static_cast<std::size_t>(data[at + 2] | data[at + 3] << 8);
@@ -125,6 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Result 15 of the channel entry sleeps a second on the main thread.
         if (opcode == SC_CHANNEL_ENTER && length > 0 && data[at] == kResultReplaced)
             return 0;
+        // A failed world entry, or a second one, ends the program.
+        if (opcode == SC_ENTER_WORLD && (enteredWorld || length == 0 || data[at] != 0))
+            return 0;
+        enteredWorld = enteredWorld || opcode == SC_ENTER_WORLD;
         CPacket packet;
         packet.SetOpcode(opcode);
         if (length > 0)
