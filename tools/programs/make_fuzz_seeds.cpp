@@ -6,7 +6,8 @@
 // numbers (a burst count near 2^32, NaN keys, a tiny layer life), and <folder>/launcher_skin
 // with the launcher's skin pictures and the damaged images, and <folder>/handlers_dispatch with
 // one message for each character data handler, an item list holding an item of every class and a
-// character record cut inside its experience block.
+// character record cut inside its experience block, and the world entry, a map of 12 portals, a
+// map change and a logout.
 #include <array>
 #include <cstdio>
 #include <filesystem>
