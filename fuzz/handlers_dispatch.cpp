@@ -6,7 +6,7 @@
 // (a length past the input's end takes what is left). The character and item lists are also
 // read alone.
 // QUOR_FUZZ_TRACE set: each message's name goes to stderr. After each input the world registry
-// must keep its rules.
+// must keep its rules, also after a few frames of the game scene.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -66,7 +66,7 @@ struct World {
         g_vecScene.assign(SCENE_COUNT, nullptr);
         const std::vector<std::uint8_t> itemTypes = QuorTools::DemoItemTypeTable().Bytes();
         g_idxItemType.LoadFromMemory(itemTypes.data(), itemTypes.size());
-        // Registers the handlers; holds the portal objects of the map information.
+        // The game scene registers the handlers, as at start-up.
         gameScene = std::make_unique<CGameScene>();
         g_vecScene[SCENE_GAME] = gameScene.get();
     }
@@ -112,6 +112,8 @@ struct World {
     std::unique_ptr<CCharSelectScene> selectScene;
     std::unique_ptr<CGameScene> gameScene;
 };
+
+constexpr int kGameFrames = 3;
 
 } // namespace
 
@@ -181,6 +183,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (taken <= 0)
             break;
         fed += static_cast<std::size_t>(taken);
+    }
+    // A few frames of the game scene over what the handlers left.
+    for (int frame = 0; frame < kGameFrames; ++frame) {
+        world.gameScene->Update();
+        world.gameScene->Render();
     }
     g_LocalPlayer.DestroyWindows();
     const std::string broken = WorldRegistry::Check();

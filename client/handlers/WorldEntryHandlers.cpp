@@ -31,6 +31,7 @@
 #include "world/CharacterPool.h"
 #include "world/GameCamera.h"
 #include "world/MapManager.h"
+#include "world/Minimap.h"
 #include "world/NpcInfo.h"
 #include "world/PetManager.h"
 #include "world/WorldObject.h"
@@ -290,6 +291,7 @@ int OnMapInfo(CPacket* packet)
 
     g_MapManager.Load(static_cast<int>(mapId), name.c_str(), mapByte, width, height);
     g_MapManager.Update();
+    UpdateMinimap();
     g_LocalPlayer.bPkMap = mapId == kPkMapId ? 1 : 0;
 
     g_MapManager.PortalRegions.clear();
@@ -308,7 +310,7 @@ int OnMapInfo(CPacket* packet)
                                               .wHeight = portal.wHeight,
                                               .byType = portal.byKind});
         // The scene keeps ten portal objects; the regions past them still lead somewhere.
-        if (g_pGameScene == nullptr || g_pGameScene->nPortalCount >= kMaxScenePortals)
+        if (g_pGameScene == nullptr || g_pGameScene->nPortalCount >= CGameScene::kMaxPortals)
             continue;
         g_pGameScene->AddPortal(MakePortalObject(portal));
     }

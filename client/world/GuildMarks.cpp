@@ -1,5 +1,7 @@
 #include "world/GuildMarks.h"
 
+#include <cstring>
+
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "d3d9/D3D9.h"
@@ -60,4 +62,42 @@ void COverheadIconSet::Release()
     ReleaseVertexBuffer(pQuadBuffer);
     for (IDirect3DTexture9*& texture : pTextures)
         texture = nullptr;
+}
+
+namespace {
+
+struct sQuadVertex {
+    float x, y, z, rhw;
+    DWORD color;
+    float u, v;
+};
+
+} // namespace
+
+void COverheadIconSet::Draw(int icon, int x, int y)
+{
+    constexpr int kDrawnIcons = 6;
+    constexpr float kSide = 16.0f;
+    constexpr DWORD kColour = 0x64FFFFFF;
+    IDirect3DDevice9* device = QuorGameEngine::g_pDirect3DDevice;
+    if (icon < 1 || icon > kDrawnIcons || device == nullptr || pQuadBuffer == nullptr)
+        return;
+    const float left = static_cast<float>(x) - 0.5f;
+    const float top = static_cast<float>(y) - 0.5f;
+    const sQuadVertex quad[4] = {{left, top, 0.0f, 1.0f, kColour, 0.0f, 0.0f},
+                                 {left + kSide, top, 0.0f, 1.0f, kColour, 1.0f, 0.0f},
+                                 {left, top + kSide, 0.0f, 1.0f, kColour, 0.0f, 1.0f},
+                                 {left + kSide, top + kSide, 0.0f, 1.0f, kColour, 1.0f, 1.0f}};
+    void* data = nullptr;
+    if (FAILED(pQuadBuffer->Lock(0, 0, &data, 0)) || data == nullptr)
+        return;
+    std::memcpy(data, quad, sizeof quad);
+    pQuadBuffer->Unlock();
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_NOTEQUAL);
+    device->SetRenderState(D3DRS_ALPHAREF, 0);
+    QuorGameEngine::g_Device.SetTexture(0, pTextures[icon - 1]);
+    QuorGameEngine::g_Device.SetStreamSource(pQuadBuffer, sizeof(sQuadVertex));
+    QuorGameEngine::g_Device.SetFVF(kOverheadQuadFormat);
+    device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
 }

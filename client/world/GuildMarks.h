@@ -22,6 +22,14 @@ public:
     HRESULT CreateBuffer();
     // Releases the vertex buffer. TODO(guild marks): and every mark with its texture.
     void Clear();
+    // The guild's mark at the screen point. TODO(guild marks): the mark files, their loading
+    // and drawing, and the one request for a missing mark.
+    void DrawMark(int guildId, int x, int y)
+    {
+        static_cast<void>(guildId);
+        static_cast<void>(x);
+        static_cast<void>(y);
+    }
 
     IDirect3DVertexBuffer9* pQuadBuffer = nullptr;
 };
@@ -41,6 +49,9 @@ public:
     void Create();
     // Releases the vertex buffer and forgets the textures, which the package keeps.
     void Release();
+    // Icon 1 to 6 as a 16 x 16 quad whose top-left corner is at the screen point, its
+    // colour-keyed texels left out; other values draw nothing.
+    void Draw(int icon, int x, int y);
 
     IDirect3DTexture9* pTextures[kIconCount] = {};
     IDirect3DVertexBuffer9* pQuadBuffer = nullptr;

@@ -84,6 +84,14 @@ public:
     void CreateIcons();
     // Releases the quad buffer and gives the three icon textures back to the package.
     void ReleaseIcons();
+    // The wildness icon over the active pet's head.
+    // TODO(pets): the 15 x 15 quad in the icon of the wildness.
+    void DrawPetIcon(int x, int y, int wildness)
+    {
+        static_cast<void>(x);
+        static_cast<void>(y);
+        static_cast<void>(wildness);
+    }
 
     // Maps the handle's pet under its id: 0 when the id is already mapped or the handle has
     // no object or no pet record.

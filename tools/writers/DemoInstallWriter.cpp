@@ -379,7 +379,7 @@ constexpr DemoSlot kDemoSlots[] = {
 bool DemoSkillTable(const std::string& lowerName, IndexFileWriter& table)
 {
     if (lowerName == "index\\pc_mugong_template.idx") {
-        // art id, icon, the stance art's variant
+        // id, icon, action 11 variant (the stance art's row only)
         table = IndexFileWriter(3, 0);
         for (const DemoSlot& slot : kDemoSlots) {
             const bool outer = std::string(slot.table).find("out") != std::string::npos;

@@ -19,6 +19,20 @@ struct sGuildMember {
     std::string strNickname;
 };
 
+// One member of the own party.
+struct sPartyMember {
+    DWORD dwId = 0;
+    BYTE bySlot = 0;
+    BYTE byLevel = 0;
+    // World x and depth divided by 4.
+    WORD wCellX = 0;
+    WORD wCellZ = 0;
+    WORD wLife = 0;
+    WORD wMaxLife = 0;
+    int nMapId = 0;
+    std::string strName;
+};
+
 class CCommunityWindow {
 public:
     CCommunityWindow() = default;
@@ -37,6 +51,14 @@ public:
     {
         static_cast<void>(tab);
         static_cast<void>(page);
+    }
+    // The own character leads or manages a party. TODO(community): the party list.
+    bool HasPartyAuthority() const { return false; }
+    // The party member with that character id; null when none. TODO(community): the party list.
+    sPartyMember* FindPartyMember(DWORD id)
+    {
+        static_cast<void>(id);
+        return nullptr;
     }
     // The guild member with that character id; null when none.
     sGuildMember* FindGuildMember(int id)

@@ -284,12 +284,12 @@ TEST_F(WorldEntryTest, WorldEntrySendsTheThirteenRequestsThenMapsAndEntersTheGam
     };
     for (Expect e : {Expect{0, "Portal", 1006}, Expect{1, "Arena Portal", 1007}}) {
         SCOPED_TRACE(e.name);
-        CCharacter* portal = game->pPortalEntries[e.index]->pObject;
+        CCharacter* portal = game->Portals[e.index]->pObject;
         ASSERT_NE(portal, nullptr);
         EXPECT_EQ(portal->strName, e.name);
         EXPECT_EQ(portal->model.GetCharID(), e.model);
         EXPECT_EQ(portal->byKind, OBJ_NPC);
-        EXPECT_EQ(game->pPortalEntries[e.index]->dwId, 0u);
+        EXPECT_EQ(game->Portals[e.index]->dwId, 0u);
         short x = 0;
         short z = 0;
         portal->GetCell(&x, &z);

@@ -1,0 +1,13 @@
+#include "world/Minimap.h"
+
+void CreateMinimapBuffers()
+{}
+
+void ReleaseMinimapBuffers()
+{}
+
+void UpdateMinimap()
+{}
+
+void RenderMinimap()
+{}
