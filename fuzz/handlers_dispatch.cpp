@@ -1,6 +1,6 @@
 // The real message handlers behind the connection's framing: the input's plain messages are
-// framed and scrambled as a server sends them and fed to a connection in pieces, with the login
-// and character select scenes in the scene table on the recording device and a UI manager
+// framed and scrambled as a server sends them and fed to a connection in pieces, with the login,
+// character select and game scenes in the scene table on the recording device and a UI manager
 // holding the login, server and notice windows, the game interface's objects and the demo
 // installation's item type table. Input: key, read size, then messages as u16 opcode, u16 body length, body
 // (a length past the input's end takes what is left). The character and item lists are also
@@ -34,6 +34,8 @@
 #include "scenes/GameScene.h"
 #include "scenes/LoginScene.h"
 #include "shared/FileCloser.h"
+#include "world/PetManager.h"
+#include "world/WorldObjectTable.h"
 #include "writers/DemoCharacterWriter.h"
 #include "writers/UiLayoutWriter.h"
 
@@ -74,6 +76,12 @@ struct World {
     {
         g_vecScene[SCENE_LOGIN] = nullptr;
         g_vecScene[SCENE_CHARSELECT] = nullptr;
+        // The world the last input entered goes.
+        gameScene->ReleasePortals();
+        g_PetManager.Clear();
+        g_WorldObjectTable.RemoveAll();
+        g_pMyCharEntry = nullptr;
+        g_LocalPlayer.bRequestListsOnEnter = 1;
         g_pUIManager = nullptr;
         scene.reset();
         selectScene.reset();
@@ -120,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<BYTE> stream = {0, 0, 1, 0, key};
     std::size_t at = 2;
+    bool enteredWorld = false;
     while (at + 4 <= size) {
         const WORD opcode = static_cast<WORD>(data[at] | data[at + 1] << 8);
         std::size_t length = static_cast<std::size_t>(data[at + 2] | data[at + 3] << 8);
@@ -131,6 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Result 15 of the channel entry sleeps a second on the main thread.
         if (opcode == SC_CHANNEL_ENTER && length > 0 && data[at] == kResultReplaced)
             return 0;
+        // A failed world entry, or a second one, ends the program.
+        if (opcode == SC_ENTER_WORLD && (enteredWorld || length == 0 || data[at] != 0))
+            return 0;
+        enteredWorld = enteredWorld || opcode == SC_ENTER_WORLD;
         CPacket packet;
         packet.SetOpcode(opcode);
         if (length > 0)

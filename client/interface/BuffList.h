@@ -16,6 +16,8 @@ public:
     void LoadIcon(int id);
     // Deletes every entry.
     void Clear() {}
+    // Hides every entry it holds (none yet).
+    void HideAll() {}
     // The shown entries' icons and titles, and the hovered icon's tooltip.
     void Draw() {}
 

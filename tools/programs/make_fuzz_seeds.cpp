@@ -6,7 +6,8 @@
 // numbers (a burst count near 2^32, NaN keys, a tiny layer life), and <folder>/launcher_skin
 // with the launcher's skin pictures and the damaged images, and <folder>/handlers_dispatch with
 // one message for each character data handler, an item list holding an item of every class and a
-// character record cut inside its experience block.
+// character record cut inside its experience block, and the world entry, a map of 12 portals, a
+// map change and a logout.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -328,6 +329,37 @@ bool WriteHandlerSeeds(const std::filesystem::path& root)
     for (int i = 0; i < 10; ++i)
         quickslots.u32(static_cast<std::uint32_t>(i * 1500));
     auto options = [](MessageBuilder body) { return body.u8(1).u8(0).u8(1).u8(2).u32(1000000).u8(20).u8(30); };
+    auto mapInfo = [](std::uint32_t mapId, int portals) {
+        MessageBuilder body;
+        body.u8(0).u32(mapId).str("Map").u16(1024).u16(1024).u8(1).u8(static_cast<std::uint32_t>(portals));
+        for (int i = 0; i < portals; ++i)
+            body.u32(500u + static_cast<std::uint32_t>(i))
+                .u16(100u + 10u * static_cast<std::uint32_t>(i))
+                .u16(200)
+                .u16(6)
+                .u16(8)
+                .u8(i == 1 ? 6 : 0);
+        return body;
+    };
+    // The own id is 0 before a character was picked.
+    auto mapEnter = [](std::uint32_t mapId, std::uint32_t x) {
+        return MessageBuilder()
+            .u8(0)
+            .u32(mapId)
+            .u32(0)
+            .u8(0)
+            .u16(x)
+            .u16(400)
+            .u8(0)
+            .u16(0)
+            .u8(0)
+            .u8(0)
+            .u32(0)
+            .u8(0)
+            .u8(0)
+            .u8(0)
+            .u8(0);
+    };
     const Seeds seeds = {
         {"character_info", input({{SC_CHARACTER_INFO, info}})},
         {"character_info_cut_in_exp",
@@ -356,6 +388,20 @@ bool WriteHandlerSeeds(const std::filesystem::path& root)
                                      {SC_CHARACTER_DELETE, MessageBuilder().u8(9)},
                                      {SC_NOOP_4430, MessageBuilder()},
                                      {SC_NOOP_3B36, MessageBuilder().u8(1)}})},
+        {"world_entry", input({{SC_ENTER_WORLD, MessageBuilder().u8(0).u32(1)},
+                               {SC_MAP_INFO, mapInfo(1, 2)},
+                               {SC_MAP_ENTER, mapEnter(1, 300)},
+                               {SC_MAP_LOADED, MessageBuilder()}})},
+        {"map_info_12_portals", input({{SC_MAP_INFO, mapInfo(3, 12)}})},
+        {"map_change", input({{SC_MAP_INFO, mapInfo(1, 2)},
+                              {SC_MAP_ENTER, mapEnter(1, 300)},
+                              {SC_PORTAL_ENTER, MessageBuilder().u8(0).u32(3).u16(10).u16(10).u8(0)},
+                              {SC_MAP_INFO, mapInfo(3, 12)},
+                              {SC_MAP_ENTER, mapEnter(3, 50)},
+                              {SC_WARP, MessageBuilder().u8(2)},
+                              {SC_WARP_SPECIAL, MessageBuilder().u8(0)},
+                              {SC_PORTAL_ENTER, MessageBuilder().u8(12).u32(3).u16(10).u16(10).u8(0)}})},
+        {"logout", input({{SC_LOGOUT, MessageBuilder().u8(1).u8(1)}})},
         {"password_change",
          input({{SC_PASSWORD_CHANGE, MessageBuilder().u8(0)}, {SC_PASSWORD_CHANGE, MessageBuilder().u8(2)}})},
     };

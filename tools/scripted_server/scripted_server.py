@@ -42,6 +42,11 @@ Steps:
     {"expect_close": true}               the client must end the connection (no reset)
 A connection's "tolerate": [MSG, ...] lists requests that may come at any point before an
 "expect" or "expect_close" step (a keep-alive, say); they are logged and skipped.
+A connection's "respond": [{"when": MSG, "send": [MSG, ...]}, ...] answers requests by rule, for
+people and long runs: a request matching a rule's "when" at any point before an "expect" or
+"expect_close" step is logged, the rule's messages are sent in one write, and the step goes on
+waiting. The first matching rule answers. A request that matches the awaited "expect" is that
+step's, even when a rule or the tolerated list would take it.
     {"close": true}                      end the connection from this side
     {"wait": seconds}
 
@@ -267,6 +272,10 @@ def load_connections(data, what):
     for connection in connections:
         if not isinstance(connection, dict) or not isinstance(connection.get("steps"), list):
             raise ScenarioError("a connection needs a list of steps")
+        rules = connection.get("respond", [])
+        if not isinstance(rules, list) or not all(
+                isinstance(rule, dict) and "when" in rule and isinstance(rule.get("send"), list) for rule in rules):
+            raise ScenarioError("\"respond\" is a list of {\"when\": MSG, \"send\": [MSG, ...]}")
     return connections
 
 
@@ -316,7 +325,13 @@ def scrambled_messages_ok(steps, key):
 
 
 def choose_key(connection, rng):
-    steps = connection["steps"]
+    # Rule answers go out under whichever key is in effect when their request comes.
+    answers = [m for rule in connection.get("respond", []) if isinstance(rule, dict) for m in rule.get("send", [])]
+    steps = [{"send": answers}]
+    for step in connection["steps"]:
+        steps.append(step)
+        if "key" in step and len(step) == 1:
+            steps.append({"send": answers})
     if "key" in connection:
         key = parse_number(connection["key"], "key") & 0xFF
         if not scrambled_messages_ok(steps, key):
@@ -333,32 +348,50 @@ def choose_key(connection, rng):
 class Session:
     """One accepted connection and the steps played on it."""
 
-    def __init__(self, sock, key, log, timeout, tolerated=()):
+    def __init__(self, sock, key, log, timeout, tolerated=(), rules=()):
         self.sock = sock
         self.key = key
         self.log = log
         self.timeout = timeout
         self.received = 0
         self.tolerated = list(tolerated)
+        self.rules = list(rules)
+
+    @staticmethod
+    def matches(message, opcode, body):
+        if message_opcode(message) != opcode:
+            return False
+        if "body" in message:
+            return body == bytes.fromhex(message["body"])
+        return match_fields(message.get("fields", []), body)[0]
 
     def tolerates(self, opcode, body):
-        for message in self.tolerated:
-            if message_opcode(message) != opcode:
-                continue
-            if "body" in message:
-                if body == bytes.fromhex(message["body"]):
-                    return True
-            elif match_fields(message.get("fields", []), body)[0]:
-                return True
-        return False
+        return any(self.matches(message, opcode, body) for message in self.tolerated)
 
-    def read_request(self, what):
-        """The next request that is not one of the connection's tolerated messages."""
+    def rule_for(self, opcode, body):
+        for rule in self.rules:
+            if self.matches(rule["when"], opcode, body):
+                return rule
+        return None
+
+    def read_request(self, what, wanted=None):
+        """The next request that is not answered by a rule nor tolerated, unless it is the one
+        wanted."""
         while True:
             got = self.read_message(what)
-            if got is None or not self.tolerates(*got):
+            if got is None or (wanted is not None and self.matches(wanted, *got)):
                 return got
             opcode, body = got
+            rule = self.rule_for(opcode, body)
+            if rule is not None:
+                self.log("recv 0x%04x (answered by rule), %d body bytes: %s" % (opcode, len(body), describe_body(body)))
+                messages = rule["send"]
+                for m in messages:
+                    self.log("sent 0x%04x: %s" % (message_opcode(m), describe_body(message_body(m))))
+                self.send_bytes(b"".join(encode_message(message_opcode(m), message_body(m), self.key) for m in messages))
+                continue
+            if not self.tolerates(opcode, body):
+                return got
             self.log("recv 0x%04x (tolerated), %d body bytes: %s" % (opcode, len(body), describe_body(body)))
 
     def send_bytes(self, data):
@@ -439,7 +472,7 @@ class Session:
         elif "expect" in step:
             wanted = step["expect"]
             opcode_wanted = message_opcode(wanted)
-            got = self.read_request("request 0x%04x (step %d)" % (opcode_wanted, index))
+            got = self.read_request("request 0x%04x (step %d)" % (opcode_wanted, index), wanted)
             if got is None:
                 raise ClientGone("the client closed before request 0x%04x (step %d)" % (opcode_wanted, index))
             opcode, body = got
@@ -607,7 +640,8 @@ def serve_listener(listener, connections, keys, options, timeout, log):
                 log("connection %d from %s:%d" % (number, peer[0], peer[1]))
                 with sock:
                     try:
-                        Session(sock, key, log, timeout, connection.get("tolerate", [])).play(connection["steps"])
+                        Session(sock, key, log, timeout, connection.get("tolerate", []), connection.get("respond", [])).play(
+                            connection["steps"])
                     except ClientGone as error:
                         if not options["replay"]:
                             raise

@@ -189,6 +189,14 @@ std::vector<QpcCharacter> DemoPlayerCharacters(const QpcCharacter& intro)
         PartMesh(0, {-0.2f, -0.2f, -0.2f, 0.2f, 0.2f, 0.2f}, {{0, {{kDemoMissileTextureId, 0, 3}}}}));
     missile.animations.push_back(StillAnimation(0, 1));
     characters.push_back(std::move(missile));
+    for (std::size_t p = 0; p < kDemoPortalModels.size(); ++p) {
+        QpcCharacter portal;
+        portal.id = kDemoPortalModels[p];
+        portal.meshes.push_back(
+            PartMesh(0, {-1.5f, 0.0f, -1.5f, 1.5f, 5.0f, 1.5f}, {{0, {{kDemoPortalTextureIds[p], 0, 3}}}}));
+        portal.animations.push_back(StillAnimation(0, 1));
+        characters.push_back(std::move(portal));
+    }
     return characters;
 }
 

@@ -42,6 +42,12 @@ inline constexpr std::uint32_t kDemoMissileModel = 837;
 inline constexpr std::uint32_t kDemoMissileTextureId = 60000040;
 inline constexpr std::uint32_t kDemoMissileColour = 0xFFFF40F0;
 
+// The portal models (mesh type 0, texture set 0): an ordinary portal and an arena portal, each a
+// tall box in a hue of its own.
+inline constexpr std::array<std::uint32_t, 2> kDemoPortalModels = {1006, 1007};
+inline constexpr std::array<std::uint32_t, 2> kDemoPortalTextureIds = {60000041, 60000042};
+inline constexpr std::array<std::uint32_t, 2> kDemoPortalColours = {0xFF20E0E0, 0xFF9040E0};
+
 // Skeleton of a body: 0 the root, 1 the top of the head's seat, 2 and 3 the hands.
 inline constexpr int kDemoBodyBones = 4;
 

@@ -170,6 +170,8 @@ std::vector<DemoResource> BuildTable()
     }
     table.push_back({kDemoSkinTextureId, kCharacter, K::Texture, P::Solid, kDemoSkinColour});
     table.push_back({kDemoMissileTextureId, kCharacter, K::Texture, P::Solid, kDemoMissileColour});
+    for (std::size_t p = 0; p < kDemoPortalModels.size(); ++p)
+        table.push_back({kDemoPortalTextureIds[p], kCharacter, K::Texture, P::Solid, kDemoPortalColours[p]});
     for (std::uint32_t id : kDemoEffectTextureIds)
         table.push_back({id, kCharacterEffect, K::Texture, P::WhiteShape});
     for (std::size_t i = 0; i < QuorInstall::kResourcePackages.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "handlers/CharacterDataHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
+#include "handlers/WorldEntryHandlers.h"
 #include "net/PacketDispatch.h"
 
 namespace {
@@ -303,15 +304,23 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnCharacterDelete", OnCharacterDelete},
     {"OnCharacterInfo", OnCharacterInfo},
     {"OnCharacterList", OnCharacterList},
+    {"OnEnterWorld", OnEnterWorld},
     {"OnItemList", OnItemList},
     {"OnLogin", OnLogin},
+    {"OnLogout", OnLogout},
+    {"OnMapEnter", OnMapEnter},
+    {"OnMapInfo", OnMapInfo},
+    {"OnMapLoaded", OnMapLoaded},
     {"OnNotoriety", OnNotoriety},
     {"OnOptionsLoad", OnOptionsLoad},
     {"OnOptionsSave", OnOptionsSave},
     {"OnPasswordChange", OnPasswordChange},
+    {"OnPortalEnter", OnPortalEnter},
     {"OnQuickslotList", OnQuickslotList},
     {"OnQuickslotSet", OnQuickslotSet},
     {"OnServerList", OnServerList},
+    {"OnWarp", OnWarp},
+    {"OnWarpSpecial", OnWarpSpecial},
     {"OnSkillLearnedList", OnSkillLearnedList},
     {"OnSkillLearnedList2", OnSkillLearnedList2},
     {"OnSkillList", OnSkillList},
@@ -404,7 +413,7 @@ TEST(ServerMessages, UnlistedOpcodesAreDroppedAndTheNoOpsReadNothing)
     }
     // A row whose handler is still to come is dropped like an unknown opcode.
     CPacket packet;
-    packet.SetOpcode(SC_MAP_INFO);
+    packet.SetOpcode(SC_PLAYER_INFO);
     EXPECT_EQ(DispatchPacket(&packet), 0);
     g_PacketHandlerMap.clear();
 }

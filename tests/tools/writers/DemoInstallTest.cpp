@@ -517,6 +517,13 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
     ASSERT_NE(missile, nullptr);
     ASSERT_NE(missile->GetMesh(0), nullptr);
     EXPECT_NE(missile->GetMesh(0)->GetTexture(0), nullptr);
+    // The two portals.
+    for (std::uint32_t id : QuorTools::kDemoPortalModels) {
+        CRes_Character* portal = GetCharacter(static_cast<int>(id));
+        ASSERT_NE(portal, nullptr) << id;
+        ASSERT_NE(portal->GetMesh(0), nullptr) << id;
+        EXPECT_NE(portal->GetMesh(0)->GetTexture(0), nullptr) << id;
+    }
     std::vector<const char*> sounds(QuorInstall::kSoundPackages.begin(), QuorInstall::kSoundPackages.end());
     EXPECT_EQ(QuorSoundPak::InitializeSoundPak(sounds.data(), static_cast<int>(sounds.size())), 1);
     g_EffectManager.Initialize(&device, 0, 0);
