@@ -10,6 +10,7 @@
 #include "handlers/CharacterDataHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
+#include "handlers/WorldStateHandlers.h"
 #include "net/PacketDispatch.h"
 
 namespace {
@@ -315,6 +316,17 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnSkillLearnedList", OnSkillLearnedList},
     {"OnSkillLearnedList2", OnSkillLearnedList2},
     {"OnSkillList", OnSkillList},
+    {"OnAppearEffect", OnAppearEffect},
+    {"OnGameTime", OnGameTime},
+    {"OnMove", OnMove},
+    {"OnMoveUpdate", OnMoveUpdate},
+    {"OnPositionFix", OnPositionFix},
+    {"OnStop", OnStop},
+    {"OnTimedBuffAdd", OnTimedBuffAdd},
+    {"OnTimedBuffRemove", OnTimedBuffRemove},
+    {"OnTimedBuffTime", OnTimedBuffTime},
+    {"OnViewList", OnViewList},
+    {"OnWeather", OnWeather},
     {"ReturnTrue", ReturnTrue},
 };
 
