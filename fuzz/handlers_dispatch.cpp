@@ -2,7 +2,8 @@
 // framed and scrambled as a server sends them and fed to a connection in pieces, with the login,
 // character select and game scenes in the scene table on the recording device and a UI manager
 // holding the login, server and notice windows, the game interface's objects and the demo
-// installation's item type table. Input: key, read size, then messages as u16 opcode, u16 body length, body
+// installation's item type table, and a registry holding the own character and a few players.
+// Input: key, read size, then messages as u16 opcode, u16 body length, body
 // (a length past the input's end takes what is left). The character and item lists are also
 // read alone.
 // QUOR_FUZZ_TRACE set: each message's name goes to stderr. After each input the world registry
@@ -35,6 +36,7 @@
 #include "scenes/LoginScene.h"
 #include "shared/FileCloser.h"
 #include "world/PetManager.h"
+#include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 #include "writers/DemoCharacterWriter.h"
 #include "writers/UiLayoutWriter.h"
@@ -47,6 +49,10 @@ constexpr const char* kLayout = "template 1 1 0  0 0 40 20 1 1 0  0 0 40 20 1 1 
                                 "frame 105 1024 768 1 0\ncontrol 1 362 360 14 1\n"
                                 "frame 106 1024 768 1 0\ncontrol 1 414 640 12 1\ncontrol 1 574 640 13 1\n";
 constexpr BYTE kResultReplaced = 15;
+// The own character and the players the registry holds before each input (the seeds name them).
+constexpr DWORD kOwnId = 400000001;
+constexpr DWORD kFirstPlayer = 400000010;
+constexpr int kPlayers = 4;
 
 void Ignore()
 {}
@@ -101,7 +107,19 @@ struct World {
         g_nCurScene = SCENE_LOGIN;
         // The character data lands in the interface's objects, made afresh for each input.
         g_LocalPlayer.CreateWindows();
+        g_LocalPlayer.dwCharId = kOwnId;
+        g_pMyCharEntry = g_WorldObjectTable.Add(kOwnId, OBJ_PLAYER, Placed(100, 100));
+        for (int i = 0; i < kPlayers; ++i)
+            g_WorldObjectTable.Add(kFirstPlayer + static_cast<DWORD>(i), OBJ_PLAYER, Placed(100 + 3 * i, 104));
         return true;
+    }
+
+    static CCharacter* Placed(int x, int z)
+    {
+        auto* object = new CCharacter;
+        object->byKind = OBJ_PLAYER;
+        object->SetCell(static_cast<WORD>(x), static_cast<WORD>(z));
+        return object;
     }
 
     RecordingDevice device;
@@ -195,5 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "world registry: %s\n", broken.c_str());
         std::abort();
     }
+    g_WorldObjectTable.RemoveAll();
+    g_pMyCharEntry = nullptr;
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "handlers/CharacterDataHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/WorldEntryHandlers.h"
+#include "handlers/WorldStateHandlers.h"
 
 namespace {
 

@@ -360,6 +360,45 @@ bool WriteHandlerSeeds(const std::filesystem::path& root)
             .u8(0)
             .u8(0);
     };
+    // The world state messages, on the registry's own character (400000001) and players
+    // (400000010 to 400000013).
+    auto viewList = [](const std::vector<std::pair<std::uint32_t, std::uint32_t>>& entries) {
+        MessageBuilder body;
+        body.u8(0).u16(static_cast<std::uint32_t>(entries.size()));
+        for (const auto& [id, kind] : entries)
+            body.u32(id).u8(kind).u16(100 + id % 50).u16(100).u8(0);
+        return body;
+    };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> inView = {{400000020, 1}, {400000021, 1}, {9000, 5}};
+    for (std::uint32_t id = 1; id <= 20; ++id)
+        inView.emplace_back(id, 3);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> crowd;
+    for (std::uint32_t i = 0; i < 300; ++i)
+        crowd.emplace_back(400000000 + i, i % 7);
+    auto buff = [](MessageBuilder& body, std::uint32_t kind, std::uint32_t target) {
+        return body.u8(kind).u32(400000010).u32(15).str("Ann").u8(target).u32(target).str("Wolves");
+    };
+    MessageBuilder oneBuff;
+    buff(oneBuff.u8(1), 5, 0);
+    MessageBuilder twelveBuffs;
+    twelveBuffs.u8(12);
+    for (std::uint32_t kind = 0; kind < 12; ++kind)
+        buff(twelveBuffs, kind, kind % 5);
+    MessageBuilder oddBuff;
+    buff(oddBuff.u8(1), 200, 9);
+    MessageBuilder buffStart;
+    buffStart.u8(0).u8(7).u32(400000011).u32(30).str("Bo").u8(2).u32(0).str("Wolves");
+    MessageBuilder buffTimes;
+    buffTimes.u8(5);
+    for (std::uint32_t group = 0; group < 5; ++group)
+        buffTimes.u8(group).u32(30).u32(60);
+    auto move = [](std::uint32_t id, std::uint32_t x, std::uint32_t kind) {
+        return MessageBuilder().u8(0).u32(id).u16(x).u16(104).u8(0).u16(x + 10).u16(104).u8(0).u16(90).u8(0).u8(27).u8(
+            kind);
+    };
+    auto stop = [](std::uint32_t id, std::uint32_t x, std::uint32_t kind) {
+        return MessageBuilder().u8(0).u32(id).u16(x).u16(104).u8(0).u8(kind);
+    };
     const Seeds seeds = {
         {"character_info", input({{SC_CHARACTER_INFO, info}})},
         {"character_info_cut_in_exp",
@@ -404,6 +443,29 @@ bool WriteHandlerSeeds(const std::filesystem::path& root)
         {"logout", input({{SC_LOGOUT, MessageBuilder().u8(1).u8(1)}})},
         {"password_change",
          input({{SC_PASSWORD_CHANGE, MessageBuilder().u8(0)}, {SC_PASSWORD_CHANGE, MessageBuilder().u8(2)}})},
+        {"world_entry_run", input({{SC_GAME_TIME, MessageBuilder().u16(1).u8(1).u8(1).u8(12)},
+                                   {SC_WEATHER, MessageBuilder().u8(2)},
+                                   {SC_VIEW_LIST, viewList(inView)},
+                                   {SC_MOVE, move(400000030, 102, 2)},
+                                   {SC_TIMED_BUFF_ADD, oneBuff}})},
+        {"view_list_300", input({{SC_VIEW_LIST, viewList(crowd)}})},
+        {"timed_buffs", input({{SC_TIMED_BUFF_ADD, twelveBuffs},
+                               {SC_TIMED_BUFF_TIME, buffTimes},
+                               {SC_TIMED_BUFF_REMOVE, buffStart},
+                               {SC_TIMED_BUFF_REMOVE, MessageBuilder().u8(1).u8(7)}})},
+        {"timed_buff_kind_200", input({{SC_TIMED_BUFF_ADD, oddBuff}})},
+        {"rain_twice", input({{SC_GAME_TIME, MessageBuilder().u16(1).u8(1).u8(1).u8(3)},
+                              {SC_WEATHER, MessageBuilder().u8(1)},
+                              {SC_WEATHER, MessageBuilder().u8(1)},
+                              {SC_WEATHER, MessageBuilder().u8(0)}})},
+        {"player_moves", input({{SC_MOVE, move(400000010, 130, 2)},
+                                {SC_MOVE, move(400000011, 106, 6)},
+                                {SC_MOVE_UPDATE, move(400000012, 140, 0).u8(0)},
+                                {SC_STOP, stop(400000010, 131, 0)},
+                                {SC_STOP, stop(400000001, 100, 2)},
+                                {SC_POSITION_FIX, stop(400000001, 120, 0)},
+                                {SC_APPEAR_EFFECT, MessageBuilder().u8(0).u32(400000013).u8(0).u32(0).u8(1)},
+                                {SC_APPEAR_EFFECT, MessageBuilder().u8(0).u32(400000012).u8(0).u32(0).u8(0)}})},
     };
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }

@@ -11,6 +11,7 @@
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/WorldEntryHandlers.h"
+#include "handlers/WorldStateHandlers.h"
 #include "net/PacketDispatch.h"
 
 namespace {
@@ -324,6 +325,17 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnSkillLearnedList", OnSkillLearnedList},
     {"OnSkillLearnedList2", OnSkillLearnedList2},
     {"OnSkillList", OnSkillList},
+    {"OnAppearEffect", OnAppearEffect},
+    {"OnGameTime", OnGameTime},
+    {"OnMove", OnMove},
+    {"OnMoveUpdate", OnMoveUpdate},
+    {"OnPositionFix", OnPositionFix},
+    {"OnStop", OnStop},
+    {"OnTimedBuffAdd", OnTimedBuffAdd},
+    {"OnTimedBuffRemove", OnTimedBuffRemove},
+    {"OnTimedBuffTime", OnTimedBuffTime},
+    {"OnViewList", OnViewList},
+    {"OnWeather", OnWeather},
     {"ReturnTrue", ReturnTrue},
 };
 
