@@ -30,21 +30,29 @@ const std::string kClient = std::string(QUOR_BINARY_DIR) + "/bin/QuorClient";
 const std::string kLauncherLine = "acc|a|b|rest";
 constexpr auto kEndDeadline = 60s;
 
+// A window listed a moment ago may be gone when it is read: the read fails and the caller sees
+// nothing, where Xlib's own handler would end the test program.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // The virtual screen: its root is painted white for the test, so that a client window that
 // shows nothing cannot pass for a black one; painted black again at the end.
 class ScreenCapture {
 public:
-    ScreenCapture() : m_display(XOpenDisplay(nullptr))
+    ScreenCapture() : m_display(XOpenDisplay(nullptr)), m_previousHandler(XSetErrorHandler(IgnoreXError))
     {
         if (m_display != nullptr)
             PaintRoot(WhitePixel(m_display, DefaultScreen(m_display)));
     }
     ~ScreenCapture()
     {
-        if (m_display == nullptr)
-            return;
-        PaintRoot(BlackPixel(m_display, DefaultScreen(m_display)));
-        XCloseDisplay(m_display);
+        if (m_display != nullptr) {
+            PaintRoot(BlackPixel(m_display, DefaultScreen(m_display)));
+            XCloseDisplay(m_display);
+        }
+        XSetErrorHandler(m_previousHandler);
     }
     ScreenCapture(const ScreenCapture&) = delete;
     ScreenCapture& operator=(const ScreenCapture&) = delete;
@@ -110,6 +118,7 @@ private:
     }
 
     Display* m_display;
+    XErrorHandler m_previousHandler;
 };
 
 class ClientStartupTest : public ::testing::Test {
