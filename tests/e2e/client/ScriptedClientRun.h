@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +17,8 @@
 #include "ChildProcess.h"
 #include "ScopedTempDir.h"
 #include "ScriptedServer.h"
+#include "d3d9/RecordingDevice.h"
+#include "d3dx9/D3DX9Tex.h"
 #include "data/IndexTable.h"
 #include "writers/DemoInstallWriter.h"
 
@@ -34,6 +38,79 @@ inline std::vector<std::string> Click(int x, int y)
 {
     return {"+300 WM_MOUSEMOVE 0 " + Point(x, y), "+100 WM_LBUTTONDOWN 1 " + Point(x, y), "wait frames 2 10000",
             "+0 WM_LBUTTONUP 0 " + Point(x, y)};
+}
+
+inline std::vector<std::string> ClickControl(int window, int control)
+{
+    QuorTools::DemoControlRect rect;
+    EXPECT_TRUE(QuorTools::DemoControlPlace(window, control, rect)) << window << "/" << control;
+    return Click(rect.CentreX(), rect.CentreY());
+}
+
+// A capture's pixels as 0xAARRGGBB rows of 1024.
+struct Picture {
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+inline bool ReadPicture(const std::string& path, Picture& out)
+{
+    const std::string png = ReadWholeFile(path);
+    RecordingDevice device;
+    IDirect3DTexture9* texture = nullptr;
+    D3DXIMAGE_INFO info{};
+    if (png.empty() ||
+        D3DXCreateTextureFromFileInMemoryEx(&device, png.data(), static_cast<UINT>(png.size()), D3DX_DEFAULT_NONPOW2,
+                                            D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                            D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, &info, nullptr, &texture) != D3D_OK)
+        return false;
+    D3DLOCKED_RECT locked{};
+    if (texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY) != D3D_OK) {
+        texture->Release();
+        return false;
+    }
+    out.width = static_cast<int>(info.Width);
+    out.height = static_cast<int>(info.Height);
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+                static_cast<const std::uint32_t*>(locked.pBits)[y * (locked.Pitch / 4) + x];
+    texture->UnlockRect(0);
+    texture->Release();
+    return true;
+}
+
+// The centre of the pixels, above the windows, whose leading channel is the colour's and leads
+// the other two by 50 (the lit and fogged body keeps its hue); false when there are too few.
+inline bool FindHue(const Picture& picture, std::uint32_t colour, int& x, int& y)
+{
+    const auto channels = [](std::uint32_t c) {
+        return std::array<int, 3>{static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                                  static_cast<int>(c & 0xFF)};
+    };
+    const std::array<int, 3> wanted = channels(colour);
+    int lead = 0;
+    for (int i = 1; i < 3; ++i)
+        if (wanted[i] > wanted[lead])
+            lead = i;
+    long sumX = 0, sumY = 0, count = 0;
+    for (int py = 0; py < 600 && py < picture.height; ++py)
+        for (int px = 0; px < picture.width; ++px) {
+            const std::array<int, 3> c = channels(picture.At(px, py));
+            if (c[lead] > c[(lead + 1) % 3] + 50 && c[lead] > c[(lead + 2) % 3] + 50) {
+                sumX += px;
+                sumY += py;
+                ++count;
+            }
+        }
+    if (count < 30)
+        return false;
+    x = static_cast<int>(sumX / count);
+    y = static_cast<int>(sumY / count);
+    return true;
 }
 
 class ScriptedClientTest : public ::testing::Test {

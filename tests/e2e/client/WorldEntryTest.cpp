@@ -1,0 +1,166 @@
+// QuorClient on the demo installation against the scripted login and channel servers, into the
+// world: Game Start, the world entry's requests in order, map 1 with an ordinary and an arena
+// portal, the map entry, and the main bar over the world with the own character and the portals.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ScriptedClientRun.h"
+#include "writers/DemoCharacterWriter.h"
+#include "writers/DemoInstallWriter.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace scriptedclient;
+
+// Two characters, slot 0 of class 1 with id 7001; Game Start enters map 1 at cell (1000, 1000),
+// beside an ordinary portal to map 3 and an arena portal. A keep-alive may come at any point.
+const char* const kScenario = R"({"listeners": [
+  {"name": "login", "steps": [
+      {"expect": {"opcode": "0x4401", "fields": [["str", "tester"], ["str", "0"], ["u32", 1],
+                                                 ["str", "tester|a|b|"], ["str", "rest"]]}},
+      {"send": [
+        {"opcode": "0x4402", "fields": [["u8", 0], ["u32", 168496141], ["u8", 90]]},
+        {"opcode": "0x4404", "fields": [["u8", 3], ["str", "Aster"], ["str", "The first world"], ["u8", 1],
+            ["u8", 5], ["str", "Aster-1"], ["str", "Open to all"], ["u8", 0], ["u16", 100], ["str", "127.0.0.1"],
+            ["u32", "$port:channel"]]},
+        {"opcode": "0x4406", "fields": [["u16", 1], ["u8", 3], ["u8", 5], ["u8", 1], ["u16", 10]]}]},
+      {"expect_close": true}]},
+  {"name": "channel",
+   "tolerate": [{"opcode": "0x442B", "fields": [["u32", null], ["u8", null], ["u8", null]]}],
+   "steps": [
+      {"expect": {"opcode": "0x4407", "fields": [["str", "tester"], ["u32", 168496141], ["u8", 5], ["u16", 357]]}},
+      {"send": [{"opcode": "0x4408", "fields": [["u8", 0], ["u8", 0]]}]},
+      {"expect": {"opcode": "0x4409", "fields": []}},
+      {"send": [{"opcode": "0x440A", "fields": [["u8", 2],
+        ["u32", 1], ["u32", 7001], ["str", "Hero"], ["u8", 1], ["u16", 100], ["u16", 300], ["u16", 310],
+        ["u16", 120], ["u16", 130], ["u16", 11], ["u16", 12], ["u16", 13], ["u16", 14], ["u32", 99], ["str", ""],
+        ["str", ""], ["u16", 1750], ["u8", 5], ["u8", 2], ["u16", 3000], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["str", ""], ["u8", 0], ["u8", 2],
+        ["u32", 2], ["u32", 7002], ["strhex", "b0a1b3aa"], ["u8", 3], ["u16", 45], ["u16", 300], ["u16", 310],
+        ["u16", 120], ["u16", 130], ["u16", 11], ["u16", 12], ["u16", 13], ["u16", 14], ["u32", 99], ["str", ""],
+        ["str", ""], ["u16", 9999], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["str", ""], ["u8", 7], ["u8", 0]]}]},
+      {"expect": {"opcode": "0x4301", "fields": [["u32", 7001], ["u32", 168496141]]}},
+      {"send": [{"opcode": "0x4302", "fields": [["u8", 0], ["u32", 1]]}]},
+      {"expect": {"opcode": "0x4437", "fields": [["u32", 1]]}},
+      {"expect": {"opcode": "0x4413", "fields": [["u32", 7001], ["u32", null]]}},
+      {"expect": {"opcode": "0x4419", "fields": [["u8", 0]]}},
+      {"expect": {"opcode": "0x4419", "fields": [["u8", 1]]}},
+      {"expect": {"opcode": "0x4417", "fields": [["u8", 0]]}},
+      {"expect": {"opcode": "0x4417", "fields": [["u8", 1]]}},
+      {"expect": {"opcode": "0x4417", "fields": [["u8", 2]]}},
+      {"expect": {"opcode": "0x4417", "fields": [["u8", 20]]}},
+      {"expect": {"opcode": "0x442D", "fields": []}},
+      {"expect": {"opcode": "0x3A55", "fields": []}},
+      {"expect": {"opcode": "0x3A34", "fields": []}},
+      {"expect": {"opcode": "0x3203", "fields": []}},
+      {"expect": {"opcode": "0x3903", "fields": []}},
+      {"send": [{"opcode": "0x4438", "fields": [["u8", 0], ["u32", 1], ["str", "Map"], ["u16", 2048], ["u16", 2048],
+        ["u8", 1], ["u8", 2],
+        ["u32", 1], ["u16", 994], ["u16", 1012], ["u16", 10], ["u16", 6], ["u8", 0],
+        ["u32", 2], ["u16", 1014], ["u16", 1014], ["u16", 4], ["u16", 4], ["u8", 6]]}]},
+      {"expect": {"opcode": "0x4305", "fields": [["u32", 7001], ["u32", 1]]}},
+      {"send": [{"opcode": "0x4306", "fields": [["u8", 0], ["u32", 1], ["u32", 7001], ["u8", 0], ["u16", 1000],
+        ["u16", 1000], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0],
+        ["u8", 0]]}]},
+      {"expect": {"opcode": "0x4435", "fields": [["u32", 7001], ["u32", 1]]}},
+      {"expect": {"opcode": "0x3B1F", "fields": [["u32", 7001]]}},
+      {"send": [{"opcode": "0x4436", "fields": []}]},
+      {"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},
+      {"expect_close": true}]}
+]})";
+
+// Pixels above the windows where both green and blue lead red by 80: the ordinary portal's
+// cyan box.
+int CyanCount(const Picture& picture)
+{
+    int count = 0;
+    for (int y = 0; y < 600 && y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t p = picture.At(x, y);
+            const int r = static_cast<int>((p >> 16) & 0xFF);
+            const int g = static_cast<int>((p >> 8) & 0xFF);
+            const int b = static_cast<int>(p & 0xFF);
+            count += g > r + 80 && b > r + 80 && std::abs(g - b) < 60 ? 1 : 0;
+        }
+    return count;
+}
+
+class WorldEntryTest : public scriptedclient::ScriptedClientTest {};
+
+TEST_F(WorldEntryTest, GameStartEntersMapOneWithItsPortals)
+{
+    scripted::Server server(kScenario, 120);
+    ASSERT_GT(server.Port("login"), 0);
+    ASSERT_GT(server.Port("channel"), 0);
+    ASSERT_NO_FATAL_FAILURE(WriteInstallation(server.Port("login")));
+    const std::filesystem::path inWorld = kArtefacts / "in-world.png";
+    std::filesystem::remove(inWorld);
+    const auto logged = [&](const char* text) { return server.Log().find(text) != std::string::npos; };
+
+    AppendScript({"500 WM_KEYDOWN 27 0"});
+    ChildProcess client(kClient, {"tester|a|b|rest"}, ClientEnvironment(), StderrPath());
+    ASSERT_TRUE(client.Started());
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return logged("login: the client closed the connection"); }, 60))
+        << ReadWholeFile(StderrPath()) << server.Log();
+    AppendScript({"+0 WM_KEYUP 27 0"});
+    // World row 0, channel row 0, then the server window's OK.
+    std::vector<std::string> picks;
+    for (const auto& lines : {Click(440, 242), Click(540, 242), Click(574 + 48, 640 + 14)})
+        picks.insert(picks.end(), lines.begin(), lines.end());
+    AppendScript(picks);
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return logged("channel: sent 0x440a"); }, 60))
+        << ReadWholeFile(StderrPath()) << server.Log();
+
+    // Once the select window is up and its spin is over: the slot panel's next arrow picks slot 0
+    // (nothing is picked before), then Game Start, each posted as its button posts it.
+    std::vector<std::string> start = {"wait shown 61 20000", "+3000 WM_UI_EVENT 35 1", "+1000 WM_UI_EVENT 61 1"};
+    // The main bar comes with the game scene; the camera's entry pose settles meanwhile.
+    start.push_back("wait shown 39 20000");
+    start.push_back("+1500 capture in-world");
+    AppendScript(start);
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return std::filesystem::exists(inWorld) && std::filesystem::file_size(inWorld) > 0; }, 120))
+        << ReadWholeFile(StderrPath()) << server.Log();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(logged("channel: sent 0x4436")) << server.Log();
+
+    Picture picture;
+    ASSERT_TRUE(ReadPicture(inWorld.string(), picture));
+    // The own character (class 1) near the screen's centre, where the entry pose puts it.
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(FindHue(picture, QuorTools::kDemoBodyColours[0], x, y)) << "the own body is not in in-world";
+    EXPECT_NEAR(x, picture.width / 2, 160);
+    EXPECT_NEAR(y, 384, 200);
+    // Both portals by their hues.
+    EXPECT_GE(CyanCount(picture), 30) << "the ordinary portal is not in in-world";
+    int arenaX = 0;
+    int arenaY = 0;
+    EXPECT_TRUE(FindHue(picture, QuorTools::kDemoPortalColours[1], arenaX, arenaY))
+        << "the arena portal is not in in-world";
+    // None of the select window's panels is left.
+    QuorTools::DemoControlRect panel;
+    ASSERT_TRUE(QuorTools::DemoFramePlace(61, panel));
+    EXPECT_NE(picture.At(panel.left + 4, panel.top + panel.height - 4), QuorTools::kDemoInfoPanelColour);
+
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectCleanEnd(client, server));
+    const std::string errors = ReadWholeFile(StderrPath());
+    EXPECT_EQ(errors.find("input script: timed out"), std::string::npos) << errors;
+}
+
+} // namespace
