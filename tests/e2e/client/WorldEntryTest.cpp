@@ -21,7 +21,8 @@ using namespace std::chrono_literals;
 using namespace scriptedclient;
 
 // Two characters, slot 0 of class 1 with id 7001; Game Start enters map 1 at cell (1000, 1000),
-// beside an ordinary portal to map 3 and an arena portal. A keep-alive may come at any point.
+// beside an ordinary portal to map 3 and an arena portal; the character information gives life
+// 150 of 300 and mana 0 of 0. A keep-alive may come at any point.
 const char* const kScenario = R"({"listeners": [
   {"name": "login", "steps": [
       {"expect": {"opcode": "0x4401", "fields": [["str", "tester"], ["str", "0"], ["u32", 1],
@@ -67,6 +68,12 @@ const char* const kScenario = R"({"listeners": [
       {"expect": {"opcode": "0x3A34", "fields": []}},
       {"expect": {"opcode": "0x3203", "fields": []}},
       {"expect": {"opcode": "0x3903", "fields": []}},
+      {"send": [{"opcode": "0x4414", "fields": [["u16", 1], ["u16", 10], ["u16", 10], ["u16", 10], ["u16", 10],
+        ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u16", 0], ["u16", 300], ["u16", 150],
+        ["u64", 0], ["u64", 0], ["u64", 0], ["u64", 0], ["u64", 0], ["u32", 0], ["u16", 0], ["u32", 0], ["u16", 0],
+        ["u16", 5], ["u32", 5], ["u16", 5], ["u32", 5], ["u16", 5], ["u32", 5], ["u16", 2], ["u8", 11], ["u8", 0],
+        ["u8", 0], ["u8", 0], ["u32", 0], ["u32", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u16", 0],
+        ["u32", 0], ["u32", 0], ["u32", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0]]}]},
       {"send": [{"opcode": "0x4438", "fields": [["u8", 0], ["u32", 1], ["str", "Map"], ["u16", 2048], ["u16", 2048],
         ["u8", 1], ["u8", 2],
         ["u32", 1], ["u16", 994], ["u16", 1012], ["u16", 10], ["u16", 6], ["u8", 0],
@@ -98,6 +105,31 @@ int CyanCount(const Picture& picture)
     return count;
 }
 
+bool NearColour(std::uint32_t p, std::uint32_t q)
+{
+    for (int shift : {16, 8, 0}) {
+        const int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
+        if (d < -24 || d > 24)
+            return false;
+    }
+    return true;
+}
+
+// The keep-alives' time fields, in the order the channel server logged them.
+std::vector<std::uint32_t> KeepAliveTimes(const std::string& log)
+{
+    std::vector<std::uint32_t> times;
+    const std::string mark = "recv 0x442b (tolerated), 6 body bytes: ";
+    for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= static_cast<std::uint32_t>(std::stoul(log.substr(at + mark.size() + 3 * i, 2), nullptr, 16))
+                     << (8 * i);
+        times.push_back(value);
+    }
+    return times;
+}
+
 class WorldEntryTest : public scriptedclient::ScriptedClientTest {};
 
 TEST_F(WorldEntryTest, GameStartEntersMapOneWithItsPortals)
@@ -107,7 +139,9 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneWithItsPortals)
     ASSERT_GT(server.Port("channel"), 0);
     ASSERT_NO_FATAL_FAILURE(WriteInstallation(server.Port("login")));
     const std::filesystem::path inWorld = kArtefacts / "in-world.png";
+    const std::filesystem::path gameWindows = kArtefacts / "game-windows.png";
     std::filesystem::remove(inWorld);
+    std::filesystem::remove(gameWindows);
     const auto logged = [&](const char* text) { return server.Log().find(text) != std::string::npos; };
 
     AppendScript({"500 WM_KEYDOWN 27 0"});
@@ -132,9 +166,11 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneWithItsPortals)
     // The main bar comes with the game scene; the camera's entry pose settles meanwhile.
     start.push_back("wait shown 39 20000");
     start.push_back("+1500 capture in-world");
+    start.push_back("+1500 capture game-windows");
     AppendScript(start);
     ASSERT_TRUE(WaitFor(
-        client, [&] { return std::filesystem::exists(inWorld) && std::filesystem::file_size(inWorld) > 0; }, 120))
+        client,
+        [&] { return std::filesystem::exists(gameWindows) && std::filesystem::file_size(gameWindows) > 0; }, 120))
         << ReadWholeFile(StderrPath()) << server.Log();
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(logged("channel: sent 0x4436")) << server.Log();
@@ -157,6 +193,33 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneWithItsPortals)
     QuorTools::DemoControlRect panel;
     ASSERT_TRUE(QuorTools::DemoFramePlace(61, panel));
     EXPECT_NE(picture.At(panel.left + 4, panel.top + panel.height - 4), QuorTools::kDemoInfoPanelColour);
+
+    // The game windows at their places, each by its panel's colour.
+    Picture windows;
+    ASSERT_TRUE(ReadPicture(gameWindows.string(), windows));
+    struct Place {
+        int window, x, y;
+    };
+    for (const Place place : {Place{39, 173, 718}, Place{63, 570, 675}, Place{54, 740, 0}}) {
+        QuorTools::DemoControlRect frame;
+        ASSERT_TRUE(QuorTools::DemoFramePlace(place.window, frame)) << place.window;
+        EXPECT_EQ(frame.left, place.x) << place.window;
+        EXPECT_EQ(frame.top, place.y) << place.window;
+        const std::uint32_t p = windows.At(frame.CentreX(), frame.CentreY());
+        EXPECT_TRUE(NearColour(p, QuorTools::kDemoBarPanelColour)) << place.window << " " << std::hex << p;
+    }
+
+    // While in the world the keep-alives go on: two at least, five seconds apart.
+    const auto inWorldLog = [&] {
+        const std::string log = server.Log();
+        const std::size_t at = log.find("channel: sent 0x4436");
+        return at == std::string::npos ? std::string() : log.substr(at);
+    };
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return KeepAliveTimes(inWorldLog()).size() >= 2; }, 60))
+        << server.Log();
+    const std::vector<std::uint32_t> times = KeepAliveTimes(inWorldLog());
+    EXPECT_GE(times.back() - times.front(), 5000u);
 
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectCleanEnd(client, server));
     const std::string errors = ReadWholeFile(StderrPath());
