@@ -169,8 +169,8 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneWithItsPortals)
     start.push_back("+1500 capture game-windows");
     AppendScript(start);
     ASSERT_TRUE(WaitFor(
-        client,
-        [&] { return std::filesystem::exists(gameWindows) && std::filesystem::file_size(gameWindows) > 0; }, 120))
+        client, [&] { return std::filesystem::exists(gameWindows) && std::filesystem::file_size(gameWindows) > 0; },
+        120))
         << ReadWholeFile(StderrPath()) << server.Log();
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(logged("channel: sent 0x4436")) << server.Log();
