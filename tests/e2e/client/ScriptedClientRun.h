@@ -83,9 +83,9 @@ inline bool ReadPicture(const std::string& path, Picture& out)
     return true;
 }
 
-// The centre of the pixels, above the windows, whose leading channel is the colour's and leads
+// The centre of the pixels above `bottom` (above the windows), whose leading channel is the colour's and leads
 // the other two by 50 (the lit and fogged body keeps its hue); false when there are too few.
-inline bool FindHue(const Picture& picture, std::uint32_t colour, int& x, int& y)
+inline bool FindHue(const Picture& picture, std::uint32_t colour, int& x, int& y, int bottom = 600)
 {
     const auto channels = [](std::uint32_t c) {
         return std::array<int, 3>{static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
@@ -97,7 +97,7 @@ inline bool FindHue(const Picture& picture, std::uint32_t colour, int& x, int& y
         if (wanted[i] > wanted[lead])
             lead = i;
     long sumX = 0, sumY = 0, count = 0;
-    for (int py = 0; py < 600 && py < picture.height; ++py)
+    for (int py = 0; py < bottom && py < picture.height; ++py)
         for (int px = 0; px < picture.width; ++px) {
             const std::array<int, 3> c = channels(picture.At(px, py));
             if (c[lead] > c[(lead + 1) % 3] + 50 && c[lead] > c[(lead + 2) % 3] + 50) {

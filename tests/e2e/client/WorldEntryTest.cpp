@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 using namespace scriptedclient;
 
 // Two characters, slot 0 of class 1 with id 7001; Game Start enters map 1 at cell (1000, 1000),
-// beside an ordinary portal to map 3 and an arena portal; the character information gives life
+// eight cells short of a wide portal region to map 3, an arena portal aside; the character information gives life
 // 150 of 300 and mana 0 of 0. A keep-alive may come at any point.
 const char* const kScenario = R"({"listeners": [
   {"name": "login", "steps": [
@@ -76,8 +76,8 @@ const char* const kScenario = R"({"listeners": [
         ["u32", 0], ["u32", 0], ["u32", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0]]}]},
       {"send": [{"opcode": "0x4438", "fields": [["u8", 0], ["u32", 1], ["str", "Map"], ["u16", 2048], ["u16", 2048],
         ["u8", 1], ["u8", 2],
-        ["u32", 1], ["u16", 994], ["u16", 1012], ["u16", 10], ["u16", 6], ["u8", 0],
-        ["u32", 2], ["u16", 1014], ["u16", 1014], ["u16", 4], ["u16", 4], ["u8", 6]]}]},
+        ["u32", 1], ["u16", 985], ["u16", 1008], ["u16", 30], ["u16", 22], ["u8", 0],
+        ["u32", 2], ["u16", 1020], ["u16", 985], ["u16", 4], ["u16", 4], ["u8", 6]]}]},
       {"expect": {"opcode": "0x4305", "fields": [["u32", 7001], ["u32", 1]]}},
       {"send": [{"opcode": "0x4306", "fields": [["u8", 0], ["u32", 1], ["u32", 7001], ["u8", 0], ["u16", 1000],
         ["u16", 1000], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0],
@@ -187,7 +187,7 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneWithItsPortals)
     EXPECT_GE(CyanCount(picture), 30) << "the ordinary portal is not in in-world";
     int arenaX = 0;
     int arenaY = 0;
-    EXPECT_TRUE(FindHue(picture, QuorTools::kDemoPortalColours[1], arenaX, arenaY))
+    EXPECT_TRUE(FindHue(picture, QuorTools::kDemoPortalColours[1], arenaX, arenaY, 718))
         << "the arena portal is not in in-world";
     // None of the select window's panels is left.
     QuorTools::DemoControlRect panel;
