@@ -23,36 +23,12 @@ using namespace scriptedclient;
 // Two characters, slot 0 of class 1 with id 7001; Game Start enters map 1 at cell (1000, 1000),
 // eight cells short of a wide portal region to map 3, an arena portal aside; the character information gives life
 // 150 of 300 and mana 0 of 0. A keep-alive may come at any point.
-const char* const kScenario = R"({"listeners": [
-  {"name": "login", "steps": [
-      {"expect": {"opcode": "0x4401", "fields": [["str", "tester"], ["str", "0"], ["u32", 1],
-                                                 ["str", "tester|a|b|"], ["str", "rest"]]}},
-      {"send": [
-        {"opcode": "0x4402", "fields": [["u8", 0], ["u32", 168496141], ["u8", 90]]},
-        {"opcode": "0x4404", "fields": [["u8", 3], ["str", "Aster"], ["str", "The first world"], ["u8", 1],
-            ["u8", 5], ["str", "Aster-1"], ["str", "Open to all"], ["u8", 0], ["u16", 100], ["str", "127.0.0.1"],
-            ["u32", "$port:channel"]]},
-        {"opcode": "0x4406", "fields": [["u16", 1], ["u8", 3], ["u8", 5], ["u8", 1], ["u16", 10]]}]},
-      {"expect_close": true}]},
+const std::string kScenario = std::string(R"({"listeners": [
+)") + kAsterLogin + R"(,
   {"name": "channel",
    "tolerate": [{"opcode": "0x442B", "fields": [["u32", null], ["u8", null], ["u8", null]]}],
    "steps": [
-      {"expect": {"opcode": "0x4407", "fields": [["str", "tester"], ["u32", 168496141], ["u8", 5], ["u16", 357]]}},
-      {"send": [{"opcode": "0x4408", "fields": [["u8", 0], ["u8", 0]]}]},
-      {"expect": {"opcode": "0x4409", "fields": []}},
-      {"send": [{"opcode": "0x440A", "fields": [["u8", 2],
-        ["u32", 1], ["u32", 7001], ["str", "Hero"], ["u8", 1], ["u16", 100], ["u16", 300], ["u16", 310],
-        ["u16", 120], ["u16", 130], ["u16", 11], ["u16", 12], ["u16", 13], ["u16", 14], ["u32", 99], ["str", ""],
-        ["str", ""], ["u16", 1750], ["u8", 5], ["u8", 2], ["u16", 3000], ["u8", 0], ["u8", 0],
-        ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
-        ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
-        ["u16", 0], ["u8", 0], ["u8", 0], ["str", ""], ["u8", 0], ["u8", 2],
-        ["u32", 2], ["u32", 7002], ["strhex", "b0a1b3aa"], ["u8", 3], ["u16", 45], ["u16", 300], ["u16", 310],
-        ["u16", 120], ["u16", 130], ["u16", 11], ["u16", 12], ["u16", 13], ["u16", 14], ["u32", 99], ["str", ""],
-        ["str", ""], ["u16", 9999], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
-        ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
-        ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
-        ["u16", 0], ["u8", 0], ["u8", 0], ["str", ""], ["u8", 7], ["u8", 0]]}]},
+)" + kTwoCharacterList + R"(,
       {"expect": {"opcode": "0x4301", "fields": [["u32", 7001], ["u32", 168496141]]}},
       {"send": [{"opcode": "0x4302", "fields": [["u8", 0], ["u32", 1]]}]},
       {"expect": {"opcode": "0x4437", "fields": [["u32", 1]]}},
@@ -130,11 +106,11 @@ std::vector<std::uint32_t> KeepAliveTimes(const std::string& log)
     return times;
 }
 
-class WorldEntryTest : public scriptedclient::ScriptedClientTest {};
+using WorldEntryTest = scriptedclient::ScriptedClientTest;
 
 TEST_F(WorldEntryTest, GameStartEntersMapOneWithItsPortals)
 {
-    scripted::Server server(kScenario, 120);
+    scripted::Server server(kScenario.c_str(), 120);
     ASSERT_GT(server.Port("login"), 0);
     ASSERT_GT(server.Port("channel"), 0);
     ASSERT_NO_FATAL_FAILURE(WriteInstallation(server.Port("login")));
@@ -147,18 +123,7 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneWithItsPortals)
     AppendScript({"500 WM_KEYDOWN 27 0"});
     ChildProcess client(kClient, {"tester|a|b|rest"}, ClientEnvironment(), StderrPath());
     ASSERT_TRUE(client.Started());
-    ASSERT_TRUE(WaitFor(
-        client, [&] { return logged("login: the client closed the connection"); }, 60))
-        << ReadWholeFile(StderrPath()) << server.Log();
-    AppendScript({"+0 WM_KEYUP 27 0"});
-    // World row 0, channel row 0, then the server window's OK.
-    std::vector<std::string> picks;
-    for (const auto& lines : {Click(440, 242), Click(540, 242), Click(574 + 48, 640 + 14)})
-        picks.insert(picks.end(), lines.begin(), lines.end());
-    AppendScript(picks);
-    ASSERT_TRUE(WaitFor(
-        client, [&] { return logged("channel: sent 0x440a"); }, 60))
-        << ReadWholeFile(StderrPath()) << server.Log();
+    ASSERT_NO_FATAL_FAILURE(OnToTheCharacterList(client, server));
 
     // Once the select window is up and its spin is over: the slot panel's next arrow picks slot 0
     // (nothing is picked before), then Game Start, each posted as its button posts it.
