@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +17,8 @@
 #include "ChildProcess.h"
 #include "ScopedTempDir.h"
 #include "ScriptedServer.h"
+#include "d3d9/RecordingDevice.h"
+#include "d3dx9/D3DX9Tex.h"
 #include "data/IndexTable.h"
 #include "writers/DemoInstallWriter.h"
 
@@ -28,12 +32,119 @@ inline std::string Point(int x, int y)
     return std::to_string(x | y << 16);
 }
 
+// The login listener's road: the login answer with world Aster (id 3) and its channel 5 on the
+// channel listener, then the client's close.
+inline constexpr const char* kAsterLogin = R"(  {"name": "login", "steps": [
+      {"expect": {"opcode": "0x4401", "fields": [["str", "tester"], ["str", "0"], ["u32", 1],
+                                                 ["str", "tester|a|b|"], ["str", "rest"]]}},
+      {"send": [
+        {"opcode": "0x4402", "fields": [["u8", 0], ["u32", 168496141], ["u8", 90]]},
+        {"opcode": "0x4404", "fields": [["u8", 3], ["str", "Aster"], ["str", "The first world"], ["u8", 1],
+            ["u8", 5], ["str", "Aster-1"], ["str", "Open to all"], ["u8", 0], ["u16", 100], ["str", "127.0.0.1"],
+            ["u32", "$port:channel"]]},
+        {"opcode": "0x4406", "fields": [["u16", 1], ["u8", 3], ["u8", 5], ["u8", 1], ["u16", 10]]}]},
+      {"expect_close": true}]})";
+// The channel's first steps: the entry, then a list of two characters whose ids differ from
+// their slots: 7001 "Hero" (class 1) in slot 0, a master of two rebirths with a graded weapon and
+// a head, and 7002 with a Hangul name (code page 949) busy at the auction wearing an item type no
+// table has.
+inline constexpr const char* kTwoCharacterList =
+    R"(      {"expect": {"opcode": "0x4407", "fields": [["str", "tester"], ["u32", 168496141], ["u8", 5], ["u16", 357]]}},
+      {"send": [{"opcode": "0x4408", "fields": [["u8", 0], ["u8", 0]]}]},
+      {"expect": {"opcode": "0x4409", "fields": []}},
+      {"send": [{"opcode": "0x440A", "fields": [["u8", 2],
+        ["u32", 1], ["u32", 7001], ["str", "Hero"], ["u8", 1], ["u16", 100], ["u16", 300], ["u16", 310],
+        ["u16", 120], ["u16", 130], ["u16", 11], ["u16", 12], ["u16", 13], ["u16", 14], ["u32", 99], ["str", ""],
+        ["str", ""], ["u16", 1750], ["u8", 5], ["u8", 2], ["u16", 3000], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["str", ""], ["u8", 0], ["u8", 2],
+        ["u32", 2], ["u32", 7002], ["strhex", "b0a1b3aa"], ["u8", 3], ["u16", 45], ["u16", 300], ["u16", 310],
+        ["u16", 120], ["u16", 130], ["u16", 11], ["u16", 12], ["u16", 13], ["u16", 14], ["u32", 99], ["str", ""],
+        ["str", ""], ["u16", 9999], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
+        ["u16", 0], ["u8", 0], ["u8", 0], ["str", ""], ["u8", 7], ["u8", 0]]}]})";
+
 // A move there, then the button held for two frames: the game polls the button once a frame, so
 // a press shorter than a slow frame would go unseen.
 inline std::vector<std::string> Click(int x, int y)
 {
     return {"+300 WM_MOUSEMOVE 0 " + Point(x, y), "+100 WM_LBUTTONDOWN 1 " + Point(x, y), "wait frames 2 10000",
             "+0 WM_LBUTTONUP 0 " + Point(x, y)};
+}
+
+inline std::vector<std::string> ClickControl(int window, int control)
+{
+    QuorTools::DemoControlRect rect;
+    EXPECT_TRUE(QuorTools::DemoControlPlace(window, control, rect)) << window << "/" << control;
+    return Click(rect.CentreX(), rect.CentreY());
+}
+
+// A capture's pixels as 0xAARRGGBB rows of 1024.
+struct Picture {
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+inline bool ReadPicture(const std::string& path, Picture& out)
+{
+    const std::string png = ReadWholeFile(path);
+    RecordingDevice device;
+    IDirect3DTexture9* texture = nullptr;
+    D3DXIMAGE_INFO info{};
+    if (png.empty() ||
+        D3DXCreateTextureFromFileInMemoryEx(&device, png.data(), static_cast<UINT>(png.size()), D3DX_DEFAULT_NONPOW2,
+                                            D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                            D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, &info, nullptr, &texture) != D3D_OK)
+        return false;
+    D3DLOCKED_RECT locked{};
+    if (texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY) != D3D_OK) {
+        texture->Release();
+        return false;
+    }
+    out.width = static_cast<int>(info.Width);
+    out.height = static_cast<int>(info.Height);
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+                static_cast<const std::uint32_t*>(locked.pBits)[y * (locked.Pitch / 4) + x];
+    texture->UnlockRect(0);
+    texture->Release();
+    return true;
+}
+
+// The centre of the pixels above `bottom` (above the windows), whose leading channel is the colour's and leads
+// the other two by 50 (the lit and fogged body keeps its hue); false when there are too few.
+inline bool FindHue(const Picture& picture, std::uint32_t colour, int& x, int& y, int bottom = 600)
+{
+    const auto channels = [](std::uint32_t c) {
+        return std::array<int, 3>{static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                                  static_cast<int>(c & 0xFF)};
+    };
+    const std::array<int, 3> wanted = channels(colour);
+    int lead = 0;
+    for (int i = 1; i < 3; ++i)
+        if (wanted[i] > wanted[lead])
+            lead = i;
+    long sumX = 0, sumY = 0, count = 0;
+    for (int py = 0; py < bottom && py < picture.height; ++py)
+        for (int px = 0; px < picture.width; ++px) {
+            const std::array<int, 3> c = channels(picture.At(px, py));
+            if (c[lead] > c[(lead + 1) % 3] + 50 && c[lead] > c[(lead + 2) % 3] + 50) {
+                sumX += px;
+                sumY += py;
+                ++count;
+            }
+        }
+    if (count < 30)
+        return false;
+    x = static_cast<int>(sumX / count);
+    y = static_cast<int>(sumY / count);
+    return true;
 }
 
 class ScriptedClientTest : public ::testing::Test {
@@ -82,6 +193,25 @@ protected:
         return {"QUOR_REGISTRY=" + desc.settingsPath,   "QUOR_HEADLESS=1",
                 "QUOR_LOCK_DIR=" + dir.Path().string(), "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1",
                 "QUOR_INPUT_SCRIPT=" + ScriptPath(),    "QUOR_CAPTURE_DIR=" + kArtefacts.string()};
+    }
+
+    // From the login, whose Esc closes the notice, through the server window to the channel's
+    // character list.
+    void OnToTheCharacterList(ChildProcess& client, scripted::Server& server)
+    {
+        const auto logged = [&](const char* text) { return server.Log().find(text) != std::string::npos; };
+        ASSERT_TRUE(WaitFor(
+            client, [&] { return logged("login: the client closed the connection"); }, 60))
+            << ReadWholeFile(StderrPath()) << server.Log();
+        AppendScript({"+0 WM_KEYUP 27 0"});
+        // World row 0, channel row 0, then the server window's OK.
+        std::vector<std::string> picks;
+        for (const auto& lines : {Click(440, 242), Click(540, 242), Click(574 + 48, 640 + 14)})
+            picks.insert(picks.end(), lines.begin(), lines.end());
+        AppendScript(picks);
+        ASSERT_TRUE(WaitFor(
+            client, [&] { return logged("channel: sent 0x440a"); }, 60))
+            << ReadWholeFile(StderrPath()) << server.Log();
     }
 
     // Closes the client's window, then: it exits with 0 and no sanitizer report, and the servers

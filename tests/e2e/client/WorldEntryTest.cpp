@@ -1,0 +1,194 @@
+// QuorClient on the demo installation against the scripted login and channel servers, into the
+// world: Game Start, the world entry's requests in order, map 1 with an ordinary and an arena
+// portal, the map entry, and the main bar over the world with the own character and the portals.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ScriptedClientRun.h"
+#include "writers/DemoCharacterWriter.h"
+#include "writers/DemoInstallWriter.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace scriptedclient;
+
+// Two characters, slot 0 of class 1 with id 7001; Game Start enters map 1 at cell (1000, 1000),
+// eight cells short of a wide portal region to map 3, an arena portal aside; the character information gives life
+// 150 of 300 and mana 0 of 0. A keep-alive may come at any point.
+const std::string kScenario = std::string(R"({"listeners": [
+)") + kAsterLogin + R"(,
+  {"name": "channel",
+   "tolerate": [{"opcode": "0x442B", "fields": [["u32", null], ["u8", null], ["u8", null]]}],
+   "steps": [
+)" + kTwoCharacterList + R"(,
+      {"expect": {"opcode": "0x4301", "fields": [["u32", 7001], ["u32", 168496141]]}},
+      {"send": [{"opcode": "0x4302", "fields": [["u8", 0], ["u32", 1]]}]},
+      {"expect": {"opcode": "0x4437", "fields": [["u32", 1]]}},
+      {"expect": {"opcode": "0x4413", "fields": [["u32", 7001], ["u32", null]]}},
+      {"expect": {"opcode": "0x4419", "fields": [["u8", 0]]}},
+      {"expect": {"opcode": "0x4419", "fields": [["u8", 1]]}},
+      {"expect": {"opcode": "0x4417", "fields": [["u8", 0]]}},
+      {"expect": {"opcode": "0x4417", "fields": [["u8", 1]]}},
+      {"expect": {"opcode": "0x4417", "fields": [["u8", 2]]}},
+      {"expect": {"opcode": "0x4417", "fields": [["u8", 20]]}},
+      {"expect": {"opcode": "0x442D", "fields": []}},
+      {"expect": {"opcode": "0x3A55", "fields": []}},
+      {"expect": {"opcode": "0x3A34", "fields": []}},
+      {"expect": {"opcode": "0x3203", "fields": []}},
+      {"expect": {"opcode": "0x3903", "fields": []}},
+      {"send": [{"opcode": "0x4414", "fields": [["u16", 1], ["u16", 10], ["u16", 10], ["u16", 10], ["u16", 10],
+        ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u16", 0], ["u16", 300], ["u16", 150],
+        ["u64", 0], ["u64", 0], ["u64", 0], ["u64", 0], ["u64", 0], ["u32", 0], ["u16", 0], ["u32", 0], ["u16", 0],
+        ["u16", 5], ["u32", 5], ["u16", 5], ["u32", 5], ["u16", 5], ["u32", 5], ["u16", 2], ["u8", 11], ["u8", 0],
+        ["u8", 0], ["u8", 0], ["u32", 0], ["u32", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u16", 0],
+        ["u32", 0], ["u32", 0], ["u32", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0]]}]},
+      {"send": [{"opcode": "0x4438", "fields": [["u8", 0], ["u32", 1], ["str", "Map"], ["u16", 2048], ["u16", 2048],
+        ["u8", 1], ["u8", 2],
+        ["u32", 1], ["u16", 985], ["u16", 1008], ["u16", 30], ["u16", 22], ["u8", 0],
+        ["u32", 2], ["u16", 1020], ["u16", 985], ["u16", 4], ["u16", 4], ["u8", 6]]}]},
+      {"expect": {"opcode": "0x4305", "fields": [["u32", 7001], ["u32", 1]]}},
+      {"send": [{"opcode": "0x4306", "fields": [["u8", 0], ["u32", 1], ["u32", 7001], ["u8", 0], ["u16", 1000],
+        ["u16", 1000], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0],
+        ["u8", 0]]}]},
+      {"expect": {"opcode": "0x4435", "fields": [["u32", 7001], ["u32", 1]]}},
+      {"expect": {"opcode": "0x3B1F", "fields": [["u32", 7001]]}},
+      {"send": [{"opcode": "0x4436", "fields": []}]},
+      {"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},
+      {"expect_close": true}]}
+]})";
+
+// Pixels above the windows where both green and blue lead red by 80: the ordinary portal's
+// cyan box.
+int CyanCount(const Picture& picture)
+{
+    int count = 0;
+    for (int y = 0; y < 600 && y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t p = picture.At(x, y);
+            const int r = static_cast<int>((p >> 16) & 0xFF);
+            const int g = static_cast<int>((p >> 8) & 0xFF);
+            const int b = static_cast<int>(p & 0xFF);
+            count += g > r + 80 && b > r + 80 && std::abs(g - b) < 60 ? 1 : 0;
+        }
+    return count;
+}
+
+bool NearColour(std::uint32_t p, std::uint32_t q)
+{
+    for (int shift : {16, 8, 0}) {
+        const int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
+        if (d < -24 || d > 24)
+            return false;
+    }
+    return true;
+}
+
+// The keep-alives' time fields, in the order the channel server logged them.
+std::vector<std::uint32_t> KeepAliveTimes(const std::string& log)
+{
+    std::vector<std::uint32_t> times;
+    const std::string mark = "recv 0x442b (tolerated), 6 body bytes: ";
+    for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= static_cast<std::uint32_t>(std::stoul(log.substr(at + mark.size() + 3 * i, 2), nullptr, 16))
+                     << (8 * i);
+        times.push_back(value);
+    }
+    return times;
+}
+
+using WorldEntryTest = scriptedclient::ScriptedClientTest;
+
+TEST_F(WorldEntryTest, GameStartEntersMapOneWithItsPortals)
+{
+    scripted::Server server(kScenario.c_str(), 120);
+    ASSERT_GT(server.Port("login"), 0);
+    ASSERT_GT(server.Port("channel"), 0);
+    ASSERT_NO_FATAL_FAILURE(WriteInstallation(server.Port("login")));
+    const std::filesystem::path inWorld = kArtefacts / "in-world.png";
+    const std::filesystem::path gameWindows = kArtefacts / "game-windows.png";
+    std::filesystem::remove(inWorld);
+    std::filesystem::remove(gameWindows);
+    const auto logged = [&](const char* text) { return server.Log().find(text) != std::string::npos; };
+
+    AppendScript({"500 WM_KEYDOWN 27 0"});
+    ChildProcess client(kClient, {"tester|a|b|rest"}, ClientEnvironment(), StderrPath());
+    ASSERT_TRUE(client.Started());
+    ASSERT_NO_FATAL_FAILURE(OnToTheCharacterList(client, server));
+
+    // Once the select window is up and its spin is over: the slot panel's next arrow picks slot 0
+    // (nothing is picked before), then Game Start, each posted as its button posts it.
+    std::vector<std::string> start = {"wait shown 61 20000", "+3000 WM_UI_EVENT 35 1", "+1000 WM_UI_EVENT 61 1"};
+    // The main bar comes with the game scene; the camera's entry pose settles meanwhile.
+    start.push_back("wait shown 39 20000");
+    start.push_back("+1500 capture in-world");
+    start.push_back("+1500 capture game-windows");
+    AppendScript(start);
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return std::filesystem::exists(gameWindows) && std::filesystem::file_size(gameWindows) > 0; },
+        120))
+        << ReadWholeFile(StderrPath()) << server.Log();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(logged("channel: sent 0x4436")) << server.Log();
+
+    Picture picture;
+    ASSERT_TRUE(ReadPicture(inWorld.string(), picture));
+    // The own character (class 1) near the screen's centre, where the entry pose puts it.
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(FindHue(picture, QuorTools::kDemoBodyColours[0], x, y)) << "the own body is not in in-world";
+    EXPECT_NEAR(x, picture.width / 2, 160);
+    EXPECT_NEAR(y, 384, 200);
+    // Both portals by their hues.
+    EXPECT_GE(CyanCount(picture), 30) << "the ordinary portal is not in in-world";
+    int arenaX = 0;
+    int arenaY = 0;
+    EXPECT_TRUE(FindHue(picture, QuorTools::kDemoPortalColours[1], arenaX, arenaY, 718))
+        << "the arena portal is not in in-world";
+    // None of the select window's panels is left.
+    QuorTools::DemoControlRect panel;
+    ASSERT_TRUE(QuorTools::DemoFramePlace(61, panel));
+    EXPECT_NE(picture.At(panel.left + 4, panel.top + panel.height - 4), QuorTools::kDemoInfoPanelColour);
+
+    // The game windows at their places, each by its panel's colour.
+    Picture windows;
+    ASSERT_TRUE(ReadPicture(gameWindows.string(), windows));
+    struct Place {
+        int window, x, y;
+    };
+    for (const Place place : {Place{39, 173, 718}, Place{63, 570, 675}, Place{54, 740, 0}}) {
+        QuorTools::DemoControlRect frame;
+        ASSERT_TRUE(QuorTools::DemoFramePlace(place.window, frame)) << place.window;
+        EXPECT_EQ(frame.left, place.x) << place.window;
+        EXPECT_EQ(frame.top, place.y) << place.window;
+        const std::uint32_t p = windows.At(frame.CentreX(), frame.CentreY());
+        EXPECT_TRUE(NearColour(p, QuorTools::kDemoBarPanelColour)) << place.window << " " << std::hex << p;
+    }
+
+    // While in the world the keep-alives go on: two at least, five seconds apart.
+    const auto inWorldLog = [&] {
+        const std::string log = server.Log();
+        const std::size_t at = log.find("channel: sent 0x4436");
+        return at == std::string::npos ? std::string() : log.substr(at);
+    };
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return KeepAliveTimes(inWorldLog()).size() >= 2; }, 60))
+        << server.Log();
+    const std::vector<std::uint32_t> times = KeepAliveTimes(inWorldLog());
+    EXPECT_GE(times.back() - times.front(), 5000u);
+
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectCleanEnd(client, server));
+    const std::string errors = ReadWholeFile(StderrPath());
+    EXPECT_EQ(errors.find("input script: timed out"), std::string::npos) << errors;
+}
+
+} // namespace
