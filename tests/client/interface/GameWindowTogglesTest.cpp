@@ -5,12 +5,10 @@
 
 #include <string>
 
-#include "../requests/RequestCapture.h"
+#include "GameWindowsFixture.h"
 #include "QuorGameEngine/UIManager.h"
-#include "UIManagerHarness.h"
 #include "data/ClientApp.h"
 #include "handlers/BarWindowEvents.h"
-#include "interface/GameWindowSetup.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
@@ -20,7 +18,6 @@
 #include "interface/windows/MainBarWindow.h"
 #include "net/Opcodes.h"
 #include "win32/Window.h"
-#include "writers/DemoInstallWriter.h"
 
 namespace {
 
@@ -37,37 +34,15 @@ std::ostream& operator<<(std::ostream& out, const Place& p)
     return out << "(" << p.x << ", " << p.y << ")";
 }
 
-class GameWindowTogglesTest : public requests_test::RequestTest {
+class GameWindowTogglesTest : public GameWindowsTest {
 protected:
-    void SetUp() override
-    {
-        RequestTest::SetUp();
-        std::string error;
-        ui = harness.Load(QuorTools::kDemoLayoutText, error);
-        ASSERT_NE(ui, nullptr) << error;
-        g_pUIManager = ui;
-        SetupGameWindows();
-        ui->CloseAll();
-        g_LocalPlayer.CreateWindows();
-    }
-    void TearDown() override
-    {
-        g_LocalPlayer.bStoreOpen = 0;
-        g_LocalPlayer.DestroyWindows();
-        g_pUIManager = nullptr;
-        RequestTest::TearDown();
-    }
     Place At(int wnd)
     {
         RECT rect{-100, -100, -100, -100};
         ui->GetRegionData(wnd, UI_FRAME_ITSELF, rect);
         return {rect.left, rect.top};
     }
-    bool Shown(int wnd) { return ui->IsShow(wnd, UI_FRAME_ITSELF); }
     CChatLog& Log() { return *g_LocalPlayer.pChatLog; }
-
-    quortest::UIManagerHarness harness;
-    QuorGameEngine::CUIManager* ui = nullptr;
 };
 
 TEST_F(GameWindowTogglesTest, TheInventoryPushesTheOpenPanelToTheSecondColumnAndBack)
