@@ -252,3 +252,31 @@ TEST_F(GameWindowTogglesTest, EscapeDropsTheAmountEntryAndTheSellingTag)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GameWindowTogglesTest, TheChatFocusAlternatesBetweenTheTargetAndTheChatLine)
+{
+    ui->Show(WND_CHAT_INPUT, UI_FRAME_ITSELF);
+    // From neither, as from the chat line, the keys go to the whisper target (control 0).
+    for (const int expected : {0, 6, 0}) {
+        ToggleChatFocus();
+        EXPECT_TRUE(ui->IsFocus(WND_CHAT_INPUT, expected)) << expected;
+        EXPECT_FALSE(ui->IsFocus(WND_CHAT_INPUT, 6 - expected)) << expected;
+    }
+    // Enter gives the chat line the keys, unless a box is already being edited.
+    ui->SetReleaseFocus(WND_CHAT_INPUT, 0);
+    g_LocalPlayer.bChatFocus = 0;
+    FocusChatInput();
+    EXPECT_TRUE(ui->IsFocus(WND_CHAT_INPUT, 6));
+    EXPECT_EQ(g_LocalPlayer.bChatFocus, 1);
+    ui->SetReleaseFocus(WND_CHAT_INPUT, 6);
+    ui->SetFocus(WND_CHAT_INPUT, 0);
+    g_LocalPlayer.bChatFocus = 0;
+    FocusChatInput();
+    EXPECT_FALSE(ui->IsFocus(WND_CHAT_INPUT, 6));
+    EXPECT_EQ(g_LocalPlayer.bChatFocus, 0);
+    ui->SetReleaseFocus(WND_CHAT_INPUT, 0);
+}
+
+} // namespace
