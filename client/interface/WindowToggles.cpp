@@ -270,6 +270,10 @@ void ToggleOptionWindow()
         return;
     }
     g_GameOptionEdit = g_GameOption;
+    // The trade limits the server last confirmed are the controller's.
+    g_GameOptionEdit.dwTradeMoneyLimit = g_LocalPlayer.dwTradePriceLimit;
+    g_GameOptionEdit.byPurchaseLimit = g_LocalPlayer.byPurchaseLimit;
+    g_GameOptionEdit.bySellLimit = g_LocalPlayer.bySellLimit;
     CloseAllWindows();
     g_LocalPlayer.OpenWindow(WND_OPTION_GAME, 0);
     ui->SetData(WND_OPTION_GAME, 4, QuorGameEngine::UISET_STATE, 2, 0, 0);

@@ -203,9 +203,16 @@ TEST_F(GameWindowTogglesTest, TheOptionWindowOpensOnACopyOfTheOptions)
     const sQuorGameEngine_CreateInfo saved = g_GameOption;
     g_GameOption.wTextureQuality = 3;
     g_GameOptionEdit.wTextureQuality = 1;
+    g_GameOption.bySellLimit = 9;
+    g_LocalPlayer.dwTradePriceLimit = 5000;
+    g_LocalPlayer.byPurchaseLimit = 7;
+    g_LocalPlayer.bySellLimit = 8;
     ui->Show(WND_QUEST, UI_FRAME_ITSELF);
     ToggleOptionWindow();
     EXPECT_EQ(g_GameOptionEdit.wTextureQuality, 3);
+    EXPECT_EQ(g_GameOptionEdit.dwTradeMoneyLimit, 5000u);
+    EXPECT_EQ(g_GameOptionEdit.byPurchaseLimit, 7);
+    EXPECT_EQ(g_GameOptionEdit.bySellLimit, 8);
     EXPECT_TRUE(Shown(WND_OPTION_GAME));
     EXPECT_FALSE(Shown(WND_QUEST));
     // Any of the three shown closes all three.
@@ -216,6 +223,9 @@ TEST_F(GameWindowTogglesTest, TheOptionWindowOpensOnACopyOfTheOptions)
     EXPECT_FALSE(Shown(WND_OPTION_GAME));
     g_GameOption = saved;
     g_GameOptionEdit = saved;
+    g_LocalPlayer.dwTradePriceLimit = 0;
+    g_LocalPlayer.byPurchaseLimit = 0;
+    g_LocalPlayer.bySellLimit = 0;
 }
 
 TEST_F(GameWindowTogglesTest, TheBarsButtons)
@@ -266,16 +276,16 @@ TEST_F(GameWindowTogglesTest, TheChatFocusAlternatesBetweenTheTargetAndTheChatLi
     }
     // Enter gives the chat line the keys, unless a box is already being edited.
     ui->SetReleaseFocus(WND_CHAT_INPUT, 0);
-    g_LocalPlayer.bChatFocus = 0;
-    FocusChatInput();
-    EXPECT_TRUE(ui->IsFocus(WND_CHAT_INPUT, 6));
-    EXPECT_EQ(g_LocalPlayer.bChatFocus, 1);
-    ui->SetReleaseFocus(WND_CHAT_INPUT, 6);
-    ui->SetFocus(WND_CHAT_INPUT, 0);
-    g_LocalPlayer.bChatFocus = 0;
-    FocusChatInput();
-    EXPECT_FALSE(ui->IsFocus(WND_CHAT_INPUT, 6));
-    EXPECT_EQ(g_LocalPlayer.bChatFocus, 0);
+    for (const bool edited : {false, true}) {
+        if (edited)
+            ui->SetFocus(WND_CHAT_INPUT, 0);
+        else
+            ui->SetReleaseFocus(WND_CHAT_INPUT, 6);
+        g_LocalPlayer.bChatFocus = 0;
+        FocusChatInput();
+        EXPECT_EQ(ui->IsFocus(WND_CHAT_INPUT, 6), !edited);
+        EXPECT_EQ(g_LocalPlayer.bChatFocus, edited ? 0 : 1);
+    }
     ui->SetReleaseFocus(WND_CHAT_INPUT, 0);
 }
 
