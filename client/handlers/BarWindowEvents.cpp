@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kClickSound = 50000556;
 constexpr int kSellingTag = 16;
 
 void ToggleShown(int wnd)
@@ -62,7 +61,7 @@ void OnSystemBarEvent(int value)
 void OnMainBarEvent(int value)
 {
     CLocalPlayer& player = g_LocalPlayer;
-    player.PlaySound(kClickSound);
+    player.PlaySound(kSoundButtonClick);
     switch (value) {
     case 3: ToggleShown(WND_MENU_BAR); break;
     case 4: ToggleShown(WND_SYSTEM_BAR); break;
@@ -81,7 +80,7 @@ void OnMainBarEvent(int value)
 
 void OnMinimapEvent(int value)
 {
-    g_LocalPlayer.PlaySound(kClickSound);
+    g_LocalPlayer.PlaySound(kSoundButtonClick);
     if (value == 3)
         g_LocalPlayer.ToggleBigMap(0);
     else if (value == 4)

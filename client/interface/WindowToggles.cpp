@@ -30,7 +30,6 @@ constexpr int kPetBagY = 8;
 // The chat input's first control and its chat line.
 constexpr int kChatInputFirst = 0;
 constexpr int kChatLine = 6;
-constexpr int kClickSound = 50000556;
 
 // The item windows closed before the trade cancel, then those after it.
 constexpr BYTE kItemWindowsBeforeTrade[] = {
@@ -182,7 +181,7 @@ void ToggleChatFocus()
     CUIManager* ui = g_pUIManager;
     if (ui == nullptr)
         return;
-    g_LocalPlayer.PlaySound(kClickSound);
+    g_LocalPlayer.PlaySound(kSoundButtonClick);
     ui->SetFocus(WND_CHAT_INPUT, -1);
     const bool onFirst = ui->IsFocus(WND_CHAT_INPUT, kChatInputFirst);
     const int from = onFirst ? kChatInputFirst : kChatLine;
