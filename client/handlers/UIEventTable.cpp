@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "handlers/BarWindowEvents.h"
 #include "handlers/CharWindowEvents.h"
 #include "handlers/LoginWindowEvents.h"
 #include "handlers/NoticeActions.h"
@@ -34,7 +35,7 @@ constexpr std::array kRows = {
     Pending(WND_STATUS), // OnStatusEvent
     Row(WND_SELECT_PANEL, OnSelectPanelEvent),
     Row(WND_CHAR_INFO, OnCharInfoEvent),
-    Pending(WND_MAIN_BAR), // OnMainBarEvent
+    Row(WND_MAIN_BAR, OnMainBarEvent),
     Pending(WND_SKILL_SOFT), // OnSkillSoftEvent
     Pending(WND_SKILL_HARD), // OnSkillHardEvent
     Pending(WND_NPC_TRADE), // OnNpcTradeEvent
@@ -50,7 +51,7 @@ constexpr std::array kRows = {
     Pending(WND_CHAT_INPUT), // OnChatInputEvent
     Pending(WND_INVENTORY), // OnInventoryEvent
     NoHandler(WND_BIG_MAP),
-    Pending(WND_MINIMAP), // OnMinimapEvent
+    Row(WND_MINIMAP, OnMinimapEvent),
     NoHandler(WND_PANEL_68),
     Pending(WND_STORE_TABS), // OnStoreTabsEvent
     Pending(WND_IMBUE), // OnImbueEvent
@@ -69,8 +70,8 @@ constexpr std::array kRows = {
     Pending(WND_OPTION_ENVIRONMENT), // OnOptionEnvironmentEvent
     Pending(WND_EXIT_MENU), // OnExitMenuEvent
     NoHandler(WND_LOADING),
-    Pending(WND_MENU_BAR), // OnMenuBarEvent
-    Pending(WND_SYSTEM_BAR), // OnSystemBarEvent
+    Row(WND_MENU_BAR, OnMenuBarEvent),
+    Row(WND_SYSTEM_BAR, OnSystemBarEvent),
     Pending(WND_PET_COMMAND_BAR), // OnPetCommandBarEvent
     Pending(WND_PERSONAL_STORE), // OnPersonalStoreEvent
     Pending(WND_ITEM_PRICE), // OnItemPriceEvent
@@ -98,7 +99,7 @@ constexpr std::array kRows = {
     Pending(WND_REFINE), // OnRefineEvent
     Pending(WND_FIVE_ELEMENTS), // OnFiveElementsEvent
     Pending(WND_OPTION_TRADE), // OnOptionTradeEvent
-    Pending(WND_HELP_QUESTION), // OnHelpQuestionEvent
+    Row(WND_HELP_QUESTION, OnHelpQuestionEvent),
     NoHandler(WND_HELP_ANSWERS),
     Pending(WND_ITEM_RECOVER), // OnItemRecoverEvent
     Pending(WND_WARP_TARGET), // OnWarpTargetEvent

@@ -36,6 +36,9 @@ public:
     void UpdateTimer() {}
     void Draw() {}
     void Clear() { dqLines.clear(); }
+    // Places the shown lines again after the chat windows moved. TODO(chat log): the lines'
+    // places in the small and the large window.
+    void LayoutLines() {}
 
     // Oldest first.
     std::deque<sChatMsg> dqLines;

@@ -39,7 +39,7 @@ public:
     // 0 or 1, or TOGGLE_PAGE for the other page.
     void SetPage(BYTE page);
     // A slot used by its key: 0 when nothing was done.
-    int UseSlot(BYTE index);
+    virtual int UseSlot(BYTE index);
     // Left press on the bar with nothing carried.
     virtual void ClickSlot() {}
     // A held item released over the bar: 1 when the slot's registration was asked for.

@@ -158,10 +158,13 @@ void convertText(const SDL_TextInputEvent& e)
     if (!window) {
         return;
     }
-    // With Alt held the characters are system characters, as Windows reports them.
-    const UINT message = IsKeyDown(VK_MENU) && !IsKeyDown(VK_CONTROL) ? WM_SYSCHAR : WM_CHAR;
+    // With Alt held the system character comes from the key press (TranslateMessage), which
+    // carries the key's scan code as on Windows.
+    if (IsKeyDown(VK_MENU) && !IsKeyDown(VK_CONTROL)) {
+        return;
+    }
     for (char c : Utf8ToCp949(e.text)) {
-        EnqueueInput(window, message, static_cast<unsigned char>(c), 1);
+        EnqueueInput(window, WM_CHAR, static_cast<unsigned char>(c), 1);
     }
 }
 
@@ -607,6 +610,47 @@ void Win32_WakeQueue()
     WakeQueue();
 }
 
+namespace {
+
+// The context bit of a key message: Alt was held (F10 alone is a system key without it).
+constexpr std::uintptr_t kAltHeldBit = std::uintptr_t{1} << 29;
+
+// The character of an Alt combination's key on a US layout; 0 for a key without one.
+int SystemCharacter(int virtualKey)
+{
+    const bool shift = IsKeyDown(VK_SHIFT);
+    if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        return shift ? virtualKey : virtualKey - 'A' + 'a';
+    }
+    if (virtualKey >= '0' && virtualKey <= '9') {
+        return virtualKey;
+    }
+    switch (virtualKey) {
+    case VK_SPACE: return ' ';
+    case VK_OEM_1: return ';';
+    case VK_OEM_PLUS: return '=';
+    case VK_OEM_COMMA: return ',';
+    case VK_OEM_MINUS: return '-';
+    case VK_OEM_PERIOD: return '.';
+    case VK_OEM_2: return '/';
+    case VK_OEM_3: return '`';
+    case VK_OEM_4: return '[';
+    case VK_OEM_5: return '\\';
+    case VK_OEM_6: return ']';
+    case VK_OEM_7: return '\'';
+    default: return 0;
+    }
+}
+
+void PushCharacter(const MSG* msg, UINT message, int character)
+{
+    State& state = GetState();
+    std::lock_guard lock(state.mutex);
+    state.messages.push_front(makeMessage(state, msg->hwnd, message, static_cast<WPARAM>(character), msg->lParam));
+}
+
+} // namespace
+
 BOOL TranslateMessage(const MSG* msg)
 {
     if (!msg) {
@@ -624,10 +668,12 @@ BOOL TranslateMessage(const MSG* msg)
         default: break;
         }
         if (character != 0) {
-            State& state = GetState();
-            std::lock_guard lock(state.mutex);
-            state.messages.push_front(
-                makeMessage(state, msg->hwnd, WM_CHAR, static_cast<WPARAM>(character), msg->lParam));
+            PushCharacter(msg, WM_CHAR, character);
+        }
+    } else if (m == WM_SYSKEYDOWN && (static_cast<std::uintptr_t>(msg->lParam) & kAltHeldBit) != 0) {
+        const int character = SystemCharacter(static_cast<int>(msg->wParam));
+        if (character != 0) {
+            PushCharacter(msg, WM_SYSCHAR, character);
         }
     }
     return (m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP) ? TRUE : FALSE;

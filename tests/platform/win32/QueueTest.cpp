@@ -355,6 +355,46 @@ void PushEvent(SDL_Event event)
     ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
 
+// A letter pressed with and without Alt, with the text event SDL may send for it: Alt gives one
+// system character carrying the key's scan code, the plain key one character.
+TEST_F(QueueTest, AltLettersGiveOneSystemCharacterWithTheScanCode)
+{
+    for (const bool alt : {true, false}) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = sdlId();
+        if (alt) {
+            e.key.keysym.scancode = SDL_SCANCODE_LALT;
+            PushEvent(e);
+        }
+        e.key.keysym.scancode = SDL_SCANCODE_I;
+        e.key.keysym.sym = SDLK_i;
+        PushEvent(e);
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        text.text.windowID = sdlId();
+        std::snprintf(text.text.text, sizeof text.text.text, "%s", "i");
+        PushEvent(text);
+        e.type = SDL_KEYUP;
+        PushEvent(e);
+        if (alt) {
+            e.key.keysym.scancode = SDL_SCANCODE_LALT;
+            e.key.keysym.sym = 0;
+            PushEvent(e);
+        }
+        std::vector<Seen> chars;
+        for (const Seen& s : takeAll(true)) {
+            if (s.message == WM_CHAR || s.message == WM_SYSCHAR)
+                chars.push_back(s);
+        }
+        ASSERT_EQ(chars.size(), 1u) << alt << testing::PrintToString(chars);
+        EXPECT_EQ(chars[0].message, alt ? WM_SYSCHAR : WM_CHAR) << alt;
+        EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>('i')) << alt;
+        if (alt)
+            EXPECT_EQ((static_cast<std::uintptr_t>(chars[0].lParam) >> 16) & 0xFF, 23u);
+    }
+}
+
 TEST_F(QueueTest, SdlEventsBecomeWindowsMessages)
 {
     const Uint32 id = sdlId();
