@@ -27,6 +27,7 @@
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 #include "writers/IndexFileWriter.h"
+#include "writers/SpawnEntryWriter.h"
 
 namespace {
 
@@ -63,26 +64,28 @@ struct PlayerSpec {
 
 void PutPlayer(MessageBuilder& b, const PlayerSpec& p, bool withMap)
 {
-    b.u32(p.id);
-    if (withMap)
-        b.u32(1);
-    b.u16(p.x).u16(p.z).u8(0).u16(0).u16(0).u8(0).u8(0).u16(90).u8(p.posture).u8(p.playerClass).str(p.name);
-    b.u32(p.fame).u8(p.store).str("title").str("text").u8(3).u8(p.auraKind).u8(p.auraLevel);
-    b.u8(static_cast<BYTE>(p.marks.size()));
-    for (BYTE mark : p.marks)
-        b.u8(mark);
-    b.u8(4).u32(p.guildId);
-    if (p.guildId != 0) {
-        b.str("guild").u32(1).str("gtitle").u32(77).u8(p.warState);
-        if (p.warState == 1 || p.warState == 2)
-            b.u32(555).str("war").u32(9);
-    }
-    b.u32(p.partyId);
-    if (p.partyId != 0)
-        b.u32(p.id).u32(8);
+    QuorTools::WirePlayer wire{.id = p.id,
+                               .x = p.x,
+                               .z = p.z,
+                               .posture = p.posture,
+                               .playerClass = p.playerClass,
+                               .name = p.name,
+                               .fame = p.fame,
+                               .store = p.store,
+                               .auraKind = p.auraKind,
+                               .auraLevel = p.auraLevel,
+                               .marks = p.marks,
+                               .guildId = p.guildId,
+                               .warState = p.warState,
+                               .partyId = p.partyId,
+                               .partyLeaderId = p.id,
+                               .hidden = p.hidden};
+    wire.equipType[0] = p.weapon;
     for (int slot = 0; slot < LOOK_SLOT_COUNT; ++slot)
-        b.u16(slot == 0 ? p.weapon : 0).u8(static_cast<BYTE>(slot)).u8(0).u8(0);
-    b.u8(2).u8(p.hidden);
+        wire.equipGrade[slot] = static_cast<std::uint8_t>(slot);
+    QuorTools::Bytes bytes;
+    QuorTools::AppendPlayer(bytes, wire, withMap);
+    b.raw(bytes);
 }
 
 MessageBuilder PlayerList(const std::vector<PlayerSpec>& players, DWORD mapId = 1)
@@ -113,8 +116,10 @@ struct MonsterSpec {
 
 void PutMonster(MessageBuilder& b, const MonsterSpec& m)
 {
-    b.u32(m.id).u8(m.type).u16(m.x).u16(12).u16(100).u8(0).u16(0).str("beast").u8(m.state);
-    b.u16(0).u16(0).u8(0).u16(300).u16(250).u8(0).u8(m.grade).u8(m.look);
+    QuorTools::Bytes bytes;
+    QuorTools::AppendMonster(
+        bytes, {.id = m.id, .type = m.type, .x = m.x, .state = m.state, .grade = m.grade, .look = m.look}, false);
+    b.raw(bytes);
 }
 
 // The count may differ from the entries written: a message holds at most about 120 entries.
@@ -129,10 +134,9 @@ MessageBuilder MonsterList(const std::vector<MonsterSpec>& monsters, DWORD mapId
 
 void PutNpc(MessageBuilder& b, DWORD id, BYTE type, bool withMap, WORD x = 100)
 {
-    b.u32(id).u8(type).u8(NPCFLAG_DESTRUCTIBLE).u8(0);
-    if (withMap)
-        b.u32(1);
-    b.u16(x).u16(100).u8(0).u16(45).str("keeper").u8(11).u32(12).u8(13).u8(14).u16(15);
+    QuorTools::Bytes bytes;
+    QuorTools::AppendNpc(bytes, {.id = id, .type = type, .flag = NPCFLAG_DESTRUCTIBLE, .x = x}, withMap);
+    b.raw(bytes);
 }
 
 struct PetSpec {
@@ -144,10 +148,9 @@ struct PetSpec {
 
 void PutPet(MessageBuilder& b, const PetSpec& p)
 {
-    b.u32(p.id).u8(p.modelType).u32(1).u16(101).u16(102).u8(5).u16(30).str("pet").u8(2);
-    b.u16(6).u16(7).u8(8).u16(90).u16(80).u8(9).u32(p.owner).u8(p.petClass);
-    for (int n = 0; n < 6; ++n)
-        b.u16(0);
+    QuorTools::Bytes bytes;
+    QuorTools::AppendPet(bytes, {.id = p.id, .modelType = p.modelType, .ownerId = p.owner, .petClass = p.petClass});
+    b.raw(bytes);
 }
 
 MessageBuilder PetList(const std::vector<PetSpec>& pets)
