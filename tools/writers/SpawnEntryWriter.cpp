@@ -160,64 +160,65 @@ void AppendPet(Bytes& out, const WirePet& p)
         U16(out, word);
 }
 
-Bytes PlayerInfoBody(const WirePlayer& player)
+namespace {
+
+// Result 0 and one entry.
+template<typename Entry, typename Append> Bytes SingleBody(const Entry& entry, Append append)
 {
     Bytes out{0};
-    AppendPlayer(out, player, true);
+    append(out, entry);
     return out;
+}
+
+template<typename Entry, typename Append>
+Bytes ListBody(const std::vector<Entry>& entries, std::uint32_t mapId, int count, Append append)
+{
+    Bytes out = ListHead(mapId, entries.size(), count);
+    for (const Entry& entry : entries)
+        append(out, entry);
+    return out;
+}
+
+} // namespace
+
+Bytes PlayerInfoBody(const WirePlayer& player)
+{
+    return SingleBody(player, [](Bytes& out, const WirePlayer& p) { AppendPlayer(out, p, true); });
 }
 
 Bytes PlayerListBody(const std::vector<WirePlayer>& players, std::uint32_t mapId, int count)
 {
-    Bytes out = ListHead(mapId, players.size(), count);
-    for (const WirePlayer& player : players)
-        AppendPlayer(out, player, false);
-    return out;
+    return ListBody(players, mapId, count, [](Bytes& out, const WirePlayer& p) { AppendPlayer(out, p, false); });
 }
 
 Bytes MonsterInfoBody(const WireMonster& monster)
 {
-    Bytes out{0};
-    AppendMonster(out, monster, true);
-    return out;
+    return SingleBody(monster, [](Bytes& out, const WireMonster& m) { AppendMonster(out, m, true); });
 }
 
 Bytes MonsterListBody(const std::vector<WireMonster>& monsters, std::uint32_t mapId, int count)
 {
-    Bytes out = ListHead(mapId, monsters.size(), count);
-    for (const WireMonster& monster : monsters)
-        AppendMonster(out, monster, false);
-    return out;
+    return ListBody(monsters, mapId, count, [](Bytes& out, const WireMonster& m) { AppendMonster(out, m, false); });
 }
 
 Bytes NpcInfoBody(const WireNpc& npc)
 {
-    Bytes out{0};
-    AppendNpc(out, npc, true);
-    return out;
+    return SingleBody(npc, [](Bytes& out, const WireNpc& n) { AppendNpc(out, n, true); });
 }
 
 Bytes NpcListBody(const std::vector<WireNpc>& npcs, std::uint32_t mapId)
 {
-    Bytes out = ListHead(mapId, npcs.size(), -1);
-    for (const WireNpc& npc : npcs)
-        AppendNpc(out, npc, false);
-    return out;
+    return ListBody(npcs, mapId, -1, [](Bytes& out, const WireNpc& n) { AppendNpc(out, n, false); });
 }
 
 Bytes PetInfoBody(const WirePet& pet)
 {
-    Bytes out{0};
-    AppendPet(out, pet);
-    return out;
+    return SingleBody(pet, AppendPet);
 }
 
 Bytes PetListBody(const std::vector<WirePet>& pets, std::uint32_t mapId)
 {
-    Bytes out = ListHead(mapId, pets.size(), -1);
-    for (const WirePet& pet : pets)
-        AppendPet(out, pet);
-    return out;
+    return ListBody(pets, mapId, -1, AppendPet);
 }
 
 } // namespace QuorTools

@@ -172,10 +172,8 @@ protected:
         QuorGameEngine::g_Device.SetD3DDevice(&device);
         QuorGameEngine::BuildSinTable();
         install.Load();
-        Load(g_idxMainCharType, IndexFileWriter(5, 0)
-                                    .AddRow({{1, 0, 790, 1, 0}})
-                                    .AddRow({{2, 0, 867, 1, 0}})
-                                    .AddRow({{4, 0, 906, 1, 0}}));
+        Load(g_idxMainCharType,
+             IndexFileWriter(5, 0).AddRow({{1, 0, 790, 1, 0}}).AddRow({{2, 0, 867, 1, 0}}).AddRow({{4, 0, 906, 1, 0}}));
         Load(g_idxNpcType, IndexFileWriter(4, 0)
                                .AddRow({{kMonsterType, kThrower, 1, 0}})
                                .AddRow({{155, kThrower, 1, 0}})
@@ -364,8 +362,9 @@ TEST_F(SpawnTest, NameColourFollowsCommunityUnlessTheFameIsLow)
         DWORD colour;
     };
     const Case cases[] = {
-        {"party", 200, true, 0xFFC8FFFF},   {"relation", 127, true, 0xFFFFC8FF}, {"guild", 200, true, 0xFFC8FFC8},
-        {"party", 126, false, 0},           {"none", 200, false, 0},             {"none", 127, false, 0},
+        {"party", 200, true, 0xFFC8FFFF}, {"relation", 127, true, 0xFFFFC8FF},
+        {"guild", 200, true, 0xFFC8FFC8}, {"party", 126, false, 0},
+        {"none", 200, false, 0},          {"none", 127, false, 0},
     };
     DWORD id = kPlayerA;
     for (const Case& k : cases) {
@@ -399,11 +398,11 @@ TEST_F(SpawnTest, MonsterScaleTable)
         float scale;
     };
     const Case cases[] = {
-        {11, 816, 0, 1, 1.5f},  {11, 1039, 0, 1, 0.85f}, {11, 1043, 0, 1, 1.55f}, {11, 1044, 0, 1, 1.15f},
-        {11, 1039, 1, 1, 1.7f}, {11, 5, 2, 1, 1.6f},     {11, 5, 0, 1, 0.0f},     {12, 5, 0, 1, 2.0f},
-        {12, 5, 1, 1, 2.0f},    {1, 1084, 1, 1, 1.7f},   {1, 1084, 2, 1, 1.6f},   {1, 1084, 0, 1, 1.5f},
-        {1, 1097, 1, 1, 0.9f},  {1, 1097, 0, 1, 0.7f},   {1, 1098, 2, 1, 0.9f},   {1, 1098, 0, 1, 0.8f},
-        {1, 1101, 1, 1, 0.0f},  {1, 5, 1, 1, 1.4f},      {1, 5, 2, 1, 1.2f},      {1, 5, 0, 1, 0.0f},
+        {11, 816, 0, 1, 1.5f},   {11, 1039, 0, 1, 0.85f},  {11, 1043, 0, 1, 1.55f}, {11, 1044, 0, 1, 1.15f},
+        {11, 1039, 1, 1, 1.7f},  {11, 5, 2, 1, 1.6f},      {11, 5, 0, 1, 0.0f},     {12, 5, 0, 1, 2.0f},
+        {12, 5, 1, 1, 2.0f},     {1, 1084, 1, 1, 1.7f},    {1, 1084, 2, 1, 1.6f},   {1, 1084, 0, 1, 1.5f},
+        {1, 1097, 1, 1, 0.9f},   {1, 1097, 0, 1, 0.7f},    {1, 1098, 2, 1, 0.9f},   {1, 1098, 0, 1, 0.8f},
+        {1, 1101, 1, 1, 0.0f},   {1, 5, 1, 1, 1.4f},       {1, 5, 2, 1, 1.2f},      {1, 5, 0, 1, 0.0f},
         {1, 1097, 0, 155, 2.0f}, {11, 1039, 1, 156, 2.0f}, {12, 5, 0, 155, 2.0f},
     };
     for (const Case& k : cases)
