@@ -119,15 +119,13 @@ CWorldObjectEntry* Register(DWORD id, BYTE kind, NewObject& made)
     return nullptr;
 }
 
-// A trail started again lets its old buffers go first.
+// Init lets the buffers of an earlier Init go first, so a refreshed or reused player holds one
+// pair per trail.
 void InitTrails(CCharacter* player, BYTE playerClass)
 {
-    player->trail.Release();
     player->trail.Init();
-    if (playerClass == kTwoTrailClass) {
-        player->trail2.Release();
+    if (playerClass == kTwoTrailClass)
         player->trail2.Init();
-    }
 }
 
 void ClearStatusSlot(CCharacter* character, int slot)

@@ -579,3 +579,26 @@ TEST_F(SpawnTest, AFullRegistryLosesNoObjectAndNoHandle)
 }
 
 } // namespace
+
+namespace {
+
+// The old trail buffers go before new ones are made; the sanitizer's leak check sees any lost
+// pair when the program ends.
+TEST_F(SpawnTest, RefreshedAndReusedPlayersHoldOnePairOfTrailBuffers)
+{
+    for (int n = 0; n < 100; ++n) {
+        Send(SC_PLAYER_INFO_LIST, PlayerList({{.id = kPlayerA, .playerClass = 4}}));
+        ASSERT_NE(Object(kPlayerA, OBJ_PLAYER), nullptr);
+        ASSERT_EQ(Object(kPlayerA, OBJ_PLAYER)->bPooled, 1);
+        g_WorldObjectTable.RemoveAll();
+    }
+    Send(SC_PLAYER_INFO_LIST, PlayerList({{.id = kPlayerA, .playerClass = 4}}));
+    for (int n = 0; n < 100; ++n)
+        Send(SC_PLAYER_INFO, PlayerInfo({.id = kPlayerA, .playerClass = 4}));
+    CCharacter* player = Object(kPlayerA, OBJ_PLAYER);
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(player->trail.m_pVertexBuffer, nullptr);
+    EXPECT_NE(player->trail2.m_pVertexBuffer, nullptr);
+}
+
+} // namespace
