@@ -144,12 +144,15 @@ struct PetSpec {
     BYTE modelType = kPetType;
     DWORD owner = kPlayerA;
     BYTE petClass = 1;
+    WORD skin = 0;
 };
 
 void PutPet(MessageBuilder& b, const PetSpec& p)
 {
     QuorTools::Bytes bytes;
-    QuorTools::AppendPet(bytes, {.id = p.id, .modelType = p.modelType, .ownerId = p.owner, .petClass = p.petClass});
+    QuorTools::WirePet wire{.id = p.id, .modelType = p.modelType, .ownerId = p.owner, .petClass = p.petClass};
+    wire.equip[5] = p.skin;
+    QuorTools::AppendPet(bytes, wire);
     b.raw(bytes);
 }
 
@@ -178,7 +181,8 @@ protected:
                                .AddRow({{kMonsterType, kThrower, 1, 0}})
                                .AddRow({{155, kThrower, 1, 0}})
                                .AddRow({{kPetType, 1024, 0, 0}})
-                               .AddRow({{250, 1024, 0, 0}}));
+                               .AddRow({{250, 1024, 0, 0}})
+                               .AddRow({{0, 1024, 0, 0}}));
         Load(g_idxFuncNpcType,
              IndexFileWriter(4, 0).AddRow({{kNpcType, 1136, 1, 0}}).AddRow({{kNpcNoMesh, 1136, 7, 0}}));
         Load(g_idxMugongList, IndexFileWriter(10, 0).AddRow({{150, 2, 0, 0, 0, 0, 0, 0, 0, 4500}}));
@@ -541,6 +545,16 @@ TEST_F(SpawnTest, PetsOfOthersAreMadeWithTheirRecord)
     EXPECT_EQ(likeness->dwOwnerId, kPlayerA);
     EXPECT_EQ(likeness->bySubKind, 1);
     EXPECT_FALSE(g_WorldObjectTable.GetEntries().contains(MakeObjectKey(705, OBJ_PET)));
+
+    // Class 4 of model type 0 wears its skin: mesh 1 and the skin's texture set, when it exists.
+    Send(SC_PET_INFO_LIST, PetList({{.id = 720, .modelType = 0, .petClass = 4, .skin = 27702},
+                                    {.id = 721, .modelType = 0, .petClass = 4, .skin = 27709}}));
+    CCharacter* skinned = Object(720, OBJ_PET);
+    ASSERT_NE(skinned, nullptr);
+    EXPECT_EQ(skinned->model.GetCharID(), 1133);
+    EXPECT_EQ(skinned->model.GetMeshType(), 1);
+    EXPECT_EQ(skinned->model.GetTextureType(), 2);
+    EXPECT_FALSE(g_WorldObjectTable.GetEntries().contains(MakeObjectKey(721, OBJ_PET)));
 
     // The single message updates a registered pet in place and wants its owner.
     MessageBuilder single;
