@@ -8,6 +8,7 @@
 #include "QuorGameEngine/Effect.h"
 #include "data/IndexTable.h"
 #include "handlers/HandlerSupport.h"
+#include "handlers/SpawnMessages.h"
 #include "interface/LocalPlayer.h"
 #include "interface/windows/CommunityWindow.h"
 #include "net/Packet.h"
@@ -52,7 +53,6 @@ constexpr BYTE kResting = 250;
 constexpr BYTE kSkinnedPetClass = 4;
 constexpr int kSkinnedPetModel = 1133;
 constexpr int kSkinBase = 27700;
-constexpr int kPetEquipWords = 6;
 
 bool InMap(DWORD mapId, WORD x, WORD z)
 {
@@ -136,74 +136,6 @@ void ClearStatusSlot(CCharacter* character, int slot)
 }
 
 // ---- players ----
-
-struct PlayerEntry {
-    DWORD id = 0;
-    DWORD mapId = 0;
-    WORD x = 0;
-    WORD z = 0;
-    WORD direction = 0;
-    BYTE posture = 0;
-    BYTE playerClass = 0;
-    std::string name;
-    DWORD fame = 0;
-    BYTE storeSign = 0;
-    std::string storeTitle;
-    std::string storeText;
-    BYTE nameState = 0;
-    BYTE auraKind = 0;
-    BYTE auraLevel = 0;
-    bool marks[2] = {};
-    BYTE nameMark = 0;
-    DWORD guildId = 0;
-    std::string guildName;
-    DWORD guildRing = 0;
-    std::string guildTitle;
-    DWORD guildMarkId = 0;
-    BYTE warState = 0;
-    DWORD enemyGuildId = 0;
-    std::string warText;
-    DWORD warValue = 0;
-    DWORD partyId = 0;
-    DWORD partyLeaderId = 0;
-    DWORD allianceId = 0;
-    sPlayerLook look;
-    BYTE rebirthCount = 0;
-    BYTE hidden = 0;
-};
-
-// Reads one player entry whole; false when it falls short.
-bool ReadPlayerEntry(CPacket& packet, bool withMap, PlayerEntry& e)
-{
-    FieldReader read(packet);
-    read(e.id);
-    if (withMap)
-        read(e.mapId);
-    read(e.x)(e.z).Skip<BYTE>().Skip<WORD>().Skip<WORD>().Skip<BYTE>().Skip<BYTE>();
-    read(e.direction)(e.posture)(e.playerClass)(e.name)(e.fame)(e.storeSign)(e.storeTitle)(e.storeText);
-    read(e.nameState)(e.auraKind)(e.auraLevel);
-    BYTE markCount = 0;
-    read(markCount);
-    for (int n = 0; n < markCount && read.Whole(); ++n) {
-        BYTE mark = 0;
-        read(mark);
-        if (mark < 2)
-            e.marks[mark] = true;
-    }
-    read(e.nameMark)(e.guildId);
-    if (e.guildId != 0) {
-        read(e.guildName)(e.guildRing)(e.guildTitle)(e.guildMarkId)(e.warState);
-        if (e.warState == 1 || e.warState == 2)
-            read(e.enemyGuildId)(e.warText)(e.warValue);
-    }
-    read(e.partyId);
-    if (e.partyId != 0)
-        read(e.partyLeaderId)(e.allianceId);
-    for (int slot = 0; slot < LOOK_SLOT_COUNT; ++slot)
-        read(e.look.wEquipType[slot])(e.look.byEquipGrade[slot])(e.look.byEquipLook[slot]).Skip<BYTE>();
-    read(e.rebirthCount)(e.hidden);
-    return read.Whole();
-}
 
 // The community colour of a player; 0 for none.
 DWORD CommunityColour(DWORD id)
@@ -328,35 +260,6 @@ void SpawnPlayer(const PlayerEntry& e, bool fromList)
 }
 
 // ---- monsters ----
-
-struct MonsterEntry {
-    DWORD id = 0;
-    BYTE type = 0;
-    DWORD mapId = 0;
-    WORD x = 0;
-    WORD level = 0;
-    WORD z = 0;
-    WORD direction = 0;
-    std::string name;
-    BYTE state = 0;
-    WORD gaugeMax = 0;
-    WORD gauge = 0;
-    BYTE grade = 0;
-    BYTE look = 0;
-};
-
-bool ReadMonsterEntry(CPacket& packet, bool withMap, MonsterEntry& e)
-{
-    FieldReader read(packet);
-    read(e.id)(e.type);
-    if (withMap)
-        read(e.mapId);
-    read(e.x)(e.level)(e.z).Skip<BYTE>();
-    read(e.direction)(e.name)(e.state).Skip<WORD>().Skip<WORD>().Skip<BYTE>();
-    read(e.gaugeMax)(e.gauge).Skip<BYTE>();
-    read(e.grade)(e.look);
-    return read.Whole();
-}
 
 // One of the characters map 11 draws at a size of its own; 0 for any other.
 float Map11Scale(int charId)
@@ -486,33 +389,6 @@ void SpawnMonster(const MonsterEntry& e, DWORD mapId)
 
 // ---- NPCs ----
 
-struct NpcEntry {
-    DWORD id = 0;
-    BYTE type = 0;
-    BYTE flag = 0;
-    DWORD mapId = 0;
-    WORD x = 0;
-    WORD z = 0;
-    WORD direction = 0;
-    std::string name;
-    BYTE kept1 = 0;
-    DWORD kept2 = 0;
-    BYTE kept3 = 0;
-    BYTE kept4 = 0;
-    WORD kept5 = 0;
-};
-
-bool ReadNpcEntry(CPacket& packet, bool withMap, NpcEntry& e)
-{
-    FieldReader read(packet);
-    read(e.id)(e.type)(e.flag).Skip<BYTE>();
-    if (withMap)
-        read(e.mapId);
-    read(e.x)(e.z).Skip<BYTE>();
-    read(e.direction)(e.name)(e.kept1)(e.kept2)(e.kept3)(e.kept4)(e.kept5);
-    return read.Whole();
-}
-
 void SpawnNpc(const NpcEntry& e, bool single)
 {
     if (single && !InMap(e.mapId, e.x, e.z))
@@ -549,37 +425,6 @@ void SpawnNpc(const NpcEntry& e, bool single)
 }
 
 // ---- pets ----
-
-struct PetEntry {
-    DWORD id = 0;
-    BYTE modelType = 0;
-    DWORD mapId = 0;
-    WORD x = 0;
-    WORD z = 0;
-    BYTE kept1 = 0;
-    WORD direction = 0;
-    std::string name;
-    BYTE state = 0;
-    WORD kept2 = 0;
-    WORD kept3 = 0;
-    BYTE kept4 = 0;
-    WORD gaugeMax = 0;
-    WORD gauge = 0;
-    BYTE speed = 0;
-    DWORD ownerId = 0;
-    BYTE petClass = 0;
-    WORD equip[kPetEquipWords] = {};
-};
-
-bool ReadPetEntry(CPacket& packet, PetEntry& e)
-{
-    FieldReader read(packet);
-    read(e.id)(e.modelType)(e.mapId)(e.x)(e.z)(e.kept1)(e.direction)(e.name)(e.state);
-    read(e.kept2)(e.kept3)(e.kept4)(e.gaugeMax)(e.gauge)(e.speed)(e.ownerId)(e.petClass);
-    for (WORD& word : e.equip)
-        read(word);
-    return read.Whole();
-}
 
 // The owner's object, registered as a player; null when it is not.
 CCharacter* OwnerOf(const PetEntry& e)
@@ -650,7 +495,7 @@ void SpawnPet(const PetEntry& e, bool single)
     const bool skinned = e.petClass == kSkinnedPetClass && e.modelType == 0;
     if (skinned) {
         model.charId = kSkinnedPetModel;
-        const WORD skin = e.equip[kPetEquipWords - 1];
+        const WORD skin = e.equip[PET_EQUIP_WORDS - 1];
         if (skin != 0) {
             model.mesh = 1;
             model.texture = static_cast<int>(skin) - kSkinBase;
