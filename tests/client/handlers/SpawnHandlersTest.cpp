@@ -43,7 +43,7 @@ constexpr BYTE kPetType = 20;
 constexpr BYTE kNpcType = 30;
 constexpr BYTE kNpcNoMesh = 31;
 
-struct PlayerSpec {
+struct PlayerCase {
     DWORD id = kPlayerA;
     WORD x = 100;
     WORD z = 100;
@@ -62,7 +62,7 @@ struct PlayerSpec {
     BYTE hidden = 0;
 };
 
-void PutPlayer(MessageBuilder& b, const PlayerSpec& p, bool withMap)
+void PutPlayer(MessageBuilder& b, const PlayerCase& p, bool withMap)
 {
     QuorTools::WirePlayer wire{.id = p.id,
                                .x = p.x,
@@ -88,16 +88,16 @@ void PutPlayer(MessageBuilder& b, const PlayerSpec& p, bool withMap)
     b.raw(bytes);
 }
 
-MessageBuilder PlayerList(const std::vector<PlayerSpec>& players, DWORD mapId = 1)
+MessageBuilder PlayerList(const std::vector<PlayerCase>& players, DWORD mapId = 1)
 {
     MessageBuilder b;
     b.u8(0).u32(mapId).u16(static_cast<WORD>(players.size()));
-    for (const PlayerSpec& p : players)
+    for (const PlayerCase& p : players)
         PutPlayer(b, p, false);
     return b;
 }
 
-MessageBuilder PlayerInfo(const PlayerSpec& p)
+MessageBuilder PlayerInfo(const PlayerCase& p)
 {
     MessageBuilder b;
     b.u8(0);
@@ -105,7 +105,7 @@ MessageBuilder PlayerInfo(const PlayerSpec& p)
     return b;
 }
 
-struct MonsterSpec {
+struct MonsterCase {
     DWORD id = 1;
     BYTE type = kMonsterType;
     WORD x = 100;
@@ -114,7 +114,7 @@ struct MonsterSpec {
     BYTE look = 255;
 };
 
-void PutMonster(MessageBuilder& b, const MonsterSpec& m)
+void PutMonster(MessageBuilder& b, const MonsterCase& m)
 {
     QuorTools::Bytes bytes;
     QuorTools::AppendMonster(
@@ -123,11 +123,11 @@ void PutMonster(MessageBuilder& b, const MonsterSpec& m)
 }
 
 // The count may differ from the entries written: a message holds at most about 120 entries.
-MessageBuilder MonsterList(const std::vector<MonsterSpec>& monsters, DWORD mapId = 1, int count = -1)
+MessageBuilder MonsterList(const std::vector<MonsterCase>& monsters, DWORD mapId = 1, int count = -1)
 {
     MessageBuilder b;
     b.u8(0).u32(mapId).u16(static_cast<WORD>(count < 0 ? monsters.size() : static_cast<std::size_t>(count)));
-    for (const MonsterSpec& m : monsters)
+    for (const MonsterCase& m : monsters)
         PutMonster(b, m);
     return b;
 }
@@ -139,7 +139,7 @@ void PutNpc(MessageBuilder& b, DWORD id, BYTE type, bool withMap, WORD x = 100)
     b.raw(bytes);
 }
 
-struct PetSpec {
+struct PetCase {
     DWORD id = 700;
     BYTE modelType = kPetType;
     DWORD owner = kPlayerA;
@@ -147,7 +147,7 @@ struct PetSpec {
     WORD skin = 0;
 };
 
-void PutPet(MessageBuilder& b, const PetSpec& p)
+void PutPet(MessageBuilder& b, const PetCase& p)
 {
     QuorTools::Bytes bytes;
     QuorTools::WirePet wire{.id = p.id, .modelType = p.modelType, .ownerId = p.owner, .petClass = p.petClass};
@@ -156,11 +156,11 @@ void PutPet(MessageBuilder& b, const PetSpec& p)
     b.raw(bytes);
 }
 
-MessageBuilder PetList(const std::vector<PetSpec>& pets)
+MessageBuilder PetList(const std::vector<PetCase>& pets)
 {
     MessageBuilder b;
     b.u8(0).u32(1).u16(static_cast<WORD>(pets.size()));
-    for (const PetSpec& p : pets)
+    for (const PetCase& p : pets)
         PutPet(b, p);
     return b;
 }
@@ -240,13 +240,13 @@ protected:
 
 TEST_F(SpawnTest, PlayerListRegistersTheGoodEntriesOfEveryLayoutAndSkipsTheRest)
 {
-    PlayerSpec warGuild{.id = kPlayerA, .guildId = 31, .warState = 2};
-    PlayerSpec noClassRow{.id = 400000200, .playerClass = 3};
-    PlayerSpec party{.id = kPlayerB, .posture = 7, .playerClass = 2, .partyId = 66};
-    PlayerSpec idZero{.id = 0};
-    PlayerSpec marked{.id = kPlayerC, .playerClass = 4, .marks = {0, 1, 1}, .guildId = 32};
-    PlayerSpec farX{.id = 400000201, .x = 2048};
-    PlayerSpec plain{.id = 400000104};
+    PlayerCase warGuild{.id = kPlayerA, .guildId = 31, .warState = 2};
+    PlayerCase noClassRow{.id = 400000200, .playerClass = 3};
+    PlayerCase party{.id = kPlayerB, .posture = 7, .playerClass = 2, .partyId = 66};
+    PlayerCase idZero{.id = 0};
+    PlayerCase marked{.id = kPlayerC, .playerClass = 4, .marks = {0, 1, 1}, .guildId = 32};
+    PlayerCase farX{.id = 400000201, .x = 2048};
+    PlayerCase plain{.id = 400000104};
     MessageBuilder list = PlayerList({warGuild, noClassRow, party, idZero, marked, farX, plain});
     Send(SC_PLAYER_INFO_LIST, list);
 
@@ -293,7 +293,7 @@ TEST_F(SpawnTest, PlayerListRegistersTheGoodEntriesOfEveryLayoutAndSkipsTheRest)
 
     // A last entry cut short makes nothing.
     g_WorldObjectTable.RemoveAll();
-    PlayerSpec cut{.id = 400000300, .guildId = 9, .warState = 1};
+    PlayerCase cut{.id = 400000300, .guildId = 9, .warState = 1};
     MessageBuilder two = PlayerList({plain, cut});
     Send(SC_PLAYER_INFO_LIST, two.Cut(two.Size() - 60));
     EXPECT_NE(Object(400000104, OBJ_PLAYER), nullptr);
@@ -448,7 +448,7 @@ TEST_F(SpawnTest, MonstersTakeTheirModelByLookByteAndListsAreBounded)
     EXPECT_EQ(big->byMonsterGrade, 1);
 
     g_WorldObjectTable.RemoveAll();
-    std::vector<MonsterSpec> many;
+    std::vector<MonsterCase> many;
     for (DWORD id = 1; id <= 100; ++id)
         many.push_back({.id = id});
     Send(SC_MONSTER_INFO_LIST, MonsterList(many, 1, 301));
