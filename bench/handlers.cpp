@@ -1,7 +1,8 @@
 // The server message dispatch of one busy frame: 100 other players' moves and 100 stops for 100
 // registered players (the player pool's 95 and five made with new, each with a writer-built demo
 // body), on the recording device; beside it the same bytes dispatched to handlers that only read
-// the fields. Both report the allocations per message.
+// the fields. Both report the allocations per message. Likewise a burst of objects entering view:
+// 16 players and 40 monsters made from the pools into an empty registry.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -17,8 +18,10 @@
 #include "TempFolder.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/IndexTable.h"
+#include "handlers/HandlerSupport.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
+#include "handlers/SpawnMessages.h"
 #include "handlers/WorldStateMessages.h"
 #include "interface/LocalPlayer.h"
 #include "net/Packet.h"
@@ -29,6 +32,7 @@
 #include "writers/DemoCharacterWriter.h"
 #include "writers/IndexFileWriter.h"
 #include "writers/QpcWriter.h"
+#include "writers/SpawnEntryWriter.h"
 
 namespace {
 
@@ -193,5 +197,164 @@ void BM_MoveAndStopReadOnly(benchmark::State& state)
     g_PacketHandlerMap.clear();
 }
 BENCHMARK(BM_MoveAndStopReadOnly)->Unit(benchmark::kMicrosecond);
+
+// ---- objects entering view ----
+
+constexpr int kSpawnPlayers = 16;
+constexpr int kSpawnMonsters = 40;
+constexpr int kSpawnEntries = kSpawnPlayers + kSpawnMonsters;
+constexpr BYTE kMonsterType = 10;
+
+// A body armour of the demo items, so the look record changes the body.
+std::uint16_t DemoBodyItem()
+{
+    for (const QuorTools::DemoItemType& type : QuorTools::DemoItemTypes()) {
+        if (type.itemClass == 2)
+            return static_cast<std::uint16_t>(type.id);
+    }
+    return 0;
+}
+
+std::vector<Message> SpawnMessages()
+{
+    std::vector<QuorTools::WirePlayer> players;
+    for (int i = 0; i < kSpawnPlayers; ++i) {
+        QuorTools::WirePlayer player{.id = kFirstPlayer + static_cast<DWORD>(i),
+                                     .x = static_cast<std::uint16_t>(100 + i),
+                                     .playerClass = static_cast<std::uint8_t>(1 + i % 4),
+                                     .guildId = static_cast<std::uint32_t>(i % 2)};
+        player.equipType[2] = DemoBodyItem();
+        players.push_back(player);
+    }
+    std::vector<QuorTools::WireMonster> monsters;
+    for (int i = 0; i < kSpawnMonsters; ++i)
+        monsters.push_back(
+            {.id = static_cast<std::uint32_t>(i + 1), .type = kMonsterType, .x = static_cast<std::uint16_t>(100 + i)});
+    return {{SC_PLAYER_INFO_LIST, QuorTools::PlayerListBody(players)},
+            {SC_MONSTER_INFO_LIST, QuorTools::MonsterListBody(monsters)}};
+}
+
+template<typename Entry, typename Reader> int ReadListOnly(CPacket* packet, Reader read)
+{
+    BYTE result = 0;
+    DWORD mapId = 0;
+    WORD count = 0;
+    FieldReader (*packet)(result)(mapId)(count);
+    for (WORD n = 0; n < count && BodyLeft(*packet); ++n) {
+        Entry entry;
+        if (!read(*packet, entry))
+            break;
+        benchmark::DoNotOptimize(entry);
+    }
+    return 1;
+}
+
+int ReadPlayersOnly(CPacket* packet)
+{
+    return ReadListOnly<PlayerEntry>(packet, [](CPacket& p, PlayerEntry& e) { return ReadPlayerEntry(p, false, e); });
+}
+
+int ReadMonstersOnly(CPacket* packet)
+{
+    return ReadListOnly<MonsterEntry>(packet,
+                                      [](CPacket& p, MonsterEntry& e) { return ReadMonsterEntry(p, false, e); });
+}
+
+// The demo bodies, the class and monster rows and the pools; each round empties the registry.
+class SpawnWorld {
+public:
+    SpawnWorld()
+    {
+        QuorGameEngine::BuildSinTable();
+        QuorGameEngine::g_pDirect3DDevice = &device;
+        QuorGameEngine::g_Device.SetD3DDevice(&device);
+        const std::string path = folder.File("players.qpc");
+        if (!QuorTools::WriteQpc(path, QuorTools::DemoPlayerCharacters(QuorTools::QpcCharacter{})))
+            std::abort();
+        const char* names[] = {path.c_str()};
+        if (QuorGameEngine::InitializeCharacter(names, 1) != 1)
+            std::abort();
+        Load(g_idxMainCharType, QuorTools::DemoMainCharTypeTable());
+        Load(g_idxItemType, QuorTools::DemoItemTypeTable());
+        IndexFileWriter npcTypes(4, 0);
+        npcTypes.AddRow(
+            {{kMonsterType, static_cast<int>(QuorTools::kDemoBodyModels[0]), 1, QuorTools::kDemoBodyTextureSet}, {}});
+        Load(g_idxNpcType, npcTypes);
+        RegisterPacketHandlers();
+        g_LocalPlayer.dwCharId = kOwnId;
+        g_PlayerPool.Create(kSpawnPlayers + CCharacterPool::kReserved);
+        g_MonsterPool.Create(kSpawnMonsters + CCharacterPool::kReserved);
+        messages = SpawnMessages();
+    }
+    ~SpawnWorld()
+    {
+        g_WorldObjectTable.RemoveAll();
+        g_PlayerPool.Destroy();
+        g_MonsterPool.Destroy();
+        QuorGameEngine::ReleaseCharacterAll();
+        QuorGameEngine::CloseCharacterPakFileAll();
+        QuorGameEngine::g_Device.SetD3DDevice(nullptr);
+        QuorGameEngine::g_pDirect3DDevice = nullptr;
+    }
+    SpawnWorld(const SpawnWorld&) = delete;
+    SpawnWorld& operator=(const SpawnWorld&) = delete;
+
+    static void Load(CIndexTable& table, const IndexFileWriter& writer)
+    {
+        const std::vector<std::uint8_t> bytes = writer.Bytes();
+        if (table.LoadFromMemory(bytes.data(), bytes.size()) != 1)
+            std::abort();
+    }
+
+    void Burst()
+    {
+        for (const Message& message : messages) {
+            packet.Init();
+            packet.SetOpcode(message.opcode);
+            packet.WriteBytes(message.body.data(), static_cast<int>(message.body.size()));
+            DispatchPacket(&packet);
+        }
+    }
+
+    RecordingDevice device;
+    bench::TempFolder folder;
+    std::vector<Message> messages;
+    CPacket packet;
+};
+
+void RunBursts(benchmark::State& state, SpawnWorld& world)
+{
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = AllocationCount();
+        world.Burst();
+        allocations += AllocationCount() - before;
+        state.PauseTiming();
+        g_WorldObjectTable.RemoveAll();
+        world.device.ClearCalls();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kSpawnEntries);
+    state.counters["allocations_per_entry"] =
+        static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kSpawnEntries);
+}
+
+void BM_SpawnBurstDispatch(benchmark::State& state)
+{
+    SpawnWorld world;
+    RunBursts(state, world);
+}
+BENCHMARK(BM_SpawnBurstDispatch)->Unit(benchmark::kMicrosecond);
+
+// The same bytes, the same dispatch map, handlers that only read the entries.
+void BM_SpawnBurstReadOnly(benchmark::State& state)
+{
+    SpawnWorld world;
+    g_PacketHandlerMap[SC_PLAYER_INFO_LIST] = ReadPlayersOnly;
+    g_PacketHandlerMap[SC_MONSTER_INFO_LIST] = ReadMonstersOnly;
+    RunBursts(state, world);
+    g_PacketHandlerMap.clear();
+}
+BENCHMARK(BM_SpawnBurstReadOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace

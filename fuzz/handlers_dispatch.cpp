@@ -35,10 +35,12 @@
 #include "scenes/GameScene.h"
 #include "scenes/LoginScene.h"
 #include "shared/FileCloser.h"
+#include "world/EquipmentLook.h"
 #include "world/PetManager.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 #include "writers/DemoCharacterWriter.h"
+#include "writers/IndexFileWriter.h"
 #include "writers/UiLayoutWriter.h"
 
 namespace {
@@ -53,6 +55,14 @@ constexpr BYTE kResultReplaced = 15;
 constexpr DWORD kOwnId = 400000001;
 constexpr DWORD kFirstPlayer = 400000010;
 constexpr int kPlayers = 4;
+// The own pet the registry holds before each input.
+constexpr DWORD kOwnPet = 600;
+
+void LoadTable(CIndexTable& table, const IndexFileWriter& writer)
+{
+    const std::vector<std::uint8_t> bytes = writer.Bytes();
+    table.LoadFromMemory(bytes.data(), bytes.size());
+}
 
 void Ignore()
 {}
@@ -72,6 +82,16 @@ struct World {
         g_vecScene.assign(SCENE_COUNT, nullptr);
         const std::vector<std::uint8_t> itemTypes = QuorTools::DemoItemTypeTable().Bytes();
         g_idxItemType.LoadFromMemory(itemTypes.data(), itemTypes.size());
+        // The classes, monster, pet and NPC types the seeds name.
+        LoadTable(g_idxMainCharType, QuorTools::DemoMainCharTypeTable());
+        LoadTable(g_idxNpcType, IndexFileWriter(4, 0)
+                                    .AddRow({{0, 1024, 0, 0}})
+                                    .AddRow({{10, 790, 1, 0}})
+                                    .AddRow({{20, 1024, 0, 0}})
+                                    .AddRow({{155, 790, 1, 0}})
+                                    .AddRow({{250, 1024, 0, 0}})
+                                    .AddRow({{251, 790, 1, 0}}));
+        LoadTable(g_idxFuncNpcType, IndexFileWriter(4, 0).AddRow({{30, 790, 1, 0}}).AddRow({{31, 790, 7, 0}}));
         // The game scene registers the handlers, as at start-up.
         gameScene = std::make_unique<CGameScene>();
         g_vecScene[SCENE_GAME] = gameScene.get();
@@ -111,6 +131,22 @@ struct World {
         g_pMyCharEntry = g_WorldObjectTable.Add(kOwnId, OBJ_PLAYER, Placed(100, 100));
         for (int i = 0; i < kPlayers; ++i)
             g_WorldObjectTable.Add(kFirstPlayer + static_cast<DWORD>(i), OBJ_PLAYER, Placed(100 + 3 * i, 104));
+        // The first player wears a look record; the own character has a pet.
+        if (CWorldObjectEntry* first = g_WorldObjectTable.Find(MakeObjectKey(kFirstPlayer, OBJ_PLAYER))) {
+            first->pObject->pUserData = new sPlayerLook;
+            first->pObject->pfnFreeUserData = FreePlayerLook;
+        }
+        CCharacter* pet = Placed(101, 101);
+        pet->byKind = OBJ_PET;
+        auto* record = new CPetInfo;
+        record->dwPetId = kOwnPet;
+        record->dwOwnerId = kOwnId;
+        pet->pUserData = record;
+        pet->pfnFreeUserData = FreePetInfo;
+        if (CWorldObjectEntry* entry = g_WorldObjectTable.Add(kOwnPet, OBJ_PET, pet))
+            g_PetManager.AddPet(entry);
+        else
+            delete pet;
         return true;
     }
 

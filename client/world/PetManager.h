@@ -45,6 +45,14 @@ public:
     BYTE byDataFlag = 0;
     std::string strName;
     WORD wLevel = 0;
+    // Where another player's pet entered the view, and the values its entry keeps.
+    WORD wCellX = 0;
+    WORD wCellZ = 0;
+    WORD wDirection = 0;
+    BYTE byKept1 = 0;
+    WORD wKept2 = 0;
+    WORD wKept3 = 0;
+    BYTE byKept4 = 0;
     WORD wMaxLife = 0;
     WORD wLife = 0;
     // Sent as the speed of the pet's moves.

@@ -177,6 +177,8 @@ inline std::vector<QuorTools::QpcCharacter> Characters()
         Body(906, 61300),
         // the small NPC whose ground shadow is smaller
         Body(1136, 61500),
+        // the pet body whose skin is its texture set
+        Body(1133, 61700),
         Part(755, {8}, 62000),
         Part(756, {8}, 62001),
         Part(893, {8}, 62002),

@@ -25,6 +25,7 @@
 #include "writers/LauncherSkinWriter.h"
 #include "writers/MapAttributeWriter.h"
 #include "writers/MapWriter.h"
+#include "writers/SpawnEntryWriter.h"
 #include "writers/WaveWriter.h"
 #include "writers/ZipWriter.h"
 
@@ -399,6 +400,41 @@ bool WriteHandlerSeeds(const std::filesystem::path& root)
     auto stop = [](std::uint32_t id, std::uint32_t x, std::uint32_t kind) {
         return MessageBuilder().u8(0).u32(id).u16(x).u16(104).u8(0).u8(kind);
     };
+    using namespace QuorTools;
+    const auto Raw = [](const Bytes& bytes) { return MessageBuilder().raw(bytes); };
+    WirePlayer war{.id = 400000020, .marks = {0, 1, 1}, .guildId = 31, .warState = 2};
+    war.equipType[0] = 103;
+    const std::vector<WirePlayer> players = {
+        war,
+        {.id = 400000021, .playerClass = 2, .guildId = 32, .partyId = 5, .partyLeaderId = 400000021},
+        {.id = 400000022, .posture = 7, .playerClass = 3, .auraKind = 1, .auraLevel = 2},
+        {.id = 0, .playerClass = 4},
+        {.id = 400000023, .playerClass = 4, .hidden = 1},
+    };
+    const std::vector<WireMonster> monsters = {
+        {.id = 1},
+        {.id = 2, .look = 0x12},
+        {.id = 3, .look = 0x25},
+        {.id = 4, .look = 0x31},
+        {.id = 6, .type = 155, .grade = 1},
+        {.id = 7, .state = 6},
+        {.id = 8, .x = 2048},
+    };
+    std::vector<WireMonster> crowdMonsters;
+    for (std::uint32_t id = 1; id <= 110; ++id)
+        crowdMonsters.push_back({.id = id, .name = ""});
+    WirePet skinned{.id = 702, .modelType = 0, .ownerId = 400000020, .petClass = 4};
+    skinned.equip[5] = 27705;
+    const std::vector<WirePet> pets = {
+        {.id = 700, .ownerId = 400000020},
+        {.id = 701, .modelType = 251, .ownerId = 400000020},
+        skinned,
+        {.id = 703, .modelType = 250, .ownerId = 400000020},
+        {.id = 704, .ownerId = 400000001},
+    };
+    Bytes cutPlayer = PlayerListBody({players[1], war});
+    cutPlayer.resize(cutPlayer.size() - 70);
+
     const Seeds seeds = {
         {"character_info", input({{SC_CHARACTER_INFO, info}})},
         {"character_info_cut_in_exp",
@@ -466,6 +502,18 @@ bool WriteHandlerSeeds(const std::filesystem::path& root)
                                 {SC_POSITION_FIX, stop(400000001, 120, 0)},
                                 {SC_APPEAR_EFFECT, MessageBuilder().u8(0).u32(400000013).u8(0).u32(0).u8(1)},
                                 {SC_APPEAR_EFFECT, MessageBuilder().u8(0).u32(400000012).u8(0).u32(0).u8(0)}})},
+        {"spawns_run", input({{SC_PLAYER_INFO_LIST, Raw(PlayerListBody(players))},
+                              {SC_MONSTER_INFO_LIST, Raw(MonsterListBody(monsters))},
+                              {SC_NPC_INFO_LIST, Raw(NpcListBody({{.id = 900}, {.id = 901, .type = 31}}))},
+                              {SC_PET_INFO_LIST, Raw(PetListBody(pets))}})},
+        {"spawns_single", input({{SC_PLAYER_INFO, Raw(PlayerInfoBody(players[0]))},
+                                 {SC_PLAYER_INFO, Raw(PlayerInfoBody({.id = 400000010, .playerClass = 2}))},
+                                 {SC_MONSTER_INFO, Raw(MonsterInfoBody({.id = 5, .look = 0x31}))},
+                                 {SC_NPC_INFO, Raw(NpcInfoBody({.id = 902}))},
+                                 {SC_PET_INFO, Raw(PetInfoBody(pets[0]))},
+                                 {SC_PET_INFO, Raw(PetInfoBody(pets[2]))}})},
+        {"monster_list_300", input({{SC_MONSTER_INFO_LIST, Raw(MonsterListBody(crowdMonsters, 1, 300))}})},
+        {"player_cut_in_guild", input({{SC_PLAYER_INFO_LIST, Raw(cutPlayer)}})},
     };
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }

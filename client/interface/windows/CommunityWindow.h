@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "win32/Types.h"
 
@@ -33,6 +34,13 @@ struct sPartyMember {
     std::string strName;
 };
 
+// One entry of the relation list (friends and the other relations).
+struct sRelation {
+    DWORD dwId = 0;
+    BYTE byKind = 0;
+    std::string strName;
+};
+
 class CCommunityWindow {
 public:
     CCommunityWindow() = default;
@@ -54,22 +62,31 @@ public:
     }
     // The own character leads or manages a party. TODO(community): the party list.
     bool HasPartyAuthority() const { return false; }
-    // The party member with that character id; null when none. TODO(community): the party list.
-    sPartyMember* FindPartyMember(DWORD id)
-    {
-        static_cast<void>(id);
-        return nullptr;
-    }
+    // The party member with that character id; null when none.
+    sPartyMember* FindPartyMember(DWORD id) { return FindById(partyMembers, &sPartyMember::dwId, id); }
+    // The relation with that character id; null when none.
+    sRelation* FindRelation(DWORD id) { return FindById(relations, &sRelation::dwId, id); }
     // The guild member with that character id; null when none.
-    sGuildMember* FindGuildMember(int id)
-    {
-        static_cast<void>(id);
-        return nullptr;
-    }
+    sGuildMember* FindGuildMember(int id) { return FindById(guildMembers, &sGuildMember::nId, id); }
+
+    // TODO(community): filled by the party, relation and guild messages.
+    std::vector<sPartyMember> partyMembers;
+    std::vector<sRelation> relations;
+    std::vector<sGuildMember> guildMembers;
 
     // The party's experience and five elements value distribution modes.
     BYTE byDistribution[2] = {1, 1};
     // The own guild; 0 none.
     DWORD dwGuildId = 0;
     std::string strGuildName;
+
+private:
+    template<typename Record, typename Id> static Record* FindById(std::vector<Record>& list, Id Record::*field, Id id)
+    {
+        for (Record& record : list) {
+            if (record.*field == id)
+                return &record;
+        }
+        return nullptr;
+    }
 };

@@ -10,6 +10,7 @@
 #include "handlers/CharacterDataHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
+#include "handlers/SpawnHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
 #include "handlers/WorldStateHandlers.h"
 #include "net/PacketDispatch.h"
@@ -336,6 +337,14 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnTimedBuffTime", OnTimedBuffTime},
     {"OnViewList", OnViewList},
     {"OnWeather", OnWeather},
+    {"OnMonsterInfo", OnMonsterInfo},
+    {"OnMonsterInfoList", OnMonsterInfoList},
+    {"OnNpcInfo", OnNpcInfo},
+    {"OnNpcInfoList", OnNpcInfoList},
+    {"OnPetInfo", OnPetInfo},
+    {"OnPetInfoList", OnPetInfoList},
+    {"OnPlayerInfo", OnPlayerInfo},
+    {"OnPlayerInfoList", OnPlayerInfoList},
     {"ReturnTrue", ReturnTrue},
 };
 
@@ -425,7 +434,7 @@ TEST(ServerMessages, UnlistedOpcodesAreDroppedAndTheNoOpsReadNothing)
     }
     // A row whose handler is still to come is dropped like an unknown opcode.
     CPacket packet;
-    packet.SetOpcode(SC_PLAYER_INFO);
+    packet.SetOpcode(SC_GROUND_ITEM_INFO);
     EXPECT_EQ(DispatchPacket(&packet), 0);
     g_PacketHandlerMap.clear();
 }
