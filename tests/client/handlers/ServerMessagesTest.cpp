@@ -8,6 +8,7 @@
 
 #include "handlers/AccountHandlers.h"
 #include "handlers/CharacterDataHandlers.h"
+#include "handlers/CombatHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/WorldEntryHandlers.h"
@@ -337,6 +338,17 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnViewList", OnViewList},
     {"OnWeather", OnWeather},
     {"ReturnTrue", ReturnTrue},
+    {"OnAttackApproach", OnAttackApproach},
+    {"OnAttackBegin", OnAttackBegin},
+    {"OnIgnored400C", OnIgnored400C},
+    {"OnIgnored400E", OnIgnored400E},
+    {"OnIgnored4010", OnIgnored4010},
+    {"OnIgnored4012", OnIgnored4012},
+    {"OnLevelUpEffect", OnLevelUpEffect},
+    {"OnPlayerDeath", OnPlayerDeath},
+    {"OnQuickslotUse", OnQuickslotUse},
+    {"OnSkillLearn", OnSkillLearn},
+    {"OnStatRaise", OnStatRaise},
 };
 
 TEST(ServerMessages, TheTableHas268DistinctOpcodesAnd262Handlers)

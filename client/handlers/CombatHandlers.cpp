@@ -1,0 +1,531 @@
+#include "handlers/CombatHandlers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <utility>
+
+#include "QuorGameEngine/Effect.h"
+#include "QuorGameEngine/QuorGameEngine.h"
+#include "QuorGameEngine/QuorInput.h"
+#include "data/ClientApp.h"
+#include "data/IndexTable.h"
+#include "handlers/HandlerSupport.h"
+#include "interface/Fade.h"
+#include "interface/LocalPlayer.h"
+#include "interface/windows/MainBarWindow.h"
+#include "interface/windows/SkillWindow.h"
+#include "net/Packet.h"
+#include "requests/Requests.h"
+#include "scenes/PlayerControl.h"
+#include "win32/Random.h"
+#include "world/PetManager.h"
+#include "world/PlayerControlState.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
+
+namespace {
+
+constexpr WORD kCellLimit = 2048;
+constexpr int kActionAttack = 4;
+constexpr int kActionDying = 5;
+constexpr int kActionStandUp = 9;
+constexpr int kDeathStateUp = 0;
+constexpr int kDeathStateDies = 5;
+constexpr DWORD kDeathFadeMs = 2000;
+constexpr float kSpeedDivisor = 9.0f;
+constexpr float kMaxAnimationSpeed = 2.0f;
+constexpr BYTE kDefaultAttackSpeed = 9;
+constexpr int kLearnSound = 50001228;
+constexpr int kRefusalSound = 50000552;
+constexpr DWORD kRebirthArtFirst = 161;
+constexpr DWORD kRebirthArtLast = 179;
+constexpr int kSystemColour = 0;
+constexpr int kRefusalColour = 2;
+constexpr int kSlotFirst = 1;
+constexpr int kSlotLast = CQuickSlotBar::SLOT_COUNT;
+
+bool CellInMap(WORD x, WORD z)
+{
+    return x < kCellLimit && z < kCellLimit;
+}
+
+bool IsOwnCharacter(BYTE kind, DWORD id)
+{
+    return kind == OBJ_PLAYER && id == g_LocalPlayer.dwCharId;
+}
+
+CWorldObjectEntry* FindEntry(BYTE kind, DWORD id)
+{
+    return g_WorldObjectTable.Find(MakeObjectKey(id, kind));
+}
+
+// The hit effect table's rows: the listed sub-kinds share one value set.
+struct TargetRow {
+    std::initializer_list<int> types;
+    int a, b, c, v;
+};
+struct AttackerRow {
+    int effect;
+    std::initializer_list<int> types;
+};
+
+// Types "195 to 202" are written out so that every row stays one list.
+const TargetRow kMonsterTargetRows[] = {
+    {{0}, 0, 3, -2, 50},
+    {{1}, 0, 2, -3, 0},
+    {{2}, 0, 4, -5, 0},
+    {{3, 10, 11}, 0, 3, -6, 0},
+    {{4, 5, 6}, 1, 7, -6, 100},
+    {{7, 8, 9, 161}, 0, 5, -7, 0},
+    {{21, 103}, 0, 8, 0, 0},
+    {{23, 185}, 0, 6, -4, 0},
+    {{24, 123, 190}, 0, 4, -2, 0},
+    {{25, 29, 82, 86, 87, 94, 95, 96, 104, 109, 110, 114, 122}, 0, 6, -1, 0},
+    {{26, 100, 101, 112, 113, 115, 118, 186}, 0, 7, -1, 0},
+    {{27, 107}, 0, 4, -1, 0},
+    {{28, 30, 108, 119}, 0, 7, -2, 0},
+    {{80, 124}, 0, 5, -1, 0},
+    {{81, 97, 106, 117}, 0, 8, -1, 0},
+    {{83}, -1, 7, -1, 100},
+    {{84}, -1, 8, -1, 0},
+    {{85, 195, 196, 197, 198, 199, 200, 201, 202}, 0, 6, 0, 0},
+    {{88, 89, 90, 241}, 0, 7, -3, 0},
+    {{91, 92, 93}, 0, 5, -3, 0},
+    {{102, 105}, 0, 6, -2, 0},
+    {{116, 121}, 0, 5, -2, 0},
+    {{160}, 0, 9, -2, 0},
+    {{162, 163, 164}, 1, 6, -9, 0},
+    {{168, 169, 170}, 0, 3, -5, 50},
+    {{174, 175, 176}, 1, 3, -11, 0},
+    {{184, 187, 188}, 0, 10, -2, 0},
+    {{193}, 0, 5, -6, 0},
+    {{194}, 0, 4, -3, 0},
+};
+
+const AttackerRow kMonsterAttackerRows[] = {
+    {2, {1}},
+    {3, {2}},
+    {4, {7, 8, 9}},
+    {5, {81}},
+    {6, {82}},
+    {7, {161}},
+    {8, {80}},
+    {9, {160}},
+    {10, {4, 5, 6}},
+    {11, {91, 92, 93}},
+    {12, {0}},
+    {13, {168, 169, 170}},
+    {14, {83}},
+    {15, {84}},
+    {16, {3}},
+    {18, {102}},
+    {19, {97}},
+    {20, {162, 163, 164}},
+    {22, {94, 95, 96, 114}},
+    {23, {21, 103}},
+    {24, {174, 175, 176, 189}},
+    {25, {104}},
+    {26, {106, 117}},
+    {27, {101}},
+    {28, {105}},
+    {29, {10, 11}},
+    {30, {100, 112, 113}},
+    {31, {88, 89, 90, 241}},
+    {32, {85, 86, 87, 195, 196, 197, 198, 199, 200, 201, 202}},
+    {35, {184, 187, 188}},
+    {36, {27, 107}},
+    {37, {25, 109}},
+    {38, {30, 108}},
+    {39, {29, 110}},
+    {40, {23, 185}},
+    {44, {115}},
+    {45, {116}},
+    {46, {118}},
+    {47, {24, 190}},
+    {48, {28, 119}},
+    {49, {26, 186}},
+    {53, {122}},
+    {54, {193}},
+    {55, {121}},
+    {56, {194}},
+    {57, {123}},
+};
+
+bool Lists(std::initializer_list<int> types, int type)
+{
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+struct StatusSlotRow {
+    int effectId;
+    int slot;
+};
+constexpr StatusSlotRow kStatusSlots[] = {
+    {32, 0},   {36, 1},   {39, 2},   {65, 3},   {68, 4},   {69, 5},   {92, 8},   {95, 9},   {96, 10},
+    {98, 11},  {99, 12},  {100, 13}, {101, 14}, {122, 16}, {126, 17}, {125, 18}, {128, 19}, {129, 20},
+    {127, 21}, {34, 24},  {64, 24},  {94, 24},  {165, 26}, {169, 26}, {166, 27}, {170, 27}, {167, 28},
+    {171, 28},
+};
+
+constexpr int PrepareArgOf(int subKind)
+{
+    constexpr int one[] = {0, 1, 2, 3, 7, 8, 9, 10, 11, 25, 30, 108, 109, 122, 124, 168, 169, 170, 184, 187, 188, 193};
+    constexpr int two[] = {4,   5,   6,   22,  23,  24,  27,  29,  80,  81,  88,  89,  90,  91,  92,  93,
+                           94,  95,  96,  102, 104, 105, 107, 110, 111, 112, 113, 114, 116, 118, 121, 162,
+                           163, 164, 165, 166, 167, 185, 190, 195, 196, 197, 198, 199, 200, 201, 202, 241};
+    constexpr int three[] = {21,  26,  28,  82,  85,  86,  87,  97,  100, 101, 103, 106, 115, 117,
+                             119, 123, 160, 161, 174, 175, 176, 180, 186, 189, 194};
+    for (int value : one)
+        if (value == subKind)
+            return 1;
+    for (int value : two)
+        if (value == subKind)
+            return 2;
+    for (int value : three)
+        if (value == subKind)
+            return 3;
+    return 0;
+}
+
+template<std::size_t... I> constexpr auto MakePrepareTable(std::index_sequence<I...>)
+{
+    return std::array<int, sizeof...(I)>{PrepareArgOf(static_cast<int>(I))...};
+}
+
+const char* SkillLearnRefusal(BYTE result)
+{
+    switch (result) {
+    case 1: return "You need more dexterity to train.";
+    case 2: return "You need more strength to train.";
+    case 3: return "You need more stamina to train.";
+    case 4: return "You need more energy to train.";
+    case 5: return "Your Level is too low to train.";
+    case 6: return "You need a martial art book to train.";
+    case 7: return "You have not trained this martial art.";
+    case 8:
+    case 9: return "You need more training experience to train.";
+    case 10: return "You need to learn more martial arts to train.";
+    case 11: return "Error";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+const std::array<int, kHitPrepareArgCount> g_HitPrepareArg =
+    MakePrepareTable(std::make_index_sequence<kHitPrepareArgCount>{});
+
+int GetHitPrepareArg(int subKind)
+{
+    // Messages carry sub-kinds up to 255; the table holds 250.
+    return subKind >= 0 && subKind < kHitPrepareArgCount ? g_HitPrepareArg[static_cast<std::size_t>(subKind)] : 0;
+}
+
+bool GetHitEffectParams(BYTE targetKind, BYTE targetSubKind, int& a, int& b, int& c, int& v, BYTE attackerKind,
+                        BYTE attackerSubKind, int& effect)
+{
+    a = b = c = v = effect = 0;
+    if (targetKind == OBJ_PLAYER) {
+        if (targetSubKind == 1 || targetSubKind == 3)
+            b = 7, c = -1;
+        else if (targetSubKind == 2)
+            b = 6, c = -1;
+        else if (targetSubKind == 4)
+            b = 5, c = -1;
+    } else if (targetKind == OBJ_MONSTER) {
+        for (const TargetRow& row : kMonsterTargetRows) {
+            if (Lists(row.types, targetSubKind)) {
+                a = row.a, b = row.b, c = row.c, v = row.v;
+                break;
+            }
+        }
+    }
+    if (attackerKind == OBJ_PLAYER) {
+        if (g_ClientApp.byAccountFlag != 0) {
+            effect = 50 + QuorRand() % 3;
+        } else {
+            switch (attackerSubKind) {
+            case 2: effect = 1; break;
+            case 3: effect = 21; break;
+            case 4: effect = 41; break;
+            default: effect = 0; break;
+            }
+        }
+    } else if (attackerKind == OBJ_MONSTER) {
+        for (const AttackerRow& row : kMonsterAttackerRows) {
+            if (Lists(row.types, attackerSubKind)) {
+                effect = row.effect;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+int GetStatusEffectSlot(int effectId)
+{
+    for (const StatusSlotRow& row : kStatusSlots)
+        if (row.effectId == effectId)
+            return row.slot;
+    return -1;
+}
+
+void AskAboutObject(BYTE kind, DWORD id, WORD x, WORD z)
+{
+    RequestObjectInfoIfNear(kind, id, x, z);
+}
+
+int BindEffectToObject(CCharacter* object, QuorGameEngine::EFFECTPACKAGE* package)
+{
+    if (object == nullptr || package == nullptr || package->pInstance == nullptr)
+        return 0;
+    QuorGameEngine::EFFECTPACKAGEPAIR* pair = package->pInstance->pPair;
+    if (pair == nullptr || package->pEffect == nullptr)
+        return 0;
+    pair->pParentTM = object->model.GetCharTM();
+    object->extraEffects.push_back({pair, pair->dwGeneration});
+    return 1;
+}
+
+void RumblePad(int durationMs, int preset)
+{
+    if (QuorGameEngine::g_cj == nullptr)
+        return;
+    QuorGameEngine::g_cj->Change_Para(durationMs, preset);
+    QuorGameEngine::g_cj->Rumble_Start();
+}
+
+int OnPlayerDeath(CPacket* packet)
+{
+    DWORD id = 0;
+    BYTE state = 0;
+    WORD x = 0;
+    WORD z = 0;
+    FieldReader read(*packet);
+    read(id)(state).Skip<WORD>()(x)(z);
+    if (!read.Whole() || !CellInMap(x, z))
+        return 1;
+    CWorldObjectEntry* entry = FindEntry(OBJ_PLAYER, id);
+    if (entry == nullptr) {
+        AskAboutObject(OBJ_PLAYER, id, x, z);
+        return 1;
+    }
+    CCharacter* player = entry->pObject;
+    if (player == nullptr)
+        return 1;
+    if (state == kDeathStateUp) {
+        player->SetActionChain(kActionStandUp, 0, 0, 1, 1.0f);
+        player->bStandOnObject = 0;
+    } else if (state == kDeathStateDies && player->nAction != kActionDying) {
+        player->SetActionChain(kActionDying, 12, 0, 0, 1.0f);
+        player->model.SetLoopAnimation(false);
+        if (id == g_LocalPlayer.dwCharId) {
+            g_wDeathCellX = x;
+            g_wDeathCellZ = z;
+            g_LocalPlayer.bDead = 1;
+            StartFade(0, 1, OnDeathFadeDone, kDeathFadeMs, 0);
+        }
+    }
+    return 1;
+}
+
+int OnAttackBegin(CPacket* packet)
+{
+    sPendingAttackHit m;
+    BYTE speed = kDefaultAttackSpeed;
+    FieldReader read(*packet);
+    read(m.byAttackerKind)(m.dwAttackerId)(m.wX)(m.wZ)(m.byHeight)(m.byTargetKind)(m.dwTargetId)(m.byAttack);
+    if (!read.Whole() || !CellInMap(m.wX, m.wZ))
+        return 1;
+    // A player's speed byte may be missing: the local keeps 9.
+    if (m.byAttackerKind == OBJ_PLAYER)
+        read(speed);
+    CWorldObjectEntry* attackerEntry = FindEntry(m.byAttackerKind, m.dwAttackerId);
+    if (attackerEntry == nullptr) {
+        AskAboutObject(m.byAttackerKind, m.dwAttackerId, m.wX, m.wZ);
+        return 1;
+    }
+    CWorldObjectEntry* targetEntry = FindEntry(m.byTargetKind, m.dwTargetId);
+    if (targetEntry == nullptr) {
+        AskAboutObject(m.byTargetKind, m.dwTargetId, m.wX, m.wZ);
+        return 1;
+    }
+    CCharacter* attacker = attackerEntry->pObject;
+    if (attacker == nullptr)
+        return 1;
+    attacker->SetActionChain(kActionAttack, 0, -1, 0, 1.0f);
+    attacker->model.SetAnimationSpeed(std::min(static_cast<float>(speed) / kSpeedDivisor, kMaxAnimationSpeed));
+    attacker->bActionEnded = 0;
+    attacker->bAttacking = 1;
+    CCharacter* target = targetEntry->pObject;
+    if (target == nullptr)
+        return 1;
+    attacker->FacePoint(target->vPos);
+    if (IsOwnCharacter(m.byAttackerKind, m.dwAttackerId)) {
+        g_PendingAttackHit = m;
+        g_nPendingAttacks = attacker->model.GetTimerTriggerCount();
+        attacker->byActKind = 0;
+    }
+    if (m.byAttackerKind == OBJ_PET && g_PetManager.FindPet(m.dwAttackerId) != nullptr) {
+        CPetInfo* info = g_PetManager.GetPetInfo(m.dwAttackerId);
+        if (info == nullptr)
+            return 1;
+        info->dwLastAttackTime = QuorGameEngine::g_dwCurTime;
+        info->attackHit.byAttackerKind = m.byAttackerKind;
+        info->attackHit.dwAttackerId = m.dwAttackerId;
+        info->attackHit.byTargetKind = m.byTargetKind;
+        info->attackHit.dwTargetId = m.dwTargetId;
+        info->attackHit.wX = m.wX;
+        info->attackHit.wZ = m.wZ;
+        info->attackHit.byHeight = m.byHeight;
+        info->attackHit.byAttack = m.byAttack;
+        if (attacker->model.GetTimerTriggerCount() == 0)
+            SendAttackHit(m.byAttackerKind, m.dwAttackerId, m.wX, m.wZ, m.byHeight, m.byTargetKind, m.dwTargetId,
+                          m.byAttack);
+    }
+    return 1;
+}
+
+int OnAttackApproach(CPacket* packet)
+{
+    BYTE attackerKind = 0;
+    DWORD attackerId = 0;
+    WORD x = 0;
+    WORD z = 0;
+    WORD destX = 0;
+    WORD destZ = 0;
+    BYTE missileValue = 0;
+    WORD missileTime = 0;
+    DWORD targetId = 0;
+    BYTE targetKind = 0;
+    FieldReader read(*packet);
+    read(attackerKind)(attackerId)(x)(z).Skip<BYTE>()(destX)(destZ)(missileValue)(missileTime).Skip<BYTE>()(targetId)(
+        targetKind);
+    if (!read.Whole() || !CellInMap(x, z) || !CellInMap(destX, destZ))
+        return 1;
+    CWorldObjectEntry* attackerEntry = FindEntry(attackerKind, attackerId);
+    if (attackerEntry == nullptr) {
+        AskAboutObject(attackerKind, attackerId, x, z);
+        return 1;
+    }
+    CWorldObjectEntry* targetEntry = FindEntry(targetKind, targetId);
+    if (targetEntry != nullptr && targetEntry->pObject != nullptr) {
+        short cellX = 0;
+        short cellZ = 0;
+        targetEntry->pObject->GetCell(&cellX, &cellZ);
+        destX = static_cast<WORD>(cellX);
+        destZ = static_cast<WORD>(cellZ);
+    }
+    CCharacter* attacker = attackerEntry->pObject;
+    if (attacker == nullptr)
+        return 1;
+    attacker->SetActionChain(kActionAttack, 0, -1, 0, 1.0f);
+    attacker->bActionEnded = 0;
+    attacker->bAttacking = 1;
+    attacker->FaceCell(destX, destZ);
+    attacker->wMissileX = destX;
+    attacker->wMissileZ = destZ;
+    attacker->wMissileValue = missileValue;
+    attacker->wMissileTime = missileTime;
+    attacker->dwMissileTargetId = targetId;
+    attacker->byMissileTargetKind = targetKind;
+    return 1;
+}
+
+// Their bodies are read by nobody.
+int OnIgnored400C(CPacket*)
+{
+    return 1;
+}
+int OnIgnored400E(CPacket*)
+{
+    return 1;
+}
+int OnIgnored4010(CPacket*)
+{
+    return 1;
+}
+int OnIgnored4012(CPacket*)
+{
+    return 1;
+}
+
+int OnStatRaise(CPacket* packet)
+{
+    BYTE result = 0;
+    FieldReader read(*packet);
+    read(result);
+    if (read.Whole() && result != 0)
+        g_LocalPlayer.AddSystemMessage("Not enough skills.", kRefusalColour);
+    return 1;
+}
+
+int OnQuickslotUse(CPacket* packet)
+{
+    BYTE result = 0;
+    DWORD value = 0;
+    BYTE slot = 0;
+    FieldReader read(*packet);
+    read(result).Skip<BYTE>()(value)(slot);
+    // The bar holds ten slots; a larger number would later read past them.
+    if (!read.Whole() || slot < kSlotFirst || slot > kSlotLast || g_LocalPlayer.pQuickSlotBar == nullptr)
+        return 1;
+    g_LocalPlayer.pQuickSlotBar->SetSelected(slot, result == 0 ? value : 0);
+    return 1;
+}
+
+int OnSkillLearn(CPacket* packet)
+{
+    BYTE result = 0;
+    DWORD artId = 0;
+    BYTE level = 0;
+    WORD skillPoints = 0;
+    FieldReader read(*packet);
+    read(result)(artId)(level).Skip<WORD>()(skillPoints);
+    if (!read.Whole())
+        return 1;
+    if (result == 0) {
+        const bool rebirth = artId >= kRebirthArtFirst && artId <= kRebirthArtLast;
+        const int key = static_cast<int>(artId);
+        const sIndexRecord* row = rebirth ? g_idxRebirthMugong.Find(key) : g_idxMugongTemplate.Find(key);
+        if (row != nullptr && g_LocalPlayer.pSkillList != nullptr)
+            g_LocalPlayer.pSkillList->SetSkill(artId, rebirth ? 0 : static_cast<BYTE>(row->GetInt(3) & 0xFF), level);
+        if (level == 1)
+            g_LocalPlayer.AddSystemMessage("Martial Art Obtained", kSystemColour);
+        g_LocalPlayer.UpdateSkillPoints(1);
+        g_LocalPlayer.PlaySound(kLearnSound);
+        g_LocalPlayer.wSkillPoints = skillPoints;
+        return 1;
+    }
+    if (const char* refusal = SkillLearnRefusal(result)) {
+        g_LocalPlayer.AddSystemMessage(refusal, kRefusalColour);
+    } else if (result == 14) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Only for %d time(s) Rebirthed charater", level);
+        g_LocalPlayer.AddSystemMessage(text, kRefusalColour);
+    }
+    g_LocalPlayer.PlaySound(kRefusalSound);
+    return 1;
+}
+
+int OnLevelUpEffect(CPacket* packet)
+{
+    DWORD id = 0;
+    BYTE first = 0;
+    BYTE second = 0;
+    FieldReader read(*packet);
+    read(id)(first)(second);
+    if (!read.Whole())
+        return 1;
+    CWorldObjectEntry* entry = FindEntry(OBJ_PLAYER, id);
+    if (entry == nullptr || entry->pObject == nullptr)
+        return 1;
+    if (first != 0)
+        BindEffectToObject(entry->pObject,
+                           QuorGameEngine::g_EffectManager.EnqLevelUpEffectImmediately(0, 0, 0, 0, 0, -1));
+    if (second != 0)
+        BindEffectToObject(entry->pObject,
+                           QuorGameEngine::g_EffectManager.EnqLevelUpEffectImmediately(1, 0, 0, 0, 0, -1));
+    return 1;
+}

@@ -1,0 +1,522 @@
+// Attacks, deaths, learning and the quick slot result on writer-built characters, the recording
+// device and the real registry, with the send gate captured and the registry's rules checked
+// after every message; and the hit effect, prepare and status slot tables against tables typed
+// here.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../requests/RequestCapture.h"
+#include "CharacterFixture.h"
+#include "MessageBuilder.h"
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/QuorGameEngine.h"
+#include "WorldRegistryCheck.h"
+#include "d3d9/RecordingDevice.h"
+#include "data/ClientApp.h"
+#include "handlers/CombatHandlers.h"
+#include "handlers/PacketHandlers.h"
+#include "handlers/ServerMessages.h"
+#include "interface/LocalPlayer.h"
+#include "interface/windows/MainBarWindow.h"
+#include "interface/windows/SkillWindow.h"
+#include "net/Opcodes.h"
+#include "net/Packet.h"
+#include "win32/Random.h"
+#include "world/PlayerControlState.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
+#include "writers/IndexFileWriter.h"
+
+namespace {
+
+using namespace CharFixture;
+using quortest::MessageBuilder;
+using requests_test::kOwnId;
+
+constexpr DWORD kMonster = 7001;
+constexpr DWORD kPlayer = 400000100;
+constexpr WORD kCell = 100;
+
+// ---- the tables, typed here -------------------------------------------------------
+
+struct Params {
+    int a, b, c, v;
+};
+
+std::vector<int> Range(int first, int last)
+{
+    std::vector<int> out;
+    for (int i = first; i <= last; ++i)
+        out.push_back(i);
+    return out;
+}
+
+std::map<int, Params> MonsterTargets()
+{
+    std::map<int, Params> rows;
+    auto add = [&](std::vector<int> types, Params p) {
+        for (int t : types)
+            rows[t] = p;
+    };
+    add({0}, {0, 3, -2, 50});
+    add({1}, {0, 2, -3, 0});
+    add({2}, {0, 4, -5, 0});
+    add({3, 10, 11}, {0, 3, -6, 0});
+    add({4, 5, 6}, {1, 7, -6, 100});
+    add({7, 8, 9, 161}, {0, 5, -7, 0});
+    add({21, 103}, {0, 8, 0, 0});
+    add({23, 185}, {0, 6, -4, 0});
+    add({24, 123, 190}, {0, 4, -2, 0});
+    add({25, 29, 82, 86, 87, 94, 95, 96, 104, 109, 110, 114, 122}, {0, 6, -1, 0});
+    add({26, 100, 101, 112, 113, 115, 118, 186}, {0, 7, -1, 0});
+    add({27, 107}, {0, 4, -1, 0});
+    add({28, 30, 108, 119}, {0, 7, -2, 0});
+    add({80, 124}, {0, 5, -1, 0});
+    add({81, 97, 106, 117}, {0, 8, -1, 0});
+    add({83}, {-1, 7, -1, 100});
+    add({84}, {-1, 8, -1, 0});
+    add({85}, {0, 6, 0, 0});
+    add(Range(195, 202), {0, 6, 0, 0});
+    add({88, 89, 90, 241}, {0, 7, -3, 0});
+    add({91, 92, 93}, {0, 5, -3, 0});
+    add({102, 105}, {0, 6, -2, 0});
+    add({116, 121}, {0, 5, -2, 0});
+    add({160}, {0, 9, -2, 0});
+    add({162, 163, 164}, {1, 6, -9, 0});
+    add({168, 169, 170}, {0, 3, -5, 50});
+    add({174, 175, 176}, {1, 3, -11, 0});
+    add({184, 187, 188}, {0, 10, -2, 0});
+    add({193}, {0, 5, -6, 0});
+    add({194}, {0, 4, -3, 0});
+    return rows;
+}
+
+std::map<int, int> MonsterAttackers()
+{
+    std::map<int, int> rows;
+    auto add = [&](int effect, std::vector<int> types) {
+        for (int t : types)
+            rows[t] = effect;
+    };
+    add(2, {1});
+    add(3, {2});
+    add(4, {7, 8, 9});
+    add(5, {81});
+    add(6, {82});
+    add(7, {161});
+    add(8, {80});
+    add(9, {160});
+    add(10, {4, 5, 6});
+    add(11, {91, 92, 93});
+    add(12, {0});
+    add(13, {168, 169, 170});
+    add(14, {83});
+    add(15, {84});
+    add(16, {3});
+    add(18, {102});
+    add(19, {97});
+    add(20, {162, 163, 164});
+    add(22, {94, 95, 96, 114});
+    add(23, {21, 103});
+    add(24, {174, 175, 176, 189});
+    add(25, {104});
+    add(26, {106, 117});
+    add(27, {101});
+    add(28, {105});
+    add(29, {10, 11});
+    add(30, {100, 112, 113});
+    add(31, {88, 89, 90, 241});
+    add(32, {85, 86, 87});
+    add(32, Range(195, 202));
+    add(35, {184, 187, 188});
+    add(36, {27, 107});
+    add(37, {25, 109});
+    add(38, {30, 108});
+    add(39, {29, 110});
+    add(40, {23, 185});
+    add(44, {115});
+    add(45, {116});
+    add(46, {118});
+    add(47, {24, 190});
+    add(48, {28, 119});
+    add(49, {26, 186});
+    add(53, {122});
+    add(54, {193});
+    add(55, {121});
+    add(56, {194});
+    add(57, {123});
+    return rows;
+}
+
+TEST(HitEffectParams, MonsterTargetsAndAttackersFollowTheTablesForEveryType)
+{
+    const std::map<int, Params> targets = MonsterTargets();
+    const std::map<int, int> attackers = MonsterAttackers();
+    for (int type = 0; type <= 255; ++type) {
+        SCOPED_TRACE(type);
+        int a = 9, b = 9, c = 9, v = 9, effect = 9;
+        EXPECT_TRUE(GetHitEffectParams(OBJ_MONSTER, static_cast<BYTE>(type), a, b, c, v, OBJ_MONSTER,
+                                       static_cast<BYTE>(type), effect));
+        const auto t = targets.find(type);
+        const Params want = t != targets.end() ? t->second : Params{0, 0, 0, 0};
+        EXPECT_EQ(a, want.a);
+        EXPECT_EQ(b, want.b);
+        EXPECT_EQ(c, want.c);
+        EXPECT_EQ(v, want.v);
+        const auto e = attackers.find(type);
+        EXPECT_EQ(effect, e != attackers.end() ? e->second : 0);
+    }
+}
+
+TEST(HitEffectParams, PlayersByClassAndTheFlaggedAccountDrawsFiftyToFiftyTwo)
+{
+    const Params targetByClass[] = {{0, 0, 0, 0}, {0, 7, -1, 0}, {0, 6, -1, 0},
+                                    {0, 7, -1, 0}, {0, 5, -1, 0}, {0, 0, 0, 0}};
+    const int effectByClass[] = {0, 0, 1, 21, 41, 0};
+    g_ClientApp.byAccountFlag = 0;
+    for (int cls = 0; cls <= 5; ++cls) {
+        SCOPED_TRACE(cls);
+        int a = 9, b = 9, c = 9, v = 9, effect = 9;
+        GetHitEffectParams(OBJ_PLAYER, static_cast<BYTE>(cls), a, b, c, v, OBJ_PLAYER, static_cast<BYTE>(cls),
+                           effect);
+        EXPECT_EQ(a, targetByClass[cls].a);
+        EXPECT_EQ(b, targetByClass[cls].b);
+        EXPECT_EQ(c, targetByClass[cls].c);
+        EXPECT_EQ(v, targetByClass[cls].v);
+        EXPECT_EQ(effect, effectByClass[cls]);
+    }
+    // Other kinds give nothing on either side.
+    int a = 9, b = 9, c = 9, v = 9, effect = 9;
+    GetHitEffectParams(OBJ_NPC, 0, a, b, c, v, OBJ_NPC, 0, effect);
+    EXPECT_EQ(std::vector<int>({a, b, c, v, effect}), std::vector<int>(5, 0));
+
+    g_ClientApp.byAccountFlag = 1;
+    for (int draw : {0, 1, 2, 3, 32767}) {
+        SetRandomSource([draw] { return draw; });
+        GetHitEffectParams(OBJ_MONSTER, 0, a, b, c, v, OBJ_PLAYER, 4, effect);
+        EXPECT_EQ(effect, 50 + draw % 3) << draw;
+    }
+    SetRandomSource({});
+    g_ClientApp.byAccountFlag = 0;
+}
+
+TEST(HitPrepareArg, ValuesByListAndZeroPastTheTable)
+{
+    std::map<int, int> want;
+    for (int k : {0, 1, 2, 3, 7, 8, 9, 10, 11, 25, 30, 108, 109, 122, 124, 168, 169, 170, 184, 187, 188, 193})
+        want[k] = 1;
+    for (std::vector<int> r : {Range(4, 6), Range(22, 24), Range(88, 96), Range(110, 114), Range(162, 167),
+                               Range(195, 202)})
+        for (int k : r)
+            want[k] = 2;
+    for (int k : {27, 29, 80, 81, 102, 104, 105, 107, 116, 118, 121, 185, 190, 241})
+        want[k] = 2;
+    for (int k : {21, 26, 28, 82, 85, 86, 87, 97, 100, 101, 103, 106, 115, 117, 119, 123, 160, 161, 174, 175, 176,
+                  180, 186, 189, 194})
+        want[k] = 3;
+    for (int k = 0; k < kHitPrepareArgCount; ++k) {
+        const auto w = want.find(k);
+        EXPECT_EQ(g_HitPrepareArg[static_cast<std::size_t>(k)], w != want.end() ? w->second : 0) << k;
+        EXPECT_EQ(GetHitPrepareArg(k), g_HitPrepareArg[static_cast<std::size_t>(k)]);
+    }
+    for (int k : {241, 249, 250, 255, -1})
+        EXPECT_EQ(GetHitPrepareArg(k), k == 241 ? 2 : 0) << k;
+}
+
+TEST(StatusEffectSlots, EffectIdsMapToTheirSlots)
+{
+    const std::map<int, int> want = {{32, 0},   {36, 1},   {39, 2},   {65, 3},   {68, 4},   {69, 5},   {92, 8},
+                                     {95, 9},   {96, 10},  {98, 11},  {99, 12},  {100, 13}, {101, 14}, {122, 16},
+                                     {126, 17}, {125, 18}, {128, 19}, {129, 20}, {127, 21}, {34, 24},  {64, 24},
+                                     {94, 24},  {165, 26}, {169, 26}, {166, 27}, {170, 27}, {167, 28}, {171, 28}};
+    for (int id = 0; id < 300; ++id) {
+        const auto w = want.find(id);
+        EXPECT_EQ(GetStatusEffectSlot(id), w != want.end() ? w->second : -1) << id;
+    }
+}
+
+// ---- the handlers -----------------------------------------------------------------
+
+std::vector<std::pair<std::string, int>> g_messages;
+
+class CombatTest : public requests_test::RequestTest {
+protected:
+    void SetUp() override
+    {
+        requests_test::RequestTest::SetUp();
+        saved = QuorGameEngine::g_pDirect3DDevice;
+        QuorGameEngine::g_pDirect3DDevice = &device;
+        QuorGameEngine::g_Device.SetD3DDevice(&device);
+        QuorGameEngine::BuildSinTable();
+        QuorGameEngine::g_dwCurTime = 10000;
+        QuorGameEngine::g_fFrameScale = 1.0f;
+        install.Load();
+        // The own character attacks with two hit moments; the monster's attack has none.
+        own = MakeCharacter(kThrower, OBJ_PLAYER);
+        g_pMyCharEntry = g_WorldObjectTable.Add(kOwnId, OBJ_PLAYER, own);
+        ASSERT_NE(g_pMyCharEntry, nullptr);
+        monster = MakeCharacter(kStrider, OBJ_MONSTER);
+        monster->SetCell(kCell + 2, kCell);
+        ASSERT_NE(g_WorldObjectTable.Add(kMonster, OBJ_MONSTER, monster), nullptr);
+        g_messages.clear();
+        g_pfnSystemMessageHook = [](const char* text, int colour) { g_messages.emplace_back(text, colour); };
+        g_LocalPlayer.pSkillList = std::make_unique<CSkillList>();
+        g_LocalPlayer.pQuickSlotBar = std::make_unique<CQuickSlotBar>();
+        g_PendingAttackHit = {};
+        g_nPendingAttacks = 0;
+    }
+    void TearDown() override
+    {
+        g_pfnSystemMessageHook = nullptr;
+        g_LocalPlayer.pSkillList.reset();
+        g_LocalPlayer.pQuickSlotBar.reset();
+        g_WorldObjectTable.RemoveAll();
+        g_pMyCharEntry = nullptr;
+        g_idxMugongTemplate.Clear();
+        g_idxRebirthMugong.Clear();
+        install.Unload();
+        QuorGameEngine::g_Device.SetD3DDevice(nullptr);
+        QuorGameEngine::g_pDirect3DDevice = saved;
+        requests_test::RequestTest::TearDown();
+    }
+
+    CCharacter* MakeCharacter(int charId, BYTE kind)
+    {
+        auto* c = new CCharacter;
+        c->byKind = kind;
+        c->pAniTypeTable = &install.actions;
+        c->SetModel(charId, 1, 0, kIdle);
+        c->SetCell(kCell, kCell);
+        c->SetAction(0, 0, 1.0f);
+        return c;
+    }
+
+    static void Send(WORD opcode, const MessageBuilder& body)
+    {
+        CPacket packet;
+        body.Frame(packet, opcode);
+        PacketHandler handler = nullptr;
+        for (const ServerMessageRow& row : RegisteredServerMessages()) {
+            if (row.opcode == opcode)
+                handler = row.handler;
+        }
+        ASSERT_NE(handler, nullptr) << ServerMessageName(opcode);
+        EXPECT_EQ(handler(&packet), 1);
+        EXPECT_EQ(WorldRegistry::Check(), "");
+    }
+
+    static MessageBuilder AttackBegin(BYTE kind, DWORD id, BYTE targetKind, DWORD targetId)
+    {
+        MessageBuilder m;
+        m.u8(kind).u32(id).u16(kCell).u16(kCell).u8(0x11).u8(targetKind).u32(targetId).u8(0x22);
+        if (kind == OBJ_PLAYER)
+            m.u8(18);
+        return m;
+    }
+
+    RecordingDevice device;
+    IDirect3DDevice9* saved = nullptr;
+    Installation install;
+    CCharacter* own = nullptr;
+    CCharacter* monster = nullptr;
+};
+
+TEST_F(CombatTest, OwnAttackBeginKeepsTheEightFieldsAndTheHitMoments)
+{
+    Send(SC_ATTACK_BEGIN, AttackBegin(OBJ_PLAYER, kOwnId, OBJ_MONSTER, kMonster));
+    EXPECT_EQ(own->nAction, 4);
+    EXPECT_EQ(own->bAttacking, 1);
+    EXPECT_EQ(own->bActionEnded, 0);
+    EXPECT_EQ(own->byActKind, 0);
+    EXPECT_EQ(g_nPendingAttacks, 2);
+    EXPECT_EQ(g_PendingAttackHit.byAttackerKind, OBJ_PLAYER);
+    EXPECT_EQ(g_PendingAttackHit.dwAttackerId, kOwnId);
+    EXPECT_EQ(g_PendingAttackHit.wX, kCell);
+    EXPECT_EQ(g_PendingAttackHit.wZ, kCell);
+    EXPECT_EQ(g_PendingAttackHit.byHeight, 0x11);
+    EXPECT_EQ(g_PendingAttackHit.byTargetKind, OBJ_MONSTER);
+    EXPECT_EQ(g_PendingAttackHit.dwTargetId, kMonster);
+    EXPECT_EQ(g_PendingAttackHit.byAttack, 0x22);
+    // Nothing goes out until the hit moments fire.
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(CombatTest, AttackBeginAboutUnknownObjectsChangesNothingAndCutMessagesAreDropped)
+{
+    struct Case {
+        const char* name;
+        MessageBuilder body;
+    };
+    const Case cases[] = {
+        {"unknown attacker", AttackBegin(OBJ_PLAYER, kPlayer, OBJ_MONSTER, kMonster)},
+        {"unknown target", AttackBegin(OBJ_PLAYER, kOwnId, OBJ_MONSTER, kMonster + 1)},
+        {"cut short", AttackBegin(OBJ_PLAYER, kOwnId, OBJ_MONSTER, kMonster).Cut(10)},
+        {"cell 2048", MessageBuilder().u8(OBJ_PLAYER).u32(kOwnId).u16(2048).u16(kCell).u8(0).u8(OBJ_MONSTER).u32(
+                          kMonster).u8(0).u8(9)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Send(SC_ATTACK_BEGIN, k.body);
+        EXPECT_EQ(own->nAction, 0);
+        EXPECT_EQ(own->bAttacking, 0);
+        EXPECT_EQ(g_PendingAttackHit.dwTargetId, 0u);
+    }
+}
+
+TEST_F(CombatTest, MonsterAttackWithoutTheSpeedByteStillPlays)
+{
+    Send(SC_ATTACK_BEGIN, AttackBegin(OBJ_MONSTER, kMonster, OBJ_PLAYER, kOwnId));
+    EXPECT_EQ(monster->nAction, 4);
+    EXPECT_EQ(monster->bAttacking, 1);
+    // Not the own attack: nothing kept.
+    EXPECT_EQ(g_PendingAttackHit.dwAttackerId, 0u);
+}
+
+TEST_F(CombatTest, AttackApproachAimsAtTheTargetsCellAndKeepsTheMissile)
+{
+    own->SetCell(140, 150);
+    MessageBuilder m;
+    m.u8(OBJ_MONSTER).u32(kMonster).u16(kCell).u16(kCell).u8(0).u16(10).u16(20).u8(7).u16(900).u8(0).u32(kOwnId).u8(
+        OBJ_PLAYER);
+    Send(SC_ATTACK_APPROACH, m);
+    EXPECT_EQ(monster->nAction, 4);
+    EXPECT_EQ(monster->bAttacking, 1);
+    EXPECT_EQ(monster->wMissileX, 140);
+    EXPECT_EQ(monster->wMissileZ, 150);
+    EXPECT_EQ(monster->wMissileValue, 7);
+    EXPECT_EQ(monster->wMissileTime, 900);
+    EXPECT_EQ(monster->dwMissileTargetId, kOwnId);
+    EXPECT_EQ(monster->byMissileTargetKind, OBJ_PLAYER);
+
+    // Without a target object the message's destination stays.
+    m = MessageBuilder();
+    m.u8(OBJ_MONSTER).u32(kMonster).u16(kCell).u16(kCell).u8(0).u16(10).u16(20).u8(7).u16(900).u8(0).u32(kPlayer).u8(
+        OBJ_PLAYER);
+    Send(SC_ATTACK_APPROACH, m);
+    EXPECT_EQ(monster->wMissileX, 10);
+    EXPECT_EQ(monster->wMissileZ, 20);
+}
+
+TEST_F(CombatTest, OwnDeathKeepsTheCellOnceAndStandingUpClearsTheObjectStand)
+{
+    auto death = [](DWORD id, BYTE state, WORD x, WORD z) {
+        return MessageBuilder().u32(id).u8(state).u16(0).u16(x).u16(z);
+    };
+    Send(SC_PLAYER_DEATH, death(kOwnId, 5, 120, 130));
+    EXPECT_EQ(own->nAction, 5);
+    EXPECT_EQ(g_wDeathCellX, 120);
+    EXPECT_EQ(g_wDeathCellZ, 130);
+    EXPECT_EQ(g_LocalPlayer.bDead, 1);
+    // A second death while dying changes nothing.
+    Send(SC_PLAYER_DEATH, death(kOwnId, 5, 300, 310));
+    EXPECT_EQ(g_wDeathCellX, 120);
+    EXPECT_EQ(g_wDeathCellZ, 130);
+
+    own->bStandOnObject = 1;
+    Send(SC_PLAYER_DEATH, death(kOwnId, 0, 120, 130));
+    EXPECT_EQ(own->nAction, 9);
+    EXPECT_EQ(own->bStandOnObject, 0);
+    // Out of the map, an unknown player and other states: nothing.
+    Send(SC_PLAYER_DEATH, death(kOwnId, 5, 2048, 130));
+    Send(SC_PLAYER_DEATH, death(kPlayer, 5, 120, 130));
+    Send(SC_PLAYER_DEATH, death(kOwnId, 3, 120, 130));
+    EXPECT_EQ(own->nAction, 9);
+    g_LocalPlayer.bDead = 0;
+}
+
+TEST_F(CombatTest, LearningEntersTheArtAndRefusalsSayWhy)
+{
+    IndexFileWriter templates(4, 0);
+    templates.AddRow({{24, 0, 5, 0x1203}});
+    std::vector<std::uint8_t> bytes = templates.Bytes();
+    ASSERT_EQ(g_idxMugongTemplate.LoadFromMemory(bytes.data(), bytes.size()), 1);
+    IndexFileWriter rebirth(4, 0);
+    rebirth.AddRow({{161, 0, 0, 4}});
+    bytes = rebirth.Bytes();
+    ASSERT_EQ(g_idxRebirthMugong.LoadFromMemory(bytes.data(), bytes.size()), 1);
+    auto learn = [](BYTE result, DWORD art, BYTE level, WORD points) {
+        return MessageBuilder().u8(result).u32(art).u8(level).u16(0).u16(points);
+    };
+
+    Send(SC_SKILL_LEARN, learn(0, 24, 1, 7));
+    const sSkill* skill = g_LocalPlayer.pSkillList->FindSkill(24);
+    ASSERT_NE(skill, nullptr);
+    EXPECT_EQ(skill->byKind, 3);
+    EXPECT_EQ(skill->byLevel, 1);
+    EXPECT_EQ(g_LocalPlayer.wSkillPoints, 7);
+    Send(SC_SKILL_LEARN, learn(0, 24, 2, 6));
+    EXPECT_EQ(g_LocalPlayer.pSkillList->FindSkill(24)->byLevel, 2);
+    Send(SC_SKILL_LEARN, learn(0, 161, 3, 5));
+    ASSERT_NE(g_LocalPlayer.pSkillList->FindSkill(161), nullptr);
+    EXPECT_EQ(g_LocalPlayer.pSkillList->FindSkill(161)->byKind, 0);
+    EXPECT_EQ(g_messages, (std::vector<std::pair<std::string, int>>{{"Martial Art Obtained", 0}}));
+
+    g_messages.clear();
+    for (BYTE result : {1, 11, 14, 99})
+        Send(SC_SKILL_LEARN, learn(result, 24, 2, 0));
+    EXPECT_EQ(g_messages, (std::vector<std::pair<std::string, int>>{
+                              {"You need more dexterity to train.", 2},
+                              {"Error", 2},
+                              {"Only for 2 time(s) Rebirthed charater", 2},
+                          }));
+    EXPECT_EQ(g_LocalPlayer.wSkillPoints, 5);
+}
+
+TEST_F(CombatTest, StatRaiseAndQuickSlotResults)
+{
+    Send(SC_STAT_RAISE, MessageBuilder().u8(0).u8(0).u8(0).u16(0).u16(0));
+    EXPECT_TRUE(g_messages.empty());
+    Send(SC_STAT_RAISE, MessageBuilder().u8(1).u8(0).u8(0).u16(0).u16(0));
+    EXPECT_EQ(g_messages, (std::vector<std::pair<std::string, int>>{{"Not enough skills.", 2}}));
+
+    CQuickSlotBar& bar = *g_LocalPlayer.pQuickSlotBar;
+    // Slot numbers 2 and 3 are values 1 and 2.
+    bar.SetSlot(1, 24);
+    bar.SetSlot(2, 30);
+    auto use = [](BYTE result, DWORD value, BYTE slot) {
+        return MessageBuilder().u8(result).u8(0).u32(value).u8(slot);
+    };
+    Send(SC_QUICKSLOT_USE, use(0, 24, 2));
+    EXPECT_EQ(bar.GetSelectedValue(), 24u);
+    // A refusal, slot 0 and slot 11 leave the selection.
+    Send(SC_QUICKSLOT_USE, use(1, 30, 3));
+    Send(SC_QUICKSLOT_USE, use(0, 30, 0));
+    Send(SC_QUICKSLOT_USE, use(0, 30, 11));
+    EXPECT_EQ(bar.GetSelectedValue(), 24u);
+    Send(SC_QUICKSLOT_USE, use(0, 30, 3));
+    EXPECT_EQ(bar.GetSelectedValue(), 30u);
+}
+
+TEST_F(CombatTest, EveryHandlerTakesEveryCutOfItsMessage)
+{
+    const std::pair<WORD, MessageBuilder> bodies[] = {
+        {SC_PLAYER_DEATH, MessageBuilder().u32(kOwnId).u8(5).u16(0).u16(kCell).u16(kCell)},
+        {SC_ATTACK_BEGIN, AttackBegin(OBJ_PLAYER, kOwnId, OBJ_MONSTER, kMonster)},
+        {SC_ATTACK_APPROACH, MessageBuilder().u8(OBJ_MONSTER).u32(kMonster).u16(kCell).u16(kCell).u8(0).u16(1).u16(
+                                 2).u8(0).u16(0).u8(0).u32(kOwnId).u8(OBJ_PLAYER)},
+        {SC_IGNORED_400C, MessageBuilder().u32(1)},
+        {SC_IGNORED_400E, MessageBuilder().u32(1)},
+        {SC_IGNORED_4010, MessageBuilder().u32(1)},
+        {SC_IGNORED_4012, MessageBuilder().u32(1)},
+        {SC_STAT_RAISE, MessageBuilder().u8(1).u8(0).u8(0).u16(0).u16(0)},
+        {SC_SKILL_LEARN, MessageBuilder().u8(14).u32(24).u8(1).u16(0).u16(0)},
+        {SC_QUICKSLOT_USE, MessageBuilder().u8(0).u8(0).u32(24).u8(2)},
+        {SC_LEVEL_UP_EFFECT, MessageBuilder().u32(kOwnId).u8(1).u8(1).u8(0)},
+    };
+    for (const auto& [opcode, body] : bodies) {
+        for (std::size_t n = 0; n <= body.Size(); ++n) {
+            SCOPED_TRACE(std::string(ServerMessageName(opcode)) + " cut at " + std::to_string(n));
+            Send(opcode, body.Cut(n));
+        }
+    }
+    g_LocalPlayer.bDead = 0;
+}
+
+} // namespace
