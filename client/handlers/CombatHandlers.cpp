@@ -5,7 +5,9 @@
 #include <initializer_list>
 #include <utility>
 
+#include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/Effect.h"
+#include "QuorGameEngine/HitEffect.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorInput.h"
 #include "data/ClientApp.h"
@@ -19,6 +21,7 @@
 #include "requests/Requests.h"
 #include "scenes/PlayerControl.h"
 #include "win32/Random.h"
+#include "world/NpcInfo.h"
 #include "world/PetManager.h"
 #include "world/PlayerControlState.h"
 #include "world/WorldObject.h"
@@ -162,10 +165,9 @@ struct StatusSlotRow {
     int slot;
 };
 constexpr StatusSlotRow kStatusSlots[] = {
-    {32, 0},   {36, 1},   {39, 2},   {65, 3},   {68, 4},   {69, 5},   {92, 8},   {95, 9},   {96, 10},
-    {98, 11},  {99, 12},  {100, 13}, {101, 14}, {122, 16}, {126, 17}, {125, 18}, {128, 19}, {129, 20},
-    {127, 21}, {34, 24},  {64, 24},  {94, 24},  {165, 26}, {169, 26}, {166, 27}, {170, 27}, {167, 28},
-    {171, 28},
+    {32, 0},  {36, 1},   {39, 2},   {65, 3},   {68, 4},   {69, 5},   {92, 8},   {95, 9},   {96, 10},  {98, 11},
+    {99, 12}, {100, 13}, {101, 14}, {122, 16}, {126, 17}, {125, 18}, {128, 19}, {129, 20}, {127, 21}, {34, 24},
+    {64, 24}, {94, 24},  {165, 26}, {169, 26}, {166, 27}, {170, 27}, {167, 28}, {171, 28},
 };
 
 constexpr int PrepareArgOf(int subKind)
@@ -174,8 +176,8 @@ constexpr int PrepareArgOf(int subKind)
     constexpr int two[] = {4,   5,   6,   22,  23,  24,  27,  29,  80,  81,  88,  89,  90,  91,  92,  93,
                            94,  95,  96,  102, 104, 105, 107, 110, 111, 112, 113, 114, 116, 118, 121, 162,
                            163, 164, 165, 166, 167, 185, 190, 195, 196, 197, 198, 199, 200, 201, 202, 241};
-    constexpr int three[] = {21,  26,  28,  82,  85,  86,  87,  97,  100, 101, 103, 106, 115, 117,
-                             119, 123, 160, 161, 174, 175, 176, 180, 186, 189, 194};
+    constexpr int three[] = {21,  26,  28,  82,  85,  86,  87,  97,  100, 101, 103, 106, 115,
+                             117, 119, 123, 160, 161, 174, 175, 176, 180, 186, 189, 194};
     for (int value : one)
         if (value == subKind)
             return 1;
@@ -208,6 +210,212 @@ const char* SkillLearnRefusal(BYTE result)
     case 10: return "You need to learn more martial arts to train.";
     case 11: return "Error";
     default: return nullptr;
+    }
+}
+
+// The three hit results share one procedure; these are their differences.
+enum class HitSource { Attack, Plain, Skill };
+
+struct HitMessage {
+    BYTE hitKind = 2;
+    DWORD artId = 0;
+    BYTE attackerKind = 0;
+    DWORD attackerId = 0;
+    WORD x = 0;
+    WORD z = 0;
+    BYTE targetKind = 0;
+    DWORD targetId = 0;
+    WORD gaugeMax = 0;
+    WORD gauge = 0;
+    WORD damage = 0;
+    BYTE critical = 0;
+};
+
+constexpr BYTE kHitMiss = 1;
+constexpr BYTE kHitDamage = 2;
+constexpr int kActionDodge = 7;
+constexpr int kActionFlinch = 6;
+constexpr int kActionSkill = 12;
+constexpr float kSecondNumberDrop = 3.0f;
+constexpr int kCriticalRumbleMs = 1500;
+constexpr int kDamageRumbleMs = 1000;
+constexpr BYTE kDestructibleNpcFlag = 100;
+constexpr int kDamagedMesh = 1;
+
+// Sounds by the own class 1 to 4: the critical hit given, the critical and plain hit taken.
+constexpr int kCriticalGivenSounds[] = {50001201, 50001202, 50001203, 50001887};
+constexpr int kCriticalTakenSounds[] = {50001256, 50001257, 50001258, 50001888};
+constexpr int kHitTakenSounds[] = {50001253, 50001254, 50001255, 50001889};
+
+int OwnClassSound(const int (&sounds)[4])
+{
+    const BYTE cls = g_LocalPlayer.byClass;
+    return cls >= 1 && cls <= 4 ? sounds[cls - 1] : 0;
+}
+
+void PlayOwnClassSound(const int (&sounds)[4])
+{
+    if (const int sound = OwnClassSound(sounds))
+        g_LocalPlayer.PlaySound(sound);
+}
+
+const char* SkillHitRefusal(BYTE hitKind)
+{
+    switch (hitKind) {
+    case 3: return "Not enough mana.";
+    case 4: return "You have not trained this martial art.";
+    case 5: return "Not enough life.";
+    default: return nullptr;
+    }
+}
+
+// A hit effect whose first effect starts at a copy of the target's transform.
+void SpawnHitEffectAt(const CCharacter& target, int effect, const HitMessage& m, const CCharacter& attacker)
+{
+    int a = 0, b = 0, c = 0, v = 0, unused = 0;
+    GetHitEffectParams(m.targetKind, target.bySubKind, a, b, c, v, m.attackerKind, attacker.bySubKind, unused);
+    QuorGameEngine::EFFECTPACKAGE* package =
+        QuorGameEngine::g_EffectManager.EnqHitEffectImmediately(effect, v, a, b, c, -1);
+    if (package != nullptr && package->pInstance != nullptr && package->pInstance->pPair != nullptr)
+        package->pInstance->pPair->matWorld = target.matWorld;
+}
+
+// A destructible NPC at half its gauge or less takes its damaged model, once: the model's mesh
+// type tells that it has switched. The same object keeps its place, facing, name and record.
+void SwitchToDamagedModel(CCharacter& npc, const sNpcInfo& info, const HitMessage& m)
+{
+    if (info.byNpcFlag != kDestructibleNpcFlag || m.gauge > m.gaugeMax / 2 || npc.model.GetMeshType() != 0)
+        return;
+    const sIndexRecord* row = g_idxFuncNpcType.Find(info.byNpcType);
+    if (row == nullptr)
+        return;
+    const int charId = row->GetInt(1);
+    QuorGameEngine::CRes_Character* character = QuorGameEngine::GetCharacter(charId);
+    if (character == nullptr)
+        return;
+    QuorGameEngine::Res_Mesh* mesh = character->GetMesh(kDamagedMesh);
+    if (mesh == nullptr || mesh->GetTexture(0) == nullptr)
+        return;
+    npc.SetModel(charId, kDamagedMesh, 0, -1);
+    npc.pAniTypeTable = nullptr;
+    npc.bAlive = 0;
+    npc.wGauge = m.gauge;
+    npc.wGaugeMax = m.gaugeMax;
+    int meshEffects[] = {0, 1};
+    npc.model.MakeMeshEffect(2, meshEffects);
+}
+
+void ApplyHit(HitSource source, const HitMessage& m)
+{
+    const bool attackHit = source == HitSource::Attack;
+    const bool plainHit = source == HitSource::Plain;
+    CWorldObjectEntry* attackerEntry = FindEntry(m.attackerKind, m.attackerId);
+    CWorldObjectEntry* targetEntry = FindEntry(m.targetKind, m.targetId);
+    if (attackerEntry == nullptr || targetEntry == nullptr) {
+        if (!attackHit) {
+            if (attackerEntry == nullptr)
+                AskAboutObject(m.attackerKind, m.attackerId, m.x, m.z);
+            else
+                AskAboutObject(m.targetKind, m.targetId, m.x, m.z);
+        }
+        return;
+    }
+    if (source == HitSource::Skill) {
+        if (m.artId == 30 || m.artId == 60 || m.artId == 90)
+            return;
+        if (const char* refusal = SkillHitRefusal(m.hitKind))
+            g_LocalPlayer.AddSystemMessage(refusal, kRefusalColour);
+    }
+    CCharacter* target = targetEntry->pObject;
+    if (target == nullptr)
+        return;
+    if (!plainHit && (target->nAction == kActionDying || target->nAction == kActionSkill))
+        return;
+    CCharacter* attacker = attackerEntry->pObject;
+    if (attacker == nullptr)
+        return;
+    if (target->bMoving == 0 && (plainHit || target->bAlive == 1))
+        target->FacePoint(attacker->vPos);
+    if (source == HitSource::Skill) {
+        if (m.artId == 63) {
+            if (!IsOwnCharacter(m.targetKind, m.targetId))
+                BindEffectToObject(
+                    target, QuorGameEngine::g_EffectManager.EnqOutGongPersistEffectImmediately(5, 0, 0, 0, 0, -1));
+            return;
+        }
+        if (m.artId == 101)
+            SpawnHitEffectAt(*target, 33, m, *attacker);
+        else if (m.artId == 172)
+            SpawnHitEffectAt(*target, 58, m, *attacker);
+        else if (m.artId == 176)
+            SpawnHitEffectAt(*target, 59, m, *attacker);
+    }
+    if (attackHit && m.targetKind == OBJ_NPC) {
+        const auto* info = static_cast<const sNpcInfo*>(target->pUserData);
+        if (info == nullptr)
+            return;
+        SwitchToDamagedModel(*target, *info, m);
+    }
+    const bool ownAttacker = IsOwnCharacter(m.attackerKind, m.attackerId);
+    const bool ownTarget = IsOwnCharacter(m.targetKind, m.targetId);
+    if (!plainHit) {
+        if (ownAttacker)
+            attacker->nPrepareArg = GetHitPrepareArg(target->bySubKind);
+        if (m.critical != 0 && ownAttacker) {
+            PlayOwnClassSound(kCriticalGivenSounds);
+            RumblePad(kCriticalRumbleMs, 0);
+        }
+        if (ownTarget) {
+            if (m.damage != 0)
+                RumblePad(kDamageRumbleMs, 2);
+            PlayOwnClassSound(m.critical != 0 ? kCriticalTakenSounds : kHitTakenSounds);
+        }
+    }
+    Vector3 p1 = target->vPos;
+    p1.y += target->bbLocal.max.y;
+    Vector3 p2 = p1;
+    p2.y -= kSecondNumberDrop;
+    const int notPlayer = m.targetKind != OBJ_PLAYER ? 1 : 0;
+    const bool mayReact = target->bAttacking == 0 && target->bMoving == 0;
+    if (attackHit && ownTarget) {
+        g_dwLastAttackTime = 0;
+        g_nPendingAttacks = 0;
+    }
+    if (m.hitKind == kHitMiss || (m.hitKind == kHitDamage && m.damage == 0)) {
+        if (mayReact || plainHit) {
+            target->SetActionChain(kActionDodge, 0, 0, 0, 1.0f);
+            target->bActionEnded = 0;
+        }
+        QuorGameEngine::g_HitEffect.AddHitEffect(2 + notPlayer, 0, p1);
+        return;
+    }
+    if (m.hitKind != kHitDamage)
+        return;
+    if (mayReact) {
+        target->SetActionChain(kActionFlinch, 0, 0, 0, 1.0f);
+        target->bActionEnded = 0;
+    }
+    target->wGauge = m.gauge;
+    target->wGaugeMax = m.gaugeMax;
+    if (m.targetKind == OBJ_PET && g_PetManager.FindPet(m.targetId) != nullptr) {
+        CPetInfo* pet = g_PetManager.GetPetInfo(m.targetId);
+        if (pet == nullptr)
+            return;
+        pet->wLife = m.gauge;
+        pet->wMaxLife = m.gaugeMax;
+    }
+    QuorGameEngine::g_HitEffect.AddHitEffect(notPlayer, m.damage, p1);
+    if (!plainHit && m.critical != 0)
+        QuorGameEngine::g_HitEffect.AddHitEffect(4, m.damage, p2);
+    if (source != HitSource::Skill) {
+        int a = 0, b = 0, c = 0, v = 0, effect = 0;
+        GetHitEffectParams(m.targetKind, target->bySubKind, a, b, c, v, m.attackerKind, attacker->bySubKind, effect);
+        BindEffectToObject(target, QuorGameEngine::g_EffectManager.EnqHitEffectImmediately(effect, v, a, b, c, -1));
+    } else if (m.artId == 24) {
+        QuorGameEngine::EFFECTPACKAGE* package =
+            QuorGameEngine::g_EffectManager.EnqOutGongPersistEffectImmediately(8, 0, 0, 0, 0, -1);
+        if (package != nullptr && package->pInstance != nullptr && package->pInstance->pPair != nullptr)
+            package->pInstance->pPair->matWorld = target->matWorld;
     }
 }
 
@@ -400,8 +608,9 @@ int OnAttackApproach(CPacket* packet)
     DWORD targetId = 0;
     BYTE targetKind = 0;
     FieldReader read(*packet);
-    read(attackerKind)(attackerId)(x)(z).Skip<BYTE>()(destX)(destZ)(missileValue)(missileTime).Skip<BYTE>()(targetId)(
-        targetKind);
+    read(attackerKind)(attackerId)(x)(z)
+        .Skip<BYTE>()(destX)(destZ)(missileValue)(missileTime)
+        .Skip<BYTE>()(targetId)(targetKind);
     if (!read.Whole() || !CellInMap(x, z) || !CellInMap(destX, destZ))
         return 1;
     CWorldObjectEntry* attackerEntry = FindEntry(attackerKind, attackerId);
@@ -527,5 +736,44 @@ int OnLevelUpEffect(CPacket* packet)
     if (second != 0)
         BindEffectToObject(entry->pObject,
                            QuorGameEngine::g_EffectManager.EnqLevelUpEffectImmediately(1, 0, 0, 0, 0, -1));
+    return 1;
+}
+
+int OnAttackHit(CPacket* packet)
+{
+    HitMessage m;
+    FieldReader read(*packet);
+    read(m.hitKind)(m.attackerKind)(m.attackerId)(m.x)(m.z)
+        .Skip<BYTE>()(m.targetKind)(m.targetId)(m.gaugeMax)(m.gauge)(m.damage)
+        .Skip<DWORD>()
+        .Skip<BYTE>()(m.critical);
+    if (read.Whole() && CellInMap(m.x, m.z))
+        ApplyHit(HitSource::Attack, m);
+    return 1;
+}
+
+int OnHit(CPacket* packet)
+{
+    HitMessage m;
+    FieldReader read(*packet);
+    read(m.attackerKind)(m.attackerId)(m.x)(m.z)
+        .Skip<BYTE>()(m.targetKind)(m.targetId)(m.gaugeMax)(m.gauge)(m.damage)
+        .Skip<DWORD>()
+        .Skip<BYTE>();
+    if (read.Whole() && CellInMap(m.x, m.z))
+        ApplyHit(HitSource::Plain, m);
+    return 1;
+}
+
+int OnSkillHit(CPacket* packet)
+{
+    HitMessage m;
+    FieldReader read(*packet);
+    read(m.hitKind)(m.artId)
+        .Skip<BYTE>()(m.attackerKind)(m.attackerId)(m.x)(m.z)
+        .Skip<BYTE>()(m.targetKind)(m.targetId)(m.gaugeMax)(m.gauge)(m.damage)
+        .Skip<DWORD>()(m.critical);
+    if (read.Whole() && CellInMap(m.x, m.z))
+        ApplyHit(HitSource::Skill, m);
     return 1;
 }

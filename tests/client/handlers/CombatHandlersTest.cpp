@@ -16,6 +16,7 @@
 #include "MessageBuilder.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/HitEffect.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "WorldRegistryCheck.h"
 #include "d3d9/RecordingDevice.h"
@@ -177,15 +178,14 @@ TEST(HitEffectParams, MonsterTargetsAndAttackersFollowTheTablesForEveryType)
 
 TEST(HitEffectParams, PlayersByClassAndTheFlaggedAccountDrawsFiftyToFiftyTwo)
 {
-    const Params targetByClass[] = {{0, 0, 0, 0}, {0, 7, -1, 0}, {0, 6, -1, 0},
+    const Params targetByClass[] = {{0, 0, 0, 0},  {0, 7, -1, 0}, {0, 6, -1, 0},
                                     {0, 7, -1, 0}, {0, 5, -1, 0}, {0, 0, 0, 0}};
     const int effectByClass[] = {0, 0, 1, 21, 41, 0};
     g_ClientApp.byAccountFlag = 0;
     for (int cls = 0; cls <= 5; ++cls) {
         SCOPED_TRACE(cls);
         int a = 9, b = 9, c = 9, v = 9, effect = 9;
-        GetHitEffectParams(OBJ_PLAYER, static_cast<BYTE>(cls), a, b, c, v, OBJ_PLAYER, static_cast<BYTE>(cls),
-                           effect);
+        GetHitEffectParams(OBJ_PLAYER, static_cast<BYTE>(cls), a, b, c, v, OBJ_PLAYER, static_cast<BYTE>(cls), effect);
         EXPECT_EQ(a, targetByClass[cls].a);
         EXPECT_EQ(b, targetByClass[cls].b);
         EXPECT_EQ(c, targetByClass[cls].c);
@@ -212,14 +212,14 @@ TEST(HitPrepareArg, ValuesByListAndZeroPastTheTable)
     std::map<int, int> want;
     for (int k : {0, 1, 2, 3, 7, 8, 9, 10, 11, 25, 30, 108, 109, 122, 124, 168, 169, 170, 184, 187, 188, 193})
         want[k] = 1;
-    for (std::vector<int> r : {Range(4, 6), Range(22, 24), Range(88, 96), Range(110, 114), Range(162, 167),
-                               Range(195, 202)})
+    for (std::vector<int> r :
+         {Range(4, 6), Range(22, 24), Range(88, 96), Range(110, 114), Range(162, 167), Range(195, 202)})
         for (int k : r)
             want[k] = 2;
     for (int k : {27, 29, 80, 81, 102, 104, 105, 107, 116, 118, 121, 185, 190, 241})
         want[k] = 2;
-    for (int k : {21, 26, 28, 82, 85, 86, 87, 97, 100, 101, 103, 106, 115, 117, 119, 123, 160, 161, 174, 175, 176,
-                  180, 186, 189, 194})
+    for (int k : {21,  26,  28,  82,  85,  86,  87,  97,  100, 101, 103, 106, 115,
+                  117, 119, 123, 160, 161, 174, 175, 176, 180, 186, 189, 194})
         want[k] = 3;
     for (int k = 0; k < kHitPrepareArgCount; ++k) {
         const auto w = want.find(k);
@@ -271,9 +271,11 @@ protected:
         g_LocalPlayer.pQuickSlotBar = std::make_unique<CQuickSlotBar>();
         g_PendingAttackHit = {};
         g_nPendingAttacks = 0;
+        ASSERT_EQ(QuorGameEngine::g_HitEffect.Init(), 1);
     }
     void TearDown() override
     {
+        QuorGameEngine::g_HitEffect.Release();
         g_pfnSystemMessageHook = nullptr;
         g_LocalPlayer.pSkillList.reset();
         g_LocalPlayer.pQuickSlotBar.reset();
@@ -358,8 +360,16 @@ TEST_F(CombatTest, AttackBeginAboutUnknownObjectsChangesNothingAndCutMessagesAre
         {"unknown attacker", AttackBegin(OBJ_PLAYER, kPlayer, OBJ_MONSTER, kMonster)},
         {"unknown target", AttackBegin(OBJ_PLAYER, kOwnId, OBJ_MONSTER, kMonster + 1)},
         {"cut short", AttackBegin(OBJ_PLAYER, kOwnId, OBJ_MONSTER, kMonster).Cut(10)},
-        {"cell 2048", MessageBuilder().u8(OBJ_PLAYER).u32(kOwnId).u16(2048).u16(kCell).u8(0).u8(OBJ_MONSTER).u32(
-                          kMonster).u8(0).u8(9)},
+        {"cell 2048", MessageBuilder()
+                          .u8(OBJ_PLAYER)
+                          .u32(kOwnId)
+                          .u16(2048)
+                          .u16(kCell)
+                          .u8(0)
+                          .u8(OBJ_MONSTER)
+                          .u32(kMonster)
+                          .u8(0)
+                          .u8(9)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -383,8 +393,18 @@ TEST_F(CombatTest, AttackApproachAimsAtTheTargetsCellAndKeepsTheMissile)
 {
     own->SetCell(140, 150);
     MessageBuilder m;
-    m.u8(OBJ_MONSTER).u32(kMonster).u16(kCell).u16(kCell).u8(0).u16(10).u16(20).u8(7).u16(900).u8(0).u32(kOwnId).u8(
-        OBJ_PLAYER);
+    m.u8(OBJ_MONSTER)
+        .u32(kMonster)
+        .u16(kCell)
+        .u16(kCell)
+        .u8(0)
+        .u16(10)
+        .u16(20)
+        .u8(7)
+        .u16(900)
+        .u8(0)
+        .u32(kOwnId)
+        .u8(OBJ_PLAYER);
     Send(SC_ATTACK_APPROACH, m);
     EXPECT_EQ(monster->nAction, 4);
     EXPECT_EQ(monster->bAttacking, 1);
@@ -397,8 +417,18 @@ TEST_F(CombatTest, AttackApproachAimsAtTheTargetsCellAndKeepsTheMissile)
 
     // Without a target object the message's destination stays.
     m = MessageBuilder();
-    m.u8(OBJ_MONSTER).u32(kMonster).u16(kCell).u16(kCell).u8(0).u16(10).u16(20).u8(7).u16(900).u8(0).u32(kPlayer).u8(
-        OBJ_PLAYER);
+    m.u8(OBJ_MONSTER)
+        .u32(kMonster)
+        .u16(kCell)
+        .u16(kCell)
+        .u8(0)
+        .u16(10)
+        .u16(20)
+        .u8(7)
+        .u16(900)
+        .u8(0)
+        .u32(kPlayer)
+        .u8(OBJ_PLAYER);
     Send(SC_ATTACK_APPROACH, m);
     EXPECT_EQ(monster->wMissileX, 10);
     EXPECT_EQ(monster->wMissileZ, 20);
@@ -499,8 +529,19 @@ TEST_F(CombatTest, EveryHandlerTakesEveryCutOfItsMessage)
     const std::pair<WORD, MessageBuilder> bodies[] = {
         {SC_PLAYER_DEATH, MessageBuilder().u32(kOwnId).u8(5).u16(0).u16(kCell).u16(kCell)},
         {SC_ATTACK_BEGIN, AttackBegin(OBJ_PLAYER, kOwnId, OBJ_MONSTER, kMonster)},
-        {SC_ATTACK_APPROACH, MessageBuilder().u8(OBJ_MONSTER).u32(kMonster).u16(kCell).u16(kCell).u8(0).u16(1).u16(
-                                 2).u8(0).u16(0).u8(0).u32(kOwnId).u8(OBJ_PLAYER)},
+        {SC_ATTACK_APPROACH, MessageBuilder()
+                                 .u8(OBJ_MONSTER)
+                                 .u32(kMonster)
+                                 .u16(kCell)
+                                 .u16(kCell)
+                                 .u8(0)
+                                 .u16(1)
+                                 .u16(2)
+                                 .u8(0)
+                                 .u16(0)
+                                 .u8(0)
+                                 .u32(kOwnId)
+                                 .u8(OBJ_PLAYER)},
         {SC_IGNORED_400C, MessageBuilder().u32(1)},
         {SC_IGNORED_400E, MessageBuilder().u32(1)},
         {SC_IGNORED_4010, MessageBuilder().u32(1)},
@@ -509,6 +550,50 @@ TEST_F(CombatTest, EveryHandlerTakesEveryCutOfItsMessage)
         {SC_SKILL_LEARN, MessageBuilder().u8(14).u32(24).u8(1).u16(0).u16(0)},
         {SC_QUICKSLOT_USE, MessageBuilder().u8(0).u8(0).u32(24).u8(2)},
         {SC_LEVEL_UP_EFFECT, MessageBuilder().u32(kOwnId).u8(1).u8(1).u8(0)},
+        {SC_ATTACK_HIT, MessageBuilder()
+                            .u8(2)
+                            .u8(OBJ_PLAYER)
+                            .u32(kOwnId)
+                            .u16(kCell)
+                            .u16(kCell)
+                            .u8(0)
+                            .u8(OBJ_MONSTER)
+                            .u32(kMonster)
+                            .u16(200)
+                            .u16(150)
+                            .u16(35)
+                            .u32(0)
+                            .u8(0)
+                            .u8(1)},
+        {SC_HIT, MessageBuilder()
+                     .u8(OBJ_MONSTER)
+                     .u32(kMonster)
+                     .u16(kCell)
+                     .u16(kCell)
+                     .u8(0)
+                     .u8(OBJ_PLAYER)
+                     .u32(kOwnId)
+                     .u16(200)
+                     .u16(150)
+                     .u16(35)
+                     .u32(0)
+                     .u8(0)},
+        {SC_SKILL_HIT, MessageBuilder()
+                           .u8(2)
+                           .u32(24)
+                           .u8(0)
+                           .u8(OBJ_PLAYER)
+                           .u32(kOwnId)
+                           .u16(kCell)
+                           .u16(kCell)
+                           .u8(0)
+                           .u8(OBJ_MONSTER)
+                           .u32(kMonster)
+                           .u16(200)
+                           .u16(150)
+                           .u16(35)
+                           .u32(0)
+                           .u8(1)},
     };
     for (const auto& [opcode, body] : bodies) {
         for (std::size_t n = 0; n <= body.Size(); ++n) {
@@ -517,6 +602,161 @@ TEST_F(CombatTest, EveryHandlerTakesEveryCutOfItsMessage)
         }
     }
     g_LocalPlayer.bDead = 0;
+}
+
+// The marks the hit list holds: (kind, value-bearing y) in the order added.
+struct Mark {
+    int kind;
+    float y;
+    bool operator==(const Mark&) const = default;
+};
+std::vector<Mark> Marks()
+{
+    std::vector<Mark> marks;
+    for (const auto* pool : {&QuorGameEngine::g_HitEffect.Pool1(), &QuorGameEngine::g_HitEffect.Pool2()})
+        for (std::size_t i = 0; i < pool->LiveCount(); ++i)
+            marks.push_back({pool->Live(i).nKind, pool->Live(i).vPos.y});
+    return marks;
+}
+
+TEST_F(CombatTest, HitResultsByMessageTargetStateAndOutcome)
+{
+    auto attackHit = [](BYTE hitKind, BYTE targetKind, DWORD target, WORD damage, BYTE critical) {
+        return MessageBuilder()
+            .u8(hitKind)
+            .u8(OBJ_PLAYER)
+            .u32(kOwnId)
+            .u16(kCell)
+            .u16(kCell)
+            .u8(0)
+            .u8(targetKind)
+            .u32(target)
+            .u16(200)
+            .u16(150)
+            .u16(damage)
+            .u32(0)
+            .u8(0)
+            .u8(critical);
+    };
+    auto plainHit = [](BYTE targetKind, DWORD target, WORD damage) {
+        return MessageBuilder()
+            .u8(OBJ_PLAYER)
+            .u32(kOwnId)
+            .u16(kCell)
+            .u16(kCell)
+            .u8(0)
+            .u8(targetKind)
+            .u32(target)
+            .u16(200)
+            .u16(150)
+            .u16(damage)
+            .u32(0)
+            .u8(0);
+    };
+    auto skillHit = [](BYTE hitKind, DWORD art, WORD damage) {
+        return MessageBuilder()
+            .u8(hitKind)
+            .u32(art)
+            .u8(0)
+            .u8(OBJ_PLAYER)
+            .u32(kOwnId)
+            .u16(kCell)
+            .u16(kCell)
+            .u8(0)
+            .u8(OBJ_MONSTER)
+            .u32(kMonster)
+            .u16(200)
+            .u16(150)
+            .u16(damage)
+            .u32(0)
+            .u8(0);
+    };
+    const float p1 = monster->vPos.y + monster->bbLocal.max.y;
+    const float p2 = p1 - 3.0f;
+    struct Case {
+        const char* name;
+        WORD opcode;
+        MessageBuilder body;
+        int targetAction; // before the message
+        int targetAttacking;
+        int wantAction;
+        WORD wantGauge;
+        std::vector<Mark> wantMarks;
+    };
+    const Case cases[] = {
+        {"a miss", SC_ATTACK_HIT, attackHit(1, OBJ_MONSTER, kMonster, 0, 0), 0, 0, 7, 100, {{3, p1}}},
+        {"a hit for 0", SC_ATTACK_HIT, attackHit(2, OBJ_MONSTER, kMonster, 0, 0), 0, 0, 7, 100, {{3, p1}}},
+        {"a hit for 35", SC_ATTACK_HIT, attackHit(2, OBJ_MONSTER, kMonster, 35, 0), 0, 0, 6, 150, {{1, p1}}},
+        {"a critical hit", SC_ATTACK_HIT, attackHit(2, OBJ_MONSTER, kMonster, 35, 1), 0, 0, 6, 150, {{1, p1}, {4, p2}}},
+        {"a hit on an attacker", SC_ATTACK_HIT, attackHit(2, OBJ_MONSTER, kMonster, 35, 0), 4, 1, 4, 150, {{1, p1}}},
+        {"a miss on an attacker", SC_ATTACK_HIT, attackHit(2, OBJ_MONSTER, kMonster, 0, 0), 4, 1, 4, 100, {{3, p1}}},
+        {"SC_HIT for 0 on an attacker", SC_HIT, plainHit(OBJ_MONSTER, kMonster, 0), 4, 1, 7, 100, {{3, p1}}},
+        {"SC_HIT for 35", SC_HIT, plainHit(OBJ_MONSTER, kMonster, 35), 0, 0, 6, 150, {{1, p1}}},
+        {"SC_HIT on a dying target", SC_HIT, plainHit(OBJ_MONSTER, kMonster, 35), 5, 0, 6, 150, {{1, p1}}},
+        {"an attack on a dying target", SC_ATTACK_HIT, attackHit(2, OBJ_MONSTER, kMonster, 35, 0), 5, 0, 5, 100, {}},
+        {"an unknown target", SC_ATTACK_HIT, attackHit(2, OBJ_MONSTER, kMonster + 1, 35, 0), 0, 0, 0, 100, {}},
+        {"martial art 30", SC_SKILL_HIT, skillHit(2, 30, 35), 0, 0, 0, 100, {}},
+        {"martial art 63", SC_SKILL_HIT, skillHit(2, 63, 35), 0, 0, 0, 100, {}},
+        {"martial art 24", SC_SKILL_HIT, skillHit(2, 24, 35), 0, 0, 6, 150, {{1, p1}}},
+        {"a skill hit kind 3", SC_SKILL_HIT, skillHit(3, 24, 35), 0, 0, 0, 100, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QuorGameEngine::g_HitEffect.Init();
+        monster->nAction = k.targetAction;
+        monster->bAttacking = k.targetAttacking;
+        monster->bMoving = 0;
+        monster->wGauge = 100;
+        monster->bySubKind = 4;
+        own->nPrepareArg = 0;
+        Send(k.opcode, k.body);
+        EXPECT_EQ(monster->nAction, k.wantAction);
+        EXPECT_EQ(monster->wGauge, k.wantGauge);
+        EXPECT_EQ(Marks(), k.wantMarks);
+    }
+}
+
+TEST_F(CombatTest, OwnHitsSetThePrepareArgumentAndHitsOnTheOwnCharacterEndTheAttack)
+{
+    monster->bySubKind = 21;
+    Send(SC_ATTACK_HIT, MessageBuilder()
+                            .u8(2)
+                            .u8(OBJ_PLAYER)
+                            .u32(kOwnId)
+                            .u16(kCell)
+                            .u16(kCell)
+                            .u8(0)
+                            .u8(OBJ_MONSTER)
+                            .u32(kMonster)
+                            .u16(200)
+                            .u16(150)
+                            .u16(35)
+                            .u32(0)
+                            .u8(0)
+                            .u8(0));
+    EXPECT_EQ(own->nPrepareArg, 3);
+
+    g_nPendingAttacks = 2;
+    g_dwLastAttackTime = 500;
+    Send(SC_ATTACK_HIT, MessageBuilder()
+                            .u8(1)
+                            .u8(OBJ_MONSTER)
+                            .u32(kMonster)
+                            .u16(kCell)
+                            .u16(kCell)
+                            .u8(0)
+                            .u8(OBJ_PLAYER)
+                            .u32(kOwnId)
+                            .u16(200)
+                            .u16(150)
+                            .u16(0)
+                            .u32(0)
+                            .u8(0)
+                            .u8(0));
+    EXPECT_EQ(g_nPendingAttacks, 0);
+    EXPECT_EQ(g_dwLastAttackTime, 0u);
+    // A monster's hit leaves the own prepare argument.
+    EXPECT_EQ(own->nPrepareArg, 3);
 }
 
 } // namespace
