@@ -21,9 +21,11 @@
 #include "requests/Requests.h"
 #include "scenes/PlayerControl.h"
 #include "win32/Random.h"
+#include "world/MapManager.h"
 #include "world/NpcInfo.h"
 #include "world/PetManager.h"
 #include "world/PlayerControlState.h"
+#include "world/WorldGlobals.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 
@@ -419,6 +421,88 @@ void ApplyHit(HitSource source, const HitMessage& m)
     }
 }
 
+constexpr int kActionSkillCast = 11;
+constexpr int kActionRebirthBurst = 15;
+constexpr int kMoveArtSub = 12;
+constexpr DWORD kArtBurst = 172;
+constexpr DWORD kArtStillness = 130;
+constexpr DWORD kArtPulse = 131;
+constexpr int kEffectHidden = 178;
+constexpr int kEffectBlind = 96;
+constexpr int kEffectBoundAura = 69;
+constexpr int kEffectGiantPet = 175;
+constexpr int kPersistBoundAura = 11;
+constexpr float kPulseScale = 1.1f;
+constexpr float kGiantPetScale = 2.0f;
+constexpr int kRebirthEffectFirst = 164;
+constexpr int kRebirthEffectLast = 179;
+
+bool IsMoveArt(DWORD id)
+{
+    return id == 34 || id == 64 || id == 94 || id == 124;
+}
+
+bool IsRebirthArt(DWORD id)
+{
+    return id >= kRebirthArtFirst && id <= kRebirthArtLast;
+}
+
+// The effect's duration at that level; 0 without a row and for the rebirth effects.
+int EffectDuration(int effectId, int level)
+{
+    if (effectId >= kRebirthEffectFirst && effectId <= kRebirthEffectLast)
+        return 0;
+    const sIndexRecord* row = g_idxMugongList.Find(effectId, level);
+    return row != nullptr ? row->GetInt(9) : 0;
+}
+
+// An effect the object has already keeps its first level and duration.
+void EnterEffect(CCharacter& object, int effectId, int level)
+{
+    object.effectTable.try_emplace(effectId, level, EffectDuration(effectId, level));
+}
+
+// The owner of a pet: the record's when it has one, else the object's own field; 0 for none.
+DWORD PetOwnerId(const CCharacter& pet)
+{
+    // Only a record freed as a pet's is read as one.
+    if (pet.pUserData != nullptr && pet.pfnFreeUserData == FreePetInfo)
+        return static_cast<const CPetInfo*>(pet.pUserData)->dwOwnerId;
+    return pet.dwOwnerId;
+}
+
+// Effect 175 on a pet: the pet doubles and its owner enters the effect too. False when the
+// owner is not there, which ends the message.
+bool GrowPet(CCharacter& pet, int level)
+{
+    pet.model.SetLocalScale({kGiantPetScale, kGiantPetScale, kGiantPetScale});
+    const DWORD ownerId = PetOwnerId(pet);
+    if (ownerId == 0)
+        return true;
+    CWorldObjectEntry* owner = FindEntry(OBJ_PLAYER, ownerId);
+    if (owner == nullptr || owner->pObject == nullptr)
+        return false;
+    EnterEffect(*owner->pObject, kEffectGiantPet, level);
+    return true;
+}
+
+// What a listed effect does beside entering: hidden others, the big pet, the pulse. False ends
+// the message.
+bool ApplyListedEffect(CCharacter& object, BYTE kind, DWORD id, int effectId, int level)
+{
+    if (effectId == kEffectHidden && !IsOwnCharacter(kind, id))
+        object.bDrawModel = 0;
+    else
+        EnterEffect(object, effectId, level);
+    if (effectId == kEffectGiantPet && kind == OBJ_PET && !GrowPet(object, level))
+        return false;
+    if (effectId == static_cast<int>(kArtPulse)) {
+        object.bPulse = 1;
+        object.fScale = kPulseScale;
+    }
+    return true;
+}
+
 } // namespace
 
 const std::array<int, kHitPrepareArgCount> g_HitPrepareArg =
@@ -775,5 +859,247 @@ int OnSkillHit(CPacket* packet)
         .Skip<DWORD>()(m.critical);
     if (read.Whole() && CellInMap(m.x, m.z))
         ApplyHit(HitSource::Skill, m);
+    return 1;
+}
+
+int OnSkillBegin(CPacket* packet)
+{
+    BYTE result = 0;
+    sPendingSkillHit m;
+    FieldReader read(*packet);
+    read(result)(m.dwArtId)
+        .Skip<BYTE>()(m.byCasterKind)(m.dwCasterId)(m.wX)(m.wZ)(m.byHeight)(m.byTargetKind)(m.dwTargetId)(m.wTargetX)(
+            m.wTargetZ)(m.byTargetHeight)
+        .Skip<WORD>()
+        .Skip<BYTE>();
+    if (!read.Whole())
+        return 1;
+    if (result == 1)
+        g_LocalPlayer.AddSystemMessage("Not enough mana.", kRefusalColour);
+    else if (result == 2)
+        g_LocalPlayer.AddSystemMessage("You have not trained this martial art.", kRefusalColour);
+    if (result != 0 || !CellInMap(m.wX, m.wZ) || !CellInMap(m.wTargetX, m.wTargetZ))
+        return 1;
+    CWorldObjectEntry* casterEntry = FindEntry(m.byCasterKind, m.dwCasterId);
+    if (casterEntry == nullptr) {
+        AskAboutObject(m.byCasterKind, m.dwCasterId, m.wX, m.wZ);
+        return 1;
+    }
+    CCharacter* caster = casterEntry->pObject;
+    if (caster == nullptr)
+        return 1;
+    const bool own = IsOwnCharacter(m.byCasterKind, m.dwCasterId);
+    if (m.byCasterKind == OBJ_PLAYER) {
+        const int key = static_cast<int>(m.dwArtId);
+        const bool rebirth = IsRebirthArt(m.dwArtId);
+        const sIndexRecord* row = rebirth ? g_idxRebirthMugong.Find(key) : g_idxMugongTemplate.Find(key);
+        if (row == nullptr)
+            return 1;
+        const int variant = row->GetInt(rebirth ? 3 : 2);
+        caster->FaceCell(m.wTargetX, m.wTargetZ);
+        if (m.dwArtId == kArtBurst) {
+            caster->SetActionChain(kActionRebirthBurst, 0, QuorRand() % 3, -1, 1.0f);
+        } else if (rebirth) {
+            caster->SetActionChain(kActionSkillCast, 0, variant, -1, 1.0f);
+        } else if (IsMoveArt(m.dwArtId)) {
+            if (caster->effectTable.count(key) == 0) {
+                caster->SetActionChain(kActionSkillCast, 0, kMoveArtSub, -1, 1.0f);
+                // Only the own walk takes the art's variant.
+                if (own)
+                    g_LocalPlayer.nMoveArtAnim = variant;
+            }
+        } else if (m.dwArtId == kArtStillness) {
+            caster->SetAction(kActionSkillCast, variant, 1.0f);
+            caster->model.SetLoopAnimation(false);
+            caster->bHoldPose = 1;
+        } else {
+            caster->SetActionChain(kActionSkillCast, 0, variant, -1, 1.0f);
+        }
+        if (m.dwArtId == kArtPulse)
+            caster->bPulse = 1;
+    } else if (m.byCasterKind == OBJ_MONSTER) {
+        caster->SetActionChain(kActionSkillCast, 0, 0, -1, 1.0f);
+    }
+    CWorldObjectEntry* targetEntry = FindEntry(m.byTargetKind, m.dwTargetId);
+    if (targetEntry != nullptr && targetEntry->pObject != nullptr)
+        caster->FacePoint(targetEntry->pObject->vPos);
+    caster->bAttacking = 1;
+    if (!own)
+        return 1;
+    if (caster->model.GetTimerTriggerCount() == 0) {
+        SendSkillHit(m.dwArtId, m.byCasterKind, m.dwCasterId, m.wX, m.wZ, m.byHeight, m.byTargetKind, m.dwTargetId,
+                     m.wTargetX, m.wTargetZ, m.byTargetHeight);
+    } else {
+        g_PendingSkillHit = m;
+        caster->byActKind = 1;
+    }
+    return 1;
+}
+
+namespace {
+
+struct BuffMessage {
+    DWORD id = 0;
+    BYTE kind = 0;
+    DWORD effectId = 0;
+    BYTE level = 0;
+};
+
+bool ReadBuff(CPacket& packet, BuffMessage& m)
+{
+    FieldReader read(packet);
+    read.Skip<BYTE>()(m.id)(m.kind)(m.effectId)(m.level);
+    return read.Whole();
+}
+
+CCharacter* FindObject(BYTE kind, DWORD id)
+{
+    CWorldObjectEntry* entry = FindEntry(kind, id);
+    return entry != nullptr ? entry->pObject : nullptr;
+}
+
+} // namespace
+
+int OnBuffAdd(CPacket* packet)
+{
+    BuffMessage m;
+    if (!ReadBuff(*packet, m))
+        return 1;
+    CCharacter* object = FindObject(m.kind, m.id);
+    if (object == nullptr)
+        return 1;
+    const int effectId = static_cast<int>(m.effectId);
+    const bool own = IsOwnCharacter(m.kind, m.id);
+    if (effectId == kEffectHidden && !own)
+        object->bDrawModel = 0;
+    else
+        EnterEffect(*object, effectId, m.level);
+    if (effectId == kEffectBlind) {
+        if (own)
+            g_bBlinded = 1;
+        g_MapManager.ClearDecals();
+    }
+    if (effectId == kEffectBoundAura)
+        BindEffectToObject(object, QuorGameEngine::g_EffectManager.EnqOutGongPersistEffectImmediately(kPersistBoundAura,
+                                                                                                      0, 0, 0, 0, -1));
+    if (effectId == kEffectGiantPet && m.kind == OBJ_PET && !GrowPet(*object, m.level))
+        return 1;
+    if (IsMoveArt(m.effectId)) {
+        if (own)
+            g_LocalPlayer.bMoveArt = 1;
+        else
+            object->SetActionChain(kActionSkillCast, 0, kMoveArtSub, -1, 1.0f);
+    }
+    return 1;
+}
+
+int OnBuffRemove(CPacket* packet)
+{
+    BuffMessage m;
+    if (!ReadBuff(*packet, m))
+        return 1;
+    CCharacter* object = FindObject(m.kind, m.id);
+    if (object == nullptr)
+        return 1;
+    const int effectId = static_cast<int>(m.effectId);
+    const bool own = IsOwnCharacter(m.kind, m.id);
+    const bool stillness = object->effectTable.count(static_cast<int>(kArtStillness)) != 0;
+    object->effectTable.erase(effectId);
+    const int slot = GetStatusEffectSlot(effectId);
+    if (slot >= 0) {
+        QuorGameEngine::sEffectPairHandle& pair = object->statusEffects[static_cast<std::size_t>(slot)];
+        QuorGameEngine::g_EffectManager.DeqEffectPackagePair(pair);
+        pair = {};
+        if (effectId == kEffectBlind && own)
+            g_bBlinded = 0;
+    }
+    if (effectId == static_cast<int>(kArtStillness) && stillness) {
+        const sIndexRecord* row = g_idxMugongTemplate.Find(static_cast<int>(kArtStillness));
+        object->SetActionChain(kActionSkillCast, 0, row != nullptr ? row->GetInt(2) : 0, -1, 1.0f);
+        object->model.StopEffect();
+        object->model.SetReverseAnimation();
+        object->model.SetLoopAnimation(false);
+        object->bHoldPose = 0;
+    }
+    if (effectId == static_cast<int>(kArtPulse))
+        object->bPulse = 0;
+    if (effectId == kEffectGiantPet && m.kind == OBJ_PET) {
+        object->model.SetLocalScale({1.0f, 1.0f, 1.0f});
+        if (const DWORD ownerId = PetOwnerId(*object)) {
+            CCharacter* owner = FindObject(OBJ_PLAYER, ownerId);
+            if (owner == nullptr)
+                return 1;
+            owner->effectTable.erase(kEffectGiantPet);
+        }
+    }
+    if (own && IsMoveArt(m.effectId))
+        g_LocalPlayer.bMoveArt = 0;
+    if (effectId == kEffectHidden)
+        object->bDrawModel = 1;
+    return 1;
+}
+
+namespace {
+
+// An effect a list may name: one with a row of its table.
+bool HasEffectRow(DWORD effectId)
+{
+    const int key = static_cast<int>(effectId);
+    const bool rebirth = key >= kRebirthEffectFirst && key <= kRebirthEffectLast;
+    return rebirth ? g_idxRebirthMugong.Find(key) != nullptr : g_idxMugongTemplate.Find(key) != nullptr;
+}
+
+} // namespace
+
+int OnBuffList(CPacket* packet)
+{
+    DWORD id = 0;
+    BYTE kind = 0;
+    BYTE count = 0;
+    FieldReader read(*packet);
+    read.Skip<BYTE>()(id)(kind)(count);
+    if (!read.Whole())
+        return 1;
+    CCharacter* object = FindObject(kind, id);
+    if (object == nullptr)
+        return 1;
+    for (int i = 0; i < count && BodyLeft(*packet); ++i) {
+        DWORD effectId = 0;
+        BYTE level = 0;
+        read(effectId)(level);
+        if (!read.Whole())
+            return 1;
+        if (!HasEffectRow(effectId))
+            continue;
+        EnterEffect(*object, static_cast<int>(effectId), level);
+        if (effectId == kArtPulse) {
+            object->bPulse = 1;
+            object->fScale = kPulseScale;
+        }
+    }
+    return 1;
+}
+
+int OnBuffListMulti(CPacket* packet)
+{
+    BYTE objects = 0;
+    FieldReader read(*packet);
+    read.Skip<BYTE>()(objects);
+    for (int n = 0; n < objects && read.Whole() && BodyLeft(*packet); ++n) {
+        DWORD id = 0;
+        BYTE kind = 0;
+        BYTE count = 0;
+        read(id)(kind)(count);
+        CCharacter* object = FindObject(kind, id);
+        for (int i = 0; i < count && read.Whole() && BodyLeft(*packet); ++i) {
+            DWORD effectId = 0;
+            BYTE level = 0;
+            read(effectId)(level);
+            if (!read.Whole() || object == nullptr || !HasEffectRow(effectId))
+                continue;
+            if (!ApplyListedEffect(*object, kind, id, static_cast<int>(effectId), level))
+                return 1;
+        }
+    }
     return 1;
 }

@@ -30,7 +30,9 @@
 #include "net/Opcodes.h"
 #include "net/Packet.h"
 #include "win32/Random.h"
+#include "world/PetManager.h"
 #include "world/PlayerControlState.h"
+#include "world/WorldGlobals.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 #include "writers/IndexFileWriter.h"
@@ -283,6 +285,11 @@ protected:
         g_pMyCharEntry = nullptr;
         g_idxMugongTemplate.Clear();
         g_idxRebirthMugong.Clear();
+        g_idxMugongList.Clear();
+        g_bBlinded = 0;
+        g_LocalPlayer.bMoveArt = 0;
+        g_LocalPlayer.nMoveArtAnim = 0;
+        SetRandomSource({});
         install.Unload();
         QuorGameEngine::g_Device.SetD3DDevice(nullptr);
         QuorGameEngine::g_pDirect3DDevice = saved;
@@ -550,6 +557,38 @@ TEST_F(CombatTest, EveryHandlerTakesEveryCutOfItsMessage)
         {SC_SKILL_LEARN, MessageBuilder().u8(14).u32(24).u8(1).u16(0).u16(0)},
         {SC_QUICKSLOT_USE, MessageBuilder().u8(0).u8(0).u32(24).u8(2)},
         {SC_LEVEL_UP_EFFECT, MessageBuilder().u32(kOwnId).u8(1).u8(1).u8(0)},
+        {SC_BUFF_ADD, MessageBuilder().u8(0).u32(kOwnId).u8(OBJ_PLAYER).u32(96).u8(1)},
+        {SC_BUFF_REMOVE, MessageBuilder().u8(0).u32(kOwnId).u8(OBJ_PLAYER).u32(96).u8(1)},
+        {SC_BUFF_LIST, MessageBuilder().u8(0).u32(kOwnId).u8(OBJ_PLAYER).u8(2).u32(131).u8(1).u32(24).u8(1)},
+        {SC_BUFF_LIST_MULTI, MessageBuilder()
+                                 .u8(0)
+                                 .u8(2)
+                                 .u32(kOwnId)
+                                 .u8(OBJ_PLAYER)
+                                 .u8(1)
+                                 .u32(131)
+                                 .u8(1)
+                                 .u32(kMonster)
+                                 .u8(OBJ_MONSTER)
+                                 .u8(1)
+                                 .u32(178)
+                                 .u8(1)},
+        {SC_SKILL_BEGIN, MessageBuilder()
+                             .u8(0)
+                             .u32(24)
+                             .u8(0)
+                             .u8(OBJ_MONSTER)
+                             .u32(kMonster)
+                             .u16(kCell)
+                             .u16(kCell)
+                             .u8(0)
+                             .u8(OBJ_PLAYER)
+                             .u32(kOwnId)
+                             .u16(kCell)
+                             .u16(kCell)
+                             .u8(0)
+                             .u16(0)
+                             .u8(0)},
         {SC_ATTACK_HIT, MessageBuilder()
                             .u8(2)
                             .u8(OBJ_PLAYER)
@@ -757,6 +796,250 @@ TEST_F(CombatTest, OwnHitsSetThePrepareArgumentAndHitsOnTheOwnCharacterEndTheAtt
     EXPECT_EQ(g_dwLastAttackTime, 0u);
     // A monster's hit leaves the own prepare argument.
     EXPECT_EQ(own->nPrepareArg, 3);
+}
+
+// Art rows: key, -, variant (column 2), kind (column 3); rebirth rows carry the variant in
+// column 3. Durations: (effect, level) with the time in column 9. Action 11's sub 0 is still,
+// sub 1 the attack with two hit moments.
+class ArtsTest : public CombatTest {
+protected:
+    void SetUp() override
+    {
+        CombatTest::SetUp();
+        IndexFileWriter templates(4, 0);
+        for (int art : {24, 34, 63, 101, 130, 131, 96, 69})
+            templates.AddRow({{art, 0, art == 24 ? 1 : 0, 3}});
+        Load(g_idxMugongTemplate, templates);
+        IndexFileWriter rebirth(4, 0);
+        rebirth.AddRow({{161, 0, 0, 1}}).AddRow({{172, 0, 0, 0}}).AddRow({{175}}).AddRow({{178}});
+        Load(g_idxRebirthMugong, rebirth);
+        IndexFileWriter durations(10, 0);
+        durations.AddRow({{131, 1, 0, 0, 0, 0, 0, 0, 0, 5000}}).AddRow({{131, 2, 0, 0, 0, 0, 0, 0, 0, 9000}});
+        Load(g_idxMugongList, durations);
+        IndexFileWriter actionRows(2, 0);
+        actionRows.AddRow({{0, kIdle}}).AddRow({{4, kAttack}}).AddRow({{11, kIdle}}).AddRow({{11, kAttack}});
+        Load(artActionIndex, actionRows);
+        artActions.Build(&artActionIndex);
+        own->pAniTypeTable = &artActions;
+        monster->pAniTypeTable = &artActions;
+        player = MakeCharacter(kStrider, OBJ_PLAYER);
+        player->pAniTypeTable = &artActions;
+        ASSERT_NE(g_WorldObjectTable.Add(kPlayer, OBJ_PLAYER, player), nullptr);
+    }
+
+    static void Load(CIndexTable& table, const IndexFileWriter& writer)
+    {
+        const std::vector<std::uint8_t> bytes = writer.Bytes();
+        ASSERT_EQ(table.LoadFromMemory(bytes.data(), bytes.size()), 1);
+    }
+
+    static MessageBuilder SkillBegin(BYTE result, DWORD art, BYTE kind, DWORD caster)
+    {
+        return MessageBuilder()
+            .u8(result)
+            .u32(art)
+            .u8(0)
+            .u8(kind)
+            .u32(caster)
+            .u16(kCell)
+            .u16(kCell)
+            .u8(1)
+            .u8(OBJ_MONSTER)
+            .u32(kMonster)
+            .u16(kCell + 2)
+            .u16(kCell)
+            .u8(2)
+            .u16(0)
+            .u8(0);
+    }
+    static MessageBuilder Buff(DWORD id, BYTE kind, DWORD effect, BYTE level)
+    {
+        return MessageBuilder().u8(0).u32(id).u8(kind).u32(effect).u8(level);
+    }
+
+    CIndexTable artActionIndex;
+    CAniTypeTable artActions;
+    CCharacter* player = nullptr;
+};
+
+TEST_F(ArtsTest, OwnArtWithoutAHitMomentSendsAtOnceAndWithOneWaits)
+{
+    Send(SC_SKILL_BEGIN, SkillBegin(0, 101, OBJ_PLAYER, kOwnId));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].opcode, CS_SKILL_HIT);
+    EXPECT_EQ(own->bAttacking, 1);
+
+    messages().clear();
+    Send(SC_SKILL_BEGIN, SkillBegin(0, 24, OBJ_PLAYER, kOwnId));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(g_PendingSkillHit.dwArtId, 24u);
+    EXPECT_EQ(g_PendingSkillHit.dwTargetId, kMonster);
+    EXPECT_EQ(g_PendingSkillHit.wTargetX, kCell + 2);
+    EXPECT_EQ(g_PendingSkillHit.byTargetHeight, 2);
+    EXPECT_EQ(own->byActKind, 1);
+
+    // Refusals say why and change nothing; an art without a row plays nothing.
+    own->bAttacking = 0;
+    Send(SC_SKILL_BEGIN, SkillBegin(1, 101, OBJ_PLAYER, kOwnId));
+    Send(SC_SKILL_BEGIN, SkillBegin(2, 101, OBJ_PLAYER, kOwnId));
+    Send(SC_SKILL_BEGIN, SkillBegin(0, 55, OBJ_PLAYER, kOwnId));
+    EXPECT_EQ(g_messages, (std::vector<std::pair<std::string, int>>{{"Not enough mana.", 2},
+                                                                    {"You have not trained this martial art.", 2}}));
+    EXPECT_EQ(own->bAttacking, 0);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ArtsTest, ArtsByKindOfCaster)
+{
+    SetRandomSource([] { return 5; });
+    Send(SC_SKILL_BEGIN, SkillBegin(0, 172, OBJ_PLAYER, kPlayer));
+    EXPECT_EQ(player->nAction, 15);
+    EXPECT_EQ(player->nActionSub, 2);
+
+    Send(SC_SKILL_BEGIN, SkillBegin(0, 130, OBJ_PLAYER, kPlayer));
+    EXPECT_EQ(player->nAction, 11);
+    EXPECT_EQ(player->bHoldPose, 1);
+
+    Send(SC_SKILL_BEGIN, SkillBegin(0, 131, OBJ_PLAYER, kPlayer));
+    EXPECT_EQ(player->bPulse, 1);
+
+    // A movement art: another player's leaves the own walk alone.
+    g_LocalPlayer.nMoveArtAnim = 7;
+    player->SetAction(0, 0, 1.0f);
+    Send(SC_SKILL_BEGIN, SkillBegin(0, 34, OBJ_PLAYER, kPlayer));
+    EXPECT_EQ(player->nAction, 11);
+    EXPECT_EQ(player->nActionSub, 12);
+    EXPECT_EQ(g_LocalPlayer.nMoveArtAnim, 7);
+    Send(SC_SKILL_BEGIN, SkillBegin(0, 34, OBJ_PLAYER, kOwnId));
+    EXPECT_EQ(own->nActionSub, 12);
+    EXPECT_EQ(g_LocalPlayer.nMoveArtAnim, 0);
+    // Already running: no action.
+    own->SetAction(0, 0, 1.0f);
+    own->effectTable[34] = {1, 0};
+    Send(SC_SKILL_BEGIN, SkillBegin(0, 34, OBJ_PLAYER, kOwnId));
+    EXPECT_EQ(own->nAction, 0);
+
+    Send(SC_SKILL_BEGIN, SkillBegin(0, 999, OBJ_MONSTER, kMonster));
+    EXPECT_EQ(monster->nAction, 11);
+    EXPECT_EQ(monster->nActionSub, 0);
+    EXPECT_EQ(monster->bAttacking, 1);
+}
+
+TEST_F(ArtsTest, StatusEffectsComeAndGo)
+{
+    // Hidden: another player disappears, the own character only enters the effect.
+    Send(SC_BUFF_ADD, Buff(kPlayer, OBJ_PLAYER, 178, 1));
+    EXPECT_EQ(player->bDrawModel, 0);
+    EXPECT_EQ(player->effectTable.count(178), 0u);
+    Send(SC_BUFF_ADD, Buff(kOwnId, OBJ_PLAYER, 178, 1));
+    EXPECT_EQ(own->bDrawModel, 1);
+    EXPECT_EQ(own->effectTable.count(178), 1u);
+    Send(SC_BUFF_REMOVE, Buff(kPlayer, OBJ_PLAYER, 178, 1));
+    EXPECT_EQ(player->bDrawModel, 1);
+
+    // Blindness follows the own character only.
+    Send(SC_BUFF_ADD, Buff(kPlayer, OBJ_PLAYER, 96, 1));
+    EXPECT_EQ(g_bBlinded, 0);
+    Send(SC_BUFF_ADD, Buff(kOwnId, OBJ_PLAYER, 96, 1));
+    EXPECT_EQ(g_bBlinded, 1);
+    Send(SC_BUFF_REMOVE, Buff(kOwnId, OBJ_PLAYER, 96, 1));
+    EXPECT_EQ(g_bBlinded, 0);
+    EXPECT_EQ(own->effectTable.count(96), 0u);
+
+    // The first level and duration stay.
+    Send(SC_BUFF_ADD, Buff(kPlayer, OBJ_PLAYER, 131, 1));
+    Send(SC_BUFF_ADD, Buff(kPlayer, OBJ_PLAYER, 131, 2));
+    EXPECT_EQ(player->effectTable.at(131), (std::pair<int, int>(1, 5000)));
+    player->bPulse = 1;
+    Send(SC_BUFF_REMOVE, Buff(kPlayer, OBJ_PLAYER, 131, 1));
+    EXPECT_EQ(player->bPulse, 0);
+
+    // Movement arts.
+    Send(SC_BUFF_ADD, Buff(kOwnId, OBJ_PLAYER, 64, 1));
+    EXPECT_EQ(g_LocalPlayer.bMoveArt, 1);
+    Send(SC_BUFF_REMOVE, Buff(kOwnId, OBJ_PLAYER, 64, 1));
+    EXPECT_EQ(g_LocalPlayer.bMoveArt, 0);
+
+    // Stillness plays back and lets go of the pose.
+    Send(SC_SKILL_BEGIN, SkillBegin(0, 130, OBJ_PLAYER, kPlayer));
+    Send(SC_BUFF_ADD, Buff(kPlayer, OBJ_PLAYER, 130, 1));
+    Send(SC_BUFF_REMOVE, Buff(kPlayer, OBJ_PLAYER, 130, 1));
+    EXPECT_EQ(player->bHoldPose, 0);
+    EXPECT_EQ(player->nAction, 11);
+}
+
+TEST_F(ArtsTest, TheGiantPetFindsItsOwnerByRecordOrFieldOrNotAtAll)
+{
+    struct Case {
+        const char* name;
+        bool record;
+        DWORD field;
+    };
+    const Case cases[] = {
+        {"a record", true, 0},
+        {"only the field", false, kPlayer},
+        {"neither", false, 0},
+    };
+    DWORD petId = 9000;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        player->effectTable.clear();
+        CCharacter* pet = MakeCharacter(kStrider, OBJ_PET);
+        pet->dwOwnerId = k.field;
+        if (k.record) {
+            auto* info = new CPetInfo;
+            info->dwPetId = petId;
+            info->dwOwnerId = kPlayer;
+            pet->pUserData = info;
+            pet->pfnFreeUserData = FreePetInfo;
+        }
+        ASSERT_NE(g_WorldObjectTable.Add(petId, OBJ_PET, pet), nullptr);
+        Send(SC_BUFF_ADD, Buff(petId, OBJ_PET, 175, 1));
+        EXPECT_EQ(pet->effectTable.count(175), 1u);
+        EXPECT_EQ(player->effectTable.count(175), k.record || k.field != 0 ? 1u : 0u);
+        Send(SC_BUFF_REMOVE, Buff(petId, OBJ_PET, 175, 1));
+        EXPECT_EQ(player->effectTable.count(175), 0u);
+        ++petId;
+    }
+}
+
+TEST_F(ArtsTest, BuffListsReadWhatTheyMayAndSkipTheUnknown)
+{
+    // An unknown object's list is not read further.
+    Send(SC_BUFF_LIST, MessageBuilder().u8(0).u32(kPlayer + 1).u8(OBJ_PLAYER).u8(2).u32(131).u8(1).u32(24).u8(1));
+    Send(SC_BUFF_LIST,
+         MessageBuilder().u8(0).u32(kPlayer).u8(OBJ_PLAYER).u8(3).u32(131).u8(1).u32(55).u8(1).u32(24).u8(2));
+    EXPECT_EQ(player->bPulse, 1);
+    EXPECT_FLOAT_EQ(player->fScale, 1.1f);
+    EXPECT_EQ(player->effectTable.count(55), 0u);
+    EXPECT_EQ(player->effectTable.count(24), 1u);
+    // A count larger than the body reads what is there.
+    Send(SC_BUFF_LIST, MessageBuilder().u8(0).u32(kPlayer).u8(OBJ_PLAYER).u8(200).u32(34).u8(1));
+    EXPECT_EQ(player->effectTable.count(34), 1u);
+
+    // The multi list goes past an unknown object in the middle.
+    Send(SC_BUFF_LIST_MULTI, MessageBuilder()
+                                 .u8(0)
+                                 .u8(3)
+                                 .u32(kOwnId)
+                                 .u8(OBJ_PLAYER)
+                                 .u8(1)
+                                 .u32(101)
+                                 .u8(1)
+                                 .u32(kPlayer + 1)
+                                 .u8(OBJ_PLAYER)
+                                 .u8(2)
+                                 .u32(24)
+                                 .u8(1)
+                                 .u32(63)
+                                 .u8(1)
+                                 .u32(kMonster)
+                                 .u8(OBJ_MONSTER)
+                                 .u8(1)
+                                 .u32(178)
+                                 .u8(1));
+    EXPECT_EQ(own->effectTable.count(101), 1u);
+    EXPECT_EQ(monster->bDrawModel, 0);
 }
 
 } // namespace
