@@ -10,17 +10,22 @@
 #include "QuorGameEngine/HitEffect.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorInput.h"
+#include "QuorGameEngine/UIManager.h"
 #include "data/ClientApp.h"
 #include "data/IndexTable.h"
 #include "handlers/HandlerSupport.h"
 #include "interface/Fade.h"
+#include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/NoticeKinds.h"
+#include "interface/WindowIds.h"
 #include "interface/windows/MainBarWindow.h"
 #include "interface/windows/SkillWindow.h"
 #include "net/Packet.h"
 #include "requests/Requests.h"
 #include "scenes/PlayerControl.h"
 #include "win32/Random.h"
+#include "world/EquipmentLook.h"
 #include "world/MapManager.h"
 #include "world/NpcInfo.h"
 #include "world/PetManager.h"
@@ -1100,6 +1105,254 @@ int OnBuffListMulti(CPacket* packet)
             if (!ApplyListedEffect(*object, kind, id, static_cast<int>(effectId), level))
                 return 1;
         }
+    }
+    return 1;
+}
+
+int OnMonsterEffect(CPacket* packet)
+{
+    BYTE kind = 0;
+    DWORD id = 0;
+    FieldReader read(*packet);
+    read(kind)(id).Skip<DWORD>();
+    if (!read.Whole() || kind != OBJ_MONSTER)
+        return 1;
+    CCharacter* monster = FindObject(OBJ_MONSTER, id);
+    CCharacter* self = g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
+    if (monster == nullptr || self == nullptr)
+        return 1;
+    Vector3 to = self->vPos;
+    to.y += self->bbLocal.max.y * 2.0f / 3.0f;
+    QuorGameEngine::EFFECTPACKAGE* package =
+        QuorGameEngine::g_EffectManager.EnqExpAcquireEffectImmediately(to, 0, 0, 0, 0, -1);
+    if (package != nullptr && package->pInstance != nullptr && package->pInstance->pPair != nullptr)
+        package->pInstance->pPair->matWorld = monster->matWorld;
+    return 1;
+}
+
+int OnAction(CPacket* packet)
+{
+    DWORD id = 0;
+    BYTE action = 0;
+    BYTE mode = 0;
+    FieldReader read(*packet);
+    read(id)(action)(mode);
+    if (!read.Whole())
+        return 1;
+    CCharacter* player = FindObject(OBJ_PLAYER, id);
+    if (player == nullptr)
+        return 1;
+    if (mode == 1)
+        player->SetActionChain(action, action, 1, 2, 1.0f);
+    else
+        player->SetActionChain(action, 0, mode, 0, 1.0f);
+    return 1;
+}
+
+namespace {
+
+constexpr DWORD kLookUnequipMinId = 400000000;
+constexpr BYTE kLookEquipIgnoredSlot = 4;
+
+struct LookMessage {
+    DWORD id = 0;
+    BYTE slot = 0;
+    WORD itemType = 0;
+    BYTE grade = 0;
+    BYTE look = 0;
+};
+
+bool ReadLook(CPacket& packet, LookMessage& m)
+{
+    FieldReader read(packet);
+    read(m.id).Skip<DWORD>()(m.slot)(m.itemType)(m.grade)(m.look);
+    // The record holds nine slots.
+    return read.Whole() && m.slot < LOOK_SLOT_COUNT;
+}
+
+sPlayerLook* LookRecord(const CCharacter& player)
+{
+    return player.pfnFreeUserData == FreePlayerLook ? static_cast<sPlayerLook*>(player.pUserData) : nullptr;
+}
+
+void Redraw(CCharacter& character, sPlayerLook& look)
+{
+    ApplyEquipmentLook(&character, look.wEquipType, look.byEquipGrade, look.byEquipLook);
+}
+
+// Writes the slot and redraws the player's pets that are not dying, and the player unless told.
+int ChangeLook(CPacket& packet, bool equip, bool unequip)
+{
+    LookMessage m;
+    if (!ReadLook(packet, m) || (equip && m.slot == kLookEquipIgnoredSlot) || (unequip && m.id < kLookUnequipMinId))
+        return 1;
+    CCharacter* player = FindObject(OBJ_PLAYER, m.id);
+    if (player == nullptr)
+        return 1;
+    sPlayerLook* look = LookRecord(*player);
+    if (look == nullptr)
+        return 1;
+    if (unequip)
+        m.itemType = 0, m.grade = 0, m.look = 0;
+    look->wEquipType[m.slot] = m.itemType;
+    look->byEquipGrade[m.slot] = m.grade;
+    look->byEquipLook[m.slot] = m.look;
+    for (const auto& [key, entry] : g_WorldObjectTable.GetEntries()) {
+        if ((key & 0xFF) != OBJ_PET || CWorldObjectTable::IsStale(entry))
+            continue;
+        CCharacter* pet = entry->pObject;
+        if (pet != nullptr && pet->dwOwnerId == m.id && pet->nAction != kActionDying)
+            Redraw(*pet, *look);
+    }
+    if (!(unequip && m.id == g_LocalPlayer.dwCharId))
+        Redraw(*player, *look);
+    return 1;
+}
+
+} // namespace
+
+int OnLookEquip(CPacket* packet)
+{
+    return ChangeLook(*packet, true, false);
+}
+
+int OnLookChange(CPacket* packet)
+{
+    return ChangeLook(*packet, false, false);
+}
+
+int OnLookUnequip(CPacket* packet)
+{
+    return ChangeLook(*packet, false, true);
+}
+
+namespace {
+
+const char* FameText(DWORD fame)
+{
+    if (fame <= 27)
+        return "Became a great Bad Man";
+    if (fame <= 121)
+        return "Became a Bad Man";
+    if (fame <= 126)
+        return "Became a Beginning Bad Man";
+    if (fame == 127)
+        return "Became a Middle";
+    if (fame <= 132)
+        return "Became a Beginning Good Man";
+    if (fame <= 226)
+        return "Became a Good Man";
+    return "Became a Great Good Man";
+}
+
+constexpr int kAuraEffectFirst = 150;
+constexpr int kAuraEffectLast = 154;
+constexpr int kAuraEffectBase = 149;
+constexpr int kAuraPersistBase = 30;
+constexpr int kAuraSoundFirstClass = 50002232;
+constexpr int kAuraSound = 50002233;
+constexpr int kActionSit = 13;
+constexpr int kTradeCancel = 9;
+
+void ClearStatusSlot(CCharacter& object, int slot)
+{
+    QuorGameEngine::sEffectPairHandle& pair = object.statusEffects[static_cast<std::size_t>(slot)];
+    QuorGameEngine::g_EffectManager.DeqEffectPackagePair(pair);
+    pair = {};
+}
+
+void SetAura(CCharacter& player, DWORD kind, DWORD level)
+{
+    for (int effect = kAuraEffectFirst; effect <= kAuraEffectLast; ++effect)
+        player.effectTable.erase(effect);
+    ClearStatusSlot(player, kAuraStatusSlot);
+    if (kind == 0) {
+        player.byAuraKind = 0;
+        player.byAuraLevel = 0;
+        return;
+    }
+    player.byAuraKind = static_cast<BYTE>(kind);
+    player.byAuraLevel = static_cast<BYTE>(level);
+    EnterEffect(player, kAuraEffectBase + static_cast<int>(kind & 0xFF), static_cast<int>(level));
+    if (kind <= 5)
+        BindEffectToObject(&player, QuorGameEngine::g_EffectManager.EnqOutGongPersistEffectImmediately(
+                                        kAuraPersistBase + static_cast<int>(kind), 0, 0, 0, 0, -1));
+    switch (player.bySubKind) {
+    case 1:
+    case 2: player.SetActionChain(kActionSkillCast, 0, kMoveArtSub, -1, 1.0f); break;
+    case 3: player.SetActionChain(kActionSkillCast, 0, 10, -1, 1.0f); break;
+    case 4: player.SetActionChain(kActionSkillCast, 0, 0, -1, 1.0f); break;
+    default: break;
+    }
+    g_LocalPlayer.PlaySound(player.bySubKind == 1 ? kAuraSoundFirstClass : kAuraSound);
+}
+
+void SetMark(CCharacter& player, DWORD which, DWORD value, DWORD shown)
+{
+    const bool second = which == 1;
+    (second ? player.bEffect59 : player.bEffect57) = static_cast<BYTE>(value);
+    if (shown == 0)
+        ClearStatusSlot(player, second ? kMarkStatusSlotB : kMarkStatusSlotA);
+    else if (shown == 1)
+        BindEffectToObject(&player, QuorGameEngine::g_EffectManager.EnqOutGongPersistEffectImmediately(second ? 58 : 56,
+                                                                                                       0, 0, 0, 0, -1));
+}
+
+} // namespace
+
+int OnAlignment(CPacket* packet)
+{
+    BYTE kind = 0;
+    DWORD id = 0;
+    DWORD a = 0;
+    DWORD b = 0;
+    DWORD c = 0;
+    std::string s1;
+    std::string s2;
+    std::string s3;
+    FieldReader read(*packet);
+    read(kind)(id)(a)(b)(c)(s1)(s2)(s3);
+    if (!read.Whole())
+        return 1;
+    CCharacter* player = FindObject(OBJ_PLAYER, id);
+    if (player == nullptr)
+        return 1;
+    const bool own = id == g_LocalPlayer.dwCharId;
+    switch (kind) {
+    case 1:
+        player->nNotoriety = static_cast<int>(a);
+        player->SetNotoriety(-99);
+        if (own)
+            g_LocalPlayer.AddSystemMessage(FameText(a), kSystemColour);
+        break;
+    case 2:
+        player->SetAction(0, 0, 1.0f);
+        if (a == 0) {
+            player->bStoreOpen = 0;
+        } else if (a == 1) {
+            player->bStoreOpen = 1;
+            player->strStoreTitle = s1;
+            player->strStoreText = s2;
+        }
+        break;
+    case 3:
+        if (g_pUIManager != nullptr)
+            g_pUIManager->ShowNotice("[ Warning ]|Items can be dropped|on the ground|because your sack is full.",
+                                     NOTICE_STYLE_OK, NOTICE_NONE, 400, 300);
+        g_LocalPlayer.AddSystemMessage("Your bag is full.", kRefusalColour);
+        // Only an open trade is cancelled: otherwise the requester may be a party or guild ask.
+        if (g_pUIManager != nullptr && g_pUIManager->IsShow(WND_TRADE, -1))
+            SendTradeAction(kTradeCancel, g_LocalPlayer.dwRequesterId);
+        break;
+    case 4: player->byNameState = static_cast<BYTE>(a & 0xFF); break;
+    case 9: player->byNameMark = static_cast<BYTE>(a & 0xFF); break;
+    case 7:
+        player->SetDirection(static_cast<WORD>(a));
+        player->SetAction(kActionSit, 0, 1.0f);
+        break;
+    case 8: SetAura(*player, a, b); break;
+    case 11: SetMark(*player, a, b, c); break;
+    default: break;
     }
     return 1;
 }

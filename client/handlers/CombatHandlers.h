@@ -31,6 +31,12 @@ int OnStatRaise(CPacket* packet);
 int OnSkillLearn(CPacket* packet);
 int OnQuickslotUse(CPacket* packet);
 int OnLevelUpEffect(CPacket* packet);
+int OnMonsterEffect(CPacket* packet);
+int OnAction(CPacket* packet);
+int OnLookEquip(CPacket* packet);
+int OnLookChange(CPacket* packet);
+int OnLookUnequip(CPacket* packet);
+int OnAlignment(CPacket* packet);
 
 // Fills (a, b, c, v) by the target and the hit effect id by the attacker; every output starts at
 // 0. The player attacker's effect is random (50 to 52) on a flagged account. Always true.

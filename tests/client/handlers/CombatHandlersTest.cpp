@@ -30,6 +30,7 @@
 #include "net/Opcodes.h"
 #include "net/Packet.h"
 #include "win32/Random.h"
+#include "world/EquipmentLook.h"
 #include "world/PetManager.h"
 #include "world/PlayerControlState.h"
 #include "world/WorldGlobals.h"
@@ -557,6 +558,10 @@ TEST_F(CombatTest, EveryHandlerTakesEveryCutOfItsMessage)
         {SC_SKILL_LEARN, MessageBuilder().u8(14).u32(24).u8(1).u16(0).u16(0)},
         {SC_QUICKSLOT_USE, MessageBuilder().u8(0).u8(0).u32(24).u8(2)},
         {SC_LEVEL_UP_EFFECT, MessageBuilder().u32(kOwnId).u8(1).u8(1).u8(0)},
+        {SC_MONSTER_EFFECT, MessageBuilder().u8(OBJ_MONSTER).u32(kMonster).u32(0)},
+        {SC_ACTION, MessageBuilder().u32(kOwnId).u8(11).u8(1).u16(0)},
+        {SC_LOOK_CHANGE, MessageBuilder().u32(kOwnId).u32(0).u8(8).u16(600).u8(1).u8(1)},
+        {SC_ALIGNMENT, MessageBuilder().u8(8).u32(kOwnId).u32(2).u32(1).u32(0).str("a").str("b").str("c")},
         {SC_BUFF_ADD, MessageBuilder().u8(0).u32(kOwnId).u8(OBJ_PLAYER).u32(96).u8(1)},
         {SC_BUFF_REMOVE, MessageBuilder().u8(0).u32(kOwnId).u8(OBJ_PLAYER).u32(96).u8(1)},
         {SC_BUFF_LIST, MessageBuilder().u8(0).u32(kOwnId).u8(OBJ_PLAYER).u8(2).u32(131).u8(1).u32(24).u8(1)},
@@ -1040,6 +1045,120 @@ TEST_F(ArtsTest, BuffListsReadWhatTheyMayAndSkipTheUnknown)
                                  .u8(1));
     EXPECT_EQ(own->effectTable.count(101), 1u);
     EXPECT_EQ(monster->bDrawModel, 0);
+}
+
+MessageBuilder Alignment(BYTE kind, DWORD id, DWORD a, DWORD b = 0, DWORD c = 0, const char* s1 = "",
+                         const char* s2 = "")
+{
+    return MessageBuilder().u8(kind).u32(id).u32(a).u32(b).u32(c).str(s1).str(s2).str("");
+}
+
+TEST_F(ArtsTest, FameTextsByBoundOnTheOwnCharacterOnly)
+{
+    const std::pair<DWORD, const char*> cases[] = {
+        {27, "Became a great Bad Man"},
+        {28, "Became a Bad Man"},
+        {121, "Became a Bad Man"},
+        {122, "Became a Beginning Bad Man"},
+        {126, "Became a Beginning Bad Man"},
+        {127, "Became a Middle"},
+        {128, "Became a Beginning Good Man"},
+        {132, "Became a Beginning Good Man"},
+        {133, "Became a Good Man"},
+        {226, "Became a Good Man"},
+        {227, "Became a Great Good Man"},
+    };
+    for (const auto& [fame, text] : cases) {
+        g_messages.clear();
+        Send(SC_ALIGNMENT, Alignment(1, kOwnId, fame));
+        EXPECT_EQ(own->nNotoriety, static_cast<int>(fame));
+        EXPECT_EQ(g_messages, (std::vector<std::pair<std::string, int>>{{text, 0}})) << fame;
+    }
+    g_messages.clear();
+    Send(SC_ALIGNMENT, Alignment(1, kPlayer, 127));
+    EXPECT_EQ(player->nNotoriety, 127);
+    EXPECT_TRUE(g_messages.empty());
+}
+
+TEST_F(ArtsTest, StoreSignFullSackNamesSittingAndMarks)
+{
+    Send(SC_ALIGNMENT, Alignment(2, kPlayer, 1, 0, 0, "title", "text"));
+    EXPECT_EQ(player->bStoreOpen, 1);
+    EXPECT_EQ(player->strStoreTitle, "title");
+    EXPECT_EQ(player->strStoreText, "text");
+    Send(SC_ALIGNMENT, Alignment(2, kPlayer, 0));
+    EXPECT_EQ(player->bStoreOpen, 0);
+
+    // Without an open trade nothing is cancelled.
+    Send(SC_ALIGNMENT, Alignment(3, kOwnId, 0));
+    EXPECT_EQ(g_messages, (std::vector<std::pair<std::string, int>>{{"Your bag is full.", 2}}));
+    EXPECT_TRUE(messages().empty());
+
+    Send(SC_ALIGNMENT, Alignment(4, kPlayer, 0x1234));
+    Send(SC_ALIGNMENT, Alignment(9, kPlayer, 0x56));
+    EXPECT_EQ(player->byNameState, 0x34);
+    EXPECT_EQ(player->byNameMark, 0x56);
+
+    Send(SC_ALIGNMENT, Alignment(11, kPlayer, 1, 3, 0));
+    Send(SC_ALIGNMENT, Alignment(11, kPlayer, 0, 4, 0));
+    EXPECT_EQ(player->bEffect59, 3);
+    EXPECT_EQ(player->bEffect57, 4);
+}
+
+TEST_F(ArtsTest, AurasReplaceEachOtherAndActByClass)
+{
+    const std::pair<BYTE, int> classes[] = {{1, 12}, {2, 12}, {3, 10}, {4, 0}};
+    for (const auto& [cls, sub] : classes) {
+        SCOPED_TRACE(static_cast<int>(cls));
+        player->bySubKind = cls;
+        player->effectTable[152] = {1, 0};
+        Send(SC_ALIGNMENT, Alignment(8, kPlayer, 3, 2));
+        EXPECT_EQ(player->byAuraKind, 3);
+        EXPECT_EQ(player->byAuraLevel, 2);
+        EXPECT_EQ(player->effectTable.count(152), 1u);
+        EXPECT_EQ(player->effectTable.at(152).first, 2);
+        EXPECT_EQ(player->nAction, 11);
+        EXPECT_EQ(player->nActionSub, sub);
+        Send(SC_ALIGNMENT, Alignment(8, kPlayer, 0, 0));
+        EXPECT_EQ(player->byAuraKind, 0);
+        EXPECT_EQ(player->effectTable.count(152), 0u);
+    }
+}
+
+TEST_F(ArtsTest, LooksChangeTheRecordsSlotsAndSkipWhatTheyMust)
+{
+    auto* look = new sPlayerLook;
+    player->pUserData = look;
+    player->pfnFreeUserData = FreePlayerLook;
+    auto body = [](DWORD id, BYTE slot, WORD type) {
+        return MessageBuilder().u32(id).u32(0).u8(slot).u16(type).u8(2).u8(3);
+    };
+    Send(SC_LOOK_EQUIP, body(kPlayer, 4, 500));
+    EXPECT_EQ(look->wEquipType[4], 0);
+    Send(SC_LOOK_CHANGE, body(kPlayer, 4, 500));
+    EXPECT_EQ(look->wEquipType[4], 500);
+    Send(SC_LOOK_EQUIP, body(kPlayer, 8, 600));
+    EXPECT_EQ(look->wEquipType[8], 600);
+    EXPECT_EQ(look->byEquipGrade[8], 2);
+    EXPECT_EQ(look->byEquipLook[8], 3);
+    // Slot 9 is past the record; a player without a record is left alone.
+    Send(SC_LOOK_EQUIP, body(kPlayer, 9, 700));
+    Send(SC_LOOK_EQUIP, body(kOwnId, 8, 700));
+    Send(SC_LOOK_UNEQUIP, body(kPlayer, 8, 0));
+    EXPECT_EQ(look->wEquipType[8], 0);
+    EXPECT_EQ(look->byEquipGrade[8], 0);
+}
+
+TEST_F(ArtsTest, ActionsHoldInModeOneAndPlayTheModeOtherwise)
+{
+    Send(SC_ACTION, MessageBuilder().u32(kPlayer).u8(11).u8(1).u16(0));
+    EXPECT_EQ(player->nAction, 11);
+    EXPECT_EQ(player->nNextAction, 11);
+    EXPECT_EQ(player->nActionSub, 1);
+    EXPECT_EQ(player->nNextActionSub, 2);
+    Send(SC_ACTION, MessageBuilder().u32(kPlayer).u8(11).u8(0).u16(0));
+    EXPECT_EQ(player->nNextAction, 0);
+    EXPECT_EQ(player->nActionSub, 0);
 }
 
 } // namespace
