@@ -35,10 +35,13 @@
 #include "scenes/GameScene.h"
 #include "scenes/LoginScene.h"
 #include "shared/FileCloser.h"
+#include "world/EquipmentLook.h"
+#include "world/NpcInfo.h"
 #include "world/PetManager.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 #include "writers/DemoCharacterWriter.h"
+#include "writers/IndexFileWriter.h"
 #include "writers/UiLayoutWriter.h"
 
 namespace {
@@ -53,6 +56,9 @@ constexpr BYTE kResultReplaced = 15;
 constexpr DWORD kOwnId = 400000001;
 constexpr DWORD kFirstPlayer = 400000010;
 constexpr int kPlayers = 4;
+constexpr DWORD kMonster = 7001;
+constexpr DWORD kNpc = 7002;
+constexpr DWORD kPet = 9001;
 
 void Ignore()
 {}
@@ -72,6 +78,20 @@ struct World {
         g_vecScene.assign(SCENE_COUNT, nullptr);
         const std::vector<std::uint8_t> itemTypes = QuorTools::DemoItemTypeTable().Bytes();
         g_idxItemType.LoadFromMemory(itemTypes.data(), itemTypes.size());
+        // The martial arts and durations the combat messages name.
+        IndexFileWriter arts(4, 0);
+        for (int art : {24, 34, 63, 101, 130, 131})
+            arts.AddRow({{art, 0, 1, 3}});
+        const std::vector<std::uint8_t> artRows = arts.Bytes();
+        g_idxMugongTemplate.LoadFromMemory(artRows.data(), artRows.size());
+        IndexFileWriter rebirth(4, 0);
+        rebirth.AddRow({{161, 0, 0, 1}}).AddRow({{172}}).AddRow({{175}}).AddRow({{178}});
+        const std::vector<std::uint8_t> rebirthRows = rebirth.Bytes();
+        g_idxRebirthMugong.LoadFromMemory(rebirthRows.data(), rebirthRows.size());
+        IndexFileWriter durations(10, 0);
+        durations.AddRow({{131, 1, 0, 0, 0, 0, 0, 0, 0, 5000}});
+        const std::vector<std::uint8_t> durationRows = durations.Bytes();
+        g_idxMugongList.LoadFromMemory(durationRows.data(), durationRows.size());
         // The game scene registers the handlers, as at start-up.
         gameScene = std::make_unique<CGameScene>();
         g_vecScene[SCENE_GAME] = gameScene.get();
@@ -111,13 +131,29 @@ struct World {
         g_pMyCharEntry = g_WorldObjectTable.Add(kOwnId, OBJ_PLAYER, Placed(100, 100));
         for (int i = 0; i < kPlayers; ++i)
             g_WorldObjectTable.Add(kFirstPlayer + static_cast<DWORD>(i), OBJ_PLAYER, Placed(100 + 3 * i, 104));
+        // For the fights: a monster, a destructible NPC, a player's look record and its likeness pet.
+        g_WorldObjectTable.Add(kMonster, OBJ_MONSTER, Placed(102, 100, OBJ_MONSTER));
+        CCharacter* npc = Placed(98, 100, OBJ_NPC);
+        auto* info = new sNpcInfo;
+        info->dwNpcId = kNpc;
+        info->byNpcFlag = 100;
+        npc->pUserData = info;
+        npc->pfnFreeUserData = FreeNpcInfo;
+        g_WorldObjectTable.Add(kNpc, OBJ_NPC, npc);
+        if (CWorldObjectEntry* first = g_WorldObjectTable.Find(MakeObjectKey(kFirstPlayer, OBJ_PLAYER))) {
+            first->pObject->pUserData = new sPlayerLook;
+            first->pObject->pfnFreeUserData = FreePlayerLook;
+        }
+        CCharacter* pet = Placed(101, 104, OBJ_PET);
+        pet->dwOwnerId = kFirstPlayer;
+        g_WorldObjectTable.Add(kPet, OBJ_PET, pet);
         return true;
     }
 
-    static CCharacter* Placed(int x, int z)
+    static CCharacter* Placed(int x, int z, BYTE kind = OBJ_PLAYER)
     {
         auto* object = new CCharacter;
-        object->byKind = OBJ_PLAYER;
+        object->byKind = kind;
         object->SetCell(static_cast<WORD>(x), static_cast<WORD>(z));
         return object;
     }
