@@ -963,14 +963,18 @@ CCharacter* FindObject(BYTE kind, DWORD id)
     return entry != nullptr ? entry->pObject : nullptr;
 }
 
+// The object a whole status effect message names; null when it is not there.
+CCharacter* ReadBuffTarget(CPacket& packet, BuffMessage& m)
+{
+    return ReadBuff(packet, m) ? FindObject(m.kind, m.id) : nullptr;
+}
+
 } // namespace
 
 int OnBuffAdd(CPacket* packet)
 {
     BuffMessage m;
-    if (!ReadBuff(*packet, m))
-        return 1;
-    CCharacter* object = FindObject(m.kind, m.id);
+    CCharacter* object = ReadBuffTarget(*packet, m);
     if (object == nullptr)
         return 1;
     const int effectId = static_cast<int>(m.effectId);
@@ -1001,9 +1005,7 @@ int OnBuffAdd(CPacket* packet)
 int OnBuffRemove(CPacket* packet)
 {
     BuffMessage m;
-    if (!ReadBuff(*packet, m))
-        return 1;
-    CCharacter* object = FindObject(m.kind, m.id);
+    CCharacter* object = ReadBuffTarget(*packet, m);
     if (object == nullptr)
         return 1;
     const int effectId = static_cast<int>(m.effectId);

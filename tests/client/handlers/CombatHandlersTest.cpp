@@ -31,6 +31,7 @@
 #include "net/Packet.h"
 #include "win32/Random.h"
 #include "world/EquipmentLook.h"
+#include "world/NpcInfo.h"
 #include "world/PetManager.h"
 #include "world/PlayerControlState.h"
 #include "world/WorldGlobals.h"
@@ -1159,6 +1160,71 @@ TEST_F(ArtsTest, ActionsHoldInModeOneAndPlayTheModeOtherwise)
     Send(SC_ACTION, MessageBuilder().u32(kPlayer).u8(11).u8(0).u16(0));
     EXPECT_EQ(player->nNextAction, 0);
     EXPECT_EQ(player->nActionSub, 0);
+}
+
+TEST_F(CombatTest, TheDestructibleNpcTakesItsDamagedModelOnceAtHalfItsGauge)
+{
+    // Type 1 turns into body 790 (mesh 1 with texture set 0); type 2 into the bare pet, which
+    // has no mesh 1.
+    IndexFileWriter types(2, 0);
+    types.AddRow({{1, 790}}).AddRow({{2, 1024}});
+    const std::vector<std::uint8_t> bytes = types.Bytes();
+    ASSERT_EQ(g_idxFuncNpcType.LoadFromMemory(bytes.data(), bytes.size()), 1);
+    auto addNpc = [&](DWORD id, BYTE type, bool record) {
+        CCharacter* npc = MakeCharacter(1024, OBJ_NPC);
+        npc->SetModel(1024, 0, 0, kIdle);
+        if (record) {
+            auto* info = new sNpcInfo;
+            info->dwNpcId = id;
+            info->byNpcType = type;
+            info->byNpcFlag = 100;
+            npc->pUserData = info;
+            npc->pfnFreeUserData = FreeNpcInfo;
+        }
+        EXPECT_NE(g_WorldObjectTable.Add(id, OBJ_NPC, npc), nullptr);
+        return npc;
+    };
+    auto hit = [](DWORD id, WORD gauge) {
+        return MessageBuilder()
+            .u8(2)
+            .u8(OBJ_PLAYER)
+            .u32(kOwnId)
+            .u16(kCell)
+            .u16(kCell)
+            .u8(0)
+            .u8(OBJ_NPC)
+            .u32(id)
+            .u16(200)
+            .u16(gauge)
+            .u16(10)
+            .u32(0)
+            .u8(0)
+            .u8(0);
+    };
+    CCharacter* breaks = addNpc(8001, 1, true);
+    Send(SC_ATTACK_HIT, hit(8001, 101));
+    EXPECT_EQ(breaks->model.GetMeshType(), 0);
+    EXPECT_EQ(breaks->bAlive, 1);
+    Send(SC_ATTACK_HIT, hit(8001, 100));
+    EXPECT_EQ(breaks->model.GetMeshType(), 1);
+    EXPECT_EQ(breaks->bAlive, 0);
+    EXPECT_EQ(breaks->pAniTypeTable, nullptr);
+    EXPECT_EQ(breaks->wGauge, 100);
+    EXPECT_NE(breaks->pUserData, nullptr);
+    // Later hits leave the model.
+    Send(SC_ATTACK_HIT, hit(8001, 20));
+    EXPECT_EQ(breaks->model.GetMeshType(), 1);
+
+    CCharacter* plain = addNpc(8002, 2, true);
+    Send(SC_ATTACK_HIT, hit(8002, 50));
+    EXPECT_EQ(plain->model.GetMeshType(), 0);
+    EXPECT_EQ(plain->bAlive, 1);
+
+    // Without its record the message is dropped.
+    CCharacter* bare = addNpc(8003, 1, false);
+    Send(SC_ATTACK_HIT, hit(8003, 50));
+    EXPECT_EQ(bare->wGauge, 100);
+    g_idxFuncNpcType.Clear();
 }
 
 } // namespace
