@@ -1227,4 +1227,43 @@ TEST_F(CombatTest, TheDestructibleNpcTakesItsDamagedModelOnceAtHalfItsGauge)
     g_idxFuncNpcType.Clear();
 }
 
+TEST_F(CombatTest, AnOwnPetKeepsItsAttackAndSendsAtOnceWithoutAHitMoment)
+{
+    struct Case {
+        const char* name;
+        int model;
+        std::size_t sent;
+    };
+    // The strider's attack has no hit moment; the thrower's has two.
+    const Case cases[] = {{"no hit moment", kStrider, 1}, {"two hit moments", kThrower, 0}};
+    DWORD petId = 9100;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        messages().clear();
+        CCharacter* pet = MakeCharacter(k.model, OBJ_PET);
+        auto* info = new CPetInfo;
+        info->dwPetId = petId;
+        info->dwOwnerId = kOwnId;
+        pet->pUserData = info;
+        pet->pfnFreeUserData = FreePetInfo;
+        CWorldObjectEntry* entry = g_WorldObjectTable.Add(petId, OBJ_PET, pet);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(g_PetManager.AddPet(entry), 1);
+        QuorGameEngine::g_dwCurTime = 12345;
+        Send(SC_ATTACK_BEGIN, AttackBegin(OBJ_PET, petId, OBJ_MONSTER, kMonster));
+        EXPECT_EQ(info->dwLastAttackTime, 12345u);
+        EXPECT_EQ(info->attackHit.dwAttackerId, petId);
+        EXPECT_EQ(info->attackHit.dwTargetId, kMonster);
+        EXPECT_EQ(info->attackHit.byHeight, 0x11);
+        EXPECT_EQ(info->attackHit.byAttack, 0x22);
+        ASSERT_EQ(messages().size(), k.sent);
+        if (k.sent != 0)
+            EXPECT_EQ(messages()[0].opcode, CS_ATTACK_HIT);
+        // The own attack records stay untouched.
+        EXPECT_EQ(g_PendingAttackHit.dwAttackerId, 0u);
+        ++petId;
+    }
+    g_PetManager.Clear();
+}
+
 } // namespace
