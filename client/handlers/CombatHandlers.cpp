@@ -621,7 +621,7 @@ int OnPlayerDeath(CPacket* packet)
             g_wDeathCellX = x;
             g_wDeathCellZ = z;
             g_LocalPlayer.bDead = 1;
-            StartFade(0, 1, OnDeathFadeDone, kDeathFadeMs, 0);
+            StartFade(0, 1, OnDeathFadeDone, kDeathFadeMs, 1);
         }
     }
     return 1;

@@ -24,6 +24,7 @@
 #include "handlers/CombatHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
+#include "interface/Fade.h"
 #include "interface/LocalPlayer.h"
 #include "interface/windows/MainBarWindow.h"
 #include "interface/windows/SkillWindow.h"
@@ -1264,6 +1265,26 @@ TEST_F(CombatTest, AnOwnPetKeepsItsAttackAndSendsAtOnceWithoutAHitMoment)
         ++petId;
     }
     g_PetManager.Clear();
+}
+
+TEST_F(CombatTest, TheOwnDeathFadesOutAndAsksToReturnTwoSecondsLater)
+{
+    ASSERT_EQ(CreateFade(), 1);
+    QuorGameEngine::g_dwCurTime = 20000;
+    Send(SC_PLAYER_DEATH, MessageBuilder().u32(kOwnId).u8(5).u16(0).u16(120).u16(130));
+    EXPECT_EQ(g_Fade.bFadeOut, 1);
+    EXPECT_EQ(g_Fade.dwDuration, 2000u);
+    // Timed only: the screen is not covered.
+    EXPECT_EQ(g_Fade.bHidden, 1);
+    QuorGameEngine::g_dwCurTime = 21000;
+    UpdateFade();
+    EXPECT_TRUE(messages().empty());
+    QuorGameEngine::g_dwCurTime = 22001;
+    UpdateFade();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].opcode, CS_PORTAL_ENTER);
+    ReleaseFade();
+    g_LocalPlayer.bDead = 0;
 }
 
 } // namespace
