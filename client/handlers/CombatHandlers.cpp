@@ -162,6 +162,13 @@ const AttackerRow kMonsterAttackerRows[] = {
     {57, {123}},
 };
 
+// A spawned package's first effect starts at a copy of the transform and stays there.
+void StartAt(QuorGameEngine::EFFECTPACKAGE* package, const Matrix4x4& transform)
+{
+    if (package != nullptr && package->pInstance != nullptr && package->pInstance->pPair != nullptr)
+        package->pInstance->pPair->matWorld = transform;
+}
+
 bool Lists(std::initializer_list<int> types, int type)
 {
     return std::find(types.begin(), types.end(), type) != types.end();
@@ -283,8 +290,7 @@ void SpawnHitEffectAt(const CCharacter& target, int effect, const HitMessage& m,
     GetHitEffectParams(m.targetKind, target.bySubKind, a, b, c, v, m.attackerKind, attacker.bySubKind, unused);
     QuorGameEngine::EFFECTPACKAGE* package =
         QuorGameEngine::g_EffectManager.EnqHitEffectImmediately(effect, v, a, b, c, -1);
-    if (package != nullptr && package->pInstance != nullptr && package->pInstance->pPair != nullptr)
-        package->pInstance->pPair->matWorld = target.matWorld;
+    StartAt(package, target.matWorld);
 }
 
 // A destructible NPC at half its gauge or less takes its damaged model, once: the model's mesh
@@ -421,8 +427,7 @@ void ApplyHit(HitSource source, const HitMessage& m)
     } else if (m.artId == 24) {
         QuorGameEngine::EFFECTPACKAGE* package =
             QuorGameEngine::g_EffectManager.EnqOutGongPersistEffectImmediately(8, 0, 0, 0, 0, -1);
-        if (package != nullptr && package->pInstance != nullptr && package->pInstance->pPair != nullptr)
-            package->pInstance->pPair->matWorld = target->matWorld;
+        StartAt(package, target->matWorld);
     }
 }
 
@@ -1127,8 +1132,7 @@ int OnMonsterEffect(CPacket* packet)
     to.y += self->bbLocal.max.y * 2.0f / 3.0f;
     QuorGameEngine::EFFECTPACKAGE* package =
         QuorGameEngine::g_EffectManager.EnqExpAcquireEffectImmediately(to, 0, 0, 0, 0, -1);
-    if (package != nullptr && package->pInstance != nullptr && package->pInstance->pPair != nullptr)
-        package->pInstance->pPair->matWorld = monster->matWorld;
+    StartAt(package, monster->matWorld);
     return 1;
 }
 

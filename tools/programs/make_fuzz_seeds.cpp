@@ -399,8 +399,90 @@ bool WriteHandlerSeeds(const std::filesystem::path& root)
     auto stop = [](std::uint32_t id, std::uint32_t x, std::uint32_t kind) {
         return MessageBuilder().u8(0).u32(id).u16(x).u16(104).u8(0).u8(kind);
     };
-    // The fights: the own character 400000001, monster 7001, NPC 7002, player 400000010 and its
-    // likeness pet 9001.
+    const Seeds seeds = {
+        {"character_info", input({{SC_CHARACTER_INFO, info}})},
+        {"character_info_cut_in_exp",
+         input({{SC_CHARACTER_INFO, info.Cut(cutInExp)}, {SC_NOTORIETY, MessageBuilder().u8(0).u32(90)}})},
+        {"notoriety", input({{SC_NOTORIETY, MessageBuilder().u8(0).u32(200)}})},
+        {"skill_lists",
+         input({{SC_SKILL_LIST, skills}, {SC_SKILL_LEARNED_LIST, learned}, {SC_SKILL_LEARNED_LIST2, learned}})},
+        {"item_list_every_class", input({{SC_ITEM_LIST, everyClass}})},
+        {"item_lists", input({{SC_ITEM_LIST, MessageBuilder()
+                                                 .u8(0)
+                                                 .u8(2)
+                                                 .u8(4)
+                                                 .raw(QuorTools::BuildItem(sword))
+                                                 .u8(12)
+                                                 .raw(QuorTools::BuildItem(sword))},
+                              {SC_ITEM_LIST, MessageBuilder().u8(7).u8(1).u8(0).raw(QuorTools::BuildItem(sword))},
+                              {SC_ITEM_LIST, MessageBuilder().u8(20).u8(1).u8(3).raw(QuorTools::BuildItem(sword))}})},
+        {"quick_slots", input({{SC_QUICKSLOT_LIST, quickslots},
+                               {SC_QUICKSLOT_SET, MessageBuilder().u8(0).u8(10).u32(20001)},
+                               {SC_QUICKSLOT_SET, MessageBuilder().u8(1).u8(0).u32(5)}})},
+        {"options", input({{SC_OPTIONS_LOAD, options(MessageBuilder())},
+                           {SC_OPTIONS_SAVE, options(MessageBuilder().u8(0))},
+                           {SC_OPTIONS_SAVE, options(MessageBuilder().u8(1))}})},
+        {"character_results", input({{SC_CHARACTER_CREATE, MessageBuilder().u8(2).u32(0)},
+                                     {SC_CHARACTER_CREATE, MessageBuilder().u8(0).u32(0)},
+                                     {SC_CHARACTER_DELETE, MessageBuilder().u8(9)},
+                                     {SC_NOOP_4430, MessageBuilder()},
+                                     {SC_NOOP_3B36, MessageBuilder().u8(1)}})},
+        {"world_entry", input({{SC_ENTER_WORLD, MessageBuilder().u8(0).u32(1)},
+                               {SC_MAP_INFO, mapInfo(1, 2)},
+                               {SC_MAP_ENTER, mapEnter(1, 300)},
+                               {SC_MAP_LOADED, MessageBuilder()}})},
+        {"map_info_12_portals", input({{SC_MAP_INFO, mapInfo(3, 12)}})},
+        {"map_change", input({{SC_MAP_INFO, mapInfo(1, 2)},
+                              {SC_MAP_ENTER, mapEnter(1, 300)},
+                              {SC_PORTAL_ENTER, MessageBuilder().u8(0).u32(3).u16(10).u16(10).u8(0)},
+                              {SC_MAP_INFO, mapInfo(3, 12)},
+                              {SC_MAP_ENTER, mapEnter(3, 50)},
+                              {SC_WARP, MessageBuilder().u8(2)},
+                              {SC_WARP_SPECIAL, MessageBuilder().u8(0)},
+                              {SC_PORTAL_ENTER, MessageBuilder().u8(12).u32(3).u16(10).u16(10).u8(0)}})},
+        {"logout", input({{SC_LOGOUT, MessageBuilder().u8(1).u8(1)}})},
+        {"password_change",
+         input({{SC_PASSWORD_CHANGE, MessageBuilder().u8(0)}, {SC_PASSWORD_CHANGE, MessageBuilder().u8(2)}})},
+        {"world_entry_run", input({{SC_GAME_TIME, MessageBuilder().u16(1).u8(1).u8(1).u8(12)},
+                                   {SC_WEATHER, MessageBuilder().u8(2)},
+                                   {SC_VIEW_LIST, viewList(inView)},
+                                   {SC_MOVE, move(400000030, 102, 2)},
+                                   {SC_TIMED_BUFF_ADD, oneBuff}})},
+        {"view_list_300", input({{SC_VIEW_LIST, viewList(crowd)}})},
+        {"timed_buffs", input({{SC_TIMED_BUFF_ADD, twelveBuffs},
+                               {SC_TIMED_BUFF_TIME, buffTimes},
+                               {SC_TIMED_BUFF_REMOVE, buffStart},
+                               {SC_TIMED_BUFF_REMOVE, MessageBuilder().u8(1).u8(7)}})},
+        {"timed_buff_kind_200", input({{SC_TIMED_BUFF_ADD, oddBuff}})},
+        {"rain_twice", input({{SC_GAME_TIME, MessageBuilder().u16(1).u8(1).u8(1).u8(3)},
+                              {SC_WEATHER, MessageBuilder().u8(1)},
+                              {SC_WEATHER, MessageBuilder().u8(1)},
+                              {SC_WEATHER, MessageBuilder().u8(0)}})},
+        {"player_moves", input({{SC_MOVE, move(400000010, 130, 2)},
+                                {SC_MOVE, move(400000011, 106, 6)},
+                                {SC_MOVE_UPDATE, move(400000012, 140, 0).u8(0)},
+                                {SC_STOP, stop(400000010, 131, 0)},
+                                {SC_STOP, stop(400000001, 100, 2)},
+                                {SC_POSITION_FIX, stop(400000001, 120, 0)},
+                                {SC_APPEAR_EFFECT, MessageBuilder().u8(0).u32(400000013).u8(0).u32(0).u8(1)},
+                                {SC_APPEAR_EFFECT, MessageBuilder().u8(0).u32(400000012).u8(0).u32(0).u8(0)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
+// The fights, on the dispatcher's registry: the own character 400000001, monster 7001, NPC
+// 7002, player 400000010 and its likeness pet 9001.
+bool WriteCombatSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    auto input = [](std::initializer_list<std::pair<WORD, MessageBuilder>> messages) {
+        std::vector<std::uint8_t> bytes = {0x3C, 7};
+        for (const auto& [opcode, body] : messages) {
+            const auto framed = body.Framed(opcode);
+            bytes.insert(bytes.end(), framed.begin(), framed.end());
+        }
+        return bytes;
+    };
     auto attackHit = [](std::uint32_t hitKind, std::uint32_t damage, std::uint32_t critical) {
         return MessageBuilder()
             .u8(hitKind)
@@ -540,73 +622,6 @@ bool WriteHandlerSeeds(const std::filesystem::path& root)
                                 {SC_LOOK_EQUIP, MessageBuilder().u32(400000010).u32(0).u8(8).u16(600).u8(1).u8(1)},
                                 {SC_LOOK_CHANGE, MessageBuilder().u32(400000010).u32(0).u8(9).u16(600).u8(1).u8(1)},
                                 {SC_LOOK_UNEQUIP, MessageBuilder().u32(400000010).u32(0).u8(8).u16(0).u8(0).u8(0)}})},
-        {"character_info", input({{SC_CHARACTER_INFO, info}})},
-        {"character_info_cut_in_exp",
-         input({{SC_CHARACTER_INFO, info.Cut(cutInExp)}, {SC_NOTORIETY, MessageBuilder().u8(0).u32(90)}})},
-        {"notoriety", input({{SC_NOTORIETY, MessageBuilder().u8(0).u32(200)}})},
-        {"skill_lists",
-         input({{SC_SKILL_LIST, skills}, {SC_SKILL_LEARNED_LIST, learned}, {SC_SKILL_LEARNED_LIST2, learned}})},
-        {"item_list_every_class", input({{SC_ITEM_LIST, everyClass}})},
-        {"item_lists",
-         input({{SC_ITEM_LIST, MessageBuilder()
-                                   .u8(0)
-                                   .u8(2)
-                                   .u8(4)
-                                   .raw(QuorTools::BuildItem(sword))
-                                   .u8(12)
-                                   .raw(QuorTools::BuildItem(sword))},
-                {SC_ITEM_LIST, MessageBuilder().u8(7).u8(1).u8(0).raw(QuorTools::BuildItem(sword))},
-                {SC_ITEM_LIST, MessageBuilder().u8(20).u8(1).u8(3).raw(QuorTools::BuildItem(sword))}})},
-        {"quick_slots", input({{SC_QUICKSLOT_LIST, quickslots},
-                               {SC_QUICKSLOT_SET, MessageBuilder().u8(0).u8(10).u32(20001)},
-                               {SC_QUICKSLOT_SET, MessageBuilder().u8(1).u8(0).u32(5)}})},
-        {"options", input({{SC_OPTIONS_LOAD, options(MessageBuilder())},
-                           {SC_OPTIONS_SAVE, options(MessageBuilder().u8(0))},
-                           {SC_OPTIONS_SAVE, options(MessageBuilder().u8(1))}})},
-        {"character_results", input({{SC_CHARACTER_CREATE, MessageBuilder().u8(2).u32(0)},
-                                     {SC_CHARACTER_CREATE, MessageBuilder().u8(0).u32(0)},
-                                     {SC_CHARACTER_DELETE, MessageBuilder().u8(9)},
-                                     {SC_NOOP_4430, MessageBuilder()},
-                                     {SC_NOOP_3B36, MessageBuilder().u8(1)}})},
-        {"world_entry", input({{SC_ENTER_WORLD, MessageBuilder().u8(0).u32(1)},
-                               {SC_MAP_INFO, mapInfo(1, 2)},
-                               {SC_MAP_ENTER, mapEnter(1, 300)},
-                               {SC_MAP_LOADED, MessageBuilder()}})},
-        {"map_info_12_portals", input({{SC_MAP_INFO, mapInfo(3, 12)}})},
-        {"map_change", input({{SC_MAP_INFO, mapInfo(1, 2)},
-                              {SC_MAP_ENTER, mapEnter(1, 300)},
-                              {SC_PORTAL_ENTER, MessageBuilder().u8(0).u32(3).u16(10).u16(10).u8(0)},
-                              {SC_MAP_INFO, mapInfo(3, 12)},
-                              {SC_MAP_ENTER, mapEnter(3, 50)},
-                              {SC_WARP, MessageBuilder().u8(2)},
-                              {SC_WARP_SPECIAL, MessageBuilder().u8(0)},
-                              {SC_PORTAL_ENTER, MessageBuilder().u8(12).u32(3).u16(10).u16(10).u8(0)}})},
-        {"logout", input({{SC_LOGOUT, MessageBuilder().u8(1).u8(1)}})},
-        {"password_change",
-         input({{SC_PASSWORD_CHANGE, MessageBuilder().u8(0)}, {SC_PASSWORD_CHANGE, MessageBuilder().u8(2)}})},
-        {"world_entry_run", input({{SC_GAME_TIME, MessageBuilder().u16(1).u8(1).u8(1).u8(12)},
-                                   {SC_WEATHER, MessageBuilder().u8(2)},
-                                   {SC_VIEW_LIST, viewList(inView)},
-                                   {SC_MOVE, move(400000030, 102, 2)},
-                                   {SC_TIMED_BUFF_ADD, oneBuff}})},
-        {"view_list_300", input({{SC_VIEW_LIST, viewList(crowd)}})},
-        {"timed_buffs", input({{SC_TIMED_BUFF_ADD, twelveBuffs},
-                               {SC_TIMED_BUFF_TIME, buffTimes},
-                               {SC_TIMED_BUFF_REMOVE, buffStart},
-                               {SC_TIMED_BUFF_REMOVE, MessageBuilder().u8(1).u8(7)}})},
-        {"timed_buff_kind_200", input({{SC_TIMED_BUFF_ADD, oddBuff}})},
-        {"rain_twice", input({{SC_GAME_TIME, MessageBuilder().u16(1).u8(1).u8(1).u8(3)},
-                              {SC_WEATHER, MessageBuilder().u8(1)},
-                              {SC_WEATHER, MessageBuilder().u8(1)},
-                              {SC_WEATHER, MessageBuilder().u8(0)}})},
-        {"player_moves", input({{SC_MOVE, move(400000010, 130, 2)},
-                                {SC_MOVE, move(400000011, 106, 6)},
-                                {SC_MOVE_UPDATE, move(400000012, 140, 0).u8(0)},
-                                {SC_STOP, stop(400000010, 131, 0)},
-                                {SC_STOP, stop(400000001, 100, 2)},
-                                {SC_POSITION_FIX, stop(400000001, 120, 0)},
-                                {SC_APPEAR_EFFECT, MessageBuilder().u8(0).u32(400000013).u8(0).u32(0).u8(1)},
-                                {SC_APPEAR_EFFECT, MessageBuilder().u8(0).u32(400000012).u8(0).u32(0).u8(0)}})},
     };
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
@@ -667,7 +682,8 @@ int main(int argc, char** argv)
     };
     return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
                    WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
-                   WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root)
+                   WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root) &&
+                   WriteCombatSeeds(root)
                ? 0
                : 1;
 }
