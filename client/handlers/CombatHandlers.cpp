@@ -364,7 +364,9 @@ void ApplyHit(HitSource source, const HitMessage& m)
             SpawnHitEffectAt(*target, 59, m, *attacker);
     }
     if (attackHit && m.targetKind == OBJ_NPC) {
-        const auto* info = static_cast<const sNpcInfo*>(target->pUserData);
+        // Only a record freed as an NPC's is read as one.
+        const auto* info =
+            target->pfnFreeUserData == FreeNpcInfo ? static_cast<const sNpcInfo*>(target->pUserData) : nullptr;
         if (info == nullptr)
             return;
         SwitchToDamagedModel(*target, *info, m);
