@@ -36,6 +36,7 @@
 #include "scenes/LoginScene.h"
 #include "shared/FileCloser.h"
 #include "world/EquipmentLook.h"
+#include "world/NpcInfo.h"
 #include "world/PetManager.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
@@ -63,6 +64,9 @@ void LoadTable(CIndexTable& table, const IndexFileWriter& writer)
     const std::vector<std::uint8_t> bytes = writer.Bytes();
     table.LoadFromMemory(bytes.data(), bytes.size());
 }
+constexpr DWORD kMonster = 7001;
+constexpr DWORD kNpc = 7002;
+constexpr DWORD kPet = 9001;
 
 void Ignore()
 {}
@@ -92,6 +96,20 @@ struct World {
                                     .AddRow({{250, 1024, 0, 0}})
                                     .AddRow({{251, 790, 1, 0}}));
         LoadTable(g_idxFuncNpcType, IndexFileWriter(4, 0).AddRow({{30, 790, 1, 0}}).AddRow({{31, 790, 7, 0}}));
+        // The martial arts and durations the combat messages name.
+        IndexFileWriter arts(4, 0);
+        for (int art : {24, 34, 63, 101, 130, 131})
+            arts.AddRow({{art, 0, 1, 3}});
+        const std::vector<std::uint8_t> artRows = arts.Bytes();
+        g_idxMugongTemplate.LoadFromMemory(artRows.data(), artRows.size());
+        IndexFileWriter rebirth(4, 0);
+        rebirth.AddRow({{161, 0, 0, 1}}).AddRow({{172}}).AddRow({{175}}).AddRow({{178}});
+        const std::vector<std::uint8_t> rebirthRows = rebirth.Bytes();
+        g_idxRebirthMugong.LoadFromMemory(rebirthRows.data(), rebirthRows.size());
+        IndexFileWriter durations(10, 0);
+        durations.AddRow({{131, 1, 0, 0, 0, 0, 0, 0, 0, 5000}});
+        const std::vector<std::uint8_t> durationRows = durations.Bytes();
+        g_idxMugongList.LoadFromMemory(durationRows.data(), durationRows.size());
         // The game scene registers the handlers, as at start-up.
         gameScene = std::make_unique<CGameScene>();
         g_vecScene[SCENE_GAME] = gameScene.get();
@@ -131,6 +149,15 @@ struct World {
         g_pMyCharEntry = g_WorldObjectTable.Add(kOwnId, OBJ_PLAYER, Placed(100, 100));
         for (int i = 0; i < kPlayers; ++i)
             g_WorldObjectTable.Add(kFirstPlayer + static_cast<DWORD>(i), OBJ_PLAYER, Placed(100 + 3 * i, 104));
+        // For the fights: a monster, a destructible NPC, a player's look record and its likeness pet.
+        g_WorldObjectTable.Add(kMonster, OBJ_MONSTER, Placed(102, 100, OBJ_MONSTER));
+        CCharacter* npc = Placed(98, 100, OBJ_NPC);
+        auto* info = new sNpcInfo;
+        info->dwNpcId = kNpc;
+        info->byNpcFlag = 100;
+        npc->pUserData = info;
+        npc->pfnFreeUserData = FreeNpcInfo;
+        g_WorldObjectTable.Add(kNpc, OBJ_NPC, npc);
         // The first player wears a look record; the own character has a pet.
         if (CWorldObjectEntry* first = g_WorldObjectTable.Find(MakeObjectKey(kFirstPlayer, OBJ_PLAYER))) {
             first->pObject->pUserData = new sPlayerLook;
@@ -147,13 +174,18 @@ struct World {
             g_PetManager.AddPet(entry);
         else
             delete pet;
+        // The first player's likeness pet.
+        CCharacter* likeness = Placed(101, 104, OBJ_PET);
+        likeness->dwOwnerId = kFirstPlayer;
+        if (g_WorldObjectTable.Add(kPet, OBJ_PET, likeness) == nullptr)
+            delete likeness;
         return true;
     }
 
-    static CCharacter* Placed(int x, int z)
+    static CCharacter* Placed(int x, int z, BYTE kind = OBJ_PLAYER)
     {
         auto* object = new CCharacter;
-        object->byKind = OBJ_PLAYER;
+        object->byKind = kind;
         object->SetCell(static_cast<WORD>(x), static_cast<WORD>(z));
         return object;
     }

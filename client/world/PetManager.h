@@ -70,6 +70,8 @@ public:
     CItemContainer* pEquip = nullptr;
     CItemContainer* pSack[kSackPages] = {};
     BYTE bySackPage = 0;
+    // When the pet's last attack began, and the hit it will send.
+    DWORD dwLastAttackTime = 0;
     sPetAttackHit attackHit;
     // 0 summoned and free; 1 and 2 set by the pet messages.
     int nState = 0;

@@ -518,6 +518,162 @@ bool WriteHandlerSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// The fights, on the dispatcher's registry: the own character 400000001, monster 7001, NPC
+// 7002, player 400000010 and its likeness pet 9001.
+bool WriteCombatSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    auto input = [](std::initializer_list<std::pair<WORD, MessageBuilder>> messages) {
+        std::vector<std::uint8_t> bytes = {0x3C, 7};
+        for (const auto& [opcode, body] : messages) {
+            const auto framed = body.Framed(opcode);
+            bytes.insert(bytes.end(), framed.begin(), framed.end());
+        }
+        return bytes;
+    };
+    auto attackHit = [](std::uint32_t hitKind, std::uint32_t damage, std::uint32_t critical) {
+        return MessageBuilder()
+            .u8(hitKind)
+            .u8(1)
+            .u32(400000001)
+            .u16(100)
+            .u16(100)
+            .u8(0)
+            .u8(3)
+            .u32(7001)
+            .u16(200)
+            .u16(100)
+            .u16(damage)
+            .u32(0)
+            .u8(0)
+            .u8(critical);
+    };
+    auto skillBegin = [](std::uint32_t art) {
+        return MessageBuilder()
+            .u8(0)
+            .u32(art)
+            .u8(0)
+            .u8(1)
+            .u32(400000001)
+            .u16(100)
+            .u16(100)
+            .u8(0)
+            .u8(3)
+            .u32(7001)
+            .u16(102)
+            .u16(100)
+            .u8(0)
+            .u16(0)
+            .u8(0);
+    };
+    auto buffChange = [](std::uint32_t id, std::uint32_t kind, std::uint32_t effect) {
+        return MessageBuilder().u8(0).u32(id).u8(kind).u32(effect).u8(1);
+    };
+    auto alignment = [](std::uint32_t kind, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        return MessageBuilder().u8(kind).u32(400000001).u32(a).u32(b).u32(c).str("title").str("text").str("");
+    };
+    MessageBuilder multiBuffs;
+    multiBuffs.u8(0).u8(4);
+    for (std::uint32_t id : {400000001u, 400000099u, 400000010u, 9001u})
+        multiBuffs.u32(id).u8(id == 9001u ? 4 : 1).u8(2).u32(131).u8(1).u32(id == 9001u ? 175 : 178).u8(1);
+    const Seeds seeds = {
+        {"combat_run",
+         input({{SC_ATTACK_BEGIN,
+                 MessageBuilder().u8(1).u32(400000001).u16(100).u16(100).u8(0).u8(3).u32(7001).u8(0).u8(18)},
+                {SC_ATTACK_HIT, attackHit(2, 35, 1)},
+                {SC_ATTACK_APPROACH, MessageBuilder()
+                                         .u8(3)
+                                         .u32(7001)
+                                         .u16(102)
+                                         .u16(100)
+                                         .u8(0)
+                                         .u16(100)
+                                         .u16(100)
+                                         .u8(1)
+                                         .u16(800)
+                                         .u8(0)
+                                         .u32(400000001)
+                                         .u8(1)},
+                {SC_SKILL_BEGIN, skillBegin(101)},
+                {SC_SKILL_HIT, MessageBuilder()
+                                   .u8(2)
+                                   .u32(101)
+                                   .u8(0)
+                                   .u8(1)
+                                   .u32(400000001)
+                                   .u16(100)
+                                   .u16(100)
+                                   .u8(0)
+                                   .u8(3)
+                                   .u32(7001)
+                                   .u16(200)
+                                   .u16(50)
+                                   .u16(20)
+                                   .u32(0)
+                                   .u8(1)},
+                {SC_HIT, MessageBuilder()
+                             .u8(3)
+                             .u32(7001)
+                             .u16(102)
+                             .u16(100)
+                             .u8(0)
+                             .u8(1)
+                             .u32(400000001)
+                             .u16(300)
+                             .u16(250)
+                             .u16(0)
+                             .u32(0)
+                             .u8(0)},
+                {SC_BUFF_ADD, buffChange(400000010, 1, 178)},
+                {SC_BUFF_REMOVE, buffChange(400000010, 1, 178)},
+                {SC_PLAYER_DEATH, MessageBuilder().u32(400000001).u8(5).u16(0).u16(100).u16(100)},
+                {SC_PLAYER_DEATH, MessageBuilder().u32(400000001).u8(0).u16(0).u16(100).u16(100)}})},
+        {"combat_npc_and_results", input({{SC_ATTACK_HIT, MessageBuilder()
+                                                              .u8(2)
+                                                              .u8(1)
+                                                              .u32(400000001)
+                                                              .u16(100)
+                                                              .u16(100)
+                                                              .u8(0)
+                                                              .u8(5)
+                                                              .u32(7002)
+                                                              .u16(200)
+                                                              .u16(90)
+                                                              .u16(50)
+                                                              .u32(0)
+                                                              .u8(0)
+                                                              .u8(0)},
+                                          {SC_ATTACK_HIT, attackHit(1, 0, 0)},
+                                          {SC_SKILL_BEGIN, skillBegin(130)},
+                                          {SC_SKILL_BEGIN, skillBegin(172)},
+                                          {SC_STAT_RAISE, MessageBuilder().u8(1).u8(0).u8(0).u16(0).u16(0)},
+                                          {SC_SKILL_LEARN, MessageBuilder().u8(0).u32(24).u8(1).u16(0).u16(3)},
+                                          {SC_SKILL_LEARN, MessageBuilder().u8(14).u32(161).u8(2).u16(0).u16(3)},
+                                          {SC_QUICKSLOT_USE, MessageBuilder().u8(0).u8(0).u32(24).u8(11)},
+                                          {SC_MONSTER_EFFECT, MessageBuilder().u8(3).u32(7001).u32(0)},
+                                          {SC_LEVEL_UP_EFFECT, MessageBuilder().u32(400000001).u8(1).u8(1).u8(0)},
+                                          {SC_IGNORED_400C, MessageBuilder().u32(1)}})},
+        {"combat_buff_lists",
+         input({{SC_BUFF_LIST, MessageBuilder().u8(0).u32(400000010).u8(1).u8(2).u32(131).u8(1).u32(24).u8(1)},
+                {SC_BUFF_LIST_MULTI, multiBuffs},
+                {SC_BUFF_REMOVE, buffChange(9001, 4, 175)}})},
+        {"player_state", input({{SC_ALIGNMENT, alignment(1, 127, 0, 0)},
+                                {SC_ALIGNMENT, alignment(2, 1, 0, 0)},
+                                {SC_ALIGNMENT, alignment(3, 0, 0, 0)},
+                                {SC_ALIGNMENT, alignment(4, 2, 0, 0)},
+                                {SC_ALIGNMENT, alignment(7, 90, 0, 0)},
+                                {SC_ALIGNMENT, alignment(8, 3, 2, 0)},
+                                {SC_ALIGNMENT, alignment(9, 1, 0, 0)},
+                                {SC_ALIGNMENT, alignment(11, 1, 1, 1)},
+                                {SC_ALIGNMENT, alignment(11, 0, 1, 0)},
+                                {SC_ACTION, MessageBuilder().u32(400000010).u8(13).u8(1).u16(0)},
+                                {SC_LOOK_EQUIP, MessageBuilder().u32(400000010).u32(0).u8(8).u16(600).u8(1).u8(1)},
+                                {SC_LOOK_CHANGE, MessageBuilder().u32(400000010).u32(0).u8(9).u16(600).u8(1).u8(1)},
+                                {SC_LOOK_UNEQUIP, MessageBuilder().u32(400000010).u32(0).u8(8).u16(0).u8(0).u8(0)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -574,7 +730,8 @@ int main(int argc, char** argv)
     };
     return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
                    WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
-                   WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root)
+                   WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root) &&
+                   WriteCombatSeeds(root)
                ? 0
                : 1;
 }

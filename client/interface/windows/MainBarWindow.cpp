@@ -54,7 +54,9 @@ void CQuickSlotBar::SetSlot(BYTE index, DWORD value)
 
 void CQuickSlotBar::SetSelected(BYTE slot, DWORD value)
 {
-    static_cast<void>(value);
+    // A refused use reports 0 and leaves the selection as it was.
+    if (value == 0)
+        return;
     bySelected = slot;
 }
 

@@ -8,6 +8,7 @@
 
 #include "handlers/AccountHandlers.h"
 #include "handlers/CharacterDataHandlers.h"
+#include "handlers/CombatHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnHandlers.h"
@@ -346,6 +347,31 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnPlayerInfo", OnPlayerInfo},
     {"OnPlayerInfoList", OnPlayerInfoList},
     {"ReturnTrue", ReturnTrue},
+    {"OnAttackApproach", OnAttackApproach},
+    {"OnAction", OnAction},
+    {"OnAlignment", OnAlignment},
+    {"OnLookChange", OnLookChange},
+    {"OnLookEquip", OnLookEquip},
+    {"OnLookUnequip", OnLookUnequip},
+    {"OnMonsterEffect", OnMonsterEffect},
+    {"OnAttackBegin", OnAttackBegin},
+    {"OnBuffAdd", OnBuffAdd},
+    {"OnBuffList", OnBuffList},
+    {"OnBuffListMulti", OnBuffListMulti},
+    {"OnBuffRemove", OnBuffRemove},
+    {"OnSkillBegin", OnSkillBegin},
+    {"OnAttackHit", OnAttackHit},
+    {"OnHit", OnHit},
+    {"OnSkillHit", OnSkillHit},
+    {"OnIgnored400C", OnIgnored400C},
+    {"OnIgnored400E", OnIgnored400E},
+    {"OnIgnored4010", OnIgnored4010},
+    {"OnIgnored4012", OnIgnored4012},
+    {"OnLevelUpEffect", OnLevelUpEffect},
+    {"OnPlayerDeath", OnPlayerDeath},
+    {"OnQuickslotUse", OnQuickslotUse},
+    {"OnSkillLearn", OnSkillLearn},
+    {"OnStatRaise", OnStatRaise},
 };
 
 TEST(ServerMessages, TheTableHas268DistinctOpcodesAnd262Handlers)
