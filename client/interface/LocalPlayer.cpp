@@ -29,6 +29,7 @@
 #include "interface/windows/CommunityWindows.h"
 #include "interface/windows/GuildBoardWindow.h"
 #include "interface/windows/InputDialogs.h"
+#include "interface/windows/ItemWindows.h"
 #include "interface/windows/MainBarWindow.h"
 #include "interface/windows/OptionWindows.h"
 #include "interface/windows/QuestWindow.h"
@@ -910,10 +911,10 @@ void CLocalPlayer::OpenItemWindow(BYTE containerType)
         dwTradeMoneyOther = 0;
         if (g_pUIManager != nullptr) {
             QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
-            g_pUIManager->SetString(WND_TRADE, 61, "", font);
-            g_pUIManager->SetString(WND_TRADE, 62, "", font);
-            g_pUIManager->SetString(WND_TRADE, 63, "Trading", font);
-            g_pUIManager->Show(WND_TRADE, 11);
+            g_pUIManager->SetString(WND_TRADE, ControlId(TradeControl::OtherMoney), "", font);
+            g_pUIManager->SetString(WND_TRADE, ControlId(TradeControl::MineMoney), "", font);
+            g_pUIManager->SetString(WND_TRADE, ControlId(TradeControl::Status), "Trading", font);
+            g_pUIManager->Show(WND_TRADE, ControlId(TradeControl::Ok));
         }
         if (pChatLog && pChatLog->byMode == CChatLog::MODE_LARGE)
             pChatLog->SetMode(CChatLog::MODE_SMALL);

@@ -5,7 +5,16 @@
 #include "interface/windows/Controls.h"
 
 // WND_TRADE.
-enum class TradeControl : int { Title = 0, OtherLabel = 6, MineLabel = 10, Ok = 11, Cancel = 12 };
+enum class TradeControl : int {
+    Title = 0,
+    OtherLabel = 6,
+    MineLabel = 10,
+    Ok = 11,
+    Cancel = 12,
+    OtherMoney = 61,
+    MineMoney = 62,
+    Status = 63,
+};
 // WND_NPC_TRADE.
 enum class NpcTradeControl : int { Title = 0, Cancel = 6 };
 // WND_PANEL_47, WND_PANEL_68 and WND_STORE_TABS: the first tab is held pressed from the start.
