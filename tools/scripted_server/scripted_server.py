@@ -42,6 +42,7 @@ Steps:
     {"expect_close": true}               the client must end the connection (no reset)
 A connection's "tolerate": [MSG, ...] lists requests that may come at any point before an
 "expect" or "expect_close" step (a keep-alive, say); they are logged and skipped.
+A tolerated MSG or a rule's "when" with "any_body": true matches its opcode whatever the body.
 A connection's "respond": [{"when": MSG, "send": [MSG, ...]}, ...] answers requests by rule, for
 people and long runs: a request matching a rule's "when" at any point before an "expect" or
 "expect_close" step is logged, the rule's messages are sent in one write, and the step goes on
@@ -49,6 +50,8 @@ waiting. The first matching rule answers. A request that matches the awaited "ex
 step's, even when a rule or the tolerated list would take it.
     {"close": true}                      end the connection from this side
     {"wait": seconds}
+    {"mark": "text"}                     logs "mark <text>": a test waits for it to know how far
+                                         the scenario has played
 
 MSG: {"opcode": 17409 or "0x4401", "fields": [[TYPE, VALUE], ...]} or {"opcode": .., "body": "hex"}.
 TYPE: u8, u16, u32, u64 (little-endian), str (u16 length counting a final zero, the text,
@@ -361,6 +364,8 @@ class Session:
     def matches(message, opcode, body):
         if message_opcode(message) != opcode:
             return False
+        if message.get("any_body"):
+            return True
         if "body" in message:
             return body == bytes.fromhex(message["body"])
         return match_fields(message.get("fields", []), body)[0]
@@ -498,6 +503,8 @@ class Session:
             self.log("closed the connection")
         elif "wait" in step:
             time.sleep(float(step["wait"]))
+        elif "mark" in step:
+            self.log("mark %s" % step["mark"])
         else:
             raise ScenarioError("unknown step %d: %r" % (index, step))
 
