@@ -103,8 +103,8 @@ void AnnounceShout(const ChatMessage& m)
     const int z = m.z / kPlaceDivisor;
     if (m.kind == CHAT_KIND_CHANNEL_SHOUT) {
         // kept: this kind's sender id field carries the channel, printed signed.
-        FormatString(&line, kChannelShoutFormat, m.senderName.c_str(), m.text.c_str(), static_cast<int>(m.senderId),
-                     x, z);
+        FormatString(&line, kChannelShoutFormat, m.senderName.c_str(), m.text.c_str(), static_cast<int>(m.senderId), x,
+                     z);
         g_LocalPlayer.AddNotice(line.c_str(), kChannelShoutColour);
         return;
     }

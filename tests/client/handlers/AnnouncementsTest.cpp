@@ -111,7 +111,8 @@ protected:
     {
         const int control = wnd == WND_NOTICE ? 3 : 2;
         QuorGameEngine::CUIFrameHandle* handle = manager->FindFrame(wnd);
-        const QuorGameEngine::CUIControl* label = handle != nullptr ? handle->GetFrame()->FindControl(control) : nullptr;
+        const QuorGameEngine::CUIControl* label =
+            handle != nullptr ? handle->GetFrame()->FindControl(control) : nullptr;
         if (label == nullptr || !manager->IsShow(wnd, QuorGameEngine::UI_FRAME_ITSELF))
             return "";
         std::string text;
@@ -168,14 +169,22 @@ TEST_F(AnnouncementsTest, EachAnnouncementKindMakesItsLinesInItsColours)
         {"event 3", WorldEvent(3), {{"Open Arean for 2 hours", 0}}},
         {"event 4", WorldEvent(4), {{"Closed Arena", 0}}},
         {"event 9", WorldEvent(9), {{"", 0}}},
-        {"shout 10", Shout(10, kSender, 1, 400, 800), {{"Herald : Gathering at the rock [ Bizzare Rock 100, 200 ]", 3}}},
-        {"shout 11", Shout(11, kSender, 1, 400, 800), {{"Herald : Gathering at the rock [ Bizzare Rock 100, 200 ]", 4}}},
-        {"shout 12", Shout(12, kSender, 1, 401, 803), {{"Herald : Gathering at the rock [ Bizzare Rock 100, 200 ]", 5}}},
+        {"shout 10",
+         Shout(10, kSender, 1, 400, 800),
+         {{"Herald : Gathering at the rock [ Bizzare Rock 100, 200 ]", 3}}},
+        {"shout 11",
+         Shout(11, kSender, 1, 400, 800),
+         {{"Herald : Gathering at the rock [ Bizzare Rock 100, 200 ]", 4}}},
+        {"shout 12",
+         Shout(12, kSender, 1, 401, 803),
+         {{"Herald : Gathering at the rock [ Bizzare Rock 100, 200 ]", 5}}},
         {"shout, unknown zone", Shout(11, kSender, 8, 4, 8), {{"Herald : Gathering at the rock [ ? 1, 2 ]", 4}}},
         {"channel 3", Shout(15, 3, 1, 400, 800), {{"Herald : Gathering at the rock [ 3 channel 100, 200 ]", 5}}},
-        {"channel field signed", Shout(15, 0xFFFFFFFF, 1, 400, 800),
+        {"channel field signed",
+         Shout(15, 0xFFFFFFFF, 1, 400, 800),
          {{"Herald : Gathering at the rock [ -1 channel 100, 200 ]", 5}}},
-        {"shout cut after the zone", Shout(11, kSender, 1, 400, 800).Cut(4 + 1 + 24 + 9 + 4),
+        {"shout cut after the zone",
+         Shout(11, kSender, 1, 400, 800).Cut(4 + 1 + 24 + 9 + 4),
          {{"Herald : Gathering at the rock [ Bizzare Rock 0, 0 ]", 4}}},
         {"boost 3, class 2",
          Boost(3, 1, 2),
@@ -359,8 +368,9 @@ TEST_F(AnnouncementsTest, DisconnectionReasonsShowTheirNoticeOnlyWhenNoneIsOpen)
         {4, WND_NOTICE, "Server is currently |under maintenance.|Please log out.", NOTICE_NONE},
         {9, WND_NOTICE, "This server is overcrowded.", NOTICE_NONE},
     };
-    EXPECT_STREQ(NOTICE_TEXT_ILLEGAL_DATA,
-                 "Disconnect from server |due to incorrect data transfer.|Use of an illegal program |is punishable by law.");
+    EXPECT_STREQ(
+        NOTICE_TEXT_ILLEGAL_DATA,
+        "Disconnect from server |due to incorrect data transfer.|Use of an illegal program |is punishable by law.");
     for (int reason = 0; reason <= 10; ++reason) {
         SCOPED_TRACE(reason);
         CloseNotices();
@@ -392,8 +402,8 @@ TEST_F(AnnouncementsTest, DisconnectionReasonsShowTheirNoticeOnlyWhenNoneIsOpen)
     for (const Open& open : {Open{1, WND_NOTICE_OK, NOTICE_NONE}, Open{9, WND_NOTICE, NOTICE_TRADE_REQUEST}}) {
         SCOPED_TRACE(static_cast<int>(open.reason));
         CloseNotices();
-        ASSERT_TRUE(manager->ShowNotice("Already here", static_cast<BYTE>(open.wnd), static_cast<BYTE>(open.kind), 400,
-                                        300));
+        ASSERT_TRUE(
+            manager->ShowNotice("Already here", static_cast<BYTE>(open.wnd), static_cast<BYTE>(open.kind), 400, 300));
         Handle(OnDisconnectNotice, MessageBuilder().u8(open.reason));
         EXPECT_EQ(NoticeText(open.wnd), "Already here");
         EXPECT_EQ(QuorGameEngine::g_nPostMsg, open.kind);
