@@ -18,6 +18,8 @@ constexpr int kShoutColourOffset = 7;
 constexpr int kLuckyFindSound = 50001927;
 // Places travel in quarter cells.
 constexpr int kPlaceDivisor = 4;
+// mended: every line goes through FormatString, which cuts it at 255 characters, so a sender
+// name or text of thousands of bytes gives one cut line, never a write past a buffer.
 
 // Codes 1 to 4. Kept as the server-side wording has them, "Arean" included.
 constexpr const char* kWorldEventTexts[] = {
