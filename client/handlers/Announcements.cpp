@@ -21,7 +21,7 @@ constexpr int kPlaceDivisor = 4;
 // mended: every line goes through FormatString, which cuts it at 255 characters, so a sender
 // name or text of thousands of bytes gives one cut line, never a write past a buffer.
 
-// Codes 1 to 4. Kept as the server-side wording has them, "Arean" included.
+// Codes 1 to 4. kept: the wording players know, "Arean" included.
 constexpr const char* kWorldEventTexts[] = {
     "open Poison Evil Cave for 12 mins",
     "Closed Poison Evil Castle. It will open 2 hours later",
