@@ -31,9 +31,9 @@ public:
     // Waits until the server log holds `text` among the lines logged since this chapter began;
     // false on time-out or when the client ended.
     virtual bool WaitForLog(const std::string& text, int seconds) = 0;
-    // Takes a capture after the script lines already given and reads it; false when it did not
-    // come within 30 seconds.
-    virtual bool Capture(const std::string& name, Picture& out) = 0;
+    // Takes a capture `delayMs` after the script lines already given and reads it; false when it
+    // did not come within 30 seconds.
+    virtual bool Capture(const std::string& name, Picture& out, int delayMs = 0) = 0;
 
     static std::filesystem::path CapturePath(const std::string& name)
     {
