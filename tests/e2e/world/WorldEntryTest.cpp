@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -230,9 +231,25 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
     std::vector<std::string> start = {"wait shown 61 20000", "+3000 WM_UI_EVENT 35 1", "+1000 WM_UI_EVENT 61 1"};
     // The main bar comes with the game scene; the camera's entry pose settles meanwhile.
     start.push_back("wait shown 39 20000");
+    start.push_back("+0 capture first-world-frame");
     start.push_back("+1500 capture in-world");
     start.push_back("+1500 capture game-windows");
     AppendScript(start);
+    // The entry's time, from the world entry answer to the first frame of the world.
+    const std::filesystem::path firstFrame = kArtefacts / "first-world-frame.png";
+    std::filesystem::remove(firstFrame);
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return logged("channel: sent 0x4302"); }, 60))
+        << server.Log();
+    const auto answered = std::chrono::file_clock::now();
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return std::filesystem::exists(firstFrame); }, 60))
+        << server.Log();
+    const auto entryMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::filesystem::last_write_time(firstFrame) - answered);
+    RecordProperty("world_entry_ms", static_cast<int>(entryMs.count()));
+    std::printf("world entry: %lld ms from the entry answer to the first world frame\n",
+                static_cast<long long>(entryMs.count()));
     ASSERT_TRUE(WaitFor(
         client, [&] { return std::filesystem::exists(gameWindows) && std::filesystem::file_size(gameWindows) > 0; },
         120))
