@@ -33,7 +33,10 @@ using namespace scriptedclient;
 // mark; then the logout.
 std::string RoadScenario(const std::vector<worldroad::Chapter>& chapters, const std::filesystem::path& gates)
 {
-    std::string tolerate = R"({"opcode": "0x442B", "fields": [["u32", null], ["u8", null], ["u8", null]]})";
+    // Walks are tolerated anywhere: a chapter may turn the character round to find what it aims at.
+    std::string tolerate = R"({"opcode": "0x442B", "fields": [["u32", null], ["u8", null], ["u8", null]]},
+    {"opcode": "0x430B", "any_body": true}, {"opcode": "0x430D", "any_body": true},
+    {"opcode": "0x430F", "any_body": true})";
     std::string respond;
     std::string steps;
     for (const worldroad::Chapter& chapter : chapters) {
@@ -41,7 +44,7 @@ std::string RoadScenario(const std::vector<worldroad::Chapter>& chapters, const 
             tolerate += ",\n    " + chapter.tolerate;
         if (!chapter.respond.empty())
             respond += (respond.empty() ? "" : ",\n    ") + chapter.respond;
-        steps += R"(      {"gate": ")" + (gates / chapter.name).string() + R"("},
+        steps += R"(      {"gate": ")" + (gates / chapter.name).string() + R"(", "name": ")" + chapter.name + R"("},
 )";
         if (!chapter.steps.empty())
             steps += chapter.steps + ",\n";
@@ -158,6 +161,7 @@ public:
         chapterStart_ = mark == std::string::npos ? server_.Log().size() : mark;
     }
     void Script(const std::vector<std::string>& lines) override { append_(lines); }
+    void WaitFromHere() override { chapterStart_ = server_.Log().size(); }
     std::string ServerLog() const override { return server_.Log(); }
     std::string ClientErrors() const override { return ReadWholeFile(stderrPath_); }
     bool WaitForLog(const std::string& text, int seconds) override

@@ -28,9 +28,11 @@ public:
     virtual std::string ServerLog() const = 0;
     // The client's standard error so far.
     virtual std::string ClientErrors() const = 0;
-    // Waits until the server log holds `text` among the lines logged since this chapter began;
-    // false on time-out or when the client ended.
+    // Waits until the server log holds `text` among the lines logged since this chapter began,
+    // or since the last `WaitFromHere`; false on time-out or when the client ended.
     virtual bool WaitForLog(const std::string& text, int seconds) = 0;
+    // Later waits look only at what is logged from now on.
+    virtual void WaitFromHere() = 0;
     // Takes a capture `delayMs` after the script lines already given and reads it; false when it
     // did not come within 30 seconds.
     virtual bool Capture(const std::string& name, Picture& out, int delayMs = 0) = 0;
@@ -39,7 +41,8 @@ public:
     {
         return scriptedclient::kArtefacts / (name + ".png");
     }
-    // The server log between the end of the chapter before `chapter` and the end of `chapter`.
+    // The server log from the opening of `chapter`'s gate to the next chapter's (or the end): its
+    // steps and what the client sent while it played.
     std::string ChapterLog(const std::string& chapter) const;
 };
 
@@ -78,13 +81,11 @@ inline bool AddChapter(Chapter chapter)
 inline std::string Road::ChapterLog(const std::string& chapter) const
 {
     const std::string log = ServerLog();
-    const std::string mark = "channel: mark ";
-    const std::size_t end = log.find(mark + chapter + "\n");
-    if (end == std::string::npos)
+    const std::size_t begin = log.find("channel: gate " + chapter + " opened\n");
+    if (begin == std::string::npos)
         return {};
-    const std::size_t previous = end == 0 ? std::string::npos : log.rfind(mark, end - 1);
-    const std::size_t begin = previous == std::string::npos ? 0 : previous;
-    return log.substr(begin, end - begin);
+    const std::size_t end = log.find("channel: gate ", begin + 1);
+    return log.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
 // Whether a screen point lies on one of the windows over the world after the entry (the minimap,
@@ -112,6 +113,28 @@ inline bool AimBetween(int x0, int y0, int x1, int y1, const std::vector<double>
         y = y0 + static_cast<int>((y1 - y0) * f);
         if (x >= 0 && x < 1024 && y >= 0 && y < 768 && !OverWindow(x, y))
             return true;
+    }
+    return false;
+}
+
+// Finds something in view with `find(picture, x, y)` on a capture named `name`; when it is not in
+// view, walks the own character towards the camera (the view turns round behind it) and looks
+// again, up to three turns. Each turn is a move and a stop the chapter's channel lets pass
+// (both are tolerated on the whole road).
+template<typename Find> bool FindInView(Road& road, const std::string& name, Find find, int& x, int& y)
+{
+    for (int turn = 0; turn < 4; ++turn) {
+        Picture view;
+        if (!road.Capture(name, view))
+            return false;
+        if (find(view, x, y))
+            return true;
+        road.WaitFromHere();
+        road.Script(scriptedclient::Click(512, 520));
+        if (!road.WaitForLog("channel: recv 0x430f", 30))
+            return false;
+        // The camera swings round behind the walk.
+        road.Script({"+2000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 300)});
     }
     return false;
 }
