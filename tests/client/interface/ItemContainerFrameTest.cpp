@@ -13,6 +13,7 @@
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/UIManager.h"
 #include "ScopedTempDir.h"
+#include "UiLayoutFiles.h"
 #include "data/IndexTable.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/Item.h"
@@ -21,7 +22,6 @@
 #include "writers/ImageWriter.h"
 #include "writers/IndexFileWriter.h"
 #include "writers/QpkWriter.h"
-#include "writers/UiLayoutWriter.h"
 
 namespace {
 
@@ -100,14 +100,8 @@ TEST_F(ItemContainerFrameTest, IconsMarksAndTheWarningLieWhereTheirSlotsAre)
     for (int cell = 0; cell < 36; ++cell)
         text += "control 1 " + std::to_string(kGridX + 41 * (cell % 6)) + " " +
                 std::to_string(kGridY + 41 * (cell / 6)) + " " + std::to_string(17 + cell) + " 6\n";
-    QuorTools::UiLayout layout;
-    std::string error;
-    ASSERT_TRUE(QuorTools::ParseUiLayoutText(text, layout, error)) << error;
-    const std::string frames = (m_dir.Path() / "quor.fmr").string();
-    const std::string templates = (m_dir.Path() / "quor.cmr").string();
-    ASSERT_TRUE(QuorTools::WriteUiLayout(layout, frames, templates));
-    m_manager = std::make_unique<CUIManager>();
-    ASSERT_TRUE(m_manager->FileLoad(frames.c_str(), templates.c_str()));
+    m_manager = quortest::LoadUiLayoutFiles(text, m_dir.Path());
+    ASSERT_NE(m_manager, nullptr);
     g_pUIManager = m_manager.get();
 
     CItemGrid bag(ITEMBOX_INVENTORY, 6, 6);
