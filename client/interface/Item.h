@@ -171,5 +171,5 @@ int LoadItemTypeInfo(sItem* item);
 // User-data free functions of world objects; each accepts null and returns 1.
 // Deletes an sItem.
 int FreeItemData(void* item);
-// Deletes a block of plain bytes made with new BYTE[], which has no destructor to run.
+// Deletes the own character's look record (sPlayerLook), a record without owned strings.
 int FreeRawData(void* data);

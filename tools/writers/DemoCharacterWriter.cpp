@@ -1,4 +1,5 @@
 #include "writers/DemoCharacterWriter.h"
+#include "writers/DemoBagItems.h"
 
 #include <algorithm>
 #include <cmath>
@@ -321,6 +322,13 @@ IndexFileWriter DemoItemTypeTable()
         auto const model = static_cast<std::int32_t>(item.model);
         table.AddRow({{item.id, 0, 1, item.itemClass == 2 ? 2 : 1, item.itemClass, 0, 0, model, item.meshType,
                        item.textureType, model, item.meshType, item.textureType, 0},
+                      {item.name}});
+    }
+    // The bag items; a sword is worn as the first class's training weapon.
+    for (const DemoBagItem& item : kDemoBagItems) {
+        auto const worn = item.itemClass == 1 ? static_cast<std::int32_t>(kDemoWeaponModels[0]) : 0;
+        table.AddRow({{item.typeId, item.icon, item.width, item.height, item.itemClass, 0, 0, 0, 0, 0, worn,
+                       worn != 0 ? 1 : 0, 0, 0},
                       {item.name}});
     }
     return table;

@@ -12,6 +12,7 @@
 #include "shared/InstallationFiles.h"
 #include "shared/formats/MapAttributeFormat.h"
 #include "writers/ClientInstallWriter.h"
+#include "writers/DemoBagItems.h"
 #include "writers/DemoCharacterWriter.h"
 #include "writers/EffectPakWriter.h"
 #include "writers/ImageWriter.h"
@@ -174,6 +175,14 @@ std::vector<DemoResource> BuildTable()
         table.push_back({kDemoPortalTextureIds[p], kCharacter, K::Texture, P::Solid, kDemoPortalColours[p]});
     for (std::uint32_t id : kDemoEffectTextureIds)
         table.push_back({id, kCharacterEffect, K::Texture, P::WhiteShape});
+    for (const DemoBagItem& item : kDemoBagItems)
+        table.push_back({static_cast<std::uint32_t>(item.icon), kInterface, K::Texture, P::Solid, item.colour});
+    for (std::uint32_t id : kDemoForceFrameIds)
+        table.push_back({id, kInterface, K::Texture, P::Solid, 0xFFF0E0A0});
+    for (std::uint32_t id : kDemoForceMarkIds)
+        table.push_back({id, kInterface, K::Texture, P::Pattern});
+    for (std::uint32_t id : kDemoWarnIconIds)
+        table.push_back({id, kInterface, K::Texture, P::Solid, kDemoWarnColour});
     for (std::size_t i = 0; i < QuorInstall::kResourcePackages.size(); ++i) {
         const char* package = QuorInstall::kResourcePackages[i];
         bool const named = std::any_of(table.begin(), table.end(), [package](const DemoResource& row) {

@@ -117,16 +117,6 @@ int CyanCount(const Picture& picture)
     return count;
 }
 
-bool NearColour(std::uint32_t p, std::uint32_t q)
-{
-    for (int shift : {16, 8, 0}) {
-        const int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
-        if (d < -24 || d > 24)
-            return false;
-    }
-    return true;
-}
-
 // The keep-alives' time fields, in the order the channel server logged them.
 std::vector<std::uint32_t> KeepAliveTimes(const std::string& log)
 {
@@ -300,7 +290,7 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
     int gauge = 0;
     for (int py = std::max(0, y - 90); py < y - 30; ++py)
         for (int px = x - 60; px < x + 60; ++px)
-            gauge += NearColour(picture.At(px, py), QuorTools::kDemoLifeColour) ? 1 : 0;
+            gauge += worldroad::NearColour(picture.At(px, py), QuorTools::kDemoLifeColour) ? 1 : 0;
     EXPECT_LT(gauge, 10) << "a gauge over the own head";
     // Both portals by their hues.
     EXPECT_GE(CyanCount(picture), 30) << "the ordinary portal is not in in-world";
@@ -325,7 +315,7 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
         EXPECT_EQ(frame.left, place.x) << place.window;
         EXPECT_EQ(frame.top, place.y) << place.window;
         const std::uint32_t p = windows.At(frame.CentreX(), frame.CentreY());
-        EXPECT_TRUE(NearColour(p, QuorTools::kDemoBarPanelColour)) << place.window << " " << std::hex << p;
+        EXPECT_TRUE(worldroad::NearColour(p, QuorTools::kDemoBarPanelColour)) << place.window << " " << std::hex << p;
     }
 
     // While in the world the keep-alives go on: two at least, five seconds apart.

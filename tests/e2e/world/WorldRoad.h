@@ -169,6 +169,17 @@ inline bool NextRequest(const std::string& log, const std::string& opcode, std::
     return true;
 }
 
+// Each channel of the two colours within 24 of the other's.
+inline bool NearColour(std::uint32_t p, std::uint32_t q)
+{
+    for (int shift : {16, 8, 0}) {
+        const int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
+        if (d < -24 || d > 24)
+            return false;
+    }
+    return true;
+}
+
 inline unsigned LittleEndian(const std::vector<std::uint8_t>& body, std::size_t at, int bytes)
 {
     unsigned value = 0;

@@ -40,6 +40,7 @@
 #include "shared/InstallationFiles.h"
 #include "win32/MessageBox.h"
 #include "world/MapManager.h"
+#include "writers/DemoBagItems.h"
 #include "writers/DemoCharacterWriter.h"
 #include "writers/DemoInstallWriter.h"
 #include "writers/EffectPakWriter.h"
@@ -117,8 +118,30 @@ TEST(DemoLayout, TheCharacterScreenWindowsHoldTheirControlsWhereTheyCanBeClicked
         int window, control, kind;
     };
     const Case cases[] = {
-        {35, 0, 1}, {35, 1, 1}, {38, 1, 6}, {38, 2, 6}, {38, 3, 6}, {38, 4, 6}, {61, 0, 1}, {61, 1, 1},
-        {61, 2, 1}, {61, 3, 1}, {62, 1, 6}, {62, 2, 1}, {62, 3, 6}, {62, 4, 3}, {95, 2, 6},
+        {35, 0, 1},
+        {35, 1, 1},
+        {38, 1, 6},
+        {38, 2, 6},
+        {38, 3, 6},
+        {38, 4, 6},
+        {61, 0, 1},
+        {61, 1, 1},
+        {61, 2, 1},
+        {61, 3, 1},
+        {62, 1, 6},
+        {62, 2, 1},
+        {62, 3, 6},
+        {62, 4, 3},
+        {95, 2, 6},
+        // The bag: the weapon, top and bottom equipment slots, the page tab, the first and last
+        // cells and the money field.
+        {64, 11, 6},
+        {64, 6, 6},
+        {64, 9, 6},
+        {64, 14, 1},
+        {64, 17, 6},
+        {64, 52, 6},
+        {64, 54, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "window " << c.window << " control " << c.control);
@@ -498,6 +521,16 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
     ASSERT_EQ(QuorPak::InitializeQuorPak(packages.data(), packages.size()), 1);
     ASSERT_EQ(LoadIndexTables(), 1);
     ASSERT_EQ(BuildAniTypeTables(), 1);
+    // The bag items: their type rows and icons.
+    for (const QuorTools::DemoBagItem& item : QuorTools::kDemoBagItems) {
+        const sIndexRecord* row = g_idxItemType.Find(item.typeId);
+        ASSERT_NE(row, nullptr) << item.name;
+        EXPECT_EQ(row->GetInt(1), item.icon) << item.name;
+        EXPECT_EQ(row->GetInt(2), item.width) << item.name;
+        EXPECT_EQ(row->GetInt(3), item.height) << item.name;
+        EXPECT_EQ(row->GetInt(4), item.itemClass) << item.name;
+        EXPECT_NE(QuorPak::GetTexture(item.icon, 1), nullptr) << item.name;
+    }
     const sIndexRecord* map = g_idxMapFileName.Find(QuorTools::kDemoMapId);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->GetString(0), QuorTools::kDemoMapFile);
