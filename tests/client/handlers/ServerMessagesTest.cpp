@@ -9,6 +9,7 @@
 #include "handlers/AccountHandlers.h"
 #include "handlers/CharacterDataHandlers.h"
 #include "handlers/CombatHandlers.h"
+#include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnHandlers.h"
@@ -372,6 +373,14 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnQuickslotUse", OnQuickslotUse},
     {"OnSkillLearn", OnSkillLearn},
     {"OnStatRaise", OnStatRaise},
+    {"OnObjectMove", OnObjectMove},
+    {"OnObjectChase", OnObjectChase},
+    {"OnObjectStop", OnObjectStop},
+    {"OnPetWarp", OnPetWarp},
+    {"OnObjectRemove", OnObjectRemove},
+    {"OnObjectStatus", OnObjectStatus},
+    {"OnPetAction", OnPetAction},
+    {"OnNpcShop", OnNpcShop},
 };
 
 TEST(ServerMessages, TheTableHas268DistinctOpcodesAnd262Handlers)
