@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 
@@ -50,6 +51,7 @@ constexpr DWORD kApproachGap = 1000;
 constexpr float kWalkingReach = 3.0f;
 constexpr int kRepathDegrees = 30;
 constexpr float kMenuRise = 6.0f;
+constexpr float kMaxScreenCoordinate = 1.0e6f;
 constexpr BYTE kInventory = 1;
 constexpr BYTE kFoodClass = 16;
 constexpr BYTE kWhisperChannel = 1;
@@ -135,6 +137,10 @@ MenuCentre CentreOver(const CCharacter& object)
         return centre;
     const Vector3 head{object.vPos.x, object.vPos.y + kMenuRise, object.vPos.z};
     const Vector3 screen = camera->WorldToScreen(head);
+    // mended: a point the camera cannot project (no view yet) has no centre; the cast was
+    // undefined
+    if (!(std::fabs(screen.x) < kMaxScreenCoordinate && std::fabs(screen.y) < kMaxScreenCoordinate))
+        return centre;
     centre.bValid = true;
     centre.x = static_cast<int>(screen.x);
     centre.y = static_cast<int>(screen.y);
