@@ -525,8 +525,15 @@ int OnNpcShop(CPacket* packet)
     CItemContainer* grid = player.pContainer[kNpcTradeEntry];
     for (std::unique_ptr<sItem>& item : message.items) {
         item->byContainerType = ITEMBOX_NPC_TRADE;
+        if (grid == nullptr)
+            continue;
+        // mended: a second item for a slot replaces the first, which is deleted; it leaked
+        if (item->bySlot < grid->vecItems.size()) {
+            delete grid->vecItems[item->bySlot];
+            grid->vecItems[item->bySlot] = nullptr;
+        }
         // mended: an item the grid refuses is deleted (with the message), not leaked
-        if (grid != nullptr && grid->SetItem(item->bySlot, item.get()) != 0)
+        if (grid->SetItem(item->bySlot, item.get()) != 0)
             item.release();
     }
     return 1;

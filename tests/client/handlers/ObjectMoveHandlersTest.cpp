@@ -727,7 +727,8 @@ TEST(NpcShopItem, EveryTailClassReadsItsOwnLayoutFieldByField)
 TEST_F(ObjectMoveTest, TheShopFillsItsGridRefusesSlotsBeyondItAndStopsWhereTheBodyEnds)
 {
     // The grid is 6 x 11: slot 66 is beyond it and its item must go without a leak.
-    Send(SC_NPC_SHOP, ShopBody({{ShopItem(1), 0}, {ShopItem(16), 65}, {ShopItem(10), 66}}));
+    // Two goods for slot 65: the later one stays, the earlier one goes without a leak.
+    Send(SC_NPC_SHOP, ShopBody({{ShopItem(1), 0}, {ShopItem(20), 65}, {ShopItem(16), 65}, {ShopItem(10), 66}}));
     CItemContainer* grid = g_LocalPlayer.pContainer[3];
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->bActive, 1);
