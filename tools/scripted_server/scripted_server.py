@@ -46,7 +46,10 @@ A connection's "respond": [{"when": MSG, "send": [MSG, ...]}, ...] answers reque
 people and long runs: a request matching a rule's "when" at any point before an "expect" or
 "expect_close" step is logged, the rule's messages are sent in one write, and the step goes on
 waiting. The first matching rule answers. A request that matches the awaited "expect" is that
-step's, even when a rule or the tolerated list would take it.
+step's, even when a rule or the tolerated list would take it. A rule's "after": n makes it count
+the requests its "when" matches and answer only every n-th of them (the n-th, the 2n-th, ...);
+the others go on to the later rules. A rule's "later": [MSG, ...] with "delay": seconds sends
+those messages that long after its answer, once per answer (a monster back after its death).
     {"close": true}                      end the connection from this side
     {"wait": seconds}
 
@@ -276,6 +279,15 @@ def load_connections(data, what):
         if not isinstance(rules, list) or not all(
                 isinstance(rule, dict) and "when" in rule and isinstance(rule.get("send"), list) for rule in rules):
             raise ScenarioError("\"respond\" is a list of {\"when\": MSG, \"send\": [MSG, ...]}")
+        for rule in rules:
+            after = rule.get("after", 1)
+            if not isinstance(after, int) or isinstance(after, bool) or after < 1:
+                raise ScenarioError("a rule's \"after\" is a count from 1")
+            if not isinstance(rule.get("later", []), list):
+                raise ScenarioError("a rule's \"later\" is a list of messages")
+            delay = rule.get("delay", 0)
+            if not isinstance(delay, (int, float)) or isinstance(delay, bool) or delay < 0:
+                raise ScenarioError("a rule's \"delay\" is a number of seconds")
     return connections
 
 
@@ -326,7 +338,8 @@ def scrambled_messages_ok(steps, key):
 
 def choose_key(connection, rng):
     # Rule answers go out under whichever key is in effect when their request comes.
-    answers = [m for rule in connection.get("respond", []) if isinstance(rule, dict) for m in rule.get("send", [])]
+    answers = [m for rule in connection.get("respond", []) if isinstance(rule, dict)
+               for m in rule.get("send", []) + rule.get("later", [])]
     steps = [{"send": answers}]
     for step in connection["steps"]:
         steps.append(step)
@@ -356,6 +369,10 @@ class Session:
         self.received = 0
         self.tolerated = list(tolerated)
         self.rules = list(rules)
+        # Requests each rule's "when" matched so far, for "after".
+        self.matched = [0] * len(self.rules)
+        # Delayed answers write from their timers: one write at a time.
+        self.send_lock = threading.Lock()
 
     @staticmethod
     def matches(message, opcode, body):
@@ -369,10 +386,23 @@ class Session:
         return any(self.matches(message, opcode, body) for message in self.tolerated)
 
     def rule_for(self, opcode, body):
-        for rule in self.rules:
+        for index, rule in enumerate(self.rules):
             if self.matches(rule["when"], opcode, body):
-                return rule
+                self.matched[index] += 1
+                if self.matched[index] % rule.get("after", 1) == 0:
+                    return rule
         return None
+
+    def send_messages(self, messages):
+        for m in messages:
+            self.log("sent 0x%04x: %s" % (message_opcode(m), describe_body(message_body(m))))
+        self.send_bytes(b"".join(encode_message(message_opcode(m), message_body(m), self.key) for m in messages))
+
+    def send_later(self, messages):
+        try:
+            self.send_messages(messages)
+        except (ClientError, OSError):
+            pass
 
     def read_request(self, what, wanted=None):
         """The next request that is not answered by a rule nor tolerated, unless it is the one
@@ -385,10 +415,11 @@ class Session:
             rule = self.rule_for(opcode, body)
             if rule is not None:
                 self.log("recv 0x%04x (answered by rule), %d body bytes: %s" % (opcode, len(body), describe_body(body)))
-                messages = rule["send"]
-                for m in messages:
-                    self.log("sent 0x%04x: %s" % (message_opcode(m), describe_body(message_body(m))))
-                self.send_bytes(b"".join(encode_message(message_opcode(m), message_body(m), self.key) for m in messages))
+                self.send_messages(rule["send"])
+                if rule.get("later"):
+                    timer = threading.Timer(rule.get("delay", 0), self.send_later, (rule["later"],))
+                    timer.daemon = True
+                    timer.start()
                 continue
             if not self.tolerates(opcode, body):
                 return got
@@ -396,7 +427,8 @@ class Session:
 
     def send_bytes(self, data):
         try:
-            self.sock.sendall(data)
+            with self.send_lock:
+                self.sock.sendall(data)
         except (BrokenPipeError, ConnectionResetError) as error:
             raise ClientGone("the client went away while the server sent") from error
 
