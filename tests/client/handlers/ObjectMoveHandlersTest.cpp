@@ -16,6 +16,7 @@
 #include "HandlerTestSupport.h"
 #include "MessageBuilder.h"
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
@@ -39,6 +40,7 @@
 #include "world/PetManager.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
+#include "writers/EffectPakWriter.h"
 #include "writers/IndexFileWriter.h"
 #include "writers/ItemWriter.h"
 #include "writers/QpkWriter.h"
@@ -487,8 +489,20 @@ TEST_F(ObjectMoveTest, DeathsSwapTheFlaggedAccountsModelAndOwnPetsLeaveThePetMap
     EXPECT_EQ(Object(kPet, OBJ_PET).nAction, 5);
 }
 
-TEST_F(ObjectMoveTest, ActionSevenGrowsAnEffectBySizeAndSixHoldsTheLastFrame)
+TEST_F(ObjectMoveTest, ActionSevenPlacesTheAppearEffectOfItsSizeAtTheObject)
 {
+    QuorTools::EffectPak pak;
+    QuorTools::EffectPakEntry entry;
+    entry.id = 700;
+    entry.record.recordId = 700;
+    entry.record.name = "grow";
+    pak.entries.push_back(entry);
+    const std::string path = dir.Str() + "/effects.qpe";
+    ASSERT_TRUE(QuorTools::WriteEffectPak(path, pak));
+    ASSERT_EQ(QuorGameEngine::g_EffectManager.Initialize(&device, 0, 0), 1);
+    ASSERT_EQ(QuorGameEngine::g_EffectManager.LoadQuorEffectPackage(path.c_str(), 1), 1);
+    QuorGameEngine::EFFECT* grow = QuorGameEngine::g_EffectManager.GetEffect(700);
+    ASSERT_NE(grow, nullptr);
     struct Case {
         float half;
         int effect;
@@ -497,13 +511,26 @@ TEST_F(ObjectMoveTest, ActionSevenGrowsAnEffectBySizeAndSixHoldsTheLastFrame)
     const Case cases[] = {{1.0f, 0}, {2.0f, 1}, {3.0f, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.half);
+        // Only the appear effect of the expected size exists: an object that asks for another
+        // gets none.
+        for (int i = 0; i < 3; ++i)
+            QuorGameEngine::g_EffectManager.SetAppearEffect(i, i == c.effect ? grow : nullptr);
         Add(kMonster, OBJ_MONSTER, 101, 100);
         CCharacter& m = Object(kMonster, OBJ_MONSTER);
+        m.SetDirection(90);
         m.bbLocal = {{-c.half, -c.half, -c.half}, {c.half, c.half, c.half}};
         Send(SC_PET_ACTION, PetAction(OBJ_MONSTER, kMonster, 7, 255));
         EXPECT_EQ(m.byState, 7);
+        ASSERT_EQ(m.extraEffects.size(), 1u);
+        const QuorGameEngine::EFFECTPACKAGEPAIR* pair = m.extraEffects.front().Get();
+        ASSERT_NE(pair, nullptr);
+        // A copy of the turned transform, not a link to it.
+        EXPECT_EQ(pair->pParentTM, nullptr);
+        EXPECT_FLOAT_EQ(pair->matWorld.m[3][0], 101.0f);
+        EXPECT_FLOAT_EQ(pair->matWorld.m[0][0], m.matWorld.m[0][0]);
         g_WorldObjectTable.RemoveByKey(MakeObjectKey(kMonster, OBJ_MONSTER));
     }
+    QuorGameEngine::g_EffectManager.Release();
 }
 
 TEST_F(ObjectMoveTest, RemovalSparesTheOwnCharacterAndTakesOwnPetsOutOfThePetMapFirst)
