@@ -8,6 +8,7 @@
 
 #include "handlers/AccountHandlers.h"
 #include "handlers/CharacterDataHandlers.h"
+#include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
@@ -381,6 +382,8 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnObjectStatus", OnObjectStatus},
     {"OnPetAction", OnPetAction},
     {"OnNpcShop", OnNpcShop},
+    {"OnChat", OnChat},
+    {"OnDisconnectNotice", OnDisconnectNotice},
 };
 
 TEST(ServerMessages, TheTableHas268DistinctOpcodesAnd262Handlers)
