@@ -6,6 +6,7 @@
 #include "handlers/CharacterDataHandlers.h"
 #include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
+#include "handlers/ObjectMoveHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnHandlers.h"
 #include "handlers/WorldEntryHandlers.h"

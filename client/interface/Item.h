@@ -28,6 +28,8 @@ struct sItem {
     BYTE byExtraA = 0;
     // Map of a ground item.
     DWORD dwMapId = 0;
+    // Object id of a ground item.
+    DWORD dwObjectId = 0;
     // Unique item id; requests name items by it.
     DWORD dwUid = 0;
     // Count of a stackable item (1 for single items); a u16 on the wire.

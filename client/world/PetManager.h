@@ -115,6 +115,9 @@ public:
     CPetInfo* GetPetInfo(DWORD petId) const;
     // The record of the pet the interface shows: the lowest id with an object and a record.
     CPetInfo* GetActivePetInfo() const;
+    // Selects the pet when it is free (state 0): 1 when the pet and its record exist.
+    // TODO(pets): the pet windows closed first.
+    int SelectPet(DWORD petId);
     // Every pet whose AI is enabled takes the mode and its four arguments.
     // TODO(pets): the "AI has changed" message for each pet when the arguments are all 0.
     void SetAIModeAll(int mode, DWORD targetId, int extra1, int targetKind, int extra2);

@@ -733,6 +733,115 @@ bool WriteChatSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// Monsters and pets moving, acting, dying and leaving, and an NPC shop's goods, on the
+// dispatcher's registry: monster 7001, the look-changing monster 7003 (look 0x13), the own pet
+// 600 and the likeness pet 9001.
+bool WriteObjectMoveSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    auto input = [](std::initializer_list<std::pair<WORD, MessageBuilder>> messages) {
+        std::vector<std::uint8_t> bytes = {0x3C, 7};
+        for (const auto& [opcode, body] : messages) {
+            const auto framed = body.Framed(opcode);
+            bytes.insert(bytes.end(), framed.begin(), framed.end());
+        }
+        return bytes;
+    };
+    auto move = [](std::uint32_t id, std::uint32_t kind, std::uint32_t moveKind, std::uint32_t speed) {
+        return MessageBuilder()
+            .u8(0)
+            .u32(id)
+            .u8(kind)
+            .u16(100)
+            .u16(100)
+            .u8(0)
+            .u16(110)
+            .u16(104)
+            .u8(0)
+            .u16(0)
+            .u8(moveKind)
+            .u8(speed);
+    };
+    auto chase = [](std::uint32_t id, std::uint32_t kind) {
+        return MessageBuilder()
+            .u8(0)
+            .u32(id)
+            .u8(kind)
+            .u16(103)
+            .u16(100)
+            .u8(0)
+            .u16(0)
+            .u16(0)
+            .u8(0)
+            .u16(270)
+            .u8(21)
+            .u8(27)
+            .u16(0);
+    };
+    auto stop = [](std::uint32_t id, std::uint32_t kind, std::uint32_t x) {
+        return MessageBuilder().u8(0).u32(id).u8(kind).u16(x).u16(100).u8(0).u8(0);
+    };
+    auto action = [](std::uint32_t kind, std::uint32_t id, std::uint32_t act, std::uint32_t look) {
+        return MessageBuilder().u8(kind).u32(id).u8(act).u16(0).u8(look);
+    };
+    auto remove = [](std::uint32_t id, std::uint32_t kind) { return MessageBuilder().u8(0).u32(id).u8(kind).u32(0); };
+    auto shop = [](const std::vector<QuorTools::WireItem>& items, std::uint32_t count) {
+        MessageBuilder b;
+        b.u8(0).u32(0).u8(0).u16(count);
+        std::uint8_t slot = 0;
+        for (const QuorTools::WireItem& item : items)
+            b.raw(QuorTools::BuildNpcShopItem(item, slot++));
+        return b;
+    };
+    std::vector<QuorTools::WireItem> everyTail;
+    for (std::uint8_t itemClass : {1, 9, 10, 12, 15, 16, 18, 20, 23, 27, 32}) {
+        QuorTools::WireItem item;
+        item.byClass = itemClass;
+        item.wTypeId = 2000;
+        item.strName = "goods";
+        item.wCount = 1;
+        everyTail.push_back(item);
+    }
+    const Seeds seeds = {
+        {"object_moves",
+         input({{SC_OBJECT_MOVE, move(7001, 3, 20, 9)},
+                {SC_OBJECT_CHASE, chase(7001, 3)},
+                {SC_OBJECT_STOP, stop(7001, 3, 115)},
+                {SC_OBJECT_STOP, stop(7001, 3, 130)},
+                {SC_OBJECT_MOVE, move(9001, 4, 21, 27)},
+                {SC_OBJECT_CHASE, chase(9001, 4)},
+                {SC_OBJECT_STOP, stop(9001, 4, 106)},
+                {SC_OBJECT_MOVE, move(600, 4, 21, 27)},
+                {SC_OBJECT_MOVE, move(7999, 3, 20, 9)},
+                {SC_OBJECT_STATUS, MessageBuilder().u32(7001).u8(3).u16(40).u16(90).u8(11)},
+                {SC_PET_WARP, MessageBuilder().u8(0).u32(0).u32(7001).u8(3).u16(0).u16(0).u8(0).u16(0).u8(0).u8(0)},
+                {SC_PET_WARP, MessageBuilder().u8(0).u32(0).u32(9001).u8(4).u16(0).u16(0).u8(0).u16(0).u8(0).u8(0)}})},
+        {"pet_looks", input({{SC_PET_ACTION, action(3, 7003, 0, 0x23)},
+                             {SC_PET_ACTION, action(3, 7003, 0, 0x25)},
+                             {SC_PET_ACTION, action(3, 7003, 0, 0x13)},
+                             {SC_PET_ACTION, action(3, 7003, 0, 0x00)},
+                             {SC_PET_ACTION, action(3, 7001, 0, 0x33)}})},
+        {"pet_actions", input({{SC_PET_ACTION, action(3, 7001, 6, 255)},
+                               {SC_PET_ACTION, action(3, 7001, 7, 255)},
+                               {SC_PET_ACTION, action(3, 7001, 24, 255)},
+                               {SC_PET_ACTION, action(3, 7001, 25, 255)},
+                               {SC_PET_ACTION, action(4, 9001, 26, 255)},
+                               {SC_PET_ACTION, action(4, 600, 27, 255)},
+                               {SC_PET_ACTION, action(3, 7001, 3, 255)},
+                               {SC_PET_ACTION, action(4, 600, 3, 255)},
+                               {SC_PET_ACTION, action(4, 9001, 3, 255)},
+                               {SC_PET_ACTION, action(5, 7002, 3, 255)}})},
+        {"object_remove", input({{SC_OBJECT_REMOVE, remove(400000001, 1)},
+                                 {SC_OBJECT_REMOVE, remove(600, 4)},
+                                 {SC_OBJECT_REMOVE, remove(7001, 3)},
+                                 {SC_OBJECT_REMOVE, remove(7001, 3)},
+                                 {SC_PET_ACTION, action(4, 600, 3, 255)}})},
+        {"npc_shop_every_tail", input({{SC_NPC_SHOP, shop(everyTail, static_cast<std::uint32_t>(everyTail.size()))}})},
+        {"npc_shop_65535", input({{SC_NPC_SHOP, shop({everyTail[0], everyTail[5], everyTail[9]}, 65535)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -790,7 +899,7 @@ int main(int argc, char** argv)
     return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
                    WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
                    WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root) &&
-                   WriteCombatSeeds(root) && WriteChatSeeds(root)
+                   WriteCombatSeeds(root) && WriteChatSeeds(root) && WriteObjectMoveSeeds(root)
                ? 0
                : 1;
 }

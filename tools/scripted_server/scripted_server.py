@@ -53,6 +53,9 @@ A rule may also start timers when it answers: "timed": [{"after": s, "send": [MS
 after the request; "turns" goes out s seconds after it and then every p seconds, one list a
 time, in turn, starting over after the last. A rule's timers start at its first answer on the
 connection only; they end with the connection.
+A rule's "after": n makes it count the requests its "when" matches and answer only every n-th
+of them (the n-th, the 2n-th, ...); the others go on to the later rules (a death after the
+third hit, say).
     {"close": true}                      end the connection from this side
     {"wait": seconds}
     {"mark": "text"}                     logs "mark <text>": a test waits for it to know how far
@@ -292,6 +295,9 @@ def load_connections(data, what):
                 isinstance(rule, dict) and "when" in rule and isinstance(rule.get("send"), list) for rule in rules):
             raise ScenarioError("\"respond\" is a list of {\"when\": MSG, \"send\": [MSG, ...]}")
         for rule in rules:
+            count = rule.get("after", 1)
+            if not isinstance(count, int) or isinstance(count, bool) or count < 1:
+                raise ScenarioError("a rule's \"after\" is a count from 1")
             for timer in rule.get("timed", []):
                 if not valid_timer(timer):
                     raise ScenarioError("a timer is {\"after\": s, \"send\": [MSG, ...]} or "
@@ -405,6 +411,8 @@ class Session:
         self.closed = False
         # The rules whose timers have started.
         self.timed_rules = set()
+        # Requests each rule's "when" matched so far, for "after".
+        self.matched = [0] * len(self.rules)
 
     @staticmethod
     def matches(message, opcode, body):
@@ -420,9 +428,11 @@ class Session:
         return any(self.matches(message, opcode, body) for message in self.tolerated)
 
     def rule_for(self, opcode, body):
-        for rule in self.rules:
+        for index, rule in enumerate(self.rules):
             if self.matches(rule["when"], opcode, body):
-                return rule
+                self.matched[index] += 1
+                if self.matched[index] % rule.get("after", 1) == 0:
+                    return rule
         return None
 
     def read_request(self, what, wanted=None):

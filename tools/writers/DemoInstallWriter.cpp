@@ -159,6 +159,11 @@ std::vector<DemoResource> BuildTable()
     // The overhead icons.
     for (std::uint32_t id = 1510; id <= 1516; ++id)
         table.push_back({id, kInterface, K::Texture, P::Pattern});
+    for (std::uint32_t id : kDemoRingMenuImageIds) {
+        table.push_back({id, kInterface, K::Texture, P::Solid, kDemoRingMenuDisabledColour});
+        for (std::uint32_t state = 1; state <= 3; ++state)
+            table.push_back({id + state, kInterface, K::Texture, P::Solid, DemoRingMenuButtonColour(id)});
+    }
     for (std::uint32_t id : kDemoCharacterTextureIds)
         table.push_back({id, kCharacter, K::Texture, P::Pattern});
     // The player characters: a colour per class body, skin, helmets and blades.

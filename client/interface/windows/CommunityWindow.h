@@ -62,6 +62,8 @@ public:
     }
     // The own character leads or manages a party. TODO(community): the party list.
     bool HasPartyAuthority() const { return false; }
+    // The own character leads its party.
+    bool IsPartyLeader() const;
     // The party member with that character id; null when none.
     sPartyMember* FindPartyMember(DWORD id) { return FindById(partyMembers, &sPartyMember::dwId, id); }
     // The relation with that character id; null when none.
@@ -79,6 +81,8 @@ public:
     // The own guild; 0 none.
     DWORD dwGuildId = 0;
     std::string strGuildName;
+    // The own party's leader; 0 none.
+    DWORD dwPartyLeaderId = 0;
 
 private:
     template<typename Record, typename Id> static Record* FindById(std::vector<Record>& list, Id Record::*field, Id id)

@@ -10,6 +10,7 @@
 #include "handlers/CharacterDataHandlers.h"
 #include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
+#include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnHandlers.h"
@@ -373,6 +374,14 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnQuickslotUse", OnQuickslotUse},
     {"OnSkillLearn", OnSkillLearn},
     {"OnStatRaise", OnStatRaise},
+    {"OnObjectMove", OnObjectMove},
+    {"OnObjectChase", OnObjectChase},
+    {"OnObjectStop", OnObjectStop},
+    {"OnPetWarp", OnPetWarp},
+    {"OnObjectRemove", OnObjectRemove},
+    {"OnObjectStatus", OnObjectStatus},
+    {"OnPetAction", OnPetAction},
+    {"OnNpcShop", OnNpcShop},
     {"OnChat", OnChat},
     {"OnDisconnectNotice", OnDisconnectNotice},
 };
