@@ -5,6 +5,7 @@
 #include "handlers/AccountHandlers.h"
 #include "handlers/CharacterDataHandlers.h"
 #include "handlers/CombatHandlers.h"
+#include "handlers/FiveElementsHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnHandlers.h"
 #include "handlers/WorldEntryHandlers.h"

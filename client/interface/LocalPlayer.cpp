@@ -46,6 +46,7 @@ CLocalPlayer g_LocalPlayer;
 OpenWindowHook g_pfnOpenWindowHook = nullptr;
 UpdateMoneyTextHook g_pfnUpdateMoneyTextHook = nullptr;
 SystemMessageHook g_pfnSystemMessageHook = nullptr;
+PlaySoundHook g_pfnPlaySoundHook = nullptr;
 
 namespace {
 
@@ -867,6 +868,8 @@ void CLocalPlayer::UpdateMoneyText()
 
 void CLocalPlayer::PlaySound(int soundId)
 {
+    if (g_pfnPlaySoundHook != nullptr)
+        g_pfnPlaySoundHook(soundId);
     DWORD const step = g_GameOption.dwEffectVolume;
     if (step == 0)
         return;
@@ -1150,7 +1153,8 @@ int CLocalPlayer::GetMoneyColor(DWORD money) const
 
 void CLocalPlayer::UpdateSkillPoints(int bRefreshSkills)
 {
-    static_cast<void>(bRefreshSkills);
+    if (bRefreshSkills != 0 && pSkillList)
+        pSkillList->RefreshWindows();
 }
 
 void CLocalPlayer::RefreshQuestWindow()
@@ -1183,8 +1187,6 @@ int CLocalPlayer::ToggleMiniMapRotation()
 void CLocalPlayer::HandleOptionClicks()
 {}
 
-void CLocalPlayer::DropSkillOnQuickSlot()
-{}
 std::string CLocalPlayer::GetCharName(DWORD charId) const
 {
     const CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(charId, OBJ_PLAYER));

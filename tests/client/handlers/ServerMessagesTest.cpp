@@ -9,6 +9,7 @@
 #include "handlers/AccountHandlers.h"
 #include "handlers/CharacterDataHandlers.h"
 #include "handlers/CombatHandlers.h"
+#include "handlers/FiveElementsHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnHandlers.h"
@@ -372,6 +373,11 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnQuickslotUse", OnQuickslotUse},
     {"OnSkillLearn", OnSkillLearn},
     {"OnStatRaise", OnStatRaise},
+    {"OnFiveElementsValue", OnFiveElementsValue},
+    {"OnFiveElementsTrain", OnFiveElementsTrain},
+    {"OnFiveElementsUse", OnFiveElementsUse},
+    {"OnFiveElementsPoints", OnFiveElementsPoints},
+    {"OnFiveElementsRelease", OnFiveElementsRelease},
 };
 
 TEST(ServerMessages, TheTableHas268DistinctOpcodesAnd262Handlers)
