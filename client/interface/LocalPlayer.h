@@ -376,6 +376,9 @@ extern SystemMessageHook g_pfnSystemMessageHook;
 // Test seam: when set, told of every interface sound asked for, heard or not.
 using PlaySoundHook = void (*)(int soundId);
 extern PlaySoundHook g_pfnPlaySoundHook;
+// Test seam: when set, told of every chat line handed to OnChatMessage.
+using ChatMessageHook = void (*)(const sChatMsg& msg);
+extern ChatMessageHook g_pfnChatMessageHook;
 
 // Sends the keep-alive once more than 5000 ms passed since the last tick (the first call only
 // starts the count) and reopens the send gate an unanswered item request closed.

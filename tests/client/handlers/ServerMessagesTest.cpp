@@ -8,6 +8,7 @@
 
 #include "handlers/AccountHandlers.h"
 #include "handlers/CharacterDataHandlers.h"
+#include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
 #include "handlers/FiveElementsHandlers.h"
 #include "handlers/PacketHandlers.h"
@@ -378,6 +379,8 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnFiveElementsUse", OnFiveElementsUse},
     {"OnFiveElementsPoints", OnFiveElementsPoints},
     {"OnFiveElementsRelease", OnFiveElementsRelease},
+    {"OnChat", OnChat},
+    {"OnDisconnectNotice", OnDisconnectNotice},
 };
 
 TEST(ServerMessages, TheTableHas268DistinctOpcodesAnd262Handlers)
