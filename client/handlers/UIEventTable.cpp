@@ -7,7 +7,11 @@
 #include "handlers/LoginWindowEvents.h"
 #include "handlers/NoticeActions.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/ChargeReadyWindow.h"
+#include "interface/windows/FiveElementsWindow.h"
 #include "interface/windows/NoticeWindow.h"
+#include "interface/windows/SkillWindow.h"
+#include "interface/windows/StatusWindow.h"
 
 namespace {
 
@@ -32,12 +36,12 @@ constexpr UIEventRow NoHandler(int windowId)
 }
 
 constexpr std::array kRows = {
-    Pending(WND_STATUS), // OnStatusEvent
+    Row(WND_STATUS, OnStatusEvent),
     Row(WND_SELECT_PANEL, OnSelectPanelEvent),
     Row(WND_CHAR_INFO, OnCharInfoEvent),
     Row(WND_MAIN_BAR, OnMainBarEvent),
-    Pending(WND_SKILL_SOFT), // OnSkillSoftEvent
-    Pending(WND_SKILL_HARD), // OnSkillHardEvent
+    Row(WND_SKILL_SOFT, OnSkillSoftEvent),
+    Row(WND_SKILL_HARD, OnSkillHardEvent),
     Pending(WND_NPC_TRADE), // OnNpcTradeEvent
     Pending(WND_TRADE), // OnTradeEvent
     NoHandler(WND_PANEL_47),
@@ -97,14 +101,14 @@ constexpr std::array kRows = {
     Pending(WND_GUILD_MARK_REGISTER), // OnGuildMarkRegisterEvent
     Pending(WND_COMBINE), // OnCombineWindowEvent
     Pending(WND_REFINE), // OnRefineEvent
-    Pending(WND_FIVE_ELEMENTS), // OnFiveElementsEvent
+    Row(WND_FIVE_ELEMENTS, OnFiveElementsEvent),
     Pending(WND_OPTION_TRADE), // OnOptionTradeEvent
     Row(WND_HELP_QUESTION, OnHelpQuestionEvent),
     NoHandler(WND_HELP_ANSWERS),
     Pending(WND_ITEM_RECOVER), // OnItemRecoverEvent
     Pending(WND_WARP_TARGET), // OnWarpTargetEvent
     Pending(WND_PARTY_OPTIONS), // OnPartyOptionsEvent
-    Pending(WND_CHARGE_READY), // OnChargeReadyEvent
+    Row(WND_CHARGE_READY, OnChargeReadyEvent),
     Pending(WND_GATHERING), // OnGatheringEvent
     NoHandler(WND_SKILL_REBIRTH),
     Pending(WND_CHEST_COMBAT), // OnChestCombatEvent

@@ -46,6 +46,7 @@ CLocalPlayer g_LocalPlayer;
 OpenWindowHook g_pfnOpenWindowHook = nullptr;
 UpdateMoneyTextHook g_pfnUpdateMoneyTextHook = nullptr;
 SystemMessageHook g_pfnSystemMessageHook = nullptr;
+PlaySoundHook g_pfnPlaySoundHook = nullptr;
 ChatMessageHook g_pfnChatMessageHook = nullptr;
 
 namespace {
@@ -870,6 +871,8 @@ void CLocalPlayer::UpdateMoneyText()
 
 void CLocalPlayer::PlaySound(int soundId)
 {
+    if (g_pfnPlaySoundHook != nullptr)
+        g_pfnPlaySoundHook(soundId);
     DWORD const step = g_GameOption.dwEffectVolume;
     if (step == 0)
         return;
@@ -1153,7 +1156,8 @@ int CLocalPlayer::GetMoneyColor(DWORD money) const
 
 void CLocalPlayer::UpdateSkillPoints(int bRefreshSkills)
 {
-    static_cast<void>(bRefreshSkills);
+    if (bRefreshSkills != 0 && pSkillList)
+        pSkillList->RefreshWindows();
 }
 
 void CLocalPlayer::RefreshQuestWindow()
@@ -1186,8 +1190,6 @@ int CLocalPlayer::ToggleMiniMapRotation()
 void CLocalPlayer::HandleOptionClicks()
 {}
 
-void CLocalPlayer::DropSkillOnQuickSlot()
-{}
 std::string CLocalPlayer::GetCharName(DWORD charId) const
 {
     const CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(charId, OBJ_PLAYER));

@@ -670,6 +670,23 @@ bool WriteCombatSeeds(const std::filesystem::path& root)
                                 {SC_LOOK_EQUIP, MessageBuilder().u32(400000010).u32(0).u8(8).u16(600).u8(1).u8(1)},
                                 {SC_LOOK_CHANGE, MessageBuilder().u32(400000010).u32(0).u8(9).u16(600).u8(1).u8(1)},
                                 {SC_LOOK_UNEQUIP, MessageBuilder().u32(400000010).u32(0).u8(8).u16(0).u8(0).u8(0)}})},
+        {"five_elements", input({{SC_FIVE_ELEMENTS_VALUE, MessageBuilder().u8(3).u8(1)},
+                                 {SC_FIVE_ELEMENTS_VALUE, MessageBuilder().u8(2)},
+                                 {SC_FIVE_ELEMENTS_TRAIN, MessageBuilder().u8(0).u8(1).u16(120).u16(9)},
+                                 {SC_FIVE_ELEMENTS_TRAIN, MessageBuilder().u8(0).u8(0).u16(120).u16(9)},
+                                 {SC_FIVE_ELEMENTS_TRAIN, MessageBuilder().u8(0).u8(6).u16(120).u16(9)},
+                                 {SC_FIVE_ELEMENTS_TRAIN, MessageBuilder().u8(0).u8(255).u16(120).u16(9)},
+                                 {SC_FIVE_ELEMENTS_TRAIN, MessageBuilder().u8(0).u8(2)},
+                                 {SC_FIVE_ELEMENTS_TRAIN, MessageBuilder().u8(3)},
+                                 {SC_FIVE_ELEMENTS_USE, MessageBuilder().u8(0).u8(3).u8(1)},
+                                 {SC_FIVE_ELEMENTS_USE, MessageBuilder().u8(0).u8(255).u8(0)},
+                                 {SC_FIVE_ELEMENTS_USE, MessageBuilder().u8(0)},
+                                 {SC_FIVE_ELEMENTS_USE, MessageBuilder().u8(4)},
+                                 {SC_FIVE_ELEMENTS_POINTS, MessageBuilder().u8(255)},
+                                 {SC_FIVE_ELEMENTS_POINTS, MessageBuilder().u8(3)},
+                                 {SC_FIVE_ELEMENTS_POINTS, MessageBuilder()},
+                                 {SC_FIVE_ELEMENTS_RELEASE, MessageBuilder().u8(0)},
+                                 {SC_FIVE_ELEMENTS_RELEASE, MessageBuilder()}})},
     };
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }

@@ -6,6 +6,7 @@
 // WND_STATUS: the captions, the values beside them and the four raise buttons.
 enum class StatusControl : int {
     Title = 0,
+    Close = 2,
     StrengthLabel = 10,
     StaminaLabel = 11,
     DexterityLabel = 12,
@@ -45,3 +46,6 @@ enum class StatusControl : int {
     LevelLabel = 47,
     ExperienceLabel = 48,
 };
+
+// The status window's clicks: close, and one point on a stat.
+void OnStatusEvent(int value);

@@ -11,6 +11,7 @@
 #include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
+#include "handlers/FiveElementsHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnHandlers.h"
@@ -382,6 +383,11 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnObjectStatus", OnObjectStatus},
     {"OnPetAction", OnPetAction},
     {"OnNpcShop", OnNpcShop},
+    {"OnFiveElementsValue", OnFiveElementsValue},
+    {"OnFiveElementsTrain", OnFiveElementsTrain},
+    {"OnFiveElementsUse", OnFiveElementsUse},
+    {"OnFiveElementsPoints", OnFiveElementsPoints},
+    {"OnFiveElementsRelease", OnFiveElementsRelease},
     {"OnChat", OnChat},
     {"OnDisconnectNotice", OnDisconnectNotice},
 };

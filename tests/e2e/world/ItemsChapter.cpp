@@ -80,7 +80,7 @@ constexpr int kWarnX = 15;
 constexpr int kWarnY = 745;
 
 const bool added = worldroad::AddChapter({
-    200,
+    600,
     "items",
     "",
     "",

@@ -10,7 +10,7 @@
 namespace {
 
 const bool added = worldroad::AddChapter({
-    300,
+    700,
     "objects",
     "",
     "",

@@ -263,7 +263,7 @@ TEST(DemoLayout, EveryControlTheGameWindowSetUpsNameIsThereOfAKindThatTakesTheSe
         ASSERT_EQ(entry.table->LoadFromMemory(bytes.data(), bytes.size()), 1) << entry.path;
         skillTables.push_back(entry.table);
     }
-    ASSERT_EQ(skillTables.size(), 6u);
+    ASSERT_EQ(skillTables.size(), 7u);
     SetupGameWindows();
     SetupMainBar();
     SetupSystemBar();
