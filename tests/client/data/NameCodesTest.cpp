@@ -14,7 +14,7 @@
 namespace {
 
 constexpr std::uint16_t kHangulGa = 0xA1B0; // the bytes B0 A1
-constexpr std::uint16_t kSpaceC = 0x6320;   // " c"
+constexpr std::uint16_t kSpaceC = 0x6320; // " c"
 
 std::vector<std::uint16_t> Filler(std::size_t count)
 {

@@ -321,14 +321,6 @@ TEST_F(CharSelectTest, CreateRefusedTakenMadeAndDeleted)
     ASSERT_NO_FATAL_FAILURE(WriteInstallation(server.Port("login")));
     for (const char* name : {"name-refused", "name-taken", "three-characters", "select-refusal"})
         std::filesystem::remove(kArtefacts / (std::string(name) + ".png"));
-    const auto captured = [](const char* name) {
-        const std::filesystem::path path = kArtefacts / (std::string(name) + ".png");
-        return std::filesystem::exists(path) && std::filesystem::file_size(path) > 0;
-    };
-    const auto read = [](const char* name, Picture& picture) {
-        std::this_thread::sleep_for(300ms);
-        return ReadPicture((kArtefacts / (std::string(name) + ".png")).string(), picture);
-    };
     const auto times = [&server](const char* text) {
         const std::string log = server.Log();
         int count = 0;
@@ -344,6 +336,14 @@ TEST_F(CharSelectTest, CreateRefusedTakenMadeAndDeleted)
     ChildProcess client(kClient, {"tester|a|b|rest"}, ClientEnvironment(), StderrPath());
     ASSERT_TRUE(client.Started());
     ASSERT_NO_FATAL_FAILURE(OnToTheCharacterList(client, server));
+    // Waits for the capture the script takes and reads it.
+    const auto awaitCapture = [&](const char* name, Picture& picture) {
+        const std::filesystem::path path = kArtefacts / (std::string(name) + ".png");
+        const bool taken = WaitFor(
+            client, [&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 0; }, 60);
+        std::this_thread::sleep_for(300ms);
+        return taken && ReadPicture(path.string(), picture);
+    };
 
     // The create view, the next class (Mage), "ab cd" typed: refused before anything is sent.
     std::vector<std::string> steps = {"wait shown 61 20000"};
@@ -355,11 +355,8 @@ TEST_F(CharSelectTest, CreateRefusedTakenMadeAndDeleted)
     append(steps, ClickControl(62, 2));
     steps.push_back("+500 capture name-refused");
     AppendScript(steps);
-    ASSERT_TRUE(WaitFor(
-        client, [&] { return captured("name-refused"); }, 60))
-        << ReadWholeFile(StderrPath());
     Picture refused;
-    ASSERT_TRUE(read("name-refused", refused));
+    ASSERT_TRUE(awaitCapture("name-refused", refused)) << ReadWholeFile(StderrPath());
     EXPECT_GT(ListPixels(refused, 0, 1, IsRed), 40);
 
     // The edit and the button are back: the text cleared, "Newbie" typed and sent; taken.
@@ -373,11 +370,8 @@ TEST_F(CharSelectTest, CreateRefusedTakenMadeAndDeleted)
         client, [&] { return times("channel: sent 0x440c") == 1; }, 60))
         << ReadWholeFile(StderrPath()) << server.Log();
     AppendScript({"+500 capture name-taken"});
-    ASSERT_TRUE(WaitFor(
-        client, [&] { return captured("name-taken"); }, 60))
-        << ReadWholeFile(StderrPath());
     Picture taken;
-    ASSERT_TRUE(read("name-taken", taken));
+    ASSERT_TRUE(awaitCapture("name-taken", taken)) << ReadWholeFile(StderrPath());
     EXPECT_GT(ListPixels(taken, 1, 1, IsRed), 40);
     EXPECT_EQ(ListPixels(refused, 1, 1, IsRed), 0);
 
@@ -390,13 +384,10 @@ TEST_F(CharSelectTest, CreateRefusedTakenMadeAndDeleted)
         << ReadWholeFile(StderrPath()) << server.Log();
     AppendScript({"wait shown 61 10000", "+3000 capture three-characters", "+500 WM_UI_EVENT 61 0",
                   "+500 capture select-refusal"});
-    ASSERT_TRUE(WaitFor(
-        client, [&] { return captured("select-refusal"); }, 60))
-        << ReadWholeFile(StderrPath());
     Picture three;
     Picture refusal;
-    ASSERT_TRUE(read("three-characters", three));
-    ASSERT_TRUE(read("select-refusal", refusal));
+    ASSERT_TRUE(awaitCapture("three-characters", three)) << ReadWholeFile(StderrPath());
+    ASSERT_TRUE(awaitCapture("select-refusal", refusal)) << ReadWholeFile(StderrPath());
     for (std::size_t slot : {0u, 1u, 2u}) {
         int x = 0;
         int y = 0;
