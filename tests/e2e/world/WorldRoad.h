@@ -44,7 +44,8 @@ public:
 };
 
 struct Chapter {
-    // The place on the road: lower first. The portal walk, which leaves map 1, comes last.
+    // The place on the road: lower first. The portal walk leaves map 1; the way back to
+    // character select, which enters map 1 again, comes last.
     int order = 0;
     // Names the chapter in failures and its end mark in the server log; one word.
     std::string name;
