@@ -57,6 +57,9 @@ connection only; they end with the connection.
     {"wait": seconds}
     {"mark": "text"}                     logs "mark <text>": a test waits for it to know how far
                                          the scenario has played
+    {"gate": "path"}                     waits until the file exists (a test opens the gate when
+                                         the client is ready for what follows), at most the
+                                         server's time-out
 
 MSG: {"opcode": 17409 or "0x4401", "fields": [[TYPE, VALUE], ...]} or {"opcode": .., "body": "hex"}.
 TYPE: u8, u16, u32, u64 (little-endian), str (u16 length counting a final zero, the text,
@@ -67,6 +70,7 @@ value of that type; the body must hold exactly the listed fields.
 
 import argparse
 import json
+import os
 import random
 import socket
 import struct
@@ -588,6 +592,12 @@ class Session:
             time.sleep(float(step["wait"]))
         elif "mark" in step:
             self.log("mark %s" % step["mark"])
+        elif "gate" in step:
+            deadline = time.monotonic() + (self.timeout if self.timeout else 3600)
+            while not os.path.exists(step["gate"]):
+                if time.monotonic() > deadline:
+                    raise ClientError("the gate %s was never opened (step %d)" % (step["gate"], index))
+                time.sleep(0.05)
         else:
             raise ScenarioError("unknown step %d: %r" % (index, step))
 

@@ -31,9 +31,9 @@ const bool added = worldroad::AddChapter({
     [](worldroad::Road& road) {
         road.Script({"+500 WM_UI_EVENT 95 4"});
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x440a", 60)) << road.ServerLog();
-        road.Script({"wait shown 61 20000", "+3000 WM_MOUSEMOVE 0 0"});
+        road.Script({"wait shown 61 20000"});
         worldroad::Picture select;
-        ASSERT_TRUE(road.Capture("back-to-select", select));
+        ASSERT_TRUE(road.Capture("back-to-select", select, 3000));
         // Game Start again, as the road's start posts it.
         road.Script({"+500 WM_UI_EVENT 35 1", "+1000 WM_UI_EVENT 61 1", "wait shown 39 20000"});
     },

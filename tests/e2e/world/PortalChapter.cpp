@@ -76,7 +76,9 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(worldroad::AimBetween(cx, cy, px, py, {0.75, 0.85, 0.65, 0.95}, x, y));
         road.Script(Click(x, y));
         ASSERT_TRUE(road.WaitForLog("channel: recv 0x4435, 8 body bytes: u32 7001, u32 3", 60)) << road.ServerLog();
-        road.Script({"+1500 capture map-changed"});
+        // Taken before the road goes on, so that nothing later covers the view.
+        worldroad::Picture changed;
+        ASSERT_TRUE(road.Capture("map-changed", changed, 1500));
     },
     [](const worldroad::Road& road) {
         worldroad::Picture picture;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -27,8 +28,9 @@ using namespace scriptedclient;
 // Two characters, slot 0 of class 1 with id 7001; Game Start enters map 1 at cell (1000, 1000),
 // eight cells short of a wide portal region to map 3, an arena portal aside; the character information gives life
 // 150 of 300 and mana 0 of 0. A keep-alive may come at any point. The chapters' steps follow the
-// entry, each ended by its mark, then the logout.
-std::string RoadScenario(const std::vector<worldroad::Chapter>& chapters)
+// entry, each behind a gate the test opens when the chapter before has done, and ended by its
+// mark; then the logout.
+std::string RoadScenario(const std::vector<worldroad::Chapter>& chapters, const std::filesystem::path& gates)
 {
     std::string tolerate = R"({"opcode": "0x442B", "fields": [["u32", null], ["u8", null], ["u8", null]]})";
     std::string respond;
@@ -38,6 +40,8 @@ std::string RoadScenario(const std::vector<worldroad::Chapter>& chapters)
             tolerate += ",\n    " + chapter.tolerate;
         if (!chapter.respond.empty())
             respond += (respond.empty() ? "" : ",\n    ") + chapter.respond;
+        steps += R"(      {"gate": ")" + (gates / chapter.name).string() + R"("},
+)";
         if (!chapter.steps.empty())
             steps += chapter.steps + ",\n";
         steps += R"(      {"mark": ")" + chapter.name + R"("},
@@ -115,8 +119,13 @@ public:
           server_(server)
     {}
 
-    // The log so far is the earlier chapters'.
-    void BeginChapter() { chapterStart_ = server_.Log().size(); }
+    // The chapter's lines begin after the end mark of the chapter before, which the channel may
+    // already have passed.
+    void BeginChapter(const std::string& previous)
+    {
+        const std::size_t mark = server_.Log().find("channel: mark " + previous + "\n");
+        chapterStart_ = mark == std::string::npos ? server_.Log().size() : mark;
+    }
     void Script(const std::vector<std::string>& lines) override { append_(lines); }
     std::string ServerLog() const override { return server_.Log(); }
     std::string ClientErrors() const override { return ReadWholeFile(stderrPath_); }
@@ -132,11 +141,11 @@ public:
         }
         return found();
     }
-    bool Capture(const std::string& name, Picture& out) override
+    bool Capture(const std::string& name, Picture& out, int delayMs) override
     {
         const std::filesystem::path path = CapturePath(name);
         std::filesystem::remove(path);
-        append_({"+0 capture " + name});
+        append_({"+" + std::to_string(delayMs) + " capture " + name});
         for (int wait = 0; wait < 300 && client_.Running(); ++wait) {
             // A capture half written does not decode yet; it is read again.
             if (std::filesystem::exists(path) && std::filesystem::file_size(path) > 0 &&
@@ -168,7 +177,9 @@ using WorldEntryTest = scriptedclient::ScriptedClientTest;
 TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
 {
     const std::vector<worldroad::Chapter> chapters = ChaptersInOrder();
-    const std::string scenario = RoadScenario(chapters);
+    const std::filesystem::path gates = dir.Path() / "gates";
+    std::filesystem::create_directories(gates);
+    const std::string scenario = RoadScenario(chapters, gates);
     scripted::Server server(scenario.c_str(), 120);
     ASSERT_GT(server.Port("login"), 0) << scenario;
     ASSERT_GT(server.Port("channel"), 0);
@@ -202,8 +213,11 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
     // The chapters, each played to its mark before the next begins.
     RoadRun road([this](const std::vector<std::string>& lines) { AppendScript(lines); }, StderrPath(), client, server);
     bool roadWhole = true;
+    std::string previous = "entry";
     for (const worldroad::Chapter& chapter : chapters) {
-        road.BeginChapter();
+        road.BeginChapter(previous);
+        previous = chapter.name;
+        std::ofstream(gates / chapter.name).put('\n');
         if (chapter.play)
             chapter.play(road);
         if (!WaitFor(

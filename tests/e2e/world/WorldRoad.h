@@ -31,9 +31,9 @@ public:
     // Waits until the server log holds `text` among the lines logged since this chapter began;
     // false on time-out or when the client ended.
     virtual bool WaitForLog(const std::string& text, int seconds) = 0;
-    // Takes a capture after the script lines already given and reads it; false when it did not
-    // come within 30 seconds.
-    virtual bool Capture(const std::string& name, Picture& out) = 0;
+    // Takes a capture `delayMs` after the script lines already given and reads it; false when it
+    // did not come within 30 seconds.
+    virtual bool Capture(const std::string& name, Picture& out, int delayMs = 0) = 0;
 
     static std::filesystem::path CapturePath(const std::string& name)
     {
@@ -44,8 +44,8 @@ public:
 };
 
 struct Chapter {
-    // The place on the road: lower first. The portal walk leaves map 1; the way back to
-    // character select, which enters map 1 again, comes last.
+    // The place on the road: lower first. The portal walk leaves map 1, the way back to character
+    // select enters it again, and the disconnection notice, which closes the client, comes last.
     int order = 0;
     // Names the chapter in failures and its end mark in the server log; one word.
     std::string name;
