@@ -7,7 +7,7 @@
 // with the launcher's skin pictures and the damaged images, and <folder>/handlers_dispatch with
 // one message for each character data handler, an item list holding an item of every class and a
 // character record cut inside its experience block, and the world entry, a map of 12 portals, a
-// map change and a logout.
+// map change and a logout, and <folder>/name_codes with forbidden-character files and names.
 #include <array>
 #include <cstdio>
 #include <filesystem>
