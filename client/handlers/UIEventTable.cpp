@@ -51,7 +51,7 @@ constexpr std::array kRows = {
     Row(WND_NOTICE_OK, OnNoticeOkEvent),
     Pending(WND_PARTY_LIST), // OnPartyListEvent
     Row(WND_CHAR_SELECT, OnCharSelectEvent),
-    Pending(WND_CHAR_CREATE), // OnCharCreateEvent
+    Row(WND_CHAR_CREATE, OnCharCreateEvent),
     Pending(WND_CHAT_INPUT), // OnChatInputEvent
     Pending(WND_INVENTORY), // OnInventoryEvent
     NoHandler(WND_BIG_MAP),
@@ -72,7 +72,7 @@ constexpr std::array kRows = {
     Pending(WND_PET_INVENTORY), // OnPetInventoryEvent
     Pending(WND_OPTION_GAME), // OnOptionGameEvent
     Pending(WND_OPTION_ENVIRONMENT), // OnOptionEnvironmentEvent
-    Pending(WND_EXIT_MENU), // OnExitMenuEvent
+    Row(WND_EXIT_MENU, OnExitMenuEvent),
     NoHandler(WND_LOADING),
     Row(WND_MENU_BAR, OnMenuBarEvent),
     Row(WND_SYSTEM_BAR, OnSystemBarEvent),

@@ -7,7 +7,7 @@
 // with the launcher's skin pictures and the damaged images, and <folder>/handlers_dispatch with
 // one message for each character data handler, an item list holding an item of every class and a
 // character record cut inside its experience block, and the world entry, a map of 12 portals, a
-// map change and a logout.
+// map change and a logout, and <folder>/name_codes with forbidden-character files and names.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +25,7 @@
 #include "writers/LauncherSkinWriter.h"
 #include "writers/MapAttributeWriter.h"
 #include "writers/MapWriter.h"
+#include "writers/NameCodeWriter.h"
 #include "writers/SpawnEntryWriter.h"
 #include "writers/WaveWriter.h"
 #include "writers/ZipWriter.h"
@@ -857,6 +858,21 @@ bool WriteObjectMoveSeeds(const std::filesystem::path& root)
         {"npc_shop_65535", input({{SC_NPC_SHOP, shop({everyTail[0], everyTail[5], everyTail[9]}, 65535)}})},
     };
     return WriteSeeds(root / "handlers_dispatch", seeds);
+// Forbidden-character files with a name after them; the first byte is the name's length.
+bool WriteNameCodeSeeds(const std::filesystem::path& root)
+{
+    const auto seed = [](const NameCodeFileDesc& file, const std::string& name) {
+        const std::string bytes = static_cast<char>(name.size()) + MakeNameCodeFile(file) + name;
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    const Seeds seeds = {
+        {"listed", seed({{0xA1B0, 0x6320}}, "ab cd")},
+        {"syllable", seed({{0xA1B0}}, "x\xB0\xA1")},
+        {"lone_lead", seed({{0x0081}}, "ab\x81")},
+        {"no_end_odd", seed({{0x6320, 0x612F}, false, true}, "/a")},
+        {"long", seed({std::vector<std::uint16_t>(990, 0x0101), false}, "\x01\x01")},
+    };
+    return WriteSeeds(root / "name_codes", seeds);
 }
 
 int main(int argc, char** argv)
@@ -916,7 +932,8 @@ int main(int argc, char** argv)
     return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
                    WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
                    WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root) &&
-                   WriteCombatSeeds(root) && WriteChatSeeds(root) && WriteObjectMoveSeeds(root)
+                   WriteCombatSeeds(root) && WriteChatSeeds(root) && WriteObjectMoveSeeds(root) &&
+                   WriteNameCodeSeeds(root)
                ? 0
                : 1;
 }

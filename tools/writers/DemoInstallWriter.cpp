@@ -20,6 +20,7 @@
 #include "writers/MapAttributeWriter.h"
 #include "writers/MapWriter.h"
 #include "writers/MusicWriter.h"
+#include "writers/NameCodeWriter.h"
 #include "writers/QpcWriter.h"
 #include "writers/QpkWriter.h"
 #include "writers/SoundPakWriter.h"
@@ -1130,6 +1131,11 @@ bool WriteDemoInstallation(const DemoInstallDesc& desc, std::string& error)
     std::string const folder = desc.installDir + "/";
     if (!WriteIndexFiles(desc, folder, error) || !WritePackages(folder, error))
         return false;
+    // A Hangul syllable and " c", so that a typed "ab cd" is refused.
+    if (!WriteNameCodeFile(folder + "ndata.dat", {{0xA1B0, 0x6320}})) {
+        error = "cannot write the forbidden-character file";
+        return false;
+    }
     if (!WriteUiLayout(layout, folder + LinuxName(QuorInstall::kLayoutFrames),
                        folder + LinuxName(QuorInstall::kLayoutTemplates))) {
         error = "cannot write the layout files";

@@ -1,5 +1,5 @@
-// Through the portal to map 3, last on the road: a click into the portal's region walks there,
-// stops, fades and asks to go through; map 3 comes with twelve portals. The own pet is not
+// Through the portal to map 3, the last chapter in map 1: a click into the portal's region walks
+// there, stops, fades and asks to go through; map 3 comes with twelve portals. The own pet is not
 // spawned again: the channel expects the logout next.
 #include <gtest/gtest.h>
 

@@ -47,7 +47,8 @@ public:
 };
 
 struct Chapter {
-    // The place on the road: lower first. The portal walk, which leaves map 1, comes last.
+    // The place on the road: lower first. The portal walk leaves map 1, the way back to character
+    // select enters it again, and the disconnection notice, which closes the client, comes last.
     int order = 0;
     // Names the chapter in failures and its end mark in the server log; one word.
     std::string name;
@@ -63,6 +64,43 @@ struct Chapter {
     // Runs after the client has ended: assertions on the log and the captures.
     std::function<void(const Road&)> check;
 };
+
+// Game Start with slot 0's character 7001 and the way into map 1 at cell (1000, 1000): the entry's
+// thirteen requests, the character information (life 150 of 300, mana 0 of 0), map 1 with a
+// wide portal region to map 3 eight cells short and an arena portal aside, the map entry.
+inline const std::string kMapOneEntry =
+    R"(      {"expect": {"opcode": "0x4301", "fields": [["u32", 7001], ["u32", 168496141]]}},
+      {"send": [{"opcode": "0x4302", "fields": [["u8", 0], ["u32", 1]]}]},
+      {"expect": {"opcode": "0x4437", "fields": [["u32", 1]]}},
+      {"expect": {"opcode": "0x4413", "fields": [["u32", 7001], ["u32", null]]}},
+      {"expect": {"opcode": "0x4419", "fields": [["u8", 0]]}},
+      {"expect": {"opcode": "0x4419", "fields": [["u8", 1]]}},
+      {"expect": {"opcode": "0x4417", "fields": [["u8", 0]]}},
+      {"expect": {"opcode": "0x4417", "fields": [["u8", 1]]}},
+      {"expect": {"opcode": "0x4417", "fields": [["u8", 2]]}},
+      {"expect": {"opcode": "0x4417", "fields": [["u8", 20]]}},
+      {"expect": {"opcode": "0x442D", "fields": []}},
+      {"expect": {"opcode": "0x3A55", "fields": []}},
+      {"expect": {"opcode": "0x3A34", "fields": []}},
+      {"expect": {"opcode": "0x3203", "fields": []}},
+      {"expect": {"opcode": "0x3903", "fields": []}},
+      {"send": [{"opcode": "0x4414", "fields": [["u16", 1], ["u16", 10], ["u16", 10], ["u16", 10], ["u16", 10],
+        ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u16", 0], ["u16", 300], ["u16", 150],
+        ["u64", 0], ["u64", 0], ["u64", 0], ["u64", 0], ["u64", 0], ["u32", 0], ["u16", 0], ["u32", 0], ["u16", 0],
+        ["u16", 5], ["u32", 5], ["u16", 5], ["u32", 5], ["u16", 5], ["u32", 5], ["u16", 2], ["u8", 11], ["u8", 0],
+        ["u8", 0], ["u8", 0], ["u32", 0], ["u32", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u16", 0],
+        ["u32", 0], ["u32", 0], ["u32", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0]]}]},
+      {"send": [{"opcode": "0x4438", "fields": [["u8", 0], ["u32", 1], ["str", "Map"], ["u16", 2048], ["u16", 2048],
+        ["u8", 1], ["u8", 2],
+        ["u32", 1], ["u16", 985], ["u16", 1008], ["u16", 30], ["u16", 22], ["u8", 0],
+        ["u32", 2], ["u16", 1020], ["u16", 985], ["u16", 4], ["u16", 4], ["u8", 6]]}]},
+      {"expect": {"opcode": "0x4305", "fields": [["u32", 7001], ["u32", 1]]}},
+      {"send": [{"opcode": "0x4306", "fields": [["u8", 0], ["u32", 1], ["u32", 7001], ["u8", 0], ["u16", 1000],
+        ["u16", 1000], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0],
+        ["u8", 0]]}]},
+      {"expect": {"opcode": "0x4435", "fields": [["u32", 7001], ["u32", 1]]}},
+      {"expect": {"opcode": "0x3B1F", "fields": [["u32", 7001]]}},
+      {"send": [{"opcode": "0x4436", "fields": []}]})";
 
 // Every chapter linked into the program, in no order.
 inline std::vector<Chapter>& Chapters()

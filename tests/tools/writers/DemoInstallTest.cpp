@@ -31,6 +31,7 @@
 #include "UIManagerHarness.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/IndexTable.h"
+#include "data/NameCodes.h"
 #include "fmod/Observe.h"
 #include "fmod/fmod.h"
 #include "interface/Cursors.h"
@@ -516,6 +517,10 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
     std::string error;
     ASSERT_TRUE(QuorTools::WriteDemoInstallation(desc, error)) << error;
     std::filesystem::current_path(desc.installDir);
+    // The name test finds the forbidden-character file: a Hangul syllable and " c" are listed.
+    EXPECT_EQ(IsNameAllowed("Newbie"), 1);
+    EXPECT_EQ(IsNameAllowed("ab cd"), 0);
+    EXPECT_EQ(IsNameAllowed("\xB0\xA1"), 0);
 
     std::vector<const char*> packages(QuorInstall::kResourcePackages.begin(), QuorInstall::kResourcePackages.end());
     ASSERT_EQ(QuorPak::InitializeQuorPak(packages.data(), packages.size()), 1);
