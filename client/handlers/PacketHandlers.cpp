@@ -4,7 +4,9 @@
 
 #include "handlers/AccountHandlers.h"
 #include "handlers/CharacterDataHandlers.h"
+#include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
+#include "handlers/PartyHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
