@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
@@ -86,7 +87,7 @@ void OnHornpipeEvent(int value)
     auto takeLine = [ui] {
         char line[256] = {};
         ui->GetString(WND_HORNPIPE, edit, line, QuorGameEngine::UIGET_TEXT);
-        ui->SetString(WND_HORNPIPE, edit, "", 0);
+        ui->SetString(WND_HORNPIPE, edit, "", QuorGameEngine::GetFont("Arial", 15));
         return std::string(line);
     };
     if (post == kHornpipeShout) {

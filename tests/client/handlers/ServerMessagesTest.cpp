@@ -8,8 +8,10 @@
 
 #include "handlers/AccountHandlers.h"
 #include "handlers/CharacterDataHandlers.h"
+#include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
 #include "handlers/PacketHandlers.h"
+#include "handlers/PartyHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
@@ -372,6 +374,24 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnQuickslotUse", OnQuickslotUse},
     {"OnSkillLearn", OnSkillLearn},
     {"OnStatRaise", OnStatRaise},
+    {"OnPartyInvite", OnPartyInvite},
+    {"OnPartyCreate", OnPartyCreate},
+    {"OnRelationPartyInvite", OnRelationPartyInvite},
+    {"OnPartyJoin", OnPartyJoin},
+    {"OnPartyLeave", OnPartyLeave},
+    {"OnPartyDisband", OnPartyDisband},
+    {"OnPartyExpel", OnPartyExpel},
+    {"OnPartyMemberStatus", OnPartyMemberStatus},
+    {"OnPartyMemberAdd", OnPartyMemberAdd},
+    {"OnPartyLeader", OnPartyLeader},
+    {"OnFriendRequest", OnFriendRequest},
+    {"OnFriendAdd", OnFriendAdd},
+    {"OnRelationList", OnRelationList},
+    {"OnFriendRemove", OnFriendRemove},
+    {"OnRelationUpdate", OnRelationUpdate},
+    {"OnMemberPosition", OnMemberPosition},
+    {"OnPartyDistribution", OnPartyDistribution},
+    {"OnChat", OnChat},
 };
 
 TEST(ServerMessages, TheTableHas268DistinctOpcodesAnd262Handlers)
