@@ -150,7 +150,10 @@ TEST_F(ChatLogTest, TheOldestLineGoesEveryThirtySecondsCountedFromTheLastEmptyLo
     for (const char* text : {"a", "b", "c"})
         Log().AddLine(Line(0, text));
     const std::pair<DWORD, std::size_t> steps[] = {
-        {31000, 3}, {31001, 2}, {61001, 2}, {61002, 1},
+        {31000, 3},
+        {31001, 2},
+        {61001, 2},
+        {61002, 1},
     };
     for (const auto& [now, left] : steps) {
         Now() = now;
@@ -253,9 +256,9 @@ TEST_F(ChatLogTest, AddLineSetsTheReplyTargetNamesGuildNoticesAndShowsBalloons)
         }
         EXPECT_EQ(g_LocalPlayer.strWhisperTarget, c.target);
         if (std::string(c.target) == "Bob")
-            EXPECT_EQ(ui->GetString(WND_CHAT_INPUT, ControlId(ChatInputControl::WhisperName),
-                                    QuorGameEngine::UIGET_TEXT),
-                      "Bob");
+            EXPECT_EQ(
+                ui->GetString(WND_CHAT_INPUT, ControlId(ChatInputControl::WhisperName), QuorGameEngine::UIGET_TEXT),
+                "Bob");
         EXPECT_EQ(Player(kBob)->strChat, c.balloon == Balloon::Set ? "hey" : "");
     }
 }
@@ -267,21 +270,9 @@ TEST_F(ChatLogTest, EmotesMatchTheWholeFirstWordAndNeverSendChat)
         int action; // 0: nothing sent
     };
     const Case cases[] = {
-        {"/Sit", 1},
-        {"/Sorrow", 6},
-        {"/Sob", 6},
-        {"/Greetings", 5},
-        {"/Hi", 5},
-        {"/Hello", 5},
-        {"/Love", 4},
-        {"/Dance", 3},
-        {"/Dance now", 3},
-        {"/dance", 0},
-        {"/Dancer", 0},
-        {"/I love you", 0},
-        {"/", 0},
-        {"", 0},
-        {"/Sit a b c d e f g h i j k l", 1},
+        {"/Sit", 1},    {"/Sorrow", 6},     {"/Sob", 6},   {"/Greetings", 5}, {"/Hi", 5},
+        {"/Hello", 5},  {"/Love", 4},       {"/Dance", 3}, {"/Dance now", 3}, {"/dance", 0},
+        {"/Dancer", 0}, {"/I love you", 0}, {"/", 0},      {"", 0},           {"/Sit a b c d e f g h i j k l", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
