@@ -154,8 +154,13 @@ void CCommunityWindow::SetPartyLeader(DWORD id)
     dwPartyLeaderId = id;
     if (id == 0)
         return;
+    // mended: a leader not yet listed (the party's forming names it before adding it) is named
+    // from the world rather than left blank.
+    std::string name = GetNameById(id);
+    if (name.empty())
+        name = g_LocalPlayer.GetCharName(id);
     QuorGameEngine::sString text;
-    FormatString(&text, "%s became the party leader.", GetNameById(id).c_str());
+    FormatString(&text, "%s became the party leader.", name.c_str());
     g_LocalPlayer.AddSystemMessage(text.c_str(), 0);
 }
 
