@@ -80,6 +80,7 @@ void CChatLog::AddLine(const sChatMsg& msg)
     if (dqLines.size() >= MAX_LINES)
         dqLines.pop_front();
     dqLines.push_back(std::move(line));
+    ++dwNextSerial;
     if (msg.byKind == kKindWhisper && msg.strSenderName != player.strName && player.byChatChannel != 1) {
         player.strWhisperTarget = msg.strSenderName;
         if (g_pUIManager != nullptr)
@@ -135,16 +136,31 @@ void CChatLog::LayoutLines()
     QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
     int const count = static_cast<int>(std::min<std::size_t>(dqLines.size(), static_cast<std::size_t>(rows)));
     std::size_t const first = dqLines.size() - static_cast<std::size_t>(count);
+    DWORD const firstSerial = dwNextSerial - static_cast<DWORD>(dqLines.size() - first);
+    // The rows start at the slot that already holds the oldest shown line, when one does.
+    for (int slot = 0; slot < LARGE_ROWS; ++slot) {
+        if (bSlotSet[slot] && dwSlotSerial[slot] == firstSerial) {
+            nFirstSlot = slot;
+            break;
+        }
+    }
     // kept: a kind-4 line first on screen has no line above it and shows white.
     DWORD colour = kWhite;
     for (int i = 0; i < count; ++i) {
         const sChatLine& line = *dqLines[first + static_cast<std::size_t>(i)];
+        DWORD const serial = firstSerial + static_cast<DWORD>(i);
+        int const slot = Slot(i);
         int const down = ROW_PITCH * i;
-        rcLine[i] = {static_cast<int>(area.left), static_cast<int>(area.top) + down, static_cast<int>(area.right),
-                     static_cast<int>(area.bottom) + down};
+        rcLine[slot] = {static_cast<int>(area.left), static_cast<int>(area.top) + down, static_cast<int>(area.right),
+                        static_cast<int>(area.bottom) + down};
         colour = KindColour(line.byKind, colour);
-        text[i].SetParentRect(&rcLine[i]);
-        text[i].SetText(0, 0, line.strText.c_str(), font, colour, 0, 0);
+        text[slot].SetParentRect(&rcLine[slot]);
+        if (bSlotSet[slot] && dwSlotSerial[slot] == serial && dwSlotColour[slot] == colour)
+            continue;
+        text[slot].SetText(0, 0, line.strText.c_str(), font, colour, 0, 0);
+        bSlotSet[slot] = true;
+        dwSlotSerial[slot] = serial;
+        dwSlotColour[slot] = colour;
     }
     nShown = count;
 }
@@ -153,8 +169,8 @@ void CChatLog::Draw()
 {
     if (byMode == MODE_HIDDEN)
         return;
-    for (int i = 0; i < nShown; ++i)
-        text[i].Render(0.0f, 0.0f);
+    for (int row = 0; row < nShown; ++row)
+        text[Slot(row)].Render(0.0f, 0.0f);
 }
 
 void CChatLog::UpdateTimer()

@@ -62,16 +62,32 @@ public:
     void Clear();
     // The text lines laid out for the current mode.
     int ShownCount() const { return nShown; }
+    // The text and the rectangle of a shown row, 0 the oldest shown.
+    const QuorGameEngine::CText2D& RowText(int row) const { return text[Slot(row)]; }
+    const QuorGameEngine::sRect& RowRect(int row) const { return rcLine[Slot(row)]; }
 
     // Oldest first.
     std::deque<std::unique_ptr<sChatLine>> dqLines;
     BYTE byMode = MODE_SMALL;
+    // By slot: the text lines turn with the queue, so a new line lays out one text and the
+    // others only move down a row.
     QuorGameEngine::sRect rcLine[LARGE_ROWS] = {};
     QuorGameEngine::CText2D text[LARGE_ROWS];
     DWORD dwLastAge = 0;
 
 private:
+    int Slot(int row) const { return (nFirstSlot + row) % LARGE_ROWS; }
+
     int nShown = 0;
+    // The slot of the oldest shown row.
+    int nFirstSlot = 0;
+    // Lines are numbered as they come; the stored ones are consecutive, the newest is
+    // dwNextSerial - 1.
+    DWORD dwNextSerial = 0;
+    // What each slot's text was last laid out with.
+    DWORD dwSlotSerial[LARGE_ROWS] = {};
+    DWORD dwSlotColour[LARGE_ROWS] = {};
+    bool bSlotSet[LARGE_ROWS] = {};
 };
 
 // "/Sit", "/Dance" and the other emotes as the first word of a chat input line send their

@@ -43,8 +43,8 @@ protected:
         ui->GetRegionData(wnd, ControlId(control), area);
         return area;
     }
-    std::string RowText(int row) { return Log().text[row].GetLineText(0); }
-    DWORD Colour(int row) { return Log().text[row].GetLine(0).GetColor(); }
+    std::string RowText(int row) { return Log().RowText(row).GetLineText(0); }
+    DWORD Colour(int row) { return Log().RowText(row).GetLine(0).GetColor(); }
 };
 
 TEST_F(ChatLogTest, TheFiftyFirstLineDropsTheFirstAndEachModeShowsTheNewestFromTheTopOfItsArea)
@@ -64,8 +64,9 @@ TEST_F(ChatLogTest, TheFiftyFirstLineDropsTheFirstAndEachModeShowsTheNewestFromT
     };
     const Case cases[] = {
         {CChatLog::MODE_SMALL, WND_CHAT_LOG_SMALL, ChatLogControl::SmallLines, 6, 46},
-        {CChatLog::MODE_LARGE, WND_CHAT_LOG_LARGE, ChatLogControl::LargeLines, 41, 11},
+        {CChatLog::MODE_LARGE, WND_CHAT_LOG_LARGE, ChatLogControl::LargeLines, 41, 13},
     };
+    int next = 52;
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         Log().SetMode(c.mode);
@@ -74,9 +75,16 @@ TEST_F(ChatLogTest, TheFiftyFirstLineDropsTheFirstAndEachModeShowsTheNewestFromT
         ASSERT_EQ(Log().ShownCount(), c.rows);
         for (int row = 0; row < c.rows; ++row) {
             EXPECT_EQ(RowText(row), "Bob : line " + std::to_string(c.firstShown + row));
-            EXPECT_EQ(Log().rcLine[row].top, area.top + 15 * row);
-            EXPECT_EQ(Log().rcLine[row].bottom, area.bottom + 15 * row);
-            EXPECT_EQ(Log().rcLine[row].left, area.left);
+            EXPECT_EQ(Log().RowRect(row).top, area.top + 15 * row);
+            EXPECT_EQ(Log().RowRect(row).bottom, area.bottom + 15 * row);
+            EXPECT_EQ(Log().RowRect(row).left, area.left);
+        }
+        // Two more lines: every row moves up one and the newest takes the last row.
+        for (int i = 0; i < 2; ++i)
+            Log().AddLine(Line(0, "line " + std::to_string(next++)));
+        for (int row = 0; row < c.rows; ++row) {
+            EXPECT_EQ(RowText(row), "Bob : line " + std::to_string(next - c.rows + row));
+            EXPECT_EQ(Log().RowRect(row).top, area.top + 15 * row);
         }
     }
 }
@@ -90,7 +98,7 @@ TEST_F(ChatLogTest, AFewLinesInTheLargeLogTakeTheFirstRows)
     ASSERT_EQ(Log().ShownCount(), 3);
     EXPECT_EQ(RowText(0), "Bob : a");
     EXPECT_EQ(RowText(2), "Bob : c");
-    EXPECT_EQ(Log().rcLine[2].top, area.top + 30);
+    EXPECT_EQ(Log().RowRect(2).top, area.top + 30);
 }
 
 TEST_F(ChatLogTest, LinesAreColouredByKindAndKindFourTakesTheColourAbove)
