@@ -1,10 +1,8 @@
-// The chat message: chat lines to the chat log, announcements to the notice list.
+// The chat message with its lines and announcements, and the server's notice that it is about
+// to drop or refuse the connection.
 #pragma once
 
 class CPacket;
-struct ChatMessage;
 
 int OnChat(CPacket* packet);
-
-// A chat line, filtered unless it is the server's notice line, to the chat routing.
-void RouteChatLine(const ChatMessage& message);
+int OnDisconnectNotice(CPacket* packet);

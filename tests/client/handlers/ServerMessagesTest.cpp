@@ -392,6 +392,7 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnMemberPosition", OnMemberPosition},
     {"OnPartyDistribution", OnPartyDistribution},
     {"OnChat", OnChat},
+    {"OnDisconnectNotice", OnDisconnectNotice},
 };
 
 TEST(ServerMessages, TheTableHas268DistinctOpcodesAnd262Handlers)
