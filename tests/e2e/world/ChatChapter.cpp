@@ -13,22 +13,7 @@ namespace {
 
 constexpr std::uint32_t kBob = 7100;
 
-// The pixels near `colour` in a rectangle of the capture.
-int CountNear(const worldroad::Picture& picture, std::uint32_t colour, int left, int top, int right, int bottom)
-{
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const std::uint32_t p = picture.At(x, y);
-            bool near = true;
-            for (int shift : {16, 8, 0}) {
-                const int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
-                near = near && d > -40 && d < 40;
-            }
-            count += near ? 1 : 0;
-        }
-    return count;
-}
+using worldroad::CountNear;
 
 bool ReadCapture(const std::string& name, worldroad::Picture& picture)
 {
@@ -89,11 +74,12 @@ const bool chat = worldroad::AddChapter({
         ASSERT_TRUE(ReadCapture("chat", picture));
         // The line in white in the small log's first row, and the invitation's text in the notice's
         // text area (above the ground's light squares).
-        EXPECT_GE(CountNear(picture, 0xFFFFFFFF, kLogLeft, kRow0, kLogRight, kRow0 + kRowHeight), 20) << "no chat line";
-        EXPECT_GE(CountNear(picture, 0xFFFFFFFF, 420, 315, 690, 370), 40) << "no invitation";
+        EXPECT_GE(CountNear(picture, 0xFFFFFFFF, kLogLeft, kRow0, kLogRight, kRow0 + kRowHeight, 40), 20)
+            << "no chat line";
+        EXPECT_GE(CountNear(picture, 0xFFFFFFFF, 420, 315, 690, 370, 40), 40) << "no invitation";
         worldroad::Picture party;
         ASSERT_TRUE(ReadCapture("party", party));
-        EXPECT_LT(CountNear(party, 0xFFFFFFFF, 420, 315, 690, 370), 10) << "the invitation stayed up";
+        EXPECT_LT(CountNear(party, 0xFFFFFFFF, 420, 315, 690, 370, 40), 10) << "the invitation stayed up";
     },
 });
 
