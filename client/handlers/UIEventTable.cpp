@@ -8,10 +8,12 @@
 #include "handlers/NoticeActions.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/ChargeReadyWindow.h"
+#include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/FiveElementsWindow.h"
 #include "interface/windows/NoticeWindow.h"
 #include "interface/windows/SkillWindow.h"
 #include "interface/windows/StatusWindow.h"
+#include "interface/windows/ToolWindows.h"
 
 namespace {
 
@@ -52,7 +54,7 @@ constexpr std::array kRows = {
     Pending(WND_PARTY_LIST), // OnPartyListEvent
     Row(WND_CHAR_SELECT, OnCharSelectEvent),
     Row(WND_CHAR_CREATE, OnCharCreateEvent),
-    Pending(WND_CHAT_INPUT), // OnChatInputEvent
+    Row(WND_CHAT_INPUT, OnChatInputEvent),
     Pending(WND_INVENTORY), // OnInventoryEvent
     NoHandler(WND_BIG_MAP),
     Row(WND_MINIMAP, OnMinimapEvent),
@@ -79,7 +81,7 @@ constexpr std::array kRows = {
     Pending(WND_PET_COMMAND_BAR), // OnPetCommandBarEvent
     Pending(WND_PERSONAL_STORE), // OnPersonalStoreEvent
     Pending(WND_ITEM_PRICE), // OnItemPriceEvent
-    Pending(WND_HORNPIPE), // OnHornpipeEvent
+    Row(WND_HORNPIPE, OnHornpipeEvent),
     Pending(WND_PORTAL_CHARM), // OnPortalCharmEvent
     Row(WND_LOGIN, OnLoginEvent),
     Row(WND_SERVER_LIST, OnServerListEvent),

@@ -10,9 +10,10 @@
 #include "handlers/CharacterDataHandlers.h"
 #include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
-#include "handlers/ObjectMoveHandlers.h"
 #include "handlers/FiveElementsHandlers.h"
+#include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
+#include "handlers/PartyHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
@@ -388,6 +389,23 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnFiveElementsUse", OnFiveElementsUse},
     {"OnFiveElementsPoints", OnFiveElementsPoints},
     {"OnFiveElementsRelease", OnFiveElementsRelease},
+    {"OnPartyInvite", OnPartyInvite},
+    {"OnPartyCreate", OnPartyCreate},
+    {"OnRelationPartyInvite", OnRelationPartyInvite},
+    {"OnPartyJoin", OnPartyJoin},
+    {"OnPartyLeave", OnPartyLeave},
+    {"OnPartyDisband", OnPartyDisband},
+    {"OnPartyExpel", OnPartyExpel},
+    {"OnPartyMemberStatus", OnPartyMemberStatus},
+    {"OnPartyMemberAdd", OnPartyMemberAdd},
+    {"OnPartyLeader", OnPartyLeader},
+    {"OnFriendRequest", OnFriendRequest},
+    {"OnFriendAdd", OnFriendAdd},
+    {"OnRelationList", OnRelationList},
+    {"OnFriendRemove", OnFriendRemove},
+    {"OnRelationUpdate", OnRelationUpdate},
+    {"OnMemberPosition", OnMemberPosition},
+    {"OnPartyDistribution", OnPartyDistribution},
     {"OnChat", OnChat},
     {"OnDisconnectNotice", OnDisconnectNotice},
 };

@@ -226,4 +226,23 @@ inline unsigned LittleEndian(const std::vector<std::uint8_t>& body, std::size_t 
     return value;
 }
 
+// The pixels of a rectangle of the capture whose red, green and blue each lie within
+// `tolerance` of `colour`'s.
+inline int CountNear(const Picture& picture, std::uint32_t colour, int left, int top, int right, int bottom,
+                     int tolerance = 24)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const std::uint32_t p = picture.At(x, y);
+            bool near = true;
+            for (int shift : {16, 8, 0}) {
+                const int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
+                near = near && d > -tolerance && d < tolerance;
+            }
+            count += near ? 1 : 0;
+        }
+    return count;
+}
+
 } // namespace worldroad
