@@ -155,6 +155,4 @@ private:
         }
         return nullptr;
     }
-
-    DWORD dwPartyLeaderId = 0;
 };
