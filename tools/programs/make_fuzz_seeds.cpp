@@ -751,94 +751,6 @@ bool WriteChatSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
-// Chat, party and friends, on the dispatcher's registry: the own character 400000001 and the
-// players 400000010 and 400000011.
-bool WriteChatPartySeeds(const std::filesystem::path& root)
-{
-    using quortest::MessageBuilder;
-    auto input = [](std::initializer_list<std::pair<WORD, MessageBuilder>> messages) {
-        std::vector<std::uint8_t> bytes = {0x5A, 11};
-        for (const auto& [opcode, body] : messages) {
-            const auto framed = body.Framed(opcode);
-            bytes.insert(bytes.end(), framed.begin(), framed.end());
-        }
-        return bytes;
-    };
-    constexpr std::uint32_t own = 400000001;
-    constexpr std::uint32_t bob = 400000010;
-    constexpr std::uint32_t ann = 400000011;
-    auto chat = [](std::uint32_t sender, std::uint32_t kind, const char* text) {
-        return MessageBuilder().u32(sender).u8(kind).str(text).str("Bob");
-    };
-    auto invite = [](std::uint32_t id, std::uint32_t result, std::uint32_t kind) {
-        return MessageBuilder().u32(id).u32(0).u8(result).u8(kind);
-    };
-    auto member = [](std::uint32_t id, std::uint32_t slot, const char* name) {
-        return MessageBuilder().u32(id).u8(slot).str(name).u16(30).u16(400).u16(400).u16(50).u16(60).u32(1);
-    };
-    auto relation = [](std::uint32_t kind, std::uint32_t id, const char* name) {
-        return MessageBuilder().u8(kind).u32(id).str(name).u8(0).u32(0).u8(1);
-    };
-    const MessageBuilder memberAdd = MessageBuilder()
-                                         .u32(77)
-                                         .u8(255)
-                                         .u8(1)
-                                         .raw(member(own, 1, "Me").Body())
-                                         .raw(member(bob, 0, "Bob").Body())
-                                         .raw(member(ann, 2, "Ann").Body());
-    const MessageBuilder friendList =
-        MessageBuilder().u8(255).raw(relation(40, bob, "Bob").Body()).raw(relation(10, ann, "Ann").Body());
-    const Seeds seeds = {
-        {"chat_kinds", input({{SC_CHAT, chat(bob, 0, "hello")},
-                              {SC_CHAT, chat(bob, 1, "psst").u32(ann).str("Ann")},
-                              {SC_CHAT, chat(bob, 1, "lost").u32(0).str("")},
-                              {SC_CHAT, chat(bob, 2, "notice")},
-                              {SC_CHAT, MessageBuilder().u32(bob).u8(4)},
-                              {SC_CHAT, MessageBuilder().u32(bob).u8(8).u32(1)},
-                              {SC_CHAT, chat(bob, 11, "here").u32(3).u16(400).u16(800)},
-                              {SC_CHAT, chat(bob, 13, "boost").u32(3).u8(1).u8(2).u32(0).str("Guild")},
-                              {SC_CHAT, chat(own, 6, "guild")}})},
-        {"party_invitations", input({{SC_PARTY_INVITE, invite(bob, 0, 0)},
-                                     {SC_PARTY_INVITE, invite(ann, 0, 1)},
-                                     {SC_PARTY_INVITE, invite(own, 0, 0)},
-                                     {SC_PARTY_INVITE, invite(own, 4, 0)},
-                                     {SC_PARTY_INVITE, invite(bob, 5, 0)},
-                                     {SC_PARTY_INVITE, invite(bob, 9, 0)},
-                                     {SC_PARTY_INVITE, invite(bob, 12, 0)},
-                                     {SC_RELATION_PARTY_INVITE, MessageBuilder().u32(bob).u32(own).u8(0)},
-                                     {SC_RELATION_PARTY_INVITE, MessageBuilder().u32(own).u32(bob).u8(9)},
-                                     {SC_RELATION_PARTY_INVITE, MessageBuilder().u32(bob).u32(own).u8(12)},
-                                     {SC_FRIEND_REQUEST, MessageBuilder().u8(0).u32(ann).u32(0)},
-                                     {SC_FRIEND_REQUEST, MessageBuilder().u8(8).u32(ann).u32(0)}})},
-        {"party_run",
-         input({{SC_PARTY_CREATE, MessageBuilder().u32(77).u32(own).u8(0)},
-                {SC_PARTY_JOIN, MessageBuilder().u32(0).raw(member(ann, 2, "Ann").Cut(27).Body())},
-                {SC_PARTY_MEMBER_ADD, memberAdd},
-                {SC_PARTY_MEMBER_STATUS, MessageBuilder().u32(0).u32(ann).u16(31).u16(40).u16(60).u32(1).u16(9).u16(9)},
-                {SC_PARTY_LEADER, MessageBuilder().u32(77).u32(ann)},
-                {SC_PARTY_DISTRIBUTION, MessageBuilder().u8(0).u8(1)},
-                {SC_PARTY_LEAVE, MessageBuilder().u32(0).u32(ann).u8(0)},
-                {SC_PARTY_EXPEL, MessageBuilder().u32(0).u32(own).u8(0)},
-                {SC_PARTY_MEMBER_ADD, memberAdd},
-                {SC_PARTY_DISBAND, MessageBuilder().u32(77)}})},
-        {"party_member_add_cut",
-         input({{SC_PARTY_MEMBER_ADD, memberAdd.Cut(memberAdd.Size() - 3)}, {SC_PARTY_MEMBER_ADD, memberAdd.Cut(5)}})},
-        {"friends_run",
-         input({{SC_FRIEND_LIST, friendList},
-                {SC_RELATION_LIST, friendList},
-                {SC_FRIEND_ADD, MessageBuilder().u8(0).u32(400000012).u8(40).str("Cy").u8(0).u32(0).u16(4).u16(4)},
-                {SC_FRIEND_ADD, MessageBuilder().u8(1).u32(400000013).u8(40).str("Di")},
-                {SC_FRIEND_UPDATE, MessageBuilder().u32(bob).u8(0).u32(0).u8(0)},
-                {SC_RELATION_UPDATE, MessageBuilder().u32(ann).u8(0).u32(0).u8(1)},
-                {SC_FRIEND_REMOVE, MessageBuilder().u8(3).u32(bob)},
-                {SC_FRIEND_REMOVE, MessageBuilder().u8(0).u32(bob)},
-                {SC_MEMBER_POSITION, MessageBuilder().str("Bob").u16(1).u16(2)}})},
-        {"friend_list_cut",
-         input({{SC_FRIEND_LIST, friendList.Cut(friendList.Size() - 2)}, {SC_FRIEND_LIST, friendList.Cut(1)}})},
-    };
-    return WriteSeeds(root / "handlers_dispatch", seeds);
-}
-
 // Monsters and pets moving, acting, dying and leaving, and an NPC shop's goods, on the
 // dispatcher's registry: monster 7001, the look-changing monster 7003 (look 0x13), the own pet
 // 600 and the likeness pet 9001.
@@ -946,82 +858,172 @@ bool WriteObjectMoveSeeds(const std::filesystem::path& root)
         {"npc_shop_65535", input({{SC_NPC_SHOP, shop({everyTail[0], everyTail[5], everyTail[9]}, 65535)}})},
     };
     return WriteSeeds(root / "handlers_dispatch", seeds);
-    // Forbidden-character files with a name after them; the first byte is the name's length.
-    bool WriteNameCodeSeeds(const std::filesystem::path& root)
-    {
-        const auto seed = [](const NameCodeFileDesc& file, const std::string& name) {
-            const std::string bytes = static_cast<char>(name.size()) + MakeNameCodeFile(file) + name;
-            return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-        };
-        const Seeds seeds = {
-            {"listed", seed({{0xA1B0, 0x6320}}, "ab cd")},
-            {"syllable", seed({{0xA1B0}}, "x\xB0\xA1")},
-            {"lone_lead", seed({{0x0081}}, "ab\x81")},
-            {"no_end_odd", seed({{0x6320, 0x612F}, false, true}, "/a")},
-            {"long", seed({std::vector<std::uint16_t>(990, 0x0101), false}, "\x01\x01")},
-        };
-        return WriteSeeds(root / "name_codes", seeds);
-    }
+}
 
-    int main(int argc, char** argv)
-    {
-        if (argc != 2) {
-            std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
-            return 2;
+// Chat, party and friends, on the dispatcher's registry: the own character 400000001 and the
+// players 400000010 and 400000011.
+bool WriteChatPartySeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    auto input = [](std::initializer_list<std::pair<WORD, MessageBuilder>> messages) {
+        std::vector<std::uint8_t> bytes = {0x5A, 11};
+        for (const auto& [opcode, body] : messages) {
+            const auto framed = body.Framed(opcode);
+            bytes.insert(bytes.end(), framed.begin(), framed.end());
         }
-        const std::filesystem::path root = argv[1];
-        using namespace QuorTools;
-        const TestImage bars = ColourBars(8, 4);
-        const TestImage ramp = AlphaRamp(4, 4, 0x3080C0);
-        const Seeds images = {
-            {"bmp8.bmp", EncodeBmp(bars, 8)},
-            {"bmp16.bmp", EncodeBmp(bars, 16)},
-            {"bmp24.bmp", EncodeBmp(bars, 24)},
-            {"bmp32.bmp", EncodeBmp(bars, 32)},
-            {"bmp_rle8.bmp", EncodeBmpRle(bars, 8, 0xFF0000FFu)},
-            {"bmp_rle4.bmp", EncodeBmpRle(bars, 4)},
-            {"tga8.tga", EncodeTga(bars, 8, false)},
-            {"tga24_rle.tga", EncodeTga(bars, 24, true)},
-            {"tga32.tga", EncodeTga(ramp, 32, false)},
-            {"png_grey.png", EncodePng(bars, PngLayout::Grey)},
-            {"png_rgba.png", EncodePng(ramp, PngLayout::Rgba)},
-            {"png_palette_alpha.png", EncodePng(ramp, PngLayout::PaletteAlpha)},
-            {"jpeg.jpg", EncodeJpeg(bars, 75)},
-            {"dds_dxt1.dds", EncodeDds(bars, DdsLayout::DXT1)},
-            {"dds_argb_mips.dds", EncodeDds(ramp, DdsLayout::A8R8G8B8, 3)},
-            {"jpeg_undefined_huffman.jpg", JpegWithUndefinedHuffmanTable(true)},
-            {"png_bad_distance.png", PngWithInvalidDistance()},
-            {"truncated.tga", TruncatedTga(SolidImage(64, 64, 0xFF112233), 32, 2)},
-        };
-        // The skin as the build compiles it into Quor, a picture cut short, and the damaged files
-        // (BMP and PNG are what the launcher decodes; the others must be refused).
-        Seeds skin;
-        for (const SkinImage& piece : LauncherSkinImages())
-            skin.emplace_back("skin" + std::to_string(piece.id) + ".bmp",
-                              EncodeBmp(piece.image, piece.id == 154 ? 32 : 24));
-        std::vector<std::uint8_t> cut = EncodeBmp(ColourBars(16, 16), 24);
-        cut.resize(cut.size() / 2);
-        skin.emplace_back("truncated.bmp", std::move(cut));
-        for (const char* name :
-             {"bmp8.bmp", "bmp16.bmp", "bmp32.bmp", "bmp_rle8.bmp", "png_rgba.png", "png_palette_alpha.png",
-              "png_bad_distance.png", "jpeg_undefined_huffman.jpg", "truncated.tga"}) {
-            for (const auto& [seedName, bytes] : images) {
-                if (seedName == name)
-                    skin.emplace_back(seedName, bytes);
-            }
-        }
-        const std::vector<float> tone = SineTone(800, 1, 8000, 440.0, 0.5);
-        const std::vector<float> stereo = SineTone(400, 2, 11025, 660.0, 0.5);
-        const Seeds sounds = {
-            {"mono16.wav", MakeWave16(tone, 1, 8000)},
-            {"stereo16.wav", MakeWave16(stereo, 2, 11025)},
-            {"mono8.wav", MakeWave8(tone, 1, 8000)},
-        };
-        return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
-                       WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
-                       WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root) &&
-                       WriteCombatSeeds(root) && WriteChatSeeds(root) && WriteObjectMoveSeeds(root) &&
-                       WriteNameCodeSeeds(root) && WriteChatPartySeeds(root)
-                   ? 0
-                   : 1;
+        return bytes;
+    };
+    constexpr std::uint32_t own = 400000001;
+    constexpr std::uint32_t bob = 400000010;
+    constexpr std::uint32_t ann = 400000011;
+    auto chat = [](std::uint32_t sender, std::uint32_t kind, const char* text) {
+        return MessageBuilder().u32(sender).u8(kind).str(text).str("Bob");
+    };
+    auto invite = [](std::uint32_t id, std::uint32_t result, std::uint32_t kind) {
+        return MessageBuilder().u32(id).u32(0).u8(result).u8(kind);
+    };
+    auto member = [](std::uint32_t id, std::uint32_t slot, const char* name) {
+        return MessageBuilder().u32(id).u8(slot).str(name).u16(30).u16(400).u16(400).u16(50).u16(60).u32(1);
+    };
+    auto relation = [](std::uint32_t kind, std::uint32_t id, const char* name) {
+        return MessageBuilder().u8(kind).u32(id).str(name).u8(0).u32(0).u8(1);
+    };
+    const MessageBuilder memberAdd = MessageBuilder()
+                                         .u32(77)
+                                         .u8(255)
+                                         .u8(1)
+                                         .raw(member(own, 1, "Me").Body())
+                                         .raw(member(bob, 0, "Bob").Body())
+                                         .raw(member(ann, 2, "Ann").Body());
+    const MessageBuilder friendList =
+        MessageBuilder().u8(255).raw(relation(40, bob, "Bob").Body()).raw(relation(10, ann, "Ann").Body());
+    const Seeds seeds = {
+        {"chat_kinds", input({{SC_CHAT, chat(bob, 0, "hello")},
+                              {SC_CHAT, chat(bob, 1, "psst").u32(ann).str("Ann")},
+                              {SC_CHAT, chat(bob, 1, "lost").u32(0).str("")},
+                              {SC_CHAT, chat(bob, 2, "notice")},
+                              {SC_CHAT, MessageBuilder().u32(bob).u8(4)},
+                              {SC_CHAT, MessageBuilder().u32(bob).u8(8).u32(1)},
+                              {SC_CHAT, chat(bob, 11, "here").u32(3).u16(400).u16(800)},
+                              {SC_CHAT, chat(bob, 13, "boost").u32(3).u8(1).u8(2).u32(0).str("Guild")},
+                              {SC_CHAT, chat(own, 6, "guild")}})},
+        {"party_invitations", input({{SC_PARTY_INVITE, invite(bob, 0, 0)},
+                                     {SC_PARTY_INVITE, invite(ann, 0, 1)},
+                                     {SC_PARTY_INVITE, invite(own, 0, 0)},
+                                     {SC_PARTY_INVITE, invite(own, 4, 0)},
+                                     {SC_PARTY_INVITE, invite(bob, 5, 0)},
+                                     {SC_PARTY_INVITE, invite(bob, 9, 0)},
+                                     {SC_PARTY_INVITE, invite(bob, 12, 0)},
+                                     {SC_RELATION_PARTY_INVITE, MessageBuilder().u32(bob).u32(own).u8(0)},
+                                     {SC_RELATION_PARTY_INVITE, MessageBuilder().u32(own).u32(bob).u8(9)},
+                                     {SC_RELATION_PARTY_INVITE, MessageBuilder().u32(bob).u32(own).u8(12)},
+                                     {SC_FRIEND_REQUEST, MessageBuilder().u8(0).u32(ann).u32(0)},
+                                     {SC_FRIEND_REQUEST, MessageBuilder().u8(8).u32(ann).u32(0)}})},
+        {"party_run",
+         input({{SC_PARTY_CREATE, MessageBuilder().u32(77).u32(own).u8(0)},
+                {SC_PARTY_JOIN, MessageBuilder().u32(0).raw(member(ann, 2, "Ann").Cut(27).Body())},
+                {SC_PARTY_MEMBER_ADD, memberAdd},
+                {SC_PARTY_MEMBER_STATUS, MessageBuilder().u32(0).u32(ann).u16(31).u16(40).u16(60).u32(1).u16(9).u16(9)},
+                {SC_PARTY_LEADER, MessageBuilder().u32(77).u32(ann)},
+                {SC_PARTY_DISTRIBUTION, MessageBuilder().u8(0).u8(1)},
+                {SC_PARTY_LEAVE, MessageBuilder().u32(0).u32(ann).u8(0)},
+                {SC_PARTY_EXPEL, MessageBuilder().u32(0).u32(own).u8(0)},
+                {SC_PARTY_MEMBER_ADD, memberAdd},
+                {SC_PARTY_DISBAND, MessageBuilder().u32(77)}})},
+        {"party_member_add_cut",
+         input({{SC_PARTY_MEMBER_ADD, memberAdd.Cut(memberAdd.Size() - 3)}, {SC_PARTY_MEMBER_ADD, memberAdd.Cut(5)}})},
+        {"friends_run",
+         input({{SC_FRIEND_LIST, friendList},
+                {SC_RELATION_LIST, friendList},
+                {SC_FRIEND_ADD, MessageBuilder().u8(0).u32(400000012).u8(40).str("Cy").u8(0).u32(0).u16(4).u16(4)},
+                {SC_FRIEND_ADD, MessageBuilder().u8(1).u32(400000013).u8(40).str("Di")},
+                {SC_FRIEND_UPDATE, MessageBuilder().u32(bob).u8(0).u32(0).u8(0)},
+                {SC_RELATION_UPDATE, MessageBuilder().u32(ann).u8(0).u32(0).u8(1)},
+                {SC_FRIEND_REMOVE, MessageBuilder().u8(3).u32(bob)},
+                {SC_FRIEND_REMOVE, MessageBuilder().u8(0).u32(bob)},
+                {SC_MEMBER_POSITION, MessageBuilder().str("Bob").u16(1).u16(2)}})},
+        {"friend_list_cut",
+         input({{SC_FRIEND_LIST, friendList.Cut(friendList.Size() - 2)}, {SC_FRIEND_LIST, friendList.Cut(1)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
+// Forbidden-character files with a name after them; the first byte is the name's length.
+bool WriteNameCodeSeeds(const std::filesystem::path& root)
+{
+    const auto seed = [](const NameCodeFileDesc& file, const std::string& name) {
+        const std::string bytes = static_cast<char>(name.size()) + MakeNameCodeFile(file) + name;
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    const Seeds seeds = {
+        {"listed", seed({{0xA1B0, 0x6320}}, "ab cd")},
+        {"syllable", seed({{0xA1B0}}, "x\xB0\xA1")},
+        {"lone_lead", seed({{0x0081}}, "ab\x81")},
+        {"no_end_odd", seed({{0x6320, 0x612F}, false, true}, "/a")},
+        {"long", seed({std::vector<std::uint16_t>(990, 0x0101), false}, "\x01\x01")},
+    };
+    return WriteSeeds(root / "name_codes", seeds);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
     }
+    const std::filesystem::path root = argv[1];
+    using namespace QuorTools;
+    const TestImage bars = ColourBars(8, 4);
+    const TestImage ramp = AlphaRamp(4, 4, 0x3080C0);
+    const Seeds images = {
+        {"bmp8.bmp", EncodeBmp(bars, 8)},
+        {"bmp16.bmp", EncodeBmp(bars, 16)},
+        {"bmp24.bmp", EncodeBmp(bars, 24)},
+        {"bmp32.bmp", EncodeBmp(bars, 32)},
+        {"bmp_rle8.bmp", EncodeBmpRle(bars, 8, 0xFF0000FFu)},
+        {"bmp_rle4.bmp", EncodeBmpRle(bars, 4)},
+        {"tga8.tga", EncodeTga(bars, 8, false)},
+        {"tga24_rle.tga", EncodeTga(bars, 24, true)},
+        {"tga32.tga", EncodeTga(ramp, 32, false)},
+        {"png_grey.png", EncodePng(bars, PngLayout::Grey)},
+        {"png_rgba.png", EncodePng(ramp, PngLayout::Rgba)},
+        {"png_palette_alpha.png", EncodePng(ramp, PngLayout::PaletteAlpha)},
+        {"jpeg.jpg", EncodeJpeg(bars, 75)},
+        {"dds_dxt1.dds", EncodeDds(bars, DdsLayout::DXT1)},
+        {"dds_argb_mips.dds", EncodeDds(ramp, DdsLayout::A8R8G8B8, 3)},
+        {"jpeg_undefined_huffman.jpg", JpegWithUndefinedHuffmanTable(true)},
+        {"png_bad_distance.png", PngWithInvalidDistance()},
+        {"truncated.tga", TruncatedTga(SolidImage(64, 64, 0xFF112233), 32, 2)},
+    };
+    // The skin as the build compiles it into Quor, a picture cut short, and the damaged files
+    // (BMP and PNG are what the launcher decodes; the others must be refused).
+    Seeds skin;
+    for (const SkinImage& piece : LauncherSkinImages())
+        skin.emplace_back("skin" + std::to_string(piece.id) + ".bmp",
+                          EncodeBmp(piece.image, piece.id == 154 ? 32 : 24));
+    std::vector<std::uint8_t> cut = EncodeBmp(ColourBars(16, 16), 24);
+    cut.resize(cut.size() / 2);
+    skin.emplace_back("truncated.bmp", std::move(cut));
+    for (const char* name :
+         {"bmp8.bmp", "bmp16.bmp", "bmp32.bmp", "bmp_rle8.bmp", "png_rgba.png", "png_palette_alpha.png",
+          "png_bad_distance.png", "jpeg_undefined_huffman.jpg", "truncated.tga"}) {
+        for (const auto& [seedName, bytes] : images) {
+            if (seedName == name)
+                skin.emplace_back(seedName, bytes);
+        }
+    }
+    const std::vector<float> tone = SineTone(800, 1, 8000, 440.0, 0.5);
+    const std::vector<float> stereo = SineTone(400, 2, 11025, 660.0, 0.5);
+    const Seeds sounds = {
+        {"mono16.wav", MakeWave16(tone, 1, 8000)},
+        {"stereo16.wav", MakeWave16(stereo, 2, 11025)},
+        {"mono8.wav", MakeWave8(tone, 1, 8000)},
+    };
+    return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
+                   WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
+                   WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root) &&
+                   WriteCombatSeeds(root) && WriteChatSeeds(root) && WriteObjectMoveSeeds(root) &&
+                   WriteNameCodeSeeds(root) && WriteChatPartySeeds(root)
+               ? 0
+               : 1;
+}
