@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "SpawnPictures.h"
 #include "WorldRoad.h"
 #include "writers/DemoCharacterWriter.h"
 
@@ -72,7 +73,7 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(road.Capture("portal-ahead", ahead));
         int px = 0, py = 0, cx = 0, cy = 0, x = 0, y = 0;
         ASSERT_TRUE(CyanCentre(ahead, px, py)) << "the portal is out of view";
-        ASSERT_TRUE(scriptedclient::FindHue(ahead, QuorTools::kDemoBodyColours[0], cx, cy));
+        ASSERT_TRUE(spawnpictures::OwnBodyCentre(ahead, cx, cy));
         ASSERT_TRUE(worldroad::AimBetween(cx, cy, px, py, {0.75, 0.85, 0.65, 0.95}, x, y));
         road.Script(Click(x, y));
         ASSERT_TRUE(road.WaitForLog("channel: recv 0x4435, 8 body bytes: u32 7001, u32 3", 60)) << road.ServerLog();
