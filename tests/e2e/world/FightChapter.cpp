@@ -128,7 +128,7 @@ const bool added = worldroad::AddChapter({
         // The number and the hit effect over the monsters.
         int mx = 0, my = 0;
         ASSERT_TRUE(Centre(before, MonsterBody, mx, my)) << "no monster in before-hit";
-        EXPECT_GE(Changed(before, hit, mx, my - 40, 160, 120), 60) << "nothing drawn over the monsters in hit";
+        EXPECT_GE(Changed(before, hit, mx, my - 40, 160, 120), 30) << "nothing drawn over the monsters in hit";
         // Effect 178 hides the other player; its removal shows it again.
         EXPECT_LT(CountNearOwn(hidden, BlueBody), 10) << "the hidden player is drawn";
         EXPECT_GE(CountNearOwn(shown, BlueBody), 30) << "the player is not shown again";

@@ -69,9 +69,17 @@ const bool added = worldroad::AddChapter({
     [](worldroad::Road& road) {
         // Wherever the earlier chapters left the view: three quarters of the way from the own
         // body to the portal's box lies well inside the wide region around it.
+        // Where the view turned away from it, the mouse at the screen's left edge turns the
+        // view until the portal is back.
         worldroad::Picture ahead;
-        ASSERT_TRUE(road.Capture("portal-ahead", ahead));
         int px = 0, py = 0, cx = 0, cy = 0, x = 0, y = 0;
+        ASSERT_TRUE(road.Capture("portal-ahead", ahead));
+        for (int turn = 0; turn < 16 && !CyanCentre(ahead, px, py); ++turn) {
+            road.Script({"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(4, 420),
+                         "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 300),
+                         "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 300)});
+            ASSERT_TRUE(road.Capture("portal-ahead", ahead));
+        }
         ASSERT_TRUE(CyanCentre(ahead, px, py)) << "the portal is out of view";
         ASSERT_TRUE(spawnpictures::OwnBodyCentre(ahead, cx, cy));
         ASSERT_TRUE(worldroad::AimBetween(cx, cy, px, py, {0.75, 0.85, 0.65, 0.95}, x, y));

@@ -145,12 +145,14 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(WaitForSent(road, "0x430a")) << road.ServerLog();
         road.Script({"+500 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
         ASSERT_TRUE(road.Capture("left", picture));
-        // The mouse onto one monster picks it: its name above it, the glow around it.
+        // The mouse onto one monster, under its name (the pet wears the monsters' model, not
+        // their name colour): the name stays above it, in the monsters' colour.
         int mx = 0, my = 0;
-        ASSERT_TRUE(OneOf(spawned, MonsterBody, mx, my)) << "no monster in spawned";
-        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(mx, my + 10)});
+        ASSERT_TRUE(OneOf(spawned, HoverName, mx, my)) << "no monster name in spawned";
+        my += 35;
+        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(mx, my)});
         worldroad::Picture hover;
-        road.Script({"+500 WM_MOUSEMOVE 0 " + scriptedclient::Point(mx, my + 10)});
+        road.Script({"+500 WM_MOUSEMOVE 0 " + scriptedclient::Point(mx, my)});
         ASSERT_TRUE(road.Capture("hover-monster", hover));
         road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
     },
@@ -167,8 +169,9 @@ const bool added = worldroad::AddChapter({
         EXPECT_GE(Count(spawned, NpcBody), 30) << "no NPC in spawned";
         EXPECT_LT(Count(spawned, GoldBody), 10) << "the hidden class 4 player is drawn";
         // The monster's name in its hover colour, over the monster under the mouse.
-        ASSERT_TRUE(OneOf(spawned, MonsterBody, x, y));
-        EXPECT_GE(CountNear(hover, HoverName, x, y - 40, 70, 40), 20) << "no monster name over the monster";
+        ASSERT_TRUE(OneOf(spawned, HoverName, x, y));
+        EXPECT_GE(CountNear(hover, HoverName, x, y, 70, 30), 20) << "no monster name over the monster";
+        EXPECT_GE(CountNear(hover, MonsterBody, x, y + 35, 40, 30), 100) << "no monster under the mouse";
         // The first player moved eight cells on.
         int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
         ASSERT_TRUE(CentreNearOwn(spawned, BlueBody, bx0, by0));
