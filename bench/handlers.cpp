@@ -327,21 +327,32 @@ public:
     CPacket packet;
 };
 
-void RunBursts(benchmark::State& state, SpawnWorld& world)
+// Rounds of `measured`, each followed by `between` outside the timing; the allocations per item
+// of the measured part as the counter `counter`.
+template<typename Measured, typename Between>
+void RunRounds(benchmark::State& state, int items, const char* counter, Measured measured, Between between)
 {
     long allocations = 0;
     for (auto _ : state) {
         const long before = AllocationCount();
-        world.Burst();
+        measured();
         allocations += AllocationCount() - before;
         state.PauseTiming();
-        g_WorldObjectTable.RemoveAll();
-        world.device.ClearCalls();
+        between();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kSpawnEntries);
-    state.counters["allocations_per_entry"] =
-        static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kSpawnEntries);
+    state.SetItemsProcessed(state.iterations() * items);
+    state.counters[counter] = static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * items);
+}
+
+void RunBursts(benchmark::State& state, SpawnWorld& world)
+{
+    RunRounds(
+        state, kSpawnEntries, "allocations_per_entry", [&] { world.Burst(); },
+        [&] {
+            g_WorldObjectTable.RemoveAll();
+            world.device.ClearCalls();
+        });
 }
 
 void BM_SpawnBurstDispatch(benchmark::State& state)
@@ -518,18 +529,8 @@ void RunHits(benchmark::State& state, FightWorld& world)
 {
     world.Frame();
     world.Settle();
-    long allocations = 0;
-    for (auto _ : state) {
-        const long before = AllocationCount();
-        world.Frame();
-        allocations += AllocationCount() - before;
-        state.PauseTiming();
-        world.Settle();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kPairs);
-    state.counters["allocations_per_hit"] =
-        static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kPairs);
+    RunRounds(
+        state, kPairs, "allocations_per_hit", [&] { world.Frame(); }, [&] { world.Settle(); });
 }
 
 void BM_AttackHitDispatch(benchmark::State& state)

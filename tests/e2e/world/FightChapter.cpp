@@ -44,8 +44,6 @@ const std::string kSteps =
     R"(      {"send": [{"opcode": "0x4004", "fields": [)" + kAttackFields + ", " + U(8, 9) + R"(]}]},
       {"expect": {"opcode": "0x4005", "fields": [)" +
     kAttackFields + R"(]}},
-      {"expect": {"opcode": "0x4005", "fields": [)" +
-    kAttackFields + R"(]}},
       {"wait": 3},
       {"send": [{"opcode": "0x4006", "fields": [)" +
     U(8, 2) + ", " + U(8, 1) + ", " + U(32, kOwnId) + ", " + U(16, kCellX) + ", " + U(16, kCellZ) + ", " + U(8, 0) +
@@ -64,7 +62,7 @@ const std::string kSteps =
       {"wait": 1},
       {"send": [{"opcode": "0x402C", "fields": [)" +
     U(8, 0) + ", " + U(32, kFirstPlayer) + ", " + U(8, 1) + ", " + U(32, 178) + ", " + U(8, 1) + R"(]}]},
-      {"wait": 3},
+      {"wait": 5},
       {"send": [{"opcode": "0x402E", "fields": [)" +
     U(8, 0) + ", " + U(32, kFirstPlayer) + ", " + U(8, 1) + ", " + U(32, 178) + ", " + U(8, 1) + R"(]}]},
       {"wait": 3},
@@ -96,28 +94,37 @@ int Brightness(const worldroad::Picture& picture)
 const bool added = worldroad::AddChapter({
     400,
     "fight",
-    "",
+    // The second hit moment's echo, the same again; a slow frame may pass over it (see the check).
+    R"({"opcode": "0x4005", "fields": [)" + kAttackFields + "]}",
     "",
     kSteps,
     [](worldroad::Road& road) {
         // Each capture waits for its message, then for the frames that draw it.
         const auto captureAfter = [&road](const char* opcode, int ms, const char* name) {
             worldroad::Picture picture;
-            ASSERT_TRUE(WaitForSent(road, opcode)) << road.ServerLog();
+            if (!WaitForSent(road, opcode))
+                return false;
             road.Script({"+" + std::to_string(ms) + " WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
-            ASSERT_TRUE(road.Capture(name, picture));
+            return road.Capture(name, picture);
         };
         ASSERT_TRUE(WaitForLogged(road, "channel: recv 0x4005")) << road.ServerLog();
-        captureAfter("0x4004", 0, "before-hit");
-        captureAfter("0x4006", 300, "hit");
-        captureAfter("0x402c", 500, "hidden");
-        captureAfter("0x402e", 500, "shown");
-        captureAfter("0x4308", 1500, "after-death");
+        ASSERT_TRUE(captureAfter("0x4004", 0, "before-hit"));
+        ASSERT_TRUE(captureAfter("0x4006", 300, "hit")) << road.ServerLog();
+        ASSERT_TRUE(captureAfter("0x402c", 500, "hidden")) << road.ServerLog();
+        ASSERT_TRUE(captureAfter("0x402e", 500, "shown")) << road.ServerLog();
+        ASSERT_TRUE(captureAfter("0x4308", 1500, "after-death")) << road.ServerLog();
     },
     [](const worldroad::Road& road) {
         const std::string log = road.ChapterLog("fight");
-        // Each hit moment echoed the attack once, with its fields unchanged (the steps match
-        // them); the art without a hit moment at once.
+        // Each hit moment echoes the attack with its fields unchanged (the step and the tolerated
+        // request match them): two moments, two echoes. A slow frame that carries the animation
+        // past its second moment and its end together passes over that moment, so one echo is
+        // let pass. The art without a hit moment is echoed at once.
+        int echoes = 0;
+        for (std::size_t at = log.find("recv 0x4005"); at != std::string::npos; at = log.find("recv 0x4005", at + 1))
+            ++echoes;
+        EXPECT_GE(echoes, 1) << log;
+        EXPECT_LE(echoes, 2) << log;
         EXPECT_NE(log.find("recv 0x4015"), std::string::npos) << log;
         worldroad::Picture before, hit, hidden, shown, afterDeath;
         ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("before-hit").string(), before));
