@@ -404,12 +404,4 @@ IndexFileWriter DemoMonsterAniTypeTable()
     return table;
 }
 
-IndexFileWriter DemoMugongTemplateTable()
-{
-    IndexFileWriter table(3, 0);
-    table.AddRow({{130, 0, kDemoStanceVariant}, {}});
-    table.AddRow({{kDemoStillArt, 0, kDemoStillArtVariant}, {}});
-    return table;
-}
-
 } // namespace QuorTools

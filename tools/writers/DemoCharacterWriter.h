@@ -140,8 +140,5 @@ IndexFileWriter DemoNpcTypeTable();
 IndexFileWriter DemoFuncNpcTypeTable();
 // Action, animation: the monsters' idle and attack.
 IndexFileWriter DemoMonsterAniTypeTable();
-// Art id, icon, action 11 variant: art 130, the class-4 stance, whose variant the walk plays
-// backwards when it leaves the stance; the still art.
-IndexFileWriter DemoMugongTemplateTable();
 
 } // namespace QuorTools

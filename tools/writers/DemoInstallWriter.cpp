@@ -446,6 +446,8 @@ bool DemoSkillTable(const std::string& lowerName, IndexFileWriter& table)
         table = IndexFileWriter(12, 2);
         // The stance art of the character packages.
         table.AddRow({{130, 0, kDemoStanceVariant}, {"", "Stance"}});
+        // The fight's art that holds still and marks no hit.
+        table.AddRow({{kDemoStillArt, 0, kDemoStillArtVariant}, {"", "Still"}});
         for (const DemoSlot& slot : kDemoSlots) {
             const bool outer = std::string(slot.table).find("out") != std::string::npos;
             table.AddRow(DemoTemplateRow(slot.id, outer ? kDemoHardIcon : kDemoSoftIcon, slot.slot));
