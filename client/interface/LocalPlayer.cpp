@@ -27,6 +27,7 @@
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/CommunityWindows.h"
+#include "interface/windows/Controls.h"
 #include "interface/windows/GuildBoardWindow.h"
 #include "interface/windows/InputDialogs.h"
 #include "interface/windows/ItemWindows.h"
@@ -965,7 +966,8 @@ void CLocalPlayer::OpenItemWindow(BYTE containerType)
         make(12, new CItemGrid(ITEMBOX_STORE_VISIT, 6, 6));
         OpenWindow(WND_NPC_TRADE, 0);
         if (g_pUIManager != nullptr)
-            g_pUIManager->SetString(WND_NPC_TRADE, 0, "Personal Store", QuorGameEngine::GetFont("Arial", 15));
+            g_pUIManager->SetString(WND_NPC_TRADE, ControlId(NpcTradeControl::Title), "Personal Store",
+                                    QuorGameEngine::GetFont("Arial", 15));
         break;
     case ITEMBOX_ITEM_MALL:
         make(8, new CItemGrid(ITEMBOX_ITEM_MALL, 6, 11));
@@ -990,7 +992,8 @@ void CLocalPlayer::OpenItemWindow(BYTE containerType)
         OpenWindow(WND_NPC_TRADE, 0);
         if (g_pUIManager != nullptr) {
             g_pUIManager->SetPostMsg(10);
-            g_pUIManager->SetString(WND_NPC_TRADE, 0, "Selling Tag", QuorGameEngine::GetFont("Arial", 15));
+            g_pUIManager->SetString(WND_NPC_TRADE, ControlId(NpcTradeControl::Title), "Selling Tag",
+                                    QuorGameEngine::GetFont("Arial", 15));
         }
         break;
     case ITEMBOX_GATHERING:
