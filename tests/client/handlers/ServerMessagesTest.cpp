@@ -11,6 +11,7 @@
 #include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
 #include "handlers/FiveElementsHandlers.h"
+#include "handlers/ItemHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/PartyHandlers.h"
@@ -389,6 +390,25 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnFiveElementsUse", OnFiveElementsUse},
     {"OnFiveElementsPoints", OnFiveElementsPoints},
     {"OnFiveElementsRelease", OnFiveElementsRelease},
+    {"OnItemPickup", OnItemPickup},
+    {"OnGroundItemRemove", OnGroundItemRemove},
+    {"OnGroundItemRemoveList", OnGroundItemRemoveList},
+    {"OnItemBroken", OnItemBroken},
+    {"OnItemAdd", OnItemAdd},
+    {"OnItemMove", OnItemMove},
+    {"OnItemCount", OnItemCount},
+    {"OnItemUseOn", OnItemUseOn},
+    {"OnSkillBook", OnSkillBook},
+    {"OnItemDurability", OnItemDurability},
+    {"OnItemRepair", OnItemRepair},
+    {"OnItemRefresh", OnItemRefresh},
+    {"OnItemRepairByItem", OnItemRepairByItem},
+    {"OnRecallPointSet", OnRecallPointSet},
+    {"OnMoneyBag", OnMoneyBag},
+    {"OnDurabilityWarning", OnDurabilityWarning},
+    {"OnGatherResult", OnGatherResult},
+    {"OnItemRecover", OnItemRecover},
+    {"OnSpecialItemRefused", OnSpecialItemRefused},
     {"OnPartyInvite", OnPartyInvite},
     {"OnPartyCreate", OnPartyCreate},
     {"OnRelationPartyInvite", OnRelationPartyInvite},

@@ -1,0 +1,50 @@
+// The item replies: items entering, moving, changing and leaving the containers, the results of
+// the item requests, and the items lying on the ground.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "win32/Types.h"
+
+class CPacket;
+class CItemContainer;
+struct sItem;
+
+// The container a location code names (0 equipment, 1 and 2 the bag pages, 20 the gathering
+// pocket); null for any other code or a container not made.
+CItemContainer* ContainerOfLocation(BYTE location);
+
+// An item added to a container: its place and the record read from the wire.
+struct ItemAddMessage {
+    BYTE location = 0;
+    BYTE slot = 0;
+    std::unique_ptr<sItem> item;
+};
+ItemAddMessage ReadItemAddMessage(CPacket& packet);
+
+// Ground items gone: the object ids the body holds, never more than the count.
+struct GroundItemRemoveListMessage {
+    std::vector<DWORD> objectIds;
+};
+GroundItemRemoveListMessage ReadGroundItemRemoveListMessage(CPacket& packet);
+
+int OnItemPickup(CPacket* packet);
+int OnGroundItemRemove(CPacket* packet);
+int OnGroundItemRemoveList(CPacket* packet);
+int OnItemBroken(CPacket* packet);
+int OnItemAdd(CPacket* packet);
+int OnItemMove(CPacket* packet);
+int OnItemCount(CPacket* packet);
+int OnItemUseOn(CPacket* packet);
+int OnSkillBook(CPacket* packet);
+int OnItemDurability(CPacket* packet);
+int OnItemRepair(CPacket* packet);
+int OnItemRefresh(CPacket* packet);
+int OnItemRepairByItem(CPacket* packet);
+int OnRecallPointSet(CPacket* packet);
+int OnMoneyBag(CPacket* packet);
+int OnDurabilityWarning(CPacket* packet);
+int OnGatherResult(CPacket* packet);
+int OnItemRecover(CPacket* packet);
+int OnSpecialItemRefused(CPacket* packet);
