@@ -355,8 +355,9 @@ int OnItemCount(CPacket* packet)
 int OnItemUseOn(CPacket* packet)
 {
     static const ResultText kResults[] = {
-        {1, "Item does not exist", kAlert}, {2, "Who did you give to?", kAlert},     {3, "Invalid item", kAlert},
-        {4, "error(4)", kAlert},            {5, "Cannot reduce anymore.", kAlert}, {6, "You do not have to regenerate anymore.", kAlert},
+        {1, "Item does not exist", kAlert},    {2, "Who did you give to?", kAlert},
+        {3, "Invalid item", kAlert},           {4, "error(4)", kAlert},
+        {5, "Cannot reduce anymore.", kAlert}, {6, "You do not have to regenerate anymore.", kAlert},
     };
     const BYTE result = ReadResult(*packet);
     AddResultText(kResults, result);
@@ -406,7 +407,7 @@ int OnItemDurability(CPacket* packet)
     if (!read.Whole())
         return 1;
     // kept: a bag item is looked for on the page shown, whichever page the message names.
-    CItemContainer* container = location == kLocationEquipment       ? g_LocalPlayer.Container(kEquipmentEntry)
+    CItemContainer* container = location == kLocationEquipment   ? g_LocalPlayer.Container(kEquipmentEntry)
                                 : location == 1 || location == 2 ? ShownPage()
                                                                  : nullptr;
     sItem* item = container != nullptr ? container->FindItemByUid(uid) : nullptr;
@@ -491,8 +492,10 @@ int OnItemRepairByItem(CPacket* packet)
 int OnRecallPointSet(CPacket* packet)
 {
     static const ResultText kResults[] = {
-        {0, "Current location has been recorded.", kPlain}, {1, "Error : No Item", kAlert},
-        {2, "Error : No Item", kAlert},                     {3, "Failed to record current location.", kAlert},
+        {0, "Current location has been recorded.", kPlain},
+        {1, "Error : No Item", kAlert},
+        {2, "Error : No Item", kAlert},
+        {3, "Failed to record current location.", kAlert},
         {4, "Failed to record current location.", kAlert},
     };
     AddResultText(kResults, ReadResult(*packet, 255));
