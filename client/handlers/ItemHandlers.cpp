@@ -3,12 +3,15 @@
 #include <iterator>
 #include <string>
 
+#include "QuorGameEngine/Character.h"
+#include "QuorGameEngine/Effect.h"
 #include "data/GameText.h"
 #include "handlers/HandlerSupport.h"
 #include "interface/HeldItem.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "world/PetManager.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 
@@ -592,5 +595,141 @@ int OnSpecialItemRefused(CPacket* packet)
         {3, "Internal Error", kAlert},
     };
     AddResultText(kResults, ReadResult(*packet));
+    return 1;
+}
+
+GroundItemDropMessage ReadGroundItemDropMessage(CPacket& packet)
+{
+    GroundItemDropMessage message;
+    WORD count = 0;
+    FieldReader read(packet);
+    read.Skip<BYTE>()(count);
+    for (WORD i = 0; i < count && read.Whole() && BodyLeft(packet); ++i) {
+        GroundItemDropRecord r;
+        read(r.mapId)(r.x)(r.z).Skip<BYTE>()(r.objectId)(r.itemClass)(r.typeId)(r.name)(r.uid)(r.count)(r.ownerId)(
+            r.ownerKind)(r.highlight)(r.nameMark);
+        if (read.Whole())
+            message.records.push_back(std::move(r));
+    }
+    return message;
+}
+
+namespace {
+
+constexpr BYTE kMoneyClass = 24;
+constexpr DWORD kHighlightColour = 0xFF64FFFF;
+
+} // namespace
+
+std::string GroundItemLabel(const sItem& item, bool dropped)
+{
+    std::string text;
+    if (item.byClass == kMoneyClass && item.bySubClass != 1)
+        FormatString(&text, "%dJeon", item.nCount);
+    else if (item.nCount < 2 || item.byClass == 27 || (dropped && item.byClass == 19))
+        text = item.strName;
+    else
+        FormatString(&text, "%s %d", item.strName.c_str(), item.nCount);
+    return text;
+}
+
+int GroundItemDropSound(BYTE itemClass, BYTE subClass, WORD typeId)
+{
+    if (itemClass >= 1 && itemClass <= 4)
+        return 50001222;
+    if (itemClass == 6 || itemClass == 7)
+        return 50001223;
+    if (itemClass == 21)
+        return 50001225;
+    if (itemClass == kMoneyClass)
+        return 50001229;
+    if (itemClass == 25)
+        return subClass >= 4 && subClass <= 6 ? 50002231 : 50001224;
+    if (itemClass == 19) {
+        if (typeId >= 400 && typeId <= 408)
+            return 50001225;
+        if (typeId >= 410 && typeId <= 416)
+            return 50001224;
+    }
+    return 50001226;
+}
+
+namespace {
+
+// Appear effects 9 to 14 for the six items that announce themselves.
+void PlayItemAppearEffect(BYTE itemClass, WORD typeId, CCharacter* object)
+{
+    constexpr WORD kFirst = 8650;
+    constexpr WORD kLast = 8655;
+    constexpr int kFirstEffect = 9;
+    if (itemClass != 31 || typeId < kFirst || typeId > kLast)
+        return;
+    QuorGameEngine::EFFECTPACKAGE* package =
+        QuorGameEngine::g_EffectManager.EnqAppearEffectImmediately(kFirstEffect + (typeId - kFirst), 0, 0, 0, 0, -1);
+    if (package == nullptr || package->pInstance == nullptr)
+        return;
+    object->UpdateTransform();
+    const QuorGameEngine::sEffectPairHandle handle = QuorGameEngine::CEffect::MakePairHandle(package->pInstance->pPair);
+    if (QuorGameEngine::EFFECTPACKAGEPAIR* pair = handle.Get()) {
+        pair->matWorld = object->matWorld;
+        pair->matWorld.m[3][1] += 1.0f;
+        object->pAppearEffectTM = handle;
+    }
+}
+
+bool HasGroundModel(const sItem& item)
+{
+    QuorGameEngine::CRes_Character* character = QuorGameEngine::GetCharacter(item.nGroundCharId);
+    QuorGameEngine::Res_Mesh* mesh = character != nullptr ? character->GetMesh(item.nGroundMeshType) : nullptr;
+    return mesh != nullptr && mesh->GetTexture(item.nGroundTextureType) != nullptr;
+}
+
+} // namespace
+
+int OnGroundItemDrop(CPacket* packet)
+{
+    const GroundItemDropMessage message = ReadGroundItemDropMessage(*packet);
+    for (const GroundItemDropRecord& r : message.records) {
+        auto item = std::make_unique<sItem>();
+        item->dwMapId = r.mapId;
+        item->dwObjectId = r.objectId;
+        item->byClass = r.itemClass;
+        item->wTypeId = r.typeId;
+        item->dwUid = r.uid;
+        item->nCount = static_cast<int>(r.count);
+        item->strName = r.name;
+        LoadItemTypeInfo(item.get());
+        // mended: an item without its model is skipped; the later ones are still shown.
+        if (!HasGroundModel(*item))
+            continue;
+        auto object = std::make_unique<CCharacter>();
+        object->SetModel(item->nGroundCharId, item->nGroundMeshType, item->nGroundTextureType, -1);
+        object->model.MakeMeshEffect(0);
+        object->byNameMark = r.nameMark;
+        object->SetCell(r.x, r.z);
+        object->strName = GroundItemLabel(*item, true);
+        object->byKind = OBJ_ITEM;
+        object->bGroundEffect = 1;
+        if (r.ownerKind == 4) {
+            if (const CPetInfo* pet = g_PetManager.GetActivePetInfo())
+                object->dwOwnerId = pet->dwPetId;
+        } else if (r.ownerKind == 1) {
+            object->dwOwnerId = r.ownerId;
+        }
+        if (r.highlight != 0)
+            object->dwNameColor = kHighlightColour;
+        const BYTE itemClass = item->byClass;
+        const BYTE subClass = item->bySubClass;
+        const WORD typeId = item->wTypeId;
+        object->pUserData = item.release();
+        object->pfnFreeUserData = FreeItemData;
+        // mended: a refused registration (key taken, no free handle) frees the object and its record.
+        if (g_WorldObjectTable.Add(r.objectId, OBJ_ITEM, object.get()) == nullptr)
+            continue;
+        CCharacter* placed = object.release();
+        g_LocalPlayer.PlaySoundAt(GroundItemDropSound(itemClass, subClass, typeId),
+                                  QuorGameEngine::Vector3(static_cast<float>(r.x), 0.0f, -static_cast<float>(r.z)));
+        PlayItemAppearEffect(itemClass, typeId, placed);
+    }
     return 1;
 }

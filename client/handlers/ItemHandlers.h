@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "win32/Types.h"
@@ -29,6 +30,34 @@ struct GroundItemRemoveListMessage {
 };
 GroundItemRemoveListMessage ReadGroundItemRemoveListMessage(CPacket& packet);
 
+// Items dropped on the ground, in the message's order; a record cut short is not kept.
+struct GroundItemDropRecord {
+    DWORD mapId = 0;
+    WORD x = 0;
+    WORD z = 0;
+    DWORD objectId = 0;
+    BYTE itemClass = 0;
+    WORD typeId = 0;
+    std::string name;
+    DWORD uid = 0;
+    DWORD count = 0;
+    DWORD ownerId = 0;
+    BYTE ownerKind = 0;
+    BYTE highlight = 0;
+    BYTE nameMark = 0;
+};
+struct GroundItemDropMessage {
+    std::vector<GroundItemDropRecord> records;
+};
+GroundItemDropMessage ReadGroundItemDropMessage(CPacket& packet);
+
+// The label of a ground item: money as "<n>Jeon", a stack as "<name> <count>"; the drop list
+// shows class 19 stacks by name alone.
+std::string GroundItemLabel(const sItem& item, bool dropped);
+// The sound of an item landing, by its class, sub-class and type.
+int GroundItemDropSound(BYTE itemClass, BYTE subClass, WORD typeId);
+
+int OnGroundItemDrop(CPacket* packet);
 int OnItemPickup(CPacket* packet);
 int OnGroundItemRemove(CPacket* packet);
 int OnGroundItemRemoveList(CPacket* packet);

@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "../interface/ItemWindowsFixture.h"
+#include "CharacterFixture.h"
 #include "MessageBuilder.h"
 #include "handlers/ItemHandlers.h"
 #include "net/Packet.h"
+#include "world/PetManager.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
 #include "writers/ItemWriter.h"
 
 namespace item_windows_test {
@@ -348,6 +352,179 @@ TEST(GroundItemRemoveList, ReadsNoMoreIdsThanTheBodyHolds)
         c.body.Frame(packet, 0x4207);
         EXPECT_EQ(ReadGroundItemRemoveListMessage(packet).objectIds, c.ids);
     }
+}
+
+// Ground items: a character package with one model and item types that lie as it, or as a
+// model the package does not have.
+class GroundItemsTest : public ItemHandlersTest {
+protected:
+    static constexpr int kModel = 790;
+    void SetUp() override
+    {
+        ItemHandlersTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const std::string path = dir.Str() + "/ground.qpc";
+        ASSERT_TRUE(QuorTools::WriteQpc(path, {CharFixture::Body(kModel, 61000)}));
+        const char* names[] = {path.c_str()};
+        ASSERT_EQ(QuorGameEngine::InitializeCharacter(names, 1), 1);
+        IndexFileWriter types(14, 1);
+        auto row = [&types](int id, int cls, int sub, int model) {
+            types.AddRow({{id, 5001, 1, 1, cls, sub, 0, model, 1, 0, 0, 0, 0, 0}, {"table " + std::to_string(id)}});
+        };
+        row(10, 7, 0, kModel); // a ring
+        row(11, 7, 0, 12345); // a ring without its model
+        row(12, 24, 0, kModel); // money
+        row(13, 19, 0, kModel); // a potion
+        const std::vector<std::uint8_t> bytes = types.Bytes();
+        ASSERT_EQ(g_idxItemType.LoadFromMemory(bytes.data(), bytes.size()), 1);
+    }
+    void TearDown() override
+    {
+        g_WorldObjectTable.RemoveAll();
+        g_PetManager.Clear();
+        QuorGameEngine::ReleaseCharacterAll();
+        QuorGameEngine::CloseCharacterPakFileAll();
+        ItemHandlersTest::TearDown();
+    }
+    struct Drop {
+        DWORD objectId;
+        BYTE itemClass;
+        WORD typeId;
+        const char* name;
+        DWORD count;
+        DWORD ownerId = 0;
+        BYTE ownerKind = 0;
+        BYTE highlight = 0;
+    };
+    static MessageBuilder DropBody(const std::vector<Drop>& drops)
+    {
+        MessageBuilder body;
+        body.u8(0).u16(static_cast<std::uint32_t>(drops.size()));
+        for (const Drop& d : drops)
+            body.u32(7)
+                .u16(100)
+                .u16(200)
+                .u8(0)
+                .u32(d.objectId)
+                .u8(d.itemClass)
+                .u16(d.typeId)
+                .str(d.name)
+                .u32(d.objectId + 1000)
+                .u32(d.count)
+                .u32(d.ownerId)
+                .u8(d.ownerKind)
+                .u8(d.highlight)
+                .u8(3);
+        return body;
+    }
+    static CCharacter* Ground(DWORD objectId)
+    {
+        CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(objectId, OBJ_ITEM));
+        return entry != nullptr ? entry->pObject : nullptr;
+    }
+};
+
+TEST_F(GroundItemsTest, DropsLieAsLabelledObjectsAndAMissingModelSkipsOnlyItsRecord)
+{
+    Handle(OnGroundItemDrop, DropBody({{1, 7, 10, "ring", 1, 55, 1, 1},
+                                       {2, 7, 11, "lost", 1},
+                                       {3, 24, 12, "money", 1500},
+                                       {4, 19, 13, "potion", 5},
+                                       {5, 7, 10, "rings", 5, 0, 4}}));
+    EXPECT_EQ(Ground(2), nullptr);
+    struct Case {
+        DWORD id;
+        const char* label;
+        DWORD owner;
+        DWORD nameColour;
+    };
+    const Case cases[] = {{1, "ring", 55, 0xFF64FFFF},
+                          {3, "1500Jeon", 0, 0xFFFFFFC8},
+                          {4, "potion", 0, 0xFFFFFFC8},
+                          {5, "rings 5", 0, 0xFFFFFFC8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CCharacter* object = Ground(c.id);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->strName, c.label);
+        EXPECT_EQ(object->dwOwnerId, c.owner);
+        EXPECT_EQ(object->dwNameColor, c.nameColour);
+        EXPECT_EQ(object->byKind, OBJ_ITEM);
+        EXPECT_EQ(object->bGroundEffect, 1);
+        EXPECT_EQ(object->byNameMark, 3);
+        const auto* item = static_cast<const sItem*>(object->pUserData);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->dwObjectId, c.id);
+        EXPECT_EQ(item->dwMapId, 7u);
+        EXPECT_EQ(item->dwUid, c.id + 1000);
+    }
+    // The same object again: refused by the registry, the new object and record freed.
+    Handle(OnGroundItemDrop, DropBody({{1, 7, 10, "again", 1}}));
+    EXPECT_EQ(Ground(1)->strName, "ring");
+
+    // Removal, also by a list whose count exceeds its ids.
+    Handle(OnGroundItemRemove, MessageBuilder().u32(1));
+    EXPECT_EQ(Ground(1), nullptr);
+    Handle(OnGroundItemRemoveList, MessageBuilder().u32(0xFFFFFFFF).u32(3).u32(4));
+    EXPECT_EQ(Ground(3), nullptr);
+    EXPECT_EQ(Ground(4), nullptr);
+    EXPECT_NE(Ground(5), nullptr);
+}
+
+TEST(GroundItemLabels, MoneyStacksAndSingleItems)
+{
+    struct Case {
+        BYTE cls;
+        BYTE sub;
+        int count;
+        bool dropped;
+        const char* label;
+    };
+    const Case cases[] = {
+        {24, 0, 1500, true, "1500Jeon"}, {24, 1, 3, true, "coin 3"}, {7, 0, 1, true, "coin"},
+        {7, 0, 5, true, "coin 5"},       {19, 0, 5, true, "coin"},   {19, 0, 5, false, "coin 5"},
+        {27, 0, 5, false, "coin"},
+    };
+    for (const Case& c : cases) {
+        sItem item;
+        item.byClass = c.cls;
+        item.bySubClass = c.sub;
+        item.nCount = c.count;
+        item.strName = "coin";
+        EXPECT_EQ(GroundItemLabel(item, c.dropped), c.label) << int(c.cls) << " " << c.count;
+    }
+}
+
+TEST(GroundItemSounds, ByClassSubClassAndType)
+{
+    struct Case {
+        BYTE cls;
+        BYTE sub;
+        WORD type;
+        int sound;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 50001222},    {4, 0, 0, 50001222},    {6, 0, 0, 50001223},  {21, 0, 0, 50001225},
+        {24, 0, 0, 50001229},   {25, 4, 0, 50002231},   {25, 7, 0, 50001224}, {19, 0, 400, 50001225},
+        {19, 0, 409, 50001226}, {19, 0, 416, 50001224}, {5, 0, 0, 50001226},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GroundItemDropSound(c.cls, c.sub, c.type), c.sound) << int(c.cls) << " " << c.type;
+}
+
+TEST(GroundItemDrop, RecordsCutShortAreNotKeptAndTheCountIsNotTrusted)
+{
+    MessageBuilder whole;
+    whole.u32(7).u16(1).u16(2).u8(0).u32(9).u8(7).u16(10).str("x").u32(1).u32(1).u32(0).u8(0).u8(0).u8(0);
+    MessageBuilder body;
+    body.u8(0).u16(300).raw(whole.Body()).raw(whole.Body()).u32(7).u16(1);
+    CPacket packet;
+    body.Frame(packet, 0x420C);
+    const GroundItemDropMessage message = ReadGroundItemDropMessage(packet);
+    ASSERT_EQ(message.records.size(), 2u);
+    EXPECT_EQ(message.records[1].objectId, 9u);
+    EXPECT_EQ(message.records[1].name, "x");
 }
 
 } // namespace

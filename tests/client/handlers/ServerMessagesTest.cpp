@@ -390,6 +390,7 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnFiveElementsUse", OnFiveElementsUse},
     {"OnFiveElementsPoints", OnFiveElementsPoints},
     {"OnFiveElementsRelease", OnFiveElementsRelease},
+    {"OnGroundItemDrop", OnGroundItemDrop},
     {"OnItemPickup", OnItemPickup},
     {"OnGroundItemRemove", OnGroundItemRemove},
     {"OnGroundItemRemoveList", OnGroundItemRemoveList},
