@@ -733,3 +733,97 @@ int OnGroundItemDrop(CPacket* packet)
     }
     return 1;
 }
+
+GroundItemInfoListMessage ReadGroundItemInfoListMessage(CPacket& packet)
+{
+    GroundItemInfoListMessage message;
+    WORD count = 0;
+    FieldReader read(packet);
+    read.Skip<BYTE>()(message.mapId)(count);
+    for (WORD i = 0; i < count && read.Whole() && BodyLeft(packet); ++i) {
+        GroundItemInfoEntry e;
+        read(e.objectId)(e.x)(e.z).Skip<BYTE>()(e.itemClass)(e.typeId)(e.name)(e.uid)(e.count)(e.nameMark);
+        if (read.Whole())
+            message.entries.push_back(std::move(e));
+    }
+    return message;
+}
+
+namespace {
+
+// Describes a ground item anew, or places it when it is not known yet.
+void DescribeGroundItem(const GroundItemInfoEntry& e, DWORD mapId, bool fromList)
+{
+    if (e.objectId == 0)
+        return;
+    CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(e.objectId, OBJ_ITEM));
+    CCharacter* known = entry != nullptr ? entry->pObject : nullptr;
+    std::unique_ptr<CCharacter> made;
+    CCharacter* object = known;
+    auto* item = known != nullptr ? static_cast<sItem*>(known->pUserData) : nullptr;
+    std::unique_ptr<sItem> fresh;
+    if (item == nullptr) {
+        fresh = std::make_unique<sItem>();
+        item = fresh.get();
+    }
+    item->dwMapId = mapId;
+    item->dwObjectId = e.objectId;
+    item->byClass = e.itemClass;
+    item->wTypeId = e.typeId;
+    item->dwUid = e.uid;
+    item->nCount = static_cast<int>(e.count);
+    // The single description names the item by the type table, the list by the message.
+    item->strName = fromList ? e.name : std::string();
+    LoadItemTypeInfo(item);
+    if (known == nullptr) {
+        // mended: an item without its model is skipped; the later ones are still described.
+        if (!HasGroundModel(*item))
+            return;
+        made = std::make_unique<CCharacter>();
+        object = made.get();
+    }
+    object->SetModel(item->nGroundCharId, item->nGroundMeshType, item->nGroundTextureType, -1);
+    if (fresh != nullptr) {
+        object->pUserData = fresh.release();
+        object->pfnFreeUserData = FreeItemData;
+    }
+    object->byNameMark = e.nameMark;
+    object->SetCell(e.x, e.z);
+    const bool money = item->byClass == kMoneyClass && item->bySubClass != 1;
+    object->strName = fromList || money ? GroundItemLabel(*item, false) : item->strName;
+    object->byKind = OBJ_ITEM;
+    if (fromList)
+        object->bGroundEffect = 1;
+    const BYTE itemClass = item->byClass;
+    const WORD typeId = item->wTypeId;
+    if (made != nullptr) {
+        // mended: a refused registration frees the object and its record.
+        if (g_WorldObjectTable.Add(e.objectId, OBJ_ITEM, made.get()) == nullptr)
+            return;
+        made.release();
+    }
+    if (fromList)
+        PlayItemAppearEffect(itemClass, typeId, object);
+}
+
+} // namespace
+
+int OnGroundItemInfo(CPacket* packet)
+{
+    GroundItemInfoEntry e;
+    DWORD mapId = 0;
+    FieldReader read(*packet);
+    read.Skip<BYTE>()(e.objectId)(mapId)(e.x)(e.z).Skip<BYTE>()(e.itemClass)(e.typeId)(e.name)(e.uid)(e.count)(
+        e.nameMark);
+    if (read.Whole())
+        DescribeGroundItem(e, mapId, false);
+    return 1;
+}
+
+int OnGroundItemInfoList(CPacket* packet)
+{
+    const GroundItemInfoListMessage message = ReadGroundItemInfoListMessage(*packet);
+    for (const GroundItemInfoEntry& e : message.entries)
+        DescribeGroundItem(e, message.mapId, true);
+    return 1;
+}

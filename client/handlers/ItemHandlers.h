@@ -57,7 +57,27 @@ std::string GroundItemLabel(const sItem& item, bool dropped);
 // The sound of an item landing, by its class, sub-class and type.
 int GroundItemDropSound(BYTE itemClass, BYTE subClass, WORD typeId);
 
+// Ground items the client asked about: one, or a list on one map.
+struct GroundItemInfoEntry {
+    DWORD objectId = 0;
+    WORD x = 0;
+    WORD z = 0;
+    BYTE itemClass = 0;
+    WORD typeId = 0;
+    std::string name;
+    DWORD uid = 0;
+    DWORD count = 0;
+    BYTE nameMark = 0;
+};
+struct GroundItemInfoListMessage {
+    DWORD mapId = 0;
+    std::vector<GroundItemInfoEntry> entries;
+};
+GroundItemInfoListMessage ReadGroundItemInfoListMessage(CPacket& packet);
+
 int OnGroundItemDrop(CPacket* packet);
+int OnGroundItemInfo(CPacket* packet);
+int OnGroundItemInfoList(CPacket* packet);
 int OnItemPickup(CPacket* packet);
 int OnGroundItemRemove(CPacket* packet);
 int OnGroundItemRemoveList(CPacket* packet);

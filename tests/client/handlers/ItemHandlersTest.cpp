@@ -472,6 +472,44 @@ TEST_F(GroundItemsTest, DropsLieAsLabelledObjectsAndAMissingModelSkipsOnlyItsRec
     EXPECT_NE(Ground(5), nullptr);
 }
 
+TEST_F(GroundItemsTest, DescriptionsUpdateKnownObjectsAndPlaceNewOnes)
+{
+    Handle(OnGroundItemDrop, DropBody({{1, 7, 10, "ring", 1}}));
+    ASSERT_NE(Ground(1), nullptr);
+    // One item: the type table's name, the known object and its record updated in place.
+    Handle(OnGroundItemInfo,
+           MessageBuilder().u8(0).u32(1).u32(8).u16(5).u16(6).u8(0).u8(19).u16(13).str("sent").u32(77).u32(5).u8(2));
+    EXPECT_EQ(Ground(1)->strName, "table 13");
+    const auto* item = static_cast<const sItem*>(Ground(1)->pUserData);
+    EXPECT_EQ(item->dwUid, 77u);
+    EXPECT_EQ(item->dwMapId, 8u);
+    EXPECT_EQ(Ground(1)->byNameMark, 2);
+    std::size_t items = 0;
+    for (const auto& [key, entry] : g_WorldObjectTable.GetEntries())
+        items += entry->pObject != nullptr && entry->pObject->byKind == OBJ_ITEM ? 1 : 0;
+    EXPECT_EQ(items, 1u);
+
+    // A list: the message's names with their counts, id 0 and a missing model skipped.
+    MessageBuilder list;
+    list.u8(0).u32(9).u16(4);
+    auto entry = [&list](DWORD id, BYTE cls, WORD type, const char* name, DWORD count) {
+        list.u32(id).u16(1).u16(2).u8(0).u8(cls).u16(type).str(name).u32(id + 500).u32(count).u8(0);
+    };
+    entry(0, 7, 10, "nobody", 1);
+    entry(2, 7, 11, "lost", 1);
+    entry(3, 19, 13, "potion", 5);
+    entry(4, 24, 12, "money", 20);
+    Handle(OnGroundItemInfoList, list);
+    EXPECT_EQ(Ground(0), nullptr);
+    EXPECT_EQ(Ground(2), nullptr);
+    ASSERT_NE(Ground(3), nullptr);
+    EXPECT_EQ(Ground(3)->strName, "potion 5");
+    EXPECT_EQ(Ground(3)->bGroundEffect, 1);
+    EXPECT_EQ(static_cast<const sItem*>(Ground(3)->pUserData)->dwMapId, 9u);
+    ASSERT_NE(Ground(4), nullptr);
+    EXPECT_EQ(Ground(4)->strName, "20Jeon");
+}
+
 TEST(GroundItemLabels, MoneyStacksAndSingleItems)
 {
     struct Case {

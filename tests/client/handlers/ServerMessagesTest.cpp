@@ -391,6 +391,8 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnFiveElementsPoints", OnFiveElementsPoints},
     {"OnFiveElementsRelease", OnFiveElementsRelease},
     {"OnGroundItemDrop", OnGroundItemDrop},
+    {"OnGroundItemInfo", OnGroundItemInfo},
+    {"OnGroundItemInfoList", OnGroundItemInfoList},
     {"OnItemPickup", OnItemPickup},
     {"OnGroundItemRemove", OnGroundItemRemove},
     {"OnGroundItemRemoveList", OnGroundItemRemoveList},
@@ -517,7 +519,7 @@ TEST(ServerMessages, UnlistedOpcodesAreDroppedAndTheNoOpsReadNothing)
     }
     // A row whose handler is still to come is dropped like an unknown opcode.
     CPacket packet;
-    packet.SetOpcode(SC_GROUND_ITEM_INFO);
+    packet.SetOpcode(SC_COMBINE_KIND29);
     EXPECT_EQ(DispatchPacket(&packet), 0);
     g_PacketHandlerMap.clear();
 }
