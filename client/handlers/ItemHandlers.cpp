@@ -11,6 +11,7 @@
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/WindowToggles.h"
 #include "world/PetManager.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
@@ -825,5 +826,178 @@ int OnGroundItemInfoList(CPacket* packet)
     const GroundItemInfoListMessage message = ReadGroundItemInfoListMessage(*packet);
     for (const GroundItemInfoEntry& e : message.entries)
         DescribeGroundItem(e, message.mapId, true);
+    return 1;
+}
+
+int OnPetItem(CPacket* packet)
+{
+    DWORD petId = 0;
+    BYTE box = 0;
+    BYTE slot = 0;
+    FieldReader read(*packet);
+    read(petId)(box)(slot);
+    if (!read.Whole())
+        return 1;
+    CPetInfo* pet = g_PetManager.GetPetInfo(petId);
+    if (pet == nullptr || box > CPetInfo::kSackPages)
+        return 1;
+    CItemContainer* container = box == 0 ? pet->pEquip : pet->pSack[box - 1];
+    sItem* item = container != nullptr ? container->GetItem(slot) : nullptr;
+    // Only items already there are read again.
+    if (item == nullptr)
+        return 1;
+    ReadItem(item, *packet);
+    item->byContainerType = box == 0 ? ITEMBOX_PET : ITEMBOX_PET_INVENTORY;
+    if (box != 0)
+        item->byPage = static_cast<BYTE>(box - 1);
+    container->Refresh();
+    return 1;
+}
+
+namespace {
+
+// Moves a found item between two containers: out of the first (not deleted), typed and
+// numbered for the second; a record the second refuses is deleted.
+void MoveBetween(CItemContainer* from, sItem* item, CItemContainer* to, BYTE type, BYTE slot, BYTE page)
+{
+    if (from != nullptr)
+        from->RemoveItem(item->bySlot, false);
+    item->byContainerType = type;
+    item->bySlot = slot;
+    item->byPage = page;
+    if (to == nullptr || to->SetItem(slot, item) != 1)
+        delete item;
+}
+
+// The held item with that unique id goes into the container; true when it did.
+bool PlaceHeld(DWORD uid, CItemContainer* to, BYTE type, BYTE slot, BYTE page)
+{
+    CHeldItem* held = HeldItem();
+    sItem* item = HeldRecord();
+    if (item == nullptr || item->dwUid != uid || to == nullptr)
+        return false;
+    item->byContainerType = type;
+    item->bySlot = slot;
+    item->byPage = page;
+    if (to->SetItem(slot, item) != 1)
+        return false;
+    held->ReleaseItem();
+    return true;
+}
+
+void PutHeldBack()
+{
+    if (CHeldItem* held = HeldItem())
+        held->Cancel();
+}
+
+} // namespace
+
+int OnGatherPocket(CPacket* packet)
+{
+    static const ResultText kResults[] = {
+        {1, "Cannot find the item.", kAlert}, {2, "There is no gathering item", kAlert},
+        {3, "Your bag is full.", kAlert},     {4, "Internal error.", kAlert},
+        {5, "Only combined pocket", kAlert},
+    };
+    BYTE result = 0;
+    DWORD uid = 0;
+    BYTE pocketSlot = 0;
+    BYTE source = 0;
+    BYTE sourceSlot = 0;
+    FieldReader read(*packet);
+    read(result);
+    if (result != 0) {
+        AddResultText(kResults, result);
+        PutHeldBack();
+        return 1;
+    }
+    read(uid)(pocketSlot)(source)(sourceSlot);
+    if (!read.Whole())
+        return 1;
+    CItemContainer* pocket = ContainerOfLocation(kLocationPocket);
+    if (HeldRecord() == nullptr) {
+        CItemContainer* page = source == 1 || source == 2 ? ContainerOfLocation(source) : nullptr;
+        if (sItem* item = page != nullptr ? page->FindItemByUid(uid) : nullptr)
+            MoveBetween(page, item, pocket, ITEMBOX_GATHERING, pocketSlot, 0);
+        return 1;
+    }
+    // A held item with another id stays held.
+    PlaceHeld(uid, pocket, ITEMBOX_GATHERING, pocketSlot, 0);
+    return 1;
+}
+
+int OnItemExtract(CPacket* packet)
+{
+    static const ResultText kResults[] = {
+        {1, "Cannot find the item.", kAlert},
+        {2, "Item does not exist", kAlert},
+        {3, "Your bag is full.", kAlert},
+        {4, "Internal error.", kAlert},
+    };
+    BYTE result = 0;
+    DWORD uid = 0;
+    BYTE target = 0;
+    BYTE targetSlot = 0;
+    FieldReader read(*packet);
+    read(result);
+    if (result != 0) {
+        AddResultText(kResults, result);
+        PutHeldBack();
+        return 1;
+    }
+    read(uid)(target)(targetSlot).Skip<BYTE>();
+    if (!read.Whole() || (target != 1 && target != 2))
+        return 1;
+    CItemContainer* page = ContainerOfLocation(target);
+    const auto pageIndex = static_cast<BYTE>(target - 1);
+    if (HeldRecord() == nullptr) {
+        CItemContainer* pocket = ContainerOfLocation(kLocationPocket);
+        if (sItem* item = pocket != nullptr ? pocket->FindItemByUid(uid) : nullptr)
+            MoveBetween(pocket, item, page, ITEMBOX_INVENTORY, targetSlot, pageIndex);
+        return 1;
+    }
+    PlaceHeld(uid, page, ITEMBOX_INVENTORY, targetSlot, pageIndex);
+    return 1;
+}
+
+int OnRebirth(CPacket* packet)
+{
+    static const ResultText kResults[] = {
+        {1, "Can't Rebirth due to limit of level", kAlert},
+        {2, "Unmatched item with current rebirth level", kAlert},
+        {3, "Can't Rebirth due to lack of space in your bag", kAlert},
+        {3, "Save enough space in your bag, then try again.", kAlert},
+        {4, "Internal Error", kAlert},
+        {5, "Unmatched Experience with current level", kAlert},
+    };
+    BYTE result = 0;
+    DWORD charId = 0;
+    BYTE rebirths = 0;
+    FieldReader read(*packet);
+    read(result);
+    if (result != 0) {
+        AddResultText(kResults, result);
+        return 1;
+    }
+    read(charId)(rebirths);
+    if (!read.Whole())
+        return 1;
+    if (charId == g_LocalPlayer.dwCharId) {
+        if (g_pMyCharEntry == nullptr)
+            return 1;
+        CloseAllWindows();
+        if (g_pMyCharEntry->pObject != nullptr)
+            g_LocalPlayer.dwCharKey = g_pMyCharEntry->pObject->dwKey;
+        return 1;
+    }
+    CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(charId, OBJ_PLAYER));
+    CCharacter* player = entry != nullptr ? entry->pObject : nullptr;
+    if (player == nullptr)
+        return 1;
+    constexpr int kRebirthAction = 14;
+    player->SetActionChain(kRebirthAction, kRebirthAction, 0, 1, 0.75f);
+    player->model.SetLoopAnimation(false);
+    player->byRebirthCount = rebirths;
     return 1;
 }

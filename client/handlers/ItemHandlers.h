@@ -97,3 +97,7 @@ int OnDurabilityWarning(CPacket* packet);
 int OnGatherResult(CPacket* packet);
 int OnItemRecover(CPacket* packet);
 int OnSpecialItemRefused(CPacket* packet);
+int OnPetItem(CPacket* packet);
+int OnGatherPocket(CPacket* packet);
+int OnItemExtract(CPacket* packet);
+int OnRebirth(CPacket* packet);

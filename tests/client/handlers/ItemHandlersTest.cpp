@@ -354,6 +354,58 @@ TEST(GroundItemRemoveList, ReadsNoMoreIdsThanTheBodyHolds)
     }
 }
 
+TEST_F(ItemHandlersTest, PocketMovesTakeTheBagItemOrTheHeldOneWithThatId)
+{
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_GATHERING);
+    CItemContainer* pocket = g_LocalPlayer.Container(10);
+    ASSERT_NE(pocket, nullptr);
+    CItemContainer* bag = Bag();
+    // Nothing held: the bag item with the id goes into the pocket.
+    sItem* ore = MakeItem(kRing, 31);
+    ASSERT_EQ(bag->SetItem(6, ore), 1);
+    Handle(OnGatherPocket, MessageBuilder().u8(0).u32(31).u8(2).u8(1).u8(6));
+    EXPECT_EQ(bag->GetItem(6), nullptr);
+    EXPECT_EQ(pocket->GetItem(2), ore);
+    // And back out into the second page.
+    Handle(OnItemExtract, MessageBuilder().u8(0).u32(31).u8(2).u8(4).u8(2));
+    EXPECT_EQ(pocket->GetItem(2), nullptr);
+    EXPECT_EQ(Bag(1)->GetItem(4), ore);
+    EXPECT_EQ(ore->byPage, 1);
+
+    // A held item with another id stays held; the one with the id goes in.
+    sItem* held = PickUp(bag, 7, MakeItem(kRing, 32));
+    ASSERT_NE(held, nullptr);
+    Handle(OnGatherPocket, MessageBuilder().u8(0).u32(99).u8(3).u8(1).u8(7));
+    EXPECT_EQ(Held().pItem, held);
+    Handle(OnGatherPocket, MessageBuilder().u8(0).u32(32).u8(3).u8(1).u8(7));
+    EXPECT_EQ(Held().HasItem(), 0);
+    EXPECT_EQ(pocket->GetItem(3), held);
+
+    // A refusal names its reason and puts a held item back.
+    sItem* other = PickUp(bag, 8, MakeItem(kRing, 33));
+    ASSERT_NE(other, nullptr);
+    notes().clear();
+    Handle(OnItemExtract, MessageBuilder().u8(3));
+    EXPECT_EQ(notes(), (Notes{{"Your bag is full.", 2}}));
+    EXPECT_EQ(Held().HasItem(), 0);
+    EXPECT_EQ(bag->GetItem(8), other);
+}
+
+TEST_F(ItemHandlersTest, RebirthRefusalsAndTheOwnCharacterWithoutItsEntry)
+{
+    Handle(OnRebirth, MessageBuilder().u8(3));
+    EXPECT_EQ(notes(), (Notes{{"Can't Rebirth due to lack of space in your bag", 2},
+                              {"Save enough space in your bag, then try again.", 2}}));
+    notes().clear();
+    g_LocalPlayer.dwCharId = 42;
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_GATHERING);
+    Handle(OnRebirth, MessageBuilder().u8(0).u32(42).u8(1));
+    Handle(OnRebirth, MessageBuilder().u8(0).u32(43).u8(1)); // no such player
+    EXPECT_TRUE(notes().empty());
+    EXPECT_NE(g_LocalPlayer.Container(10)->IsActive(), 0);
+    g_LocalPlayer.dwCharId = 0;
+}
+
 // Ground items: a character package with one model and item types that lie as it, or as a
 // model the package does not have.
 class GroundItemsTest : public ItemHandlersTest {
