@@ -891,6 +891,30 @@ void PutHeldBack()
         held->Cancel();
 }
 
+// A transfer's result: a refusal names its reason and puts a held item back; true then.
+template<std::size_t N> bool TransferRefused(FieldReader& read, const ResultText (&table)[N])
+{
+    BYTE result = 0;
+    read(result);
+    if (result == 0)
+        return false;
+    AddResultText(table, result);
+    PutHeldBack();
+    return true;
+}
+
+// The item with the id moves into the slot: from the container when nothing is held, else
+// only when the mouse holds that very item.
+void FinishTransfer(DWORD uid, CItemContainer* from, CItemContainer* to, BYTE type, BYTE slot, BYTE page)
+{
+    if (HeldRecord() == nullptr) {
+        if (sItem* item = from != nullptr ? from->FindItemByUid(uid) : nullptr)
+            MoveBetween(from, item, to, type, slot, page);
+        return;
+    }
+    PlaceHeld(uid, to, type, slot, page);
+}
+
 } // namespace
 
 int OnGatherPocket(CPacket* packet)
@@ -900,30 +924,18 @@ int OnGatherPocket(CPacket* packet)
         {3, "Your bag is full.", kAlert},     {4, "Internal error.", kAlert},
         {5, "Only combined pocket", kAlert},
     };
-    BYTE result = 0;
     DWORD uid = 0;
     BYTE pocketSlot = 0;
     BYTE source = 0;
     BYTE sourceSlot = 0;
     FieldReader read(*packet);
-    read(result);
-    if (result != 0) {
-        AddResultText(kResults, result);
-        PutHeldBack();
+    if (TransferRefused(read, kResults))
         return 1;
-    }
     read(uid)(pocketSlot)(source)(sourceSlot);
     if (!read.Whole())
         return 1;
-    CItemContainer* pocket = ContainerOfLocation(kLocationPocket);
-    if (HeldRecord() == nullptr) {
-        CItemContainer* page = source == 1 || source == 2 ? ContainerOfLocation(source) : nullptr;
-        if (sItem* item = page != nullptr ? page->FindItemByUid(uid) : nullptr)
-            MoveBetween(page, item, pocket, ITEMBOX_GATHERING, pocketSlot, 0);
-        return 1;
-    }
-    // A held item with another id stays held.
-    PlaceHeld(uid, pocket, ITEMBOX_GATHERING, pocketSlot, 0);
+    CItemContainer* page = source == 1 || source == 2 ? ContainerOfLocation(source) : nullptr;
+    FinishTransfer(uid, page, ContainerOfLocation(kLocationPocket), ITEMBOX_GATHERING, pocketSlot, 0);
     return 1;
 }
 
@@ -935,29 +947,17 @@ int OnItemExtract(CPacket* packet)
         {3, "Your bag is full.", kAlert},
         {4, "Internal error.", kAlert},
     };
-    BYTE result = 0;
     DWORD uid = 0;
     BYTE target = 0;
     BYTE targetSlot = 0;
     FieldReader read(*packet);
-    read(result);
-    if (result != 0) {
-        AddResultText(kResults, result);
-        PutHeldBack();
+    if (TransferRefused(read, kResults))
         return 1;
-    }
     read(uid)(target)(targetSlot).Skip<BYTE>();
     if (!read.Whole() || (target != 1 && target != 2))
         return 1;
-    CItemContainer* page = ContainerOfLocation(target);
-    const auto pageIndex = static_cast<BYTE>(target - 1);
-    if (HeldRecord() == nullptr) {
-        CItemContainer* pocket = ContainerOfLocation(kLocationPocket);
-        if (sItem* item = pocket != nullptr ? pocket->FindItemByUid(uid) : nullptr)
-            MoveBetween(pocket, item, page, ITEMBOX_INVENTORY, targetSlot, pageIndex);
-        return 1;
-    }
-    PlaceHeld(uid, page, ITEMBOX_INVENTORY, targetSlot, pageIndex);
+    FinishTransfer(uid, ContainerOfLocation(kLocationPocket), ContainerOfLocation(target), ITEMBOX_INVENTORY,
+                   targetSlot, static_cast<BYTE>(target - 1));
     return 1;
 }
 
