@@ -11,6 +11,7 @@
 #include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
 #include "handlers/FiveElementsHandlers.h"
+#include "handlers/ItemHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/PartyHandlers.h"
@@ -389,6 +390,32 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnFiveElementsUse", OnFiveElementsUse},
     {"OnFiveElementsPoints", OnFiveElementsPoints},
     {"OnFiveElementsRelease", OnFiveElementsRelease},
+    {"OnGroundItemDrop", OnGroundItemDrop},
+    {"OnGroundItemInfo", OnGroundItemInfo},
+    {"OnGroundItemInfoList", OnGroundItemInfoList},
+    {"OnItemPickup", OnItemPickup},
+    {"OnGroundItemRemove", OnGroundItemRemove},
+    {"OnGroundItemRemoveList", OnGroundItemRemoveList},
+    {"OnItemBroken", OnItemBroken},
+    {"OnItemAdd", OnItemAdd},
+    {"OnItemMove", OnItemMove},
+    {"OnItemCount", OnItemCount},
+    {"OnItemUseOn", OnItemUseOn},
+    {"OnSkillBook", OnSkillBook},
+    {"OnItemDurability", OnItemDurability},
+    {"OnItemRepair", OnItemRepair},
+    {"OnItemRefresh", OnItemRefresh},
+    {"OnItemRepairByItem", OnItemRepairByItem},
+    {"OnRecallPointSet", OnRecallPointSet},
+    {"OnMoneyBag", OnMoneyBag},
+    {"OnDurabilityWarning", OnDurabilityWarning},
+    {"OnGatherResult", OnGatherResult},
+    {"OnItemRecover", OnItemRecover},
+    {"OnSpecialItemRefused", OnSpecialItemRefused},
+    {"OnPetItem", OnPetItem},
+    {"OnGatherPocket", OnGatherPocket},
+    {"OnItemExtract", OnItemExtract},
+    {"OnRebirth", OnRebirth},
     {"OnPartyInvite", OnPartyInvite},
     {"OnPartyCreate", OnPartyCreate},
     {"OnRelationPartyInvite", OnRelationPartyInvite},
@@ -496,7 +523,7 @@ TEST(ServerMessages, UnlistedOpcodesAreDroppedAndTheNoOpsReadNothing)
     }
     // A row whose handler is still to come is dropped like an unknown opcode.
     CPacket packet;
-    packet.SetOpcode(SC_GROUND_ITEM_INFO);
+    packet.SetOpcode(SC_COMBINE_KIND29);
     EXPECT_EQ(DispatchPacket(&packet), 0);
     g_PacketHandlerMap.clear();
 }
