@@ -183,6 +183,8 @@ std::vector<DemoResource> BuildTable()
     }
     table.push_back({kDemoSkinTextureId, kCharacter, K::Texture, P::Solid, kDemoSkinColour});
     table.push_back({kDemoMissileTextureId, kCharacter, K::Texture, P::Solid, kDemoMissileColour});
+    table.push_back({kDemoMonsterTextureId, kCharacter, K::Texture, P::Solid, kDemoMonsterColour});
+    table.push_back({kDemoNpcTextureId, kCharacter, K::Texture, P::Solid, kDemoNpcColour});
     for (std::size_t p = 0; p < kDemoPortalModels.size(); ++p)
         table.push_back({kDemoPortalTextureIds[p], kCharacter, K::Texture, P::Solid, kDemoPortalColours[p]});
     for (std::uint32_t id : kDemoEffectTextureIds)
@@ -536,6 +538,12 @@ bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std
             table = DemoItemLengthTable();
         } else if (lower == "index\\anitype_mainchar_1.idx") {
             table = DemoPlayerAniTypeTable();
+        } else if (lower == "index\\npctype.idx") {
+            table = DemoNpcTypeTable();
+        } else if (lower == "index\\functional_npc_type.idx") {
+            table = DemoFuncNpcTypeTable();
+        } else if (lower == "index\\anitype_npc_1.idx") {
+            table = DemoMonsterAniTypeTable();
         } else if (DemoItemTipTable(lower, table)) {
             // the item descriptions
         } else if (DemoSkillTable(lower, table)) {
