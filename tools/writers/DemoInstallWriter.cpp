@@ -14,6 +14,7 @@
 #include "writers/ClientInstallWriter.h"
 #include "writers/DemoBagItems.h"
 #include "writers/DemoCharacterWriter.h"
+#include "writers/DemoItemTips.h"
 #include "writers/EffectPakWriter.h"
 #include "writers/ImageWriter.h"
 #include "writers/IndexFileWriter.h"
@@ -545,6 +546,8 @@ bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std
             table = DemoFuncNpcTypeTable();
         } else if (lower == "index\\anitype_npc_1.idx") {
             table = DemoMonsterAniTypeTable();
+        } else if (DemoItemTipTable(lower, table)) {
+            // the item descriptions
         } else if (DemoSkillTable(lower, table)) {
             // the martial-art windows' slots of the demo's classes
         } else if (lower.find("anitype") != std::string::npos) {
