@@ -7,9 +7,12 @@
 #include "handlers/LoginWindowEvents.h"
 #include "handlers/NoticeActions.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/BankComboWindow.h"
 #include "interface/windows/ChargeReadyWindow.h"
 #include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/FiveElementsWindow.h"
+#include "interface/windows/ItemRecoverWindow.h"
+#include "interface/windows/MoneyInputWindow.h"
 #include "interface/windows/NoticeWindow.h"
 #include "interface/windows/SkillWindow.h"
 #include "interface/windows/StatusWindow.h"
@@ -86,7 +89,7 @@ constexpr std::array kRows = {
     Row(WND_LOGIN, OnLoginEvent),
     Row(WND_SERVER_LIST, OnServerListEvent),
     Pending(WND_PARTY_FIGHT_BET), // OnPartyFightBetEvent
-    Pending(WND_MONEY_INPUT), // OnMoneyInputEvent
+    Row(WND_MONEY_INPUT, OnMoneyInputEvent),
     Pending(WND_GUILD_FAME), // OnGuildFameEvent
     Pending(WND_GUILD_BOARD), // OnGuildBoardEvent
     Pending(WND_GUILD_BOARD_MESSAGE), // OnGuildBoardMessageEvent
@@ -107,7 +110,7 @@ constexpr std::array kRows = {
     Pending(WND_OPTION_TRADE), // OnOptionTradeEvent
     Row(WND_HELP_QUESTION, OnHelpQuestionEvent),
     NoHandler(WND_HELP_ANSWERS),
-    Pending(WND_ITEM_RECOVER), // OnItemRecoverEvent
+    Row(WND_ITEM_RECOVER, OnItemRecoverEvent),
     Pending(WND_WARP_TARGET), // OnWarpTargetEvent
     Pending(WND_PARTY_OPTIONS), // OnPartyOptionsEvent
     Row(WND_CHARGE_READY, OnChargeReadyEvent),
@@ -136,7 +139,7 @@ constexpr std::array kRows = {
     Pending(WND_COMBO_PET_SELECT), // OnPetSelectComboEvent
     Pending(WND_COMBO_WAR_TIME), // OnWarTimeComboEvent
     Pending(WND_COMBO_WAR_MONUMENT), // OnWarMonumentComboEvent
-    Pending(WND_COMBO_BANK), // OnBankComboEvent
+    Row(WND_COMBO_BANK, OnBankComboEvent),
     Pending(WND_COMBO_RESURRECT), // OnResurrectComboEvent
     Pending(WND_COMBO_PET_SEAL), // OnPetSealComboEvent
     Pending(WND_COMBO_PRIZE_MONEY), // OnPrizeMoneyComboEvent
