@@ -7,6 +7,7 @@
 #include "handlers/LoginWindowEvents.h"
 #include "handlers/NoticeActions.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/AmountWindow.h"
 #include "interface/windows/BankComboWindow.h"
 #include "interface/windows/ChargeReadyWindow.h"
 #include "interface/windows/ChatInputWindow.h"
@@ -64,7 +65,7 @@ constexpr std::array kRows = {
     NoHandler(WND_PANEL_68),
     Pending(WND_STORE_TABS), // OnStoreTabsEvent
     Pending(WND_IMBUE), // OnImbueEvent
-    Pending(WND_AMOUNT), // OnAmountEvent
+    Row(WND_AMOUNT, OnAmountEvent),
     Pending(WND_GUILD_NONE), // OnGuildNoneEvent
     Pending(WND_GUILD), // OnGuildEvent
     NoHandler(WND_HELP_GUIDE),

@@ -13,11 +13,15 @@
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "UIManagerHarness.h"
+#include "data/ClientApp.h"
+#include "interface/HeldItem.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/Item.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
 #include "interface/ParseAmount.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/AmountWindow.h"
 #include "interface/windows/BankComboWindow.h"
 #include "interface/windows/ItemRecoverWindow.h"
 #include "interface/windows/MoneyInputWindow.h"
@@ -61,7 +65,9 @@ std::string Layout()
 {
     std::string text = "template 6 1 0  0 0 38 20 1 1 0\ntemplate 3 2 0  0 0 120 20 1 1 0\n";
     auto frame = [&text](int id) { text += "frame " + std::to_string(id) + " 400 300 255 0\n"; };
-    auto label = [&text](int id) { text += "control 1 " + std::to_string(10 + id * 4) + " 200 " + std::to_string(id) + " 6\n"; };
+    auto label = [&text](int id) {
+        text += "control 1 " + std::to_string(10 + id * 4) + " 200 " + std::to_string(id) + " 6\n";
+    };
     frame(WND_MONEY_INPUT);
     for (int id : {1, 2, 5, 6, 7})
         label(id);
@@ -69,6 +75,12 @@ std::string Layout()
     frame(WND_ITEM_RECOVER);
     for (int id = 1; id <= 14; ++id)
         label(id);
+    frame(WND_AMOUNT);
+    for (int id : {2, 4, 5, 6, 7})
+        label(id);
+    text += "control 2 10 10 3 3\n";
+    frame(WND_OPTION_TRADE);
+    label(10);
     frame(WND_NOTICE);
     text += "control 1 0 0 3 6\n";
     label(1);
@@ -228,6 +240,91 @@ TEST_F(AmountWindowsTest, ARecoveryRowChosenBeyondTheListClearsThePendingItem)
     g_LocalPlayer.OpenWindow(WND_ITEM_RECOVER, 0);
     OnItemRecoverEvent(6);
     EXPECT_FALSE(Shown(WND_ITEM_RECOVER, -1));
+}
+
+TEST_F(AmountWindowsTest, TheAmountWindowStepsChecksAndTakesEachKindOfAmount)
+{
+    constexpr int kUp = 4;
+    constexpr int kDown = 5;
+    constexpr int kOk = 6;
+    constexpr int kCancel = 7;
+    struct Case {
+        BYTE kind;
+        int control;
+        const char* typed;
+        bool itemHeld;
+        const char* edit; // the edit afterwards, while the window stays
+        const char* said; // null: nothing
+        int colour;
+        bool closed;
+        DWORD pending;
+        DWORD heldMoney;
+    };
+    const char* const most = "18446744073709551615";
+    const Case cases[] = {
+        {2, kUp, "10", true, "10", "Cannot pick up more than 10.", 2, false, 10, 0},
+        {2, kUp, "9", true, "10", nullptr, 0, false, 0, 0},
+        {1, kUp, "", false, "1", nullptr, 0, false, 0, 0},
+        {1, kUp, "9999999999999999999999999", false, most, nullptr, 0, false, 0, 0},
+        {0, kUp, "5", false, "5", nullptr, 0, false, 0, 0},
+        {2, kDown, "1", true, "1", "Enter the amount.", 2, false, 0, 0},
+        {1, kDown, "", false, "", "Enter the amount.", 2, false, 0, 0},
+        {3, kDown, "11", false, "10", nullptr, 0, false, 0, 0},
+        {1, kOk, "0", false, "0", "Enter the amount.", 2, false, 0, 0},
+        {1, 3, "abc", false, "abc", "Enter the amount.", 2, false, 0, 0},
+        {1, kOk, "501", false, "501", "Not enough money", 2, true, 0, 0},
+        {1, kOk, "500", false, "500", "You have picked up 500 Jeon", 0, true, 0, 500},
+        {2, kOk, "0", true, "0", "Enter the amount.", 2, false, 0, 0},
+        {2, kOk, "9", true, "9", nullptr, 0, true, 9, 0},
+        {2, kOk, "11", true, "11", "Cannot pick up more than 10.", 2, true, 10, 0},
+        {2, kOk, "9", false, "9", nullptr, 0, true, 0, 0},
+        {2, kCancel, "4", true, "4", nullptr, 0, true, 0, 0},
+    };
+    CHeldItem& held = *g_LocalPlayer.pHeldItem;
+    g_LocalPlayer.dwMoney = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.control) + " '" + c.typed + "'");
+        said.clear();
+        g_LocalPlayer.dwPendingAmount = 0;
+        held.ClearMoney();
+        if (c.itemHeld) {
+            auto* item = new sItem;
+            item->byContainerType = 1;
+            item->bySlot = 3;
+            held.HoldItem(item, 0);
+        }
+        g_LocalPlayer.OpenWindow(WND_AMOUNT, c.kind);
+        ui->SetString(WND_AMOUNT, 3, c.typed, QuorGameEngine::GetFont("Arial", 15));
+        OnAmountEvent(c.control);
+        // Closing resets the edit.
+        if (!c.closed)
+            EXPECT_EQ(ui->GetString(WND_AMOUNT, 3, QuorGameEngine::UIGET_TEXT), c.edit);
+        if (c.said == nullptr) {
+            EXPECT_TRUE(said.empty());
+        } else {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0], std::make_pair(std::string(c.said), c.colour));
+        }
+        EXPECT_EQ(!Shown(WND_AMOUNT, -1), c.closed);
+        EXPECT_EQ(g_LocalPlayer.dwPendingAmount, c.pending);
+        EXPECT_EQ(held.pMoney->dwAmount, c.heldMoney);
+        if (c.closed)
+            EXPECT_EQ(held.bShow, 1);
+        if (c.control == kCancel) {
+            EXPECT_EQ(g_LocalPlayer.byAmountKind, 0);
+            EXPECT_EQ(held.pItem, nullptr);
+        }
+        if (held.pItem != nullptr)
+            held.Cancel();
+    }
+    held.ClearMoney();
+
+    // The trade limit is capped and shown with separators.
+    g_LocalPlayer.OpenWindow(WND_AMOUNT, 3);
+    ui->SetString(WND_AMOUNT, 3, "5000000000", QuorGameEngine::GetFont("Arial", 15));
+    OnAmountEvent(kOk);
+    EXPECT_EQ(g_GameOptionEdit.dwTradeMoneyLimit, 1000000000u);
+    EXPECT_EQ(Text(WND_OPTION_TRADE, 10), "1,000,000,000 jeon");
 }
 
 } // namespace
