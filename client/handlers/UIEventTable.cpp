@@ -15,6 +15,7 @@
 #include "interface/windows/ItemRecoverWindow.h"
 #include "interface/windows/MoneyInputWindow.h"
 #include "interface/windows/NoticeWindow.h"
+#include "interface/windows/NpcTradeWindow.h"
 #include "interface/windows/SkillWindow.h"
 #include "interface/windows/StatusWindow.h"
 #include "interface/windows/ToolWindows.h"
@@ -48,7 +49,7 @@ constexpr std::array kRows = {
     Row(WND_MAIN_BAR, OnMainBarEvent),
     Row(WND_SKILL_SOFT, OnSkillSoftEvent),
     Row(WND_SKILL_HARD, OnSkillHardEvent),
-    Pending(WND_NPC_TRADE), // OnNpcTradeEvent
+    Row(WND_NPC_TRADE, OnNpcTradeEvent),
     Pending(WND_TRADE), // OnTradeEvent
     NoHandler(WND_PANEL_47),
     NoHandler(WND_CHAT_LOG_LARGE),
@@ -63,7 +64,7 @@ constexpr std::array kRows = {
     NoHandler(WND_BIG_MAP),
     Row(WND_MINIMAP, OnMinimapEvent),
     NoHandler(WND_PANEL_68),
-    Pending(WND_STORE_TABS), // OnStoreTabsEvent
+    Row(WND_STORE_TABS, OnStoreTabsEvent),
     Pending(WND_IMBUE), // OnImbueEvent
     Row(WND_AMOUNT, OnAmountEvent),
     Pending(WND_GUILD_NONE), // OnGuildNoneEvent

@@ -10,8 +10,13 @@
 #include "ItemWindowsFixture.h"
 #include "MessageBuilder.h"
 #include "handlers/ShopHandlers.h"
+#include "interface/windows/NpcTradeWindow.h"
 #include "net/Opcodes.h"
 #include "ui/UIFrame.h"
+#include "world/MapManager.h"
+#include "world/NpcInfo.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
 #include "writers/ItemWriter.h"
 
 namespace item_windows_test {
@@ -387,6 +392,66 @@ TEST_F(ShopHandlersTest, TheRecoverableItemsAreListedAndOnlySixRowsWritten)
     cut.u8(0).u8(255).u32(1).str("one").u32(2).str("two").u32(3);
     quortest::DispatchToHandler(SC_ITEM_CHOICE, cut);
     EXPECT_EQ(g_LocalPlayer.vecRecoverIds, (std::vector<DWORD>{1, 2}));
+}
+
+TEST_F(ShopHandlersTest, ShopTabsAskForTheirGoodsOnlyFromAShopkeeperWithItsGoodsShown)
+{
+    constexpr DWORD kShopkeeper = 610;
+    constexpr DWORD kStorageKeeper = 611;
+    auto addNpc = [](DWORD id, BYTE type) {
+        auto* object = new CCharacter();
+        object->byKind = OBJ_NPC;
+        auto* record = new sNpcInfo;
+        record->dwNpcId = id;
+        record->byNpcType = type;
+        object->pUserData = record;
+        object->pfnFreeUserData = FreeNpcInfo;
+        if (g_WorldObjectTable.Add(id, OBJ_NPC, object) == nullptr) {
+            delete object;
+            ADD_FAILURE() << id;
+        }
+    };
+    addNpc(kShopkeeper, 1);
+    addNpc(kStorageKeeper, 7);
+    g_MapManager.nMapId = 2;
+    struct Case {
+        const char* what;
+        DWORD npc;
+        bool goodsShown;
+        int tab;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"tab 2 of the shop", kShopkeeper, true, 2, true},   {"tab 4 does not exist", kShopkeeper, true, 4, false},
+        {"goods grid closed", kShopkeeper, false, 1, false}, {"the storage keeper", kStorageKeeper, true, 1, false},
+        {"an NPC not in view", 999, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_LocalPlayer.dwMenuTargetId = c.npc;
+        g_LocalPlayer.byShopTab = 0;
+        if (c.goodsShown)
+            g_LocalPlayer.OpenItemWindow(ITEMBOX_NPC_TRADE);
+        else
+            g_LocalPlayer.CloseItemWindow(ITEMBOX_NPC_TRADE, 0);
+        messages().clear();
+        OnStoreTabsEvent(c.tab);
+        if (!c.sent) {
+            EXPECT_TRUE(messages().empty());
+            EXPECT_EQ(g_LocalPlayer.byShopTab, 0);
+            continue;
+        }
+        EXPECT_EQ(g_LocalPlayer.byShopTab, c.tab);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].opcode, CS_NPC_SHOP);
+        EXPECT_EQ(messages()[0].body, requests_test::Hex("02 00 00 00 62 02 00 00 02"));
+    }
+    // Closing the trade window takes the goods and the storage away.
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_STORAGE);
+    OnNpcTradeEvent(2);
+    EXPECT_EQ(g_LocalPlayer.Container(3) == nullptr || g_LocalPlayer.Container(3)->bActive == 0, true);
+    EXPECT_EQ(g_LocalPlayer.Container(4), nullptr);
+    g_WorldObjectTable.RemoveAll();
 }
 
 } // namespace
