@@ -11,6 +11,7 @@
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PartyHandlers.h"
 #include "handlers/ServerMessages.h"
+#include "handlers/ShopHandlers.h"
 #include "handlers/SpawnHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
 #include "handlers/WorldStateHandlers.h"

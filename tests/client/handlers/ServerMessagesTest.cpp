@@ -16,6 +16,7 @@
 #include "handlers/PacketHandlers.h"
 #include "handlers/PartyHandlers.h"
 #include "handlers/ServerMessages.h"
+#include "handlers/ShopHandlers.h"
 #include "handlers/SpawnHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
 #include "handlers/WorldStateHandlers.h"
@@ -435,6 +436,17 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnPartyDistribution", OnPartyDistribution},
     {"OnChat", OnChat},
     {"OnDisconnectNotice", OnDisconnectNotice},
+    {"OnNpcBuy", OnNpcBuy},
+    {"OnNpcSell", OnNpcSell},
+    {"OnStashOpen", OnStashOpen},
+    {"OnStashFee", OnStashFee},
+    {"OnStashResult", OnStashResult},
+    {"OnStashPut", OnStashPut},
+    {"OnStashTake", OnStashTake},
+    {"OnStashMove", OnStashMove},
+    {"OnItemMallOpen", OnItemMallOpen},
+    {"OnItemMallAdd", OnItemMallAdd},
+    {"OnItemChoice", OnItemChoice},
 };
 
 TEST(ServerMessages, TheTableHas268DistinctOpcodesAnd262Handlers)
