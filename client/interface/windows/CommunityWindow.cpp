@@ -265,7 +265,10 @@ DWORD CCommunityWindow::FirstRelationOf(BYTE kind) const
 DWORD CCommunityWindow::GetRowId(int page, int row) const
 {
     // mended: the index is a full int, so a long guild list never wraps back to its first
-    // members and page 1 row 0 stays empty.
+    // members; and row 0, the cleared selection, names nobody on any page (on page 2 it would
+    // name the previous page's last row).
+    if (row <= 0)
+        return 0;
     switch (nTab) {
     case 0:
     case 1: {
