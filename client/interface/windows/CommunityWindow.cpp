@@ -8,6 +8,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
+#include "interface/WindowToggles.h"
 #include "interface/windows/CommunityWindows.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
@@ -28,6 +29,11 @@ constexpr int kRowStatus = 23;
 constexpr int kPageText = 29;
 constexpr int kGuildPageText = 56;
 constexpr BYTE kWhisperChannel = 1;
+constexpr int kPrevPage = 28;
+constexpr int kNextPage = 30;
+constexpr int kPressed = 2;
+constexpr int kReleased = -1;
+constexpr int kSecondRank = 2;
 // The chat input's whisper name.
 constexpr int kWhisperName = 0;
 
@@ -369,4 +375,99 @@ void CCommunityWindow::RefreshRelationList(int value)
         ui->SetString(WND_PARTY_LIST, kRowLevel + r, RelationKindText(relation.byKind), 0);
         ui->SetString(WND_PARTY_LIST, kRowStatus + r, relation.nOnline != 0 ? "Connect" : "Disconnect", 0);
     }
+}
+
+bool CCommunityWindow::IsInGuild() const
+{
+    return dwGuildId != 0 || IsGuildMaster();
+}
+
+bool CCommunityWindow::IsGuildMaster() const
+{
+    return dwGuildMasterId != 0 && dwGuildMasterId == g_LocalPlayer.dwCharId;
+}
+
+bool CCommunityWindow::IsSecondGuildMaster() const
+{
+    for (const sGuildMember& member : guildMembers) {
+        if (static_cast<DWORD>(member.nId) == g_LocalPlayer.dwCharId)
+            return member.nRank == kSecondRank;
+    }
+    return false;
+}
+
+void CCommunityWindow::OpenTab(int tab, int page)
+{
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr)
+        return;
+    auto const tabState = [ui](PartyListControl control, int state) {
+        ui->SetData(WND_PARTY_LIST, ControlId(control), QuorGameEngine::UISET_STATE, state, 0, 0);
+    };
+    if (tab == 0) {
+        CloseAllWindows();
+        int wnd = WND_PARTY_LIST;
+        int quit = ControlId(PartyListControl::SecondQuit);
+        if (IsInParty()) {
+            wnd = WND_PARTY_OPTIONS;
+            quit = ControlId(PartyOptionsControl::SecondQuit);
+            if (IsPartyLeader()) {
+                ui->Hide(wnd, quit);
+                ui->Show(wnd, ControlId(PartyOptionsControl::Delete));
+                ui->Show(wnd, ControlId(PartyOptionsControl::Quit));
+                ui->SetString(wnd, ControlId(PartyOptionsControl::Delete), "Delete", 0);
+                ui->SetString(wnd, ControlId(PartyOptionsControl::Quit), "Quit", 0);
+            } else {
+                ui->Hide(wnd, ControlId(PartyOptionsControl::Delete));
+                ui->Hide(wnd, ControlId(PartyOptionsControl::Quit));
+                ui->Show(wnd, quit);
+            }
+        } else {
+            ui->Hide(wnd, ControlId(PartyListControl::Delete));
+            ui->Hide(wnd, ControlId(PartyListControl::Quit));
+            ui->Show(wnd, quit);
+        }
+        ui->SetString(wnd, quit, "Quit", 0);
+        ui->Hide(wnd, kPrevPage);
+        ui->Hide(wnd, kNextPage);
+        g_LocalPlayer.OpenWindow(wnd, 0);
+        tabState(PartyListControl::PartyTab, kPressed);
+        tabState(PartyListControl::RelationshipTab, kReleased);
+    } else if (tab == 1) {
+        int const end = ControlId(PartyListControl::SecondQuit);
+        ui->SetString(WND_PARTY_LIST, end, "End Relationship", 0);
+        ui->Show(WND_PARTY_LIST, end);
+        ui->Hide(WND_PARTY_LIST, ControlId(PartyListControl::Delete));
+        ui->Hide(WND_PARTY_LIST, ControlId(PartyListControl::Quit));
+        tabState(PartyListControl::PartyTab, kReleased);
+        tabState(PartyListControl::RelationshipTab, kPressed);
+        ui->Show(WND_PARTY_LIST, kPrevPage);
+        ui->Show(WND_PARTY_LIST, kNextPage);
+        CloseAllWindows();
+        g_LocalPlayer.OpenWindow(WND_PARTY_LIST, 0);
+    } else if (tab == 2) {
+        CloseAllWindows();
+        if (IsInGuild()) {
+            g_LocalPlayer.OpenWindow(WND_GUILD, 0);
+            const char* first = "Quit";
+            const char* second = "Close Guild";
+            if (IsGuildMaster())
+                first = "Expel";
+            else if (IsSecondGuildMaster())
+                second = "Expel";
+            ui->SetString(WND_GUILD, ControlId(GuildControl::Quit), first, 0);
+            ui->SetString(WND_GUILD, ControlId(GuildControl::CloseGuild), second, 0);
+        } else {
+            g_LocalPlayer.OpenWindow(WND_GUILD_NONE, 0);
+        }
+    } else {
+        return;
+    }
+    nTab = tab;
+    UpdatePageCount();
+    SetPage(page);
+    if (tab == 0)
+        RefreshPartyList();
+    else if (tab == 1)
+        RefreshRelationList(1);
 }

@@ -82,11 +82,7 @@ public:
     // The selected row's quad while a party window or the guild window is shown.
     void RenderSelection() {}
     // Tab 0 party, 1 relations, 2 guild; page from 1.
-    void OpenTab(int tab, int page)
-    {
-        static_cast<void>(tab);
-        static_cast<void>(page);
-    }
+    void OpenTab(int tab, int page);
 
     // A party id is known or the own character leads.
     bool IsInParty() const;
@@ -94,6 +90,11 @@ public:
     bool HasPartyAuthority() const { return IsInParty(); }
     // The own character leads its party.
     bool IsPartyLeader() const;
+    // A guild id is known or the own character is its master.
+    bool IsInGuild() const;
+    bool IsGuildMaster() const;
+    // The own member record holds the second rank.
+    bool IsSecondGuildMaster() const;
     // The party member with that character id; null when none.
     sPartyMember* FindPartyMember(DWORD id) { return FindById(partyMembers, &sPartyMember::dwId, id); }
     // The relation with that character id; null when none.
@@ -163,6 +164,7 @@ public:
     // The own guild; 0 none.
     DWORD dwGuildId = 0;
     std::string strGuildName;
+    DWORD dwGuildMasterId = 0;
     // The own party's leader; 0 none.
     DWORD dwPartyLeaderId = 0;
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ChatPartyFixture.h"
 #include "interface/WindowIds.h"
@@ -93,6 +94,45 @@ TEST_F(CommunityWindowTest, SetPageKeepsWithinTheCountAndClearsTheSelection)
         EXPECT_EQ(community.GetSelectedRow(), c.page == c.now ? 0 : 1);
     }
     EXPECT_EQ(community.GetSelectedId(), 0u);
+}
+
+TEST_F(CommunityWindowTest, OpenTabShowsEachTabsWindowAndButtons)
+{
+    struct Case {
+        const char* what;
+        int tab;
+        DWORD partyId;
+        DWORD leader;
+        DWORD guildId;
+        int wnd;
+        std::vector<int> shown;
+        std::vector<int> hidden;
+    };
+    const Case cases[] = {
+        {"no party", 0, 0, 0, 0, WND_PARTY_LIST, {33}, {31, 32}},
+        {"party leader", 0, 9, kOwn, 0, WND_PARTY_OPTIONS, {42, 43}, {44}},
+        {"party member", 0, 9, kBob, 0, WND_PARTY_OPTIONS, {44}, {42, 43}},
+        {"relations", 1, 9, kOwn, 0, WND_PARTY_LIST, {33}, {31, 32}},
+        {"no guild", 2, 0, 0, 0, WND_GUILD_NONE, {}, {}},
+        {"guild", 2, 0, 0, 5, WND_GUILD, {}, {}},
+    };
+    const int windows[] = {WND_PARTY_LIST, WND_PARTY_OPTIONS, WND_GUILD, WND_GUILD_NONE};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCommunityWindow& community = Community();
+        community.dwPartyId = c.partyId;
+        community.dwPartyLeaderId = c.leader;
+        community.dwGuildId = c.guildId;
+        ui->CloseAll();
+        community.OpenTab(c.tab, 1);
+        EXPECT_EQ(community.nTab, c.tab);
+        for (int wnd : windows)
+            EXPECT_EQ(Shown(wnd), wnd == c.wnd) << wnd;
+        for (int control : c.shown)
+            EXPECT_TRUE(ui->IsShow(c.wnd, control)) << control;
+        for (int control : c.hidden)
+            EXPECT_FALSE(ui->IsShow(c.wnd, control)) << control;
+    }
 }
 
 } // namespace
