@@ -944,6 +944,22 @@ bool WriteChatPartySeeds(const std::filesystem::path& root)
                 {SC_MEMBER_POSITION, MessageBuilder().str("Bob").u16(1).u16(2)}})},
         {"friend_list_cut",
          input({{SC_FRIEND_LIST, friendList.Cut(friendList.Size() - 2)}, {SC_FRIEND_LIST, friendList.Cut(1)}})},
+        {"relations_run", input({{SC_RELATION_REQUEST, MessageBuilder().u8(10).u8(11).u32(bob).u32(own)},
+                                 {SC_RELATION_REQUEST, MessageBuilder().u8(30).u8(11).u32(ann).u32(own)},
+                                 {SC_RELATION_REQUEST, MessageBuilder().u8(40).u8(13).u32(own).u32(bob)},
+                                 {SC_RELATION_REQUEST, MessageBuilder().u8(99).u8(5).u32(own).u32(bob)},
+                                 {SC_RELATION_END, MessageBuilder().u8(20).u8(11).u32(bob).u32(own)},
+                                 {SC_RELATION_END, MessageBuilder().u8(20).u8(13).u32(own).u32(bob)},
+                                 {SC_RELATION_END, MessageBuilder().u8(10).u8(14).u32(ann).u32(own)},
+                                 {SC_RELATION_END, MessageBuilder().u8(10).u8(8).u32(own).u32(ann)},
+                                 {SC_RELATION_ADD, MessageBuilder().u8(40).u32(bob).str("Bob").u8(0)},
+                                 {SC_RELATION_ADD, MessageBuilder().u8(99).u32(ann).str(std::string(300, 'n')).u8(0)},
+                                 {SC_RELATION_REMOVE, MessageBuilder().u8(0).u32(bob)},
+                                 {SC_RELATION_GIVE_ITEM, MessageBuilder().u8(16)}})},
+        {"relation_cut", input({{SC_RELATION_REQUEST, MessageBuilder().u8(10)},
+                                {SC_RELATION_END, MessageBuilder().u8(10)},
+                                {SC_RELATION_ADD, MessageBuilder().u8(40)},
+                                {SC_RELATION_REMOVE, MessageBuilder().u8(0)}})},
     };
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }

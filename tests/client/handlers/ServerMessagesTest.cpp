@@ -15,6 +15,7 @@
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/PartyHandlers.h"
+#include "handlers/RelationHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/ShopHandlers.h"
 #include "handlers/SpawnHandlers.h"
@@ -447,6 +448,11 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnItemMallOpen", OnItemMallOpen},
     {"OnItemMallAdd", OnItemMallAdd},
     {"OnItemChoice", OnItemChoice},
+    {"OnRelationRequest", OnRelationRequest},
+    {"OnRelationEnd", OnRelationEnd},
+    {"OnRelationAdd", OnRelationAdd},
+    {"OnRelationRemove", OnRelationRemove},
+    {"OnRelationGiveItem", OnRelationGiveItem},
 };
 
 TEST(ServerMessages, TheTableHas268DistinctOpcodesAnd262Handlers)
