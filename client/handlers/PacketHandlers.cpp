@@ -9,6 +9,7 @@
 #include "handlers/FiveElementsHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PartyHandlers.h"
+#include "handlers/QuestHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
