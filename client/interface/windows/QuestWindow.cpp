@@ -215,6 +215,16 @@ void CQuestWindow::RemoveQuest(int id)
         vecQuests.erase(found);
     SetScroll(C::ListScroll, QuorGameEngine::UISET_SCROLL_RANGE, static_cast<int>(vecQuests.size()));
     Refresh();
+    // mended: with no row left to select, the removed quest's row and detail are blanked
+    // instead of staying on screen.
+    if (GetSelectedQuestId() == 0) {
+        RefreshList();
+        QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Tahoma", 12);
+        for (int r = 0; r < DETAIL_ROWS; ++r) {
+            SetText(txtDetailText[r], " ", font, kWhite);
+            SetText(txtDetailAmount[r], " ", font, kWhite);
+        }
+    }
 }
 
 sQuest* CQuestWindow::FindQuest(int id)

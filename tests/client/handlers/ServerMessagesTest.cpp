@@ -14,6 +14,7 @@
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/PartyHandlers.h"
+#include "handlers/QuestHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
@@ -408,6 +409,11 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnPartyDistribution", OnPartyDistribution},
     {"OnChat", OnChat},
     {"OnDisconnectNotice", OnDisconnectNotice},
+    {"OnQuestUpdate", OnQuestUpdate},
+    {"OnQuestList", OnQuestList},
+    {"OnQuestBegin", OnQuestBegin},
+    {"OnQuestEnd", OnQuestEnd},
+    {"OnQuestDelete", OnQuestDelete},
 };
 
 TEST(ServerMessages, TheTableHas268DistinctOpcodesAnd262Handlers)
