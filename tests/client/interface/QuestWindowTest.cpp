@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "d3d9/D3D9.h"
+#include "d3d9/RecordingDevice.h"
 #include "handlers/NoticeActions.h"
 #include "interface/NoticeKinds.h"
 #include "interface/windows/NoticeWindow.h"
@@ -324,6 +326,39 @@ TEST_F(QuestWindowTest, ClickOnAVisibleTitleSelectsItsRow)
     Quests().ProcessMouse();
     EXPECT_EQ(Quests().GetSelectedQuestId(), 3);
     QuorGameEngine::QuorInput::g_bLButtonDown = false;
+}
+
+TEST_F(QuestWindowTest, SelectionIsBlendedWithoutTextureOrDepthOnlyWhileShown)
+{
+    ASSERT_TRUE(Add(1, QUEST_STARTED));
+    Quests().Refresh();
+    RecordingDevice& device = harness.Device();
+    device.ClearCalls();
+    Quests().Render();
+    EXPECT_EQ(device.Count(D3DCall::DrawPrimitive), 0u);
+    ui->Show(WND_QUEST, -1);
+    device.ClearCalls();
+    Quests().Render();
+    const RecordedCall* draw = device.Last(D3DCall::DrawPrimitive);
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->args[0], static_cast<DWORD>(D3DPT_TRIANGLESTRIP));
+    EXPECT_EQ(draw->args[2], 2u);
+    // The states in force at the quad's draw, which comes last.
+    std::map<DWORD, DWORD> states;
+    const RecordedCall* texture = nullptr;
+    for (const RecordedCall& call : device.Calls()) {
+        if (call.call == D3DCall::SetRenderState)
+            states[call.args[0]] = call.args[1];
+        if (call.call == D3DCall::SetTexture && call.args[0] == 0)
+            texture = &call;
+    }
+    EXPECT_EQ(&device.Calls().back(), draw);
+    EXPECT_EQ(states[D3DRS_ALPHABLENDENABLE], static_cast<DWORD>(TRUE));
+    EXPECT_EQ(states[D3DRS_SRCBLEND], static_cast<DWORD>(D3DBLEND_SRCALPHA));
+    EXPECT_EQ(states[D3DRS_DESTBLEND], static_cast<DWORD>(D3DBLEND_INVSRCALPHA));
+    EXPECT_EQ(states[D3DRS_ZENABLE], static_cast<DWORD>(FALSE));
+    if (texture != nullptr)
+        EXPECT_EQ(texture->object, nullptr);
 }
 
 } // namespace
