@@ -182,6 +182,8 @@ std::vector<DemoResource> BuildTable()
     }
     table.push_back({kDemoSkinTextureId, kCharacter, K::Texture, P::Solid, kDemoSkinColour});
     table.push_back({kDemoMissileTextureId, kCharacter, K::Texture, P::Solid, kDemoMissileColour});
+    table.push_back({kDemoMonsterTextureId, kCharacter, K::Texture, P::Solid, kDemoMonsterColour});
+    table.push_back({kDemoNpcTextureId, kCharacter, K::Texture, P::Solid, kDemoNpcColour});
     for (std::size_t p = 0; p < kDemoPortalModels.size(); ++p)
         table.push_back({kDemoPortalTextureIds[p], kCharacter, K::Texture, P::Solid, kDemoPortalColours[p]});
     for (std::uint32_t id : kDemoEffectTextureIds)
@@ -543,6 +545,12 @@ bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std
                           {"A courier lost a letter on the road between the village and the old mill "
                            "to the east; whoever finds it should bring it to the innkeeper."}});
             table.AddRow({{1003}, {"The healer needs mountain herbs for her potions."}});
+        } else if (lower == "index\\npctype.idx") {
+            table = DemoNpcTypeTable();
+        } else if (lower == "index\\functional_npc_type.idx") {
+            table = DemoFuncNpcTypeTable();
+        } else if (lower == "index\\anitype_npc_1.idx") {
+            table = DemoMonsterAniTypeTable();
         } else if (DemoSkillTable(lower, table)) {
             // the martial-art windows' slots of the demo's classes
         } else if (lower.find("anitype") != std::string::npos) {

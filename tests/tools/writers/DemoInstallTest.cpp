@@ -540,8 +540,9 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->GetString(0), QuorTools::kDemoMapFile);
     EXPECT_EQ(map->GetString(1), QuorTools::kDemoMapAttributes);
-    for (BYTE kind : {BYTE{3}, BYTE{5}})
-        EXPECT_EQ(GetAniTypeTable(kind)->GetAniType(0, 0), 0) << "kind " << int{kind};
+    // The monsters stand in their idle animation; the NPCs in the still animation 0.
+    EXPECT_EQ(GetAniTypeTable(3)->GetAniType(0, 0), QuorTools::kDemoMonsterIdleAnimation);
+    EXPECT_EQ(GetAniTypeTable(5)->GetAniType(0, 0), 0);
 
     CUIManager manager;
     ASSERT_TRUE(manager.FileLoad(QuorInstall::kLayoutFrames, QuorInstall::kLayoutTemplates));
