@@ -13,6 +13,7 @@
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/NoticeWindow.h"
+#include "interface/windows/QuestWindow.h"
 #include "requests/Requests.h"
 #include "scenes/CharSelectScene.h"
 #include "world/NpcInfo.h"
@@ -122,6 +123,7 @@ constexpr std::array<NoticeEntry, kLastKind + 1> MakeEntries()
     entries[NOTICE_FIGHT_CHALLENGE] = {OnFightChallengeNotice};
     entries[NOTICE_GUILD_MONUMENT_BET] = {OnGuildMonumentBetNotice};
     entries[NOTICE_GUILD_MONUMENT_GIVE_UP] = {OnGuildMonumentGiveUpNotice};
+    entries[NOTICE_QUEST_DELETE] = {OnQuestDeleteNotice};
     entries[NOTICE_RELATION_REQUEST] = {OnRelationRequestNotice};
     entries[NOTICE_STORE_BUY] = {nullptr, NoticeOrder::BeforeWithMenus};
     entries[NOTICE_RELATION_PARTY_JOIN] = {OnRelationPartyJoinNotice};
@@ -295,6 +297,17 @@ void OnGuildMarkDeleteNotice(int button)
     CCharacter const* own = OwnCharacter();
     if (button == kOk && own != nullptr)
         SendGuildMarkSet(1, own->dwGuildId, "NOT", g_LocalPlayer.dwMenuTargetId);
+}
+
+void OnQuestDeleteNotice(int button)
+{
+    CQuestWindow* window = g_LocalPlayer.pQuestWindow.get();
+    if (window == nullptr)
+        return;
+    int const id = window->nPendingDeleteId;
+    window->nPendingDeleteId = 0;
+    if (button == kOk && id != 0 && window->FindQuest(id) != nullptr)
+        SendQuestDelete(static_cast<DWORD>(id));
 }
 
 void OnItemRecoverNotice(int button)

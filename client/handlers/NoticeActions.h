@@ -23,6 +23,8 @@ void OnGuildMonumentGiveUpNotice(int button);
 void OnRelationRequestNotice(int button);
 void OnRelationPartyJoinNotice(int button);
 void OnGuildMarkDeleteNotice(int button);
+// Deletes the quest that was selected when Delete was pressed.
+void OnQuestDeleteNotice(int button);
 void OnItemRecoverNotice(int button);
 void OnItemDiscardNotice(int button);
 void OnRelationEndChooseNotice(int button);

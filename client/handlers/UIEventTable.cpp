@@ -16,6 +16,7 @@
 #include "interface/windows/MoneyInputWindow.h"
 #include "interface/windows/NoticeWindow.h"
 #include "interface/windows/NpcTradeWindow.h"
+#include "interface/windows/QuestWindow.h"
 #include "interface/windows/SkillWindow.h"
 #include "interface/windows/StatusWindow.h"
 #include "interface/windows/ToolWindows.h"
@@ -75,7 +76,7 @@ constexpr std::array kRows = {
     Pending(WND_GIVE_POSITION), // OnGivePositionEvent
     Pending(WND_GIVE_NAME), // OnGiveNameEvent
     Pending(WND_GUILD_RANKS), // OnGuildRanksEvent
-    Pending(WND_QUEST), // OnQuestEvent
+    Row(WND_QUEST, OnQuestEvent),
     Pending(WND_PET_INVENTORY), // OnPetInventoryEvent
     Pending(WND_OPTION_GAME), // OnOptionGameEvent
     Pending(WND_OPTION_ENVIRONMENT), // OnOptionEnvironmentEvent

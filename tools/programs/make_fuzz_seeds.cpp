@@ -860,19 +860,23 @@ bool WriteObjectMoveSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// Messages framed one after another behind the stream key 0x5A and a read size of 12 bytes.
+std::vector<std::uint8_t> InWorldMessages(std::initializer_list<std::pair<WORD, quortest::MessageBuilder>> messages)
+{
+    std::vector<std::uint8_t> bytes = {0x5A, 11};
+    for (const auto& [opcode, body] : messages) {
+        const auto framed = body.Framed(opcode);
+        bytes.insert(bytes.end(), framed.begin(), framed.end());
+    }
+    return bytes;
+}
+
 // Chat, party and friends, on the dispatcher's registry: the own character 400000001 and the
 // players 400000010 and 400000011.
 bool WriteChatPartySeeds(const std::filesystem::path& root)
 {
     using quortest::MessageBuilder;
-    auto input = [](std::initializer_list<std::pair<WORD, MessageBuilder>> messages) {
-        std::vector<std::uint8_t> bytes = {0x5A, 11};
-        for (const auto& [opcode, body] : messages) {
-            const auto framed = body.Framed(opcode);
-            bytes.insert(bytes.end(), framed.begin(), framed.end());
-        }
-        return bytes;
-    };
+    const auto input = InWorldMessages;
     constexpr std::uint32_t own = 400000001;
     constexpr std::uint32_t bob = 400000010;
     constexpr std::uint32_t ann = 400000011;
@@ -960,6 +964,38 @@ bool WriteChatPartySeeds(const std::filesystem::path& root)
                                 {SC_RELATION_END, MessageBuilder().u8(10)},
                                 {SC_RELATION_ADD, MessageBuilder().u8(40)},
                                 {SC_RELATION_REMOVE, MessageBuilder().u8(0)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
+// Quests, on the dispatcher's registry: lists, updates and the answers to the quest requests.
+bool WriteQuestSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    const auto input = InWorldMessages;
+    auto block = [](std::uint32_t id, std::uint32_t wire, std::uint32_t objectives, std::uint32_t rewards) {
+        MessageBuilder m;
+        m.u32(id).u8(wire).str("Title").str("Line one|line two").u8(5).u8(1).u8(objectives).u8(rewards);
+        for (std::uint32_t i = 0; i < objectives; ++i)
+            m.str("Objective").u32(i).u32(3);
+        for (std::uint32_t i = 0; i < rewards; ++i)
+            m.str("Reward").u32(100);
+        return m;
+    };
+    const Seeds seeds = {
+        {"quest_list",
+         input({{SC_QUEST_LIST,
+                 MessageBuilder().u32(130).u8(2).raw(block(7, 3, 2, 1).Body()).raw(block(8, 0, 1, 1).Body())}})},
+        {"quest_updates", input({{SC_QUEST_UPDATE, MessageBuilder().u32(120).raw(block(9, 2, 1, 0).Body())},
+                                 {SC_QUEST_UPDATE, MessageBuilder().u32(120).raw(block(9, 4, 1, 0).Body())}})},
+        {"quest_answers", input({{SC_QUEST_BEGIN, MessageBuilder().u8(3).u32(9)},
+                                 {SC_QUEST_END, MessageBuilder().u8(0).u32(9)},
+                                 {SC_QUEST_DELETE, MessageBuilder().u8(0).u32(9)}})},
+        {"quest_list_claims_255_lines",
+         input(
+             {{SC_QUEST_LIST,
+               MessageBuilder().u32(1).u8(1).u32(10).u8(2).str("T").str("m").u8(1).u8(0).u8(255).u8(0).str("only").u32(
+                   1)}})},
     };
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
@@ -1135,7 +1171,8 @@ int main(int argc, char** argv)
                    WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
                    WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root) &&
                    WriteCombatSeeds(root) && WriteChatSeeds(root) && WriteObjectMoveSeeds(root) &&
-                   WriteNameCodeSeeds(root) && WriteChatPartySeeds(root) && WriteItemReplySeeds(root)
+                   WriteNameCodeSeeds(root) && WriteChatPartySeeds(root) && WriteItemReplySeeds(root) &&
+                   WriteQuestSeeds(root)
                ? 0
                : 1;
 }

@@ -15,6 +15,7 @@
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/PartyHandlers.h"
+#include "handlers/QuestHandlers.h"
 #include "handlers/RelationHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/ShopHandlers.h"
@@ -453,6 +454,11 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnRelationAdd", OnRelationAdd},
     {"OnRelationRemove", OnRelationRemove},
     {"OnRelationGiveItem", OnRelationGiveItem},
+    {"OnQuestUpdate", OnQuestUpdate},
+    {"OnQuestList", OnQuestList},
+    {"OnQuestBegin", OnQuestBegin},
+    {"OnQuestEnd", OnQuestEnd},
+    {"OnQuestDelete", OnQuestDelete},
 };
 
 TEST(ServerMessages, TheTableHas268DistinctOpcodesAnd262Handlers)
