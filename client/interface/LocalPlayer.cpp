@@ -1164,7 +1164,10 @@ void CLocalPlayer::UpdateSkillPoints(int bRefreshSkills)
 }
 
 void CLocalPlayer::RefreshQuestWindow()
-{}
+{
+    if (pQuestWindow && UiShows(WND_QUEST))
+        pQuestWindow->Refresh();
+}
 
 void CLocalPlayer::UpdateLocationText()
 {}

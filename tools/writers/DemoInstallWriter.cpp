@@ -14,6 +14,7 @@
 #include "writers/ClientInstallWriter.h"
 #include "writers/DemoBagItems.h"
 #include "writers/DemoCharacterWriter.h"
+#include "writers/DemoItemTips.h"
 #include "writers/EffectPakWriter.h"
 #include "writers/ImageWriter.h"
 #include "writers/IndexFileWriter.h"
@@ -539,12 +540,22 @@ bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std
             table = DemoItemLengthTable();
         } else if (lower == "index\\anitype_mainchar_1.idx") {
             table = DemoPlayerAniTypeTable();
+        } else if (lower == "index\\quest.idx") {
+            // quest id; the quest's message ("|" breaks a line)
+            table = IndexFileWriter(1, 1);
+            table.AddRow({{1001}, {"The grey wolves come down from the hills at night.|Drive them back."}});
+            table.AddRow({{1002},
+                          {"A courier lost a letter on the road between the village and the old mill "
+                           "to the east; whoever finds it should bring it to the innkeeper."}});
+            table.AddRow({{1003}, {"The healer needs mountain herbs for her potions."}});
         } else if (lower == "index\\npctype.idx") {
             table = DemoNpcTypeTable();
         } else if (lower == "index\\functional_npc_type.idx") {
             table = DemoFuncNpcTypeTable();
         } else if (lower == "index\\anitype_npc_1.idx") {
             table = DemoMonsterAniTypeTable();
+        } else if (DemoItemTipTable(lower, table)) {
+            // the item descriptions
         } else if (DemoSkillTable(lower, table)) {
             // the martial-art windows' slots of the demo's classes
         } else if (lower.find("anitype") != std::string::npos) {
