@@ -71,6 +71,8 @@ public:
     }
 
     int bActive = 0;
+    // The hovered item's tooltip is built again on its next draw.
+    int bTooltipDirty = 0;
     BYTE bySlotCount = 0;
     BYTE byType = 0;
     // One entry per slot: the item or null.

@@ -44,7 +44,6 @@
 
 CLocalPlayer g_LocalPlayer;
 OpenWindowHook g_pfnOpenWindowHook = nullptr;
-UpdateMoneyTextHook g_pfnUpdateMoneyTextHook = nullptr;
 SystemMessageHook g_pfnSystemMessageHook = nullptr;
 
 namespace {
@@ -858,13 +857,6 @@ void CLocalPlayer::ClearMessageAndBuffLists()
         pBuffList->Clear();
 }
 
-void CLocalPlayer::UpdateMoneyText()
-{
-    if (g_pfnUpdateMoneyTextHook != nullptr)
-        g_pfnUpdateMoneyTextHook();
-    // The money control of the inventory and the tooltip rebuild come with the panels.
-}
-
 void CLocalPlayer::PlaySound(int soundId)
 {
     DWORD const step = g_GameOption.dwEffectVolume;
@@ -1126,65 +1118,9 @@ void CLocalPlayer::CloseItemWindow(BYTE containerType, int arg)
     }
 }
 
-// Members the panels and the martial-art windows fill in; until then they change nothing.
-
-void CLocalPlayer::UpdateMainBar()
-{}
-
-void CLocalPlayer::UpdateCharacterWindow()
-{}
-
-void CLocalPlayer::UpdateFiveElementsWindow()
-{}
-
-CPetInfo* CLocalPlayer::UpdatePetInfoWindow()
-{
-    return nullptr;
-}
-
-int CLocalPlayer::GetMoneyColor(DWORD money) const
-{
-    static_cast<void>(money);
-    return 0;
-}
-
-void CLocalPlayer::UpdateSkillPoints(int bRefreshSkills)
-{
-    static_cast<void>(bRefreshSkills);
-}
-
-void CLocalPlayer::RefreshQuestWindow()
-{}
-
-void CLocalPlayer::UpdateLocationText()
-{}
-
-void CLocalPlayer::UpdateLevelText()
-{}
-
-void CLocalPlayer::SetGameTimeText(WORD year, BYTE month, BYTE day, BYTE hour)
-{
-    static_cast<void>(year);
-    static_cast<void>(month);
-    static_cast<void>(day);
-    static_cast<void>(hour);
-}
-
-void CLocalPlayer::ToggleBigMap(int bToggle)
-{
-    static_cast<void>(bToggle);
-}
-
-int CLocalPlayer::ToggleMiniMapRotation()
-{
-    return bMiniMapRotate;
-}
-
-void CLocalPlayer::HandleOptionClicks()
-{}
-
 void CLocalPlayer::DropSkillOnQuickSlot()
 {}
+
 std::string CLocalPlayer::GetCharName(DWORD charId) const
 {
     const CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(charId, OBJ_PLAYER));

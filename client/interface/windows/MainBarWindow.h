@@ -4,7 +4,8 @@
 #include "interface/windows/Controls.h"
 #include "win32/Types.h"
 
-// WND_MAIN_BAR: the four gauges (percent), the two menu buttons and the bar's picture.
+// WND_MAIN_BAR: the four gauges (percent) with their texts, the two menu buttons and the bar's
+// picture.
 enum class MainBarControl : int {
     Picture = 2,
     GameMenu = 3,
@@ -13,6 +14,10 @@ enum class MainBarControl : int {
     Life = 8,
     Experience = 12,
     SecondExperience = 13,
+    ExperienceRate = 16,
+    SecondExperienceRate = 17,
+    ManaText = 19,
+    LifeText = 20,
 };
 
 // The mana gauge's drawing mode, given once per run with the other fixed set-ups.

@@ -1,5 +1,8 @@
 #include "interface/windows/QuestWindow.h"
 
+#include "QuorGameEngine/UIManager.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/SetupRows.h"
 
@@ -33,4 +36,10 @@ constexpr SetupRow kQuest[] = {
 void SetupQuestWindow()
 {
     ApplySetup(WND_QUEST, kQuest);
+}
+
+void CLocalPlayer::RefreshQuestWindow()
+{
+    if (g_pUIManager != nullptr && g_pUIManager->IsShow(WND_QUEST, -1) && pQuestWindow)
+        pQuestWindow->Refresh();
 }

@@ -1,5 +1,6 @@
 #include "interface/windows/SkillWindow.h"
 
+#include "QuorGameEngine/UIManager.h"
 #include "data/IndexTable.h"
 #include "interface/GameWindowSetup.h"
 #include "interface/InterfaceGlobals.h"
@@ -216,4 +217,15 @@ void SetupFiveElementsWindow()
     ApplySetup(WND_FIVE_ELEMENTS, kFiveElements);
     for (const FiveElementSlot& slot : kFiveElementSlots)
         SkillToolTip(slot.id, WND_FIVE_ELEMENTS, slot.control);
+}
+
+void CLocalPlayer::UpdateSkillPoints(int bRefreshSkills)
+{
+    if (g_pUIManager != nullptr) {
+        g_pUIManager->SetString(WND_SKILL_HARD, ControlId(Hard::Training), wSkillPoints, 0);
+        g_pUIManager->SetString(WND_SKILL_SOFT, ControlId(Soft::Training), wSkillPoints, 0);
+        g_pUIManager->SetString(WND_SKILL_REBIRTH, ControlId(Rebirth::Training), wSkillPoints, 0);
+    }
+    if (bRefreshSkills != 0 && pSkillList)
+        pSkillList->RefreshWindows();
 }

@@ -56,7 +56,8 @@ enum class RebirthSkillControl : int {
     RebirthTab = 44,
 };
 // WND_FIVE_ELEMENTS: the five arts' icons (150 to 152 at Art1 to Art3, 153 and 154 at Art4 and
-// Art5), three unused icons, the gauges and the elements' captions.
+// Art5), three unused icons, the gauges and the elements' captions; element e (0 to 4) shows
+// its value at FirstElement + e.
 enum class FiveElementsControl : int {
     Title = 3,
     SkillLabel = 6,
@@ -64,6 +65,9 @@ enum class FiveElementsControl : int {
     Choice = 13,
     SecondGauge = 14,
     FirstGauge = 17,
+    Skill = 18,
+    FirstRate = 19,
+    FirstElement = 30,
     Art1 = 35,
     Art2 = 36,
     Art3 = 37,
@@ -118,6 +122,9 @@ public:
 
     // Left press on a martial-art window: the art under the mouse goes on the mouse.
     void PickUpSkill() {}
+    // Every martial-art window shows the learned arts again.
+    // TODO(skill windows): the windows' slots.
+    void RefreshWindows() {}
     // The tooltip of one control of a martial-art window, learned or not.
     void SetSkillToolTip(DWORD id, int wnd, int ctrl) { Ignore(id, wnd, ctrl); }
     void SetRebirthSkillToolTip(DWORD id, int wnd, int ctrl) { Ignore(id, wnd, ctrl); }

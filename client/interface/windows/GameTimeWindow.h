@@ -1,0 +1,7 @@
+// The top bar: the game date and the character's level.
+#pragma once
+
+#include "interface/windows/Controls.h"
+
+// WND_GAME_TIME.
+enum class GameTimeControl : int { Date = 1, Level = 2 };

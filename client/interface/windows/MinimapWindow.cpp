@@ -1,0 +1,38 @@
+#include "interface/windows/MinimapWindow.h"
+
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/UIManager.h"
+#include "data/GameText.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
+#include "interface/WindowIds.h"
+#include "world/MapManager.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
+
+namespace {
+
+// Reused every frame, so that the text costs no allocation once it has its size.
+QuorGameEngine::sString g_locationText;
+
+} // namespace
+
+void CLocalPlayer::UpdateLocationText()
+{
+    if (g_pUIManager == nullptr || g_pMyCharEntry == nullptr || g_pMyCharEntry->pObject == nullptr)
+        return;
+    short x = 0;
+    short z = 0;
+    g_pMyCharEntry->pObject->GetCell(&x, &z);
+    // The map shows a square of four cells as one.
+    FormatString(&g_locationText, " %s %d,%d", GetZoneName(static_cast<int>(g_MapManager.nMapId)),
+                 static_cast<int>(static_cast<WORD>(x) >> 2), static_cast<int>(static_cast<WORD>(z) >> 2));
+    g_pUIManager->SetString(WND_MINIMAP, ControlId(MinimapControl::Location), g_locationText.c_str(),
+                            QuorGameEngine::GetFont("Arial", 15));
+}
+
+int CLocalPlayer::ToggleMiniMapRotation()
+{
+    bMiniMapRotate = bMiniMapRotate == 0 ? 1 : 0;
+    return bMiniMapRotate;
+}

@@ -1,0 +1,7 @@
+// The minimap's frame: the zone name and the own place.
+#pragma once
+
+#include "interface/windows/Controls.h"
+
+// WND_MINIMAP.
+enum class MinimapControl : int { Location = 1 };
