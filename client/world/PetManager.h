@@ -129,6 +129,8 @@ public:
     CPetInfo* GetPetInfo(DWORD petId) const;
     // The record of the pet the interface shows: the lowest id with an object and a record.
     CPetInfo* GetActivePetInfo() const;
+    // The first record, in id order, whose state is 2; null when none.
+    CPetInfo* GetPetInfoInState2() const;
     // Every pet whose AI is enabled takes the mode and its four arguments.
     // TODO(pets): the "AI has changed" message for each pet when the arguments are all 0.
     void SetAIModeAll(int mode, DWORD targetId, int extra1, int targetKind, int extra2);

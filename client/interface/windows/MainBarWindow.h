@@ -49,6 +49,9 @@ public:
     virtual void ClickSlot() {}
     // A held item released over the bar: 1 when the slot's registration was asked for.
     virtual int DropItemOnSlot() { return 0; }
+    // The tooltip of a slot (0 to 4) of the shown page, after the character's values changed.
+    // TODO(quick slots): the slot's martial art or item tooltip.
+    void UpdateSlotToolTip(int slot) { static_cast<void>(slot); }
     // Gives back the slot icons' texture before the bar goes.
     void ReleaseTexture() {}
 

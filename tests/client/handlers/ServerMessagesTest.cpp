@@ -12,6 +12,7 @@
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnHandlers.h"
+#include "handlers/StatusHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
 #include "handlers/WorldStateHandlers.h"
 #include "net/PacketDispatch.h"
@@ -372,6 +373,12 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnQuickslotUse", OnQuickslotUse},
     {"OnSkillLearn", OnSkillLearn},
     {"OnStatRaise", OnStatRaise},
+    {"OnStatus", OnStatus},
+    {"OnLifeMana", OnLifeMana},
+    {"OnExpGain", OnExpGain},
+    {"OnMoney", OnMoney},
+    {"OnGain", OnGain},
+    {"OnPetSpawn", OnPetSpawn},
 };
 
 TEST(ServerMessages, TheTableHas268DistinctOpcodesAnd262Handlers)
