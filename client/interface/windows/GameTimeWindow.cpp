@@ -13,8 +13,7 @@ using C = GameTimeControl;
 
 constexpr WORD kMaxMasterLevel = 100;
 constexpr int kMaxMasterStyle = 9;
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // Reused every frame, so that the text costs no allocation once it has its size.
 QuorGameEngine::sString g_levelText;
@@ -42,7 +41,6 @@ void CLocalPlayer::SetGameTimeText(WORD year, BYTE month, BYTE day, BYTE hour)
         return;
     const char* const name = month >= 1 && month <= 12 ? kMonths[month - 1] : "";
     QuorGameEngine::sString text;
-    FormatString(&text, "%s %d.%d %d:00", name, static_cast<int>(day), static_cast<int>(year),
-                 static_cast<int>(hour));
+    FormatString(&text, "%s %d.%d %d:00", name, static_cast<int>(day), static_cast<int>(year), static_cast<int>(hour));
     g_pUIManager->SetString(WND_GAME_TIME, ControlId(C::Date), text.c_str(), QuorGameEngine::GetFont("Arial", 15));
 }
