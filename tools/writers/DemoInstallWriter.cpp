@@ -79,6 +79,10 @@ std::vector<DemoResource> BuildTable()
         {50000126, kInterface, K::Texture, P::Solid, kDemoLifeColour}, // life gauge
         {50000127, kInterface, K::Texture, P::Solid, kDemoManaColour}, // mana gauge
         {50000128, kInterface, K::Texture, P::Solid, 0xFFE0D060}, // experience gauges
+        {1116, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[0]}, // buff icons
+        {1117, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[1]},
+        {1118, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[2]},
+        {1119, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[3]},
         // Textures the window set-ups give controls: the five elements, the main bar and the
         // trade option's picture.
         {1336, kInterface, K::Texture, P::Pattern},
@@ -454,6 +458,10 @@ bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std
             table = DemoItemLengthTable();
         } else if (lower == "index\\anitype_mainchar_1.idx") {
             table = DemoPlayerAniTypeTable();
+        } else if (lower == "index\\npctype.idx") {
+            table = IndexFileWriter(4, 0);
+            table.AddRow(
+                {{kDemoPetType, static_cast<int>(kDemoBodyModels[1]), kDemoBodyMeshTypes[0], kDemoBodyTextureSet}, {}});
         } else if (DemoSkillTable(lower, table)) {
             // the martial-art windows' slots of the demo's classes
         } else if (lower.find("anitype") != std::string::npos) {
