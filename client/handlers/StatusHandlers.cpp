@@ -439,6 +439,7 @@ int OnPetSpawn(CPacket* packet)
         else
             PlaceNewPet(pet);
     }
+    Step("PlacePetsAroundMe");
     g_PetManager.PlacePetsAroundMe();
     return 1;
 }
