@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,18 +13,16 @@
 
 #include "../requests/RequestCapture.h"
 #include "CharacterFixture.h"
+#include "HandlerCalls.h"
 #include "MessageBuilder.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/FastMath.h"
-#include "QuorGameEngine/QuorPak.h"
 #include "ScopedTempDir.h"
 #include "WorldRegistryCheck.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/ClientApp.h"
 #include "data/IndexTable.h"
-#include "fmod/Observe.h"
-#include "fmod/fmod.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/StatusHandlers.h"
@@ -41,8 +38,6 @@
 #include "world/WorldObjectTable.h"
 #include "writers/EffectPakWriter.h"
 #include "writers/IndexFileWriter.h"
-#include "writers/QpkWriter.h"
-#include "writers/WaveWriter.h"
 
 namespace {
 
@@ -77,7 +72,9 @@ protected:
         install.Load();
         savedPath = std::filesystem::current_path();
         std::filesystem::current_path(dir.Path());
-        LoadSounds();
+        sounds.Load(dir.Path(), {std::begin(kSounds), std::end(kSounds)});
+        savedOption = g_GameOption;
+        g_GameOption.dwEffectVolume = 10;
         LoadEffects();
         const std::vector<std::uint8_t> rows = IndexFileWriter(4, 0)
                                                    .AddRow({{kPetType, 867, 1, 0}})
@@ -117,10 +114,7 @@ protected:
         g_PetPool.Destroy();
         g_idxNpcType.Clear();
         QuorGameEngine::g_EffectManager.Release();
-        FmodSetPlayHook({});
-        QuorGameEngine::QuorPak::UninitializeQuorPak();
-        FSOUND_Close();
-        FmodUseLoopback(false);
+        sounds.Unload();
         g_GameOption = savedOption;
         std::filesystem::current_path(savedPath);
         install.Unload();
@@ -129,31 +123,6 @@ protected:
         requests_test::RequestTest::TearDown();
     }
 
-    void LoadSounds()
-    {
-        std::vector<QuorTools::QpkEntry> entries;
-        for (int id : kSounds) {
-            QuorTools::QpkEntry sound;
-            sound.id = static_cast<std::uint32_t>(id);
-            sound.type = QuorTools::kQpkSound;
-            sound.data = QuorTools::MakeWave16(QuorTools::SineTone(2205, 1, 22050, 440.0, 0.25), 1, 22050);
-            entries.push_back(sound);
-        }
-        ASSERT_TRUE(QuorTools::WriteQpk((dir.Path() / "sounds.QPK").string(), entries));
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        FmodUseLoopback(true);
-        ASSERT_EQ(FSOUND_Init(44100, 32, 0), 1);
-        const char* packages[] = {"sounds.QPK"};
-        ASSERT_EQ(QuorGameEngine::QuorPak::InitializeQuorPak(packages, 1), 1);
-        for (int id : kSounds)
-            soundIds[QuorGameEngine::QuorPak::GetSound(id, 0)] = id;
-        savedOption = g_GameOption;
-        g_GameOption.dwEffectVolume = 10;
-        FmodSetPlayHook([this](const FmodPlayRecord& record) {
-            const auto found = soundIds.find(record.sample);
-            played.push_back(found != soundIds.end() ? found->second : 0);
-        });
-    }
     void LoadEffects()
     {
         QuorTools::EffectPak pak;
@@ -193,22 +162,10 @@ protected:
         return ids;
     }
 
-    static void Send(WORD opcode, const MessageBuilder& body)
-    {
-        CPacket packet;
-        body.Frame(packet, opcode);
-        PacketHandler handler = nullptr;
-        for (const ServerMessageRow& row : RegisteredServerMessages()) {
-            if (row.opcode == opcode)
-                handler = row.handler;
-        }
-        ASSERT_NE(handler, nullptr) << ServerMessageName(opcode);
-        EXPECT_EQ(handler(&packet), 1);
-        EXPECT_EQ(WorldRegistry::Check(), "");
-    }
+    static void Send(WORD opcode, const MessageBuilder& body) { quortest::CallHandler(opcode, body); }
     void Reset()
     {
-        played.clear();
+        sounds.played.clear();
         g_steps.clear();
         g_messages.clear();
         own->extraEffects.clear();
@@ -221,8 +178,7 @@ protected:
     ScopedTempDir dir;
     std::filesystem::path savedPath;
     sQuorGameEngine_CreateInfo savedOption{};
-    std::map<const FSOUND_SAMPLE*, int> soundIds;
-    std::vector<int> played;
+    quortest::ToneSounds sounds;
     CCharacter* own = nullptr;
 };
 
@@ -323,7 +279,7 @@ TEST_F(StatusTest, LifeAndManaPlayTheirEffectKindOnTheOwnCharacter)
             EXPECT_EQ(g_LocalPlayer.wMana, 50);
             EXPECT_EQ(g_steps, (std::vector<std::string>{"UpdateMainBar", "UpdateCharacterWindow"}));
             EXPECT_EQ(OwnEffects(), withOwn ? c.effects : std::vector<DWORD>{});
-            EXPECT_EQ(played, withOwn ? c.sounds : std::vector<int>{});
+            EXPECT_EQ(sounds.played, withOwn ? c.sounds : std::vector<int>{});
         }
     }
     // A message cut short changes nothing.
@@ -414,7 +370,7 @@ TEST_F(StatusTest, ExperienceTextsComeBeforeTheLevelChanges)
         EXPECT_EQ(p.qwExp[3], c.trainingUp != 0 ? 600u : 300u);
         EXPECT_EQ(p.qwExp[4], c.trainingUp != 0 ? 7000u : 600u);
         EXPECT_EQ(OwnEffects(), c.effects);
-        EXPECT_EQ(played, c.sounds);
+        EXPECT_EQ(sounds.played, c.sounds);
         EXPECT_EQ(p.wFiveElementSkill, 15);
         EXPECT_EQ(p.dwFiveElementValue, 16u);
         EXPECT_EQ(p.dwFiveElementMax, 17u);
@@ -455,7 +411,7 @@ TEST_F(StatusTest, MoneyKeepsItsLowHalfAndGainsSayWhatCame)
         Reset();
         Send(SC_GAIN, c.body);
         EXPECT_EQ(g_messages, c.texts);
-        EXPECT_EQ(played, c.sounds);
+        EXPECT_EQ(sounds.played, c.sounds);
     }
 }
 

@@ -165,13 +165,10 @@ TEST_F(CharacterPanelsTest, MainBarExperienceGaugesAndRates)
         const char* rate; // null: the text keeps what it showed
     };
     const Case cases[] = {
-        {12, 2000, 1000, 3000, 50, "50.00 %"},
-        {12, 3000, 1000, 3000, 0, "100.00 %"}, // a full gauge shows 0
-        {12, 1005, 1000, 2000, 0, "0.50 %"},
-        {79, 1500, 1000, 2000, 50, "50.00 %"},
+        {12, 2000, 1000, 3000, 50, "50.00 %"}, {12, 3000, 1000, 3000, 0, "100.00 %"}, // a full gauge shows 0
+        {12, 1005, 1000, 2000, 0, "0.50 %"},   {79, 1500, 1000, 2000, 50, "50.00 %"},
         {80, 1500, 1000, 2000, 0, "50.00 %"}, // the gauges stop, the texts go on
-        {99, 1750, 1000, 2000, 0, "75.00 %"},
-        {100, 1500, 1000, 2000, 0, nullptr},
+        {99, 1750, 1000, 2000, 0, "75.00 %"},  {100, 1500, 1000, 2000, 0, nullptr},
         {12, 1500, 2000, 2000, 0, "0.00 %"}, // a range of 0
         {12, 500, 1000, 2000, 0, "0.00 %"}, // below the level's start
     };
@@ -439,9 +436,10 @@ TEST_F(CharacterPanelsTest, OptionClicksToggleTheWorkingCopyAndTheTradeLimitOpen
     ui->Show(WND_OPTION_TRADE, -1);
     RECT rect{};
     ui->GetRegionData(WND_OPTION_TRADE, 11, rect);
-    const std::pair<QuorGameEngine::sPoint, bool> points[] = {
-        {{rect.right, rect.bottom}, true}, {{rect.left, rect.top}, true}, {{rect.right + 1, rect.bottom}, false},
-        {{rect.left, rect.top - 1}, false}};
+    const std::pair<QuorGameEngine::sPoint, bool> points[] = {{{rect.right, rect.bottom}, true},
+                                                              {{rect.left, rect.top}, true},
+                                                              {{rect.right + 1, rect.bottom}, false},
+                                                              {{rect.left, rect.top - 1}, false}};
     for (const auto& [point, opens] : points) {
         ui->Hide(WND_AMOUNT, -1);
         QuorGameEngine::QuorInput::g_ptMouse = point;
