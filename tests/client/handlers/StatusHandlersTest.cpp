@@ -19,6 +19,7 @@
 #include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/FastMath.h"
 #include "ScopedTempDir.h"
+#include "StatusBodies.h"
 #include "WorldRegistryCheck.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/ClientApp.h"
@@ -42,7 +43,10 @@
 namespace {
 
 using namespace CharFixture;
+using quortest::ExpGainBody;
 using quortest::MessageBuilder;
+using quortest::PetSpawnBody;
+using quortest::StatusBody;
 using requests_test::kOwnId;
 
 constexpr int kRecoverLife = 50001217;
@@ -182,17 +186,6 @@ protected:
     CCharacter* own = nullptr;
 };
 
-MessageBuilder StatusBody()
-{
-    MessageBuilder b;
-    b.u16(12).u16(21).u16(22).u16(23).u16(24).u16(25).u32(26);
-    b.u32(150).u32(160).u32(170).u8(2).u8(33);
-    b.u16(300).u16(400).u16(50).u16(200).u16(41).u16(120).u16(130).u16(140);
-    b.u8(3).u16(45).u8(6).u16(7).u32(48).u32(130);
-    b.u8(9).u8(2).u32(51).u32(52);
-    return b;
-}
-
 TEST_F(StatusTest, StatusStoresEachFieldAndRefreshesTheWindowsInOrder)
 {
     // A pet in state 2 takes the moving speed.
@@ -289,15 +282,6 @@ TEST_F(StatusTest, LifeAndManaPlayTheirEffectKindOnTheOwnCharacter)
     EXPECT_TRUE(g_steps.empty());
 }
 
-MessageBuilder ExpGain(DWORD gained, std::uint64_t current, BYTE levelUp, BYTE trainingUp, DWORD bonus,
-                       WORD fiveElements)
-{
-    MessageBuilder b;
-    b.u32(gained).u64(current).u8(levelUp).u8(trainingUp).u8(0).u64(9000).u64(7000);
-    b.u16(15).u32(16).u32(17).u32(18).u32(bonus).u16(fiveElements);
-    return b;
-}
-
 TEST_F(StatusTest, ExperienceTextsComeBeforeTheLevelChanges)
 {
     struct Case {
@@ -355,7 +339,7 @@ TEST_F(StatusTest, ExperienceTextsComeBeforeTheLevelChanges)
         p.qwExp[2] = 2000;
         p.qwExp[3] = 300;
         p.qwExp[4] = 600;
-        Send(SC_EXP_GAIN, ExpGain(c.gained, 1500, c.levelUp, c.trainingUp, c.bonus, c.fiveElements));
+        Send(SC_EXP_GAIN, ExpGainBody(c.gained, 1500, c.levelUp, c.trainingUp, c.bonus, c.fiveElements));
         std::vector<std::string> texts;
         for (const auto& [text, colour] : g_messages) {
             texts.push_back(text);
@@ -415,37 +399,9 @@ TEST_F(StatusTest, MoneyKeepsItsLowHalfAndGainsSayWhatCame)
     }
 }
 
-// One own pet record as the server writes it.
-struct PetCase {
-    DWORD id = 900;
-    BYTE dataFlag = kPetType;
-    BYTE petType = 1;
-    WORD look6 = 0;
-};
-
-void PutPet(MessageBuilder& b, const PetCase& c)
-{
-    b.u32(c.id).u32(0xAABB0000u + c.id).u32(3).u8(c.dataFlag).str("pet" + std::to_string(c.id)).u16(9);
-    b.u16(500).u16(600).u8(1).u16(2).u16(3).u8(4).u16(90).u16(120).u16(100);
-    b.u16(11).u16(12).u16(13).u16(14).u8(15).u16(16).u16(17).u8(18).u32(19).u8(20);
-    b.u64(0x150).u64(0x100).u64(0x300).u8(c.petType).u8(60);
-    for (int i = 0; i < 5; ++i)
-        b.u16(0);
-    b.u16(c.look6);
-}
-
-MessageBuilder PetSpawn(const std::vector<PetCase>& pets, int count = -1)
-{
-    MessageBuilder b;
-    b.u32(0).u8(static_cast<std::uint32_t>(count >= 0 ? count : static_cast<int>(pets.size())));
-    for (const PetCase& p : pets)
-        PutPet(b, p);
-    return b;
-}
-
 TEST_F(StatusTest, PetSpawnPlacesNewPetsWithTheirRecordAndAsksForTheirSacks)
 {
-    Send(SC_PET_SPAWN, PetSpawn({{.id = 900}}));
+    Send(SC_PET_SPAWN, PetSpawnBody({{.id = 900}}));
     CPetInfo* info = g_PetManager.GetPetInfo(900);
     ASSERT_NE(info, nullptr);
     CCharacter* pet = g_PetManager.FindPet(900)->pObject;
@@ -485,7 +441,7 @@ TEST_F(StatusTest, PetSpawnPlacesNewPetsWithTheirRecordAndAsksForTheirSacks)
     // Sent again: the pet is known, forgotten by the pet manager and taken back, and only its
     // look may change; no sack is asked for.
     Reset();
-    Send(SC_PET_SPAWN, PetSpawn({{.id = 900}}));
+    Send(SC_PET_SPAWN, PetSpawnBody({{.id = 900}}));
     EXPECT_EQ(g_PetManager.GetPetInfo(900), info);
     EXPECT_EQ(g_PetManager.FindPet(900)->pObject, pet);
     EXPECT_TRUE(messages().empty());
@@ -501,22 +457,25 @@ TEST_F(StatusTest, PetSpawnSkipsWhatItCannotPlaceAndReadsOn)
         std::vector<int> models; // character, mesh, texture of the last placed pet
     };
     const Case cases[] = {
-        {"an unknown type, then a good one", PetSpawn({{.id = 901, .dataFlag = 99}, {.id = 902}}), {902}, {867, 1, 0}},
+        {"an unknown type, then a good one",
+         PetSpawnBody({{.id = 901, .dataFlag = 99}, {.id = 902}}),
+         {902},
+         {867, 1, 0}},
         {"a type without its package, then a good one",
-         PetSpawn({{.id = 903, .dataFlag = kNoPackageType}, {.id = 904}}),
+         PetSpawnBody({{.id = 903, .dataFlag = kNoPackageType}, {.id = 904}}),
          {904},
          {867, 1, 0}},
         // The look without a body dresses the pet in the bare model.
         {"dressed without a sixth look value",
-         PetSpawn({{.id = 905, .dataFlag = 0, .petType = 4}}),
+         PetSpawnBody({{.id = 905, .dataFlag = 0, .petType = 4}}),
          {905},
          {1024, 0, 0}},
         {"dressed with a sixth look value",
-         PetSpawn({{.id = 906, .dataFlag = 0, .petType = 4, .look6 = 27702}}),
+         PetSpawnBody({{.id = 906, .dataFlag = 0, .petType = 4, .look6 = 27702}}),
          {906},
          {1133, 1, 2}},
-        {"a count of three with two records", PetSpawn({{.id = 907}, {.id = 908}}, 3), {907, 908}, {867, 1, 0}},
-        {"a record cut short", PetSpawn({{.id = 909}}).Cut(60), {}, {}},
+        {"a count of three with two records", PetSpawnBody({{.id = 907}, {.id = 908}}, 3), {907, 908}, {867, 1, 0}},
+        {"a record cut short", PetSpawnBody({{.id = 909}}).Cut(60), {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -541,7 +500,7 @@ TEST_F(StatusTest, PetSpawnOutsideThePoolOrTheRegistry)
 {
     // The pool has none free: the pet is made new and is not marked as the pool's.
     while (g_PetPool.Acquire() != nullptr) {}
-    Send(SC_PET_SPAWN, PetSpawn({{.id = 910}}));
+    Send(SC_PET_SPAWN, PetSpawnBody({{.id = 910}}));
     ASSERT_NE(g_PetManager.FindPet(910), nullptr);
     EXPECT_EQ(g_PetManager.FindPet(910)->pObject->bPooled, 0);
     EXPECT_EQ(g_PetManager.FindPet(910)->pObject->bKeep, 0);
@@ -558,7 +517,7 @@ TEST_F(StatusTest, PetSpawnOutsideThePoolOrTheRegistry)
         fillers.push_back(entry);
     }
     Reset();
-    Send(SC_PET_SPAWN, PetSpawn({{.id = 911}, {.id = 912}}));
+    Send(SC_PET_SPAWN, PetSpawnBody({{.id = 911}, {.id = 912}}));
     EXPECT_EQ(g_PetManager.GetPetCount(), 0u);
     EXPECT_TRUE(messages().empty());
     EXPECT_FALSE(g_WorldObjectTable.GetEntries().contains(MakeObjectKey(911, OBJ_PET)));
@@ -570,10 +529,10 @@ TEST_F(StatusTest, ReadersStopAtTheBodysEnd)
     const std::pair<WORD, MessageBuilder> bodies[] = {
         {SC_STATUS, StatusBody()},
         {SC_LIFE_MANA, MessageBuilder().u16(400).u16(300).u16(200).u16(50).u8(1)},
-        {SC_EXP_GAIN, ExpGain(5, 6, 1, 1, 7, 8)},
+        {SC_EXP_GAIN, ExpGainBody(5, 6, 1, 1, 7, 8)},
         {SC_MONEY, MessageBuilder().u64(5).u8(0)},
         {SC_GAIN, MessageBuilder().u16(1).str("Jeon").u32(5)},
-        {SC_PET_SPAWN, PetSpawn({{.id = 920}})},
+        {SC_PET_SPAWN, PetSpawnBody({{.id = 920}})},
     };
     RegisterPacketHandlers();
     for (const auto& [opcode, body] : bodies) {
