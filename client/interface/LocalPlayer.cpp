@@ -27,10 +27,12 @@
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/CommunityWindows.h"
+#include "interface/windows/GameTimeWindow.h"
 #include "interface/windows/GuildBoardWindow.h"
 #include "interface/windows/InputDialogs.h"
 #include "interface/windows/ItemWindows.h"
 #include "interface/windows/MainBarWindow.h"
+#include "interface/windows/MinimapWindow.h"
 #include "interface/windows/OptionWindows.h"
 #include "interface/windows/QuestWindow.h"
 #include "interface/windows/RefineWindow.h"
@@ -196,6 +198,9 @@ CItemSlotList* CLocalPlayer::EquipmentList() const
 void CLocalPlayer::CreateWindows()
 {
     DestroyWindows();
+    // The new windows show none of the texts written every frame.
+    ForgetLevelText();
+    ForgetLocationText();
     CreateChatLog();
     CreateMessageLists();
     CreateItemContainers();

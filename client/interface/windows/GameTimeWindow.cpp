@@ -15,24 +15,40 @@ constexpr WORD kMaxMasterLevel = 100;
 constexpr int kMaxMasterStyle = 9;
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// Reused every frame, so that the text costs no allocation once it has its size.
+// The level text is written every frame; the toolkit lays a text out again even when it is
+// unchanged, so it is written only when it changes. Both strings keep their storage.
 QuorGameEngine::sString g_levelText;
+QuorGameEngine::sString g_levelShown;
+bool g_bLevelShown = false;
 
 } // namespace
+
+void ForgetLevelText()
+{
+    g_bLevelShown = false;
+}
 
 void CLocalPlayer::UpdateLevelText()
 {
     if (g_pUIManager == nullptr || !g_pUIManager->IsShow(WND_GAME_TIME, -1))
         return;
-    if (wLevel >= kMaxMasterLevel) {
+    const bool master = wLevel >= kMaxMasterLevel;
+    if (master) {
         // kept: the level itself is held at 100 from here on.
         wLevel = kMaxMasterLevel;
-        g_pUIManager->SetString(WND_GAME_TIME, ControlId(C::Level), "Max Master", kMaxMasterStyle);
-        return;
+        g_levelText.assign("Max Master");
+    } else {
+        FormatString(&g_levelText, "Level %d", static_cast<int>(wLevel));
     }
-    FormatString(&g_levelText, "Level %d", static_cast<int>(wLevel));
-    g_pUIManager->SetString(WND_GAME_TIME, ControlId(C::Level), g_levelText.c_str(),
-                            QuorGameEngine::GetFont("Arial", 15));
+    if (g_bLevelShown && g_levelText == g_levelShown)
+        return;
+    if (master)
+        g_pUIManager->SetString(WND_GAME_TIME, ControlId(C::Level), g_levelText.c_str(), kMaxMasterStyle);
+    else
+        g_pUIManager->SetString(WND_GAME_TIME, ControlId(C::Level), g_levelText.c_str(),
+                                QuorGameEngine::GetFont("Arial", 15));
+    g_levelShown = g_levelText;
+    g_bLevelShown = true;
 }
 
 void CLocalPlayer::SetGameTimeText(WORD year, BYTE month, BYTE day, BYTE hour)

@@ -5,3 +5,6 @@
 
 // WND_GAME_TIME.
 enum class GameTimeControl : int { Date = 1, Level = 2 };
+
+// Forgets what the level text shows, so that the next update writes it (the windows are new).
+void ForgetLevelText();

@@ -12,10 +12,18 @@
 
 namespace {
 
-// Reused every frame, so that the text costs no allocation once it has its size.
+// The place line is written every frame; the toolkit lays a text out again even when it is
+// unchanged, so it is written only when it changes. Both strings keep their storage.
 QuorGameEngine::sString g_locationText;
+QuorGameEngine::sString g_locationShown;
+bool g_bLocationShown = false;
 
 } // namespace
+
+void ForgetLocationText()
+{
+    g_bLocationShown = false;
+}
 
 void CLocalPlayer::UpdateLocationText()
 {
@@ -27,6 +35,10 @@ void CLocalPlayer::UpdateLocationText()
     // The map shows a square of four cells as one.
     FormatString(&g_locationText, " %s %d,%d", GetZoneName(static_cast<int>(g_MapManager.nMapId)),
                  static_cast<int>(static_cast<WORD>(x) >> 2), static_cast<int>(static_cast<WORD>(z) >> 2));
+    if (g_bLocationShown && g_locationText == g_locationShown)
+        return;
+    g_locationShown = g_locationText;
+    g_bLocationShown = true;
     g_pUIManager->SetString(WND_MINIMAP, ControlId(MinimapControl::Location), g_locationText.c_str(),
                             QuorGameEngine::GetFont("Arial", 15));
 }

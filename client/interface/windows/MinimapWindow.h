@@ -5,3 +5,6 @@
 
 // WND_MINIMAP.
 enum class MinimapControl : int { Location = 1 };
+
+// Forgets what the place line shows, so that the next update writes it (the windows are new).
+void ForgetLocationText();
