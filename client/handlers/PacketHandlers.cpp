@@ -4,6 +4,7 @@
 
 #include "handlers/AccountHandlers.h"
 #include "handlers/CharacterDataHandlers.h"
+#include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnHandlers.h"

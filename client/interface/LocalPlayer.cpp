@@ -47,6 +47,7 @@
 CLocalPlayer g_LocalPlayer;
 OpenWindowHook g_pfnOpenWindowHook = nullptr;
 SystemMessageHook g_pfnSystemMessageHook = nullptr;
+ChatMessageHook g_pfnChatMessageHook = nullptr;
 
 namespace {
 
@@ -524,6 +525,8 @@ void CLocalPlayer::AddNotice(const char* text, int colour)
 
 void CLocalPlayer::OnChatMessage(sChatMsg msg)
 {
+    if (g_pfnChatMessageHook != nullptr)
+        g_pfnChatMessageHook(msg);
     BYTE const kind = msg.byKind;
     if (kind == 2 || kind == 14) {
         CSysMsgList* const upper = pSysMsgList[0].get();

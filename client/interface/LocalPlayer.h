@@ -373,6 +373,9 @@ extern OpenWindowHook g_pfnOpenWindowHook;
 // Test seam: when set, told of every AddSystemMessage that is not held back.
 using SystemMessageHook = void (*)(const char* text, int colour);
 extern SystemMessageHook g_pfnSystemMessageHook;
+// Test seam: when set, told of every chat line handed to OnChatMessage.
+using ChatMessageHook = void (*)(const sChatMsg& msg);
+extern ChatMessageHook g_pfnChatMessageHook;
 
 // Sends the keep-alive once more than 5000 ms passed since the last tick (the first call only
 // starts the count) and reopens the send gate an unanswered item request closed.

@@ -713,6 +713,65 @@ bool WriteOwnStatusSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// The chat message of every kind, whole and cut, the zone boosts and the disconnection notices.
+bool WriteChatSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    using Messages = std::vector<std::pair<WORD, MessageBuilder>>;
+    auto input = [](const Messages& messages) {
+        std::vector<std::uint8_t> bytes = {0x3C, 7};
+        for (const auto& [opcode, body] : messages) {
+            const auto framed = body.Framed(opcode);
+            bytes.insert(bytes.end(), framed.begin(), framed.end());
+        }
+        return bytes;
+    };
+    auto chat = [](std::uint32_t kind) {
+        MessageBuilder body;
+        body.u32(400000010).u8(kind);
+        if (kind != 4 && kind != 8)
+            body.str("Gathering at the rock").str("Herald");
+        if (kind == 1)
+            body.u32(400000011).str("Ann");
+        else if (kind == 8)
+            body.u32(3);
+        else if ((kind >= 10 && kind <= 12) || kind == 15)
+            body.u32(1).u16(400).u16(800);
+        else if (kind == 13)
+            body.u32(6).u8(3).u8(1).u32(2).str("Wolves");
+        return body;
+    };
+    auto boost = [](std::uint32_t item, std::uint32_t scope) {
+        return MessageBuilder().u32(400000010).u8(13).str("").str("Mira").u32(6).u8(item).u8(scope).u32(2).str(
+            "Wolves");
+    };
+    Messages whole;
+    Messages cut;
+    for (std::uint32_t kind = 0; kind <= 16; ++kind) {
+        whole.emplace_back(SC_CHAT, chat(kind));
+        cut.emplace_back(SC_CHAT, chat(kind).Cut(chat(kind).Size() / 2));
+    }
+    Messages boosts;
+    for (std::uint32_t item = 0; item <= 12; ++item) {
+        for (std::uint32_t scope = 0; scope <= 3; ++scope)
+            boosts.emplace_back(SC_CHAT, boost(item, scope));
+    }
+    Messages disconnects = {{SC_DISCONNECT_NOTICE, MessageBuilder()}};
+    for (std::uint32_t reason = 0; reason <= 10; ++reason)
+        disconnects.emplace_back(SC_DISCONNECT_NOTICE, MessageBuilder().u8(reason));
+    const Seeds seeds = {
+        {"chat_every_kind", input(whole)},
+        {"chat_every_kind_cut", input(cut)},
+        {"chat_zone_boosts", input(boosts)},
+        {"disconnect_notices", input(disconnects)},
+        {"notices_run", input({{SC_CHAT, chat(11)},
+                               {SC_CHAT, boost(3, 1)},
+                               {SC_DISCONNECT_NOTICE, MessageBuilder().u8(9)},
+                               {SC_DISCONNECT_NOTICE, MessageBuilder().u8(1)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -770,7 +829,7 @@ int main(int argc, char** argv)
     return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
                    WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
                    WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root) &&
-                   WriteCombatSeeds(root) && WriteOwnStatusSeeds(root)
+                   WriteCombatSeeds(root) && WriteOwnStatusSeeds(root) && WriteChatSeeds(root)
                ? 0
                : 1;
 }

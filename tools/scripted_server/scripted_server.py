@@ -42,13 +42,24 @@ Steps:
     {"expect_close": true}               the client must end the connection (no reset)
 A connection's "tolerate": [MSG, ...] lists requests that may come at any point before an
 "expect" or "expect_close" step (a keep-alive, say); they are logged and skipped.
+A tolerated MSG or a rule's "when" with "any_body": true matches its opcode whatever the body.
 A connection's "respond": [{"when": MSG, "send": [MSG, ...]}, ...] answers requests by rule, for
 people and long runs: a request matching a rule's "when" at any point before an "expect" or
 "expect_close" step is logged, the rule's messages are sent in one write, and the step goes on
 waiting. The first matching rule answers. A request that matches the awaited "expect" is that
 step's, even when a rule or the tolerated list would take it.
+A rule may also start timers when it answers: "timed": [{"after": s, "send": [MSG, ...]},
+{"after": s, "every": p, "turns": [[MSG, ...], ...]}, ...]. "send" goes out once, s seconds
+after the request; "turns" goes out s seconds after it and then every p seconds, one list a
+time, in turn, starting over after the last. A rule's timers start at its first answer on the
+connection only; they end with the connection.
     {"close": true}                      end the connection from this side
     {"wait": seconds}
+    {"mark": "text"}                     logs "mark <text>": a test waits for it to know how far
+                                         the scenario has played
+    {"gate": "path"}                     waits until the file exists (a test opens the gate when
+                                         the client is ready for what follows), at most the
+                                         server's time-out
 
 MSG: {"opcode": 17409 or "0x4401", "fields": [[TYPE, VALUE], ...]} or {"opcode": .., "body": "hex"}.
 TYPE: u8, u16, u32, u64 (little-endian), str (u16 length counting a final zero, the text,
@@ -59,6 +70,7 @@ value of that type; the body must hold exactly the listed fields.
 
 import argparse
 import json
+import os
 import random
 import socket
 import struct
@@ -276,7 +288,32 @@ def load_connections(data, what):
         if not isinstance(rules, list) or not all(
                 isinstance(rule, dict) and "when" in rule and isinstance(rule.get("send"), list) for rule in rules):
             raise ScenarioError("\"respond\" is a list of {\"when\": MSG, \"send\": [MSG, ...]}")
+        for rule in rules:
+            for timer in rule.get("timed", []):
+                if not valid_timer(timer):
+                    raise ScenarioError("a timer is {\"after\": s, \"send\": [MSG, ...]} or "
+                                        "{\"after\": s, \"every\": p, \"turns\": [[MSG, ...], ...]}")
     return connections
+
+
+def valid_timer(timer):
+    if not isinstance(timer, dict) or not isinstance(timer.get("after"), (int, float)) or timer["after"] < 0:
+        return False
+    if "every" in timer:
+        turns = timer.get("turns")
+        return (isinstance(timer["every"], (int, float)) and timer["every"] > 0 and isinstance(turns, list) and turns
+                and all(isinstance(turn, list) for turn in turns))
+    return isinstance(timer.get("send"), list)
+
+
+def timer_messages(rule):
+    """Every message a rule's timers may send."""
+    messages = []
+    for timer in rule.get("timed", []):
+        messages += timer.get("send", [])
+        for turn in timer.get("turns", []):
+            messages += turn
+    return messages
 
 
 def load_scenario(path):
@@ -326,7 +363,10 @@ def scrambled_messages_ok(steps, key):
 
 def choose_key(connection, rng):
     # Rule answers go out under whichever key is in effect when their request comes.
-    answers = [m for rule in connection.get("respond", []) if isinstance(rule, dict) for m in rule.get("send", [])]
+    answers = [
+        m for rule in connection.get("respond", []) if isinstance(rule, dict)
+        for m in rule.get("send", []) + timer_messages(rule)
+    ]
     steps = [{"send": answers}]
     for step in connection["steps"]:
         steps.append(step)
@@ -356,11 +396,19 @@ class Session:
         self.received = 0
         self.tolerated = list(tolerated)
         self.rules = list(rules)
+        # The timers send from their own threads.
+        self.send_lock = threading.Lock()
+        self.timers = []
+        self.closed = False
+        # The rules whose timers have started.
+        self.timed_rules = set()
 
     @staticmethod
     def matches(message, opcode, body):
         if message_opcode(message) != opcode:
             return False
+        if message.get("any_body"):
+            return True
         if "body" in message:
             return body == bytes.fromhex(message["body"])
         return match_fields(message.get("fields", []), body)[0]
@@ -389,6 +437,10 @@ class Session:
                 for m in messages:
                     self.log("sent 0x%04x: %s" % (message_opcode(m), describe_body(message_body(m))))
                 self.send_bytes(b"".join(encode_message(message_opcode(m), message_body(m), self.key) for m in messages))
+                if id(rule) not in self.timed_rules:
+                    self.timed_rules.add(id(rule))
+                    for timer in rule.get("timed", []):
+                        self.start_timer(timer, 0)
                 continue
             if not self.tolerates(opcode, body):
                 return got
@@ -396,9 +448,46 @@ class Session:
 
     def send_bytes(self, data):
         try:
-            self.sock.sendall(data)
+            with self.send_lock:
+                self.sock.sendall(data)
         except (BrokenPipeError, ConnectionResetError) as error:
             raise ClientGone("the client went away while the server sent") from error
+
+    def start_timer(self, timer, turn):
+        delay = float(timer["after"]) if turn == 0 else float(timer["every"])
+        with self.send_lock:
+            if self.closed:
+                return
+            thread = threading.Timer(delay, self.fire_timer, args=(timer, turn))
+            thread.daemon = True
+            self.timers.append(thread)
+            thread.start()
+
+    def fire_timer(self, timer, turn):
+        if "every" in timer:
+            messages = timer["turns"][turn % len(timer["turns"])]
+        else:
+            messages = timer["send"]
+        try:
+            with self.send_lock:
+                if self.closed:
+                    return
+                for m in messages:
+                    self.log("sent 0x%04x (timed): %s" % (message_opcode(m), describe_body(message_body(m))))
+                self.sock.sendall(b"".join(encode_message(message_opcode(m), message_body(m), self.key)
+                                           for m in messages))
+        except OSError as error:
+            self.log("timed send not made: %s" % error)
+            return
+        if "every" in timer:
+            self.start_timer(timer, turn + 1)
+
+    def stop_timers(self):
+        with self.send_lock:
+            self.closed = True
+            timers, self.timers = self.timers, []
+        for thread in timers:
+            thread.cancel()
 
     def read_exactly(self, count, what):
         data = bytearray()
@@ -443,8 +532,11 @@ class Session:
         if self.key is not None:
             self.send_bytes(key_message(self.key))
             self.log("sent key message, key %d" % self.key)
-        for index, step in enumerate(steps):
-            self.play_step(index, step)
+        try:
+            for index, step in enumerate(steps):
+                self.play_step(index, step)
+        finally:
+            self.stop_timers()
 
     def play_step(self, index, step):
         if "send" in step or "send_part" in step:
@@ -498,6 +590,14 @@ class Session:
             self.log("closed the connection")
         elif "wait" in step:
             time.sleep(float(step["wait"]))
+        elif "mark" in step:
+            self.log("mark %s" % step["mark"])
+        elif "gate" in step:
+            deadline = time.monotonic() + (self.timeout if self.timeout else 3600)
+            while not os.path.exists(step["gate"]):
+                if time.monotonic() > deadline:
+                    raise ClientError("the gate %s was never opened (step %d)" % (step["gate"], index))
+                time.sleep(0.05)
         else:
             raise ScenarioError("unknown step %d: %r" % (index, step))
 

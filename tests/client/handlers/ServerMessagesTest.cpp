@@ -8,6 +8,7 @@
 
 #include "handlers/AccountHandlers.h"
 #include "handlers/CharacterDataHandlers.h"
+#include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
@@ -379,6 +380,8 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnMoney", OnMoney},
     {"OnGain", OnGain},
     {"OnPetSpawn", OnPetSpawn},
+    {"OnChat", OnChat},
+    {"OnDisconnectNotice", OnDisconnectNotice},
 };
 
 TEST(ServerMessages, TheTableHas268DistinctOpcodesAnd262Handlers)

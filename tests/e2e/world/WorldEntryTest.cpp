@@ -1,17 +1,22 @@
 // QuorClient on the demo installation against the scripted login and channel servers, into the
 // world: Game Start, the world entry's requests in order, map 1 with an ordinary and an arena
-// portal, the map entry, and the main bar over the world with the own character and the portals.
+// portal, the map entry, and the main bar over the world with the own character and the portals;
+// then the road's chapters in their order, and the logout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ScriptedClientRun.h"
+#include "WorldRoad.h"
 #include "writers/DemoCharacterWriter.h"
 #include "writers/DemoInstallWriter.h"
 
@@ -22,13 +27,37 @@ using namespace scriptedclient;
 
 // Two characters, slot 0 of class 1 with id 7001; Game Start enters map 1 at cell (1000, 1000),
 // eight cells short of a wide portal region to map 3, an arena portal aside; the character information gives life
-// 150 of 300 and mana 0 of 0. A keep-alive may come at any point.
-const std::string kScenario = std::string(R"({"listeners": [
-)") + kAsterLogin + R"(,
+// 150 of 300 and mana 0 of 0. A keep-alive may come at any point. The chapters' steps follow the
+// entry, each behind a gate the test opens when the chapter before has done, and ended by its
+// mark; then the logout.
+std::string RoadScenario(const std::vector<worldroad::Chapter>& chapters, const std::filesystem::path& gates)
+{
+    std::string tolerate = R"({"opcode": "0x442B", "fields": [["u32", null], ["u8", null], ["u8", null]]})";
+    std::string respond;
+    std::string steps;
+    for (const worldroad::Chapter& chapter : chapters) {
+        if (!chapter.tolerate.empty())
+            tolerate += ",\n    " + chapter.tolerate;
+        if (!chapter.respond.empty())
+            respond += (respond.empty() ? "" : ",\n    ") + chapter.respond;
+        steps += R"(      {"gate": ")" + (gates / chapter.name).string() + R"("},
+)";
+        if (!chapter.steps.empty())
+            steps += chapter.steps + ",\n";
+        steps += R"(      {"mark": ")" + chapter.name + R"("},
+)";
+    }
+    return std::string(R"({"listeners": [
+)") + kAsterLogin +
+           R"(,
   {"name": "channel",
-   "tolerate": [{"opcode": "0x442B", "fields": [["u32", null], ["u8", null], ["u8", null]]}],
+   "tolerate": [)" +
+           tolerate + R"(],
+   "respond": [)" +
+           respond + R"(],
    "steps": [
-)" + kTwoCharacterList + R"(,
+)" + kTwoCharacterList +
+           R"(,
       {"expect": {"opcode": "0x4301", "fields": [["u32", 7001], ["u32", 168496141]]}},
       {"send": [{"opcode": "0x4302", "fields": [["u8", 0], ["u32", 1]]}]},
       {"expect": {"opcode": "0x4437", "fields": [["u32", 1]]}},
@@ -61,9 +90,12 @@ const std::string kScenario = std::string(R"({"listeners": [
       {"expect": {"opcode": "0x4435", "fields": [["u32", 7001], ["u32", 1]]}},
       {"expect": {"opcode": "0x3B1F", "fields": [["u32", 7001]]}},
       {"send": [{"opcode": "0x4436", "fields": []}]},
-      {"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},
+      {"mark": "entry"},
+)" + steps +
+           R"(      {"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},
       {"expect_close": true}]}
 ]})";
+}
 
 // Pixels above the windows where both green and blue lead red by 80: the ordinary portal's
 // cyan box.
@@ -106,12 +138,80 @@ std::vector<std::uint32_t> KeepAliveTimes(const std::string& log)
     return times;
 }
 
+// The road as the chapters see it: the fixture's script, the running client and servers.
+class RoadRun : public worldroad::Road {
+public:
+    using Append = std::function<void(const std::vector<std::string>&)>;
+    RoadRun(Append append, std::string stderrPath, ChildProcess& client, scripted::Server& server)
+        : append_(std::move(append)),
+          stderrPath_(std::move(stderrPath)),
+          client_(client),
+          server_(server)
+    {}
+
+    // The chapter's lines begin after the end mark of the chapter before, which the channel may
+    // already have passed.
+    void BeginChapter(const std::string& previous)
+    {
+        const std::size_t mark = server_.Log().find("channel: mark " + previous + "\n");
+        chapterStart_ = mark == std::string::npos ? server_.Log().size() : mark;
+    }
+    void Script(const std::vector<std::string>& lines) override { append_(lines); }
+    std::string ServerLog() const override { return server_.Log(); }
+    std::string ClientErrors() const override { return ReadWholeFile(stderrPath_); }
+    bool WaitForLog(const std::string& text, int seconds) override
+    {
+        const auto found = [&] { return server_.Log().find(text, chapterStart_) != std::string::npos; };
+        for (int wait = 0; wait < seconds * 10; ++wait) {
+            if (found())
+                return true;
+            if (!client_.Running())
+                break;
+            std::this_thread::sleep_for(100ms);
+        }
+        return found();
+    }
+    bool Capture(const std::string& name, Picture& out, int delayMs) override
+    {
+        const std::filesystem::path path = CapturePath(name);
+        std::filesystem::remove(path);
+        append_({"+" + std::to_string(delayMs) + " capture " + name});
+        for (int wait = 0; wait < 300 && client_.Running(); ++wait) {
+            // A capture half written does not decode yet; it is read again.
+            if (std::filesystem::exists(path) && std::filesystem::file_size(path) > 0 &&
+                ReadPicture(path.string(), out))
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return ReadPicture(path.string(), out);
+    }
+
+private:
+    Append append_;
+    std::string stderrPath_;
+    ChildProcess& client_;
+    scripted::Server& server_;
+    std::size_t chapterStart_ = 0;
+};
+
+std::vector<worldroad::Chapter> ChaptersInOrder()
+{
+    std::vector<worldroad::Chapter> chapters = worldroad::Chapters();
+    std::stable_sort(chapters.begin(), chapters.end(),
+                     [](const worldroad::Chapter& a, const worldroad::Chapter& b) { return a.order < b.order; });
+    return chapters;
+}
+
 using WorldEntryTest = scriptedclient::ScriptedClientTest;
 
-TEST_F(WorldEntryTest, GameStartEntersMapOneWithItsPortals)
+TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
 {
-    scripted::Server server(kScenario.c_str(), 120);
-    ASSERT_GT(server.Port("login"), 0);
+    const std::vector<worldroad::Chapter> chapters = ChaptersInOrder();
+    const std::filesystem::path gates = dir.Path() / "gates";
+    std::filesystem::create_directories(gates);
+    const std::string scenario = RoadScenario(chapters, gates);
+    scripted::Server server(scenario.c_str(), 120);
+    ASSERT_GT(server.Port("login"), 0) << scenario;
     ASSERT_GT(server.Port("channel"), 0);
     ASSERT_NO_FATAL_FAILURE(WriteInstallation(server.Port("login")));
     const std::filesystem::path inWorld = kArtefacts / "in-world.png";
@@ -138,7 +238,26 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneWithItsPortals)
         120))
         << ReadWholeFile(StderrPath()) << server.Log();
     std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(logged("channel: sent 0x4436")) << server.Log();
+    EXPECT_TRUE(logged("channel: mark entry")) << server.Log();
+
+    // The chapters, each played to its mark before the next begins.
+    RoadRun road([this](const std::vector<std::string>& lines) { AppendScript(lines); }, StderrPath(), client, server);
+    bool roadWhole = true;
+    std::string previous = "entry";
+    for (const worldroad::Chapter& chapter : chapters) {
+        road.BeginChapter(previous);
+        previous = chapter.name;
+        std::ofstream(gates / chapter.name).put('\n');
+        if (chapter.play)
+            chapter.play(road);
+        if (!WaitFor(
+                client, [&] { return logged(("channel: mark " + chapter.name + "\n").c_str()); }, 120)) {
+            ADD_FAILURE() << "the road stopped in chapter " << chapter.name << "\n"
+                          << ReadWholeFile(StderrPath()) << server.Log();
+            roadWhole = false;
+            break;
+        }
+    }
 
     Picture picture;
     ASSERT_TRUE(ReadPicture(inWorld.string(), picture));
@@ -148,6 +267,20 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneWithItsPortals)
     ASSERT_TRUE(FindHue(picture, QuorTools::kDemoBodyColours[0], x, y)) << "the own body is not in in-world";
     EXPECT_NEAR(x, picture.width / 2, 160);
     EXPECT_NEAR(y, 384, 200);
+    // Its shadow: a value darker than any of the ground's at its feet.
+    int darkest = 255;
+    for (int py = y + 16; py < y + 32; ++py)
+        for (int px = x - 32; px < x + 32; ++px) {
+            const std::uint32_t p = picture.At(px, py);
+            darkest = std::min(darkest, static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3);
+        }
+    EXPECT_LT(darkest, 40) << "no shadow at the own character's feet";
+    // With the main bar up no gauge stands over the head: none of the life gauge's pixels there.
+    int gauge = 0;
+    for (int py = std::max(0, y - 90); py < y - 30; ++py)
+        for (int px = x - 60; px < x + 60; ++px)
+            gauge += NearColour(picture.At(px, py), QuorTools::kDemoLifeColour) ? 1 : 0;
+    EXPECT_LT(gauge, 10) << "a gauge over the own head";
     // Both portals by their hues.
     EXPECT_GE(CyanCount(picture), 30) << "the ordinary portal is not in in-world";
     int arenaX = 0;
@@ -186,9 +319,16 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneWithItsPortals)
     const std::vector<std::uint32_t> times = KeepAliveTimes(inWorldLog());
     EXPECT_GE(times.back() - times.front(), 5000u);
 
+    ASSERT_TRUE(roadWhole);
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectCleanEnd(client, server));
     const std::string errors = ReadWholeFile(StderrPath());
     EXPECT_EQ(errors.find("input script: timed out"), std::string::npos) << errors;
+
+    for (const worldroad::Chapter& chapter : chapters) {
+        SCOPED_TRACE("chapter " + chapter.name);
+        if (chapter.check)
+            chapter.check(road);
+    }
 }
 
 } // namespace

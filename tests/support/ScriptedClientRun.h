@@ -117,6 +117,25 @@ inline bool ReadPicture(const std::string& path, Picture& out)
     return true;
 }
 
+// The centre of the pixels at (x, y) for which `wanted(x, y)` holds, in rows above `bottom`;
+// false when there are fewer than 30.
+template<typename Wanted> bool FindPixels(const Picture& picture, Wanted wanted, int& x, int& y, int bottom)
+{
+    long sumX = 0, sumY = 0, count = 0;
+    for (int py = 0; py < bottom && py < picture.height; ++py)
+        for (int px = 0; px < picture.width; ++px)
+            if (wanted(px, py)) {
+                sumX += px;
+                sumY += py;
+                ++count;
+            }
+    if (count < 30)
+        return false;
+    x = static_cast<int>(sumX / count);
+    y = static_cast<int>(sumY / count);
+    return true;
+}
+
 // The centre of the pixels above `bottom` (above the windows), whose leading channel is the colour's and leads
 // the other two by 50 (the lit and fogged body keeps its hue); false when there are too few.
 inline bool FindHue(const Picture& picture, std::uint32_t colour, int& x, int& y, int bottom = 600)
@@ -125,26 +144,16 @@ inline bool FindHue(const Picture& picture, std::uint32_t colour, int& x, int& y
         return std::array<int, 3>{static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
                                   static_cast<int>(c & 0xFF)};
     };
-    const std::array<int, 3> wanted = channels(colour);
+    const std::array<int, 3> want = channels(colour);
     int lead = 0;
     for (int i = 1; i < 3; ++i)
-        if (wanted[i] > wanted[lead])
+        if (want[i] > want[lead])
             lead = i;
-    long sumX = 0, sumY = 0, count = 0;
-    for (int py = 0; py < bottom && py < picture.height; ++py)
-        for (int px = 0; px < picture.width; ++px) {
-            const std::array<int, 3> c = channels(picture.At(px, py));
-            if (c[lead] > c[(lead + 1) % 3] + 50 && c[lead] > c[(lead + 2) % 3] + 50) {
-                sumX += px;
-                sumY += py;
-                ++count;
-            }
-        }
-    if (count < 30)
-        return false;
-    x = static_cast<int>(sumX / count);
-    y = static_cast<int>(sumY / count);
-    return true;
+    const auto hue = [&](int px, int py) {
+        const std::array<int, 3> c = channels(picture.At(px, py));
+        return c[lead] > c[(lead + 1) % 3] + 50 && c[lead] > c[(lead + 2) % 3] + 50;
+    };
+    return FindPixels(picture, hue, x, y, bottom);
 }
 
 class ScriptedClientTest : public ::testing::Test {

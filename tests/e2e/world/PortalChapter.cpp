@@ -1,0 +1,98 @@
+// Through the portal to map 3, last on the road: a click into the portal's region walks there,
+// stops, fades and asks to go through; map 3 comes with twelve portals. The own pet is not
+// spawned again: the channel expects the logout next.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "WorldRoad.h"
+#include "writers/DemoCharacterWriter.h"
+
+namespace {
+
+using scriptedclient::Click;
+
+// The ordinary portal's cyan box: both green and blue lead red by 80.
+bool Cyan(std::uint32_t p)
+{
+    const int r = static_cast<int>((p >> 16) & 0xFF);
+    const int g = static_cast<int>((p >> 8) & 0xFF);
+    const int b = static_cast<int>(p & 0xFF);
+    return g > r + 80 && b > r + 80 && std::abs(g - b) < 60;
+}
+
+// The cyan pixels' centre off the windows; false when there are too few.
+bool CyanCentre(const worldroad::Picture& picture, int& x, int& y)
+{
+    const auto cyan = [&](int px, int py) { return !worldroad::OverWindow(px, py) && Cyan(picture.At(px, py)); };
+    return scriptedclient::FindPixels(picture, cyan, x, y, picture.height);
+}
+
+// Map 3's twelve portals: the first, ordinary, back to map 1 a few cells ahead of the arrival
+// cell (1626, 1244); then arena portals and ordinary ones spread over the plain.
+std::string MapThreePortals()
+{
+    std::string fields = R"(["u32", 1], ["u16", 1616], ["u16", 1250], ["u16", 8], ["u16", 6], ["u8", 0])";
+    for (int i = 1; i < 12; ++i)
+        fields += R"(, ["u32", )" + std::to_string(1 + i) + R"(], ["u16", )" + std::to_string(1500 + 20 * i) +
+                  R"(], ["u16", 1400], ["u16", 4], ["u16", 4], ["u8", )" + (i % 2 != 0 ? "6" : "0") + "]";
+    return fields;
+}
+
+const std::string kSteps =
+    R"(      {"expect": {"opcode": "0x430B", "fields": [["u32", 7001], ["u16", null], ["u16", null], ["u8", null],
+        ["u16", null], ["u16", null], ["u8", null], ["u16", null], ["u8", 0], ["u8", 0]]}},
+      {"expect": {"opcode": "0x430F", "fields": [["u32", 7001], ["u16", null], ["u16", null], ["u8", null],
+        ["u8", 0], ["u8", 0]]}},
+      {"expect": {"opcode": "0x4307", "fields": [["u32", 1], ["u32", 0], ["u32", 0]]}},
+      {"send": [{"opcode": "0x4308", "fields": [["u8", 0], ["u32", 3], ["u16", 1626], ["u16", 1244], ["u8", 0]]}]},
+      {"expect": {"opcode": "0x4437", "fields": [["u32", 3]]}},
+      {"send": [{"opcode": "0x4438", "fields": [["u8", 0], ["u32", 3], ["str", "Map"], ["u16", 2048], ["u16", 2048],
+        ["u8", 1], ["u8", 12], )" +
+    MapThreePortals() + R"(]}]},
+      {"expect": {"opcode": "0x4305", "fields": [["u32", 7001], ["u32", 3]]}},
+      {"send": [{"opcode": "0x4306", "fields": [["u8", 0], ["u32", 3], ["u32", 7001], ["u8", 0], ["u16", 1626],
+        ["u16", 1244], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0],
+        ["u8", 0]]}]},
+      {"expect": {"opcode": "0x4435", "fields": [["u32", 7001], ["u32", 3]]}})";
+
+const bool added = worldroad::AddChapter({
+    9000,
+    "portal",
+    "",
+    "",
+    kSteps,
+    [](worldroad::Road& road) {
+        // Wherever the earlier chapters left the view: three quarters of the way from the own
+        // body to the portal's box lies well inside the wide region around it.
+        worldroad::Picture ahead;
+        ASSERT_TRUE(road.Capture("portal-ahead", ahead));
+        int px = 0, py = 0, cx = 0, cy = 0, x = 0, y = 0;
+        ASSERT_TRUE(CyanCentre(ahead, px, py)) << "the portal is out of view";
+        ASSERT_TRUE(scriptedclient::FindHue(ahead, QuorTools::kDemoBodyColours[0], cx, cy));
+        ASSERT_TRUE(worldroad::AimBetween(cx, cy, px, py, {0.75, 0.85, 0.65, 0.95}, x, y));
+        road.Script(Click(x, y));
+        ASSERT_TRUE(road.WaitForLog("channel: recv 0x4435, 8 body bytes: u32 7001, u32 3", 60)) << road.ServerLog();
+        // Taken before the road goes on, so that nothing later covers the view.
+        worldroad::Picture changed;
+        ASSERT_TRUE(road.Capture("map-changed", changed, 1500));
+    },
+    [](const worldroad::Road& road) {
+        worldroad::Picture picture;
+        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("map-changed").string(), picture));
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(scriptedclient::FindHue(picture, QuorTools::kDemoBodyColours[0], x, y))
+            << "the own body is not in map-changed";
+        EXPECT_NEAR(x, picture.width / 2, 160);
+        // Map 3's portal back stands a few cells ahead: its box in view.
+        int portalX = 0;
+        int portalY = 0;
+        EXPECT_TRUE(CyanCentre(picture, portalX, portalY)) << "map 3's portal is not in map-changed";
+    },
+});
+
+} // namespace
