@@ -27,6 +27,8 @@
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/Item.h"
+#include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "net/Packet.h"
 #include "net/PacketDispatch.h"
@@ -52,6 +54,7 @@ constexpr const char* kLayout = "template 1 1 0  0 0 40 20 1 1 0  0 0 40 20 1 1 
                                 "frame 105 1024 768 1 0\ncontrol 1 362 360 14 1\n"
                                 "frame 106 1024 768 1 0\ncontrol 1 414 640 12 1\ncontrol 1 574 640 13 1\n";
 constexpr BYTE kResultReplaced = 15;
+constexpr int kNpcTradeEntry = 3;
 // The own character and the players the registry holds before each input (the seeds name them).
 constexpr DWORD kOwnId = 400000001;
 constexpr DWORD kFirstPlayer = 400000010;
@@ -67,6 +70,10 @@ void LoadTable(CIndexTable& table, const IndexFileWriter& writer)
 constexpr DWORD kMonster = 7001;
 constexpr DWORD kNpc = 7002;
 constexpr DWORD kPet = 9001;
+// A monster whose look byte chose mesh 1 with mesh effect 3.
+constexpr DWORD kLookMonster = 7003;
+constexpr BYTE kLookMonsterType = 10;
+constexpr BYTE kLook = 0x13;
 
 void Ignore()
 {}
@@ -180,6 +187,21 @@ struct World {
         likeness->dwOwnerId = kFirstPlayer;
         if (g_WorldObjectTable.Add(kPet, OBJ_PET, likeness) == nullptr)
             delete likeness;
+        CCharacter* looking = Placed(103, 100, OBJ_MONSTER);
+        looking->bySubKind = kLookMonsterType;
+        looking->bySubKind2 = kLook;
+        if (g_WorldObjectTable.Add(kLookMonster, OBJ_MONSTER, looking) == nullptr)
+            delete looking;
+        // An NPC shop already showing goods, which a new list adds to.
+        g_LocalPlayer.OpenItemWindow(ITEMBOX_NPC_TRADE);
+        if (CItemContainer* grid = g_LocalPlayer.pContainer[kNpcTradeEntry]) {
+            for (BYTE slot : {0, 5, 65}) {
+                auto* item = new sItem;
+                item->byClass = 1;
+                if (grid->SetItem(slot, item) == 0)
+                    delete item;
+            }
+        }
         return true;
     }
 

@@ -16,6 +16,7 @@ sQuorGameEngine_CreateInfo g_GameOption{};
 sQuorGameEngine_CreateInfo g_GameOptionEdit{};
 int (*g_pfnSetMusicVolume)(int volume) = nullptr;
 int (*g_pfnApplyViewRange)(int viewRange) = nullptr;
+void (*g_pfnSendServerOptions)() = nullptr;
 
 namespace {
 
@@ -156,10 +157,11 @@ int ViewRangeForDistance(float viewDistance)
     return static_cast<int>(static_cast<double>(viewDistance) * 0.1 * 896.0 + 128.0);
 }
 
-int SaveOptions(int /*sendServerOptions*/)
+int SaveOptions(int sendServerOptions)
 {
-    // The server-side options request and the trade limits of the player record come first
-    // here once the player record and the request builders exist.
+    // TODO(options): the trade limits of the player record go with the server-side options.
+    if (sendServerOptions != 0 && g_pfnSendServerOptions != nullptr)
+        g_pfnSendServerOptions();
     sQuorGameEngine_CreateInfo const& options = g_GameOption;
     {
         SettingsKey key(KEY_ALL_ACCESS);

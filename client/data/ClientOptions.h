@@ -22,3 +22,7 @@ int SaveOptions(int sendServerOptions);
 extern int (*g_pfnApplyViewRange)(int viewRange);
 // Sets the music player's volume (0-255); installed by the player, which lives above this folder.
 extern int (*g_pfnSetMusicVolume)(int volume);
+// Sends the server-side options (whisper, relation and trade acceptance, the do-not-attack
+// choice, the trade limits); installed by the shell, the request builders living above this
+// folder.
+extern void (*g_pfnSendServerOptions)();

@@ -7,16 +7,23 @@
 #include "QuorGameEngine/UIManager.h"
 #include "data/ClientApp.h"
 #include "data/ClientOptions.h"
+#include "data/NameCodes.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Music.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
+#include "interface/WindowToggles.h"
 #include "interface/windows/CharacterWindows.h"
 #include "interface/windows/ExitMenu.h"
 #include "requests/Requests.h"
 #include "scenes/CharSelectScene.h"
+#include "scenes/Scene.h"
 #include "win32/Window.h"
+#include "world/MapManager.h"
+#include "world/PetManager.h"
 #include "world/WorldGlobals.h"
+#include "world/WorldObjectTable.h"
 
 namespace {
 
@@ -26,6 +33,11 @@ constexpr int kFirstChargeMarker = 27;
 constexpr int kLastChargeMarker = 31;
 constexpr int kNoticeX = 400;
 constexpr int kNoticeY = 300;
+constexpr int kFirstForcedElement = 8;
+constexpr int kLastForcedElement = 12;
+constexpr int kMainBarPortrait = 2;
+constexpr int kMainBarPortraitTexture = 1536;
+constexpr std::size_t kNameBufferSize = 128;
 
 QuorGameEngine::sFont* Arial15()
 {
@@ -66,6 +78,57 @@ void AskToDelete(CCharSelectScene& scene)
     if (g_pUIManager == nullptr || !g_pUIManager->ShowNotice(NOTICE_TEXT_CHARACTER_DELETE, NOTICE_STYLE_OK_CANCEL,
                                                              NOTICE_CHARACTER_DELETE, kNoticeX, kNoticeY))
         scene.PickEnabled() = 1;
+}
+
+void ShowNameInput(QuorGameEngine::CUIManager& ui, bool show)
+{
+    for (CharCreateControl control : {CharCreateControl::NameEdit, CharCreateControl::CreateButton}) {
+        if (show)
+            ui.Show(WND_CHAR_CREATE, ControlId(control));
+        else
+            ui.Hide(WND_CHAR_CREATE, ControlId(control));
+    }
+}
+
+// "Another Character": out of the world, back to the select scene waiting for the list.
+void LeaveForCharacterSelect()
+{
+    g_LocalPlayer.bStoreOpen = 0;
+    CloseAllWindows();
+    StopMusic();
+    PlayMusic("sound\\bgm\\intro01.mp3", 1);
+    if (g_pUIManager != nullptr) {
+        for (int wnd : {WND_MENU_BAR, WND_SYSTEM_BAR, WND_PET_COMMAND_BAR, WND_CHAT_LOG_LARGE})
+            g_pUIManager->Hide(wnd, -1);
+        for (int button = kFirstForcedElement; button <= kLastForcedElement; ++button)
+            g_pUIManager->SetData(WND_FIVE_ELEMENTS, button, QuorGameEngine::UISET_STATE, -1, 0, 0);
+        g_pUIManager->SetData(WND_MAIN_BAR, kMainBarPortrait, QuorGameEngine::UISET_TEXTURE, kMainBarPortraitTexture, 0,
+                              0);
+    }
+    g_LocalPlayer.OpenWindow(WND_LOADING, 0);
+    g_PetManager.Clear();
+    SendLogout(1, 0);
+    if (g_pCharSelectScene != nullptr)
+        g_pCharSelectScene->MakeCurrent();
+    g_WorldObjectTable.RemoveAll();
+    g_pMyCharEntry = nullptr;
+    if (g_pCharSelectScene != nullptr)
+        g_pCharSelectScene->ReturnFromGame();
+    g_LocalPlayer.ClearHudState();
+    g_MapRenderInfo.dwLightColor = 0xFFFFFFFF;
+    g_MapRenderInfo.dwFogColor = 0xFFECEFFF;
+    g_MapRenderInfo.bFogEnable = 1;
+    g_MapRenderInfo.fFogDensity = 0.005f;
+    g_MapRenderInfo.wViewRange = 396;
+    g_MapRenderInfo.fDetailRatio = 1.0f;
+    g_MapRenderInfo.bFixedFog = 0;
+    for (DWORD& colour : g_dwMapExtraColor)
+        colour = 0xFFFFFFFF;
+    g_MapLightTransition.bActive = 0;
+    SendCharacterList();
+    g_bInWorld = 0;
+    g_LocalPlayer.bRequestListsOnEnter = 1;
+    g_LocalPlayer.bMoveArt = 0;
 }
 
 } // namespace
@@ -134,6 +197,46 @@ void OnCharSelectEvent(int value)
             scene->EnterSelectMode();
         }
         break;
+    default: break;
+    }
+}
+
+void OnCharCreateEvent(int value)
+{
+    QuorGameEngine::CUIManager* ui = g_pUIManager;
+    CCharSelectScene* scene = g_pCharSelectScene;
+    if (ui == nullptr || scene == nullptr)
+        return;
+    auto const control = static_cast<CharCreateControl>(value & 0xFFFF);
+    if (control != CharCreateControl::NameEdit && control != CharCreateControl::CreateButton)
+        return;
+    char name[kNameBufferSize] = {};
+    ui->GetString(WND_CHAR_CREATE, ControlId(CharCreateControl::NameEdit), name, QuorGameEngine::UIGET_TEXT);
+    if (control == CharCreateControl::NameEdit)
+        ui->SetString(WND_CHAR_CREATE, ControlId(CharCreateControl::NameEdit), name, Arial15());
+    ShowNameInput(*ui, false);
+    ui->SetReleaseFocus(WND_CHAR_CREATE, ControlId(CharCreateControl::NameEdit));
+    if (scene->CharCount() >= kCharSlotCount) {
+        g_LocalPlayer.PlaySound(kSoundRefusal);
+        g_LocalPlayer.AddSystemMessage("Unable to create an additional character", 0);
+        return;
+    }
+    g_LocalPlayer.PlaySound(kSoundButtonClick);
+    if (IsNameAllowed(name) != 0) {
+        // The input stays hidden until the server answers.
+        SendCharacterCreate(scene->CreateClass(), name);
+    } else {
+        g_LocalPlayer.AddSystemMessage("There is an improper word.", 2);
+        ShowNameInput(*ui, true);
+    }
+}
+
+void OnExitMenuEvent(int value)
+{
+    switch (static_cast<ExitMenuControl>(value & 0xFFFF)) {
+    case ExitMenuControl::AnotherCharacter: LeaveForCharacterSelect(); break;
+    case ExitMenuControl::Close: g_LocalPlayer.CloseWindow(WND_EXIT_MENU); break;
+    case ExitMenuControl::ExitGame: PostMessageA(g_ClientApp.hWnd, WM_CLOSE, 0, 0); break;
     default: break;
     }
 }

@@ -1,7 +1,12 @@
-// The character screens' windows: the select panel's arrows and the select window's buttons.
+// The character screens' windows: the select panel's arrows, the select window's buttons, the
+// creation window, and the in-game exit menu that leads back to them.
 #pragma once
 
 // WND_SELECT_PANEL: control 0 the previous, 1 the next slot (select view) or class (create view).
 void OnSelectPanelEvent(int value);
 // WND_CHAR_SELECT: buttons 0 to 3 (create or drop the pick, Game Start, channels, exit or return).
 void OnCharSelectEvent(int value);
+// WND_CHAR_CREATE: 4 Enter in the name edit, 2 the create button.
+void OnCharCreateEvent(int value);
+// WND_EXIT_MENU: 4 another character, 5 close, 6 exit game.
+void OnExitMenuEvent(int value);

@@ -172,13 +172,9 @@ void ApplyItemList(ItemListMessage& message)
         // The slot as sent: the list does not shift the second page's slots.
         if (message.location == kLocationInventory2)
             entry.item->byPage = 1;
-        // mended: the list replaces what the slot held, which would otherwise stay allocated
-        // and reachable from nowhere.
-        std::unique_ptr<sItem> replaced(container->GetItem(entry.slot));
+        // The container deletes what the slot held; a refused item is deleted here.
         if (container->SetItem(entry.slot, entry.item.get()) != 0)
             entry.item.release();
-        else
-            replaced.release(); // mended: a refused item is deleted; the slot keeps its own
     }
 }
 

@@ -592,6 +592,19 @@ int BindEffectToObject(CCharacter* object, QuorGameEngine::EFFECTPACKAGE* packag
     return 1;
 }
 
+int PlaceEffectAtObject(CCharacter* object, QuorGameEngine::EFFECTPACKAGE* package, bool keep)
+{
+    if (object == nullptr || package == nullptr || package->pInstance == nullptr)
+        return 0;
+    QuorGameEngine::EFFECTPACKAGEPAIR* pair = package->pInstance->pPair;
+    if (pair == nullptr || package->pEffect == nullptr)
+        return 0;
+    pair->matWorld = object->matWorld;
+    if (keep)
+        object->extraEffects.push_back({pair, pair->dwGeneration});
+    return 1;
+}
+
 void RumblePad(int durationMs, int preset)
 {
     if (QuorGameEngine::g_cj == nullptr)

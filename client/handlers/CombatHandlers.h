@@ -59,5 +59,8 @@ inline constexpr int kMarkStatusSlotB = 31;
 void AskAboutObject(BYTE kind, DWORD id, WORD x, WORD z);
 // Makes a spawned package's first pair follow the object and live with it; 0 without one.
 int BindEffectToObject(CCharacter* object, QuorGameEngine::EFFECTPACKAGE* package);
+// Places a spawned package's first pair where the object stands now (a copy of its world
+// transform), kept in the object's extra effects when asked; 0 without one.
+int PlaceEffectAtObject(CCharacter* object, QuorGameEngine::EFFECTPACKAGE* package, bool keep);
 // Shakes the gamepad when there is one.
 void RumblePad(int durationMs, int preset);

@@ -525,6 +525,11 @@ bool ReadListHeader(CPacket& packet, DWORD& mapId, WORD& count)
 
 } // namespace
 
+bool ModelInPackages(int charId, int mesh, int texture)
+{
+    return ModelExists(ModelRef{charId, mesh, texture});
+}
+
 float MonsterScale(int mapId, int charId, BYTE grade, BYTE type)
 {
     float scale = 0.0f;

@@ -17,3 +17,5 @@ int OnPetInfoList(CPacket* packet);
 
 // The scale a monster of that character, grade and type is drawn at on a map; 0 for none.
 float MonsterScale(int mapId, int charId, BYTE grade, BYTE type);
+// The character, its mesh and the mesh's texture are all in the packages.
+bool ModelInPackages(int charId, int mesh, int texture);

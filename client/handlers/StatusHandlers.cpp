@@ -28,7 +28,6 @@ using QuorGameEngine::g_EffectManager;
 constexpr int kColourPlain = 0;
 constexpr int kColourGain = 1;
 constexpr WORD kLastLevel = 80;
-constexpr int kQuickSlotTips = 5;
 constexpr int kSoundRecoverLife = 50001217;
 constexpr int kSoundRecoverMana = 50001218;
 constexpr int kSoundLevelUp = 50000557;
@@ -277,8 +276,10 @@ int OnStatus(CPacket* packet)
         pet->bySpeedValue = p.byMoveSpeed;
     if (p.pQuickSlotBar) {
         Step("UpdateSlotToolTip");
-        for (int slot = 0; slot < kQuickSlotTips; ++slot)
-            p.pQuickSlotBar->UpdateSlotToolTip(slot);
+        // The five slots of the page shown.
+        CQuickSlotBar& bar = *p.pQuickSlotBar;
+        for (int slot = 0; slot < CQuickSlotBar::SLOTS_PER_PAGE; ++slot)
+            bar.UpdateSlotToolTip(static_cast<BYTE>(bar.byPage * CQuickSlotBar::SLOTS_PER_PAGE + slot));
     }
     if (CCharacter* own = OwnCharacter()) {
         own->byNameMark = m.nameMark;

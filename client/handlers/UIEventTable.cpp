@@ -7,7 +7,13 @@
 #include "handlers/LoginWindowEvents.h"
 #include "handlers/NoticeActions.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/ChargeReadyWindow.h"
+#include "interface/windows/ChatInputWindow.h"
+#include "interface/windows/FiveElementsWindow.h"
 #include "interface/windows/NoticeWindow.h"
+#include "interface/windows/SkillWindow.h"
+#include "interface/windows/StatusWindow.h"
+#include "interface/windows/ToolWindows.h"
 
 namespace {
 
@@ -32,12 +38,12 @@ constexpr UIEventRow NoHandler(int windowId)
 }
 
 constexpr std::array kRows = {
-    Pending(WND_STATUS), // OnStatusEvent
+    Row(WND_STATUS, OnStatusEvent),
     Row(WND_SELECT_PANEL, OnSelectPanelEvent),
     Row(WND_CHAR_INFO, OnCharInfoEvent),
     Row(WND_MAIN_BAR, OnMainBarEvent),
-    Pending(WND_SKILL_SOFT), // OnSkillSoftEvent
-    Pending(WND_SKILL_HARD), // OnSkillHardEvent
+    Row(WND_SKILL_SOFT, OnSkillSoftEvent),
+    Row(WND_SKILL_HARD, OnSkillHardEvent),
     Pending(WND_NPC_TRADE), // OnNpcTradeEvent
     Pending(WND_TRADE), // OnTradeEvent
     NoHandler(WND_PANEL_47),
@@ -47,8 +53,8 @@ constexpr std::array kRows = {
     Row(WND_NOTICE_OK, OnNoticeOkEvent),
     Pending(WND_PARTY_LIST), // OnPartyListEvent
     Row(WND_CHAR_SELECT, OnCharSelectEvent),
-    Pending(WND_CHAR_CREATE), // OnCharCreateEvent
-    Pending(WND_CHAT_INPUT), // OnChatInputEvent
+    Row(WND_CHAR_CREATE, OnCharCreateEvent),
+    Row(WND_CHAT_INPUT, OnChatInputEvent),
     Pending(WND_INVENTORY), // OnInventoryEvent
     NoHandler(WND_BIG_MAP),
     Row(WND_MINIMAP, OnMinimapEvent),
@@ -68,14 +74,14 @@ constexpr std::array kRows = {
     Pending(WND_PET_INVENTORY), // OnPetInventoryEvent
     Pending(WND_OPTION_GAME), // OnOptionGameEvent
     Pending(WND_OPTION_ENVIRONMENT), // OnOptionEnvironmentEvent
-    Pending(WND_EXIT_MENU), // OnExitMenuEvent
+    Row(WND_EXIT_MENU, OnExitMenuEvent),
     NoHandler(WND_LOADING),
     Row(WND_MENU_BAR, OnMenuBarEvent),
     Row(WND_SYSTEM_BAR, OnSystemBarEvent),
     Pending(WND_PET_COMMAND_BAR), // OnPetCommandBarEvent
     Pending(WND_PERSONAL_STORE), // OnPersonalStoreEvent
     Pending(WND_ITEM_PRICE), // OnItemPriceEvent
-    Pending(WND_HORNPIPE), // OnHornpipeEvent
+    Row(WND_HORNPIPE, OnHornpipeEvent),
     Pending(WND_PORTAL_CHARM), // OnPortalCharmEvent
     Row(WND_LOGIN, OnLoginEvent),
     Row(WND_SERVER_LIST, OnServerListEvent),
@@ -97,14 +103,14 @@ constexpr std::array kRows = {
     Pending(WND_GUILD_MARK_REGISTER), // OnGuildMarkRegisterEvent
     Pending(WND_COMBINE), // OnCombineWindowEvent
     Pending(WND_REFINE), // OnRefineEvent
-    Pending(WND_FIVE_ELEMENTS), // OnFiveElementsEvent
+    Row(WND_FIVE_ELEMENTS, OnFiveElementsEvent),
     Pending(WND_OPTION_TRADE), // OnOptionTradeEvent
     Row(WND_HELP_QUESTION, OnHelpQuestionEvent),
     NoHandler(WND_HELP_ANSWERS),
     Pending(WND_ITEM_RECOVER), // OnItemRecoverEvent
     Pending(WND_WARP_TARGET), // OnWarpTargetEvent
     Pending(WND_PARTY_OPTIONS), // OnPartyOptionsEvent
-    Pending(WND_CHARGE_READY), // OnChargeReadyEvent
+    Row(WND_CHARGE_READY, OnChargeReadyEvent),
     Pending(WND_GATHERING), // OnGatheringEvent
     NoHandler(WND_SKILL_REBIRTH),
     Pending(WND_CHEST_COMBAT), // OnChestCombatEvent

@@ -1,39 +1,52 @@
 // What the mouse carries between a press and a release: an item, a martial art or money.
 #pragma once
 
+#include <memory>
+
+#include "interface/ScreenQuad.h"
 #include "win32/Types.h"
 
 struct sItem;
 
 class CHeldItem {
 public:
-    CHeldItem() = default;
-    // Deletes a held item.
+    // Icons in cells of this many pixels.
+    static constexpr int kCellSize = 38;
+    enum QuadKind : BYTE { QUAD_SKILL = 0, QUAD_ITEM = 1, QUAD_MONEY = 2 };
+
+    CHeldItem();
+    // Deletes a held item the mouse owns.
     virtual ~CHeldItem();
     CHeldItem(const CHeldItem&) = delete;
     CHeldItem& operator=(const CHeldItem&) = delete;
 
     int HasItem() const { return pItem != nullptr ? 1 : 0; }
     int HasSkill() const { return dwSkillId != 0 ? 1 : 0; }
-    int HasMoney() const { return money.dwAmount != 0 ? 1 : 0; }
+    int HasMoney() const { return pMoney->dwAmount != 0 ? 1 : 0; }
     int IsHolding() const { return HasItem() != 0 || HasSkill() != 0 || HasMoney() != 0 ? 1 : 0; }
 
     // The item now belongs to the held item (a shop's item stays its grid's); show 0 hides
-    // its icon while the amount window splits a stack.
+    // the icons while the amount window splits a stack.
     void HoldItem(sItem* item, int show);
     // 0 lets go of the held martial art.
     void HoldSkill(DWORD id);
     void HoldMoney(DWORD amount);
-    void ClearMoney() { money.dwAmount = 0; }
+    void SetMoneySource(DWORD source) { pMoney->bySource = static_cast<BYTE>(source); }
+    void ClearMoney() { pMoney->dwAmount = 0; }
     // Forgets the item without freeing it: it lies in a container again or went with a request.
     void ReleaseItem() { pItem = nullptr; }
-    // Ends a drag: the held martial art is let go.
+    // Deletes the held item the mouse owns; a shop's item is only forgotten.
+    void DeleteItem();
+    // Ends a drag: the held item goes back to its own slot, the held martial art is let go.
     void Cancel();
-    // Drops the held item (from the pet's sack when non-zero) or the money on the ground.
-    virtual void DropItem(BYTE fromPetSack) { static_cast<void>(fromPetSack); }
-    virtual void DropMoney() {}
+    // Asks to drop the held item (from the pet's sack when non-zero) or the money on the
+    // ground; the item stays held until the server answers.
+    virtual void DropItem(BYTE fromPetSack);
+    virtual void DropMoney();
     // The carried icons at the cursor.
-    void Draw() {}
+    void Draw();
+    // Places the quad at the cursor for the kind; false when it cannot be written.
+    bool BuildQuad(BYTE kind);
 
     struct sHeldMoney {
         DWORD dwAmount = 0;
@@ -43,8 +56,10 @@ public:
 
     // Target slot of a transfer that waits for a notice or the price window; 255 none.
     BYTE byTargetSlot = 0;
+    ScreenQuad quad;
     int bShow = 1;
     sItem* pItem = nullptr;
     DWORD dwSkillId = 0;
-    sHeldMoney money;
+    std::unique_ptr<sHeldMoney> pMoney;
+    DWORD dwUnused = 0;
 };

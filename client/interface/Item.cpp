@@ -4,6 +4,7 @@
 
 #include "data/IndexTable.h"
 #include "net/Packet.h"
+#include "world/EquipmentLook.h"
 
 namespace {
 
@@ -190,6 +191,8 @@ int FreeItemData(void* item)
 
 int FreeRawData(void* data)
 {
-    delete[] static_cast<BYTE*>(data);
+    // The own character's look record is the one block handed out with this function: it is
+    // released as the record it was made as, a delete through void* being undefined.
+    delete static_cast<sPlayerLook*>(data);
     return 1;
 }

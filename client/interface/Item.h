@@ -28,6 +28,8 @@ struct sItem {
     BYTE byExtraA = 0;
     // Map of a ground item.
     DWORD dwMapId = 0;
+    // Object id of a ground item.
+    DWORD dwObjectId = 0;
     // Unique item id; requests name items by it.
     DWORD dwUid = 0;
     // Count of a stackable item (1 for single items); a u16 on the wire.
@@ -171,5 +173,5 @@ int LoadItemTypeInfo(sItem* item);
 // User-data free functions of world objects; each accepts null and returns 1.
 // Deletes an sItem.
 int FreeItemData(void* item);
-// Deletes a block of plain bytes made with new BYTE[], which has no destructor to run.
+// Deletes the own character's look record (sPlayerLook), a record without owned strings.
 int FreeRawData(void* data);

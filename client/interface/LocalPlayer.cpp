@@ -47,6 +47,7 @@
 CLocalPlayer g_LocalPlayer;
 OpenWindowHook g_pfnOpenWindowHook = nullptr;
 SystemMessageHook g_pfnSystemMessageHook = nullptr;
+PlaySoundHook g_pfnPlaySoundHook = nullptr;
 ChatMessageHook g_pfnChatMessageHook = nullptr;
 
 namespace {
@@ -867,6 +868,8 @@ void CLocalPlayer::ClearMessageAndBuffLists()
 
 void CLocalPlayer::PlaySound(int soundId)
 {
+    if (g_pfnPlaySoundHook != nullptr)
+        g_pfnPlaySoundHook(soundId);
     DWORD const step = g_GameOption.dwEffectVolume;
     if (step == 0)
         return;
@@ -1125,9 +1128,6 @@ void CLocalPlayer::CloseItemWindow(BYTE containerType, int arg)
     default: break;
     }
 }
-
-void CLocalPlayer::DropSkillOnQuickSlot()
-{}
 
 std::string CLocalPlayer::GetCharName(DWORD charId) const
 {

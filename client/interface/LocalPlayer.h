@@ -373,6 +373,9 @@ extern OpenWindowHook g_pfnOpenWindowHook;
 // Test seam: when set, told of every AddSystemMessage that is not held back.
 using SystemMessageHook = void (*)(const char* text, int colour);
 extern SystemMessageHook g_pfnSystemMessageHook;
+// Test seam: when set, told of every interface sound asked for, heard or not.
+using PlaySoundHook = void (*)(int soundId);
+extern PlaySoundHook g_pfnPlaySoundHook;
 // Test seam: when set, told of every chat line handed to OnChatMessage.
 using ChatMessageHook = void (*)(const sChatMsg& msg);
 extern ChatMessageHook g_pfnChatMessageHook;

@@ -174,6 +174,8 @@ void FocusChatInput()
     player.bChatFocus = 1;
     ui->SetFocus(WND_CHAT_INPUT, -1);
     ui->SetFocus(WND_CHAT_INPUT, kChatLine);
+    if (player.pChatLog->byMode != CChatLog::MODE_HIDDEN)
+        ui->Show(WND_CHAT_INPUT, -1);
 }
 
 void ToggleChatFocus()

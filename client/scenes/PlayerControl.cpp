@@ -345,6 +345,27 @@ CCharacter* MyCharacter()
     return g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
 }
 
+sRequestCell GetRequestCell(const Vector3& point)
+{
+    const RequestCell cell = CellOf(point);
+    return {cell.x, cell.z, cell.height};
+}
+
+float GetWalkSpeed()
+{
+    return WalkSpeed();
+}
+
+void SendStopAtOwnCell(CCharacter* me)
+{
+    SendStopHere(me);
+}
+
+void PlaceClickMarker(const Vector3& at, CCharacter* walker)
+{
+    PlaceMarker(at, walker);
+}
+
 void CreateCharacterHooks()
 {
     DeleteCharacterHooks();

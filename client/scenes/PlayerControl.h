@@ -82,3 +82,17 @@ int ShowTargetRings(CCharacter* character);
 
 // The own character's object; null before it is made.
 CCharacter* MyCharacter();
+
+// A world point as a request cell and height: x and -z truncated, y truncated to one byte.
+struct sRequestCell {
+    WORD x;
+    WORD z;
+    BYTE height;
+};
+sRequestCell GetRequestCell(const QuorGameEngine::Vector3& point);
+// The own character's walk animation speed.
+float GetWalkSpeed();
+// CS_STOP at the own cell.
+void SendStopAtOwnCell(CCharacter* me);
+// The click marker at a point: flat without a walker, else on the ground or object under it.
+void PlaceClickMarker(const QuorGameEngine::Vector3& at, CCharacter* walker);

@@ -19,6 +19,12 @@ struct sNpcInfo {
     BYTE byKept3 = 0;
     BYTE byKept4 = 0;
     WORD wKept5 = 0;
+    // A guild monument's owner guild (0 none), its monument flag (1 a war monument), its war
+    // state (2 at war) and the guild attacking it.
+    DWORD dwOwnerGuildId = 0;
+    BYTE byMonumentFlag = 0;
+    BYTE byWarState = 0;
+    DWORD dwAttackerGuildId = 0;
 };
 
 // The user-data free function of an NPC object: deletes the record; 1 (null allowed).

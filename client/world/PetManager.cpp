@@ -97,6 +97,16 @@ CPetInfo* CPetManager::GetPetInfoInState2() const
     return nullptr;
 }
 
+int CPetManager::SelectPet(DWORD petId)
+{
+    CPetInfo* record = GetPetInfo(petId);
+    if (record == nullptr)
+        return 0;
+    if (record->nState == 0)
+        record->bSelected = 1;
+    return 1;
+}
+
 void CPetManager::SetAIModeAll(int mode, DWORD targetId, int extra1, int targetKind, int extra2)
 {
     for (const auto& [id, entry] : pets) {

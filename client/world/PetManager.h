@@ -131,6 +131,9 @@ public:
     CPetInfo* GetActivePetInfo() const;
     // The first record, in id order, whose state is 2; null when none.
     CPetInfo* GetPetInfoInState2() const;
+    // Selects the pet when it is free (state 0): 1 when the pet and its record exist.
+    // TODO(pets): the pet windows closed first.
+    int SelectPet(DWORD petId);
     // Every pet whose AI is enabled takes the mode and its four arguments.
     // TODO(pets): the "AI has changed" message for each pet when the arguments are all 0.
     void SetAIModeAll(int mode, DWORD targetId, int extra1, int targetKind, int extra2);

@@ -7,7 +7,7 @@
 // with the launcher's skin pictures and the damaged images, and <folder>/handlers_dispatch with
 // one message for each character data handler, an item list holding an item of every class and a
 // character record cut inside its experience block, and the world entry, a map of 12 portals, a
-// map change and a logout.
+// map change and a logout, and <folder>/name_codes with forbidden-character files and names.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +26,7 @@
 #include "writers/LauncherSkinWriter.h"
 #include "writers/MapAttributeWriter.h"
 #include "writers/MapWriter.h"
+#include "writers/NameCodeWriter.h"
 #include "writers/SpawnEntryWriter.h"
 #include "writers/WaveWriter.h"
 #include "writers/ZipWriter.h"
@@ -671,6 +672,23 @@ bool WriteCombatSeeds(const std::filesystem::path& root)
                                 {SC_LOOK_EQUIP, MessageBuilder().u32(400000010).u32(0).u8(8).u16(600).u8(1).u8(1)},
                                 {SC_LOOK_CHANGE, MessageBuilder().u32(400000010).u32(0).u8(9).u16(600).u8(1).u8(1)},
                                 {SC_LOOK_UNEQUIP, MessageBuilder().u32(400000010).u32(0).u8(8).u16(0).u8(0).u8(0)}})},
+        {"five_elements", input({{SC_FIVE_ELEMENTS_VALUE, MessageBuilder().u8(3).u8(1)},
+                                 {SC_FIVE_ELEMENTS_VALUE, MessageBuilder().u8(2)},
+                                 {SC_FIVE_ELEMENTS_TRAIN, MessageBuilder().u8(0).u8(1).u16(120).u16(9)},
+                                 {SC_FIVE_ELEMENTS_TRAIN, MessageBuilder().u8(0).u8(0).u16(120).u16(9)},
+                                 {SC_FIVE_ELEMENTS_TRAIN, MessageBuilder().u8(0).u8(6).u16(120).u16(9)},
+                                 {SC_FIVE_ELEMENTS_TRAIN, MessageBuilder().u8(0).u8(255).u16(120).u16(9)},
+                                 {SC_FIVE_ELEMENTS_TRAIN, MessageBuilder().u8(0).u8(2)},
+                                 {SC_FIVE_ELEMENTS_TRAIN, MessageBuilder().u8(3)},
+                                 {SC_FIVE_ELEMENTS_USE, MessageBuilder().u8(0).u8(3).u8(1)},
+                                 {SC_FIVE_ELEMENTS_USE, MessageBuilder().u8(0).u8(255).u8(0)},
+                                 {SC_FIVE_ELEMENTS_USE, MessageBuilder().u8(0)},
+                                 {SC_FIVE_ELEMENTS_USE, MessageBuilder().u8(4)},
+                                 {SC_FIVE_ELEMENTS_POINTS, MessageBuilder().u8(255)},
+                                 {SC_FIVE_ELEMENTS_POINTS, MessageBuilder().u8(3)},
+                                 {SC_FIVE_ELEMENTS_POINTS, MessageBuilder()},
+                                 {SC_FIVE_ELEMENTS_RELEASE, MessageBuilder().u8(0)},
+                                 {SC_FIVE_ELEMENTS_RELEASE, MessageBuilder()}})},
     };
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
@@ -772,6 +790,220 @@ bool WriteChatSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// Monsters and pets moving, acting, dying and leaving, and an NPC shop's goods, on the
+// dispatcher's registry: monster 7001, the look-changing monster 7003 (look 0x13), the own pet
+// 600 and the likeness pet 9001.
+bool WriteObjectMoveSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    auto input = [](std::initializer_list<std::pair<WORD, MessageBuilder>> messages) {
+        std::vector<std::uint8_t> bytes = {0x3C, 7};
+        for (const auto& [opcode, body] : messages) {
+            const auto framed = body.Framed(opcode);
+            bytes.insert(bytes.end(), framed.begin(), framed.end());
+        }
+        return bytes;
+    };
+    auto move = [](std::uint32_t id, std::uint32_t kind, std::uint32_t moveKind, std::uint32_t speed) {
+        return MessageBuilder()
+            .u8(0)
+            .u32(id)
+            .u8(kind)
+            .u16(100)
+            .u16(100)
+            .u8(0)
+            .u16(110)
+            .u16(104)
+            .u8(0)
+            .u16(0)
+            .u8(moveKind)
+            .u8(speed);
+    };
+    auto chase = [](std::uint32_t id, std::uint32_t kind) {
+        return MessageBuilder()
+            .u8(0)
+            .u32(id)
+            .u8(kind)
+            .u16(103)
+            .u16(100)
+            .u8(0)
+            .u16(0)
+            .u16(0)
+            .u8(0)
+            .u16(270)
+            .u8(21)
+            .u8(27)
+            .u16(0);
+    };
+    auto stop = [](std::uint32_t id, std::uint32_t kind, std::uint32_t x) {
+        return MessageBuilder().u8(0).u32(id).u8(kind).u16(x).u16(100).u8(0).u8(0);
+    };
+    auto action = [](std::uint32_t kind, std::uint32_t id, std::uint32_t act, std::uint32_t look) {
+        return MessageBuilder().u8(kind).u32(id).u8(act).u16(0).u8(look);
+    };
+    auto remove = [](std::uint32_t id, std::uint32_t kind) { return MessageBuilder().u8(0).u32(id).u8(kind).u32(0); };
+    auto shop = [](const std::vector<QuorTools::WireItem>& items, std::uint32_t count) {
+        MessageBuilder b;
+        b.u8(0).u32(0).u8(0).u16(count);
+        std::uint8_t slot = 0;
+        for (const QuorTools::WireItem& item : items)
+            b.raw(QuorTools::BuildNpcShopItem(item, slot++));
+        return b;
+    };
+    std::vector<QuorTools::WireItem> everyTail;
+    for (std::uint8_t itemClass : {1, 9, 10, 12, 15, 16, 18, 20, 23, 27, 32}) {
+        QuorTools::WireItem item;
+        item.byClass = itemClass;
+        item.wTypeId = 2000;
+        item.strName = "goods";
+        item.wCount = 1;
+        everyTail.push_back(item);
+    }
+    const Seeds seeds = {
+        {"object_moves",
+         input({{SC_OBJECT_MOVE, move(7001, 3, 20, 9)},
+                {SC_OBJECT_CHASE, chase(7001, 3)},
+                {SC_OBJECT_STOP, stop(7001, 3, 115)},
+                {SC_OBJECT_STOP, stop(7001, 3, 130)},
+                {SC_OBJECT_MOVE, move(9001, 4, 21, 27)},
+                {SC_OBJECT_CHASE, chase(9001, 4)},
+                {SC_OBJECT_STOP, stop(9001, 4, 106)},
+                {SC_OBJECT_MOVE, move(600, 4, 21, 27)},
+                {SC_OBJECT_MOVE, move(7999, 3, 20, 9)},
+                {SC_OBJECT_STATUS, MessageBuilder().u32(7001).u8(3).u16(40).u16(90).u8(11)},
+                {SC_PET_WARP, MessageBuilder().u8(0).u32(0).u32(7001).u8(3).u16(0).u16(0).u8(0).u16(0).u8(0).u8(0)},
+                {SC_PET_WARP, MessageBuilder().u8(0).u32(0).u32(9001).u8(4).u16(0).u16(0).u8(0).u16(0).u8(0).u8(0)}})},
+        {"pet_looks", input({{SC_PET_ACTION, action(3, 7003, 0, 0x23)},
+                             {SC_PET_ACTION, action(3, 7003, 0, 0x25)},
+                             {SC_PET_ACTION, action(3, 7003, 0, 0x13)},
+                             {SC_PET_ACTION, action(3, 7003, 0, 0x00)},
+                             {SC_PET_ACTION, action(3, 7001, 0, 0x33)}})},
+        {"pet_actions", input({{SC_PET_ACTION, action(3, 7001, 6, 255)},
+                               {SC_PET_ACTION, action(3, 7001, 7, 255)},
+                               {SC_PET_ACTION, action(3, 7001, 24, 255)},
+                               {SC_PET_ACTION, action(3, 7001, 25, 255)},
+                               {SC_PET_ACTION, action(4, 9001, 26, 255)},
+                               {SC_PET_ACTION, action(4, 600, 27, 255)},
+                               {SC_PET_ACTION, action(3, 7001, 3, 255)},
+                               {SC_PET_ACTION, action(4, 600, 3, 255)},
+                               {SC_PET_ACTION, action(4, 9001, 3, 255)},
+                               {SC_PET_ACTION, action(5, 7002, 3, 255)}})},
+        {"object_remove", input({{SC_OBJECT_REMOVE, remove(400000001, 1)},
+                                 {SC_OBJECT_REMOVE, remove(600, 4)},
+                                 {SC_OBJECT_REMOVE, remove(7001, 3)},
+                                 {SC_OBJECT_REMOVE, remove(7001, 3)},
+                                 {SC_PET_ACTION, action(4, 600, 3, 255)}})},
+        {"npc_shop_every_tail", input({{SC_NPC_SHOP, shop(everyTail, static_cast<std::uint32_t>(everyTail.size()))}})},
+        {"npc_shop_65535", input({{SC_NPC_SHOP, shop({everyTail[0], everyTail[5], everyTail[9]}, 65535)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
+// Chat, party and friends, on the dispatcher's registry: the own character 400000001 and the
+// players 400000010 and 400000011.
+bool WriteChatPartySeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    auto input = [](std::initializer_list<std::pair<WORD, MessageBuilder>> messages) {
+        std::vector<std::uint8_t> bytes = {0x5A, 11};
+        for (const auto& [opcode, body] : messages) {
+            const auto framed = body.Framed(opcode);
+            bytes.insert(bytes.end(), framed.begin(), framed.end());
+        }
+        return bytes;
+    };
+    constexpr std::uint32_t own = 400000001;
+    constexpr std::uint32_t bob = 400000010;
+    constexpr std::uint32_t ann = 400000011;
+    auto chat = [](std::uint32_t sender, std::uint32_t kind, const char* text) {
+        return MessageBuilder().u32(sender).u8(kind).str(text).str("Bob");
+    };
+    auto invite = [](std::uint32_t id, std::uint32_t result, std::uint32_t kind) {
+        return MessageBuilder().u32(id).u32(0).u8(result).u8(kind);
+    };
+    auto member = [](std::uint32_t id, std::uint32_t slot, const char* name) {
+        return MessageBuilder().u32(id).u8(slot).str(name).u16(30).u16(400).u16(400).u16(50).u16(60).u32(1);
+    };
+    auto relation = [](std::uint32_t kind, std::uint32_t id, const char* name) {
+        return MessageBuilder().u8(kind).u32(id).str(name).u8(0).u32(0).u8(1);
+    };
+    const MessageBuilder memberAdd = MessageBuilder()
+                                         .u32(77)
+                                         .u8(255)
+                                         .u8(1)
+                                         .raw(member(own, 1, "Me").Body())
+                                         .raw(member(bob, 0, "Bob").Body())
+                                         .raw(member(ann, 2, "Ann").Body());
+    const MessageBuilder friendList =
+        MessageBuilder().u8(255).raw(relation(40, bob, "Bob").Body()).raw(relation(10, ann, "Ann").Body());
+    const Seeds seeds = {
+        {"chat_kinds", input({{SC_CHAT, chat(bob, 0, "hello")},
+                              {SC_CHAT, chat(bob, 1, "psst").u32(ann).str("Ann")},
+                              {SC_CHAT, chat(bob, 1, "lost").u32(0).str("")},
+                              {SC_CHAT, chat(bob, 2, "notice")},
+                              {SC_CHAT, MessageBuilder().u32(bob).u8(4)},
+                              {SC_CHAT, MessageBuilder().u32(bob).u8(8).u32(1)},
+                              {SC_CHAT, chat(bob, 11, "here").u32(3).u16(400).u16(800)},
+                              {SC_CHAT, chat(bob, 13, "boost").u32(3).u8(1).u8(2).u32(0).str("Guild")},
+                              {SC_CHAT, chat(own, 6, "guild")}})},
+        {"party_invitations", input({{SC_PARTY_INVITE, invite(bob, 0, 0)},
+                                     {SC_PARTY_INVITE, invite(ann, 0, 1)},
+                                     {SC_PARTY_INVITE, invite(own, 0, 0)},
+                                     {SC_PARTY_INVITE, invite(own, 4, 0)},
+                                     {SC_PARTY_INVITE, invite(bob, 5, 0)},
+                                     {SC_PARTY_INVITE, invite(bob, 9, 0)},
+                                     {SC_PARTY_INVITE, invite(bob, 12, 0)},
+                                     {SC_RELATION_PARTY_INVITE, MessageBuilder().u32(bob).u32(own).u8(0)},
+                                     {SC_RELATION_PARTY_INVITE, MessageBuilder().u32(own).u32(bob).u8(9)},
+                                     {SC_RELATION_PARTY_INVITE, MessageBuilder().u32(bob).u32(own).u8(12)},
+                                     {SC_FRIEND_REQUEST, MessageBuilder().u8(0).u32(ann).u32(0)},
+                                     {SC_FRIEND_REQUEST, MessageBuilder().u8(8).u32(ann).u32(0)}})},
+        {"party_run",
+         input({{SC_PARTY_CREATE, MessageBuilder().u32(77).u32(own).u8(0)},
+                {SC_PARTY_JOIN, MessageBuilder().u32(0).raw(member(ann, 2, "Ann").Cut(27).Body())},
+                {SC_PARTY_MEMBER_ADD, memberAdd},
+                {SC_PARTY_MEMBER_STATUS, MessageBuilder().u32(0).u32(ann).u16(31).u16(40).u16(60).u32(1).u16(9).u16(9)},
+                {SC_PARTY_LEADER, MessageBuilder().u32(77).u32(ann)},
+                {SC_PARTY_DISTRIBUTION, MessageBuilder().u8(0).u8(1)},
+                {SC_PARTY_LEAVE, MessageBuilder().u32(0).u32(ann).u8(0)},
+                {SC_PARTY_EXPEL, MessageBuilder().u32(0).u32(own).u8(0)},
+                {SC_PARTY_MEMBER_ADD, memberAdd},
+                {SC_PARTY_DISBAND, MessageBuilder().u32(77)}})},
+        {"party_member_add_cut",
+         input({{SC_PARTY_MEMBER_ADD, memberAdd.Cut(memberAdd.Size() - 3)}, {SC_PARTY_MEMBER_ADD, memberAdd.Cut(5)}})},
+        {"friends_run",
+         input({{SC_FRIEND_LIST, friendList},
+                {SC_RELATION_LIST, friendList},
+                {SC_FRIEND_ADD, MessageBuilder().u8(0).u32(400000012).u8(40).str("Cy").u8(0).u32(0).u16(4).u16(4)},
+                {SC_FRIEND_ADD, MessageBuilder().u8(1).u32(400000013).u8(40).str("Di")},
+                {SC_FRIEND_UPDATE, MessageBuilder().u32(bob).u8(0).u32(0).u8(0)},
+                {SC_RELATION_UPDATE, MessageBuilder().u32(ann).u8(0).u32(0).u8(1)},
+                {SC_FRIEND_REMOVE, MessageBuilder().u8(3).u32(bob)},
+                {SC_FRIEND_REMOVE, MessageBuilder().u8(0).u32(bob)},
+                {SC_MEMBER_POSITION, MessageBuilder().str("Bob").u16(1).u16(2)}})},
+        {"friend_list_cut",
+         input({{SC_FRIEND_LIST, friendList.Cut(friendList.Size() - 2)}, {SC_FRIEND_LIST, friendList.Cut(1)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
+// Forbidden-character files with a name after them; the first byte is the name's length.
+bool WriteNameCodeSeeds(const std::filesystem::path& root)
+{
+    const auto seed = [](const NameCodeFileDesc& file, const std::string& name) {
+        const std::string bytes = static_cast<char>(name.size()) + MakeNameCodeFile(file) + name;
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    const Seeds seeds = {
+        {"listed", seed({{0xA1B0, 0x6320}}, "ab cd")},
+        {"syllable", seed({{0xA1B0}}, "x\xB0\xA1")},
+        {"lone_lead", seed({{0x0081}}, "ab\x81")},
+        {"no_end_odd", seed({{0x6320, 0x612F}, false, true}, "/a")},
+        {"long", seed({std::vector<std::uint16_t>(990, 0x0101), false}, "\x01\x01")},
+    };
+    return WriteSeeds(root / "name_codes", seeds);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -829,7 +1061,8 @@ int main(int argc, char** argv)
     return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
                    WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
                    WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root) &&
-                   WriteCombatSeeds(root) && WriteOwnStatusSeeds(root) && WriteChatSeeds(root)
+                   WriteCombatSeeds(root) && WriteOwnStatusSeeds(root) && WriteChatSeeds(root) &&
+                   WriteObjectMoveSeeds(root) && WriteNameCodeSeeds(root) && WriteChatPartySeeds(root)
                ? 0
                : 1;
 }

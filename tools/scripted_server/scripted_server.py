@@ -53,13 +53,18 @@ A rule may also start timers when it answers: "timed": [{"after": s, "send": [MS
 after the request; "turns" goes out s seconds after it and then every p seconds, one list a
 time, in turn, starting over after the last. A rule's timers start at its first answer on the
 connection only; they end with the connection.
+A rule's "after": n makes it count the requests its "when" matches and answer only every n-th
+of them (the n-th, the 2n-th, ...); the others go on to the later rules (a death after the
+third hit, say).
     {"close": true}                      end the connection from this side
     {"wait": seconds}
     {"mark": "text"}                     logs "mark <text>": a test waits for it to know how far
                                          the scenario has played
     {"gate": "path"}                     waits until the file exists (a test opens the gate when
                                          the client is ready for what follows), at most the
-                                         server's time-out
+                                         server's time-out, answering and letting pass requests
+                                         as before an "expect"; any other request fails; logs
+                                         "gate <name> opened" with the step's "name", if any
 
 MSG: {"opcode": 17409 or "0x4401", "fields": [[TYPE, VALUE], ...]} or {"opcode": .., "body": "hex"}.
 TYPE: u8, u16, u32, u64 (little-endian), str (u16 length counting a final zero, the text,
@@ -72,6 +77,7 @@ import argparse
 import json
 import os
 import random
+import select
 import socket
 import struct
 import sys
@@ -289,6 +295,9 @@ def load_connections(data, what):
                 isinstance(rule, dict) and "when" in rule and isinstance(rule.get("send"), list) for rule in rules):
             raise ScenarioError("\"respond\" is a list of {\"when\": MSG, \"send\": [MSG, ...]}")
         for rule in rules:
+            count = rule.get("after", 1)
+            if not isinstance(count, int) or isinstance(count, bool) or count < 1:
+                raise ScenarioError("a rule's \"after\" is a count from 1")
             for timer in rule.get("timed", []):
                 if not valid_timer(timer):
                     raise ScenarioError("a timer is {\"after\": s, \"send\": [MSG, ...]} or "
@@ -402,6 +411,8 @@ class Session:
         self.closed = False
         # The rules whose timers have started.
         self.timed_rules = set()
+        # Requests each rule's "when" matched so far, for "after".
+        self.matched = [0] * len(self.rules)
 
     @staticmethod
     def matches(message, opcode, body):
@@ -417,9 +428,11 @@ class Session:
         return any(self.matches(message, opcode, body) for message in self.tolerated)
 
     def rule_for(self, opcode, body):
-        for rule in self.rules:
+        for index, rule in enumerate(self.rules):
             if self.matches(rule["when"], opcode, body):
-                return rule
+                self.matched[index] += 1
+                if self.matched[index] % rule.get("after", 1) == 0:
+                    return rule
         return None
 
     def read_request(self, what, wanted=None):
@@ -430,21 +443,45 @@ class Session:
             if got is None or (wanted is not None and self.matches(wanted, *got)):
                 return got
             opcode, body = got
-            rule = self.rule_for(opcode, body)
-            if rule is not None:
-                self.log("recv 0x%04x (answered by rule), %d body bytes: %s" % (opcode, len(body), describe_body(body)))
-                messages = rule["send"]
-                for m in messages:
-                    self.log("sent 0x%04x: %s" % (message_opcode(m), describe_body(message_body(m))))
-                self.send_bytes(b"".join(encode_message(message_opcode(m), message_body(m), self.key) for m in messages))
-                if id(rule) not in self.timed_rules:
-                    self.timed_rules.add(id(rule))
-                    for timer in rule.get("timed", []):
-                        self.start_timer(timer, 0)
-                continue
-            if not self.tolerates(opcode, body):
+            if not self.answer_or_tolerate(opcode, body):
                 return got
-            self.log("recv 0x%04x (tolerated), %d body bytes: %s" % (opcode, len(body), describe_body(body)))
+
+    def answer_or_tolerate(self, opcode, body):
+        """Answers a request by its rule or lets a tolerated one pass, logging it; False for
+        any other request."""
+        rule = self.rule_for(opcode, body)
+        if rule is not None:
+            self.log("recv 0x%04x (answered by rule), %d body bytes: %s" % (opcode, len(body), describe_body(body)))
+            messages = rule["send"]
+            for m in messages:
+                self.log("sent 0x%04x: %s" % (message_opcode(m), describe_body(message_body(m))))
+            self.send_bytes(b"".join(encode_message(message_opcode(m), message_body(m), self.key) for m in messages))
+            if id(rule) not in self.timed_rules:
+                self.timed_rules.add(id(rule))
+                for timer in rule.get("timed", []):
+                    self.start_timer(timer, 0)
+            return True
+        if not self.tolerates(opcode, body):
+            return False
+        self.log("recv 0x%04x (tolerated), %d body bytes: %s" % (opcode, len(body), describe_body(body)))
+        return True
+
+    def wait_at_gate(self, path, index):
+        """Waits for the file, answering and letting pass what the client sends meanwhile."""
+        deadline = time.monotonic() + self.timeout if self.timeout > 0 else None
+        while not os.path.exists(path):
+            if deadline is not None and time.monotonic() > deadline:
+                raise ClientError("the gate %s was never opened (step %d)" % (path, index))
+            readable, _, _ = select.select([self.sock], [], [], 0.05)
+            if not readable:
+                continue
+            got = self.read_message("the gate %s (step %d)" % (path, index))
+            if got is None:
+                raise ClientGone("the client closed at the gate %s (step %d)" % (path, index))
+            opcode, body = got
+            if not self.answer_or_tolerate(opcode, body):
+                self.log("recv 0x%04x, %d body bytes: %s" % (opcode, len(body), describe_body(body)))
+                raise ClientError("request 0x%04x came at the gate %s (step %d)" % (opcode, path, index))
 
     def send_bytes(self, data):
         try:
@@ -593,11 +630,8 @@ class Session:
         elif "mark" in step:
             self.log("mark %s" % step["mark"])
         elif "gate" in step:
-            deadline = time.monotonic() + (self.timeout if self.timeout else 3600)
-            while not os.path.exists(step["gate"]):
-                if time.monotonic() > deadline:
-                    raise ClientError("the gate %s was never opened (step %d)" % (step["gate"], index))
-                time.sleep(0.05)
+            self.wait_at_gate(step["gate"], index)
+            self.log("gate %s opened" % step.get("name", step["gate"]))
         else:
             raise ScenarioError("unknown step %d: %r" % (index, step))
 

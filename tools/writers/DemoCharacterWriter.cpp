@@ -1,4 +1,5 @@
 #include "writers/DemoCharacterWriter.h"
+#include "writers/DemoBagItems.h"
 
 #include <algorithm>
 #include <cmath>
@@ -189,6 +190,28 @@ std::vector<QpcCharacter> DemoPlayerCharacters(const QpcCharacter& intro)
         PartMesh(0, {-0.2f, -0.2f, -0.2f, 0.2f, 0.2f, 0.2f}, {{0, {{kDemoMissileTextureId, 0, 3}}}}));
     missile.animations.push_back(StillAnimation(0, 1));
     characters.push_back(std::move(missile));
+    // The monster: one box per mesh, a little larger each, with the body's skeleton.
+    QpcCharacter monster;
+    monster.id = kDemoMonsterModel;
+    for (std::uint16_t meshType = 0; meshType < 3; ++meshType) {
+        QpcMesh mesh = BodyMesh(meshType, kDemoMonsterTextureId);
+        mesh.textureSets = {{0, {{kDemoMonsterTextureId, 0, 3}}}};
+        float const h = 0.3f * static_cast<float>(meshType);
+        mesh.parts = {BoxPart({-1.2f - h, 0, -1.2f - h, 1.2f + h, 2.4f + h, 1.2f + h}, true)};
+        monster.meshes.push_back(std::move(mesh));
+    }
+    monster.animations.push_back(StillAnimation(0, 1));
+    monster.animations.push_back(StillAnimation(kDemoMonsterIdleAnimation, 1));
+    QpcAnimation attack = StillAnimation(kDemoMonsterAttackAnimation, 1, 1000);
+    attack.timerTriggers = {{0, kDemoHitTimes[0]}, {1, kDemoHitTimes[1]}};
+    monster.animations.push_back(std::move(attack));
+    characters.push_back(std::move(monster));
+    QpcCharacter npc;
+    npc.id = kDemoNpcModel;
+    npc.meshes.push_back(PartMesh(0, {-1.0f, 0.0f, -1.0f, 1.0f, 3.4f, 1.0f}, {{0, {{kDemoNpcTextureId, 0, 3}}}}));
+    npc.animations.push_back(StillAnimation(0, 1));
+    npc.animations.push_back(StillAnimation(kDemoMonsterIdleAnimation, 1));
+    characters.push_back(std::move(npc));
     for (std::size_t p = 0; p < kDemoPortalModels.size(); ++p) {
         QpcCharacter portal;
         portal.id = kDemoPortalModels[p];
@@ -323,6 +346,13 @@ IndexFileWriter DemoItemTypeTable()
                        item.textureType, model, item.meshType, item.textureType, 0},
                       {item.name}});
     }
+    // The bag items; a sword is worn as the first class's training weapon.
+    for (const DemoBagItem& item : kDemoBagItems) {
+        auto const worn = item.itemClass == 1 ? static_cast<std::int32_t>(kDemoWeaponModels[0]) : 0;
+        table.AddRow({{item.typeId, item.icon, item.width, item.height, item.itemClass, 0, 0, 0, 0, 0, worn,
+                       worn != 0 ? 1 : 0, 0, 0},
+                      {item.name}});
+    }
     return table;
 }
 
@@ -346,6 +376,31 @@ IndexFileWriter DemoPlayerAniTypeTable()
     table.AddRow({{11, kDemoArtAnimation}, {}});
     table.AddRow({{4, kDemoAttackAnimation}, {}});
     table.AddRow({{9, kDemoAppearAnimation}, {}});
+    table.AddRow({{11, kDemoAppearAnimation}, {}});
+    return table;
+}
+
+IndexFileWriter DemoNpcTypeTable()
+{
+    IndexFileWriter table(4, 0);
+    table.AddRow({{kDemoMonsterType, static_cast<std::int32_t>(kDemoMonsterModel), 0, 0}, {}});
+    table.AddRow({{kDemoMonsterType + 1, static_cast<std::int32_t>(kDemoMonsterModel), 1, 0}, {}});
+    return table;
+}
+
+IndexFileWriter DemoFuncNpcTypeTable()
+{
+    IndexFileWriter table(4, 0);
+    table.AddRow({{kDemoNpcType, static_cast<std::int32_t>(kDemoNpcModel), 0, 0}, {}});
+    return table;
+}
+
+IndexFileWriter DemoMonsterAniTypeTable()
+{
+    IndexFileWriter table(2, 0);
+    for (int action : {0, 3, 5, 6, 7, 9, 11})
+        table.AddRow({{action, kDemoMonsterIdleAnimation}, {}});
+    table.AddRow({{4, kDemoMonsterAttackAnimation}, {}});
     return table;
 }
 
@@ -353,6 +408,7 @@ IndexFileWriter DemoMugongTemplateTable()
 {
     IndexFileWriter table(3, 0);
     table.AddRow({{130, 0, kDemoStanceVariant}, {}});
+    table.AddRow({{kDemoStillArt, 0, kDemoStillArtVariant}, {}});
     return table;
 }
 

@@ -12,6 +12,7 @@
 #include "shared/InstallationFiles.h"
 #include "shared/formats/MapAttributeFormat.h"
 #include "writers/ClientInstallWriter.h"
+#include "writers/DemoBagItems.h"
 #include "writers/DemoCharacterWriter.h"
 #include "writers/EffectPakWriter.h"
 #include "writers/ImageWriter.h"
@@ -19,6 +20,7 @@
 #include "writers/MapAttributeWriter.h"
 #include "writers/MapWriter.h"
 #include "writers/MusicWriter.h"
+#include "writers/NameCodeWriter.h"
 #include "writers/QpcWriter.h"
 #include "writers/QpkWriter.h"
 #include "writers/SoundPakWriter.h"
@@ -94,12 +96,17 @@ std::vector<DemoResource> BuildTable()
         {1536, kInterface, K::Texture, P::Pattern},
         {50000319, kInterface, K::Texture, P::Pattern},
         // Martial-art icons of the demo's skill tables.
+        {50000130, kInterface, K::Texture, P::Pattern},
         {50000131, kInterface, K::Texture, P::Pattern},
         {50000132, kInterface, K::Texture, P::Pattern},
+        {50000133, kInterface, K::Texture, P::Pattern},
         {50000134, kInterface, K::Texture, P::Pattern},
         {50000135, kInterface, K::Texture, P::Pattern},
         {50000136, kInterface, K::Texture, P::Pattern},
         {50000137, kInterface, K::Texture, P::Pattern},
+        {50000139, kInterface, K::Texture, P::Pattern},
+        {50000140, kInterface, K::Texture, P::Pattern},
+        {50000141, kInterface, K::Texture, P::Pattern},
         // Sky.
         {50002669, kSky, K::Texture, P::Pattern},
         {50002670, kSky, K::Texture, P::Pattern},
@@ -162,6 +169,11 @@ std::vector<DemoResource> BuildTable()
     // The overhead icons.
     for (std::uint32_t id = 1510; id <= 1516; ++id)
         table.push_back({id, kInterface, K::Texture, P::Pattern});
+    for (std::uint32_t id : kDemoRingMenuImageIds) {
+        table.push_back({id, kInterface, K::Texture, P::Solid, kDemoRingMenuDisabledColour});
+        for (std::uint32_t state = 1; state <= 3; ++state)
+            table.push_back({id + state, kInterface, K::Texture, P::Solid, DemoRingMenuButtonColour(id)});
+    }
     for (std::uint32_t id : kDemoCharacterTextureIds)
         table.push_back({id, kCharacter, K::Texture, P::Pattern});
     // The player characters: a colour per class body, skin, helmets and blades.
@@ -174,10 +186,20 @@ std::vector<DemoResource> BuildTable()
     }
     table.push_back({kDemoSkinTextureId, kCharacter, K::Texture, P::Solid, kDemoSkinColour});
     table.push_back({kDemoMissileTextureId, kCharacter, K::Texture, P::Solid, kDemoMissileColour});
+    table.push_back({kDemoMonsterTextureId, kCharacter, K::Texture, P::Solid, kDemoMonsterColour});
+    table.push_back({kDemoNpcTextureId, kCharacter, K::Texture, P::Solid, kDemoNpcColour});
     for (std::size_t p = 0; p < kDemoPortalModels.size(); ++p)
         table.push_back({kDemoPortalTextureIds[p], kCharacter, K::Texture, P::Solid, kDemoPortalColours[p]});
     for (std::uint32_t id : kDemoEffectTextureIds)
         table.push_back({id, kCharacterEffect, K::Texture, P::WhiteShape});
+    for (const DemoBagItem& item : kDemoBagItems)
+        table.push_back({static_cast<std::uint32_t>(item.icon), kInterface, K::Texture, P::Solid, item.colour});
+    for (std::uint32_t id : kDemoForceFrameIds)
+        table.push_back({id, kInterface, K::Texture, P::Solid, 0xFFF0E0A0});
+    for (std::uint32_t id : kDemoForceMarkIds)
+        table.push_back({id, kInterface, K::Texture, P::Pattern});
+    for (std::uint32_t id : kDemoWarnIconIds)
+        table.push_back({id, kInterface, K::Texture, P::Solid, kDemoWarnColour});
     for (std::size_t i = 0; i < QuorInstall::kResourcePackages.size(); ++i) {
         const char* package = QuorInstall::kResourcePackages[i];
         bool const named = std::any_of(table.begin(), table.end(), [package](const DemoResource& row) {
@@ -362,40 +384,90 @@ bool CheckDemoTextureIds(const std::set<std::uint32_t>& ids, const char* what, s
 
 namespace {
 
-// Icon bases of the martial-art templates (shown + 1 and + 2) and the rebirth arts' icons.
+// Icon bases of the martial-art templates (learned; + 1 and + 2 the window set-ups' icons), the
+// Five Elements art's (+ its level) and the rebirth arts' icons.
 constexpr std::int32_t kDemoHardIcon = 50000130;
 constexpr std::int32_t kDemoSoftIcon = 50000133;
+constexpr std::int32_t kDemoFiveElementsIcon = 50000138;
+constexpr std::int32_t kDemoFiveElementsArt = 150;
 constexpr std::int32_t kDemoRebirthIcons[] = {50000136, 50000137};
+constexpr int kDemoArtLevels = 3;
 
 struct DemoSlot {
     const char* table;
     std::int32_t slot;
     std::int32_t id;
 };
-// Class 1 (gum) and class 3 (mu): outer slots 1 and 2, inner slots 1 and 8 or 9.
+// Class 1 (gum) and class 3 (mu): outer slots 1 to 3 (1 and 2 for class 3), inner slots 1 and 8
+// or 9.
 constexpr DemoSlot kDemoSlots[] = {
     {"index\\outmugongindex_gum.idx", 1, 1}, {"index\\outmugongindex_gum.idx", 2, 2},
-    {"index\\inmugongindex_gum.idx", 1, 11}, {"index\\inmugongindex_gum.idx", 8, 12},
-    {"index\\outmugongindex_mu.idx", 1, 21}, {"index\\outmugongindex_mu.idx", 2, 22},
-    {"index\\inmugongindex_mu.idx", 1, 31},  {"index\\inmugongindex_mu.idx", 9, 32},
+    {"index\\outmugongindex_gum.idx", 3, 3}, {"index\\inmugongindex_gum.idx", 1, 11},
+    {"index\\inmugongindex_gum.idx", 8, 12}, {"index\\outmugongindex_mu.idx", 1, 21},
+    {"index\\outmugongindex_mu.idx", 2, 22}, {"index\\inmugongindex_mu.idx", 1, 31},
+    {"index\\inmugongindex_mu.idx", 9, 32},
 };
+
+// A template row: icon, placement switch 1, required level 1, the window slot; a two-line
+// description and a name.
+IndexFileRow DemoTemplateRow(std::int32_t id, std::int32_t icon, std::int32_t slot)
+{
+    std::vector<std::int32_t> ints(12, 0);
+    ints[0] = id;
+    ints[1] = icon;
+    ints[3] = 1;
+    ints[6] = 1;
+    ints[11] = slot;
+    return {ints, {"A martial art of the demo.|Raised with training points.", "Demo Art " + std::to_string(id)}};
+}
+
+// Levels 1 to 3 of an art: requirements growing with the level, a mana cost, training, a book
+// for level 3, and damage, defence and duration values.
+void AddDemoListRows(IndexFileWriter& table, std::int32_t id)
+{
+    for (int level = 1; level <= kDemoArtLevels; ++level) {
+        std::vector<std::int32_t> ints(38, 0);
+        ints[0] = id;
+        ints[1] = level;
+        ints[2] = level; // required level
+        ints[3] = 5 * level; // strength
+        ints[7] = 10 * level; // mana cost
+        ints[10] = level; // training
+        ints[11] = level == kDemoArtLevels ? 1 : 0; // book
+        ints[12] = 8 * level; // damage
+        ints[13] = 4 * level; // damage rate
+        ints[14] = 3 * level; // defence
+        ints[31] = 30 * level; // duration
+        table.AddRow({ints, {}});
+    }
+}
 
 } // namespace
 
 bool DemoSkillTable(const std::string& lowerName, IndexFileWriter& table)
 {
     if (lowerName == "index\\pc_mugong_template.idx") {
-        table = DemoMugongTemplateTable();
+        table = IndexFileWriter(12, 2);
+        // The stance art of the character packages.
+        table.AddRow({{130, 0, kDemoStanceVariant}, {"", "Stance"}});
         for (const DemoSlot& slot : kDemoSlots) {
             const bool outer = std::string(slot.table).find("out") != std::string::npos;
-            table.AddRow({{slot.id, outer ? kDemoHardIcon : kDemoSoftIcon, 0}, {}});
+            table.AddRow(DemoTemplateRow(slot.id, outer ? kDemoHardIcon : kDemoSoftIcon, slot.slot));
         }
+        table.AddRow(DemoTemplateRow(kDemoFiveElementsArt, kDemoFiveElementsIcon, 0));
+        return true;
+    }
+    if (lowerName == "index\\pc_mugong_list.idx") {
+        table = IndexFileWriter(38, 0);
+        for (const DemoSlot& slot : kDemoSlots)
+            AddDemoListRows(table, slot.id);
+        AddDemoListRows(table, kDemoFiveElementsArt);
         return true;
     }
     if (lowerName == "index\\rebirth_mugong.idx") {
         constexpr int kColumns = 56;
         constexpr int kSlotColumn = 55;
-        table = IndexFileWriter(kColumns, 0);
+        table = IndexFileWriter(kColumns, 2);
         struct Art {
             std::int32_t id, slot, icon;
         };
@@ -405,11 +477,18 @@ bool DemoSkillTable(const std::string& lowerName, IndexFileWriter& table)
                             {172, 3, kDemoRebirthIcons[0]},
                             {176, 3, kDemoRebirthIcons[1]}};
         for (const Art& art : arts) {
-            std::vector<std::int32_t> ints(kColumns, 0);
-            ints[0] = art.id;
-            ints[2] = art.icon;
-            ints[kSlotColumn] = art.slot;
-            table.AddRow({ints, {}});
+            // Level 0 (not learned) to 3, each with its requirement and mana cost.
+            for (int level = 0; level <= kDemoArtLevels; ++level) {
+                std::vector<std::int32_t> ints(kColumns, 0);
+                ints[0] = art.id;
+                ints[1] = level;
+                ints[2] = art.icon;
+                ints[4] = 1; // rebirths
+                ints[8] = 20 + 10 * level; // mana cost
+                ints[9] = 5 * level; // damage rate
+                ints[kSlotColumn] = art.slot;
+                table.AddRow({ints, {"A rebirth art of the demo.", "Demo Rebirth Art " + std::to_string(art.id)}});
+            }
         }
         return true;
     }
@@ -434,6 +513,10 @@ std::set<std::uint32_t> DemoSkillTextureIds()
     }
     for (const std::int32_t icon : kDemoRebirthIcons)
         ids.insert(static_cast<std::uint32_t>(icon));
+    for (const std::int32_t icon : {kDemoHardIcon, kDemoSoftIcon})
+        ids.insert(static_cast<std::uint32_t>(icon));
+    for (int level = 1; level <= kDemoArtLevels; ++level)
+        ids.insert(static_cast<std::uint32_t>(kDemoFiveElementsIcon + level));
     return ids;
 }
 
@@ -459,9 +542,14 @@ bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std
         } else if (lower == "index\\anitype_mainchar_1.idx") {
             table = DemoPlayerAniTypeTable();
         } else if (lower == "index\\npctype.idx") {
-            table = IndexFileWriter(4, 0);
+            table = DemoNpcTypeTable();
+            // the own pet's type
             table.AddRow(
                 {{kDemoPetType, static_cast<int>(kDemoBodyModels[1]), kDemoBodyMeshTypes[0], kDemoBodyTextureSet}, {}});
+        } else if (lower == "index\\functional_npc_type.idx") {
+            table = DemoFuncNpcTypeTable();
+        } else if (lower == "index\\anitype_npc_1.idx") {
+            table = DemoMonsterAniTypeTable();
         } else if (DemoSkillTable(lower, table)) {
             // the martial-art windows' slots of the demo's classes
         } else if (lower.find("anitype") != std::string::npos) {
@@ -1058,6 +1146,11 @@ bool WriteDemoInstallation(const DemoInstallDesc& desc, std::string& error)
     std::string const folder = desc.installDir + "/";
     if (!WriteIndexFiles(desc, folder, error) || !WritePackages(folder, error))
         return false;
+    // A Hangul syllable and " c", so that a typed "ab cd" is refused.
+    if (!WriteNameCodeFile(folder + "ndata.dat", {{0xA1B0, 0x6320}})) {
+        error = "cannot write the forbidden-character file";
+        return false;
+    }
     if (!WriteUiLayout(layout, folder + LinuxName(QuorInstall::kLayoutFrames),
                        folder + LinuxName(QuorInstall::kLayoutTemplates))) {
         error = "cannot write the layout files";

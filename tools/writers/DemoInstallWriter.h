@@ -58,6 +58,15 @@ bool DemoLayout(UiLayout& layout, std::string& error);
 // The ground decals under characters: the shadow (a soft dark disc), the member and leader
 // party rings and the guild ring.
 inline constexpr std::uint32_t kDemoDecalTextureIds[] = {50000786, 50001583, 50001584, 50002012};
+// The ring menus' entry images: each id is an entry's disabled picture (grey), ids + 1 to + 3
+// its button (one flat hue of its own, so that a picture tells the entries apart).
+inline constexpr std::uint32_t kDemoRingMenuImageIds[] = {455,  459,  463,  467,  483,  837,  841,  857,  861,
+                                                          1086, 1097, 1101, 1186, 1190, 1194, 1278, 1292, 1296};
+inline constexpr std::uint32_t kDemoRingMenuDisabledColour = 0xFF707070;
+inline constexpr std::uint32_t DemoRingMenuButtonColour(std::uint32_t imageId)
+{
+    return 0xFF000000u | ((imageId * 2654435761u) & 0x00FFFFFFu) | 0x00400000u;
+}
 
 // Map 1 of the demo: its sector, attribute bitmap and the detail texture its blocks name.
 inline constexpr int kDemoMapId = 1;

@@ -89,6 +89,8 @@ struct WireItem {
     std::uint16_t wLimitLevel = 0;
     std::uint16_t wUseKind = 0;
     std::uint32_t dwExtraB = 0;
+    // An NPC shop's own word in the equipment tail.
+    std::uint16_t wShopValue = 0;
 };
 
 // One field in wire order: kind "u8", "u16", "u32" or "str"; name the record's field (an
@@ -107,5 +109,11 @@ std::vector<std::uint8_t> BuildItem(const WireItem& item);
 // The fields as the scripted server's JSON list, without the brackets around the whole:
 // ["u32", 1], ["u16", 2], ... (the name as "strhex").
 std::string ItemFieldsJson(const WireItem& item);
+
+// The same three for an item in an NPC shop's own layout: no unique id, the shop grid's slot
+// and the grade in the head, and the shop's class tails.
+std::vector<ItemField> NpcShopItemFields(const WireItem& item, std::uint8_t slot);
+std::vector<std::uint8_t> BuildNpcShopItem(const WireItem& item, std::uint8_t slot);
+std::string NpcShopItemFieldsJson(const WireItem& item, std::uint8_t slot);
 
 } // namespace QuorTools

@@ -1,7 +1,15 @@
 #include "interface/windows/ChatInputWindow.h"
 
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/UIManager.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/WindowToggles.h"
+#include "interface/windows/ChatLogWindow.h"
+#include "interface/windows/CommunityWindow.h"
 #include "interface/windows/SetupRows.h"
+#include "requests/Requests.h"
 
 namespace {
 
@@ -37,4 +45,74 @@ void SetupChatWindows()
     ApplySetup(WND_CHAT_INPUT, kChatInput);
     ApplySetup(WND_CHAT_LOG_SMALL, kChatLogSmall);
     ApplySetup(WND_CHAT_LOG_LARGE, kChatLogLarge);
+}
+
+namespace {
+
+constexpr BYTE kChannelWhisper = 1;
+constexpr BYTE kChannelParty = 5;
+constexpr BYTE kChannelGuild = 6;
+
+void SendLine(const char* line)
+{
+    CLocalPlayer& player = g_LocalPlayer;
+    CCommunityWindow* community = player.pCommunity.get();
+    switch (player.byChatChannel) {
+    case kChannelWhisper: {
+        char name[128] = {};
+        g_pUIManager->GetString(WND_CHAT_INPUT, ControlId(C::WhisperName), name, QuorGameEngine::UIGET_TEXT);
+        if (name[0] == '\0') {
+            player.AddSystemMessage("Target has not been selected.", 2);
+            return;
+        }
+        DWORD const id = community != nullptr ? community->FindWhisperTarget(name) : 0;
+        if (id != 0)
+            SendChat(kChannelWhisper, id, line, "");
+        else
+            SendChat(kChannelWhisper, 0, line, name);
+        return;
+    }
+    case kChannelParty:
+        if (community != nullptr && community->IsInParty())
+            SendChat(kChannelParty, 0, line, "");
+        else
+            player.AddSystemMessage("You have not joined any party.", 2);
+        return;
+    case kChannelGuild: SendGuildChat(kChannelGuild, line); return;
+    default: SendChat(player.byChatChannel, 0, line, ""); return;
+    }
+}
+
+} // namespace
+
+void OnChatInputEvent(int value)
+{
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr)
+        return;
+    CLocalPlayer& player = g_LocalPlayer;
+    int const control = value & 0xFFFF;
+    if (control == ControlId(C::WhisperName)) {
+        char name[128] = {};
+        ui->GetString(WND_CHAT_INPUT, control, name, QuorGameEngine::UIGET_LAST_TEXT);
+        ui->SetString(WND_CHAT_INPUT, control, name, QuorGameEngine::GetFont("Arial", 15));
+        player.strWhisperTarget = name;
+    } else if (control == ControlId(C::Line)) {
+        player.bChatFocus = 0;
+        char line[256] = {};
+        ui->GetString(WND_CHAT_INPUT, control, line, QuorGameEngine::UIGET_LAST_TEXT);
+        if (line[0] == '/')
+            ParseEmoteCommand(line);
+        else
+            SendLine(line);
+    } else if (control == QuorGameEngine::UI_EDIT_TAB) {
+        ToggleChatFocus();
+    } else if (control == QuorGameEngine::UI_EDIT_ACTIVATE) {
+        // The Enter that focused the line arrives here too: it must not take the focus away.
+        if (ui->IsOnEditing() && player.bChatFocus == 0) {
+            ui->SetReleaseFocus(WND_CHAT_INPUT, -1);
+            ui->SetReleaseFocus(WND_CHAT_INPUT, ControlId(C::Line));
+        }
+        player.bChatFocus = 0;
+    }
 }

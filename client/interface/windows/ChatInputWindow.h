@@ -1,4 +1,4 @@
-// The chat input with its channel tabs, filters and lock, and the two chat log windows.
+// The chat input with its channel tabs, filters and lock, and the two chat log windows' set-up.
 #pragma once
 
 #include "interface/windows/Controls.h"
@@ -18,5 +18,6 @@ enum class ChatInputControl : int {
     WhisperFilter = 9,
     GeneralFilter = 10,
 };
-// WND_CHAT_LOG_SMALL and WND_CHAT_LOG_LARGE.
-enum class ChatLogControl : int { Hidden = 1 };
+
+// WND_CHAT_INPUT: Enter in the whisper name or the chat line, Tab, Enter in an empty line.
+void OnChatInputEvent(int value);

@@ -1,4 +1,4 @@
-// The party, relation and guild lists and their windows.
+// The party, relation, guild and whisper partner lists and their windows.
 #pragma once
 
 #include <string>
@@ -34,16 +34,42 @@ struct sPartyMember {
     std::string strName;
 };
 
+// A party member as the party messages bring it: world position, slot 0 the leader.
+struct sPartyMemberInfo {
+    DWORD dwId = 0;
+    BYTE bySlot = 0;
+    std::string strName;
+    WORD wLevel = 0;
+    WORD wX = 0;
+    WORD wZ = 0;
+    WORD wLife = 0;
+    WORD wMaxLife = 0;
+    DWORD dwMapId = 0;
+};
+
 // One entry of the relation list (friends and the other relations).
 struct sRelation {
-    DWORD dwId = 0;
+    // RELATION_LOVERS, _MASTER, _STUDENT or _FRIEND (interface/NoticeKinds.h).
     BYTE byKind = 0;
+    DWORD dwId = 0;
+    WORD wCellX = 0;
+    WORD wCellZ = 0;
+    WORD wSlot = 0;
+    int nOnline = 0;
+    std::string strName;
+};
+
+// A recent whisper partner.
+struct sWhisperTarget {
+    DWORD dwId = 0;
     std::string strName;
 };
 
 class CCommunityWindow {
 public:
-    CCommunityWindow() = default;
+    static constexpr std::size_t MAX_WHISPER_TARGETS = 6;
+
+    CCommunityWindow();
     ~CCommunityWindow() = default;
     CCommunityWindow(const CCommunityWindow&) = delete;
     CCommunityWindow& operator=(const CCommunityWindow&) = delete;
@@ -60,25 +86,65 @@ public:
         static_cast<void>(tab);
         static_cast<void>(page);
     }
-    // The own character leads or manages a party. TODO(community): the party list.
-    bool HasPartyAuthority() const { return false; }
+
+    // A party id is known or the own character leads.
+    bool IsInParty() const;
+    // Sees the party's gauges: every member does.
+    bool HasPartyAuthority() const { return IsInParty(); }
+    // The own character leads its party.
+    bool IsPartyLeader() const;
     // The party member with that character id; null when none.
     sPartyMember* FindPartyMember(DWORD id) { return FindById(partyMembers, &sPartyMember::dwId, id); }
     // The relation with that character id; null when none.
     sRelation* FindRelation(DWORD id) { return FindById(relations, &sRelation::dwId, id); }
     // The guild member with that character id; null when none.
     sGuildMember* FindGuildMember(int id) { return FindById(guildMembers, &sGuildMember::nId, id); }
+    // The id of the recent whisper partner of exactly that name; 0 when none.
+    DWORD FindWhisperTarget(const std::string& name) const;
 
-    // TODO(community): filled by the party, relation and guild messages.
+    // Party. The own character is never listed.
+    void AddPartyMember(const sPartyMemberInfo& info);
+    // Cell x and z as the status message gives them.
+    void UpdatePartyMember(DWORD id, WORD level, WORD life, WORD maxLife, int mapId, WORD cellX, WORD cellZ);
+    // The own id leaves the whole party.
+    void RemovePartyMember(DWORD id);
+    void ClearParty();
+    // A non-zero id is announced with the name the current tab lists for it.
+    void SetPartyLeader(DWORD id);
+    DWORD GetPartyLeader() const { return dwPartyLeaderId; }
+
+    // Relations. A known relation only takes the new kind.
+    void AddRelation(BYTE kind, DWORD id, const std::string& name, WORD x, WORD z, int online);
+    // Announces the friend coming or going, with its sound.
+    void SetRelationOnline(DWORD id, int online);
+    void RemoveRelation(DWORD id);
+    // TODO(community): the relation tab's rows.
+    void RefreshRelationList(int value) { static_cast<void>(value); }
+    // TODO(community): the party window's rows.
+    void RefreshPartyList() {}
+
+    // Up to six partners; a seventh replaces the sixth.
+    void AddWhisperTarget(DWORD id, const std::string& name);
+
+    // The name of that member of the current tab's list; empty when none.
+    std::string GetNameById(DWORD id) const;
+
+    DWORD dwPartyId = 0;
+    // The party messages' kind; non-zero colours the party gauges otherwise.
+    int nPartyKind = 0;
+    // The party's experience and five elements value distribution modes.
+    BYTE byDistribution[2] = {1, 1};
     std::vector<sPartyMember> partyMembers;
     std::vector<sRelation> relations;
     std::vector<sGuildMember> guildMembers;
-
-    // The party's experience and five elements value distribution modes.
-    BYTE byDistribution[2] = {1, 1};
+    std::vector<sWhisperTarget> whisperTargets;
+    // 0 party, 1 relations, 2 guild.
+    int nTab = 0;
     // The own guild; 0 none.
     DWORD dwGuildId = 0;
     std::string strGuildName;
+    // The own party's leader; 0 none.
+    DWORD dwPartyLeaderId = 0;
 
 private:
     template<typename Record, typename Id> static Record* FindById(std::vector<Record>& list, Id Record::*field, Id id)

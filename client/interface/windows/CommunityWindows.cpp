@@ -1,6 +1,8 @@
 #include "interface/windows/CommunityWindows.h"
 
+#include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/CommunityWindow.h"
 #include "interface/windows/SetupRows.h"
 
 namespace {
@@ -182,4 +184,9 @@ void SetupGuildWarSetupWindow()
 void SetupGuildMarkRegisterWindow()
 {
     ApplySetup(WND_GUILD_MARK_REGISTER, kGuildMarkRegister);
+}
+
+bool CCommunityWindow::IsPartyLeader() const
+{
+    return dwPartyLeaderId != 0 && dwPartyLeaderId == g_LocalPlayer.dwCharId;
 }

@@ -1,12 +1,16 @@
 #include "interface/windows/SkillWindow.h"
 
 #include "QuorGameEngine/UIManager.h"
+#include "data/ClientApp.h"
+#include "data/ClientOptions.h"
 #include "data/IndexTable.h"
 #include "interface/GameWindowSetup.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/WindowToggles.h"
 #include "interface/windows/SetupRows.h"
+#include "requests/Requests.h"
 
 namespace {
 
@@ -228,4 +232,73 @@ void CLocalPlayer::UpdateSkillPoints(int bRefreshSkills)
     }
     if (bRefreshSkills != 0 && pSkillList)
         pSkillList->RefreshWindows();
+}
+
+namespace {
+
+// Where the status window goes back to when a martial-art window closes beside it.
+constexpr int kStatusX = 740;
+constexpr int kStatusY = 0;
+constexpr int kStateReleased = -1;
+constexpr int kStatePressed = 2;
+
+// A martial-art window closed by its close button: the game time shows again.
+void CloseSkillWindow(int wnd, bool moveStatus)
+{
+    g_LocalPlayer.CloseWindow(wnd);
+    g_pUIManager->Show(WND_GAME_TIME, -1);
+    if (moveStatus && g_pUIManager->IsShow(WND_STATUS, -1))
+        g_pUIManager->SetPosition(WND_STATUS, kStatusX, kStatusY);
+}
+
+// A learn button: the learned art of that slot of the class table is asked to go up a level.
+void LearnAt(BYTE bOuter, int control, int base)
+{
+    const CSkillList* skills = g_LocalPlayer.pSkillList.get();
+    if (skills == nullptr)
+        return;
+    // kept: the slot is taken as a byte, so controls below the base name no slot.
+    const DWORD id = skills->GetClassSkillId(bOuter, static_cast<BYTE>(control - base));
+    if (id == 0)
+        return;
+    g_LocalPlayer.PlaySound(kSoundButtonClick);
+    SendSkillLearn(id);
+}
+
+} // namespace
+
+void OnSkillHardEvent(int value)
+{
+    if (g_pUIManager == nullptr)
+        return;
+    switch (static_cast<Hard>(value)) {
+    case Hard::Close: CloseSkillWindow(WND_SKILL_HARD, true); return;
+    case Hard::AllUsers:
+    case Hard::GuildOnly:
+    case Hard::NoTarget:
+        for (const Hard button : {Hard::AllUsers, Hard::GuildOnly, Hard::NoTarget})
+            g_pUIManager->SetData(WND_SKILL_HARD, ControlId(button), QuorGameEngine::UISET_STATE, kStateReleased, 0, 0);
+        g_pUIManager->SetData(WND_SKILL_HARD, value, QuorGameEngine::UISET_STATE, kStatePressed, 0, 0);
+        g_GameOption.byNoAttackMode = static_cast<BYTE>(value - ControlId(Hard::AllUsers));
+        // The server learns the choice at once.
+        SaveOptions(1);
+        return;
+    case Hard::SoftForceTab: ToggleSkillWindow(2); return;
+    case Hard::FiveElementsTab: ToggleSkillWindow(3); return;
+    case Hard::HardForceTab: return;
+    default: LearnAt(1, value, ControlId(Hard::LearnBase)); return;
+    }
+}
+
+void OnSkillSoftEvent(int value)
+{
+    if (g_pUIManager == nullptr)
+        return;
+    switch (static_cast<Soft>(value)) {
+    case Soft::Close: CloseSkillWindow(WND_SKILL_SOFT, false); return;
+    case Soft::SoftForceTab: return;
+    case Soft::HardForceTab: ToggleSkillWindow(1); return;
+    case Soft::FiveElementsTab: ToggleSkillWindow(3); return;
+    default: LearnAt(0, value, ControlId(Soft::LearnBase)); return;
+    }
 }

@@ -1,45 +1,53 @@
 // The learned martial arts and their windows.
 #pragma once
 
-#include <map>
-
+#include "interface/SkillList.h"
 #include "interface/windows/Controls.h"
 #include "win32/Types.h"
 
 // The four martial-art windows share their tabs: hard force, soft force, five elements, rebirth.
 
-// WND_SKILL_HARD: slot s (1 to 12) shows its level at FirstLevel + s - 1 and its icon at
-// FirstIcon + s - 1.
+// WND_SKILL_HARD: slot s (1 to 12) shows its level at FirstLevel + s - 1 (LevelBase + s), its
+// icon at FirstIcon + s - 1 (IconBase + s) and its learn button at LearnBase + s.
 enum class HardSkillControl : int {
     Title = 0,
+    Close = 1,
     DoNotAttack = 5,
     AllUsers = 6,
     GuildOnly = 7,
     NoTarget = 8,
     TrainingLabel = 10,
     Training = 11,
+    LevelBase = 23,
     FirstLevel = 24,
+    IconBase = 35,
     FirstIcon = 36,
+    LearnBase = 47,
     HardForceTab = 60,
     SoftForceTab = 61,
     FiveElementsTab = 62,
     RebirthTab = 63,
 };
-// WND_SKILL_SOFT: slot s (1 to 9) at FirstArt + s - 1 (buttons to 7, icons after) and its level
-// at FirstLevel + s - 1.
+// WND_SKILL_SOFT: slot s (1 to 9) at FirstArt + s - 1 (ArtBase + s; buttons to 7, icons after),
+// its level at FirstLevel + s - 1 (LevelBase + s) and its learn button at LearnBase + s.
 enum class SoftSkillControl : int {
     Title = 0,
+    Close = 1,
     HardForceTab = 4,
     SoftForceTab = 5,
     FiveElementsTab = 6,
     RebirthTab = 7,
+    ArtBase = 7,
     FirstArt = 8,
     TrainingLabel = 18,
     Training = 19,
+    LevelBase = 28,
     FirstLevel = 29,
+    LearnBase = 37,
 };
 // WND_SKILL_REBIRTH: the art of slot s shows its icon at FirstIcon + s - 1, its level at
-// FirstLevel + s - 1 for the arts 161 to 163 and at FirstOtherLevel + s - 1 for the others.
+// FirstLevel + s - 1 for the arts 161 to 163 and at FirstOtherLevel + s - 1 for the others
+// (IconBase, LevelBase and OtherLevelBase + s).
 enum class RebirthSkillControl : int {
     Title = 0,
     TrainingLabel = 5,
@@ -47,8 +55,11 @@ enum class RebirthSkillControl : int {
     RebirthSoftLabel = 8,
     RebirthHardLabel = 10,
     GuildHardLabel = 12,
+    IconBase = 19,
     FirstIcon = 20,
+    LevelBase = 26,
     FirstLevel = 27,
+    OtherLevelBase = 29,
     FirstOtherLevel = 30,
     HardForceTab = 41,
     SoftForceTab = 42,
@@ -56,18 +67,29 @@ enum class RebirthSkillControl : int {
     RebirthTab = 44,
 };
 // WND_FIVE_ELEMENTS: the five arts' icons (150 to 152 at Art1 to Art3, 153 and 154 at Art4 and
-// Art5), three unused icons, the gauges and the elements' captions; element e (0 to 4) shows
-// its value at FirstElement + e.
+// Art5; IconBase + the art's slot), three unused icons, the gauges, the elements' captions, the
+// use buttons of elements 1 to 5 (UseBase + element), the train buttons (TrainBase + element)
+// and the elements' values (ValueBase + element; element e from 0 to 4 at FirstElement + e).
 enum class FiveElementsControl : int {
+    Close = 1,
     Title = 3,
     SkillLabel = 6,
     AttacksLabel = 7,
+    UseBase = 7,
+    FirstUse = 8,
+    LastUse = 12,
     Choice = 13,
+    Stop = 13,
     SecondGauge = 14,
     FirstGauge = 17,
     Skill = 18,
     FirstRate = 19,
+    TrainBase = 24,
+    FirstTrain = 25,
+    LastTrain = 29,
+    ValueBase = 29,
     FirstElement = 30,
+    IconBase = 35,
     Art1 = 35,
     Art2 = 36,
     Art3 = 37,
@@ -88,56 +110,6 @@ enum class FiveElementsControl : int {
     RebirthTab = 52,
 };
 
-// One learned martial art. Kind 0 a Soft Force art, 5 a Five Elements skill, any other a Hard
-// Force art; ids 161 to 179 are rebirth arts whatever their kind.
-struct sSkill {
-    DWORD dwId = 0;
-    BYTE byLevel = 0;
-    BYTE byKind = 0;
-};
-
-class CSkillList {
-public:
-    CSkillList() = default;
-    ~CSkillList() = default;
-    CSkillList(const CSkillList&) = delete;
-    CSkillList& operator=(const CSkillList&) = delete;
-
-    // A new entry {id, level, kind}, or only the new level for an id already learned (its first
-    // kind stays).
-    // TODO(skill windows): the art shown on its window slot by the kind given.
-    void SetSkill(DWORD id, BYTE kind, int level)
-    {
-        const auto [entry, added] = skills.try_emplace(id, sSkill{id, static_cast<BYTE>(level), kind});
-        if (!added)
-            entry->second.byLevel = static_cast<BYTE>(level);
-    }
-    // The learned art, or null.
-    const sSkill* FindSkill(DWORD id) const
-    {
-        const auto found = skills.find(id);
-        return found != skills.end() ? &found->second : nullptr;
-    }
-    const std::map<DWORD, sSkill>& GetSkills() const { return skills; }
-
-    // Left press on a martial-art window: the art under the mouse goes on the mouse.
-    void PickUpSkill() {}
-    // Every martial-art window shows the learned arts again.
-    // TODO(skill windows): the windows' slots.
-    void RefreshWindows() {}
-    // The tooltip of one control of a martial-art window, learned or not.
-    void SetSkillToolTip(DWORD id, int wnd, int ctrl) { Ignore(id, wnd, ctrl); }
-    void SetRebirthSkillToolTip(DWORD id, int wnd, int ctrl) { Ignore(id, wnd, ctrl); }
-    void SetFiveElementSkillToolTip(DWORD id, int wnd, int ctrl) { Ignore(id, wnd, ctrl); }
-
-private:
-    // By id, in ascending order.
-    std::map<DWORD, sSkill> skills;
-
-    static void Ignore(DWORD id, int wnd, int ctrl)
-    {
-        static_cast<void>(id);
-        static_cast<void>(wnd);
-        static_cast<void>(ctrl);
-    }
-};
+// The martial-art tabs' and the Five Elements window's clicks.
+void OnSkillHardEvent(int value);
+void OnSkillSoftEvent(int value);

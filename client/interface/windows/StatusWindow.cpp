@@ -10,6 +10,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/SetupRows.h"
+#include "requests/Requests.h"
 
 namespace {
 
@@ -198,4 +199,23 @@ void SetupStatusWindow()
     std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(p.wMana), static_cast<int>(p.wMaxMana));
     Text(C::Mana, text);
     ApplySetup(WND_STATUS, kStatusTips);
+}
+
+void OnStatusEvent(int value)
+{
+    // The stat each raise button raises by one point.
+    struct Raise {
+        C button;
+        BYTE stat;
+    };
+    constexpr Raise kRaises[] = {
+        {C::RaiseDamage, 2}, {C::RaiseDefense, 3}, {C::RaiseAttackRating, 1}, {C::RaiseLife, 4}};
+    if (value == ControlId(C::Close)) {
+        g_LocalPlayer.CloseWindow(WND_STATUS);
+        return;
+    }
+    for (const Raise& raise : kRaises) {
+        if (value == ControlId(raise.button))
+            SendStatRaise(raise.stat, 1);
+    }
 }

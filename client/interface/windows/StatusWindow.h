@@ -9,6 +9,7 @@
 // WND_STATUS: the captions, the values beside them and the four raise buttons.
 enum class StatusControl : int {
     Title = 0,
+    Close = 2,
     StrengthLabel = 10,
     StaminaLabel = 11,
     DexterityLabel = 12,
@@ -51,3 +52,5 @@ enum class StatusControl : int {
 
 // The status window's name with the rebirth count, "Name(2 time(s) rebirthed)".
 void ShowRebirthName(const std::string& name, BYTE rebirthCount);
+// The status window's clicks: close, and one point on a stat.
+void OnStatusEvent(int value);

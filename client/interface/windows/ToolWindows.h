@@ -3,9 +3,13 @@
 #pragma once
 
 #include "interface/windows/Controls.h"
+#include "win32/Types.h"
 
 // WND_HORNPIPE.
 enum class HornpipeControl : int { Title = 1, Line = 2, Ok = 3, Cancel = 4 };
+// The hornpipe's post values: a horn being used, or the guild window's notice.
+inline constexpr int kHornpipeShout = 0;
+inline constexpr int kHornpipeGuildNotice = 1;
 // WND_PORTAL_CHARM.
 enum class PortalCharmControl : int { Title = 2, MoveToRecorded = 5, Record = 6 };
 // WND_LUCKY_TAG.
@@ -25,3 +29,9 @@ enum class WarpTargetControl : int {
 enum class HelpQuestionControl : int { Stop = 1, Continue = 2 };
 // WND_BIG_MAP.
 enum class BigMapControl : int { Hidden = 1 };
+
+// The chat kind of a shout by the horn's use kind (CLocalPlayer::nPendingChoice); 0 for none.
+BYTE ShoutKind(DWORD hornKind);
+// WND_HORNPIPE: with a horn, Ok shouts the line and keeps the window; with the guild notice's
+// post value, Ok posts the notice and any control closes the window.
+void OnHornpipeEvent(int value);

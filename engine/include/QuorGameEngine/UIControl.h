@@ -72,6 +72,8 @@ public:
     bool IsToolTipShown() const { return m_nToolTipShown != 0; }
     int GetToolTipLineCount() const { return m_byToolTipLines; }
     const std::string& GetToolTipTitle() const { return m_strToolTipTitle; }
+    BYTE GetToolTipPlacement() const { return m_byToolTipPlacement; }
+    BYTE GetToolTipTitleStyle() const { return m_byToolTipTitleStyle; }
     const std::string& GetToolTipLine(int i) const { return m_strToolTipLine[i]; }
     BYTE GetToolTipLineColor(int i) const { return m_byToolTipColor[i]; }
 

@@ -9,6 +9,7 @@
 #include "CharacterInfoBody.h"
 #include "MessageBuilder.h"
 #include "data/ClientApp.h"
+#include "data/IndexTable.h"
 #include "handlers/CharacterDataHandlers.h"
 #include "handlers/CharacterDataMessages.h"
 #include "interface/HeldItem.h"
@@ -21,6 +22,7 @@
 #include "net/Packet.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
+#include "writers/IndexFileWriter.h"
 #include "writers/ItemWriter.h"
 
 namespace {
@@ -258,13 +260,19 @@ TEST_F(CharacterDataTest, ARefusedSlotFreesItsItemAndARepeatedSlotHoldsTheLastIt
 
 TEST_F(CharacterDataTest, QuickSlotListAndSet)
 {
+    // The bar keeps the martial arts of the template table: arts 1 to 131 here.
+    IndexFileWriter templates(2, 0);
+    for (std::int32_t id = 1; id <= 131; ++id)
+        templates.AddRow({{id, 1000 + id}, {}});
+    const std::vector<std::uint8_t> bytes = templates.Bytes();
+    ASSERT_EQ(g_idxMugongTemplate.LoadFromMemory(bytes.data(), bytes.size()), 1);
     MessageBuilder list;
     for (DWORD i = 0; i < 10; ++i)
-        list.u32(i == 4 ? 0 : 10000 + i * 111);
+        list.u32(i == 4 ? 0 : 1 + i * 11);
     Handle(OnQuickslotList, list);
     CQuickSlotBar& bar = *g_LocalPlayer.pQuickSlotBar;
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(bar.values[i], i == 4 ? 0u : 10000u + static_cast<DWORD>(i) * 111) << i;
+        EXPECT_EQ(bar.values[i], i == 4 ? 0u : 1u + static_cast<DWORD>(i) * 11) << i;
 
     struct Case {
         BYTE result;
@@ -275,7 +283,7 @@ TEST_F(CharacterDataTest, QuickSlotListAndSet)
     };
     const Case cases[] = {
         {0, 1, 55, 0, 55}, // 1-based
-        {0, 10, 20001, 9, 20001}, // the last slot
+        {0, 10, 120, 9, 120}, // the last slot
         {1, 2, 66, 1, 0}, // a refusal empties the slot it named
         {0, 0, 77, -1, 0}, // no slot 0
         {0, 11, 88, -1, 0}, // nor past the bar
@@ -291,6 +299,7 @@ TEST_F(CharacterDataTest, QuickSlotListAndSet)
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ(bar.values[i], i == c.changed ? c.after : before[i]) << i;
     }
+    g_idxMugongTemplate.Clear();
 }
 
 // ---- options ----------------------------------------------------------------

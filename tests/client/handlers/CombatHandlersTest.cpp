@@ -505,6 +505,11 @@ TEST_F(CombatTest, StatRaiseAndQuickSlotResults)
     Send(SC_STAT_RAISE, MessageBuilder().u8(1).u8(0).u8(0).u16(0).u16(0));
     EXPECT_EQ(g_messages, (std::vector<std::pair<std::string, int>>{{"Not enough skills.", 2}}));
 
+    // The bar keeps and selects only martial arts it finds in the template table.
+    IndexFileWriter templates(2, 0);
+    templates.AddRow({{24, 1024}, {}}).AddRow({{30, 1030}, {}});
+    const std::vector<std::uint8_t> bytes = templates.Bytes();
+    ASSERT_EQ(g_idxMugongTemplate.LoadFromMemory(bytes.data(), bytes.size()), 1);
     CQuickSlotBar& bar = *g_LocalPlayer.pQuickSlotBar;
     // Slot numbers 2 and 3 are values 1 and 2.
     bar.SetSlot(1, 24);
@@ -521,6 +526,7 @@ TEST_F(CombatTest, StatRaiseAndQuickSlotResults)
     EXPECT_EQ(bar.GetSelectedValue(), 24u);
     Send(SC_QUICKSLOT_USE, use(0, 30, 3));
     EXPECT_EQ(bar.GetSelectedValue(), 30u);
+    g_idxMugongTemplate.Clear();
 }
 
 TEST_F(CombatTest, EveryHandlerTakesEveryCutOfItsMessage)

@@ -10,7 +10,10 @@
 #include "handlers/CharacterDataHandlers.h"
 #include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
+#include "handlers/FiveElementsHandlers.h"
+#include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
+#include "handlers/PartyHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnHandlers.h"
 #include "handlers/StatusHandlers.h"
@@ -380,6 +383,36 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnMoney", OnMoney},
     {"OnGain", OnGain},
     {"OnPetSpawn", OnPetSpawn},
+    {"OnObjectMove", OnObjectMove},
+    {"OnObjectChase", OnObjectChase},
+    {"OnObjectStop", OnObjectStop},
+    {"OnPetWarp", OnPetWarp},
+    {"OnObjectRemove", OnObjectRemove},
+    {"OnObjectStatus", OnObjectStatus},
+    {"OnPetAction", OnPetAction},
+    {"OnNpcShop", OnNpcShop},
+    {"OnFiveElementsValue", OnFiveElementsValue},
+    {"OnFiveElementsTrain", OnFiveElementsTrain},
+    {"OnFiveElementsUse", OnFiveElementsUse},
+    {"OnFiveElementsPoints", OnFiveElementsPoints},
+    {"OnFiveElementsRelease", OnFiveElementsRelease},
+    {"OnPartyInvite", OnPartyInvite},
+    {"OnPartyCreate", OnPartyCreate},
+    {"OnRelationPartyInvite", OnRelationPartyInvite},
+    {"OnPartyJoin", OnPartyJoin},
+    {"OnPartyLeave", OnPartyLeave},
+    {"OnPartyDisband", OnPartyDisband},
+    {"OnPartyExpel", OnPartyExpel},
+    {"OnPartyMemberStatus", OnPartyMemberStatus},
+    {"OnPartyMemberAdd", OnPartyMemberAdd},
+    {"OnPartyLeader", OnPartyLeader},
+    {"OnFriendRequest", OnFriendRequest},
+    {"OnFriendAdd", OnFriendAdd},
+    {"OnRelationList", OnRelationList},
+    {"OnFriendRemove", OnFriendRemove},
+    {"OnRelationUpdate", OnRelationUpdate},
+    {"OnMemberPosition", OnMemberPosition},
+    {"OnPartyDistribution", OnPartyDistribution},
     {"OnChat", OnChat},
     {"OnDisconnectNotice", OnDisconnectNotice},
 };

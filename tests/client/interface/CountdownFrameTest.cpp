@@ -8,6 +8,7 @@
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/UIManager.h"
 #include "ScopedTempDir.h"
+#include "UiLayoutFiles.h"
 #include "d3d9/D3D9.h"
 #include "interface/Countdown.h"
 #include "interface/InterfaceGlobals.h"
@@ -16,7 +17,6 @@
 #include "win32/Clock.h"
 #include "writers/ImageWriter.h"
 #include "writers/QpkWriter.h"
-#include "writers/UiLayoutWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -74,14 +74,8 @@ TEST_F(CountdownFrameTest, HalfWayThreeOfFiveMarkersShow)
     std::string text = "template 6 1 0  0 0 16 16 1 1 7\nframe 39 400 40 255 0\n";
     for (int i = 0; i < 5; ++i)
         text += "control 1 " + std::to_string(20 + i * 30) + " 12 " + std::to_string(27 + i) + " 6\n";
-    QuorTools::UiLayout layout;
-    std::string error;
-    ASSERT_TRUE(QuorTools::ParseUiLayoutText(text, layout, error)) << error;
-    const std::string frames = (m_dir.Path() / "quor.fmr").string();
-    const std::string templates = (m_dir.Path() / "quor.cmr").string();
-    ASSERT_TRUE(QuorTools::WriteUiLayout(layout, frames, templates));
-    m_manager = std::make_unique<CUIManager>();
-    ASSERT_TRUE(m_manager->FileLoad(frames.c_str(), templates.c_str()));
+    m_manager = quortest::LoadUiLayoutFiles(text, m_dir.Path());
+    ASSERT_NE(m_manager, nullptr);
     m_manager->SetPosition(WND_MAIN_BAR, kBarAt.x, kBarAt.y);
     g_pUIManager = m_manager.get();
 

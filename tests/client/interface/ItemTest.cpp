@@ -10,6 +10,8 @@
 #include "MessageBuilder.h"
 #include "interface/Item.h"
 #include "net/Packet.h"
+#include "world/EquipmentLook.h"
+#include "world/NpcInfo.h"
 #include "writers/ItemWriter.h"
 
 namespace {
@@ -288,9 +290,15 @@ TEST(FreeFunctions, AcceptNullAndFree)
 {
     EXPECT_EQ(FreeItemData(nullptr), 1);
     EXPECT_EQ(FreeRawData(nullptr), 1);
-    // Under the sanitizer a wrong delete or a leak fails the run.
-    EXPECT_EQ(FreeItemData(new sItem), 1);
-    EXPECT_EQ(FreeRawData(new BYTE[12]), 1);
+    EXPECT_EQ(FreeNpcInfo(nullptr), 1);
+    // Under the sanitizer a delete that does not match the allocation, or a leak, fails the run.
+    auto* item = new sItem;
+    item->strName = "a name long enough to live on the heap";
+    EXPECT_EQ(FreeItemData(item), 1);
+    EXPECT_EQ(FreeRawData(new sPlayerLook), 1);
+    auto* npc = new sNpcInfo;
+    npc->strName = "an NPC name long enough to live on the heap";
+    EXPECT_EQ(FreeNpcInfo(npc), 1);
 }
 
 } // namespace

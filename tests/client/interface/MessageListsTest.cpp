@@ -351,11 +351,13 @@ TEST_F(MessageListsTest, ChatLinesAreRoutedByKindAndFilter)
             msg.byKind = static_cast<BYTE>(c.kind);
             msg.strText = "hello";
             msg.strSenderName = "someone";
+            // A whisper whose addressee is connected.
+            msg.nPartnerId = 7;
             g_LocalPlayer.OnChatMessage(msg);
             Where const expected = filtersOn ? c.on : c.off;
             ASSERT_EQ(g_LocalPlayer.pChatLog->dqLines.size(), expected == Log ? 1u : 0u);
             if (expected == Log) {
-                EXPECT_EQ(g_LocalPlayer.pChatLog->dqLines.back().strSenderName, "someone");
+                EXPECT_EQ(g_LocalPlayer.pChatLog->dqLines.back()->strText, "someone : hello");
             }
             ASSERT_EQ(List(0).vecLines.size(), expected == Upper ? 1u : 0u);
             if (expected == Upper) {

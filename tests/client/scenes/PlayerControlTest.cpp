@@ -170,7 +170,8 @@ protected:
         Map::g_MapRes.Release();
         QuorGameEngine::ReleaseCharacterAll();
         QuorGameEngine::CloseCharacterPakFileAll();
-        for (CIndexTable* table : {&g_idxItemType, &g_idxItemLength, &g_idxMainCharType, &g_idxMugongTemplate})
+        for (CIndexTable* table :
+             {&g_idxItemType, &g_idxItemLength, &g_idxMainCharType, &g_idxMugongTemplate, &g_idxRebirthMugong})
             table->Clear();
         g_AniTypeMainChar.Clear();
         QuorGameEngine::g_pCurrentCamera = savedCamera;
@@ -190,9 +191,15 @@ protected:
         classes.AddRow({{1, 0, 790, 1, 0}}).AddRow({{2, 0, 867, 1, 0}}).AddRow({{3, 0, 891, 1, 0}});
         classes.AddRow({{4, 0, 906, 3, 0}});
         Load(g_idxMainCharType, classes.Bytes());
+        // Every normal art has a template row (with an icon, so that the quick bar keeps it); the
+        // rebirth art 172 a level-1 row.
         IndexFileWriter arts(3, 0);
-        arts.AddRow({{130, 0, kStanceVariant}});
+        for (std::int32_t id = 1; id <= 131; ++id)
+            arts.AddRow({{id, 1000 + id, id == 130 ? kStanceVariant : 0}});
         Load(g_idxMugongTemplate, arts.Bytes());
+        IndexFileWriter rebirth(3, 0);
+        rebirth.AddRow({{172, 1, 3172}});
+        Load(g_idxRebirthMugong, rebirth.Bytes());
         // Actions 0 idle, 3 walk (two variants), 4 attack, 9 appearing, 11 the move art.
         IndexFileWriter actions(2, 0);
         using CharFixture::kAttack;

@@ -134,11 +134,12 @@ TEST_F(GameInputTest, KeysAndWheelActByModeAndState)
         SCOPED_TRACE(c.name);
         ui->CloseAll();
         ui->Show(WND_MAIN_BAR, UI_FRAME_ITSELF);
-        ui->SetReleaseFocus(WND_CHAT_INPUT, 6);
         messages().clear();
         recorded->used.clear();
         g_GameCamera.fTargetDistance = 30.0f;
         g_LocalPlayer.pChatLog->SetMode(CChatLog::MODE_LARGE);
+        // The large log focuses the chat line; the cases start with no box edited.
+        ui->SetReleaseFocus(WND_CHAT_INPUT, 6);
         g_bInWorld = c.inWorld;
         g_LocalPlayer.bChatLock = static_cast<BYTE>(c.chatLock);
         g_LocalPlayer.bStoreOpen = static_cast<BYTE>(c.store);
@@ -154,7 +155,8 @@ TEST_F(GameInputTest, KeysAndWheelActByModeAndState)
 
         for (int wnd : watched)
             EXPECT_EQ(Shown(wnd), c.seen == Seen::Shown && c.value == wnd) << wnd;
-        EXPECT_EQ(ui->IsOnEditing(), c.seen == Seen::ChatFocus);
+        // The log back in its small mode focuses the chat line too.
+        EXPECT_EQ(ui->IsOnEditing(), c.seen == Seen::ChatFocus || c.seen == Seen::SmallLog);
         EXPECT_EQ(Shown(WND_MAIN_BAR), c.seen != Seen::MainBarGone);
         EXPECT_FLOAT_EQ(g_GameCamera.fTargetDistance, c.seen == Seen::Distance ? c.value : 30.0f);
         if (c.seen == Seen::Request) {

@@ -3,7 +3,8 @@
 // the create view and its class arrow, back, a click on the first character turns the camera
 // to it and shows its information, the delete button's confirmation is cancelled and then
 // confirmed twice (the delete goes), Game Start sends the world entry, and closing the client
-// sends the logout.
+// sends the logout. A second run creates characters: a forbidden character, a taken name, a new
+// one, which is then deleted.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -38,33 +39,53 @@ const std::string kScenario = std::string(R"({"listeners": [
       {"expect_close": true}]}
 ]})";
 
-// The same road with a third character, so that the create button is refused; nothing is
-// deleted, and the client's close sends the logout.
-std::string ThreeCharacterScenario()
-{
-    std::string text = kScenario;
-    const std::string second = R"(["u32", 2], ["u32", 7002])";
-    const std::string third =
-        R"(["u32", 3], ["u32", 7003], ["str", "Third"], ["u8", 3], ["u16", 45], ["u16", 300], ["u16", 310],
+// The third character the create part makes: "Newbie2", a Mage (class 2), id 7003.
+constexpr const char* kNewbie2 =
+    R"(["u32", 3], ["u32", 7003], ["str", "Newbie2"], ["u8", 2], ["u16", 1], ["u16", 300], ["u16", 310],
         ["u16", 120], ["u16", 130], ["u16", 11], ["u16", 12], ["u16", 13], ["u16", 14], ["u32", 99], ["str", ""],
         ["str", ""], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
         ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
         ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0],
-        ["u16", 0], ["u8", 0], ["u8", 0], ["str", ""], ["u8", 0], ["u8", 0],
-        )";
-    const auto replace = [&text](const std::string& from, const std::string& to) {
-        const std::size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos)
-            text.replace(at, from.size(), to);
-    };
-    replace(second, third + second);
-    replace(R"({"opcode": "0x440A", "fields": [["u8", 2],)", R"({"opcode": "0x440A", "fields": [["u8", 3],)");
-    replace(R"({"expect": {"opcode": "0x4425", "fields": [["u32", 7001]]}},
-      {"expect": {"opcode": "0x4301", "fields": [["u32", 7001], ["u32", 168496141]]}},
-      {"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},)",
-            R"({"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},)");
-    return text;
+        ["u16", 0], ["u8", 0], ["u8", 0], ["str", ""], ["u8", 0], ["u8", 0])";
+
+// The two-character road, then a create part: "Newbie" is taken (2), "Newbie2" is made (0) and
+// the list holds three; the third is deleted and the list holds two again; the client's close
+// sends the logout.
+std::string CreateAndDeleteScenario()
+{
+    const std::string list = kTwoCharacterList;
+    // The list message of the two-character road, from its send step on.
+    const std::size_t send = list.find(R"({"send": [{"opcode": "0x440A")");
+    EXPECT_NE(send, std::string::npos);
+    const std::string twoList = list.substr(send);
+    std::string threeList = twoList;
+    // After the second character, at the list's end.
+    const std::string close = "]}]}";
+    threeList.replace(threeList.rfind(close), close.size(), ",\n        " + std::string(kNewbie2) + close);
+    const std::string count = R"({"opcode": "0x440A", "fields": [["u8", 2],)";
+    threeList.replace(threeList.find(count), count.size(), R"({"opcode": "0x440A", "fields": [["u8", 3],)");
+    return std::string(R"({"listeners": [
+)") + kAsterLogin +
+           R"(,
+  {"name": "channel",
+   "tolerate": [{"opcode": "0x442B", "fields": [["u32", null], ["u8", null], ["u8", null]]}],
+   "steps": [
+)" + list + R"(,
+      {"expect": {"opcode": "0x440B", "fields": [["u8", 2], ["str", "Newbie"]]}},
+      {"send": [{"opcode": "0x440C", "fields": [["u8", 2], ["u32", 0]]}]},
+      {"expect": {"opcode": "0x440B", "fields": [["u8", 2], ["str", "Newbie2"]]}},
+      {"send": [{"opcode": "0x440C", "fields": [["u8", 0], ["u32", 0]]}]},
+      {"expect": {"opcode": "0x4409", "fields": []}},
+)" + threeList +
+           R"(,
+      {"expect": {"opcode": "0x4425", "fields": [["u32", 7003]]}},
+      {"send": [{"opcode": "0x4426", "fields": [["u8", 0]]}]},
+      {"expect": {"opcode": "0x4409", "fields": []}},
+)" + twoList +
+           R"(,
+      {"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},
+      {"expect_close": true}]}
+]})";
 }
 
 // The confirmation notice as it is shown, at (400, 300): a dark, translucent frame of 300 x 150
@@ -273,45 +294,128 @@ TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
     EXPECT_EQ(errors.find("input script: timed out"), std::string::npos) << errors;
 }
 
-// Three characters: "Create a Character" is hidden, so its event is posted as the window would
-// post it; the refusal line stands in white in the system message list over the select view.
-TEST_F(CharSelectTest, TheCreateRefusalLineShowsOverTheSelectView)
+// Pixels of the system message list's lines (10, 550 on, 20 high each) that `wanted` takes.
+template<typename Wanted> int ListPixels(const Picture& picture, int firstLine, int lines, Wanted wanted)
 {
-    const std::string scenario = ThreeCharacterScenario();
+    int count = 0;
+    for (int y = 550 + 20 * firstLine; y < 550 + 20 * (firstLine + lines); ++y)
+        for (int x = 10; x < 200; ++x)
+            count += wanted(picture.At(x, y)) ? 1 : 0;
+    return count;
+}
+
+bool IsRed(std::uint32_t p)
+{
+    return ((p >> 16) & 0xFF) >= 0xE0 && ((p >> 8) & 0xFF) <= 0x40 && (p & 0xFF) <= 0x40;
+}
+
+// The create view: a name with a forbidden character is refused on the spot, a taken one by the
+// server, a free one is made and the list holds three; at three "Create a Character" is hidden
+// and its event refused; the new character is picked by its body and deleted.
+TEST_F(CharSelectTest, CreateRefusedTakenMadeAndDeleted)
+{
+    const std::string scenario = CreateAndDeleteScenario();
     scripted::Server server(scenario.c_str(), 90);
     ASSERT_GT(server.Port("login"), 0);
     ASSERT_GT(server.Port("channel"), 0);
     ASSERT_NO_FATAL_FAILURE(WriteInstallation(server.Port("login")));
-    const std::filesystem::path before = kArtefacts / "select-three.png";
-    const std::filesystem::path refusal = kArtefacts / "select-refusal.png";
-    std::filesystem::remove(before);
-    std::filesystem::remove(refusal);
+    for (const char* name : {"name-refused", "name-taken", "three-characters", "select-refusal"})
+        std::filesystem::remove(kArtefacts / (std::string(name) + ".png"));
+    const auto times = [&server](const char* text) {
+        const std::string log = server.Log();
+        int count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    };
+    const auto append = [](std::vector<std::string>& to, const std::vector<std::string>& lines) {
+        to.insert(to.end(), lines.begin(), lines.end());
+    };
 
     AppendScript({"500 WM_KEYDOWN 27 0"});
     ChildProcess client(kClient, {"tester|a|b|rest"}, ClientEnvironment(), StderrPath());
     ASSERT_TRUE(client.Started());
     ASSERT_NO_FATAL_FAILURE(OnToTheCharacterList(client, server));
-
-    AppendScript(
-        {"wait shown 61 20000", "+3000 capture select-three", "+500 WM_UI_EVENT 61 0", "+500 capture select-refusal"});
-    ASSERT_TRUE(WaitFor(
-        client, [&] { return std::filesystem::exists(refusal) && std::filesystem::file_size(refusal) > 0; }, 60))
-        << ReadWholeFile(StderrPath());
-    std::this_thread::sleep_for(300ms);
-    Picture without;
-    Picture with;
-    ASSERT_TRUE(ReadPicture(before.string(), without));
-    ASSERT_TRUE(ReadPicture(refusal.string(), with));
-    // The glyphs' white inside the list's first line, against the same place before the event.
-    const auto whites = [](const Picture& picture) {
-        int count = 0;
-        for (int y = 550; y < 570; ++y)
-            for (int x = 10; x < 200; ++x)
-                count += (picture.At(x, y) & 0xF0F0F0) == 0xF0F0F0 ? 1 : 0;
-        return count;
+    // Waits for the capture the script takes and reads it.
+    const auto awaitCapture = [&](const char* name, Picture& picture) {
+        const std::filesystem::path path = kArtefacts / (std::string(name) + ".png");
+        const bool taken = WaitFor(
+            client, [&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 0; }, 60);
+        std::this_thread::sleep_for(300ms);
+        return taken && ReadPicture(path.string(), picture);
     };
-    EXPECT_GE(whites(with), whites(without) + 40) << whites(with) << " against " << whites(without);
 
+    // The create view, the next class (Mage), "ab cd" typed: refused before anything is sent.
+    std::vector<std::string> steps = {"wait shown 61 20000"};
+    append(steps, ClickControl(61, 0));
+    steps.push_back("wait shown 62 10000");
+    append(steps, ClickControl(35, 1));
+    append(steps, ClickControl(62, 4));
+    steps.push_back("+100 TEXTINPUT ab cd");
+    append(steps, ClickControl(62, 2));
+    steps.push_back("+500 capture name-refused");
+    AppendScript(steps);
+    Picture refused;
+    ASSERT_TRUE(awaitCapture("name-refused", refused)) << ReadWholeFile(StderrPath());
+    EXPECT_GT(ListPixels(refused, 0, 1, IsRed), 40);
+
+    // The edit and the button are back: the text cleared, "Newbie" typed and sent; taken.
+    steps = ClickControl(62, 4);
+    for (int i = 0; i < 5; ++i)
+        steps.push_back("+50 WM_KEYDOWN 8 0");
+    steps.push_back("+100 TEXTINPUT Newbie");
+    append(steps, ClickControl(62, 2));
+    AppendScript(steps);
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return times("channel: sent 0x440c") == 1; }, 60))
+        << ReadWholeFile(StderrPath()) << server.Log();
+    AppendScript({"+500 capture name-taken"});
+    Picture taken;
+    ASSERT_TRUE(awaitCapture("name-taken", taken)) << ReadWholeFile(StderrPath());
+    EXPECT_GT(ListPixels(taken, 1, 1, IsRed), 40);
+    EXPECT_EQ(ListPixels(refused, 1, 1, IsRed), 0);
+
+    // "Newbie2" is made; the list of three comes and the select view shows them.
+    steps = {"+100 TEXTINPUT 2"};
+    append(steps, ClickControl(62, 2));
+    AppendScript(steps);
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return times("channel: sent 0x440a") == 2; }, 60))
+        << ReadWholeFile(StderrPath()) << server.Log();
+    AppendScript({"wait shown 61 10000", "+3000 capture three-characters", "+500 WM_UI_EVENT 61 0",
+                  "+500 capture select-refusal"});
+    Picture three;
+    Picture refusal;
+    ASSERT_TRUE(awaitCapture("three-characters", three)) << ReadWholeFile(StderrPath());
+    ASSERT_TRUE(awaitCapture("select-refusal", refusal)) << ReadWholeFile(StderrPath());
+    for (std::size_t slot : {0u, 1u, 2u}) {
+        int x = 0;
+        int y = 0;
+        EXPECT_TRUE(FindHue(three, QuorTools::kDemoBodyColours[slot == 2 ? 1 : slot * 2], x, y)) << slot;
+    }
+    // "Create a Character" is hidden at three; its event is refused with a white line (the
+    // select view came with the lists cleared).
+    const auto white = [](std::uint32_t p) { return (p & 0xF0F0F0) == 0xF0F0F0; };
+    EXPECT_GE(ListPixels(refusal, 0, 4, white), ListPixels(three, 0, 4, white) + 40);
+
+    // The new character, picked by its body's hue, deleted after the two confirmations.
+    int bodyX = 0;
+    int bodyY = 0;
+    ASSERT_TRUE(FindHue(three, QuorTools::kDemoBodyColours[1], bodyX, bodyY));
+    steps = {"+300 WM_MOUSEMOVE 0 " + Point(bodyX, bodyY), "wait hovered 2 120000",
+             "+0 WM_LBUTTONDOWN 1 " + Point(bodyX, bodyY), "wait frames 2 10000",
+             "+0 WM_LBUTTONUP 0 " + Point(bodyX, bodyY),   "+2500 WM_MOUSEMOVE 0 0"};
+    append(steps, ClickControl(61, 3));
+    steps.push_back("wait shown 55 5000");
+    append(steps, ClickNotice(1));
+    steps.push_back("+300 WM_MOUSEMOVE 0 0");
+    append(steps, ClickNotice(1));
+    AppendScript(steps);
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return times("channel: sent 0x440a") == 3; }, 150))
+        << ReadWholeFile(StderrPath()) << server.Log();
+
+    AppendScript({"wait shown 61 10000"});
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectCleanEnd(client, server));
     const std::string errors = ReadWholeFile(StderrPath());
     EXPECT_EQ(errors.find("input script: timed out"), std::string::npos) << errors;

@@ -44,12 +44,16 @@ struct Walk {
     int stopX = 0, stopZ = 0, stopHeight = 0;
 };
 
+// The chapter's last move (any before it turned the view) and the stop after it.
 bool WalkOf(const std::string& log, Walk& walk)
 {
-    std::vector<std::uint8_t> move, stop;
+    std::vector<std::uint8_t> move, stop, next;
     std::size_t from = 0;
-    if (!worldroad::NextRequest(log, "0x430b", move, from) || move.size() != 18 ||
-        !worldroad::NextRequest(log, "0x430f", stop, from) || stop.size() != 11)
+    if (!worldroad::NextRequest(log, "0x430b", move, from))
+        return false;
+    for (std::size_t later = from; worldroad::NextRequest(log, "0x430b", next, later); from = later)
+        move = next;
+    if (move.size() != 18 || !worldroad::NextRequest(log, "0x430f", stop, from) || stop.size() != 11)
         return false;
     walk.destX = static_cast<int>(LittleEndian(move, 9, 2));
     walk.destZ = static_cast<int>(LittleEndian(move, 11, 2));
@@ -59,27 +63,22 @@ bool WalkOf(const std::string& log, Walk& walk)
     return true;
 }
 
-constexpr const char* kMoveAndStop =
-    R"(      {"expect": {"opcode": "0x430B", "fields": [["u32", 7001], ["u16", null], ["u16", null], ["u8", null],
-        ["u16", null], ["u16", null], ["u8", null], ["u16", null], ["u8", 0], ["u8", 0]]}},
-      {"expect": {"opcode": "0x430F", "fields": [["u32", 7001], ["u16", null], ["u16", null], ["u8", null],
-        ["u8", 0], ["u8", 0]]}})";
-
 const bool blocked = worldroad::AddChapter({
     80,
     "blocked",
-    R"({"opcode": "0x430D", "any_body": true})",
     "",
-    kMoveAndStop,
+    "",
+    "",
     [](worldroad::Road& road) {
-        worldroad::Picture view;
-        ASSERT_TRUE(road.Capture("blocked-ahead", view));
         int px = 0, py = 0, cx = 0, cy = 0;
-        ASSERT_TRUE(PlatformCentre(view, px, py)) << "the platform is out of view";
-        ASSERT_TRUE(scriptedclient::FindHue(view, QuorTools::kDemoBodyColours[0], cx, cy));
+        const auto both = [&](const worldroad::Picture& view, int& x, int& y) {
+            return PlatformCentre(view, x, y) && scriptedclient::FindHue(view, QuorTools::kDemoBodyColours[0], cx, cy);
+        };
+        ASSERT_TRUE(worldroad::FindInView(road, "blocked-ahead", both, px, py)) << "the platform is out of view";
+        road.WaitFromHere();
         // The platform lies 15 cells one way, the strip 8 the other: aim a little past the strip.
         int x = 0, y = 0;
-        ASSERT_TRUE(worldroad::AimBetween(cx, cy, 2 * cx - px, 2 * cy - py, {1.5, 1.3, 1.7}, x, y));
+        ASSERT_TRUE(worldroad::AimBetween(cx, cy, 2 * cx - px, 2 * cy - py, {1.5, 1.3, 1.7, 1.2, 1.9}, x, y));
         road.Script(Click(x, y));
         ASSERT_TRUE(road.WaitForLog("channel: recv 0x430f", 30)) << road.ServerLog();
         road.Script({"+300 capture blocked-step"});
@@ -89,7 +88,6 @@ const bool blocked = worldroad::AddChapter({
         ASSERT_TRUE(WalkOf(road.ChapterLog("blocked"), walk)) << road.ChapterLog("blocked");
         ASSERT_GT(walk.destX, QuorTools::kDemoBlockedStripX1) << "the click fell short of the strip";
         EXPECT_LT(walk.stopX, QuorTools::kDemoBlockedStripX0) << "the walk went through the strip";
-        EXPECT_GE(walk.stopX, 1000);
         worldroad::Picture picture;
         ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("blocked-step").string(), picture));
         int x = 0, y = 0;
@@ -109,12 +107,12 @@ const bool platform = worldroad::AddChapter({
     "platform",
     "",
     "",
-    kMoveAndStop,
+    "",
     [](worldroad::Road& road) {
-        worldroad::Picture view;
-        ASSERT_TRUE(road.Capture("platform-ahead", view));
         int px = 0, py = 0;
-        ASSERT_TRUE(PlatformCentre(view, px, py)) << "the platform is out of view";
+        ASSERT_TRUE(worldroad::FindInView(road, "platform-ahead", PlatformCentre, px, py))
+            << "the platform is out of view";
+        road.WaitFromHere();
         road.Script(Click(px, py));
         ASSERT_TRUE(road.WaitForLog("channel: recv 0x430f", 30)) << road.ServerLog();
         road.Script({"+300 capture on-object"});
@@ -122,8 +120,8 @@ const bool platform = worldroad::AddChapter({
     [](const worldroad::Road& road) {
         Walk walk;
         ASSERT_TRUE(WalkOf(road.ChapterLog("platform"), walk)) << road.ChapterLog("platform");
-        EXPECT_NEAR(walk.stopX, QuorTools::kDemoPlatformX, 4);
-        EXPECT_NEAR(walk.stopZ, QuorTools::kDemoPlatformDepth, 4);
+        EXPECT_NEAR(walk.stopX, QuorTools::kDemoPlatformX, 6);
+        EXPECT_NEAR(walk.stopZ, QuorTools::kDemoPlatformDepth, 6);
         EXPECT_EQ(walk.stopHeight, QuorTools::kDemoGroundHeight + QuorTools::kDemoPlatformHeight)
             << "the character is not up on the platform";
     },

@@ -13,22 +13,7 @@ namespace {
 
 using scriptedclient::Click;
 
-// The pixels near `colour` in a rectangle of the capture.
-int CountNear(const worldroad::Picture& picture, std::uint32_t colour, int left, int top, int right, int bottom)
-{
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const std::uint32_t p = picture.At(x, y);
-            bool near = true;
-            for (int shift : {16, 8, 0}) {
-                const int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
-                near = near && d > -24 && d < 24;
-            }
-            count += near ? 1 : 0;
-        }
-    return count;
-}
+using worldroad::CountNear;
 
 // A notice window's Ok button, as the notice set-up places it at (400, 300).
 std::vector<std::string> ClickNoticeOk(int okX)

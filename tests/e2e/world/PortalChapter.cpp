@@ -1,5 +1,5 @@
-// Through the portal to map 3, last on the road: a click into the portal's region walks there,
-// stops, fades and asks to go through; map 3 comes with twelve portals. The own pet is not
+// Through the portal to map 3, the last chapter in map 1: a click into the portal's region walks
+// there, stops, fades and asks to go through; map 3 comes with twelve portals. The own pet is not
 // spawned again: the channel expects the logout next.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "SpawnPictures.h"
 #include "WorldRoad.h"
 #include "writers/DemoCharacterWriter.h"
 
@@ -42,17 +43,14 @@ std::string MapThreePortals()
     return fields;
 }
 
-const std::string kSteps =
-    R"(      {"expect": {"opcode": "0x430B", "fields": [["u32", 7001], ["u16", null], ["u16", null], ["u8", null],
-        ["u16", null], ["u16", null], ["u8", null], ["u16", null], ["u8", 0], ["u8", 0]]}},
-      {"expect": {"opcode": "0x430F", "fields": [["u32", 7001], ["u16", null], ["u16", null], ["u8", null],
-        ["u8", 0], ["u8", 0]]}},
-      {"expect": {"opcode": "0x4307", "fields": [["u32", 1], ["u32", 0], ["u32", 0]]}},
+// The walk there and its stop pass as walks do on the road; the check finds them before the
+// request to go through.
+const std::string kSteps = R"(      {"expect": {"opcode": "0x4307", "fields": [["u32", 1], ["u32", 0], ["u32", 0]]}},
       {"send": [{"opcode": "0x4308", "fields": [["u8", 0], ["u32", 3], ["u16", 1626], ["u16", 1244], ["u8", 0]]}]},
       {"expect": {"opcode": "0x4437", "fields": [["u32", 3]]}},
       {"send": [{"opcode": "0x4438", "fields": [["u8", 0], ["u32", 3], ["str", "Map"], ["u16", 2048], ["u16", 2048],
         ["u8", 1], ["u8", 12], )" +
-    MapThreePortals() + R"(]}]},
+                           MapThreePortals() + R"(]}]},
       {"expect": {"opcode": "0x4305", "fields": [["u32", 7001], ["u32", 3]]}},
       {"send": [{"opcode": "0x4306", "fields": [["u8", 0], ["u32", 3], ["u32", 7001], ["u8", 0], ["u16", 1626],
         ["u16", 1244], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0],
@@ -68,11 +66,12 @@ const bool added = worldroad::AddChapter({
     [](worldroad::Road& road) {
         // Wherever the earlier chapters left the view: three quarters of the way from the own
         // body to the portal's box lies well inside the wide region around it.
-        worldroad::Picture ahead;
-        ASSERT_TRUE(road.Capture("portal-ahead", ahead));
         int px = 0, py = 0, cx = 0, cy = 0, x = 0, y = 0;
-        ASSERT_TRUE(CyanCentre(ahead, px, py)) << "the portal is out of view";
-        ASSERT_TRUE(scriptedclient::FindHue(ahead, QuorTools::kDemoBodyColours[0], cx, cy));
+        const auto both = [&](const worldroad::Picture& view, int& fx, int& fy) {
+            return CyanCentre(view, fx, fy) && spawnpictures::OwnBodyCentre(view, cx, cy);
+        };
+        ASSERT_TRUE(worldroad::FindInView(road, "portal-ahead", both, px, py)) << "the portal is out of view";
+        road.WaitFromHere();
         ASSERT_TRUE(worldroad::AimBetween(cx, cy, px, py, {0.75, 0.85, 0.65, 0.95}, x, y));
         road.Script(Click(x, y));
         ASSERT_TRUE(road.WaitForLog("channel: recv 0x4435, 8 body bytes: u32 7001, u32 3", 60)) << road.ServerLog();
@@ -81,6 +80,13 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(road.Capture("map-changed", changed, 1500));
     },
     [](const worldroad::Road& road) {
+        // The walk into the region stopped before the request to go through.
+        const std::string log = road.ChapterLog("portal");
+        const std::size_t enter = log.find("recv 0x4307");
+        ASSERT_NE(enter, std::string::npos) << log;
+        const std::size_t stop = log.rfind("recv 0x430f", enter);
+        ASSERT_NE(stop, std::string::npos) << log;
+        EXPECT_NE(log.rfind("recv 0x430b", stop), std::string::npos) << log;
         worldroad::Picture picture;
         ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("map-changed").string(), picture));
         int x = 0;

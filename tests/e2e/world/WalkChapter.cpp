@@ -37,7 +37,7 @@ int MarkerPixels(const worldroad::Picture& picture)
 const bool added = worldroad::AddChapter({
     100,
     "walk",
-    R"({"opcode": "0x430D", "any_body": true}, {"opcode": "0x430F", "any_body": true})",
+    "",
     "",
     R"(      {"expect": {"opcode": "0x430B", "fields": [["u32", 7001], ["u16", null], ["u16", null], ["u8", null],
         ["u16", null], ["u16", null], ["u8", null], ["u16", null], ["u8", 0], ["u8", 0]]}},

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +33,10 @@ using namespace scriptedclient;
 // mark; then the logout.
 std::string RoadScenario(const std::vector<worldroad::Chapter>& chapters, const std::filesystem::path& gates)
 {
-    std::string tolerate = R"({"opcode": "0x442B", "fields": [["u32", null], ["u8", null], ["u8", null]]})";
+    // Walks are tolerated anywhere: a chapter may turn the character round to find what it aims at.
+    std::string tolerate = R"({"opcode": "0x442B", "fields": [["u32", null], ["u8", null], ["u8", null]]},
+    {"opcode": "0x430B", "any_body": true}, {"opcode": "0x430D", "any_body": true},
+    {"opcode": "0x430F", "any_body": true})";
     std::string respond;
     std::string steps;
     for (const worldroad::Chapter& chapter : chapters) {
@@ -40,7 +44,7 @@ std::string RoadScenario(const std::vector<worldroad::Chapter>& chapters, const 
             tolerate += ",\n    " + chapter.tolerate;
         if (!chapter.respond.empty())
             respond += (respond.empty() ? "" : ",\n    ") + chapter.respond;
-        steps += R"(      {"gate": ")" + (gates / chapter.name).string() + R"("},
+        steps += R"(      {"gate": ")" + (gates / chapter.name).string() + R"(", "name": ")" + chapter.name + R"("},
 )";
         if (!chapter.steps.empty())
             steps += chapter.steps + ",\n";
@@ -58,38 +62,8 @@ std::string RoadScenario(const std::vector<worldroad::Chapter>& chapters, const 
    "steps": [
 )" + kTwoCharacterList +
            R"(,
-      {"expect": {"opcode": "0x4301", "fields": [["u32", 7001], ["u32", 168496141]]}},
-      {"send": [{"opcode": "0x4302", "fields": [["u8", 0], ["u32", 1]]}]},
-      {"expect": {"opcode": "0x4437", "fields": [["u32", 1]]}},
-      {"expect": {"opcode": "0x4413", "fields": [["u32", 7001], ["u32", null]]}},
-      {"expect": {"opcode": "0x4419", "fields": [["u8", 0]]}},
-      {"expect": {"opcode": "0x4419", "fields": [["u8", 1]]}},
-      {"expect": {"opcode": "0x4417", "fields": [["u8", 0]]}},
-      {"expect": {"opcode": "0x4417", "fields": [["u8", 1]]}},
-      {"expect": {"opcode": "0x4417", "fields": [["u8", 2]]}},
-      {"expect": {"opcode": "0x4417", "fields": [["u8", 20]]}},
-      {"expect": {"opcode": "0x442D", "fields": []}},
-      {"expect": {"opcode": "0x3A55", "fields": []}},
-      {"expect": {"opcode": "0x3A34", "fields": []}},
-      {"expect": {"opcode": "0x3203", "fields": []}},
-      {"expect": {"opcode": "0x3903", "fields": []}},
-      {"send": [{"opcode": "0x4414", "fields": [["u16", 1], ["u16", 10], ["u16", 10], ["u16", 10], ["u16", 10],
-        ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u16", 0], ["u16", 300], ["u16", 150],
-        ["u64", 0], ["u64", 0], ["u64", 0], ["u64", 0], ["u64", 0], ["u32", 0], ["u16", 0], ["u32", 0], ["u16", 0],
-        ["u16", 5], ["u32", 5], ["u16", 5], ["u32", 5], ["u16", 5], ["u32", 5], ["u16", 2], ["u8", 11], ["u8", 0],
-        ["u8", 0], ["u8", 0], ["u32", 0], ["u32", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u16", 0],
-        ["u32", 0], ["u32", 0], ["u32", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0]]}]},
-      {"send": [{"opcode": "0x4438", "fields": [["u8", 0], ["u32", 1], ["str", "Map"], ["u16", 2048], ["u16", 2048],
-        ["u8", 1], ["u8", 2],
-        ["u32", 1], ["u16", 985], ["u16", 1008], ["u16", 30], ["u16", 22], ["u8", 0],
-        ["u32", 2], ["u16", 1020], ["u16", 985], ["u16", 4], ["u16", 4], ["u8", 6]]}]},
-      {"expect": {"opcode": "0x4305", "fields": [["u32", 7001], ["u32", 1]]}},
-      {"send": [{"opcode": "0x4306", "fields": [["u8", 0], ["u32", 1], ["u32", 7001], ["u8", 0], ["u16", 1000],
-        ["u16", 1000], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0],
-        ["u8", 0]]}]},
-      {"expect": {"opcode": "0x4435", "fields": [["u32", 7001], ["u32", 1]]}},
-      {"expect": {"opcode": "0x3B1F", "fields": [["u32", 7001]]}},
-      {"send": [{"opcode": "0x4436", "fields": []}]},
+)" + worldroad::kMapOneEntry +
+           R"(,
       {"mark": "entry"},
 )" + steps +
            R"(      {"expect": {"opcode": "0x4303", "fields": [["u8", 1], ["u8", 0]]}},
@@ -111,16 +85,6 @@ int CyanCount(const Picture& picture)
             count += g > r + 80 && b > r + 80 && std::abs(g - b) < 60 ? 1 : 0;
         }
     return count;
-}
-
-bool NearColour(std::uint32_t p, std::uint32_t q)
-{
-    for (int shift : {16, 8, 0}) {
-        const int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
-        if (d < -24 || d > 24)
-            return false;
-    }
-    return true;
 }
 
 // The keep-alives' time fields, in the order the channel server logged them.
@@ -157,6 +121,7 @@ public:
         chapterStart_ = mark == std::string::npos ? server_.Log().size() : mark;
     }
     void Script(const std::vector<std::string>& lines) override { append_(lines); }
+    void WaitFromHere() override { chapterStart_ = server_.Log().size(); }
     std::string ServerLog() const override { return server_.Log(); }
     std::string ClientErrors() const override { return ReadWholeFile(stderrPath_); }
     bool WaitForLog(const std::string& text, int seconds) override
@@ -230,9 +195,25 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
     std::vector<std::string> start = {"wait shown 61 20000", "+3000 WM_UI_EVENT 35 1", "+1000 WM_UI_EVENT 61 1"};
     // The main bar comes with the game scene; the camera's entry pose settles meanwhile.
     start.push_back("wait shown 39 20000");
+    start.push_back("+0 capture first-world-frame");
     start.push_back("+1500 capture in-world");
     start.push_back("+1500 capture game-windows");
     AppendScript(start);
+    // The entry's time, from the world entry answer to the first frame of the world.
+    const std::filesystem::path firstFrame = kArtefacts / "first-world-frame.png";
+    std::filesystem::remove(firstFrame);
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return logged("channel: sent 0x4302"); }, 60))
+        << server.Log();
+    const auto answered = std::chrono::file_clock::now();
+    ASSERT_TRUE(WaitFor(
+        client, [&] { return std::filesystem::exists(firstFrame); }, 60))
+        << server.Log();
+    const auto entryMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::filesystem::last_write_time(firstFrame) - answered);
+    RecordProperty("world_entry_ms", static_cast<int>(entryMs.count()));
+    std::printf("world entry: %lld ms from the entry answer to the first world frame\n",
+                static_cast<long long>(entryMs.count()));
     ASSERT_TRUE(WaitFor(
         client, [&] { return std::filesystem::exists(gameWindows) && std::filesystem::file_size(gameWindows) > 0; },
         120))
@@ -279,7 +260,7 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
     int gauge = 0;
     for (int py = std::max(0, y - 90); py < y - 30; ++py)
         for (int px = x - 60; px < x + 60; ++px)
-            gauge += NearColour(picture.At(px, py), QuorTools::kDemoLifeColour) ? 1 : 0;
+            gauge += worldroad::NearColour(picture.At(px, py), QuorTools::kDemoLifeColour) ? 1 : 0;
     EXPECT_LT(gauge, 10) << "a gauge over the own head";
     // Both portals by their hues.
     EXPECT_GE(CyanCount(picture), 30) << "the ordinary portal is not in in-world";
@@ -304,7 +285,7 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
         EXPECT_EQ(frame.left, place.x) << place.window;
         EXPECT_EQ(frame.top, place.y) << place.window;
         const std::uint32_t p = windows.At(frame.CentreX(), frame.CentreY());
-        EXPECT_TRUE(NearColour(p, QuorTools::kDemoBarPanelColour)) << place.window << " " << std::hex << p;
+        EXPECT_TRUE(worldroad::NearColour(p, QuorTools::kDemoBarPanelColour)) << place.window << " " << std::hex << p;
     }
 
     // While in the world the keep-alives go on: two at least, five seconds apart.

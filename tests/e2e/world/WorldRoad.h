@@ -28,9 +28,11 @@ public:
     virtual std::string ServerLog() const = 0;
     // The client's standard error so far.
     virtual std::string ClientErrors() const = 0;
-    // Waits until the server log holds `text` among the lines logged since this chapter began;
-    // false on time-out or when the client ended.
+    // Waits until the server log holds `text` among the lines logged since this chapter began,
+    // or since the last `WaitFromHere`; false on time-out or when the client ended.
     virtual bool WaitForLog(const std::string& text, int seconds) = 0;
+    // Later waits look only at what is logged from now on.
+    virtual void WaitFromHere() = 0;
     // Takes a capture `delayMs` after the script lines already given and reads it; false when it
     // did not come within 30 seconds.
     virtual bool Capture(const std::string& name, Picture& out, int delayMs = 0) = 0;
@@ -39,12 +41,14 @@ public:
     {
         return scriptedclient::kArtefacts / (name + ".png");
     }
-    // The server log between the end of the chapter before `chapter` and the end of `chapter`.
+    // The server log from the opening of `chapter`'s gate to the next chapter's (or the end): its
+    // steps and what the client sent while it played.
     std::string ChapterLog(const std::string& chapter) const;
 };
 
 struct Chapter {
-    // The place on the road: lower first. The portal walk, which leaves map 1, comes last.
+    // The place on the road: lower first. The portal walk leaves map 1, the way back to character
+    // select enters it again, and the disconnection notice, which closes the client, comes last.
     int order = 0;
     // Names the chapter in failures and its end mark in the server log; one word.
     std::string name;
@@ -60,6 +64,43 @@ struct Chapter {
     // Runs after the client has ended: assertions on the log and the captures.
     std::function<void(const Road&)> check;
 };
+
+// Game Start with slot 0's character 7001 and the way into map 1 at cell (1000, 1000): the entry's
+// thirteen requests, the character information (life 150 of 300, mana 0 of 0), map 1 with a
+// wide portal region to map 3 eight cells short and an arena portal aside, the map entry.
+inline const std::string kMapOneEntry =
+    R"(      {"expect": {"opcode": "0x4301", "fields": [["u32", 7001], ["u32", 168496141]]}},
+      {"send": [{"opcode": "0x4302", "fields": [["u8", 0], ["u32", 1]]}]},
+      {"expect": {"opcode": "0x4437", "fields": [["u32", 1]]}},
+      {"expect": {"opcode": "0x4413", "fields": [["u32", 7001], ["u32", null]]}},
+      {"expect": {"opcode": "0x4419", "fields": [["u8", 0]]}},
+      {"expect": {"opcode": "0x4419", "fields": [["u8", 1]]}},
+      {"expect": {"opcode": "0x4417", "fields": [["u8", 0]]}},
+      {"expect": {"opcode": "0x4417", "fields": [["u8", 1]]}},
+      {"expect": {"opcode": "0x4417", "fields": [["u8", 2]]}},
+      {"expect": {"opcode": "0x4417", "fields": [["u8", 20]]}},
+      {"expect": {"opcode": "0x442D", "fields": []}},
+      {"expect": {"opcode": "0x3A55", "fields": []}},
+      {"expect": {"opcode": "0x3A34", "fields": []}},
+      {"expect": {"opcode": "0x3203", "fields": []}},
+      {"expect": {"opcode": "0x3903", "fields": []}},
+      {"send": [{"opcode": "0x4414", "fields": [["u16", 1], ["u16", 10], ["u16", 10], ["u16", 10], ["u16", 10],
+        ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u16", 0], ["u16", 300], ["u16", 150],
+        ["u64", 0], ["u64", 0], ["u64", 0], ["u64", 0], ["u64", 0], ["u32", 0], ["u16", 0], ["u32", 0], ["u16", 0],
+        ["u16", 5], ["u32", 5], ["u16", 5], ["u32", 5], ["u16", 5], ["u32", 5], ["u16", 2], ["u8", 11], ["u8", 0],
+        ["u8", 0], ["u8", 0], ["u32", 0], ["u32", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u16", 0],
+        ["u32", 0], ["u32", 0], ["u32", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0]]}]},
+      {"send": [{"opcode": "0x4438", "fields": [["u8", 0], ["u32", 1], ["str", "Map"], ["u16", 2048], ["u16", 2048],
+        ["u8", 1], ["u8", 2],
+        ["u32", 1], ["u16", 985], ["u16", 1008], ["u16", 30], ["u16", 22], ["u8", 0],
+        ["u32", 2], ["u16", 1020], ["u16", 985], ["u16", 4], ["u16", 4], ["u8", 6]]}]},
+      {"expect": {"opcode": "0x4305", "fields": [["u32", 7001], ["u32", 1]]}},
+      {"send": [{"opcode": "0x4306", "fields": [["u8", 0], ["u32", 1], ["u32", 7001], ["u8", 0], ["u16", 1000],
+        ["u16", 1000], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0],
+        ["u8", 0]]}]},
+      {"expect": {"opcode": "0x4435", "fields": [["u32", 7001], ["u32", 1]]}},
+      {"expect": {"opcode": "0x3B1F", "fields": [["u32", 7001]]}},
+      {"send": [{"opcode": "0x4436", "fields": []}]})";
 
 // Every chapter linked into the program, in no order.
 inline std::vector<Chapter>& Chapters()
@@ -78,13 +119,11 @@ inline bool AddChapter(Chapter chapter)
 inline std::string Road::ChapterLog(const std::string& chapter) const
 {
     const std::string log = ServerLog();
-    const std::string mark = "channel: mark ";
-    const std::size_t end = log.find(mark + chapter + "\n");
-    if (end == std::string::npos)
+    const std::size_t begin = log.find("channel: gate " + chapter + " opened\n");
+    if (begin == std::string::npos)
         return {};
-    const std::size_t previous = end == 0 ? std::string::npos : log.rfind(mark, end - 1);
-    const std::size_t begin = previous == std::string::npos ? 0 : previous;
-    return log.substr(begin, end - begin);
+    const std::size_t end = log.find("channel: gate ", begin + 1);
+    return log.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
 // Whether a screen point lies on one of the windows over the world after the entry (the minimap,
@@ -96,7 +135,7 @@ inline bool OverWindow(int x, int y)
         int left, top, right, bottom;
     };
     constexpr Rect kWindows[] = {
-        {0, 0, 325, 245}, {735, 0, 1024, 28}, {565, 550, 995, 590}, {565, 670, 995, 720}, {168, 712, 858, 768}};
+        {0, 0, 325, 245}, {735, 0, 1024, 28}, {565, 550, 995, 590}, {565, 670, 995, 720}, {168, 712, 1013, 768}};
     for (const Rect& r : kWindows)
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
             return true;
@@ -112,6 +151,23 @@ inline bool AimBetween(int x0, int y0, int x1, int y1, const std::vector<double>
         y = y0 + static_cast<int>((y1 - y0) * f);
         if (x >= 0 && x < 1024 && y >= 0 && y < 768 && !OverWindow(x, y))
             return true;
+    }
+    return false;
+}
+
+// Finds something in view with `find(picture, x, y)` on a capture named `name`; when it is not in
+// view, turns the view with the mouse resting at the screen's left edge and looks again, up to
+// sixteen turns.
+template<typename Find> bool FindInView(Road& road, const std::string& name, Find find, int& x, int& y)
+{
+    for (int turn = 0; turn <= 16; ++turn) {
+        Picture view;
+        if (!road.Capture(name, view))
+            return false;
+        if (find(view, x, y))
+            return true;
+        road.Script({"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(4, 420),
+                     "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 300)});
     }
     return false;
 }
@@ -146,12 +202,42 @@ inline bool NextRequest(const std::string& log, const std::string& opcode, std::
     return true;
 }
 
+// Each channel of the two colours within 24 of the other's.
+inline bool NearColour(std::uint32_t p, std::uint32_t q)
+{
+    for (int shift : {16, 8, 0}) {
+        const int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
+        if (d < -24 || d > 24)
+            return false;
+    }
+    return true;
+}
+
 inline unsigned LittleEndian(const std::vector<std::uint8_t>& body, std::size_t at, int bytes)
 {
     unsigned value = 0;
     for (int i = 0; i < bytes && at + i < body.size(); ++i)
         value |= static_cast<unsigned>(body[at + i]) << (8 * i);
     return value;
+}
+
+// The pixels of a rectangle of the capture whose red, green and blue each lie within
+// `tolerance` of `colour`'s.
+inline int CountNear(const Picture& picture, std::uint32_t colour, int left, int top, int right, int bottom,
+                     int tolerance = 24)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const std::uint32_t p = picture.At(x, y);
+            bool near = true;
+            for (int shift : {16, 8, 0}) {
+                const int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
+                near = near && d > -tolerance && d < tolerance;
+            }
+            count += near ? 1 : 0;
+        }
+    return count;
 }
 
 } // namespace worldroad

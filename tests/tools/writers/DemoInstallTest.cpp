@@ -31,6 +31,7 @@
 #include "UIManagerHarness.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/IndexTable.h"
+#include "data/NameCodes.h"
 #include "fmod/Observe.h"
 #include "fmod/fmod.h"
 #include "interface/Cursors.h"
@@ -40,6 +41,7 @@
 #include "shared/InstallationFiles.h"
 #include "win32/MessageBox.h"
 #include "world/MapManager.h"
+#include "writers/DemoBagItems.h"
 #include "writers/DemoCharacterWriter.h"
 #include "writers/DemoInstallWriter.h"
 #include "writers/EffectPakWriter.h"
@@ -117,8 +119,30 @@ TEST(DemoLayout, TheCharacterScreenWindowsHoldTheirControlsWhereTheyCanBeClicked
         int window, control, kind;
     };
     const Case cases[] = {
-        {35, 0, 1}, {35, 1, 1}, {38, 1, 6}, {38, 2, 6}, {38, 3, 6}, {38, 4, 6}, {61, 0, 1}, {61, 1, 1},
-        {61, 2, 1}, {61, 3, 1}, {62, 1, 6}, {62, 2, 1}, {62, 3, 6}, {62, 4, 3}, {95, 2, 6},
+        {35, 0, 1},
+        {35, 1, 1},
+        {38, 1, 6},
+        {38, 2, 6},
+        {38, 3, 6},
+        {38, 4, 6},
+        {61, 0, 1},
+        {61, 1, 1},
+        {61, 2, 1},
+        {61, 3, 1},
+        {62, 1, 6},
+        {62, 2, 1},
+        {62, 3, 6},
+        {62, 4, 3},
+        {95, 2, 6},
+        // The bag: the weapon, top and bottom equipment slots, the page tab, the first and last
+        // cells and the money field.
+        {64, 11, 6},
+        {64, 6, 6},
+        {64, 9, 6},
+        {64, 14, 1},
+        {64, 17, 6},
+        {64, 52, 6},
+        {64, 54, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "window " << c.window << " control " << c.control);
@@ -240,7 +264,7 @@ TEST(DemoLayout, EveryControlTheGameWindowSetUpsNameIsThereOfAKindThatTakesTheSe
         ASSERT_EQ(entry.table->LoadFromMemory(bytes.data(), bytes.size()), 1) << entry.path;
         skillTables.push_back(entry.table);
     }
-    ASSERT_EQ(skillTables.size(), 6u);
+    ASSERT_EQ(skillTables.size(), 7u);
     SetupGameWindows();
     SetupMainBar();
     SetupSystemBar();
@@ -493,17 +517,32 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
     std::string error;
     ASSERT_TRUE(QuorTools::WriteDemoInstallation(desc, error)) << error;
     std::filesystem::current_path(desc.installDir);
+    // The name test finds the forbidden-character file: a Hangul syllable and " c" are listed.
+    EXPECT_EQ(IsNameAllowed("Newbie"), 1);
+    EXPECT_EQ(IsNameAllowed("ab cd"), 0);
+    EXPECT_EQ(IsNameAllowed("\xB0\xA1"), 0);
 
     std::vector<const char*> packages(QuorInstall::kResourcePackages.begin(), QuorInstall::kResourcePackages.end());
     ASSERT_EQ(QuorPak::InitializeQuorPak(packages.data(), packages.size()), 1);
     ASSERT_EQ(LoadIndexTables(), 1);
     ASSERT_EQ(BuildAniTypeTables(), 1);
+    // The bag items: their type rows and icons.
+    for (const QuorTools::DemoBagItem& item : QuorTools::kDemoBagItems) {
+        const sIndexRecord* row = g_idxItemType.Find(item.typeId);
+        ASSERT_NE(row, nullptr) << item.name;
+        EXPECT_EQ(row->GetInt(1), item.icon) << item.name;
+        EXPECT_EQ(row->GetInt(2), item.width) << item.name;
+        EXPECT_EQ(row->GetInt(3), item.height) << item.name;
+        EXPECT_EQ(row->GetInt(4), item.itemClass) << item.name;
+        EXPECT_NE(QuorPak::GetTexture(item.icon, 1), nullptr) << item.name;
+    }
     const sIndexRecord* map = g_idxMapFileName.Find(QuorTools::kDemoMapId);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->GetString(0), QuorTools::kDemoMapFile);
     EXPECT_EQ(map->GetString(1), QuorTools::kDemoMapAttributes);
-    for (BYTE kind : {BYTE{3}, BYTE{5}})
-        EXPECT_EQ(GetAniTypeTable(kind)->GetAniType(0, 0), 0) << "kind " << int{kind};
+    // The monsters stand in their idle animation; the NPCs in the still animation 0.
+    EXPECT_EQ(GetAniTypeTable(3)->GetAniType(0, 0), QuorTools::kDemoMonsterIdleAnimation);
+    EXPECT_EQ(GetAniTypeTable(5)->GetAniType(0, 0), 0);
 
     CUIManager manager;
     ASSERT_TRUE(manager.FileLoad(QuorInstall::kLayoutFrames, QuorInstall::kLayoutTemplates));

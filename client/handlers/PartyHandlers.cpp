@@ -1,0 +1,401 @@
+#include "handlers/PartyHandlers.h"
+
+#include <string>
+
+#include "QuorGameEngine/UIManager.h"
+#include "data/GameText.h"
+#include "handlers/HandlerSupport.h"
+#include "handlers/PartyMessages.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
+#include "interface/NoticeKinds.h"
+#include "interface/WindowIds.h"
+#include "interface/windows/CommunityWindow.h"
+#include "interface/windows/CommunityWindows.h"
+#include "requests/Requests.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
+
+namespace {
+
+constexpr BYTE kRefused = 9;
+constexpr int kPlain = 0;
+constexpr int kAlert = 2;
+
+CCommunityWindow* Community()
+{
+    return g_LocalPlayer.pCommunity.get();
+}
+
+// Asks the player about another character's request; false when no notice could be shown.
+bool AskPlayer(const char* format, DWORD requesterId, int kind)
+{
+    if (g_pUIManager == nullptr)
+        return false;
+    QuorGameEngine::sString text;
+    FormatString(&text, format, g_LocalPlayer.GetCharName(requesterId).c_str());
+    if (!g_pUIManager->ShowNotice(text.c_str(), NOTICE_STYLE_OK_CANCEL, static_cast<BYTE>(kind), 400, 300))
+        return false;
+    // mended: the requester is remembered only once its notice is up, so an open notice keeps
+    // the request it was raised for.
+    g_LocalPlayer.dwRequesterId = requesterId;
+    return true;
+}
+
+// mended: a refusal raises no notice, so it forgets the requester only while no notice waits on
+// it.
+void ForgetRequester()
+{
+    if (g_pUIManager == nullptr || !g_pUIManager->IsNotice())
+        g_LocalPlayer.dwRequesterId = 0;
+}
+
+void Alert(const char* text)
+{
+    g_LocalPlayer.AddSystemMessage(text, kAlert);
+}
+
+void ClearOwnPartyFields()
+{
+    if (g_pMyCharEntry == nullptr || g_pMyCharEntry->pObject == nullptr)
+        return;
+    CCharacter& own = *g_pMyCharEntry->pObject;
+    own.dwPartyId = 0;
+    own.dwPartyLeaderId = 0;
+    own.dwAllianceId = 0;
+}
+
+// The own character as the party's first member.
+sPartyMemberInfo OwnMember()
+{
+    const CLocalPlayer& player = g_LocalPlayer;
+    sPartyMemberInfo own;
+    own.dwId = player.dwCharId;
+    own.bySlot = 1;
+    own.strName = player.strName;
+    own.wLevel = player.wLevel;
+    if (g_pMyCharEntry != nullptr && g_pMyCharEntry->pObject != nullptr) {
+        short x = 0;
+        short z = 0;
+        g_pMyCharEntry->pObject->GetCell(&x, &z);
+        own.wX = static_cast<WORD>(x);
+        own.wZ = static_cast<WORD>(z);
+    }
+    own.wLife = player.wLife;
+    own.wMaxLife = player.wMaxLife;
+    return own;
+}
+
+// Distribution mode 1 selects the second button of its pair.
+void SelectDistribution(BYTE mode, PartyOptionsControl first, PartyOptionsControl second)
+{
+    int const chosen = mode == 1 ? 1 : 0;
+    g_pUIManager->SetData(WND_PARTY_OPTIONS, ControlId(second), QuorGameEngine::UISET_SELECT, chosen, 0, 0);
+    g_pUIManager->SetData(WND_PARTY_OPTIONS, ControlId(first), QuorGameEngine::UISET_SELECT, 1 - chosen, 0, 0);
+}
+
+// The leave and expel messages: the character id between two unused fields.
+DWORD ReadLeavingMember(CPacket& packet)
+{
+    DWORD id = 0;
+    FieldReader(packet).Skip<DWORD>()(id).Skip<BYTE>();
+    return id;
+}
+
+} // namespace
+
+int OnPartyInvite(CPacket* packet)
+{
+    DWORD requesterId = 0;
+    BYTE result = 0;
+    BYTE partyKind = 0;
+    FieldReader (*packet)(requesterId).Skip<DWORD>()(result)(partyKind);
+    CLocalPlayer& player = g_LocalPlayer;
+    DWORD const ownId = player.dwCharId;
+    switch (result) {
+    case 0:
+        if (requesterId == ownId)
+            break;
+        if (partyKind == 0) {
+            if (!AskPlayer("%s wants to create a party.|Accept?", requesterId, NOTICE_PARTY_CREATE_REQUEST))
+                SendPartyInvite(requesterId, ownId, kRefused, 0);
+        } else if (partyKind == 1) {
+            if (!AskPlayer("%s wants to join your Relation Party. Accept?", requesterId, NOTICE_RELATION_PARTY_JOIN))
+                SendPartyInvite(requesterId, ownId, kRefused, 1);
+        }
+        break;
+    case 4:
+        if (requesterId == ownId)
+            Alert("Cannot join the party because of Level difference.");
+        break;
+    case 5: {
+        QuorGameEngine::sString text;
+        FormatString(&text, "%s is not a Party master.", player.strName.c_str());
+        Alert(text.c_str());
+        break;
+    }
+    case 7: Alert("You have acceeded the maximum number of Party."); break;
+    case 8:
+        ForgetRequester();
+        Alert("He/she is already a member of another Party.");
+        break;
+    case 9:
+        ForgetRequester();
+        Alert("You are not accepted to the party.");
+        break;
+    case 11:
+        ForgetRequester();
+        Alert("Refuse all requests for a relationship");
+        break;
+    case 12:
+        ForgetRequester();
+        Alert("Cannot join Relation Party.");
+        break;
+    default: break;
+    }
+    return 1;
+}
+
+int OnRelationPartyInvite(CPacket* packet)
+{
+    DWORD requesterId = 0;
+    DWORD invitedId = 0;
+    BYTE result = 0;
+    FieldReader (*packet)(requesterId)(invitedId)(result);
+    DWORD const ownId = g_LocalPlayer.dwCharId;
+    if (result == 0 && invitedId == ownId && requesterId != ownId) {
+        if (!AskPlayer("%s wants to join your party.|Accept?", requesterId, NOTICE_PARTY_JOIN_REQUEST))
+            SendRelationPartyInvite(requesterId, ownId, kRefused, 0);
+    } else if (result == 9 && requesterId == ownId) {
+        Alert("You are not accepted to the party.");
+    } else if (result == 12) {
+        ForgetRequester();
+        Alert("Cannot join Relation Party.");
+    }
+    return 1;
+}
+
+int OnFriendRequest(CPacket* packet)
+{
+    BYTE result = 0;
+    DWORD requesterId = 0;
+    FieldReader (*packet)(result)(requesterId).Skip<DWORD>();
+    DWORD const ownId = g_LocalPlayer.dwCharId;
+    if (result == 0 && requesterId != ownId) {
+        if (!AskPlayer("%s wants to be added to your friends list.|Accept?", requesterId, NOTICE_FRIEND_REQUEST))
+            SendFriendReply(requesterId, ownId, kRefused);
+    } else if (result == 8 || result == 9) {
+        ForgetRequester();
+        Alert("Refused to add you to the friends list.");
+    }
+    return 1;
+}
+
+int OnPartyCreate(CPacket* packet)
+{
+    DWORD partyId = 0;
+    DWORD leaderId = 0;
+    BYTE partyKind = 0;
+    FieldReader (*packet)(partyId)(leaderId)(partyKind);
+    CCommunityWindow* community = Community();
+    if (community == nullptr)
+        return 1;
+    CLocalPlayer& player = g_LocalPlayer;
+    community->nPartyKind = partyKind;
+    if (leaderId == player.dwCharId) {
+        if (CUIManager* ui = g_pUIManager) {
+            ui->Hide(WND_PARTY_OPTIONS, ControlId(PartyOptionsControl::SecondQuit));
+            ui->Show(WND_PARTY_OPTIONS, ControlId(PartyOptionsControl::Delete));
+            ui->Show(WND_PARTY_OPTIONS, ControlId(PartyOptionsControl::Quit));
+        }
+        community->dwPartyId = partyId;
+        community->SetPartyLeader(leaderId);
+        community->AddPartyMember(OwnMember());
+    }
+    player.AddSystemMessage("Created a party", kPlain);
+    return 1;
+}
+
+int OnPartyJoin(CPacket* packet)
+{
+    PartyJoinMessage message;
+    Read(*packet, message);
+    CCommunityWindow* community = Community();
+    if (community == nullptr)
+        return 1;
+    community->AddPartyMember(message.member);
+    QuorGameEngine::sString text;
+    FormatString(&text, "Join %s's party.", message.member.strName.c_str());
+    g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+    return 1;
+}
+
+int OnPartyMemberAdd(CPacket* packet)
+{
+    PartyMemberAddMessage message;
+    Read(*packet, message);
+    CCommunityWindow* community = Community();
+    if (community == nullptr)
+        return 1;
+    community->nPartyKind = message.partyKind;
+    g_LocalPlayer.dwRequesterId = 0;
+    community->dwPartyId = message.partyId;
+    for (const sPartyMemberInfo& member : message.members) {
+        if (member.bySlot == 0)
+            community->SetPartyLeader(member.dwId);
+        community->AddPartyMember(member);
+    }
+    return 1;
+}
+
+int OnPartyMemberStatus(CPacket* packet)
+{
+    DWORD id = 0;
+    WORD level = 0;
+    WORD life = 0;
+    WORD maxLife = 0;
+    DWORD mapId = 0;
+    WORD x = 0;
+    WORD z = 0;
+    FieldReader(*packet).Skip<DWORD>()(id)(level)(life)(maxLife)(mapId)(x)(z);
+    if (CCommunityWindow* community = Community())
+        community->UpdatePartyMember(id, level, life, maxLife, static_cast<int>(mapId), x, z);
+    return 1;
+}
+
+int OnPartyLeader(CPacket* packet)
+{
+    DWORD partyId = 0;
+    DWORD leaderId = 0;
+    FieldReader (*packet)(partyId)(leaderId);
+    CCommunityWindow* community = Community();
+    if (community != nullptr && partyId == community->dwPartyId)
+        community->SetPartyLeader(leaderId);
+    return 1;
+}
+
+int OnPartyLeave(CPacket* packet)
+{
+    DWORD const id = ReadLeavingMember(*packet);
+    CCommunityWindow* community = Community();
+    if (community == nullptr)
+        return 1;
+    community->RemovePartyMember(id);
+    if (!community->IsInParty())
+        ClearOwnPartyFields();
+    return 1;
+}
+
+int OnPartyExpel(CPacket* packet)
+{
+    DWORD const id = ReadLeavingMember(*packet);
+    CCommunityWindow* community = Community();
+    if (community == nullptr)
+        return 1;
+    community->RemovePartyMember(id);
+    if (id == g_LocalPlayer.dwCharId)
+        Alert("Deleted from the party");
+    return 1;
+}
+
+int OnPartyDisband(CPacket* packet)
+{
+    FieldReader(*packet).Skip<DWORD>();
+    CCommunityWindow* community = Community();
+    if (community == nullptr)
+        return 1;
+    community->ClearParty();
+    ClearOwnPartyFields();
+    return 1;
+}
+
+int OnPartyDistribution(CPacket* packet)
+{
+    BYTE experience = 0;
+    BYTE fiveElements = 0;
+    FieldReader (*packet)(experience)(fiveElements);
+    CCommunityWindow* community = Community();
+    if (community == nullptr)
+        return 1;
+    community->byDistribution[0] = experience;
+    community->byDistribution[1] = fiveElements;
+    if (g_pUIManager != nullptr && g_pUIManager->IsShow(WND_PARTY_OPTIONS, -1)) {
+        SelectDistribution(experience, PartyOptionsControl::ExperienceShared, PartyOptionsControl::ExperiencePersonal);
+        SelectDistribution(fiveElements, PartyOptionsControl::FiveElementsShared,
+                           PartyOptionsControl::FiveElementsPersonal);
+    }
+    return 1;
+}
+
+int OnRelationList(CPacket* packet)
+{
+    FriendListMessage message;
+    Read(*packet, message);
+    CCommunityWindow* community = Community();
+    if (community == nullptr)
+        return 1;
+    for (const RelationRecord& relation : message.relations) {
+        if (community->FindRelation(relation.id) == nullptr)
+            community->AddRelation(relation.kind, relation.id, relation.name, 0, 0, relation.online);
+        // TODO(mail): CMailManager::AddRecipient (id, name, group 1 and kind 40 for a friend, else 0 and the kind).
+    }
+    return 1;
+}
+
+int OnFriendAdd(CPacket* packet)
+{
+    FriendAddMessage message;
+    Read(*packet, message);
+    CCommunityWindow* community = Community();
+    if (community == nullptr || message.result != 0)
+        return 1;
+    if (community->FindRelation(message.id) == nullptr) {
+        // mended: the new relation keeps the message's kind, as its address book entry does; kind 0
+        // is no relation at all.
+        community->AddRelation(message.kind, message.id, message.name, message.x, message.z, 1);
+        QuorGameEngine::sString text;
+        FormatString(&text, "%s is added to your friends list.", g_LocalPlayer.GetCharName(message.id).c_str());
+        g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+        community->RefreshRelationList(1);
+    }
+    // TODO(mail): CMailManager::AddRecipient (id, name, group 1 and kind 40 for a friend, else 0 and the kind).
+    return 1;
+}
+
+int OnFriendRemove(CPacket* packet)
+{
+    BYTE result = 0;
+    DWORD id = 0;
+    FieldReader (*packet)(result)(id);
+    CCommunityWindow* community = Community();
+    if (community == nullptr)
+        return 1;
+    if (result == 0) {
+        g_LocalPlayer.AddSystemMessage("Relationship Terminated", kPlain);
+        community->RemoveRelation(id);
+        // TODO(mail): CMailManager::RemoveRecipient (id).
+    } else {
+        QuorGameEngine::sString text;
+        FormatString(&text, "error(%d)", static_cast<int>(result));
+        g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+    }
+    return 1;
+}
+
+int OnRelationUpdate(CPacket* packet)
+{
+    DWORD id = 0;
+    BYTE online = 0;
+    FieldReader (*packet)(id).Skip<BYTE>().Skip<DWORD>()(online);
+    if (CCommunityWindow* community = Community())
+        community->SetRelationOnline(id, online);
+    return 1;
+}
+
+int OnMemberPosition(CPacket* packet)
+{
+    // kept: read and left unused.
+    std::string name;
+    FieldReader (*packet)(name).Skip<WORD>().Skip<WORD>();
+    return 1;
+}
