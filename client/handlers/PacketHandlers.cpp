@@ -15,6 +15,7 @@
 #include "handlers/ServerMessages.h"
 #include "handlers/ShopHandlers.h"
 #include "handlers/SpawnHandlers.h"
+#include "handlers/StatusHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
 #include "handlers/WorldStateHandlers.h"
 

@@ -147,6 +147,7 @@ public:
     static void AddItemTip(const sIndexRecord* row);
 
     int bActive = 0;
+    // The hovered item's tooltip is built again on its next draw.
     int bTooltipDirty = 0;
     BYTE byStashKind = 0;
     int nHoverSlot = -1;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "MessageBuilder.h"
+#include "StatusBodies.h"
 #include "handlers/ServerMessages.h"
 #include "writers/EffectPakWriter.h"
 #include "writers/ImageWriter.h"
@@ -692,6 +693,44 @@ bool WriteCombatSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// The own character's status, gains and own pets, on the dispatcher's registry: the own
+// character 400000001 and its pet 600.
+bool WriteOwnStatusSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    using quortest::OwnPetCase;
+    using quortest::PetSpawnBody;
+    std::vector<std::uint8_t> run = {0x3C, 7};
+    auto add = [](std::vector<std::uint8_t>& bytes, WORD opcode, const MessageBuilder& body) {
+        const auto framed = body.Framed(opcode);
+        bytes.insert(bytes.end(), framed.begin(), framed.end());
+    };
+    add(run, SC_STATUS, quortest::StatusBody());
+    add(run, SC_MONEY, MessageBuilder().u64(1234567).u8(0));
+    add(run, SC_EXP_GAIN, quortest::ExpGainBody(500, 1500, 0, 0, 50, 0));
+    add(run, SC_GAIN, MessageBuilder().u16(1).str("Jeon").u32(500));
+    add(run, SC_TIMED_BUFF_ADD, MessageBuilder().u8(1).u8(0).u32(400000001).u32(15).str("Ann").u8(0).u32(0).str(""));
+    add(run, SC_PET_SPAWN, PetSpawnBody({{.id = 901, .dataFlag = 1}}));
+    add(run, SC_LIFE_MANA, MessageBuilder().u16(400).u16(300).u16(200).u16(50).u8(3));
+    std::vector<std::uint8_t> gains = {0x3C, 7};
+    add(gains, SC_GAIN, MessageBuilder().u16(1).str("Potion").u32(2));
+    add(gains, SC_GAIN, MessageBuilder().u16(2).u32(3));
+    add(gains, SC_GAIN, MessageBuilder().u16(3).str("Sword").u32(1));
+    add(gains, SC_GAIN, MessageBuilder().u16(4).u32(900));
+    add(gains, SC_GAIN, MessageBuilder().u16(5));
+    add(gains, SC_GAIN, MessageBuilder().u16(6));
+    add(gains, SC_GAIN, MessageBuilder().u16(9).u32(1));
+    std::vector<std::uint8_t> pets = {0x3C, 7};
+    add(pets, SC_PET_SPAWN, PetSpawnBody({{.id = 600, .dataFlag = 0, .petType = 4, .look6 = 27702}}, 255));
+    add(pets, SC_PET_SPAWN, PetSpawnBody({{.id = 902}}).Cut(40));
+    std::vector<std::uint8_t> cut = {0x3C, 7};
+    add(cut, SC_STATUS, quortest::StatusBody().Cut(27));
+    add(cut, SC_EXP_GAIN, quortest::ExpGainBody(5, 6, 1, 1, 7, 8));
+    const Seeds seeds = {
+        {"own_status_run", run}, {"gains_every_kind", gains}, {"pet_spawn_255_and_short", pets}, {"status_cut", cut}};
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 // The chat message of every kind, whole and cut, the zone boosts and the disconnection notices.
 bool WriteChatSeeds(const std::filesystem::path& root)
 {
@@ -1170,9 +1209,9 @@ int main(int argc, char** argv)
     return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
                    WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
                    WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root) &&
-                   WriteCombatSeeds(root) && WriteChatSeeds(root) && WriteObjectMoveSeeds(root) &&
-                   WriteNameCodeSeeds(root) && WriteChatPartySeeds(root) && WriteItemReplySeeds(root) &&
-                   WriteQuestSeeds(root)
+                   WriteCombatSeeds(root) && WriteOwnStatusSeeds(root) && WriteChatSeeds(root) &&
+                   WriteObjectMoveSeeds(root) && WriteNameCodeSeeds(root) && WriteChatPartySeeds(root) &&
+                   WriteItemReplySeeds(root) && WriteQuestSeeds(root)
                ? 0
                : 1;
 }

@@ -82,6 +82,10 @@ std::vector<DemoResource> BuildTable()
         {50000126, kInterface, K::Texture, P::Solid, kDemoLifeColour}, // life gauge
         {50000127, kInterface, K::Texture, P::Solid, kDemoManaColour}, // mana gauge
         {50000128, kInterface, K::Texture, P::Solid, 0xFFE0D060}, // experience gauges
+        {1116, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[0]}, // buff icons
+        {1117, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[1]},
+        {1118, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[2]},
+        {1119, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[3]},
         // Textures the window set-ups give controls: the five elements, the main bar and the
         // trade option's picture.
         {1336, kInterface, K::Texture, P::Pattern},
@@ -550,6 +554,9 @@ bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std
             table.AddRow({{1003}, {"The healer needs mountain herbs for her potions."}});
         } else if (lower == "index\\npctype.idx") {
             table = DemoNpcTypeTable();
+            // the own pet's type
+            table.AddRow(
+                {{kDemoPetType, static_cast<int>(kDemoBodyModels[1]), kDemoBodyMeshTypes[0], kDemoBodyTextureSet}, {}});
         } else if (lower == "index\\functional_npc_type.idx") {
             table = DemoFuncNpcTypeTable();
         } else if (lower == "index\\anitype_npc_1.idx") {

@@ -500,3 +500,9 @@ void OnQuestEvent(int value)
     default: break;
     }
 }
+
+void CLocalPlayer::RefreshQuestWindow()
+{
+    if (g_pUIManager != nullptr && g_pUIManager->IsShow(WND_QUEST, -1) && pQuestWindow)
+        pQuestWindow->Refresh();
+}

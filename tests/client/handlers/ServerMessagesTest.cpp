@@ -20,6 +20,7 @@
 #include "handlers/ServerMessages.h"
 #include "handlers/ShopHandlers.h"
 #include "handlers/SpawnHandlers.h"
+#include "handlers/StatusHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
 #include "handlers/WorldStateHandlers.h"
 #include "net/PacketDispatch.h"
@@ -380,6 +381,12 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnQuickslotUse", OnQuickslotUse},
     {"OnSkillLearn", OnSkillLearn},
     {"OnStatRaise", OnStatRaise},
+    {"OnStatus", OnStatus},
+    {"OnLifeMana", OnLifeMana},
+    {"OnExpGain", OnExpGain},
+    {"OnMoney", OnMoney},
+    {"OnGain", OnGain},
+    {"OnPetSpawn", OnPetSpawn},
     {"OnObjectMove", OnObjectMove},
     {"OnObjectChase", OnObjectChase},
     {"OnObjectStop", OnObjectStop},
