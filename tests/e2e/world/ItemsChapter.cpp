@@ -122,8 +122,8 @@ const bool added = worldroad::AddChapter({
         int on = worldroad::NearColour(open.At(kWarnX, kWarnY), QuorTools::kDemoWarnColour) ? 1 : 0;
         for (int i = 0; i < kBlinkCaptures; ++i) {
             worldroad::Picture blink;
-            ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("inventory-blink-" + std::to_string(i)).string(),
-                                                    blink));
+            ASSERT_TRUE(
+                scriptedclient::ReadPicture(road.CapturePath("inventory-blink-" + std::to_string(i)).string(), blink));
             on += worldroad::NearColour(blink.At(kWarnX, kWarnY), QuorTools::kDemoWarnColour) ? 1 : 0;
         }
         EXPECT_GT(on, 0) << "the durability warning never shows";
