@@ -288,6 +288,25 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
         EXPECT_TRUE(worldroad::NearColour(p, QuorTools::kDemoBarPanelColour)) << place.window << " " << std::hex << p;
     }
 
+    // The main bar's gauges over its panel: the demo character's life is half its maximum, its
+    // mana range is empty, which shows full.
+    struct Fill {
+        int control;
+        double at;
+        std::uint32_t colour;
+        bool filled;
+    };
+    for (const Fill fill :
+         {Fill{8, 0.25, QuorTools::kDemoLifeColour, true}, Fill{8, 0.75, QuorTools::kDemoLifeColour, false},
+          Fill{6, 0.9, QuorTools::kDemoManaColour, true}}) {
+        QuorTools::DemoControlRect gauge;
+        ASSERT_TRUE(QuorTools::DemoControlPlace(39, fill.control, gauge)) << fill.control;
+        const int x = gauge.left + static_cast<int>(gauge.width * fill.at);
+        const std::uint32_t p = windows.At(x, gauge.CentreY());
+        EXPECT_EQ(worldroad::NearColour(p, fill.colour), fill.filled)
+            << "gauge " << fill.control << " at " << fill.at << ": " << std::hex << p;
+    }
+
     // While in the world the keep-alives go on: two at least, five seconds apart.
     const auto inWorldLog = [&] {
         const std::string log = server.Log();
