@@ -17,18 +17,7 @@ namespace {
 // The pixels within 40 of `colour` on each channel in a rectangle of the capture.
 int CountNear(const worldroad::Picture& picture, std::uint32_t colour, int left, int top, int right, int bottom)
 {
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const std::uint32_t p = picture.At(x, y);
-            bool near = true;
-            for (int shift : {16, 8, 0}) {
-                const int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
-                near = near && std::abs(d) < 40;
-            }
-            count += near ? 1 : 0;
-        }
-    return count;
+    return worldroad::CountNear(picture, colour, left, top, right, bottom, 40);
 }
 
 int CountNear(const worldroad::Picture& picture, std::uint32_t colour, const QuorTools::DemoControlRect& rect)
