@@ -159,9 +159,17 @@ private:
     std::size_t chapterStart_ = 0;
 };
 
+// QUOR_ROAD_CHAPTERS="walk,chat" plays only the chapters named, for working on one of them; the
+// ones it needs before it must be named too.
 std::vector<worldroad::Chapter> ChaptersInOrder()
 {
     std::vector<worldroad::Chapter> chapters = worldroad::Chapters();
+    if (const char* only = std::getenv("QUOR_ROAD_CHAPTERS"); only != nullptr && *only != '\0') {
+        const std::string names = "," + std::string(only) + ",";
+        std::erase_if(chapters, [&names](const worldroad::Chapter& chapter) {
+            return names.find("," + chapter.name + ",") == std::string::npos;
+        });
+    }
     std::stable_sort(chapters.begin(), chapters.end(),
                      [](const worldroad::Chapter& a, const worldroad::Chapter& b) { return a.order < b.order; });
     return chapters;
