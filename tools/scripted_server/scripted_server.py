@@ -53,6 +53,8 @@ A rule may also start timers when it answers: "timed": [{"after": s, "send": [MS
 after the request; "turns" goes out s seconds after it and then every p seconds, one list a
 time, in turn, starting over after the last. A rule's timers start at its first answer on the
 connection only; they end with the connection.
+In a rule's "send", a VALUE of {"echo": i} takes the value of the i-th field (from 0) of the
+request that the rule answers, as its "when" reads it (a chat line sent back, a typed name).
 A rule's "after": n makes it count the requests its "when" matches and answer only every n-th
 of them (the n-th, the 2n-th, ...); the others go on to the later rules (a death after the
 third hit, say).
@@ -231,6 +233,59 @@ def describe_body(body):
     return " ".join("%02x" % b for b in body) if body else "(empty)"
 
 
+def field_values(fields, body):
+    """The values of the listed fields in the body (numbers and text bytes); None when the body
+    does not hold them."""
+    at = 0
+    values = []
+    for kind, _ in fields:
+        if kind in ("u8", "u16", "u32", "u64"):
+            width = {"u8": 1, "u16": 2, "u32": 4, "u64": 8}[kind]
+            if at + width > len(body):
+                return None
+            values.append(int.from_bytes(body[at:at + width], "little"))
+            at += width
+        elif kind in ("str", "strhex"):
+            if at + 2 > len(body):
+                return None
+            count = struct.unpack("<H", body[at:at + 2])[0]
+            if count < 1 or at + 2 + count > len(body):
+                return None
+            values.append(bytes(body[at + 2:at + 1 + count]))
+            at += 2 + count
+        else:
+            width = len(body) - at
+            values.append(bytes(body[at:]))
+            at += width
+    return values
+
+
+def is_echo(value):
+    return isinstance(value, dict) and set(value) == {"echo"} and isinstance(value["echo"], int)
+
+
+def with_echoes(message, values):
+    """The message with each {"echo": i} value replaced by the request's i-th value (None: a
+    stand-in of the field's type, for checks made before any request)."""
+    fields = message.get("fields")
+    if not fields or not any(isinstance(f, list) and len(f) == 2 and is_echo(f[1]) for f in fields):
+        return message
+    resolved = []
+    for kind, value in fields:
+        if is_echo(value):
+            index = value["echo"]
+            got = values[index] if values is not None and 0 <= index < len(values) else None
+            if kind in ("str", "strhex"):
+                text = got if isinstance(got, bytes) else b""
+                kind, value = "strhex", text.hex()
+            elif kind == "bytes":
+                value = got.hex() if isinstance(got, bytes) else ""
+            else:
+                value = got if isinstance(got, int) else 0
+        resolved.append([kind, value])
+    return dict(message, fields=resolved)
+
+
 def match_fields(fields, body):
     """Reads the body as the listed fields; returns (ok, readable text)."""
     at = 0
@@ -373,7 +428,7 @@ def scrambled_messages_ok(steps, key):
 def choose_key(connection, rng):
     # Rule answers go out under whichever key is in effect when their request comes.
     answers = [
-        m for rule in connection.get("respond", []) if isinstance(rule, dict)
+        with_echoes(m, None) for rule in connection.get("respond", []) if isinstance(rule, dict)
         for m in rule.get("send", []) + timer_messages(rule)
     ]
     steps = [{"send": answers}]
@@ -452,7 +507,8 @@ class Session:
         rule = self.rule_for(opcode, body)
         if rule is not None:
             self.log("recv 0x%04x (answered by rule), %d body bytes: %s" % (opcode, len(body), describe_body(body)))
-            messages = rule["send"]
+            values = field_values(rule["when"].get("fields", []), body)
+            messages = [with_echoes(m, values) for m in rule["send"]]
             for m in messages:
                 self.log("sent 0x%04x: %s" % (message_opcode(m), describe_body(message_body(m))))
             self.send_bytes(b"".join(encode_message(message_opcode(m), message_body(m), self.key) for m in messages))
