@@ -235,29 +235,10 @@ def describe_body(body):
 
 def field_values(fields, body):
     """The values of the listed fields in the body (numbers and text bytes); None when the body
-    does not hold them."""
-    at = 0
+    does not match them."""
     values = []
-    for kind, _ in fields:
-        if kind in ("u8", "u16", "u32", "u64"):
-            width = {"u8": 1, "u16": 2, "u32": 4, "u64": 8}[kind]
-            if at + width > len(body):
-                return None
-            values.append(int.from_bytes(body[at:at + width], "little"))
-            at += width
-        elif kind in ("str", "strhex"):
-            if at + 2 > len(body):
-                return None
-            count = struct.unpack("<H", body[at:at + 2])[0]
-            if count < 1 or at + 2 + count > len(body):
-                return None
-            values.append(bytes(body[at + 2:at + 1 + count]))
-            at += 2 + count
-        else:
-            width = len(body) - at
-            values.append(bytes(body[at:]))
-            at += width
-    return values
+    ok, _ = match_fields(fields, body, values)
+    return values if ok else None
 
 
 def is_echo(value):
@@ -286,8 +267,9 @@ def with_echoes(message, values):
     return dict(message, fields=resolved)
 
 
-def match_fields(fields, body):
-    """Reads the body as the listed fields; returns (ok, readable text)."""
+def match_fields(fields, body, values=None):
+    """Reads the body as the listed fields; returns (ok, readable text). The values read are
+    appended to `values` when it is a list."""
     at = 0
     shown = []
     for kind, wanted in fields:
@@ -298,6 +280,8 @@ def match_fields(fields, body):
                 return False, ", ".join(shown)
             got = int.from_bytes(body[at:at + width], "little")
             at += width
+            if values is not None:
+                values.append(got)
             shown.append("%s %d" % (kind, got))
             if wanted is not None and got != parse_number(wanted, kind):
                 shown[-1] += " (expected %s)" % wanted
@@ -313,6 +297,8 @@ def match_fields(fields, body):
                 return False, ", ".join(shown)
             text = body[at:at + count - 1]
             at += count
+            if values is not None:
+                values.append(bytes(text))
             shown.append("str %r" % text.decode("latin-1"))
             if wanted is not None and text != text_bytes(kind, wanted):
                 shown[-1] += " (expected %r)" % wanted
@@ -322,6 +308,8 @@ def match_fields(fields, body):
             width = len(expected) if expected is not None else len(body) - at
             got = body[at:at + width]
             at += len(got)
+            if values is not None:
+                values.append(bytes(got))
             shown.append("bytes %s" % describe_body(got))
             if expected is not None and got != expected:
                 return False, ", ".join(shown)
