@@ -62,12 +62,7 @@ double Covered(const worldroad::Picture& picture, const worldroad::Picture& bare
             if (x >= picture.width || y >= picture.height)
                 continue;
             ++points;
-            const std::uint32_t p = picture.At(x, y);
-            const std::uint32_t q = bare.At(x, y);
-            int difference = 0;
-            for (int shift : {16, 8, 0})
-                difference += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
-            covered += difference > 30 ? 1 : 0;
+            covered += worldroad::ColourDistance(picture.At(x, y), bare.At(x, y)) > 30 ? 1 : 0;
         }
     return points == 0 ? 0.0 : static_cast<double>(covered) / points;
 }

@@ -46,14 +46,8 @@ int Changed(const worldroad::Picture& a, const worldroad::Picture& b, const Quor
 {
     int count = 0;
     for (int y = rect.top; y < rect.top + rect.height; ++y)
-        for (int x = rect.left; x < rect.left + rect.width; ++x) {
-            const std::uint32_t p = a.At(x, y);
-            const std::uint32_t q = b.At(x, y);
-            int d = 0;
-            for (int shift : {16, 8, 0})
-                d += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
-            count += d > 90 ? 1 : 0;
-        }
+        for (int x = rect.left; x < rect.left + rect.width; ++x)
+            count += worldroad::ColourDistance(a.At(x, y), b.At(x, y)) > 90 ? 1 : 0;
     return count;
 }
 
