@@ -107,17 +107,6 @@ const char* ImbueRefusal(BYTE npcType)
     }
 }
 
-bool ImbueTakesClass(BYTE npcType, BYTE cls)
-{
-    switch (npcType) {
-    case 1: return cls == 1;
-    case 2: return cls == 2;
-    case 3: return cls == 3 || cls == 4;
-    case 4: return cls == 6 || cls == 7;
-    default: return true;
-    }
-}
-
 bool ImbueMaterial(const sItem& item)
 {
     return (item.byClass == kGemClass && item.byOptionKind != 1 && item.bySubClass != 5 && item.bySubClass != 6) ||
@@ -249,12 +238,11 @@ int CItemContainer::DropItemAt(int slot)
         case ITEMBOX_STORAGE: SendStashPut(player.dwCharId, item.dwUid, location, item.bySlot, target, count); return 1;
         case ITEMBOX_IMBUE: {
             if (slot == 0) {
-                const CWorldObjectEntry* npc = g_WorldObjectTable.Find(MakeObjectKey(player.dwMenuTargetId, OBJ_NPC));
-                if (npc == nullptr || npc->pObject == nullptr || npc->pObject->pUserData == nullptr ||
-                    npc->pObject->pfnFreeUserData != &FreeNpcInfo)
+                const sNpcInfo* npc = NpcRecord(DealtWithNpc());
+                if (npc == nullptr)
                     return 1;
-                const BYTE npcType = static_cast<const sNpcInfo*>(npc->pObject->pUserData)->byNpcType;
-                if (!ImbueTakesClass(npcType, item.byClass))
+                const BYTE npcType = npc->byNpcType;
+                if (!NpcTakesClass(npcType, item.byClass))
                     return Refuse(ImbueRefusal(npcType));
                 SendImbuePut(item.dwUid, location, item.bySlot);
                 return 1;

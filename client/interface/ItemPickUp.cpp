@@ -113,18 +113,6 @@ const char* HornTitle(WORD useKind)
     }
 }
 
-// The class an NPC of the type repairs or imbues; every class for other types.
-bool NpcTakesClass(BYTE npcType, BYTE cls)
-{
-    switch (npcType) {
-    case 1: return cls == 1;
-    case 2: return cls == 2;
-    case 3: return cls == 3 || cls == 4;
-    case 4: return cls == 6 || cls == 7;
-    default: return true;
-    }
-}
-
 const char* RepairRefusal(BYTE npcType)
 {
     switch (npcType) {
@@ -242,12 +230,13 @@ int CItemContainer::PickUpItem()
                              location, slot);
         return 1;
     }
-    const CWorldObjectEntry* npc = g_WorldObjectTable.Find(MakeObjectKey(player.dwMenuTargetId, OBJ_NPC));
-    if (npc == nullptr || npc->pObject == nullptr)
+    const CCharacter* npc = DealtWithNpc();
+    if (npc == nullptr)
         return 0;
-    if (npc->pObject->pUserData == nullptr || npc->pObject->pfnFreeUserData != &FreeNpcInfo)
+    const sNpcInfo* record = NpcRecord(npc);
+    if (record == nullptr)
         return 1;
-    const BYTE npcType = static_cast<const sNpcInfo*>(npc->pObject->pUserData)->byNpcType;
+    const BYTE npcType = record->byNpcType;
     if (!NpcTakesClass(npcType, item.byClass)) {
         player.AddSystemMessage(RepairRefusal(npcType), 2);
         return 1;

@@ -8,7 +8,11 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
+#include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "world/NpcInfo.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
 
 namespace item_rules {
 
@@ -51,6 +55,34 @@ inline void NoticeAtMouse(const char* text, int kind, int style = NOTICE_STYLE_O
 inline BYTE Location(const sItem& item)
 {
     return item.byContainerType == ITEMBOX_EQUIP ? 0 : static_cast<BYTE>(item.byPage + 1);
+}
+
+// The object of the NPC dealt with; null when it is not in the world.
+inline const CCharacter* DealtWithNpc()
+{
+    const CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(g_LocalPlayer.dwMenuTargetId, OBJ_NPC));
+    return entry != nullptr ? entry->pObject : nullptr;
+}
+
+// An NPC object's record; null without one.
+inline const sNpcInfo* NpcRecord(const CCharacter* npc)
+{
+    if (npc == nullptr || npc->pUserData == nullptr || npc->pfnFreeUserData != &FreeNpcInfo)
+        return nullptr;
+    return static_cast<const sNpcInfo*>(npc->pUserData);
+}
+
+// The classes an NPC of the type repairs or imbues: weapons, clothes, shoes and hats, or
+// accessories; every class for other types.
+inline bool NpcTakesClass(BYTE npcType, int cls)
+{
+    switch (npcType) {
+    case 1: return cls == 1;
+    case 2: return cls == 2;
+    case 3: return cls == 3 || cls == 4;
+    case 4: return cls == 6 || cls == 7;
+    default: return true;
+    }
 }
 
 // Stacks that may be split by an entered amount.
