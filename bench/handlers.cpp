@@ -62,6 +62,15 @@ void Put(std::vector<BYTE>& body, DWORD value, int width)
         body.push_back(static_cast<BYTE>(value >> (8 * i)));
 }
 
+// The message through the dispatch map, as the network poll hands it on.
+void Dispatch(CPacket& packet, const Message& message)
+{
+    packet.Init();
+    packet.SetOpcode(message.opcode);
+    packet.WriteBytes(message.body.data(), static_cast<int>(message.body.size()));
+    DispatchPacket(&packet);
+}
+
 // Player i runs from its cell to ten cells on, then stops there.
 std::vector<Message> FrameMessages()
 {
@@ -170,12 +179,8 @@ public:
     // Every message of the frame through the dispatch map, as the network poll hands them on.
     void Frame()
     {
-        for (const Message& message : messages) {
-            packet.Init();
-            packet.SetOpcode(message.opcode);
-            packet.WriteBytes(message.body.data(), static_cast<int>(message.body.size()));
-            DispatchPacket(&packet);
-        }
+        for (const Message& message : messages)
+            Dispatch(packet, message);
         QuorGameEngine::g_dwCurTime += 33;
     }
 
@@ -317,12 +322,8 @@ public:
 
     void Burst()
     {
-        for (const Message& message : messages) {
-            packet.Init();
-            packet.SetOpcode(message.opcode);
-            packet.WriteBytes(message.body.data(), static_cast<int>(message.body.size()));
-            DispatchPacket(&packet);
-        }
+        for (const Message& message : messages)
+            Dispatch(packet, message);
     }
 
     DemoBodies bodies;
@@ -501,12 +502,8 @@ public:
 
     void Frame()
     {
-        for (const Message& message : messages) {
-            packet.Init();
-            packet.SetOpcode(message.opcode);
-            packet.WriteBytes(message.body.data(), static_cast<int>(message.body.size()));
-            DispatchPacket(&packet);
-        }
+        for (const Message& message : messages)
+            Dispatch(packet, message);
     }
 
     // A few long frames after the burst, by which its numbers and effects have ended.
@@ -615,13 +612,7 @@ public:
     GroundWorld(const GroundWorld&) = delete;
     GroundWorld& operator=(const GroundWorld&) = delete;
 
-    void Drop()
-    {
-        packet.Init();
-        packet.SetOpcode(message.opcode);
-        packet.WriteBytes(message.body.data(), static_cast<int>(message.body.size()));
-        DispatchPacket(&packet);
-    }
+    void Drop() { Dispatch(packet, message); }
 
     DemoBodies bodies;
     RecordingDevice& device = bodies.device;
