@@ -366,7 +366,7 @@ TEST_F(ItemPickUpTest, ARightPressUsesABagItemThroughItsSpecialCases)
          {},
          {},
          WND_COMBO_PET_SELECT,
-         {{true, "Ann"}, {true, "Bo"}, {false, "Empty"}}},
+         {{true, "Bo"}, {true, "Ann"}, {false, "Empty"}}},
         {"an empty pet seal with four pets", 9210, 0, 9, 0, 0xFFFF, 4, none, 1, {}, {}, {}, 0, {}},
         {"a pet sealing scroll with a pet",
          kPotion,
@@ -532,13 +532,14 @@ TEST_F(ItemPickUpTest, ARightPressUsesABagItemThroughItsSpecialCases)
          {}},
         {"while dead", kPotion, 500, 23, 0, 0xFFFF, 0, [](sItem&) { g_LocalPlayer.bDead = 1; }, 0, {}, {}, {}, 0, {}},
     };
+    // Registered from the highest id down: the menus list them by id.
     const char* names[] = {"Ann", "Bo", "Cy", "Di"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g_PetManager.Clear();
         g_WorldObjectTable.RemoveAll();
         for (int p = 0; p < c.pets; ++p)
-            ASSERT_NO_FATAL_FAILURE(AddPet(static_cast<DWORD>(40 + p), names[p]));
+            ASSERT_NO_FATAL_FAILURE(AddPet(static_cast<DWORD>(50 - p), names[p]));
         ui->DeletePopSubMenu();
         CloseAllWindows();
         Bag()->Activate();
