@@ -73,19 +73,24 @@ QuorTools::DemoControlRect EquipmentSlot3()
     return rect;
 }
 
-// Pixels of the ring's magenta anywhere in the world left of the bag window and above the chat:
-// red far above green, blue well above green and below red. The ground glow pulses over the box
-// and pales it, so no fixed colour is looked for.
-int RingPixels(const worldroad::Picture& picture)
+// Pixels of the world left of the bag window and above the chat: the ring's magenta (red far
+// above green, blue well above green and below red), and the near-white of the glow that pulses
+// over a ground item and pales it.
+struct GroundPixels {
+    int magenta = 0;
+    int glow = 0;
+};
+GroundPixels CountGround(const worldroad::Picture& picture)
 {
-    int count = 0;
+    GroundPixels count;
     for (int y = 0; y < 550; ++y)
         for (int x = 0; x < 735; ++x) {
             const std::uint32_t p = picture.At(x, y);
             const int r = static_cast<int>((p >> 16) & 0xFF);
             const int g = static_cast<int>((p >> 8) & 0xFF);
             const int b = static_cast<int>(p & 0xFF);
-            count += r > g + 100 && b > g + 40 && r > b + 30 ? 1 : 0;
+            count.magenta += r > g + 100 && b > g + 40 && r > b + 30 ? 1 : 0;
+            count.glow += r > 230 && g > 230 && b > 230 ? 1 : 0;
         }
     return count;
 }
@@ -164,7 +169,11 @@ const bool added = worldroad::AddChapter({
             << std::hex << equipped.At(slot.CentreX(), slot.CentreY());
         EXPECT_FALSE(worldroad::NearColour(equipped.At(CellX(kHat), CellY(kHat)), kHatColour));
         // The ring lies on the ground in its hue, gone from its cell and from the mouse.
-        EXPECT_GT(RingPixels(dropped), RingPixels(equipped) + 20);
+        const GroundPixels before = CountGround(equipped);
+        const GroundPixels after = CountGround(dropped);
+        EXPECT_TRUE(after.magenta > before.magenta + 20 || after.glow > before.glow + 1000)
+            << "magenta " << before.magenta << " to " << after.magenta << ", glow " << before.glow << " to "
+            << after.glow;
         EXPECT_FALSE(worldroad::NearColour(dropped.At(CellX(kRing), CellY(kRing)), kRingColour));
         EXPECT_FALSE(worldroad::NearColour(dropped.At(kGroundX + 19, kGroundY + 19), kRingColour));
     },
