@@ -48,14 +48,13 @@ people and long runs: a request matching a rule's "when" at any point before an 
 "expect_close" step is logged, the rule's messages are sent in one write, and the step goes on
 waiting. The first matching rule answers. A request that matches the awaited "expect" is that
 step's, even when a rule or the tolerated list would take it.
-In a rule's "send", a field value "$req:<i>" stands for the i-th field (from 0) of the request
-answered, as the rule's "when" lists its fields (a cell the client asked for, say); a str field
-gives its text.
 A rule may also start timers when it answers: "timed": [{"after": s, "send": [MSG, ...]},
 {"after": s, "every": p, "turns": [[MSG, ...], ...]}, ...]. "send" goes out once, s seconds
 after the request; "turns" goes out s seconds after it and then every p seconds, one list a
 time, in turn, starting over after the last. A rule's timers start at its first answer on the
 connection only; they end with the connection.
+In a rule's "send", a VALUE of {"echo": i} takes the value of the i-th field (from 0) of the
+request that the rule answers, as its "when" reads it (a chat line sent back, a typed name).
 A rule's "after": n makes it count the requests its "when" matches and answer only every n-th
 of them (the n-th, the 2n-th, ...); the others go on to the later rules (a death after the
 third hit, say).
@@ -158,7 +157,6 @@ def key_message(key):
 # The ports of the named listeners, filled once they are bound.
 LISTENER_PORTS = {}
 PORT_PREFIX = "$port:"
-REQ_PREFIX = "$req:"
 
 
 def resolve(value):
@@ -231,63 +229,47 @@ def message_opcode(message):
     return opcode
 
 
-def request_values(fields, body):
-    """The values of the request's fields as the list reads them: numbers, and texts for str
-    and strhex; fields past the body's end are left out."""
-    values = []
-    at = 0
-    for kind, _ in fields:
-        if kind in ("u8", "u16", "u32", "u64"):
-            width = {"u8": 1, "u16": 2, "u32": 4, "u64": 8}[kind]
-            if at + width > len(body):
-                break
-            values.append(int.from_bytes(body[at:at + width], "little"))
-            at += width
-        elif kind in ("str", "strhex"):
-            if at + 2 > len(body):
-                break
-            count = struct.unpack("<H", body[at:at + 2])[0]
-            text = body[at + 2:at + 2 + max(count - 1, 0)]
-            values.append(text.decode("latin-1") if kind == "str" else text.hex())
-            at += 2 + count
-        else:
-            break
-    return values
-
-
-def fill_request(message, values):
-    """The message with each "$req:<i>" value replaced by the request's i-th value; None for
-    values stands for zeros (and empty texts), which keep the message's size."""
-    if "fields" not in message:
-        return message
-    fields = []
-    for field in message["fields"]:
-        if isinstance(field, list) and len(field) == 2 and isinstance(field[1], str) and \
-                field[1].startswith(REQ_PREFIX):
-            kind, value = field
-            try:
-                index = int(value[len(REQ_PREFIX):])
-            except ValueError as error:
-                raise ScenarioError("not a request field: %r" % value) from error
-            if values is None:
-                value = "" if kind in ("str", "strhex") else 0
-            elif not 0 <= index < len(values):
-                raise ClientError("the request has no field %d for %r" % (index, value))
-            else:
-                value = values[index]
-            field = [kind, value]
-        fields.append(field)
-    filled = dict(message)
-    filled["fields"] = fields
-    return filled
-
-
 def describe_body(body):
     return " ".join("%02x" % b for b in body) if body else "(empty)"
 
 
-def match_fields(fields, body):
-    """Reads the body as the listed fields; returns (ok, readable text)."""
+def field_values(fields, body):
+    """The values of the listed fields in the body (numbers and text bytes); None when the body
+    does not match them."""
+    values = []
+    ok, _ = match_fields(fields, body, values)
+    return values if ok else None
+
+
+def is_echo(value):
+    return isinstance(value, dict) and set(value) == {"echo"} and isinstance(value["echo"], int)
+
+
+def with_echoes(message, values):
+    """The message with each {"echo": i} value replaced by the request's i-th value (None: a
+    stand-in of the field's type, for checks made before any request)."""
+    fields = message.get("fields")
+    if not fields or not any(isinstance(f, list) and len(f) == 2 and is_echo(f[1]) for f in fields):
+        return message
+    resolved = []
+    for kind, value in fields:
+        if is_echo(value):
+            index = value["echo"]
+            got = values[index] if values is not None and 0 <= index < len(values) else None
+            if kind in ("str", "strhex"):
+                text = got if isinstance(got, bytes) else b""
+                kind, value = "strhex", text.hex()
+            elif kind == "bytes":
+                value = got.hex() if isinstance(got, bytes) else ""
+            else:
+                value = got if isinstance(got, int) else 0
+        resolved.append([kind, value])
+    return dict(message, fields=resolved)
+
+
+def match_fields(fields, body, values=None):
+    """Reads the body as the listed fields; returns (ok, readable text). The values read are
+    appended to `values` when it is a list."""
     at = 0
     shown = []
     for kind, wanted in fields:
@@ -298,6 +280,8 @@ def match_fields(fields, body):
                 return False, ", ".join(shown)
             got = int.from_bytes(body[at:at + width], "little")
             at += width
+            if values is not None:
+                values.append(got)
             shown.append("%s %d" % (kind, got))
             if wanted is not None and got != parse_number(wanted, kind):
                 shown[-1] += " (expected %s)" % wanted
@@ -313,6 +297,8 @@ def match_fields(fields, body):
                 return False, ", ".join(shown)
             text = body[at:at + count - 1]
             at += count
+            if values is not None:
+                values.append(bytes(text))
             shown.append("str %r" % text.decode("latin-1"))
             if wanted is not None and text != text_bytes(kind, wanted):
                 shown[-1] += " (expected %r)" % wanted
@@ -322,6 +308,8 @@ def match_fields(fields, body):
             width = len(expected) if expected is not None else len(body) - at
             got = body[at:at + width]
             at += len(got)
+            if values is not None:
+                values.append(bytes(got))
             shown.append("bytes %s" % describe_body(got))
             if expected is not None and got != expected:
                 return False, ", ".join(shown)
@@ -428,7 +416,7 @@ def scrambled_messages_ok(steps, key):
 def choose_key(connection, rng):
     # Rule answers go out under whichever key is in effect when their request comes.
     answers = [
-        fill_request(m, None) for rule in connection.get("respond", []) if isinstance(rule, dict)
+        with_echoes(m, None) for rule in connection.get("respond", []) if isinstance(rule, dict)
         for m in rule.get("send", []) + timer_messages(rule)
     ]
     steps = [{"send": answers}]
@@ -507,8 +495,8 @@ class Session:
         rule = self.rule_for(opcode, body)
         if rule is not None:
             self.log("recv 0x%04x (answered by rule), %d body bytes: %s" % (opcode, len(body), describe_body(body)))
-            values = request_values(rule["when"].get("fields", []), body)
-            messages = [fill_request(m, values) for m in rule["send"]]
+            values = field_values(rule["when"].get("fields", []), body)
+            messages = [with_echoes(m, values) for m in rule["send"]]
             for m in messages:
                 self.log("sent 0x%04x: %s" % (message_opcode(m), describe_body(message_body(m))))
             self.send_bytes(b"".join(encode_message(message_opcode(m), message_body(m), self.key) for m in messages))
@@ -711,18 +699,6 @@ def self_test():
             print("unscramble of %s did not give %s back" % (wire_hex, plain_hex), file=sys.stderr)
             return 1
     print("scramble known answers: ok")
-    # A rule's answer takes the request's own fields.
-    when = {"opcode": 1, "fields": [["u8", None], ["str", None], ["u16", None]]}
-    answer = {"opcode": 2, "fields": [["u16", "$req:2"], ["u8", 7], ["str", "$req:1"], ["u8", "$req:0"]]}
-    request = bytes.fromhex("05" + "0300" + "6869" + "00" + "3412")
-    filled = message_body(fill_request(answer, request_values(when["fields"], request)))
-    if filled != bytes.fromhex("3412" + "07" + "0300686900" + "05"):
-        print("a request's fields in an answer gave %s" % filled.hex(), file=sys.stderr)
-        return 1
-    if message_body(fill_request(answer, None)) != bytes.fromhex("0000" + "07" + "010000" + "00"):
-        print("an answer's size without a request is wrong", file=sys.stderr)
-        return 1
-    print("request fields in answers: ok")
     return 0
 
 

@@ -463,7 +463,7 @@ TEST_F(LoopbackTest, RequestsTheSocketCannotTakeAreQueuedAndArriveInOrder)
     EXPECT_EQ(server.Wait(), 0) << server.Log();
 }
 
-TEST(ScriptedServer, SelfTestScrambleAndRequestFields)
+TEST(ScriptedServer, ScrambleKnownAnswers)
 {
     int out = -1;
     const pid_t pid = scripted::Spawn({scripted::FindPython(), scripted::ServerScript(), "--self-test"}, out);
@@ -474,7 +474,7 @@ TEST(ScriptedServer, SelfTestScrambleAndRequestFields)
         text.append(buffer, static_cast<std::size_t>(got));
     ::close(out);
     EXPECT_EQ(scripted::WaitForExit(pid, 10000), 0);
-    EXPECT_EQ(text, "scramble known answers: ok\nrequest fields in answers: ok\n");
+    EXPECT_EQ(text, "scramble known answers: ok\n");
 }
 
 TEST(ScriptedServer, FailsWhenTheClientSendsSomethingElse)

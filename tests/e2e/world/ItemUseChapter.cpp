@@ -32,10 +32,10 @@ constexpr const char* kSteps = R"(
 // The ring dropped: it lies at the cell asked for, and its bag cell is confirmed empty.
 constexpr const char* kRespond = R"({"when": {"opcode": "0x4203", "fields": [["u8", null], ["u8", null],
       ["u32", 9004], ["u16", null], ["u16", null], ["u8", null], ["u32", null]]},
-     "send": [{"opcode": "0x420C", "fields": [["u8", 0], ["u16", 1], ["u32", 1], ["u16", "$req:3"],
-        ["u16", "$req:4"], ["u8", 0], ["u32", 70004], ["u8", 7], ["u16", 8004], ["str", "Jade Ring"],
+     "send": [{"opcode": "0x420C", "fields": [["u8", 0], ["u16", 1], ["u32", 1], ["u16", {"echo": 3}],
+        ["u16", {"echo": 4}], ["u8", 0], ["u32", 70004], ["u8", 7], ["u16", 8004], ["str", "Jade Ring"],
         ["u32", 9004], ["u32", 1], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0]]},
-      {"opcode": "0x4208", "fields": [["u8", "$req:0"], ["u8", "$req:1"], ["u8", 0]]}]})";
+      {"opcode": "0x4208", "fields": [["u8", {"echo": 0}], ["u8", {"echo": 1}], ["u8", 0]]}]})";
 
 constexpr const char* kKeyI = "WM_KEYDOWN 73 1507329";
 
