@@ -25,6 +25,14 @@ void OnRelationPartyJoinNotice(int button);
 void OnGuildMarkDeleteNotice(int button);
 // Deletes the quest that was selected when Delete was pressed.
 void OnQuestDeleteNotice(int button);
+// The held goods of a visited store bought, asking again at the trade limit.
+void OnStoreBuyNotice(int button);
+// The held goods of an NPC shop bought although the trade limit is reached.
+void OnSellProtectedNotice(int button);
+// The held goods of a visited store bought although the trade limit is reached.
+void OnStoreSellProtectedNotice(int button);
+// The held bag item sold although the trade options protect it.
+void OnDropSellProtectedNotice(int button);
 void OnItemRecoverNotice(int button);
 void OnItemDiscardNotice(int button);
 void OnRelationEndChooseNotice(int button);

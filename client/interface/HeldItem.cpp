@@ -114,10 +114,19 @@ void CHeldItem::HoldMoney(DWORD amount)
     pMoney->dwAmount = amount;
 }
 
+bool CHeldItem::LiesInContainer() const
+{
+    if (pItem == nullptr)
+        return false;
+    const CItemContainer* owner = CancelTarget(*pItem);
+    return owner != nullptr && owner->GetItem(pItem->bySlot) == pItem;
+}
+
 void CHeldItem::DeleteItem()
 {
-    // mended: a shop's item belongs to its grid; the mouse only forgets it.
-    if (pItem != nullptr && pItem->byContainerType != ITEMBOX_NPC_TRADE)
+    // mended: a shop's item, or goods a store's grid still holds, belong to their grid; the
+    // mouse only forgets them.
+    if (pItem != nullptr && pItem->byContainerType != ITEMBOX_NPC_TRADE && !LiesInContainer())
         delete pItem;
     pItem = nullptr;
 }

@@ -21,6 +21,7 @@ using QuorGameEngine::g_pDirect3DDevice;
 using QuorGameEngine::QuorInput::g_ptMouse;
 
 std::vector<BYTE> g_vecDurabilityWarn;
+BYTE g_bDoubleClickDone = 0;
 BYTE g_byTooltipBoxType = kNoBoxType;
 BYTE g_byHoverBoxType = kNoBoxType;
 
@@ -326,18 +327,37 @@ void CItemContainer::Deactivate(int arg)
         const auto slot = static_cast<BYTE>(i);
         if (ReturnsItems(byType)) {
             vecItems[i] = nullptr;
-            // mended: staged items go back only into a source that exists and has the slot
-            // free; otherwise the client copy goes (the server still holds the item).
-            CItemContainer* source = g_LocalPlayer.Container(item->bySrcContainer);
-            const bool back = source != nullptr && source != this && source->GetItem(item->bySrcSlot) == nullptr &&
-                              source->SetItem(item->bySrcSlot, item) != 0;
-            if (!back) {
-                ForgetIfHeld(item);
-                delete item;
-            }
+            ReturnStagedItem(item);
         }
         RemoveItem(slot, true);
     }
+}
+
+void CItemContainer::ReturnStagedItem(sItem* item) const
+{
+    if (item == nullptr)
+        return;
+    // mended: staged items go back only into a source that exists and has the slot free;
+    // otherwise the client copy goes (the server still holds the item).
+    CItemContainer* source = g_LocalPlayer.Container(item->bySrcContainer);
+    const bool back = source != nullptr && source != this && source->GetItem(item->bySrcSlot) == nullptr &&
+                      source->SetItem(item->bySrcSlot, item) != 0;
+    if (back) {
+        if (source->byType == ITEMBOX_INVENTORY)
+            item->byPage = item->bySrcContainer;
+        return;
+    }
+    ForgetIfHeld(item);
+    delete item;
+}
+
+int CItemContainer::SlotUnderMouse() const
+{
+    for (std::size_t slot = 0; slot < vecItems.size(); ++slot) {
+        if (vecItems[slot] != nullptr && vecSlotRects[slot] && IsPointInRect(*vecSlotRects[slot], g_ptMouse))
+            return static_cast<int>(slot);
+    }
+    return -1;
 }
 
 int CItemContainer::HandlePress(PressButton button)

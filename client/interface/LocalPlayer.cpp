@@ -271,9 +271,10 @@ void CLocalPlayer::CreateHeldItem()
 
 void CLocalPlayer::DestroyWindows()
 {
-    // mended: a shop's item on the mouse still belongs to the shop's grid, which deletes it
-    // below; the held item must not delete it again.
-    if (pHeldItem && pHeldItem->pItem != nullptr && pHeldItem->pItem->byContainerType == ITEMBOX_NPC_TRADE)
+    // mended: a shop's item on the mouse, or goods a store's grid still holds, belong to that
+    // grid, which deletes them below; the held item must not delete them again.
+    if (pHeldItem && pHeldItem->pItem != nullptr &&
+        (pHeldItem->pItem->byContainerType == ITEMBOX_NPC_TRADE || pHeldItem->LiesInContainer()))
         pHeldItem->ReleaseItem();
     pChatLog.reset();
     DestroyMessageLists();

@@ -1,5 +1,7 @@
 #include "world/PetManager.h"
 
+#include <iterator>
+
 #include "QuorGameEngine/QuorPak.h"
 #include "world/GuildMarks.h"
 #include "world/WorldObject.h"
@@ -84,6 +86,13 @@ CPetInfo* CPetManager::GetActivePetInfo() const
             return record;
     }
     return nullptr;
+}
+
+CPetInfo* CPetManager::GetPetInfoAt(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= pets.size())
+        return nullptr;
+    return RecordOf(std::next(pets.begin(), index)->second);
 }
 
 CPetInfo* CPetManager::GetPetInfoInState2() const

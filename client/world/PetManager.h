@@ -144,6 +144,8 @@ public:
     // TODO(pets): the placing and its requests.
     void PlacePetsAroundMe() {}
     std::size_t GetPetCount() const { return pets.size(); }
+    // The record of the index-th pet in id order; null past the end or without a record.
+    CPetInfo* GetPetInfoAt(int index) const;
     // The pets by id, lowest first.
     const std::map<DWORD, CWorldObjectEntry*>& GetPets() const { return pets; }
 

@@ -189,6 +189,9 @@ std::vector<DemoResource> BuildTable()
     table.push_back({kDemoMissileTextureId, kCharacter, K::Texture, P::Solid, kDemoMissileColour});
     table.push_back({kDemoMonsterTextureId, kCharacter, K::Texture, P::Solid, kDemoMonsterColour});
     table.push_back({kDemoNpcTextureId, kCharacter, K::Texture, P::Solid, kDemoNpcColour});
+    for (std::size_t i = 0; i < kDemoBagItems.size(); ++i)
+        table.push_back({kDemoGroundItemFirstTexture + static_cast<std::uint32_t>(i), kCharacter, K::Texture, P::Solid,
+                         kDemoBagItems[i].colour});
     for (std::size_t p = 0; p < kDemoPortalModels.size(); ++p)
         table.push_back({kDemoPortalTextureIds[p], kCharacter, K::Texture, P::Solid, kDemoPortalColours[p]});
     for (std::uint32_t id : kDemoEffectTextureIds)
