@@ -503,7 +503,9 @@ int UpdatePetAI(DWORD petId, CCharacter* pet)
         else if (IsBound(info))
             DecideBound(p, me);
         info->dwLastThinkTime = Now();
+        return 1;
     }
+    // Between decisions the walk is reported again now and then.
     if (IsWalking(pet) && Since(info->dwLastMoveTime) > kReReportMs) {
         SendChase(p);
         info->dwLastMoveTime = Now();
