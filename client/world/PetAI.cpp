@@ -183,8 +183,8 @@ void SendChase(const Pet& p)
 {
     const Cell here = CellOf(p.object->vPos);
     const Cell there = CellOf(p.object->vMoveTarget);
-    SendPetChase(p.id, here.x, here.z, here.height, there.x, there.z, there.height, Facing(p.object),
-                 p.object->byState, SpeedByte(p.info));
+    SendPetChase(p.id, here.x, here.z, here.height, there.x, there.z, there.height, Facing(p.object), p.object->byState,
+                 SpeedByte(p.info));
 }
 
 void Stop(const Pet& p)

@@ -87,8 +87,8 @@ protected:
         SetRandomSource([this]() { return NextDraw(); });
 
         const std::string characters = dir.Str() + "/pets.qpc";
-        ASSERT_TRUE(QuorTools::WriteQpc(characters, {CharFixture::PetWalker(kPetModel, 1),
-                                                     CharFixture::PetWalker(kBigPetModel, 20)}));
+        ASSERT_TRUE(QuorTools::WriteQpc(
+            characters, {CharFixture::PetWalker(kPetModel, 1), CharFixture::PetWalker(kBigPetModel, 20)}));
         const char* names[] = {characters.c_str()};
         ASSERT_EQ(QuorGameEngine::InitializeCharacter(names, 1), 1);
         const std::vector<std::uint8_t> rows = CharFixture::PetActionTable();

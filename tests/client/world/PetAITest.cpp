@@ -71,14 +71,13 @@ TEST_F(PetAITest, AFreePetFollowsItsOwnerAtARunOrAWalkAndWarpsWhenFarBehind)
          PETAI_ATTACK_TOGETHER},
         {"class 4 of another model does not", 7.0f, 0, PETAI_ATTACK_TOGETHER, 4, 5, CS_PET_MOVE, 21, 9, 3, 1,
          PETAI_ATTACK_TOGETHER},
-        {"5.5 sizes while catching up: on, and caught up", 5.5f, 1, PETAI_ATTACK_TOGETHER, 0, 0, CS_PET_MOVE, 21, 9,
-         3, 0, PETAI_ATTACK_TOGETHER},
+        {"5.5 sizes while catching up: on, and caught up", 5.5f, 1, PETAI_ATTACK_TOGETHER, 0, 0, CS_PET_MOVE, 21, 9, 3,
+         0, PETAI_ATTACK_TOGETHER},
         {"5.5 sizes otherwise: near enough", 5.5f, 0, PETAI_ATTACK_TOGETHER, 0, 0, 0, 0, 0, 0, 0,
          PETAI_ATTACK_TOGETHER},
         {"called at 1.2 sizes: a walk, and the call ends", 1.2f, 0, PETAI_CALL, 0, 0, CS_PET_MOVE, 20, 9, 2, 1,
          PETAI_ATTACK_TOGETHER},
-        {"called at 2 sizes: a run, the call goes on", 2.0f, 0, PETAI_CALL, 0, 0, CS_PET_MOVE, 21, 9, 3, 1,
-         PETAI_CALL},
+        {"called at 2 sizes: a run, the call goes on", 2.0f, 0, PETAI_CALL, 0, 0, CS_PET_MOVE, 21, 9, 3, 1, PETAI_CALL},
     };
     DWORD id = kPetId;
     for (const Case& k : cases) {
@@ -107,8 +106,8 @@ TEST_F(PetAITest, AFreePetFollowsItsOwnerAtARunOrAWalkAndWarpsWhenFarBehind)
         }
         ASSERT_EQ(Opcodes(), std::vector<WORD>{k.opcode});
         const DWORD petX = static_cast<DWORD>(kOwnX + k.sizes * kSize);
-        EXPECT_EQ(FieldsOf(0), (std::vector<DWORD>{id, petX, kOwnCell, 20, kOwnCell, kOwnCell, 20, kWest, k.state,
-                                                   k.speed}));
+        EXPECT_EQ(FieldsOf(0),
+                  (std::vector<DWORD>{id, petX, kOwnCell, 20, kOwnCell, kOwnCell, 20, kWest, k.state, k.speed}));
         EXPECT_EQ(pet->nAction, k.action);
         EXPECT_EQ(pet->byState, k.state);
         EXPECT_EQ(pet->bMoving, 1);
@@ -384,7 +383,8 @@ TEST_F(PetAITest, CollectingGoesForTheNearestGroundItemWithItsRecord)
         EXPECT_EQ(Info(pet).bEngaged, k.engaged);
         EXPECT_EQ(Info(pet).bIdle, k.engaged != 0 ? 0 : 1);
         if (k.sent == std::vector<WORD>{CS_PET_PICKUP}) {
-            EXPECT_EQ(FieldsOf(0), (std::vector<DWORD>{kItemId, kPetId, 0x0A0B0C0D, 208, kOwnCell, 255, 255, 0x0102, 3}));
+            EXPECT_EQ(FieldsOf(0),
+                      (std::vector<DWORD>{kItemId, kPetId, 0x0A0B0C0D, 208, kOwnCell, 255, 255, 0x0102, 3}));
             EXPECT_EQ(Info(pet).dwLastAttackTime, QuorGameEngine::g_dwCurTime);
         }
     }

@@ -233,14 +233,15 @@ TEST_F(PetWindowsTest, APlainCommandIsToldOncePerPetWhoseAiIsOn)
         int mode;
         const char* text;
     };
-    const Case cases[] = {{PETAI_ATTACK_TOGETHER, "Attack Together"}, {PETAI_ATTACK, "Attack"},
-                          {PETAI_COLLECT_ITEMS, "Collect Items"},     {PETAI_MARTIAL_ARTS, "Martial Arts Attack"},
-                          {PETAI_CALL, "Call"},                       {9, "?"}};
+    const Case cases[] = {
+        {PETAI_ATTACK_TOGETHER, "Attack Together"},  {PETAI_ATTACK, "Attack"}, {PETAI_COLLECT_ITEMS, "Collect Items"},
+        {PETAI_MARTIAL_ARTS, "Martial Arts Attack"}, {PETAI_CALL, "Call"},     {9, "?"}};
     for (const Case& k : cases) {
         said().clear();
         g_PetManager.SetAIModeAll(k.mode, 0, 0, 0, 0);
         const std::vector<std::pair<std::string, int>> expected = {
-            {std::string("Pet3's AI has changed : ") + k.text, 0}, {std::string("Pet7's AI has changed : ") + k.text, 0}};
+            {std::string("Pet3's AI has changed : ") + k.text, 0},
+            {std::string("Pet7's AI has changed : ") + k.text, 0}};
         EXPECT_EQ(said(), expected);
         EXPECT_EQ(Info(seven).nAIMode, k.mode);
     }
@@ -316,8 +317,11 @@ TEST_F(PetManagerTest, TheWildnessIconTakesTheTextureOfItsRangeAndKeepsTheLastOn
     std::vector<QuorTools::QpkEntry> textures;
     for (int id : kPetIconTextureIds) {
         const auto colour = 0xFF000000u | static_cast<std::uint32_t>(id & 0xFFFF);
-        textures.push_back({static_cast<std::uint32_t>(id), QuorTools::kQpkTexture,
-                            QuorTools::EncodeBmp(QuorTools::SolidImage(8, 8, colour), 24), {}, {}});
+        textures.push_back({static_cast<std::uint32_t>(id),
+                            QuorTools::kQpkTexture,
+                            QuorTools::EncodeBmp(QuorTools::SolidImage(8, 8, colour), 24),
+                            {},
+                            {}});
     }
     const std::string pak = dir.Str() + "/icons.qpk";
     ASSERT_TRUE(QuorTools::WriteQpk(pak, textures));
@@ -334,8 +338,7 @@ TEST_F(PetManagerTest, TheWildnessIconTakesTheTextureOfItsRangeAndKeepsTheLastOn
         int wildness;
         int icon;
     };
-    const Case cases[] = {{0, 0},  {1000, 0}, {50, 0},   {51, 1}, {80, 1},
-                          {81, 2}, {999, 2},  {-1, 2},   {51, 1}, {1000, 1}};
+    const Case cases[] = {{0, 0}, {1000, 0}, {50, 0}, {51, 1}, {80, 1}, {81, 2}, {999, 2}, {-1, 2}, {51, 1}, {1000, 1}};
     const void* bound = nullptr;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.wildness);
