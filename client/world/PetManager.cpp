@@ -290,8 +290,11 @@ void CPetManager::SetAIMode(DWORD petId, int mode, DWORD targetId, int extra1, i
 
 void CPetManager::UpdatePets()
 {
-    for (const auto& [id, entry] : pets)
-        UpdatePetAI(id, entry->pObject);
+    for (const auto& [id, entry] : pets) {
+        // A pooled object handed out again under another key is no longer this pet.
+        if (!CWorldObjectTable::IsStale(entry))
+            UpdatePetAI(id, entry->pObject);
+    }
 }
 
 void CPetManager::PlacePetsAroundMe()
@@ -303,7 +306,7 @@ void CPetManager::PlacePetsAroundMe()
     const int ownZ = static_cast<int>(-me->vPos.z);
     for (const auto& [id, entry] : pets) {
         CCharacter* pet = entry->pObject;
-        if (pet == nullptr)
+        if (pet == nullptr || CWorldObjectTable::IsStale(entry))
             continue;
         const int dx = kPlaceBase - QuorRand() % kPlaceSpread;
         const int dz = kPlaceBase - QuorRand() % kPlaceSpread;

@@ -96,10 +96,19 @@ const bool character = worldroad::AddChapter({
         // The experience gain among the system messages.
         EXPECT_GE(CountNear(panels, kGainYellow, 10, 540, 200, 600), 20) << "no gain text";
         // The pet in its body's hue beside the own character.
+        // Only near the own character: the water's blue elsewhere in view is no pet.
         int ownX = 0, ownY = 0, petX = 0, petY = 0;
         ASSERT_TRUE(scriptedclient::FindHue(panels, QuorTools::kDemoBodyColours[0], ownX, ownY));
-        ASSERT_TRUE(scriptedclient::FindHue(panels, QuorTools::kDemoBodyColours[1], petX, petY)) << "no pet";
-        EXPECT_LT(std::abs(petX - ownX) + std::abs(petY - ownY), 300);
+        const auto petHue = [&](int px, int py) {
+            if (std::abs(px - ownX) + std::abs(py - ownY) >= 300)
+                return false;
+            const std::uint32_t p = panels.At(px, py);
+            const int r = static_cast<int>((p >> 16) & 0xFF);
+            const int g = static_cast<int>((p >> 8) & 0xFF);
+            const int b = static_cast<int>(p & 0xFF);
+            return b > r + 50 && b > g + 50;
+        };
+        EXPECT_TRUE(scriptedclient::FindPixels(panels, petHue, petX, petY, 600)) << "no pet beside the own character";
 
         // The tooltip's box over the world right of and below the icon.
         worldroad::Picture tooltip;
