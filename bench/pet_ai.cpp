@@ -138,6 +138,17 @@ public:
         m_device.ClearCalls();
     }
 
+    // The frame did its work: pet 0 runs, pet 1 played its idle step, the walkers were reported.
+    bool DidTheWork() const
+    {
+        const DWORD now = QuorGameEngine::g_dwCurTime;
+        bool reported = true;
+        for (int i = 2; i < kPets; ++i)
+            reported = reported && m_records[i]->dwLastMoveTime == now;
+        return m_pets[0]->nAction == 3 && m_records[0]->dwLastMoveTime == now && m_records[1]->nIdleStep == 1 &&
+               reported;
+    }
+
 private:
     bench::TempFolder m_folder;
     RecordingDevice m_device;
@@ -152,6 +163,10 @@ void BM_PetAIFrame(benchmark::State& state)
     PetBench pets;
     for (int i = 0; i < 100; ++i)
         pets.Frame();
+    if (!pets.DidTheWork()) {
+        state.SkipWithError("the pets did not decide and report");
+        return;
+    }
     bench::MeasureSteadyFrames(state, [&pets] { pets.Frame(); });
 }
 BENCHMARK(BM_PetAIFrame)->Unit(benchmark::kMicrosecond);
