@@ -1,6 +1,8 @@
 #include "handlers/PetHandlers.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "data/GameText.h"
@@ -20,7 +22,66 @@ constexpr int kColourAlert = 2;
 constexpr BYTE kRestlessWildness = 90;
 constexpr BYTE kNoSack = 2;
 
+struct ResultText {
+    BYTE result;
+    const char* text;
+    int colour;
+};
+
+// The text of a result, colour and all; nothing for a result without one.
+void SayResult(BYTE result, const ResultText* texts, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (texts[i].result == result) {
+            g_LocalPlayer.AddSystemMessage(texts[i].text, texts[i].colour);
+            return;
+        }
+    }
+}
+
 } // namespace
+
+int OnPetUpdate(CPacket* packet)
+{
+    DWORD oldId = 0;
+    BYTE oldKind = 0;
+    DWORD unused = 0;
+    DWORD newId = 0;
+    BYTE newKind = 0;
+    DWORD ownerId = 0;
+    std::string unusedText;
+    FieldReader read(*packet);
+    read(oldId)(oldKind)(unused)(newId)(newKind)(ownerId)(unusedText);
+    if (!read.Whole() || g_pMyCharEntry == nullptr || ownerId != g_pMyCharEntry->dwId)
+        return 1;
+    // The tamed monster's object becomes a pet object under its new key.
+    g_WorldObjectTable.ChangeKey(oldId, oldKind, newId, newKind);
+    return 1;
+}
+
+int OnPetSeal(CPacket* packet)
+{
+    static constexpr ResultText kTexts[] = {
+        {0, "Your pet monster is sealed.", kColourPlain},
+        {1, "Cannot find the pet.", kColourAlert},
+        {2, "Cannot find the item.", kColourAlert},
+        {3, "Unable to seal a pet monster with items in its sack.", kColourAlert},
+        {4, "Unable to seal the pet monster because of the Level difference.", kColourAlert},
+        {5, "Cannot find the item.", kColourAlert},
+        {8, "Not sealing Pet", kColourAlert},
+    };
+    BYTE result = 0;
+    DWORD petId = 0;
+    FieldReader read(*packet);
+    read(result)(petId);
+    if (!read.Whole())
+        return 1;
+    // The object stays registered until the server removes it.
+    if (result == 0)
+        g_PetManager.RemovePet(petId);
+    SayResult(result, kTexts, std::size(kTexts));
+    return 1;
+}
 
 int OnPetLevelUp(CPacket* packet)
 {
@@ -130,5 +191,27 @@ int OnPetPickup(CPacket* packet)
     g_PetManager.SetAIMode(petId, PETAI_ATTACK_TOGETHER, 0, 0, 0, 0);
     if (result == kNoSack)
         g_LocalPlayer.AddSystemMessage("Your pet monster does not have a sack.", kColourPlain);
+    return 1;
+}
+
+int OnPetTrade(CPacket* packet)
+{
+    static constexpr ResultText kTexts[] = {
+        {2, "You do not have a pet to trade.", kColourAlert},
+        {3, "The buyer already has a pet.", kColourAlert},
+        {4, "He/she is currently trading with another player.", kColourAlert},
+        {5, "Cannot trade because there are no sealed monsters.", kColourAlert},
+        {6, "The buyer does not have enough money.", kColourAlert},
+        {10, "Internal error.", kColourAlert},
+        {11, "The pet trade is complete.", kColourPlain},
+        {12, "Over the limit", kColourAlert},
+    };
+    BYTE result = 0;
+    FieldReader read(*packet);
+    read(result);
+    if (!read.Whole())
+        return 1;
+    SayResult(result, kTexts, std::size(kTexts));
+    g_LocalPlayer.dwRequesterId = 0;
     return 1;
 }

@@ -731,8 +731,8 @@ bool WriteOwnStatusSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
-// The own pet's level, experience, wildness, name and pick-up replies, whole and cut, on the
-// dispatcher's own pet 600.
+// The own pet's level, experience, wildness, name and pick-up replies, whole and cut, a trade's
+// end, a monster tamed and re-keyed, and the pet sealed, on the dispatcher's own pet 600.
 bool WriteOwnPetSeeds(const std::filesystem::path& root)
 {
     using quortest::MessageBuilder;
@@ -749,6 +749,9 @@ bool WriteOwnPetSeeds(const std::filesystem::path& root)
     add(SC_PET_RENAME, MessageBuilder().u8(1));
     add(SC_PET_PICKUP, MessageBuilder().u8(2).u32(600));
     add(SC_PET_LEVEL_UP, MessageBuilder().u32(0).u32(600).u8(3));
+    add(SC_PET_TRADE, MessageBuilder().u8(11));
+    add(SC_PET_UPDATE, MessageBuilder().u32(7001).u8(3).u32(0).u32(602).u8(4).u32(400000001).str(""));
+    add(SC_PET_SEAL, MessageBuilder().u8(0).u32(600));
     const Seeds seeds = {{"own_pet_record", bytes}};
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }

@@ -168,4 +168,76 @@ TEST_F(PetHandlersTest, AFailedPickUpEndsTheCollecting)
     }
 }
 
+TEST_F(PetHandlersTest, ATamedMonsterIsReKeyedOnlyForTheOwnCharacter)
+{
+    constexpr DWORD kOwnId = 400000001;
+    g_pMyCharEntry = g_WorldObjectTable.Add(kOwnId, OBJ_PLAYER, new CCharacter);
+    auto* monster = new CCharacter;
+    monster->byKind = OBJ_MONSTER;
+    ASSERT_NE(g_WorldObjectTable.Add(77, OBJ_MONSTER, monster), nullptr);
+    const auto update = [](DWORD newId, DWORD owner) {
+        return MessageBuilder().u32(77).u8(OBJ_MONSTER).u32(0).u32(newId).u8(OBJ_PET).u32(owner).str("x");
+    };
+    DispatchToHandler(SC_PET_UPDATE, update(701, kOwnId + 1));
+    EXPECT_EQ(g_WorldObjectTable.Find(MakeObjectKey(77, OBJ_MONSTER))->pObject, monster) << "another's taming";
+    DispatchToHandler(SC_PET_UPDATE, update(701, kOwnId));
+    EXPECT_EQ(g_WorldObjectTable.Find(MakeObjectKey(77, OBJ_MONSTER)), nullptr);
+    ASSERT_NE(g_WorldObjectTable.Find(MakeObjectKey(701, OBJ_PET)), nullptr);
+    EXPECT_EQ(g_WorldObjectTable.Find(MakeObjectKey(701, OBJ_PET))->pObject, monster);
+    EXPECT_EQ(monster->byKind, OBJ_PET);
+    g_pMyCharEntry = nullptr;
+}
+
+TEST_F(PetHandlersTest, SealingForgetsThePetAndEachResultHasItsText)
+{
+    struct Case {
+        BYTE result;
+        Said said;
+    };
+    const Case cases[] = {
+        {1, {{"Cannot find the pet.", 2}}},
+        {2, {{"Cannot find the item.", 2}}},
+        {3, {{"Unable to seal a pet monster with items in its sack.", 2}}},
+        {4, {{"Unable to seal the pet monster because of the Level difference.", 2}}},
+        {5, {{"Cannot find the item.", 2}}},
+        {6, {}},
+        {7, {}},
+        {8, {{"Not sealing Pet", 2}}},
+        {9, {}},
+        {0, {{"Your pet monster is sealed.", 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(static_cast<int>(k.result));
+        said().clear();
+        DispatchToHandler(SC_PET_SEAL, MessageBuilder().u8(k.result).u32(kPetId));
+        EXPECT_EQ(said(), k.said);
+        EXPECT_EQ(g_PetManager.FindPet(kPetId) != nullptr, k.result != 0);
+    }
+    EXPECT_NE(g_WorldObjectTable.Find(MakeObjectKey(kPetId, OBJ_PET)), nullptr) << "the object stays";
+}
+
+TEST_F(PetHandlersTest, EveryPetTradeResultEndsTheTrade)
+{
+    struct Case {
+        BYTE result;
+        Said said;
+    };
+    const Case cases[] = {
+        {2, {{"You do not have a pet to trade.", 2}}},
+        {5, {{"Cannot trade because there are no sealed monsters.", 2}}},
+        {7, {}},
+        {10, {{"Internal error.", 2}}},
+        {11, {{"The pet trade is complete.", 0}}},
+        {12, {{"Over the limit", 2}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(static_cast<int>(k.result));
+        said().clear();
+        g_LocalPlayer.dwRequesterId = 1234;
+        DispatchToHandler(SC_PET_TRADE, MessageBuilder().u8(k.result));
+        EXPECT_EQ(said(), k.said);
+        EXPECT_EQ(g_LocalPlayer.dwRequesterId, 0u);
+    }
+}
+
 } // namespace
