@@ -18,6 +18,7 @@
 
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/UIManager.h"
 #include "WorldRegistryCheck.h"
 #include "d3d9/RecordingDevice.h"
@@ -176,6 +177,9 @@ struct World {
         auto* record = new CPetInfo;
         record->dwPetId = kOwnPet;
         record->dwOwnerId = kOwnId;
+        // Its AI runs in the frames after the input, on whatever the handlers left.
+        record->bAIEnabled = 1;
+        record->nAIMode = PETAI_ATTACK_TOGETHER;
         pet->pUserData = record;
         pet->pfnFreeUserData = FreePetInfo;
         if (CWorldObjectEntry* entry = g_WorldObjectTable.Add(kOwnPet, OBJ_PET, pet))
@@ -223,6 +227,8 @@ struct World {
 };
 
 constexpr int kGameFrames = 3;
+// Longer than any pet's think interval: the pet decides in every frame.
+constexpr DWORD kPetThinkMs = 1200;
 
 } // namespace
 
@@ -295,6 +301,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // A few frames of the game scene over what the handlers left.
     for (int frame = 0; frame < kGameFrames; ++frame) {
+        QuorGameEngine::g_dwCurTime += kPetThinkMs;
+        g_PetManager.UpdatePets();
         world.gameScene->Update();
         world.gameScene->Render();
     }

@@ -10,6 +10,7 @@
 #include "handlers/ItemHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PartyHandlers.h"
+#include "handlers/PetHandlers.h"
 #include "handlers/QuestHandlers.h"
 #include "handlers/RelationHandlers.h"
 #include "handlers/ServerMessages.h"

@@ -168,8 +168,8 @@ CItemContainer* OrderEntry(const CLocalPlayer& player, int entry, const CPetInfo
     switch (entry) {
     case kShownPage: return player.Container(player.byInvenPage);
     case kPetSackPage:
-        return pet != nullptr && pet->bySackPage < CPetInfo::kSackPages ? pet->pSack[pet->bySackPage] : nullptr;
-    case kPetEquipment: return pet != nullptr ? pet->pEquip : nullptr;
+        return pet != nullptr && pet->bySackPage < CPetInfo::kSackPages ? pet->pSack[pet->bySackPage].get() : nullptr;
+    case kPetEquipment: return pet != nullptr ? pet->pEquip.get() : nullptr;
     default: return player.Container(entry);
     }
 }

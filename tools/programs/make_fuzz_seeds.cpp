@@ -731,6 +731,31 @@ bool WriteOwnStatusSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// The own pet's level, experience, wildness, name and pick-up replies, whole and cut, a trade's
+// end, a monster tamed and re-keyed, and the pet sealed, on the dispatcher's own pet 600.
+bool WriteOwnPetSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    std::vector<std::uint8_t> bytes = {0x3C, 7};
+    auto add = [&bytes](WORD opcode, const MessageBuilder& body) {
+        const auto framed = body.Framed(opcode);
+        bytes.insert(bytes.end(), framed.begin(), framed.end());
+    };
+    add(SC_PET_LEVEL_UP,
+        MessageBuilder().u32(0).u32(600).u8(200).u16(11).u16(12).u16(13).u16(14).u16(90).u16(100).u64(5).u64(1).u64(9));
+    add(SC_PET_EXP, MessageBuilder().u32(600).u32(0xFFFFFFFF));
+    add(SC_PET_WILDNESS, MessageBuilder().u32(0).u32(600).u8(91));
+    add(SC_PET_RENAME, MessageBuilder().u8(0).u32(600).str("Rex"));
+    add(SC_PET_RENAME, MessageBuilder().u8(1));
+    add(SC_PET_PICKUP, MessageBuilder().u8(2).u32(600));
+    add(SC_PET_LEVEL_UP, MessageBuilder().u32(0).u32(600).u8(3));
+    add(SC_PET_TRADE, MessageBuilder().u8(11));
+    add(SC_PET_UPDATE, MessageBuilder().u32(7001).u8(3).u32(0).u32(602).u8(4).u32(400000001).str(""));
+    add(SC_PET_SEAL, MessageBuilder().u8(0).u32(600));
+    const Seeds seeds = {{"own_pet_record", bytes}};
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 // The chat message of every kind, whole and cut, the zone boosts and the disconnection notices.
 bool WriteChatSeeds(const std::filesystem::path& root)
 {
@@ -1209,9 +1234,9 @@ int main(int argc, char** argv)
     return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
                    WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
                    WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root) &&
-                   WriteCombatSeeds(root) && WriteOwnStatusSeeds(root) && WriteChatSeeds(root) &&
-                   WriteObjectMoveSeeds(root) && WriteNameCodeSeeds(root) && WriteChatPartySeeds(root) &&
-                   WriteItemReplySeeds(root) && WriteQuestSeeds(root)
+                   WriteCombatSeeds(root) && WriteOwnStatusSeeds(root) && WriteOwnPetSeeds(root) &&
+                   WriteChatSeeds(root) && WriteObjectMoveSeeds(root) && WriteNameCodeSeeds(root) &&
+                   WriteChatPartySeeds(root) && WriteItemReplySeeds(root) && WriteQuestSeeds(root)
                ? 0
                : 1;
 }

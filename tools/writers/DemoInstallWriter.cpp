@@ -146,10 +146,10 @@ std::vector<DemoResource> BuildTable()
         {50001315, kInterfaceSound, K::Sound, P::Tone},
         {50001316, kInterfaceSound, K::Sound, P::Tone},
         {50001857, kInterfaceSound, K::Sound, P::Tone},
-        // The pet's wildness icons.
-        {50000526, kInterface, K::Texture, P::WhiteShape},
-        {50000527, kInterface, K::Texture, P::WhiteShape},
-        {50000528, kInterface, K::Texture, P::WhiteShape},
+        // The pet's wildness icons: wild, tame and restless.
+        {50000526, kInterface, K::Texture, P::Solid, 0xFFF08040},
+        {50000527, kInterface, K::Texture, P::Solid, 0xFF80F080},
+        {50000528, kInterface, K::Texture, P::Solid, 0xFFF0E060},
         // Water of the three water classes, the grass atlas, the map objects.
         {kDemoWaterTextureIds[0], kMapObjects, K::Texture, P::Water},
         {kDemoWaterTextureIds[1], kMapObjects, K::Texture, P::Water},

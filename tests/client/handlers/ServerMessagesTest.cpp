@@ -15,6 +15,7 @@
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/PartyHandlers.h"
+#include "handlers/PetHandlers.h"
 #include "handlers/QuestHandlers.h"
 #include "handlers/RelationHandlers.h"
 #include "handlers/ServerMessages.h"
@@ -353,6 +354,14 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnNpcInfoList", OnNpcInfoList},
     {"OnPetInfo", OnPetInfo},
     {"OnPetInfoList", OnPetInfoList},
+    {"OnPetLevelUp", OnPetLevelUp},
+    {"OnPetExp", OnPetExp},
+    {"OnPetWildness", OnPetWildness},
+    {"OnPetRename", OnPetRename},
+    {"OnPetPickup", OnPetPickup},
+    {"OnPetUpdate", OnPetUpdate},
+    {"OnPetSeal", OnPetSeal},
+    {"OnPetTrade", OnPetTrade},
     {"OnPlayerInfo", OnPlayerInfo},
     {"OnPlayerInfoList", OnPlayerInfoList},
     {"ReturnTrue", ReturnTrue},
