@@ -229,13 +229,6 @@ CPetInfo* CPetManager::GetActivePetInfo() const
     return nullptr;
 }
 
-CPetInfo* CPetManager::GetPetInfoAt(int index) const
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= pets.size())
-        return nullptr;
-    return RecordOf(std::next(pets.begin(), index)->second);
-}
-
 CPetInfo* CPetManager::GetPetInfoInState2() const
 {
     constexpr int kState = 2;

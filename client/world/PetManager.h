@@ -211,8 +211,6 @@ public:
     // After the own character jumped: the pets stand around it and the server is told.
     void PlacePetsAroundMe();
     std::size_t GetPetCount() const { return pets.size(); }
-    // The record of the index-th pet in id order; null past the end or without a record.
-    CPetInfo* GetPetInfoAt(int index) const;
     // The pets by id, lowest first.
     const std::map<DWORD, CWorldObjectEntry*>& GetPets() const { return pets; }
 

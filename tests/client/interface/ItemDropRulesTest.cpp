@@ -455,8 +455,7 @@ TEST_F(ItemDropRulesTest, EachPairOfContainersHasItsRule)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FreshWindows();
-        g_PetManager.Clear();
-        g_WorldObjectTable.RemoveAll();
+        ForgetObjects();
         g_LocalPlayer.dwMenuTargetId = kPartner;
         g_LocalPlayer.dwPendingAmount = 0;
         g_LocalPlayer.bTradeAccepted = 0;

@@ -239,7 +239,7 @@ TEST_F(ItemPickUpTest, TheRepairCursorRepairsBagAndEquipmentItems)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g_WorldObjectTable.RemoveAll();
+        ForgetObjects();
         switch (c.npc) {
         case Npc::None: break;
         case Npc::NoRecord: AddNpc(0, false); break;
@@ -536,8 +536,7 @@ TEST_F(ItemPickUpTest, ARightPressUsesABagItemThroughItsSpecialCases)
     const char* names[] = {"Ann", "Bo", "Cy", "Di"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g_PetManager.Clear();
-        g_WorldObjectTable.RemoveAll();
+        ForgetObjects();
         for (int p = 0; p < c.pets; ++p)
             ASSERT_NO_FATAL_FAILURE(AddPet(static_cast<DWORD>(50 - p), names[p]));
         ui->DeletePopSubMenu();

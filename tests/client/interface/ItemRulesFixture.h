@@ -105,9 +105,23 @@ public:
         g_LocalPlayer.bWarping = 0;
         g_pfnSystemMessageHook = nullptr;
         SetClockSource({});
+        ForgetObjects();
+        ItemWindowsTest::TearDown();
+    }
+
+    // Every pet and world object gone; the pets' records give the fixture's containers back first.
+    void ForgetObjects()
+    {
+        for (const auto& [id, entry] : g_PetManager.GetPets()) {
+            if (CPetInfo* record = g_PetManager.GetPetInfo(id)) {
+                if (record->pEquip.get() == &petEquip)
+                    static_cast<void>(record->pEquip.release());
+                if (record->pSack[1].get() == &petSack)
+                    static_cast<void>(record->pSack[1].release());
+            }
+        }
         g_PetManager.Clear();
         g_WorldObjectTable.RemoveAll();
-        ItemWindowsTest::TearDown();
     }
 
     static std::vector<std::pair<std::string, int>>& Said()
@@ -186,8 +200,9 @@ public:
         auto* record = new CPetInfo;
         record->dwPetId = id;
         record->strName = name;
-        record->pEquip = &petEquip;
-        record->pSack[1] = &petSack;
+        // The record holds the fixture's containers; TearDown takes them back before the records go.
+        record->pEquip.reset(&petEquip);
+        record->pSack[1].reset(&petSack);
         record->bySackPage = 1;
         auto* pet = new CCharacter;
         pet->byKind = OBJ_PET;
