@@ -240,3 +240,56 @@ std::string CCommunityWindow::GetNameById(DWORD id) const
     }
     return {};
 }
+
+void CCommunityWindow::SetGuild(DWORD id, const std::string& name)
+{
+    dwGuildId = id;
+    strGuildName = name;
+}
+
+bool CCommunityWindow::AddGuildMember(const sGuildMember& member)
+{
+    if (FindGuildMember(member.nId) != nullptr)
+        return false;
+    guildMembers.push_back(member);
+    if (member.nRank == 1)
+        dwGuildMasterId = static_cast<DWORD>(member.nId);
+    return true;
+}
+
+void CCommunityWindow::RemoveGuildMember(int id)
+{
+    std::erase_if(guildMembers, [id](const sGuildMember& member) { return member.nId == id; });
+}
+
+void CCommunityWindow::ClearGuild()
+{
+    dwGuildId = 0;
+    strGuildName.clear();
+    dwGuildMasterId = 0;
+    guildMembers.clear();
+}
+
+void CCommunityWindow::RefreshGuildList()
+{
+    std::stable_sort(guildMembers.begin(), guildMembers.end(),
+                     [](const sGuildMember& a, const sGuildMember& b) { return a.nRank < b.nRank; });
+}
+
+bool CCommunityWindow::IsGuildMaster() const
+{
+    for (const sGuildMember& member : guildMembers) {
+        if (member.nId == static_cast<int>(g_LocalPlayer.dwCharId))
+            return member.nRank == 1;
+    }
+    return false;
+}
+
+bool CCommunityWindow::IsSecondGuildMaster() const
+{
+    for (const sGuildMember& member : guildMembers) {
+        if (member.nId == static_cast<int>(g_LocalPlayer.dwCharId))
+            return member.nRank == 2;
+    }
+    return false;
+}

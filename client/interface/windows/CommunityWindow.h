@@ -123,6 +123,19 @@ public:
     // TODO(community): the party window's rows.
     void RefreshPartyList() {}
 
+    // Guild. The own guild's id and name; the members stay.
+    void SetGuild(DWORD id, const std::string& name);
+    // A listed id is not added twice; false then.
+    bool AddGuildMember(const sGuildMember& member);
+    void RemoveGuildMember(int id);
+    // Leaves the guild: no id, no name, no master, no member.
+    void ClearGuild();
+    // The guild tab's rows, the members sorted by rank, the master first.
+    void RefreshGuildList();
+    // The own character is listed with rank 1, or 2.
+    bool IsGuildMaster() const;
+    bool IsSecondGuildMaster() const;
+
     // Up to six partners; a seventh replaces the sixth.
     void AddWhisperTarget(DWORD id, const std::string& name);
 
@@ -143,6 +156,11 @@ public:
     // The own guild; 0 none.
     DWORD dwGuildId = 0;
     std::string strGuildName;
+    // Character id of the guild master; 0 none known.
+    DWORD dwGuildMasterId = 0;
+    // The row chosen in the current tab's list; 0 none.
+    DWORD dwSelectedId = 0;
+    DWORD GetSelectedId() const { return dwSelectedId; }
     // The own party's leader; 0 none.
     DWORD dwPartyLeaderId = 0;
 

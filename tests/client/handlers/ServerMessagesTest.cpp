@@ -11,6 +11,7 @@
 #include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
 #include "handlers/FiveElementsHandlers.h"
+#include "handlers/GuildHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/PartyHandlers.h"
@@ -389,6 +390,18 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnFiveElementsUse", OnFiveElementsUse},
     {"OnFiveElementsPoints", OnFiveElementsPoints},
     {"OnFiveElementsRelease", OnFiveElementsRelease},
+    {"OnGuildCreate", OnGuildCreate},
+    {"OnGuildClose", OnGuildClose},
+    {"OnGuildJoin", OnGuildJoin},
+    {"OnGuildJoinResult", OnGuildJoinResult},
+    {"OnGuildLeave", OnGuildLeave},
+    {"OnGuildSetPosition", OnGuildSetPosition},
+    {"OnGuildInfo", OnGuildInfo},
+    {"OnGuildMemberInfo", OnGuildMemberInfo},
+    {"OnGuildSetNickname", OnGuildSetNickname},
+    {"OnGuildMember", OnGuildMember},
+    {"OnGuildChat", OnGuildChat},
+    {"OnGuildNotice", OnGuildNotice},
     {"OnPartyInvite", OnPartyInvite},
     {"OnPartyCreate", OnPartyCreate},
     {"OnRelationPartyInvite", OnRelationPartyInvite},
