@@ -11,6 +11,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/CommunityWindow.h"
 #include "interface/windows/NoticeWindow.h"
 #include "requests/Requests.h"
 #include "scenes/CharSelectScene.h"
@@ -116,6 +117,7 @@ constexpr std::array<NoticeEntry, kLastKind + 1> MakeEntries()
     entries[NOTICE_FRIEND_REQUEST] = {OnFriendRequestNotice};
     entries[NOTICE_GUILD_JOIN_REQUEST] = {OnGuildJoinRequestNotice};
     entries[NOTICE_CHARACTER_DELETE] = {OnCharacterDeleteNotice};
+    entries[NOTICE_GUILD_EXPEL] = {OnGuildExpelNotice};
     entries[NOTICE_GUILD_ESTABLISH] = {OnGuildEstablishNotice};
     entries[NOTICE_FIGHT_CHALLENGE] = {OnFightChallengeNotice};
     entries[NOTICE_GUILD_MONUMENT_BET] = {OnGuildMonumentBetNotice};
@@ -123,6 +125,8 @@ constexpr std::array<NoticeEntry, kLastKind + 1> MakeEntries()
     entries[NOTICE_RELATION_REQUEST] = {OnRelationRequestNotice};
     entries[NOTICE_STORE_BUY] = {nullptr, NoticeOrder::BeforeWithMenus};
     entries[NOTICE_RELATION_PARTY_JOIN] = {OnRelationPartyJoinNotice};
+    entries[NOTICE_GUILD_RANK_CHANGE] = {OnGuildRankChangeNotice};
+    entries[NOTICE_GUILD_QUIT] = {OnGuildQuitNotice};
     entries[NOTICE_GUILD_MARK_DELETE] = {OnGuildMarkDeleteNotice};
     entries[NOTICE_ITEM_RECOVER] = {OnItemRecoverNotice};
     entries[NOTICE_ITEM_DISCARD] = {OnItemDiscardNotice};
@@ -200,6 +204,47 @@ void OnFriendRequestNotice(int button)
 void OnGuildJoinRequestNotice(int button)
 {
     SendGuildJoin(Answer(button, kAcceptGuildJoin, kRefuseGuildJoin), RequesterId(), OwnId());
+}
+
+namespace {
+
+// The guild list's member with that id, at the time the button is pressed; null when gone.
+const sGuildMember* ListedGuildMember(DWORD id)
+{
+    CCommunityWindow* community = g_LocalPlayer.pCommunity.get();
+    return community != nullptr ? community->FindGuildMember(static_cast<int>(id)) : nullptr;
+}
+
+const sGuildMember* SelectedGuildMember()
+{
+    CCommunityWindow* community = g_LocalPlayer.pCommunity.get();
+    return community != nullptr ? ListedGuildMember(community->GetSelectedId()) : nullptr;
+}
+
+} // namespace
+
+void OnGuildExpelNotice(int button)
+{
+    if (button != kOk)
+        return;
+    if (const sGuildMember* member = SelectedGuildMember())
+        SendGuildLeave(static_cast<DWORD>(member->nId), static_cast<DWORD>(member->nRank));
+}
+
+void OnGuildRankChangeNotice(int button)
+{
+    if (button != kOk)
+        return;
+    if (const sGuildMember* member = SelectedGuildMember())
+        SendGuildSetPosition(static_cast<DWORD>(member->nId), static_cast<DWORD>(member->nRank), 1);
+}
+
+void OnGuildQuitNotice(int button)
+{
+    if (button != kOk)
+        return;
+    if (const sGuildMember* own = ListedGuildMember(OwnId()))
+        SendGuildLeave(static_cast<DWORD>(own->nId), static_cast<DWORD>(own->nRank));
 }
 
 void OnCharacterDeleteNotice(int button)
