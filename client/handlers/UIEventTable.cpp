@@ -10,6 +10,7 @@
 #include "interface/windows/ChargeReadyWindow.h"
 #include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/FiveElementsWindow.h"
+#include "interface/windows/GuildMemberWindows.h"
 #include "interface/windows/NoticeWindow.h"
 #include "interface/windows/SkillWindow.h"
 #include "interface/windows/StatusWindow.h"
@@ -67,9 +68,9 @@ constexpr std::array kRows = {
     NoHandler(WND_HELP_GUIDE),
     NoHandler(WND_CHAT_LOG_SMALL),
     Pending(WND_PET), // OnPetEvent
-    Pending(WND_GIVE_POSITION), // OnGivePositionEvent
-    Pending(WND_GIVE_NAME), // OnGiveNameEvent
-    Pending(WND_GUILD_RANKS), // OnGuildRanksEvent
+    Row(WND_GIVE_POSITION, OnGivePositionEvent),
+    Row(WND_GIVE_NAME, OnGiveNameEvent),
+    Row(WND_GUILD_RANKS, OnGuildRanksEvent),
     Pending(WND_QUEST), // OnQuestEvent
     Pending(WND_PET_INVENTORY), // OnPetInventoryEvent
     Pending(WND_OPTION_GAME), // OnOptionGameEvent
