@@ -11,6 +11,7 @@
 #include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/FiveElementsWindow.h"
 #include "interface/windows/GuildMemberWindows.h"
+#include "interface/windows/GuildWindow.h"
 #include "interface/windows/NoticeWindow.h"
 #include "interface/windows/SkillWindow.h"
 #include "interface/windows/StatusWindow.h"
@@ -63,8 +64,8 @@ constexpr std::array kRows = {
     Pending(WND_STORE_TABS), // OnStoreTabsEvent
     Pending(WND_IMBUE), // OnImbueEvent
     Pending(WND_AMOUNT), // OnAmountEvent
-    Pending(WND_GUILD_NONE), // OnGuildNoneEvent
-    Pending(WND_GUILD), // OnGuildEvent
+    Row(WND_GUILD_NONE, OnGuildNoneEvent),
+    Row(WND_GUILD, OnGuildEvent),
     NoHandler(WND_HELP_GUIDE),
     NoHandler(WND_CHAT_LOG_SMALL),
     Pending(WND_PET), // OnPetEvent

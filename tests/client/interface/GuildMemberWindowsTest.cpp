@@ -8,6 +8,8 @@
 #include "ChatPartyFixture.h"
 #include "MessageBuilder.h"
 #include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/Text2D.h"
+#include "QuorGameEngine/UIControl.h"
 #include "QuorGameEngine/UIManager.h"
 #include "data/WordFilter.h"
 #include "interface/NoticeKinds.h"
@@ -15,7 +17,9 @@
 #include "interface/windows/CommunityWindows.h"
 #include "interface/windows/Controls.h"
 #include "interface/windows/GuildMemberWindows.h"
+#include "interface/windows/GuildWindow.h"
 #include "net/Opcodes.h"
+#include "ui/UIFrame.h"
 #include "writers/WordFilterWriter.h"
 
 namespace {
@@ -49,6 +53,17 @@ protected:
         Community().ClearGuild();
         Community().dwSelectedId = 0;
         ChatPartyTest::TearDown();
+    }
+    // The notice's text with its line breaks; empty while it is hidden.
+    std::string NoticeText()
+    {
+        if (!Shown(WND_NOTICE))
+            return "";
+        const QuorGameEngine::CText2D& text = ui->FindFrame(WND_NOTICE)->GetFrame()->FindControl(3)->GetText();
+        std::string joined;
+        for (DWORD i = 0; i < text.GetLineNum(); ++i)
+            joined += (i == 0 ? "" : "|") + std::string(text.GetLineText(static_cast<int>(i)));
+        return joined;
     }
     std::string SentHex() { return messages().size() == 1 ? HexText(messages()[0].body) : std::string("none"); }
 };
@@ -135,6 +150,66 @@ TEST_F(GuildMemberWindowsTest, TheNicknameIsFilteredAndSentForTheSelectedMember)
     EXPECT_TRUE(messages().empty());
     EXPECT_FALSE(Shown(WND_GIVE_NAME));
     ReleaseWordFilter();
+}
+
+TEST_F(GuildMemberWindowsTest, TheGuildWindowsButtonsAskByRoleAndSelection)
+{
+    struct Case {
+        const char* what;
+        int control;
+        int ownRank; // 0: the own character is not listed
+        bool selected;
+        int kind; // 0: no notice
+        const char* text;
+    };
+    const Case cases[] = {
+        {"master, 60", 60, 1, true, NOTICE_GUILD_EXPEL, "Expel Bob?"},
+        {"master, 60 without selection", 60, 1, false, 0, ""},
+        {"second master, 60", 60, 2, true, NOTICE_GUILD_QUIT, "Quit guild?"},
+        {"member, 60", 60, 6, false, NOTICE_GUILD_QUIT, "Quit guild?"},
+        {"not listed, 60", 60, 0, true, 0, ""},
+        {"master, 61", 61, 1, true, NOTICE_GUILD_CLOSE, "Close your guild?"},
+        {"second master, 61", 61, 2, true, NOTICE_GUILD_EXPEL, "Expel Bob?"},
+        {"second master, 61 without selection", 61, 2, false, 0, ""},
+        {"member, 61", 61, 6, true, NOTICE_GUILD_CLOSE, "Close your guild?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListGuild(c.ownRank == 0 ? 3 : c.ownRank, c.selected);
+        if (c.ownRank == 0)
+            Community().RemoveGuildMember(static_cast<int>(kOwn));
+        ui->HideNotice(WND_NOTICE);
+        OnGuildEvent(c.control);
+        EXPECT_EQ(NoticeText(), c.text);
+        if (c.kind != 0)
+            EXPECT_EQ(QuorGameEngine::g_nPostMsg, c.kind);
+    }
+    EXPECT_TRUE(messages().empty());
+
+    // The nickname form opens only for a selected member.
+    ListGuild(1, false);
+    OnGuildEvent(ControlId(GuildControl::GiveName));
+    EXPECT_FALSE(Shown(WND_GIVE_NAME));
+    ListGuild(1, true);
+    OnGuildEvent(ControlId(GuildControl::GiveName));
+    EXPECT_TRUE(Shown(WND_GIVE_NAME));
+}
+
+TEST_F(GuildMemberWindowsTest, FoundingAsksOnlyWithANameTyped)
+{
+    ui->Show(WND_GUILD_NONE, -1);
+    ui->HideNotice(WND_NOTICE);
+    OnGuildNoneEvent(ControlId(GuildNoneControl::Establish));
+    EXPECT_EQ(NoticeText(), "");
+    ASSERT_EQ(Said().size(), 1u);
+    EXPECT_EQ(Said()[0], (std::pair<std::string, int>{"Enter the name of guild.", 2}));
+    ui->SetString(WND_GUILD_NONE, ControlId(GuildNoneControl::NameEdit), "Lantern",
+                  QuorGameEngine::GetFont("Arial", 15));
+    OnGuildNoneEvent(ControlId(GuildNoneControl::Establish));
+    EXPECT_EQ(NoticeText(), "Establish a guild?");
+    EXPECT_EQ(QuorGameEngine::g_nPostMsg, NOTICE_GUILD_ESTABLISH);
+    OnGuildNoneEvent(ControlId(GuildNoneButton::Close));
+    EXPECT_FALSE(Shown(WND_GUILD_NONE));
 }
 
 } // namespace
