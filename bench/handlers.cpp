@@ -2,7 +2,8 @@
 // registered players (the player pool's 95 and five made with new, each with a writer-built demo
 // body), on the recording device; beside it the same bytes dispatched to handlers that only read
 // the fields. Both report the allocations per message. Likewise a burst of objects entering view:
-// 16 players and 40 monsters made from the pools into an empty registry.
+// 16 players and 40 monsters made from the pools into an empty registry. And a fight in a crowd:
+// 100 hits between 100 registered pairs, each with its number and its hit effect.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -13,11 +14,14 @@
 #include "AllocationCounter.h"
 #include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/HitEffect.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "TempFolder.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/IndexTable.h"
+#include "handlers/CombatHandlers.h"
 #include "handlers/HandlerSupport.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
@@ -30,6 +34,7 @@
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 #include "writers/DemoCharacterWriter.h"
+#include "writers/EffectPakWriter.h"
 #include "writers/IndexFileWriter.h"
 #include "writers/QpcWriter.h"
 #include "writers/SpawnEntryWriter.h"
@@ -92,10 +97,10 @@ int ReadStopOnly(CPacket* packet)
     return 1;
 }
 
-// The demo bodies in a package, the players registered, the own character far off.
-class PlayerWorld {
+// The recording device and the demo bodies in a package, loaded for a world's lifetime.
+class DemoBodies {
 public:
-    PlayerWorld()
+    DemoBodies()
     {
         QuorGameEngine::BuildSinTable();
         QuorGameEngine::g_pDirect3DDevice = &device;
@@ -108,6 +113,26 @@ public:
         const char* names[] = {path.c_str()};
         if (QuorGameEngine::InitializeCharacter(names, 1) != 1)
             std::abort();
+    }
+    ~DemoBodies()
+    {
+        QuorGameEngine::ReleaseCharacterAll();
+        QuorGameEngine::CloseCharacterPakFileAll();
+        QuorGameEngine::g_Device.SetD3DDevice(nullptr);
+        QuorGameEngine::g_pDirect3DDevice = nullptr;
+    }
+    DemoBodies(const DemoBodies&) = delete;
+    DemoBodies& operator=(const DemoBodies&) = delete;
+
+    RecordingDevice device;
+    bench::TempFolder folder;
+};
+
+// The demo bodies in a package, the players registered, the own character far off.
+class PlayerWorld {
+public:
+    PlayerWorld()
+    {
         // Idle, and the run of two variants the move message asks for as sub 1.
         IndexFileWriter table(2, 0);
         table.AddRow({{0, QuorTools::kDemoIdleAnimation}, {}});
@@ -134,14 +159,7 @@ public:
         }
         messages = FrameMessages();
     }
-    ~PlayerWorld()
-    {
-        g_WorldObjectTable.RemoveAll();
-        QuorGameEngine::ReleaseCharacterAll();
-        QuorGameEngine::CloseCharacterPakFileAll();
-        QuorGameEngine::g_Device.SetD3DDevice(nullptr);
-        QuorGameEngine::g_pDirect3DDevice = nullptr;
-    }
+    ~PlayerWorld() { g_WorldObjectTable.RemoveAll(); }
     PlayerWorld(const PlayerWorld&) = delete;
     PlayerWorld& operator=(const PlayerWorld&) = delete;
 
@@ -157,8 +175,8 @@ public:
         QuorGameEngine::g_dwCurTime += 33;
     }
 
-    RecordingDevice device;
-    bench::TempFolder folder;
+    DemoBodies bodies;
+    RecordingDevice& device = bodies.device;
     CIndexTable actionIndex;
     CAniTypeTable actions;
     std::vector<Message> messages;
@@ -265,15 +283,6 @@ class SpawnWorld {
 public:
     SpawnWorld()
     {
-        QuorGameEngine::BuildSinTable();
-        QuorGameEngine::g_pDirect3DDevice = &device;
-        QuorGameEngine::g_Device.SetD3DDevice(&device);
-        const std::string path = folder.File("players.qpc");
-        if (!QuorTools::WriteQpc(path, QuorTools::DemoPlayerCharacters(QuorTools::QpcCharacter{})))
-            std::abort();
-        const char* names[] = {path.c_str()};
-        if (QuorGameEngine::InitializeCharacter(names, 1) != 1)
-            std::abort();
         Load(g_idxMainCharType, QuorTools::DemoMainCharTypeTable());
         Load(g_idxItemType, QuorTools::DemoItemTypeTable());
         IndexFileWriter npcTypes(4, 0);
@@ -291,10 +300,6 @@ public:
         g_WorldObjectTable.RemoveAll();
         g_PlayerPool.Destroy();
         g_MonsterPool.Destroy();
-        QuorGameEngine::ReleaseCharacterAll();
-        QuorGameEngine::CloseCharacterPakFileAll();
-        QuorGameEngine::g_Device.SetD3DDevice(nullptr);
-        QuorGameEngine::g_pDirect3DDevice = nullptr;
     }
     SpawnWorld(const SpawnWorld&) = delete;
     SpawnWorld& operator=(const SpawnWorld&) = delete;
@@ -316,27 +321,38 @@ public:
         }
     }
 
-    RecordingDevice device;
-    bench::TempFolder folder;
+    DemoBodies bodies;
+    RecordingDevice& device = bodies.device;
     std::vector<Message> messages;
     CPacket packet;
 };
 
-void RunBursts(benchmark::State& state, SpawnWorld& world)
+// Rounds of `measured`, each followed by `between` outside the timing; the allocations per item
+// of the measured part as the counter `counter`.
+template<typename Measured, typename Between>
+void RunRounds(benchmark::State& state, int items, const char* counter, Measured measured, Between between)
 {
     long allocations = 0;
     for (auto _ : state) {
         const long before = AllocationCount();
-        world.Burst();
+        measured();
         allocations += AllocationCount() - before;
         state.PauseTiming();
-        g_WorldObjectTable.RemoveAll();
-        world.device.ClearCalls();
+        between();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kSpawnEntries);
-    state.counters["allocations_per_entry"] =
-        static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kSpawnEntries);
+    state.SetItemsProcessed(state.iterations() * items);
+    state.counters[counter] = static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * items);
+}
+
+void RunBursts(benchmark::State& state, SpawnWorld& world)
+{
+    RunRounds(
+        state, kSpawnEntries, "allocations_per_entry", [&] { world.Burst(); },
+        [&] {
+            g_WorldObjectTable.RemoveAll();
+            world.device.ClearCalls();
+        });
 }
 
 void BM_SpawnBurstDispatch(benchmark::State& state)
@@ -356,5 +372,182 @@ void BM_SpawnBurstReadOnly(benchmark::State& state)
     g_PacketHandlerMap.clear();
 }
 BENCHMARK(BM_SpawnBurstReadOnly)->Unit(benchmark::kMicrosecond);
+
+// ---- a fight in a crowd ----
+
+constexpr int kPairs = 100;
+constexpr DWORD kFirstMonster = 1;
+constexpr int kHitEffectDuration = 200;
+
+// Player i hits monster i for 35, critically every other time.
+std::vector<Message> HitMessages()
+{
+    std::vector<Message> messages;
+    for (int i = 0; i < kPairs; ++i) {
+        Message hit{SC_ATTACK_HIT, {}};
+        const std::pair<DWORD, int> fields[] = {{2, 1},
+                                                {OBJ_PLAYER, 1},
+                                                {kFirstPlayer + static_cast<DWORD>(i), 4},
+                                                {100, 2},
+                                                {100, 2},
+                                                {0, 1},
+                                                {OBJ_MONSTER, 1},
+                                                {kFirstMonster + static_cast<DWORD>(i), 4},
+                                                {300, 2},
+                                                {265, 2},
+                                                {35, 2},
+                                                {0, 4},
+                                                {0, 1},
+                                                {static_cast<DWORD>(i % 2), 1}};
+        for (const auto& [value, width] : fields)
+            Put(hit.body, value, width);
+        messages.push_back(hit);
+    }
+    return messages;
+}
+
+int ReadHitOnly(CPacket* packet)
+{
+    BYTE hitKind = 0, attackerKind = 0, targetKind = 0, critical = 0;
+    DWORD attackerId = 0, targetId = 0;
+    WORD x = 0, z = 0, gaugeMax = 0, gauge = 0, damage = 0;
+    FieldReader read(*packet);
+    read(hitKind)(attackerKind)(attackerId)(x)(z)
+        .Skip<BYTE>()(targetKind)(targetId)(gaugeMax)(gauge)(damage)
+        .Skip<DWORD>()
+        .Skip<BYTE>()(critical);
+    benchmark::DoNotOptimize(read.Whole());
+    benchmark::DoNotOptimize(damage);
+    return 1;
+}
+
+// A short writer-built effect: one burst of a few particles.
+QuorTools::EffectPak HitEffectPak()
+{
+    QuorTools::EffectPakEntry entry;
+    entry.id = 1;
+    entry.record.name = "hit";
+    entry.record.duration = kHitEffectDuration;
+    QuorTools::EffectElementData element;
+    element.startBurst = 1;
+    element.emissionsPerBurst = 4;
+    element.burstInterval = 2000000000;
+    QuorTools::EffectLayerData layer;
+    layer.alpha = {{0.0f, 1.0f}, {static_cast<float>(kHitEffectDuration), 0.0f}};
+    element.layers.push_back(layer);
+    entry.record.elements.push_back(element);
+    QuorTools::EffectPak pak;
+    pak.entries.push_back(entry);
+    return pak;
+}
+
+// 100 demo players and 100 demo monsters in pairs, the damage numbers and the hit effects of
+// every class's attack set up.
+class FightWorld {
+public:
+    FightWorld()
+    {
+        const std::string effects = bodies.folder.File("hits.qpe");
+        QuorTools::WriteEffectPak(effects, HitEffectPak());
+        if (QuorGameEngine::g_EffectManager.Initialize(&device, 0, 0) != 1 ||
+            QuorGameEngine::g_EffectManager.LoadQuorEffectPackage(effects.c_str(), 1) != 1 ||
+            QuorGameEngine::g_HitEffect.Init() != 1)
+            std::abort();
+        QuorGameEngine::EFFECT* effect = QuorGameEngine::g_EffectManager.GetEffect(1);
+        for (BYTE playerClass = 1; playerClass <= 4; ++playerClass) {
+            int a = 0, b = 0, c = 0, v = 0, id = 0;
+            GetHitEffectParams(OBJ_MONSTER, kMonsterType, a, b, c, v, OBJ_PLAYER, playerClass, id);
+            QuorGameEngine::g_EffectManager.SetHitEffect(id, effect);
+        }
+        RegisterPacketHandlers();
+        g_LocalPlayer.dwCharId = kOwnId;
+        g_PlayerPool.Create(kPairs + CCharacterPool::kReserved);
+        g_MonsterPool.Create(kPairs + CCharacterPool::kReserved);
+        for (int i = 0; i < kPairs; ++i) {
+            Register(g_PlayerPool.Acquire(), OBJ_PLAYER, static_cast<BYTE>(1 + i % 4), kFirstPlayer + i, i);
+            Register(g_MonsterPool.Acquire(), OBJ_MONSTER, kMonsterType, kFirstMonster + i, i);
+        }
+        messages = HitMessages();
+    }
+    ~FightWorld()
+    {
+        g_WorldObjectTable.RemoveAll();
+        g_PlayerPool.Destroy();
+        g_MonsterPool.Destroy();
+        QuorGameEngine::g_HitEffect.Release();
+        QuorGameEngine::g_EffectManager.Release();
+    }
+    FightWorld(const FightWorld&) = delete;
+    FightWorld& operator=(const FightWorld&) = delete;
+
+    static void Register(CCharacter* object, BYTE kind, BYTE subKind, DWORD id, int place)
+    {
+        if (object == nullptr)
+            std::abort();
+        object->byKind = kind;
+        object->bySubKind = subKind;
+        object->bAlive = 1;
+        object->SetModel(static_cast<int>(QuorTools::kDemoBodyModels[0]), 1, QuorTools::kDemoBodyTextureSet,
+                         QuorTools::kDemoIdleAnimation);
+        object->SetCell(static_cast<WORD>(100 + place % 10 * 4), static_cast<WORD>(100 + place / 10 * 4));
+        object->Update(0);
+        if (g_WorldObjectTable.Add(id, kind, object) == nullptr)
+            std::abort();
+    }
+
+    void Frame()
+    {
+        for (const Message& message : messages) {
+            packet.Init();
+            packet.SetOpcode(message.opcode);
+            packet.WriteBytes(message.body.data(), static_cast<int>(message.body.size()));
+            DispatchPacket(&packet);
+        }
+    }
+
+    // A few long frames after the burst, by which its numbers and effects have ended.
+    void Settle()
+    {
+        for (int frame = 0; frame < 3; ++frame) {
+            QuorGameEngine::g_dwCurTime += 2000;
+            QuorGameEngine::g_EffectManager.UpdateEffect(2000);
+            QuorGameEngine::g_HitEffect.Update();
+            for (auto& [key, entry] : g_WorldObjectTable.GetEntries())
+                if (entry->pObject != nullptr)
+                    entry->pObject->Update(2000);
+        }
+        device.ClearCalls();
+    }
+
+    DemoBodies bodies;
+    RecordingDevice& device = bodies.device;
+    std::vector<Message> messages;
+    CPacket packet;
+};
+
+void RunHits(benchmark::State& state, FightWorld& world)
+{
+    world.Frame();
+    world.Settle();
+    RunRounds(
+        state, kPairs, "allocations_per_hit", [&] { world.Frame(); }, [&] { world.Settle(); });
+}
+
+void BM_AttackHitDispatch(benchmark::State& state)
+{
+    FightWorld world;
+    RunHits(state, world);
+}
+BENCHMARK(BM_AttackHitDispatch)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The same bytes, the same dispatch map, a handler that only reads the fields.
+void BM_AttackHitReadOnly(benchmark::State& state)
+{
+    FightWorld world;
+    g_PacketHandlerMap[SC_ATTACK_HIT] = ReadHitOnly;
+    RunHits(state, world);
+    g_PacketHandlerMap.clear();
+}
+BENCHMARK(BM_AttackHitReadOnly)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 } // namespace

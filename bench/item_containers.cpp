@@ -1,6 +1,8 @@
 // One frame of the open bag on the recording device: both bag pages and the equipment list
 // full (36 + 36 + 9 items, a third with force marks) with one item hovered, beside the client's
 // empty frame. A steady frame allocates nothing, makes no buffer and rebuilds no tooltip.
+// Beside them, the build of the longest tooltip (a weapon with every line) and one frame of
+// drawing the built box.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -90,5 +92,77 @@ void BM_OpenBagFrameRecordingDevice(benchmark::State& state)
     QuorGameEngine::UninitializeFontSystem();
 }
 BENCHMARK(BM_OpenBagFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
+
+// A weapon that fills the box: requirements, combat values, durability, force marks, the
+// combining option and its repairs left.
+sItem* LongWeapon()
+{
+    sItem* item = BenchItem(1, 1, true);
+    item->strName = "Blade of the north wind";
+    item->byGrade = 200;
+    item->wReqLevel = 40;
+    item->wReqDexterity = 30;
+    item->wReqStrength = 50;
+    item->wReqStamina = 20;
+    item->wReqEnergy = 10;
+    item->wDamage = 120;
+    item->wDefense = 15;
+    item->wAttackRating = 80;
+    item->wAttackSpeed = 5;
+    item->wAttackRange = 3;
+    item->wLife = 100;
+    item->wMana = 50;
+    item->wLifeRegen = 2;
+    item->wManaRegen = 2;
+    item->byCritical = 4;
+    item->byReqClass = 1;
+    item->wDurability = 15;
+    item->wMaxDurability = 100;
+    item->dwPrice = 250000;
+    item->nCount = 1;
+    item->byImbueCount = 2;
+    item->byCombineKind = 1;
+    item->byRepairDiscount = 10;
+    return item;
+}
+
+// Times the build (rebuild) or the drawing of the long weapon's tooltip.
+void TooltipBench(benchmark::State& state, bool rebuild)
+{
+    if (QuorGameEngine::InitializeFontSystem() != 1)
+        std::abort();
+    {
+        bench::RecordingEngineDevice device;
+        CLocalPlayer& player = g_LocalPlayer;
+        player.pItemToolTip = std::make_unique<QuorGameEngine::CIPopUp>();
+        CItemGrid page(ITEMBOX_INVENTORY, 6, 6);
+        page.SetItem(0, LongWeapon());
+        page.BuildItemTooltip(0);
+        const auto frame = [&] {
+            if (rebuild)
+                page.BuildItemTooltip(0);
+            else
+                player.pItemToolTip->Draw();
+            device.Device().ClearCalls();
+        };
+        frame();
+        bench::MeasureSteadyFrames(state, frame);
+        state.counters["lines"] = player.pItemToolTip->GetLineCount();
+        player.pItemToolTip.reset();
+    }
+    QuorGameEngine::UninitializeFontSystem();
+}
+
+void BM_LongTooltipBuild(benchmark::State& state)
+{
+    TooltipBench(state, true);
+}
+BENCHMARK(BM_LongTooltipBuild)->Unit(benchmark::kMicrosecond);
+
+void BM_LongTooltipDraw(benchmark::State& state)
+{
+    TooltipBench(state, false);
+}
+BENCHMARK(BM_LongTooltipDraw)->Unit(benchmark::kMicrosecond);
 
 } // namespace

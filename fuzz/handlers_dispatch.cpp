@@ -101,7 +101,8 @@ struct World {
                                     .AddRow({{20, 1024, 0, 0}})
                                     .AddRow({{155, 790, 1, 0}})
                                     .AddRow({{250, 1024, 0, 0}})
-                                    .AddRow({{251, 790, 1, 0}}));
+                                    .AddRow({{251, 790, 1, 0}})
+                                    .AddRow({{1, 867, 1, 2}})); // the demo's own pet type
         LoadTable(g_idxFuncNpcType, IndexFileWriter(4, 0).AddRow({{30, 790, 1, 0}}).AddRow({{31, 790, 7, 0}}));
         // The martial arts and durations the combat messages name.
         IndexFileWriter arts(4, 0);

@@ -44,8 +44,13 @@ void FormatString(QuorGameEngine::sString* out, const char* format, ...)
     va_start(args, format);
     const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    if (out != nullptr)
-        *out = length < 0 ? QuorGameEngine::sString{} : QuorGameEngine::sString(buffer);
+    // assign keeps the string's storage, so a text formatted every frame allocates nothing.
+    if (out != nullptr) {
+        if (length < 0)
+            out->clear();
+        else
+            out->assign(buffer);
+    }
 }
 
 QuorGameEngine::sString FormatNumberComma(long long value)

@@ -13,6 +13,7 @@
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/NoticeWindow.h"
+#include "interface/windows/QuestWindow.h"
 #include "requests/Requests.h"
 #include "scenes/CharSelectScene.h"
 #include "world/NpcInfo.h"
@@ -115,6 +116,7 @@ constexpr std::array<NoticeEntry, kLastKind + 1> MakeEntries()
     entries[NOTICE_PARTY_CREATE_REQUEST] = {OnPartyCreateRequestNotice};
     entries[NOTICE_PARTY_JOIN_REQUEST] = {OnPartyJoinRequestNotice};
     entries[NOTICE_FRIEND_REQUEST] = {OnFriendRequestNotice};
+    entries[NOTICE_PARTY_EXPEL] = {OnPartyExpelNotice};
     entries[NOTICE_GUILD_JOIN_REQUEST] = {OnGuildJoinRequestNotice};
     entries[NOTICE_CHARACTER_DELETE] = {OnCharacterDeleteNotice};
     entries[NOTICE_GUILD_EXPEL] = {OnGuildExpelNotice};
@@ -122,6 +124,7 @@ constexpr std::array<NoticeEntry, kLastKind + 1> MakeEntries()
     entries[NOTICE_FIGHT_CHALLENGE] = {OnFightChallengeNotice};
     entries[NOTICE_GUILD_MONUMENT_BET] = {OnGuildMonumentBetNotice};
     entries[NOTICE_GUILD_MONUMENT_GIVE_UP] = {OnGuildMonumentGiveUpNotice};
+    entries[NOTICE_QUEST_DELETE] = {OnQuestDeleteNotice};
     entries[NOTICE_RELATION_REQUEST] = {OnRelationRequestNotice};
     entries[NOTICE_STORE_BUY] = {nullptr, NoticeOrder::BeforeWithMenus};
     entries[NOTICE_RELATION_PARTY_JOIN] = {OnRelationPartyJoinNotice};
@@ -131,7 +134,7 @@ constexpr std::array<NoticeEntry, kLastKind + 1> MakeEntries()
     entries[NOTICE_ITEM_RECOVER] = {OnItemRecoverNotice};
     entries[NOTICE_ITEM_DISCARD] = {OnItemDiscardNotice};
     entries[NOTICE_RELATION_END_CHOOSE] = {OnRelationEndChooseNotice, NoticeOrder::BeforeOnly};
-    entries[NOTICE_RELATION_END_CONFIRM] = {nullptr, NoticeOrder::BeforeOnly};
+    entries[NOTICE_RELATION_END_CONFIRM] = {OnRelationEndConfirmNotice, NoticeOrder::BeforeOnly};
     entries[NOTICE_GUILD_WAR_APPLY] = {OnGuildWarApplyNotice};
     entries[NOTICE_GUILD_WAR_REWARD] = {OnGuildWarRewardNotice};
     entries[NOTICE_CHARACTER_DELETE_FINAL] = {OnCharacterDeleteFinalNotice};
@@ -199,6 +202,13 @@ void OnFriendRequestNotice(int button)
 {
     SendRelationRequest(g_LocalPlayer.byRelationKind, Answer(button, kAcceptRelation, kRefuseRelation), RequesterId(),
                         OwnId());
+}
+
+void OnPartyExpelNotice(int button)
+{
+    CCommunityWindow const* community = g_LocalPlayer.pCommunity.get();
+    if (button == kOk && community != nullptr)
+        SendPartyExpel(community->dwPartyId, community->GetSelectedId());
 }
 
 void OnGuildJoinRequestNotice(int button)
@@ -333,6 +343,17 @@ void OnGuildMarkDeleteNotice(int button)
         SendGuildMarkSet(1, own->dwGuildId, "NOT", g_LocalPlayer.dwMenuTargetId);
 }
 
+void OnQuestDeleteNotice(int button)
+{
+    CQuestWindow* window = g_LocalPlayer.pQuestWindow.get();
+    if (window == nullptr)
+        return;
+    int const id = window->nPendingDeleteId;
+    window->nPendingDeleteId = 0;
+    if (button == kOk && id != 0 && window->FindQuest(id) != nullptr)
+        SendQuestDelete(static_cast<DWORD>(id));
+}
+
 void OnItemRecoverNotice(int button)
 {
     if (button == kOk)
@@ -353,6 +374,28 @@ void OnRelationEndChooseNotice(int button)
     QuorGameEngine::sPoint const mouse = QuorGameEngine::QuorInput::g_ptMouse;
     g_pUIManager->ShowNotice(NOTICE_TEXT_RELATION_END_CONFIRM, NOTICE_STYLE_RELATION_END, NOTICE_RELATION_END_CONFIRM,
                              mouse.x - kFollowUpOffsetX, mouse.y - kFollowUpOffsetY);
+}
+
+void OnRelationEndConfirmNotice(int button)
+{
+    CCommunityWindow const* community = g_LocalPlayer.pCommunity.get();
+    if (button != kOk || community == nullptr)
+        return;
+    CLocalPlayer& player = g_LocalPlayer;
+    DWORD partner = 0;
+    if (player.byRelationKind == RELATION_TEACHER_OR_STUDENT) {
+        partner = community->FindMasterRelation();
+        if (partner != 0) {
+            player.byRelationKind = RELATION_MASTER;
+        } else {
+            partner = community->FindStudentRelation();
+            player.byRelationKind = RELATION_STUDENT;
+        }
+    } else if (player.byRelationKind == RELATION_LOVERS) {
+        partner = community->FindLoverRelation();
+    }
+    SendRelationGiveItem(player.byPendingItemPage, player.byPendingItemSlot, player.dwPendingItemUid,
+                         player.byRelationKind, partner);
 }
 
 void OnGuildWarApplyNotice(int button)

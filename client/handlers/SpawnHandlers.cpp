@@ -8,6 +8,7 @@
 #include "QuorGameEngine/Effect.h"
 #include "data/IndexTable.h"
 #include "handlers/HandlerSupport.h"
+#include "handlers/NewObject.h"
 #include "handlers/SpawnMessages.h"
 #include "interface/LocalPlayer.h"
 #include "interface/windows/CommunityWindow.h"
@@ -83,40 +84,6 @@ bool ModelExists(const ModelRef& model)
         return false;
     QuorGameEngine::Res_Mesh* mesh = character->GetMesh(model.mesh);
     return mesh != nullptr && mesh->GetTexture(model.texture) != nullptr;
-}
-
-// An object from the pool, or a new one when the pool has none free. Owned by the caller until
-// it is registered.
-struct NewObject {
-    CCharacter* object = nullptr;
-    std::unique_ptr<CCharacter> owned;
-};
-
-NewObject TakeObject(CCharacterPool& pool)
-{
-    NewObject made;
-    made.object = pool.Acquire();
-    if (made.object == nullptr) {
-        made.owned = std::make_unique<CCharacter>();
-        made.object = made.owned.get();
-    }
-    return made;
-}
-
-// Registers the object; when the registry refuses, a pooled object goes back to its pool and a
-// made one is deleted with its user data.
-CWorldObjectEntry* Register(DWORD id, BYTE kind, NewObject& made)
-{
-    CWorldObjectEntry* entry = g_WorldObjectTable.Add(id, kind, made.object);
-    if (entry != nullptr) {
-        made.owned.release();
-        return entry;
-    }
-    if (made.owned == nullptr) {
-        made.object->Release();
-        made.object->bInUse = 0;
-    }
-    return nullptr;
 }
 
 // Init lets the buffers of an earlier Init go first, so a refreshed or reused player holds one

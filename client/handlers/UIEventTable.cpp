@@ -7,12 +7,18 @@
 #include "handlers/LoginWindowEvents.h"
 #include "handlers/NoticeActions.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/AmountWindow.h"
+#include "interface/windows/BankComboWindow.h"
 #include "interface/windows/ChargeReadyWindow.h"
 #include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/FiveElementsWindow.h"
 #include "interface/windows/GuildMemberWindows.h"
 #include "interface/windows/GuildWindow.h"
+#include "interface/windows/ItemRecoverWindow.h"
+#include "interface/windows/MoneyInputWindow.h"
 #include "interface/windows/NoticeWindow.h"
+#include "interface/windows/NpcTradeWindow.h"
+#include "interface/windows/QuestWindow.h"
 #include "interface/windows/SkillWindow.h"
 #include "interface/windows/StatusWindow.h"
 #include "interface/windows/ToolWindows.h"
@@ -46,7 +52,7 @@ constexpr std::array kRows = {
     Row(WND_MAIN_BAR, OnMainBarEvent),
     Row(WND_SKILL_SOFT, OnSkillSoftEvent),
     Row(WND_SKILL_HARD, OnSkillHardEvent),
-    Pending(WND_NPC_TRADE), // OnNpcTradeEvent
+    Row(WND_NPC_TRADE, OnNpcTradeEvent),
     Pending(WND_TRADE), // OnTradeEvent
     NoHandler(WND_PANEL_47),
     NoHandler(WND_CHAT_LOG_LARGE),
@@ -61,9 +67,9 @@ constexpr std::array kRows = {
     NoHandler(WND_BIG_MAP),
     Row(WND_MINIMAP, OnMinimapEvent),
     NoHandler(WND_PANEL_68),
-    Pending(WND_STORE_TABS), // OnStoreTabsEvent
+    Row(WND_STORE_TABS, OnStoreTabsEvent),
     Pending(WND_IMBUE), // OnImbueEvent
-    Pending(WND_AMOUNT), // OnAmountEvent
+    Row(WND_AMOUNT, OnAmountEvent),
     Row(WND_GUILD_NONE, OnGuildNoneEvent),
     Row(WND_GUILD, OnGuildEvent),
     NoHandler(WND_HELP_GUIDE),
@@ -72,7 +78,7 @@ constexpr std::array kRows = {
     Row(WND_GIVE_POSITION, OnGivePositionEvent),
     Row(WND_GIVE_NAME, OnGiveNameEvent),
     Row(WND_GUILD_RANKS, OnGuildRanksEvent),
-    Pending(WND_QUEST), // OnQuestEvent
+    Row(WND_QUEST, OnQuestEvent),
     Pending(WND_PET_INVENTORY), // OnPetInventoryEvent
     Pending(WND_OPTION_GAME), // OnOptionGameEvent
     Pending(WND_OPTION_ENVIRONMENT), // OnOptionEnvironmentEvent
@@ -88,7 +94,7 @@ constexpr std::array kRows = {
     Row(WND_LOGIN, OnLoginEvent),
     Row(WND_SERVER_LIST, OnServerListEvent),
     Pending(WND_PARTY_FIGHT_BET), // OnPartyFightBetEvent
-    Pending(WND_MONEY_INPUT), // OnMoneyInputEvent
+    Row(WND_MONEY_INPUT, OnMoneyInputEvent),
     Pending(WND_GUILD_FAME), // OnGuildFameEvent
     Pending(WND_GUILD_BOARD), // OnGuildBoardEvent
     Pending(WND_GUILD_BOARD_MESSAGE), // OnGuildBoardMessageEvent
@@ -109,7 +115,7 @@ constexpr std::array kRows = {
     Pending(WND_OPTION_TRADE), // OnOptionTradeEvent
     Row(WND_HELP_QUESTION, OnHelpQuestionEvent),
     NoHandler(WND_HELP_ANSWERS),
-    Pending(WND_ITEM_RECOVER), // OnItemRecoverEvent
+    Row(WND_ITEM_RECOVER, OnItemRecoverEvent),
     Pending(WND_WARP_TARGET), // OnWarpTargetEvent
     Pending(WND_PARTY_OPTIONS), // OnPartyOptionsEvent
     Row(WND_CHARGE_READY, OnChargeReadyEvent),
@@ -138,7 +144,7 @@ constexpr std::array kRows = {
     Pending(WND_COMBO_PET_SELECT), // OnPetSelectComboEvent
     Pending(WND_COMBO_WAR_TIME), // OnWarTimeComboEvent
     Pending(WND_COMBO_WAR_MONUMENT), // OnWarMonumentComboEvent
-    Pending(WND_COMBO_BANK), // OnBankComboEvent
+    Row(WND_COMBO_BANK, OnBankComboEvent),
     Pending(WND_COMBO_RESURRECT), // OnResurrectComboEvent
     Pending(WND_COMBO_PET_SEAL), // OnPetSealComboEvent
     Pending(WND_COMBO_PRIZE_MONEY), // OnPrizeMoneyComboEvent

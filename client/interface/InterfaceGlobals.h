@@ -8,3 +8,6 @@ using QuorGameEngine::CUIManager;
 
 // Null until the intro scene has loaded the interface, null again after shut-down.
 extern CUIManager* g_pUIManager;
+
+// Step of the big map hot key: 0 closed, 1 and 2 open.
+extern unsigned char g_byBigMapMode;

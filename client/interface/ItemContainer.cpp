@@ -445,15 +445,6 @@ void CItemContainer::DrawHoverTooltip(BYTE slot)
         g_LocalPlayer.pItemToolTip->Draw();
 }
 
-void CItemContainer::BuildItemTooltip(int slot)
-{
-    if (!HasSlot(slot) || vecItems[static_cast<std::size_t>(slot)] == nullptr || !g_LocalPlayer.pItemToolTip)
-        return;
-    const std::size_t i = static_cast<std::size_t>(slot);
-    const sRect* anchor = vecSlotRects[i] ? &*vecSlotRects[i] : nullptr;
-    g_LocalPlayer.pItemToolTip->SetToolTip(0, anchor, 1, vecItems[i]->strName.c_str(), kWhite, 0);
-}
-
 // ---- grid ---------------------------------------------------------------------------------
 
 CItemGrid::CItemGrid(BYTE type, BYTE columns, BYTE rows)

@@ -10,6 +10,7 @@
 #include "win32/Types.h"
 
 struct sItem;
+struct sIndexRecord;
 class IDirect3DTexture9;
 
 // Container types.
@@ -133,10 +134,20 @@ public:
         static_cast<void>(slot);
         return 1;
     }
-    // TODO(item tooltip): every line after the name, its colour and placement.
+    // Fills the shared tooltip box with the description of the slot's item; nothing for an
+    // empty slot.
     void BuildItemTooltip(int slot);
+    // The colour of an amount of money, brighter for larger amounts.
+    static DWORD GetPriceColor(unsigned long long amount);
+    // The required class line: white when it is the own class, red when not.
+    static void AddClassRequirementLine(const sItem* item);
+    // Each non-empty "|"-separated piece of the row's string column as a line of height 13.
+    static void AddTipText(const sIndexRecord* row, int column, DWORD colour);
+    // A description row: column 0 in light cyan, then column 1 in green unless it is "~".
+    static void AddItemTip(const sIndexRecord* row);
 
     int bActive = 0;
+    // The hovered item's tooltip is built again on its next draw.
     int bTooltipDirty = 0;
     BYTE byStashKind = 0;
     int nHoverSlot = -1;

@@ -27,10 +27,13 @@
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/CommunityWindows.h"
+#include "interface/windows/Controls.h"
+#include "interface/windows/GameTimeWindow.h"
 #include "interface/windows/GuildBoardWindow.h"
 #include "interface/windows/InputDialogs.h"
 #include "interface/windows/ItemWindows.h"
 #include "interface/windows/MainBarWindow.h"
+#include "interface/windows/MinimapWindow.h"
 #include "interface/windows/OptionWindows.h"
 #include "interface/windows/QuestWindow.h"
 #include "interface/windows/RefineWindow.h"
@@ -44,7 +47,6 @@
 
 CLocalPlayer g_LocalPlayer;
 OpenWindowHook g_pfnOpenWindowHook = nullptr;
-UpdateMoneyTextHook g_pfnUpdateMoneyTextHook = nullptr;
 SystemMessageHook g_pfnSystemMessageHook = nullptr;
 PlaySoundHook g_pfnPlaySoundHook = nullptr;
 ChatMessageHook g_pfnChatMessageHook = nullptr;
@@ -199,6 +201,9 @@ CItemSlotList* CLocalPlayer::EquipmentList() const
 void CLocalPlayer::CreateWindows()
 {
     DestroyWindows();
+    // The new windows show none of the texts written every frame.
+    ForgetLevelText();
+    ForgetLocationText();
     CreateChatLog();
     CreateMessageLists();
     CreateItemContainers();
@@ -862,13 +867,6 @@ void CLocalPlayer::ClearMessageAndBuffLists()
         pBuffList->Clear();
 }
 
-void CLocalPlayer::UpdateMoneyText()
-{
-    if (g_pfnUpdateMoneyTextHook != nullptr)
-        g_pfnUpdateMoneyTextHook();
-    // The money control of the inventory and the tooltip rebuild come with the panels.
-}
-
 void CLocalPlayer::PlaySound(int soundId)
 {
     if (g_pfnPlaySoundHook != nullptr)
@@ -965,7 +963,8 @@ void CLocalPlayer::OpenItemWindow(BYTE containerType)
         make(12, new CItemGrid(ITEMBOX_STORE_VISIT, 6, 6));
         OpenWindow(WND_NPC_TRADE, 0);
         if (g_pUIManager != nullptr)
-            g_pUIManager->SetString(WND_NPC_TRADE, 0, "Personal Store", QuorGameEngine::GetFont("Arial", 15));
+            g_pUIManager->SetString(WND_NPC_TRADE, ControlId(NpcTradeControl::Title), "Personal Store",
+                                    QuorGameEngine::GetFont("Arial", 15));
         break;
     case ITEMBOX_ITEM_MALL:
         make(8, new CItemGrid(ITEMBOX_ITEM_MALL, 6, 11));
@@ -990,7 +989,8 @@ void CLocalPlayer::OpenItemWindow(BYTE containerType)
         OpenWindow(WND_NPC_TRADE, 0);
         if (g_pUIManager != nullptr) {
             g_pUIManager->SetPostMsg(10);
-            g_pUIManager->SetString(WND_NPC_TRADE, 0, "Selling Tag", QuorGameEngine::GetFont("Arial", 15));
+            g_pUIManager->SetString(WND_NPC_TRADE, ControlId(NpcTradeControl::Title), "Selling Tag",
+                                    QuorGameEngine::GetFont("Arial", 15));
         }
         break;
     case ITEMBOX_GATHERING:
@@ -1131,64 +1131,6 @@ void CLocalPlayer::CloseItemWindow(BYTE containerType, int arg)
     default: break;
     }
 }
-
-// Members the panels and the martial-art windows fill in; until then they change nothing.
-
-void CLocalPlayer::UpdateMainBar()
-{}
-
-void CLocalPlayer::UpdateCharacterWindow()
-{}
-
-void CLocalPlayer::UpdateFiveElementsWindow()
-{}
-
-CPetInfo* CLocalPlayer::UpdatePetInfoWindow()
-{
-    return nullptr;
-}
-
-int CLocalPlayer::GetMoneyColor(DWORD money) const
-{
-    static_cast<void>(money);
-    return 0;
-}
-
-void CLocalPlayer::UpdateSkillPoints(int bRefreshSkills)
-{
-    if (bRefreshSkills != 0 && pSkillList)
-        pSkillList->RefreshWindows();
-}
-
-void CLocalPlayer::RefreshQuestWindow()
-{}
-
-void CLocalPlayer::UpdateLocationText()
-{}
-
-void CLocalPlayer::UpdateLevelText()
-{}
-
-void CLocalPlayer::SetGameTimeText(WORD year, BYTE month, BYTE day, BYTE hour)
-{
-    static_cast<void>(year);
-    static_cast<void>(month);
-    static_cast<void>(day);
-    static_cast<void>(hour);
-}
-
-void CLocalPlayer::ToggleBigMap(int bToggle)
-{
-    static_cast<void>(bToggle);
-}
-
-int CLocalPlayer::ToggleMiniMapRotation()
-{
-    return bMiniMapRotate;
-}
-
-void CLocalPlayer::HandleOptionClicks()
-{}
 
 std::string CLocalPlayer::GetCharName(DWORD charId) const
 {

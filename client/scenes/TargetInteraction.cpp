@@ -19,7 +19,10 @@
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/CommunityWindow.h"
+#include "interface/windows/Controls.h"
+#include "interface/windows/ItemWindows.h"
 #include "requests/Requests.h"
 #include "scenes/PlayerControl.h"
 #include "win32/Window.h"
@@ -267,8 +270,8 @@ void ActOnPlayer(CCharacter& me, const Target& target)
         if (player.byChatChannel == kWhisperChannel) {
             player.strWhisperTarget = player.GetCharName(target.id);
             if (g_pUIManager != nullptr)
-                g_pUIManager->SetString(WND_CHAT_INPUT, 0, player.strWhisperTarget.c_str(),
-                                        QuorGameEngine::GetFont("Arial", 15));
+                g_pUIManager->SetString(WND_CHAT_INPUT, ControlId(ChatInputControl::WhisperName),
+                                        player.strWhisperTarget.c_str(), QuorGameEngine::GetFont("Arial", 15));
         }
         if (!PopMenuOpen() && !WindowShown(WND_TRADE)) {
             const bool theyLead = other.dwPartyLeaderId == target.id;
@@ -415,7 +418,8 @@ void ActOnNpc(CCharacter& me, const Target& target)
     }
     ShowRingMenu(NpcRingMenu(record->byNpcType), target.centre);
     if (g_pUIManager != nullptr)
-        g_pUIManager->SetString(WND_NPC_TRADE, 0, record->strName.c_str(), QuorGameEngine::GetFont("Arial", 15));
+        g_pUIManager->SetString(WND_NPC_TRADE, ControlId(NpcTradeControl::Title), record->strName.c_str(),
+                                QuorGameEngine::GetFont("Arial", 15));
     g_LocalPlayer.dwMenuTargetId = record->dwNpcId;
     CCharacter& npc = *target.object;
     npc.SetActionChain(kActionNpcGreet, 0, 0, -1, 1.0f);

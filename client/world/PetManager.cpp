@@ -86,6 +86,17 @@ CPetInfo* CPetManager::GetActivePetInfo() const
     return nullptr;
 }
 
+CPetInfo* CPetManager::GetPetInfoInState2() const
+{
+    constexpr int kState = 2;
+    for (const auto& [id, entry] : pets) {
+        CPetInfo* record = RecordOf(entry);
+        if (record != nullptr && record->nState == kState)
+            return record;
+    }
+    return nullptr;
+}
+
 int CPetManager::SelectPet(DWORD petId)
 {
     CPetInfo* record = GetPetInfo(petId);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -55,8 +56,21 @@ public:
     BYTE byKept4 = 0;
     WORD wMaxLife = 0;
     WORD wLife = 0;
+    WORD wDamage = 0;
+    WORD wDefense = 0;
+    WORD wAttackRating = 0;
+    WORD wKept5 = 0;
     // Sent as the speed of the pet's moves.
     BYTE bySpeedValue = 0;
+    WORD wKept6 = 0;
+    WORD wKept7 = 0;
+    BYTE byKept8 = 0;
+    DWORD dwKept9 = 0;
+    BYTE byKept10 = 0;
+    // Experience now, at the start of the level and at the next level.
+    std::uint64_t qwExp = 0;
+    std::uint64_t qwExpBase = 0;
+    std::uint64_t qwExpNext = 0;
     BYTE byPetType = 0;
     BYTE byWildness = 0;
     int bAIEnabled = 0;
@@ -115,6 +129,8 @@ public:
     CPetInfo* GetPetInfo(DWORD petId) const;
     // The record of the pet the interface shows: the lowest id with an object and a record.
     CPetInfo* GetActivePetInfo() const;
+    // The first record, in id order, whose state is 2; null when none.
+    CPetInfo* GetPetInfoInState2() const;
     // Selects the pet when it is free (state 0): 1 when the pet and its record exist.
     // TODO(pets): the pet windows closed first.
     int SelectPet(DWORD petId);

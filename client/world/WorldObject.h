@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -242,7 +241,8 @@ public:
     // Effect id -> (level, duration in ms).
     std::unordered_map<int, std::pair<int, int>> effectTable{9};
     std::array<QuorGameEngine::sEffectPairHandle, kStatusSlots> statusEffects{};
-    std::list<QuorGameEngine::sEffectPairHandle> extraEffects;
+    // A vector keeps its room once grown: a hit binding an effect allocates nothing.
+    std::vector<QuorGameEngine::sEffectPairHandle> extraEffects;
     QuorGameEngine::sEffectPairHandle pGroundEffect;
     BYTE bGroundEffect = 0;
     QuorGameEngine::sEffectPairHandle pAppearEffectTM;

@@ -10,9 +10,14 @@
 #include <vector>
 
 #include "../client/interface/GameWindowsFixture.h"
+#include "QuorGameEngine/Text2D.h"
+#include "QuorGameEngine/UIControl.h"
+#include "QuorGameEngine/UIManager.h"
 #include "data/ClientApp.h"
 #include "interface/LocalPlayer.h"
+#include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
+#include "ui/UIFrame.h"
 #include "win32/Clock.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
@@ -72,6 +77,16 @@ protected:
         return entry != nullptr ? entry->pObject : nullptr;
     }
     static CCommunityWindow& Community() { return *g_LocalPlayer.pCommunity; }
+    // The open notice's lines joined with "|".
+    static std::string NoticeLines()
+    {
+        const QuorGameEngine::CText2D& text =
+            g_pUIManager->FindFrame(WND_NOTICE)->GetFrame()->FindControl(3)->GetText();
+        std::string joined;
+        for (DWORD i = 0; i < text.GetLineNum(); ++i)
+            joined += (i == 0 ? "" : "|") + std::string(text.GetLineText(static_cast<int>(i)));
+        return joined;
+    }
 
     static DWORD& Now()
     {

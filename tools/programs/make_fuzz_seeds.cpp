@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "MessageBuilder.h"
+#include "StatusBodies.h"
 #include "handlers/ServerMessages.h"
 #include "writers/EffectPakWriter.h"
 #include "writers/ImageWriter.h"
@@ -692,6 +693,44 @@ bool WriteCombatSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// The own character's status, gains and own pets, on the dispatcher's registry: the own
+// character 400000001 and its pet 600.
+bool WriteOwnStatusSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    using quortest::OwnPetCase;
+    using quortest::PetSpawnBody;
+    std::vector<std::uint8_t> run = {0x3C, 7};
+    auto add = [](std::vector<std::uint8_t>& bytes, WORD opcode, const MessageBuilder& body) {
+        const auto framed = body.Framed(opcode);
+        bytes.insert(bytes.end(), framed.begin(), framed.end());
+    };
+    add(run, SC_STATUS, quortest::StatusBody());
+    add(run, SC_MONEY, MessageBuilder().u64(1234567).u8(0));
+    add(run, SC_EXP_GAIN, quortest::ExpGainBody(500, 1500, 0, 0, 50, 0));
+    add(run, SC_GAIN, MessageBuilder().u16(1).str("Jeon").u32(500));
+    add(run, SC_TIMED_BUFF_ADD, MessageBuilder().u8(1).u8(0).u32(400000001).u32(15).str("Ann").u8(0).u32(0).str(""));
+    add(run, SC_PET_SPAWN, PetSpawnBody({{.id = 901, .dataFlag = 1}}));
+    add(run, SC_LIFE_MANA, MessageBuilder().u16(400).u16(300).u16(200).u16(50).u8(3));
+    std::vector<std::uint8_t> gains = {0x3C, 7};
+    add(gains, SC_GAIN, MessageBuilder().u16(1).str("Potion").u32(2));
+    add(gains, SC_GAIN, MessageBuilder().u16(2).u32(3));
+    add(gains, SC_GAIN, MessageBuilder().u16(3).str("Sword").u32(1));
+    add(gains, SC_GAIN, MessageBuilder().u16(4).u32(900));
+    add(gains, SC_GAIN, MessageBuilder().u16(5));
+    add(gains, SC_GAIN, MessageBuilder().u16(6));
+    add(gains, SC_GAIN, MessageBuilder().u16(9).u32(1));
+    std::vector<std::uint8_t> pets = {0x3C, 7};
+    add(pets, SC_PET_SPAWN, PetSpawnBody({{.id = 600, .dataFlag = 0, .petType = 4, .look6 = 27702}}, 255));
+    add(pets, SC_PET_SPAWN, PetSpawnBody({{.id = 902}}).Cut(40));
+    std::vector<std::uint8_t> cut = {0x3C, 7};
+    add(cut, SC_STATUS, quortest::StatusBody().Cut(27));
+    add(cut, SC_EXP_GAIN, quortest::ExpGainBody(5, 6, 1, 1, 7, 8));
+    const Seeds seeds = {
+        {"own_status_run", run}, {"gains_every_kind", gains}, {"pet_spawn_255_and_short", pets}, {"status_cut", cut}};
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 // The chat message of every kind, whole and cut, the zone boosts and the disconnection notices.
 bool WriteChatSeeds(const std::filesystem::path& root)
 {
@@ -860,19 +899,23 @@ bool WriteObjectMoveSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// Messages framed one after another behind the stream key 0x5A and a read size of 12 bytes.
+std::vector<std::uint8_t> InWorldMessages(std::initializer_list<std::pair<WORD, quortest::MessageBuilder>> messages)
+{
+    std::vector<std::uint8_t> bytes = {0x5A, 11};
+    for (const auto& [opcode, body] : messages) {
+        const auto framed = body.Framed(opcode);
+        bytes.insert(bytes.end(), framed.begin(), framed.end());
+    }
+    return bytes;
+}
+
 // Chat, party and friends, on the dispatcher's registry: the own character 400000001 and the
 // players 400000010 and 400000011.
 bool WriteChatPartySeeds(const std::filesystem::path& root)
 {
     using quortest::MessageBuilder;
-    auto input = [](std::initializer_list<std::pair<WORD, MessageBuilder>> messages) {
-        std::vector<std::uint8_t> bytes = {0x5A, 11};
-        for (const auto& [opcode, body] : messages) {
-            const auto framed = body.Framed(opcode);
-            bytes.insert(bytes.end(), framed.begin(), framed.end());
-        }
-        return bytes;
-    };
+    const auto input = InWorldMessages;
     constexpr std::uint32_t own = 400000001;
     constexpr std::uint32_t bob = 400000010;
     constexpr std::uint32_t ann = 400000011;
@@ -944,11 +987,155 @@ bool WriteChatPartySeeds(const std::filesystem::path& root)
                 {SC_MEMBER_POSITION, MessageBuilder().str("Bob").u16(1).u16(2)}})},
         {"friend_list_cut",
          input({{SC_FRIEND_LIST, friendList.Cut(friendList.Size() - 2)}, {SC_FRIEND_LIST, friendList.Cut(1)}})},
+        {"relations_run", input({{SC_RELATION_REQUEST, MessageBuilder().u8(10).u8(11).u32(bob).u32(own)},
+                                 {SC_RELATION_REQUEST, MessageBuilder().u8(30).u8(11).u32(ann).u32(own)},
+                                 {SC_RELATION_REQUEST, MessageBuilder().u8(40).u8(13).u32(own).u32(bob)},
+                                 {SC_RELATION_REQUEST, MessageBuilder().u8(99).u8(5).u32(own).u32(bob)},
+                                 {SC_RELATION_END, MessageBuilder().u8(20).u8(11).u32(bob).u32(own)},
+                                 {SC_RELATION_END, MessageBuilder().u8(20).u8(13).u32(own).u32(bob)},
+                                 {SC_RELATION_END, MessageBuilder().u8(10).u8(14).u32(ann).u32(own)},
+                                 {SC_RELATION_END, MessageBuilder().u8(10).u8(8).u32(own).u32(ann)},
+                                 {SC_RELATION_ADD, MessageBuilder().u8(40).u32(bob).str("Bob").u8(0)},
+                                 {SC_RELATION_ADD, MessageBuilder().u8(99).u32(ann).str(std::string(300, 'n')).u8(0)},
+                                 {SC_RELATION_REMOVE, MessageBuilder().u8(0).u32(bob)},
+                                 {SC_RELATION_GIVE_ITEM, MessageBuilder().u8(16)}})},
+        {"relation_cut", input({{SC_RELATION_REQUEST, MessageBuilder().u8(10)},
+                                {SC_RELATION_END, MessageBuilder().u8(10)},
+                                {SC_RELATION_ADD, MessageBuilder().u8(40)},
+                                {SC_RELATION_REMOVE, MessageBuilder().u8(0)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
+// Quests, on the dispatcher's registry: lists, updates and the answers to the quest requests.
+bool WriteQuestSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    const auto input = InWorldMessages;
+    auto block = [](std::uint32_t id, std::uint32_t wire, std::uint32_t objectives, std::uint32_t rewards) {
+        MessageBuilder m;
+        m.u32(id).u8(wire).str("Title").str("Line one|line two").u8(5).u8(1).u8(objectives).u8(rewards);
+        for (std::uint32_t i = 0; i < objectives; ++i)
+            m.str("Objective").u32(i).u32(3);
+        for (std::uint32_t i = 0; i < rewards; ++i)
+            m.str("Reward").u32(100);
+        return m;
+    };
+    const Seeds seeds = {
+        {"quest_list",
+         input({{SC_QUEST_LIST,
+                 MessageBuilder().u32(130).u8(2).raw(block(7, 3, 2, 1).Body()).raw(block(8, 0, 1, 1).Body())}})},
+        {"quest_updates", input({{SC_QUEST_UPDATE, MessageBuilder().u32(120).raw(block(9, 2, 1, 0).Body())},
+                                 {SC_QUEST_UPDATE, MessageBuilder().u32(120).raw(block(9, 4, 1, 0).Body())}})},
+        {"quest_answers", input({{SC_QUEST_BEGIN, MessageBuilder().u8(3).u32(9)},
+                                 {SC_QUEST_END, MessageBuilder().u8(0).u32(9)},
+                                 {SC_QUEST_DELETE, MessageBuilder().u8(0).u32(9)}})},
+        {"quest_list_claims_255_lines",
+         input(
+             {{SC_QUEST_LIST,
+               MessageBuilder().u32(1).u8(1).u32(10).u8(2).str("T").str("m").u8(1).u8(0).u8(255).u8(0).str("only").u32(
+                   1)}})},
     };
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
 // Forbidden-character files with a name after them; the first byte is the name's length.
+// Item replies: one message of each, a drop list of 300 records, a removal list whose count
+// exceeds its ids, item counts for every container number and an item add cut inside its record.
+bool WriteItemReplySeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    auto input = [](const std::vector<std::pair<WORD, MessageBuilder>>& messages) {
+        std::vector<std::uint8_t> bytes = {0x5A, 11};
+        for (const auto& [opcode, body] : messages) {
+            const auto framed = body.Framed(opcode);
+            bytes.insert(bytes.end(), framed.begin(), framed.end());
+        }
+        return bytes;
+    };
+    QuorTools::WireItem ring;
+    ring.dwUid = 5001;
+    ring.byClass = 7;
+    ring.wTypeId = 1;
+    ring.strName = "Ring";
+    ring.wCount = 1;
+    const std::vector<std::uint8_t> record = QuorTools::BuildItem(ring);
+    auto drop = [](std::uint32_t id, std::uint32_t cls, std::uint32_t type, std::uint32_t count) {
+        return MessageBuilder()
+            .u32(1)
+            .u16(100)
+            .u16(100)
+            .u8(0)
+            .u32(id)
+            .u8(cls)
+            .u16(type)
+            .str("item")
+            .u32(id)
+            .u32(count)
+            .u32(7)
+            .u8(1)
+            .u8(1)
+            .u8(0);
+    };
+    MessageBuilder drops = MessageBuilder().u8(0).u16(300);
+    for (std::uint32_t i = 0; i < 300; ++i)
+        drops.raw(drop(1000 + i, i % 35, static_cast<std::uint32_t>(8645 + i % 12), i).Body());
+    const MessageBuilder add = MessageBuilder().u8(1).u8(3).raw(record);
+    std::vector<std::pair<WORD, MessageBuilder>> counts;
+    for (std::uint32_t number = 0; number <= 255; ++number)
+        counts.push_back({SC_ITEM_COUNT, MessageBuilder().u8(number).u8(0).u32(0).u16(9)});
+    const Seeds seeds = {
+        {"item_replies", input({{SC_ITEM_ADD, add},
+                                {SC_ITEM_ADD, MessageBuilder().u8(0).u8(38).raw(record)},
+                                {SC_ITEM_REFRESH, add},
+                                {SC_ITEM_MOVE, MessageBuilder().u8(0).u8(1).u8(3).u8(1).u8(4)},
+                                {SC_ITEM_MOVE, MessageBuilder().u8(20).u8(1).u8(3).u8(0).u8(3)},
+                                {SC_ITEM_DURABILITY, MessageBuilder().u32(5001).u8(0).u8(1).u8(0).u16(3)},
+                                {SC_DURABILITY_WARNING, MessageBuilder().u8(2).u16(0).u16(3)},
+                                {SC_ITEM_BROKEN, MessageBuilder().u8(1).u8(4).u8(7)},
+                                {SC_ITEM_PICKUP, MessageBuilder().u8(1)},
+                                {SC_ITEM_USE_ON, MessageBuilder().u8(5)},
+                                {SC_SKILL_BOOK, MessageBuilder().u8(15).str("book")},
+                                {SC_ITEM_REPAIR, MessageBuilder().u8(0).u32(100)},
+                                {SC_ITEM_REPAIR_BY_ITEM, MessageBuilder().u8(10).u32(0)},
+                                {SC_RECALL_POINT_SET, MessageBuilder()},
+                                {SC_MONEY_BAG, MessageBuilder().u8(0).u8(1).u32(0xFFFFFFFF)},
+                                {SC_PET_ITEM, MessageBuilder().u32(1).u8(1).u8(0).raw(record)},
+                                {SC_GATHER_RESULT, MessageBuilder().u8(0).u8(0)},
+                                {SC_ITEM_RECOVER, MessageBuilder().u8(255)},
+                                {SC_GATHER_POCKET, MessageBuilder().u8(0).u32(5001).u8(0).u8(1).u8(3)},
+                                {SC_ITEM_EXTRACT, MessageBuilder().u8(0).u32(5001).u8(2).u8(0).u8(0)},
+                                {SC_REBIRTH, MessageBuilder().u8(0).u32(400000010).u8(1)},
+                                {SC_REBIRTH, MessageBuilder().u8(0).u32(400000001).u8(1)},
+                                {SC_SPECIAL_ITEM_REFUSED, MessageBuilder().u8(1)}})},
+        {"ground_items",
+         input({{SC_GROUND_ITEM_DROP,
+                 MessageBuilder().u8(0).u16(2).raw(drop(7, 7, 1, 1).Body()).raw(drop(8, 24, 2, 1500).Body())},
+                {SC_GROUND_ITEM_INFO,
+                 MessageBuilder().u8(0).u32(7).u32(1).u16(1).u16(2).u8(0).u8(19).u16(1).str("x").u32(9).u32(5).u8(1)},
+                {SC_GROUND_ITEM_INFO_LIST, MessageBuilder()
+                                               .u8(0)
+                                               .u32(1)
+                                               .u16(9)
+                                               .u32(9)
+                                               .u16(1)
+                                               .u16(2)
+                                               .u8(0)
+                                               .u8(31)
+                                               .u16(8650)
+                                               .str("egg")
+                                               .u32(9)
+                                               .u32(1)
+                                               .u8(0)},
+                {SC_GROUND_ITEM_REMOVE, MessageBuilder().u32(7)},
+                {SC_GROUND_ITEM_REMOVE_LIST, MessageBuilder().u32(0xFFFFFFFF).u32(8).u32(9)}})},
+        {"ground_drops_300", input({{SC_GROUND_ITEM_DROP, drops}})},
+        {"item_counts", input(counts)},
+        {"item_add_cut", input({{SC_ITEM_ADD, add.Cut(add.Size() - 3)}, {SC_ITEM_REFRESH, add.Cut(6)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 bool WriteNameCodeSeeds(const std::filesystem::path& root)
 {
     const auto seed = [](const NameCodeFileDesc& file, const std::string& name) {
@@ -1096,8 +1283,9 @@ int main(int argc, char** argv)
     return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
                    WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
                    WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root) &&
-                   WriteCombatSeeds(root) && WriteChatSeeds(root) && WriteObjectMoveSeeds(root) &&
-                   WriteNameCodeSeeds(root) && WriteChatPartySeeds(root) && WriteGuildSeeds(root)
+                   WriteCombatSeeds(root) && WriteOwnStatusSeeds(root) && WriteChatSeeds(root) &&
+                   WriteObjectMoveSeeds(root) && WriteNameCodeSeeds(root) && WriteChatPartySeeds(root) &&
+                   WriteItemReplySeeds(root) && WriteQuestSeeds(root) && WriteGuildSeeds(root)
                ? 0
                : 1;
 }

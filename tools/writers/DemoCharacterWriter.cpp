@@ -190,6 +190,28 @@ std::vector<QpcCharacter> DemoPlayerCharacters(const QpcCharacter& intro)
         PartMesh(0, {-0.2f, -0.2f, -0.2f, 0.2f, 0.2f, 0.2f}, {{0, {{kDemoMissileTextureId, 0, 3}}}}));
     missile.animations.push_back(StillAnimation(0, 1));
     characters.push_back(std::move(missile));
+    // The monster: one box per mesh, a little larger each, with the body's skeleton.
+    QpcCharacter monster;
+    monster.id = kDemoMonsterModel;
+    for (std::uint16_t meshType = 0; meshType < 3; ++meshType) {
+        QpcMesh mesh = BodyMesh(meshType, kDemoMonsterTextureId);
+        mesh.textureSets = {{0, {{kDemoMonsterTextureId, 0, 3}}}};
+        float const h = 0.3f * static_cast<float>(meshType);
+        mesh.parts = {BoxPart({-1.2f - h, 0, -1.2f - h, 1.2f + h, 2.4f + h, 1.2f + h}, true)};
+        monster.meshes.push_back(std::move(mesh));
+    }
+    monster.animations.push_back(StillAnimation(0, 1));
+    monster.animations.push_back(StillAnimation(kDemoMonsterIdleAnimation, 1));
+    QpcAnimation attack = StillAnimation(kDemoMonsterAttackAnimation, 1, 1000);
+    attack.timerTriggers = {{0, kDemoHitTimes[0]}, {1, kDemoHitTimes[1]}};
+    monster.animations.push_back(std::move(attack));
+    characters.push_back(std::move(monster));
+    QpcCharacter npc;
+    npc.id = kDemoNpcModel;
+    npc.meshes.push_back(PartMesh(0, {-1.0f, 0.0f, -1.0f, 1.0f, 3.4f, 1.0f}, {{0, {{kDemoNpcTextureId, 0, 3}}}}));
+    npc.animations.push_back(StillAnimation(0, 1));
+    npc.animations.push_back(StillAnimation(kDemoMonsterIdleAnimation, 1));
+    characters.push_back(std::move(npc));
     for (std::size_t p = 0; p < kDemoPortalModels.size(); ++p) {
         QpcCharacter portal;
         portal.id = kDemoPortalModels[p];
@@ -354,13 +376,31 @@ IndexFileWriter DemoPlayerAniTypeTable()
     table.AddRow({{11, kDemoArtAnimation}, {}});
     table.AddRow({{4, kDemoAttackAnimation}, {}});
     table.AddRow({{9, kDemoAppearAnimation}, {}});
+    table.AddRow({{11, kDemoAppearAnimation}, {}});
     return table;
 }
 
-IndexFileWriter DemoMugongTemplateTable()
+IndexFileWriter DemoNpcTypeTable()
 {
-    IndexFileWriter table(3, 0);
-    table.AddRow({{130, 0, kDemoStanceVariant}, {}});
+    IndexFileWriter table(4, 0);
+    table.AddRow({{kDemoMonsterType, static_cast<std::int32_t>(kDemoMonsterModel), 0, 0}, {}});
+    table.AddRow({{kDemoMonsterType + 1, static_cast<std::int32_t>(kDemoMonsterModel), 1, 0}, {}});
+    return table;
+}
+
+IndexFileWriter DemoFuncNpcTypeTable()
+{
+    IndexFileWriter table(4, 0);
+    table.AddRow({{kDemoNpcType, static_cast<std::int32_t>(kDemoNpcModel), 0, 0}, {}});
+    return table;
+}
+
+IndexFileWriter DemoMonsterAniTypeTable()
+{
+    IndexFileWriter table(2, 0);
+    for (int action : {0, 3, 5, 6, 7, 9, 11})
+        table.AddRow({{action, kDemoMonsterIdleAnimation}, {}});
+    table.AddRow({{4, kDemoMonsterAttackAnimation}, {}});
     return table;
 }
 

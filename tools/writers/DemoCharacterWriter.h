@@ -42,6 +42,23 @@ inline constexpr std::uint32_t kDemoMissileModel = 837;
 inline constexpr std::uint32_t kDemoMissileTextureId = 60000040;
 inline constexpr std::uint32_t kDemoMissileColour = 0xFFFF40F0;
 
+// A monster (meshes 0 to 2, texture set 0, the model of look byte 255 being mesh 0) and a
+// functional NPC (mesh 0, texture set 0), each a box in a hue no other body has. The monster's
+// fourth bone is its throwing hand; its attack (action 4) marks hits 0 and 1.
+inline constexpr std::uint32_t kDemoMonsterModel = 1201;
+inline constexpr std::uint32_t kDemoMonsterTextureId = 60000050;
+inline constexpr std::uint32_t kDemoMonsterColour = 0xFFE080C0;
+inline constexpr std::uint32_t kDemoNpcModel = 1202;
+inline constexpr std::uint32_t kDemoNpcTextureId = 60000051;
+inline constexpr std::uint32_t kDemoNpcColour = 0xFFA0F030;
+// The monster types (the next one wears mesh 1) and the NPC type the demo's rows give these
+// models.
+inline constexpr std::int32_t kDemoMonsterType = 20;
+inline constexpr std::int32_t kDemoNpcType = 30;
+// The monster's idle (its first animation) and attack animations.
+inline constexpr std::uint16_t kDemoMonsterIdleAnimation = 1;
+inline constexpr std::uint16_t kDemoMonsterAttackAnimation = 2;
+
 // The portal models (mesh type 0, texture set 0): an ordinary portal and an arena portal, each a
 // tall box in a hue of its own.
 inline constexpr std::array<std::uint32_t, 2> kDemoPortalModels = {1006, 1007};
@@ -66,6 +83,9 @@ inline constexpr float kDemoWalkStep = 10.0f;
 inline constexpr std::uint16_t kDemoHitTimes[2] = {300, 600};
 // Art 130's action 11 variant (martial-art template int column 2).
 inline constexpr std::int32_t kDemoStanceVariant = 2;
+// An art that holds still and marks no hit (action 11's fifth variant, the appearing).
+inline constexpr std::int32_t kDemoStillArt = 24;
+inline constexpr std::int32_t kDemoStillArtVariant = 4;
 
 // Item types with worn models (item type table int columns 10 to 12).
 struct DemoItemType {
@@ -114,8 +134,11 @@ IndexFileWriter DemoMainCharTypeTable(); // class, 0, body model, mesh type 1, t
 IndexFileWriter DemoItemTypeTable(); // 14 int columns, the name
 IndexFileWriter DemoItemLengthTable(); // weapon id, trail length, second trail's start
 IndexFileWriter DemoPlayerAniTypeTable(); // action, animation
-// Art id, icon, action 11 variant: art 130, the class-4 stance, whose variant the walk plays
-// backwards when it leaves the stance.
-IndexFileWriter DemoMugongTemplateTable();
+// Monster type, character, mesh, texture set: the demo monster's two types.
+IndexFileWriter DemoNpcTypeTable();
+// NPC type, character, mesh, texture set: the demo NPC.
+IndexFileWriter DemoFuncNpcTypeTable();
+// Action, animation: the monsters' idle and attack.
+IndexFileWriter DemoMonsterAniTypeTable();
 
 } // namespace QuorTools

@@ -14,6 +14,7 @@
 #include "writers/ClientInstallWriter.h"
 #include "writers/DemoBagItems.h"
 #include "writers/DemoCharacterWriter.h"
+#include "writers/DemoItemTips.h"
 #include "writers/EffectPakWriter.h"
 #include "writers/ImageWriter.h"
 #include "writers/IndexFileWriter.h"
@@ -81,6 +82,10 @@ std::vector<DemoResource> BuildTable()
         {50000126, kInterface, K::Texture, P::Solid, kDemoLifeColour}, // life gauge
         {50000127, kInterface, K::Texture, P::Solid, kDemoManaColour}, // mana gauge
         {50000128, kInterface, K::Texture, P::Solid, 0xFFE0D060}, // experience gauges
+        {1116, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[0]}, // buff icons
+        {1117, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[1]},
+        {1118, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[2]},
+        {1119, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[3]},
         // Textures the window set-ups give controls: the five elements, the main bar and the
         // trade option's picture.
         {1336, kInterface, K::Texture, P::Pattern},
@@ -182,6 +187,8 @@ std::vector<DemoResource> BuildTable()
     }
     table.push_back({kDemoSkinTextureId, kCharacter, K::Texture, P::Solid, kDemoSkinColour});
     table.push_back({kDemoMissileTextureId, kCharacter, K::Texture, P::Solid, kDemoMissileColour});
+    table.push_back({kDemoMonsterTextureId, kCharacter, K::Texture, P::Solid, kDemoMonsterColour});
+    table.push_back({kDemoNpcTextureId, kCharacter, K::Texture, P::Solid, kDemoNpcColour});
     for (std::size_t p = 0; p < kDemoPortalModels.size(); ++p)
         table.push_back({kDemoPortalTextureIds[p], kCharacter, K::Texture, P::Solid, kDemoPortalColours[p]});
     for (std::uint32_t id : kDemoEffectTextureIds)
@@ -444,6 +451,8 @@ bool DemoSkillTable(const std::string& lowerName, IndexFileWriter& table)
         table = IndexFileWriter(12, 2);
         // The stance art of the character packages.
         table.AddRow({{130, 0, kDemoStanceVariant}, {"", "Stance"}});
+        // The fight's art that holds still and marks no hit.
+        table.AddRow({{kDemoStillArt, 0, kDemoStillArtVariant}, {"", "Still"}});
         for (const DemoSlot& slot : kDemoSlots) {
             const bool outer = std::string(slot.table).find("out") != std::string::npos;
             table.AddRow(DemoTemplateRow(slot.id, outer ? kDemoHardIcon : kDemoSoftIcon, slot.slot));
@@ -535,6 +544,25 @@ bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std
             table = DemoItemLengthTable();
         } else if (lower == "index\\anitype_mainchar_1.idx") {
             table = DemoPlayerAniTypeTable();
+        } else if (lower == "index\\quest.idx") {
+            // quest id; the quest's message ("|" breaks a line)
+            table = IndexFileWriter(1, 1);
+            table.AddRow({{1001}, {"The grey wolves come down from the hills at night.|Drive them back."}});
+            table.AddRow({{1002},
+                          {"A courier lost a letter on the road between the village and the old mill "
+                           "to the east; whoever finds it should bring it to the innkeeper."}});
+            table.AddRow({{1003}, {"The healer needs mountain herbs for her potions."}});
+        } else if (lower == "index\\npctype.idx") {
+            table = DemoNpcTypeTable();
+            // the own pet's type
+            table.AddRow(
+                {{kDemoPetType, static_cast<int>(kDemoBodyModels[1]), kDemoBodyMeshTypes[0], kDemoBodyTextureSet}, {}});
+        } else if (lower == "index\\functional_npc_type.idx") {
+            table = DemoFuncNpcTypeTable();
+        } else if (lower == "index\\anitype_npc_1.idx") {
+            table = DemoMonsterAniTypeTable();
+        } else if (DemoItemTipTable(lower, table)) {
+            // the item descriptions
         } else if (DemoSkillTable(lower, table)) {
             // the martial-art windows' slots of the demo's classes
         } else if (lower.find("anitype") != std::string::npos) {

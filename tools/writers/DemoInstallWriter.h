@@ -4,6 +4,7 @@
 // the maker refuses a file that names an id the table lacks.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -240,6 +241,12 @@ inline constexpr std::uint32_t kDemoServerPanelColour = 0xFF202A36;
 inline constexpr std::uint32_t kDemoBarPanelColour = 0xFF303840;
 inline constexpr std::uint32_t kDemoLifeColour = 0xFFC02020;
 inline constexpr std::uint32_t kDemoManaColour = 0xFF2040C0;
+// The pet type of the demo's one row in index\npctype.idx: the class 2 body (model 867, mesh 1,
+// textures 2), so that a pet shows in that body's hue.
+inline constexpr int kDemoPetType = 1;
+// The flat hues of the buff icons 1116 to 1119 (each with a darker rim), by which a capture finds
+// a buff at the left screen edge.
+inline constexpr std::array<std::uint32_t, 4> kDemoBuffIconColours = {0xFFF07818, 0xFFE8E838, 0xFFF060B0, 0xFFA0F060};
 // The martial-art tables of the demo's two classes (1 and 3), by the index file's lower-case
 // name: a few slots of each class table, their templates (id, icon texture: the window shows
 // the icon + 1 or + 2), and the rebirth arts 161, 180, 172 and 176 (id, _, icon, ..., slot at

@@ -8,6 +8,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
+#include "interface/WindowToggles.h"
 #include "interface/windows/CommunityWindows.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
@@ -18,6 +19,33 @@ constexpr int kNeutralNotoriety = 127;
 constexpr DWORD kPartyNameColour = 0xFFC8FFFF;
 constexpr DWORD kRelationNameColour = 0xFFFFC8FF;
 constexpr int kSoundRelationOnline = 50000564;
+constexpr int kListRows = 5;
+constexpr int kGuildRows = 7;
+constexpr std::size_t kMaxPages = 255;
+// The party and relation rows: name, level or kind, status; then the page text.
+constexpr int kRowName = 13;
+constexpr int kRowLevel = 18;
+constexpr int kRowStatus = 23;
+constexpr int kPageText = 29;
+constexpr int kGuildPageText = 56;
+constexpr BYTE kWhisperChannel = 1;
+constexpr int kPrevPage = 28;
+constexpr int kNextPage = 30;
+constexpr int kPressed = 2;
+constexpr int kReleased = -1;
+constexpr int kMasterRank = 1;
+constexpr int kSecondRank = 2;
+// The guild window's own texts, then its rows: name, online mark and position.
+constexpr int kGuildOwnName = 13;
+constexpr int kGuildOwnNickname = 14;
+constexpr int kGuildOwnPosition = 15;
+constexpr int kGuildReputation = 16;
+constexpr int kGuildMemberCount = 17;
+constexpr int kGuildRowName = 27;
+constexpr int kGuildRowOnline = 41;
+constexpr int kGuildRowPosition = 48;
+// The chat input's whisper name.
+constexpr int kWhisperName = 0;
 
 CCharacter* PlayerObject(DWORD id)
 {
@@ -241,6 +269,221 @@ std::string CCommunityWindow::GetNameById(DWORD id) const
     return {};
 }
 
+DWORD CCommunityWindow::FirstRelationOf(BYTE kind) const
+{
+    for (const sRelation& relation : relations) {
+        if (relation.byKind == kind)
+            return relation.dwId;
+    }
+    return 0;
+}
+
+DWORD CCommunityWindow::GetRowId(int page, int row) const
+{
+    // mended: the index is a full int, so a long guild list never wraps back to its first
+    // members; and row 0, the cleared selection, names nobody on any page (on page 2 it would
+    // name the previous page's last row).
+    if (row <= 0)
+        return 0;
+    switch (nTab) {
+    case 0:
+    case 1: {
+        int const index = page * kListRows + row - (kListRows + 1);
+        if (index < 0)
+            return 0;
+        auto const at = static_cast<std::size_t>(index);
+        if (nTab == 0)
+            return at < partyMembers.size() ? partyMembers[at].dwId : 0;
+        return at < relations.size() ? relations[at].dwId : 0;
+    }
+    case 2: {
+        int const index = page * kGuildRows + row - (kGuildRows + 1);
+        if (index < 0 || static_cast<std::size_t>(index) >= guildMembers.size())
+            return 0;
+        return static_cast<DWORD>(guildMembers[static_cast<std::size_t>(index)].nId);
+    }
+    default: return 0;
+    }
+}
+
+DWORD CCommunityWindow::GetSelectedId() const
+{
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr)
+        return 0;
+    if (!ui->IsShow(WND_PARTY_LIST, -1) && !ui->IsShow(WND_PARTY_OPTIONS, -1) && !ui->IsShow(WND_GUILD, -1))
+        return 0;
+    return dwSelectedId;
+}
+
+void CCommunityWindow::UpdatePageCount()
+{
+    std::size_t pages = 0;
+    if (nTab == 1)
+        pages = (relations.size() + kListRows - 1) / kListRows;
+    else if (nTab == 2)
+        pages = (guildMembers.size() + kGuildRows - 1) / kGuildRows;
+    else
+        return;
+    // mended: the count stops at the largest page a byte holds.
+    byPageCount = static_cast<BYTE>(std::clamp<std::size_t>(pages, 1, kMaxPages));
+}
+
+void CCommunityWindow::SetPage(int page)
+{
+    if (page <= 0 || page > byPageCount)
+        return;
+    CUIManager* ui = g_pUIManager;
+    if (nTab == 0) {
+        if (ui != nullptr) {
+            ui->SetString(WND_PARTY_LIST, kPageText, "", 0);
+            ui->SetString(WND_PARTY_OPTIONS, kPageText, "", 0);
+        }
+    } else {
+        byPage = static_cast<BYTE>(page);
+        if (ui != nullptr) {
+            QuorGameEngine::sString text;
+            FormatString(&text, "%d / %d", page, static_cast<int>(byPageCount));
+            ui->SetString(nTab == 1 ? WND_PARTY_LIST : WND_GUILD, nTab == 1 ? kPageText : kGuildPageText, text.c_str(),
+                          0);
+        }
+    }
+    SelectRow(0, true);
+}
+
+void CCommunityWindow::SelectRow(int row, bool noAction)
+{
+    bySelectedRow = static_cast<BYTE>(row);
+    dwSelectedId = GetRowId(byPage, row);
+    if (dwSelectedId == 0 || noAction)
+        return;
+    CLocalPlayer& player = g_LocalPlayer;
+    if (player.byChatChannel == kWhisperChannel && g_pUIManager != nullptr) {
+        std::string const name = GetNameById(dwSelectedId);
+        g_pUIManager->SetString(WND_CHAT_INPUT, kWhisperName, name.c_str(), 0);
+    }
+}
+
+void CCommunityWindow::RefreshRelationList(int value)
+{
+    static_cast<void>(value);
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr || nTab != 1 || !ui->IsShow(WND_PARTY_LIST, -1))
+        return;
+    for (int r = 0; r < kListRows; ++r) {
+        ui->SetString(WND_PARTY_LIST, kRowName + r, "", 0);
+        ui->SetString(WND_PARTY_LIST, kRowLevel + r, "", 0);
+        ui->SetString(WND_PARTY_LIST, kRowStatus + r, "", 0);
+    }
+    ui->SetString(WND_PARTY_LIST, ControlId(PartyListControl::NameHeader), "Name ", 0);
+    ui->SetString(WND_PARTY_LIST, ControlId(PartyListControl::LevelHeader), "Relation", 0);
+    ui->SetString(WND_PARTY_LIST, ControlId(PartyListControl::LocationHeader), "Status", 0);
+    std::size_t const first = static_cast<std::size_t>(byPage - 1) * kListRows;
+    for (int r = 0; r < kListRows && first + static_cast<std::size_t>(r) < relations.size(); ++r) {
+        const sRelation& relation = relations[first + static_cast<std::size_t>(r)];
+        ui->SetString(WND_PARTY_LIST, kRowName + r, relation.strName.c_str(), 0);
+        ui->SetString(WND_PARTY_LIST, kRowLevel + r, RelationKindText(relation.byKind), 0);
+        ui->SetString(WND_PARTY_LIST, kRowStatus + r, relation.nOnline != 0 ? "Connect" : "Disconnect", 0);
+    }
+}
+
+bool CCommunityWindow::IsInGuild() const
+{
+    return dwGuildId != 0 || IsGuildMaster();
+}
+
+bool CCommunityWindow::IsGuildMaster() const
+{
+    return dwGuildMasterId != 0 && dwGuildMasterId == g_LocalPlayer.dwCharId;
+}
+
+bool CCommunityWindow::IsSecondGuildMaster() const
+{
+    for (const sGuildMember& member : guildMembers) {
+        if (static_cast<DWORD>(member.nId) == g_LocalPlayer.dwCharId)
+            return member.nRank == kSecondRank;
+    }
+    return false;
+}
+
+void CCommunityWindow::OpenTab(int tab, int page)
+{
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr)
+        return;
+    auto const tabState = [ui](PartyListControl control, int state) {
+        ui->SetData(WND_PARTY_LIST, ControlId(control), QuorGameEngine::UISET_STATE, state, 0, 0);
+    };
+    if (tab == 0) {
+        CloseAllWindows();
+        int wnd = WND_PARTY_LIST;
+        int quit = ControlId(PartyListControl::SecondQuit);
+        if (IsInParty()) {
+            wnd = WND_PARTY_OPTIONS;
+            quit = ControlId(PartyOptionsControl::SecondQuit);
+            if (IsPartyLeader()) {
+                ui->Hide(wnd, quit);
+                ui->Show(wnd, ControlId(PartyOptionsControl::Delete));
+                ui->Show(wnd, ControlId(PartyOptionsControl::Quit));
+                ui->SetString(wnd, ControlId(PartyOptionsControl::Delete), "Delete", 0);
+                ui->SetString(wnd, ControlId(PartyOptionsControl::Quit), "Quit", 0);
+            } else {
+                ui->Hide(wnd, ControlId(PartyOptionsControl::Delete));
+                ui->Hide(wnd, ControlId(PartyOptionsControl::Quit));
+                ui->Show(wnd, quit);
+            }
+        } else {
+            ui->Hide(wnd, ControlId(PartyListControl::Delete));
+            ui->Hide(wnd, ControlId(PartyListControl::Quit));
+            ui->Show(wnd, quit);
+        }
+        ui->SetString(wnd, quit, "Quit", 0);
+        ui->Hide(wnd, kPrevPage);
+        ui->Hide(wnd, kNextPage);
+        g_LocalPlayer.OpenWindow(wnd, 0);
+        tabState(PartyListControl::PartyTab, kPressed);
+        tabState(PartyListControl::RelationshipTab, kReleased);
+    } else if (tab == 1) {
+        int const end = ControlId(PartyListControl::SecondQuit);
+        ui->SetString(WND_PARTY_LIST, end, "End Relationship", 0);
+        ui->Show(WND_PARTY_LIST, end);
+        ui->Hide(WND_PARTY_LIST, ControlId(PartyListControl::Delete));
+        ui->Hide(WND_PARTY_LIST, ControlId(PartyListControl::Quit));
+        tabState(PartyListControl::PartyTab, kReleased);
+        tabState(PartyListControl::RelationshipTab, kPressed);
+        ui->Show(WND_PARTY_LIST, kPrevPage);
+        ui->Show(WND_PARTY_LIST, kNextPage);
+        CloseAllWindows();
+        g_LocalPlayer.OpenWindow(WND_PARTY_LIST, 0);
+    } else if (tab == 2) {
+        CloseAllWindows();
+        if (IsInGuild()) {
+            g_LocalPlayer.OpenWindow(WND_GUILD, 0);
+            const char* first = "Quit";
+            const char* second = "Close Guild";
+            if (IsGuildMaster())
+                first = "Expel";
+            else if (IsSecondGuildMaster())
+                second = "Expel";
+            ui->SetString(WND_GUILD, ControlId(GuildControl::Quit), first, 0);
+            ui->SetString(WND_GUILD, ControlId(GuildControl::CloseGuild), second, 0);
+        } else {
+            g_LocalPlayer.OpenWindow(WND_GUILD_NONE, 0);
+        }
+    } else {
+        return;
+    }
+    nTab = tab;
+    UpdatePageCount();
+    SetPage(page);
+    if (tab == 0)
+        RefreshPartyList();
+    else if (tab == 1)
+        RefreshRelationList(1);
+    else
+        RefreshGuildList();
+}
+
 void CCommunityWindow::SetGuild(DWORD id, const std::string& name)
 {
     dwGuildId = id;
@@ -252,44 +495,60 @@ bool CCommunityWindow::AddGuildMember(const sGuildMember& member)
     if (FindGuildMember(member.nId) != nullptr)
         return false;
     guildMembers.push_back(member);
-    if (member.nRank == 1)
+    if (member.nRank == kMasterRank)
         dwGuildMasterId = static_cast<DWORD>(member.nId);
+    RefreshGuildList();
     return true;
 }
 
 void CCommunityWindow::RemoveGuildMember(int id)
 {
     std::erase_if(guildMembers, [id](const sGuildMember& member) { return member.nId == id; });
+    UnmarkName(static_cast<DWORD>(id));
+    RefreshGuildList();
 }
 
 void CCommunityWindow::ClearGuild()
 {
+    for (const sGuildMember& member : guildMembers)
+        UnmarkName(static_cast<DWORD>(member.nId));
+    guildMembers.clear();
     dwGuildId = 0;
     strGuildName.clear();
     dwGuildMasterId = 0;
-    guildMembers.clear();
+    RefreshGuildList();
+    CUIManager* ui = g_pUIManager;
+    if (ui != nullptr && ui->IsShow(WND_GUILD, -1)) {
+        g_LocalPlayer.CloseWindow(WND_GUILD);
+        g_LocalPlayer.OpenWindow(WND_GUILD_NONE, 0);
+    }
 }
 
 void CCommunityWindow::RefreshGuildList()
 {
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr || !ui->IsShow(WND_GUILD, -1))
+        return;
     std::stable_sort(guildMembers.begin(), guildMembers.end(),
                      [](const sGuildMember& a, const sGuildMember& b) { return a.nRank < b.nRank; });
-}
-
-bool CCommunityWindow::IsGuildMaster() const
-{
-    for (const sGuildMember& member : guildMembers) {
-        if (member.nId == static_cast<int>(g_LocalPlayer.dwCharId))
-            return member.nRank == 1;
+    for (int r = 0; r < kGuildRows; ++r) {
+        ui->SetString(WND_GUILD, kGuildRowName + r, "", 0);
+        ui->SetString(WND_GUILD, kGuildRowPosition + r, "", 0);
+        ui->Hide(WND_GUILD, kGuildRowOnline + r);
     }
-    return false;
-}
-
-bool CCommunityWindow::IsSecondGuildMaster() const
-{
-    for (const sGuildMember& member : guildMembers) {
-        if (member.nId == static_cast<int>(g_LocalPlayer.dwCharId))
-            return member.nRank == 2;
+    if (const sGuildMember* own = FindGuildMember(static_cast<int>(g_LocalPlayer.dwCharId))) {
+        ui->SetString(WND_GUILD, kGuildOwnName, strGuildName.c_str(), 0);
+        ui->SetString(WND_GUILD, kGuildOwnNickname, own->strNickname.c_str(), 0);
+        ui->SetString(WND_GUILD, kGuildOwnPosition, own->strPosition.c_str(), 0);
+        ui->SetString(WND_GUILD, kGuildReputation, static_cast<int>(g_LocalPlayer.dwGuildValue), 0);
+        ui->SetString(WND_GUILD, kGuildMemberCount, static_cast<int>(guildMembers.size()), 0);
     }
-    return false;
+    std::size_t const first = static_cast<std::size_t>(byPage - 1) * kGuildRows;
+    for (int r = 0; r < kGuildRows && first + static_cast<std::size_t>(r) < guildMembers.size(); ++r) {
+        const sGuildMember& member = guildMembers[first + static_cast<std::size_t>(r)];
+        ui->SetString(WND_GUILD, kGuildRowName + r, member.strName.c_str(), 0);
+        ui->SetString(WND_GUILD, kGuildRowPosition + r, member.strPosition.c_str(), 0);
+        ui->SetData(WND_GUILD, kGuildRowOnline + r, QuorGameEngine::UISET_STATE, member.byOnline != 0 ? 0 : 1, 0, 0);
+        ui->Show(WND_GUILD, kGuildRowOnline + r);
+    }
 }

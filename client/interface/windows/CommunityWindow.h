@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/NoticeKinds.h"
 #include "win32/Types.h"
 
 // One member of the own guild.
@@ -81,11 +82,7 @@ public:
     // The selected row's quad while a party window or the guild window is shown.
     void RenderSelection() {}
     // Tab 0 party, 1 relations, 2 guild; page from 1.
-    void OpenTab(int tab, int page)
-    {
-        static_cast<void>(tab);
-        static_cast<void>(page);
-    }
+    void OpenTab(int tab, int page);
 
     // A party id is known or the own character leads.
     bool IsInParty() const;
@@ -93,6 +90,12 @@ public:
     bool HasPartyAuthority() const { return IsInParty(); }
     // The own character leads its party.
     bool IsPartyLeader() const;
+    // A guild id is known or the own character is its master.
+    bool IsInGuild() const;
+    // The own character is the guild's master.
+    bool IsGuildMaster() const;
+    // The own member record holds the second rank.
+    bool IsSecondGuildMaster() const;
     // The party member with that character id; null when none.
     sPartyMember* FindPartyMember(DWORD id) { return FindById(partyMembers, &sPartyMember::dwId, id); }
     // The relation with that character id; null when none.
@@ -118,29 +121,47 @@ public:
     // Announces the friend coming or going, with its sound.
     void SetRelationOnline(DWORD id, int online);
     void RemoveRelation(DWORD id);
-    // TODO(community): the relation tab's rows.
-    void RefreshRelationList(int value) { static_cast<void>(value); }
+    // The current page of relations while the relation tab is shown; the value is not used.
+    void RefreshRelationList(int value);
     // TODO(community): the party window's rows.
     void RefreshPartyList() {}
 
     // Guild. The own guild's id and name; the members stay.
     void SetGuild(DWORD id, const std::string& name);
-    // A listed id is not added twice; false then.
+    // A listed id is not added twice; false then. Rank 1 makes the master.
     bool AddGuildMember(const sGuildMember& member);
     void RemoveGuildMember(int id);
-    // Leaves the guild: no id, no name, no master, no member.
+    // Leaves the guild: no id, no name, no master, no member; the guild window gives way to the
+    // window without a guild.
     void ClearGuild();
-    // The guild tab's rows, the members sorted by rank, the master first.
+    // While the guild window is shown: the members sorted by rank, the master first, the own
+    // texts and the current page's rows.
     void RefreshGuildList();
-    // The own character is listed with rank 1, or 2.
-    bool IsGuildMaster() const;
-    bool IsSecondGuildMaster() const;
 
     // Up to six partners; a seventh replaces the sixth.
     void AddWhisperTarget(DWORD id, const std::string& name);
 
     // The name of that member of the current tab's list; empty when none.
     std::string GetNameById(DWORD id) const;
+
+    // The id of the first relation of that kind; 0 when none.
+    DWORD FindMasterRelation() const { return FirstRelationOf(RELATION_MASTER); }
+    DWORD FindStudentRelation() const { return FirstRelationOf(RELATION_STUDENT); }
+    DWORD FindLoverRelation() const { return FirstRelationOf(RELATION_LOVERS); }
+
+    // Party and relations five rows a page, the guild seven; row 1 is the page's first.
+    DWORD GetRowId(int page, int row) const;
+    int GetCurrentPage() const { return byPage; }
+    int GetPageCount() const { return byPageCount; }
+    // The selected row's id; 0 while none of the party windows and the guild window is shown.
+    DWORD GetSelectedId() const;
+    int GetSelectedRow() const { return bySelectedRow; }
+    // The current tab's pages; the party tab keeps its count.
+    void UpdatePageCount();
+    // Pages from 1 up to the count; the selection is cleared.
+    void SetPage(int page);
+    // Row 0 clears the selection; with noAction only the row and its id are kept.
+    void SelectRow(int row, bool noAction);
 
     DWORD dwPartyId = 0;
     // The party messages' kind; non-zero colours the party gauges otherwise.
@@ -158,13 +179,17 @@ public:
     std::string strGuildName;
     // Character id of the guild master; 0 none known.
     DWORD dwGuildMasterId = 0;
-    // The row chosen in the current tab's list; 0 none.
-    DWORD dwSelectedId = 0;
-    DWORD GetSelectedId() const { return dwSelectedId; }
     // The own party's leader; 0 none.
     DWORD dwPartyLeaderId = 0;
 
 private:
+    DWORD FirstRelationOf(BYTE kind) const;
+
+    BYTE byPageCount = 1;
+    BYTE byPage = 1;
+    BYTE bySelectedRow = 1;
+    DWORD dwSelectedId = 0;
+
     template<typename Record, typename Id> static Record* FindById(std::vector<Record>& list, Id Record::*field, Id id)
     {
         for (Record& record : list) {

@@ -1,10 +1,17 @@
 #include "interface/windows/MainBarWindow.h"
 
+#include <cstdint>
+
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
+#include "data/GameText.h"
 #include "interface/GameWindowSetup.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/SetupRows.h"
+#include "interface/windows/StatusWindow.h"
 
 namespace {
 
@@ -18,6 +25,28 @@ constexpr SetupRow kMainBar[] = {
     Tip(C::SystemMenu, "System Menu"),
     Texture(C::Picture, 1536),
 };
+
+// From this level on the experience gauges stand still.
+constexpr WORD kExperienceGaugeLastLevel = 80;
+// From this level on the percentage texts keep what they showed.
+constexpr WORD kMaxMasterLevel = 100;
+
+// A gauge's percentage as the text shows it: the gain over the range, unbounded.
+// mended: a range of 0 or less shows 0.00 % instead of dividing by it.
+double RatePercent(std::int64_t gained, std::int64_t range)
+{
+    return range > 0 ? static_cast<double>(gained) * 100.0 / static_cast<double>(range) : 0.0;
+}
+
+void SetGauge(C control, int percent)
+{
+    g_pUIManager->SetData(WND_MAIN_BAR, ControlId(control), QuorGameEngine::UISET_VALUE, percent, 0, 0);
+}
+
+void SetText(C control, const QuorGameEngine::sString& text, int size)
+{
+    g_pUIManager->SetString(WND_MAIN_BAR, ControlId(control), text.c_str(), QuorGameEngine::GetFont("Arial", size));
+}
 
 } // namespace
 
@@ -36,4 +65,36 @@ void SetupMainBar()
     ApplySetup(WND_MAIN_BAR, Value(C::Mana, MainBarPercent(p.wMana, p.wMaxMana)));
     ApplySetup(WND_MAIN_BAR, Value(C::Experience, ExperiencePercent(p.qwExp[0], p.qwExp[1], p.qwExp[2])));
     ApplySetup(WND_MAIN_BAR, Value(C::SecondExperience, ExperiencePercent(p.qwExp[0], p.qwExp[3], p.qwExp[4])));
+}
+
+void CLocalPlayer::UpdateMainBar()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    // mended: the percentage is bounded to 0..100 before it is narrowed, so life above its
+    // maximum shows a full gauge.
+    SetGauge(C::Life, MainBarPercent(wLife, wMaxLife));
+    SetGauge(C::Mana, MainBarPercent(wMana, wMaxMana));
+    // The counters are compared as signed values: a drop below a threshold is no gain.
+    std::int64_t const e[EXP_COUNT] = {static_cast<std::int64_t>(qwExp[0]), static_cast<std::int64_t>(qwExp[1]),
+                                       static_cast<std::int64_t>(qwExp[2]), static_cast<std::int64_t>(qwExp[3]),
+                                       static_cast<std::int64_t>(qwExp[4])};
+    std::int64_t const gainedA = e[0] - e[1] > 0 ? e[0] - e[1] : 0;
+    std::int64_t const gainedB = e[0] - e[3] > 0 ? e[0] - e[3] : 0;
+    bool const moving = wLevel < kExperienceGaugeLastLevel;
+    SetGauge(C::Experience, moving ? ExperiencePercent(qwExp[0], qwExp[1], qwExp[2]) : 0);
+    SetGauge(C::SecondExperience, moving ? ExperiencePercent(qwExp[0], qwExp[3], qwExp[4]) : 0);
+    QuorGameEngine::sString text;
+    FormatString(&text, "%d / %d", static_cast<int>(wMana), static_cast<int>(wMaxMana));
+    SetText(C::ManaText, text, 12);
+    FormatString(&text, "%d / %d", static_cast<int>(wLife), static_cast<int>(wMaxLife));
+    SetText(C::LifeText, text, 12);
+    if (wLevel < kMaxMasterLevel) {
+        FormatString(&text, "%3.2f %%", RatePercent(gainedA, e[2] - e[1]));
+        SetText(C::ExperienceRate, text, 10);
+        FormatString(&text, "%3.2f %%", RatePercent(gainedB, e[4] - e[3]));
+        SetText(C::SecondExperienceRate, text, 10);
+    }
+    if (byRebirthCount != 0)
+        ShowRebirthName(strName, byRebirthCount);
 }

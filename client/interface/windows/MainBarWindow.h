@@ -5,8 +5,9 @@
 #include "interface/windows/Controls.h"
 #include "win32/Types.h"
 
-// WND_MAIN_BAR: the four gauges (percent), the two menu buttons, the bar's picture, the selected
-// quick slot's icon, the five quick slots of the page shown and the five charge markers.
+// WND_MAIN_BAR: the four gauges (percent) with their texts, the two menu buttons, the bar's
+// picture, the selected quick slot's icon, the five quick slots of the page shown and the five
+// charge markers.
 enum class MainBarControl : int {
     Picture = 2,
     GameMenu = 3,
@@ -15,6 +16,10 @@ enum class MainBarControl : int {
     Life = 8,
     Experience = 12,
     SecondExperience = 13,
+    ExperienceRate = 16,
+    SecondExperienceRate = 17,
+    ManaText = 19,
+    LifeText = 20,
     SelectedSlot = 21,
     FirstSlot = 22,
     FirstChargeMarker = 27,

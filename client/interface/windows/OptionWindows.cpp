@@ -1,5 +1,11 @@
 #include "interface/windows/OptionWindows.h"
 
+#include "QuorGameEngine/QuorInput.h"
+#include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
+#include "data/ClientApp.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/SetupRows.h"
 
@@ -74,4 +80,38 @@ void SetupOptionWindows()
     ApplySetup(WND_OPTION_GAME, kOptionGame);
     ApplySetup(WND_OPTION_ENVIRONMENT, kOptionEnvironment);
     ApplySetup(WND_OPTION_TRADE, kOptionTrade);
+}
+
+void CLocalPlayer::HandleOptionClicks()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    CUIManager& ui = *g_pUIManager;
+    if (ui.IsShow(WND_OPTION_GAME, -1)) {
+        sQuorGameEngine_CreateInfo& edit = g_GameOptionEdit;
+        struct Choice {
+            Game control;
+            int* option;
+        };
+        Choice const choices[] = {
+            {Game::WhisperOn, &edit.bWhisperOn},       {Game::AcceptRelation, &edit.bAcceptRelation},
+            {Game::AcceptTrade, &edit.bAcceptTrade},   {Game::ShowDialogue, &edit.bShowDialogue},
+            {Game::ShowCharName, &edit.bShowCharName}, {Game::ShowMonsterName, &edit.bShowMonsterName}};
+        for (Choice const& choice : choices) {
+            int const control = ControlId(choice.control);
+            if (!ui.IsMouseOn(WND_OPTION_GAME, control))
+                continue;
+            bool const on = ui.GetData(WND_OPTION_GAME, control, QuorGameEngine::UIGET_VALUE) == 1;
+            ui.SetData(WND_OPTION_GAME, control, QuorGameEngine::UISET_STATE, on ? 0 : 1, 0, 0);
+            *choice.option = on ? 1 : 0;
+        }
+        return;
+    }
+    if (!ui.IsShow(WND_OPTION_TRADE, -1))
+        return;
+    RECT rect{};
+    ui.GetRegionData(WND_OPTION_TRADE, ControlId(Trade::Picture), rect);
+    const QuorGameEngine::sPoint mouse = QuorGameEngine::QuorInput::g_ptMouse;
+    if (mouse.x >= rect.left && mouse.x <= rect.right && mouse.y >= rect.top && mouse.y <= rect.bottom)
+        OpenWindow(WND_AMOUNT, 3);
 }

@@ -1,7 +1,15 @@
 #include "interface/windows/PetWindows.h"
 
+#include <cstdint>
+
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/UIManager.h"
+#include "data/GameText.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/SetupRows.h"
+#include "world/PetManager.h"
 
 namespace {
 
@@ -73,4 +81,33 @@ void SetupPetPriceWindow()
 void SetupPetTradeInfoWindow()
 {
     ApplySetup(WND_PET_TRADE_INFO, kPetTradeInfo);
+}
+
+CPetInfo* CLocalPlayer::UpdatePetInfoWindow()
+{
+    CPetInfo* const pet = g_PetManager.GetActivePetInfo();
+    if (pet == nullptr || g_pUIManager == nullptr)
+        return pet;
+    CUIManager& ui = *g_pUIManager;
+    constexpr int wnd = WND_PET;
+    // The name is written over whatever is being typed into it.
+    if (ui.IsShow(wnd, -1))
+        ui.SetReleaseFocus(wnd, ControlId(Pet::NameEdit));
+    QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
+    QuorGameEngine::sString text;
+    FormatString(&text, "%s", pet->strName.c_str());
+    ui.SetString(wnd, ControlId(Pet::NameEdit), text.c_str(), font);
+    ui.SetString(wnd, ControlId(Pet::Level), pet->wLevel, 0);
+    FormatString(&text, "%d / %d", static_cast<int>(pet->wLife), static_cast<int>(pet->wMaxLife));
+    ui.SetString(wnd, ControlId(Pet::Life), text.c_str(), font);
+    // kept: the low 32 bits of each 64-bit difference.
+    FormatString(&text, "%d / %d", static_cast<int>(static_cast<std::uint32_t>(pet->qwExp - pet->qwExpBase)),
+                 static_cast<int>(static_cast<std::uint32_t>(pet->qwExpNext - pet->qwExpBase)));
+    ui.SetString(wnd, ControlId(Pet::Experience), text.c_str(), font);
+    ui.SetString(wnd, ControlId(Pet::Wildness), pet->byWildness, 0);
+    ui.SetString(wnd, ControlId(Pet::Damage), pet->wDamage, 0);
+    ui.SetString(wnd, ControlId(Pet::Defense), pet->wDefense, 0);
+    ui.SetString(wnd, ControlId(Pet::AttackRating), pet->wAttackRating, 0);
+    ui.SetString(wnd, ControlId(Pet::RecoverySpeed), "0", font);
+    return pet;
 }

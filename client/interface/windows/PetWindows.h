@@ -25,6 +25,14 @@ enum class PetControl : int {
     DefenseLabel = 17,
     AttackRatingLabel = 18,
     RecoverySpeedLabel = 19,
+    Level = 20,
+    Life = 21,
+    Experience = 22,
+    Wildness = 23,
+    Damage = 24,
+    Defense = 25,
+    AttackRating = 26,
+    RecoverySpeed = 27,
 };
 // WND_PET_PRICE.
 enum class PetPriceControl : int { Cancel = 1, Ok = 2, Label = 3, Text = 4 };

@@ -223,6 +223,17 @@ void SetupFiveElementsWindow()
         SkillToolTip(slot.id, WND_FIVE_ELEMENTS, slot.control);
 }
 
+void CLocalPlayer::UpdateSkillPoints(int bRefreshSkills)
+{
+    if (g_pUIManager != nullptr) {
+        g_pUIManager->SetString(WND_SKILL_HARD, ControlId(Hard::Training), wSkillPoints, 0);
+        g_pUIManager->SetString(WND_SKILL_SOFT, ControlId(Soft::Training), wSkillPoints, 0);
+        g_pUIManager->SetString(WND_SKILL_REBIRTH, ControlId(Rebirth::Training), wSkillPoints, 0);
+    }
+    if (bRefreshSkills != 0 && pSkillList)
+        pSkillList->RefreshWindows();
+}
+
 namespace {
 
 // Where the status window goes back to when a martial-art window closes beside it.

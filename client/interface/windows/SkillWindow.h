@@ -69,7 +69,7 @@ enum class RebirthSkillControl : int {
 // WND_FIVE_ELEMENTS: the five arts' icons (150 to 152 at Art1 to Art3, 153 and 154 at Art4 and
 // Art5; IconBase + the art's slot), three unused icons, the gauges, the elements' captions, the
 // use buttons of elements 1 to 5 (UseBase + element), the train buttons (TrainBase + element)
-// and the elements' values (ValueBase + element).
+// and the elements' values (ValueBase + element; element e from 0 to 4 at FirstElement + e).
 enum class FiveElementsControl : int {
     Close = 1,
     Title = 3,
@@ -83,10 +83,12 @@ enum class FiveElementsControl : int {
     SecondGauge = 14,
     FirstGauge = 17,
     Skill = 18,
+    FirstRate = 19,
     TrainBase = 24,
     FirstTrain = 25,
     LastTrain = 29,
     ValueBase = 29,
+    FirstElement = 30,
     IconBase = 35,
     Art1 = 35,
     Art2 = 36,

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/UIManager.h"
+#include "data/GameText.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
@@ -57,7 +60,95 @@ void BaseAndBonus(C control, WORD base, DWORD total)
     Text(control, text);
 }
 
+constexpr DWORD kFameAbove = 126;
+constexpr WORD kExperienceTextLastLevel = 80;
+constexpr WORD kMaxMasterAbove = 99;
+constexpr int kMaxMasterStyle = 9;
+
+void Write(C control, const QuorGameEngine::sString& text)
+{
+    g_pUIManager->SetString(WND_STATUS, ControlId(control), text.c_str(), QuorGameEngine::GetFont("Arial", 15));
+}
+
+void WriteStyled(C control, const char* text, int style)
+{
+    g_pUIManager->SetString(WND_STATUS, ControlId(control), text, style);
+}
+
+void WriteNumber(C control, int number)
+{
+    g_pUIManager->SetString(WND_STATUS, ControlId(control), number, 0);
+}
+
+// The base alone, or "base + bonus" where the total differs.
+void WritePair(C control, WORD base, DWORD total)
+{
+    QuorGameEngine::sString text;
+    if (total == base)
+        FormatString(&text, "%d", static_cast<int>(base));
+    else
+        FormatString(&text, "%d + %d", static_cast<int>(base), static_cast<int>(total - base));
+    Write(control, text);
+}
+
 } // namespace
+
+void ShowRebirthName(const std::string& name, BYTE rebirthCount)
+{
+    if (g_pUIManager == nullptr)
+        return;
+    QuorGameEngine::sString text;
+    FormatString(&text, "%s(%d time(s) rebirthed)", name.c_str(), static_cast<int>(rebirthCount));
+    Write(C::Name, text);
+}
+
+void CLocalPlayer::UpdateCharacterWindow()
+{
+    if (g_pUIManager != nullptr) {
+        // The stats are kept energy first; the window shows energy last.
+        WriteNumber(C::Strength, wStat[1]);
+        WriteNumber(C::Stamina, wStat[2]);
+        WriteNumber(C::Dexterity, wStat[3]);
+        WriteNumber(C::Energy, wStat[0]);
+        WriteNumber(C::Points, wStatPoints);
+        QuorGameEngine::sString text;
+        if (dwFame > kFameAbove) {
+            WriteStyled(C::FameCaption, "Fame Level", 0);
+            FormatString(&text, "Level %d", static_cast<int>(dwFame - (kFameAbove + 1)));
+            WriteStyled(C::FameLevel, text.c_str(), 0);
+        } else {
+            WriteStyled(C::FameCaption, "Notoriety", 1);
+            FormatString(&text, "Level %d", static_cast<int>(kFameAbove + 1 - dwFame));
+            WriteStyled(C::FameLevel, text.c_str(), 1);
+        }
+        WritePair(C::Damage, wDamage, dwDamageTotal);
+        WritePair(C::Defense, wDefense, dwDefenseTotal);
+        WritePair(C::AttackRating, wAttackRating, dwAttackRatingTotal);
+        FormatString(&text, "+ %d", static_cast<int>(byMoveSpeedBonus));
+        Write(C::MovingSpeed, text);
+        FormatString(&text, "+ %d", static_cast<int>(wCriticalHit));
+        Write(C::CriticalHit, text);
+        FormatString(&text, "%d / %d", static_cast<int>(wLife), static_cast<int>(wMaxLife));
+        Write(C::Life, text);
+        FormatString(&text, "%d / %d", static_cast<int>(wMana), static_cast<int>(wMaxMana));
+        Write(C::Mana, text);
+        if (byRebirthCount != 0)
+            ShowRebirthName(strName, byRebirthCount);
+        if (wLevel > kMaxMasterAbove)
+            WriteStyled(C::Level, "Max Master", kMaxMasterStyle);
+        else
+            WriteNumber(C::Level, wLevel);
+        if (wLevel >= kExperienceTextLastLevel) {
+            FormatString(&text, "-");
+        } else {
+            // kept: the low 32 bits of each 64-bit difference.
+            FormatString(&text, "%d / %d", static_cast<int>(static_cast<std::uint32_t>(qwExp[0] - qwExp[1])),
+                         static_cast<int>(static_cast<std::uint32_t>(qwExp[2] - qwExp[1])));
+        }
+        Write(C::Experience, text);
+    }
+    UpdateLevelText();
+}
 
 void SetupStatusWindow()
 {

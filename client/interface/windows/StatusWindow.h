@@ -1,7 +1,10 @@
 // The character status window.
 #pragma once
 
+#include <string>
+
 #include "interface/windows/Controls.h"
+#include "win32/Types.h"
 
 // WND_STATUS: the captions, the values beside them and the four raise buttons.
 enum class StatusControl : int {
@@ -47,5 +50,7 @@ enum class StatusControl : int {
     ExperienceLabel = 48,
 };
 
+// The status window's name with the rebirth count, "Name(2 time(s) rebirthed)".
+void ShowRebirthName(const std::string& name, BYTE rebirthCount);
 // The status window's clicks: close, and one point on a stat.
 void OnStatusEvent(int value);

@@ -9,6 +9,7 @@
 #include "interface/WindowIds.h"
 #include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
+#include "world/Minimap.h"
 
 namespace {
 
@@ -124,4 +125,31 @@ void SetupWarpTargetWindow()
 void SetupHelpQuestionWindow()
 {
     ApplySetup(WND_HELP_QUESTION, kHelpQuestion);
+}
+
+void CLocalPlayer::ToggleBigMap(int bToggle)
+{
+    constexpr BYTE kLastMode = 2;
+    if (bToggle != 0) {
+        bBigMapOpen = bBigMapOpen == 0 ? 1 : 0;
+        if (bBigMapOpen != 0) {
+            OpenWindow(WND_BIG_MAP, 0);
+            g_byBigMapMode = 1;
+        } else {
+            CloseWindow(WND_BIG_MAP);
+            g_byBigMapMode = 0;
+        }
+        return;
+    }
+    g_byBigMapMode = g_byBigMapMode + 1 > kLastMode ? 0 : static_cast<BYTE>(g_byBigMapMode + 1);
+    if (g_byBigMapMode == 0) {
+        CloseWindow(WND_BIG_MAP);
+        bBigMapOpen = 0;
+        return;
+    }
+    // The minimap's update switches the big map's size on the request.
+    bMapSizeToggle = 1;
+    OpenWindow(WND_BIG_MAP, 0);
+    bBigMapOpen = 1;
+    UpdateMinimap();
 }

@@ -13,6 +13,7 @@
 
 #include "../requests/RequestCapture.h"
 #include "CharacterFixture.h"
+#include "HandlerCalls.h"
 #include "MessageBuilder.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/FastMath.h"
@@ -310,19 +311,7 @@ protected:
         return c;
     }
 
-    static void Send(WORD opcode, const MessageBuilder& body)
-    {
-        CPacket packet;
-        body.Frame(packet, opcode);
-        PacketHandler handler = nullptr;
-        for (const ServerMessageRow& row : RegisteredServerMessages()) {
-            if (row.opcode == opcode)
-                handler = row.handler;
-        }
-        ASSERT_NE(handler, nullptr) << ServerMessageName(opcode);
-        EXPECT_EQ(handler(&packet), 1);
-        EXPECT_EQ(WorldRegistry::Check(), "");
-    }
+    static void Send(WORD opcode, const MessageBuilder& body) { quortest::CallHandler(opcode, body); }
 
     static MessageBuilder AttackBegin(BYTE kind, DWORD id, BYTE targetKind, DWORD targetId)
     {

@@ -301,6 +301,8 @@ TEST_F(GuildHandlersTest, TheGuildListAddsEachIdOnceSortsTheMasterFirstAndMarksP
 {
     Player(kBob)->nNotoriety = 127;
     Player(kAnn)->nNotoriety = 10;
+    // The list is sorted when shown.
+    ui->Show(WND_GUILD, -1);
     // Ann twice; the count says nine but four records follow.
     Deliver(OnGuildInfo, Info(9, {Record(6, kAnn, "Ann", 0), Record(1, kOwn, "Me"), Record(3, kBob, "Bob"),
                                   Record(2, kAnn, "Ann again")}));
@@ -341,6 +343,7 @@ TEST_F(GuildHandlersTest, AHugeCountReadsOnlyTheRecordsTheBodyHolds)
 
 TEST_F(GuildHandlersTest, DetailsPositionsAndNicknamesChangeOnlyListedMembers)
 {
+    ui->Show(WND_GUILD, -1);
     ListGuild();
     Said().clear();
     Deliver(OnGuildMemberInfo, MessageBuilder().u32(kBob).str("x").u32(4).str("Elder").str("Ace").u8(1).u16(45).u8(2));

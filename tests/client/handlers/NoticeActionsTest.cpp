@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CharSelectFixture.h"
+#include "GuildSelection.h"
 #include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
@@ -442,16 +443,20 @@ TEST_F(NoticeActionsTest, GuildExpelRankAndQuitActOnlyOnAMemberStillListed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         community.ClearGuild();
-        community.dwSelectedId = kMember;
-        if (c.listed) {
-            sGuildMember own;
-            own.nId = static_cast<int>(kOwn);
-            own.nRank = 2;
-            sGuildMember member;
-            member.nId = static_cast<int>(kMember);
-            member.nRank = 4;
-            community.AddGuildMember(own);
-            community.AddGuildMember(member);
+        sGuildMember own;
+        own.nId = static_cast<int>(kOwn);
+        own.nRank = 2;
+        sGuildMember member;
+        member.nId = static_cast<int>(kMember);
+        member.nRank = 4;
+        community.AddGuildMember(own);
+        community.AddGuildMember(member);
+        quortest::SelectGuildMember(community, kMember);
+        ASSERT_EQ(community.GetSelectedId(), kMember);
+        // Left the guild after the choice: the row stays selected, the list no longer holds it.
+        if (!c.listed) {
+            community.RemoveGuildMember(static_cast<int>(kOwn));
+            community.RemoveGuildMember(static_cast<int>(kMember));
         }
         ASSERT_NO_FATAL_FAILURE(OpenNotice(c.kind));
         Sent().clear();
@@ -466,7 +471,6 @@ TEST_F(NoticeActionsTest, GuildExpelRankAndQuitActOnlyOnAMemberStillListed)
         EXPECT_FALSE(Shown(WND_NOTICE));
     }
     community.ClearGuild();
-    community.dwSelectedId = 0;
     if (madeCommunity)
         player.pCommunity.reset();
 }

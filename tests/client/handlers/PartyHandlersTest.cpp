@@ -58,16 +58,6 @@ protected:
         b.u8(kind).u32(id).str(name).u8(0).u32(0).u8(online);
         return b;
     }
-    // The notice's text with its line breaks.
-    static std::string NoticeText()
-    {
-        const QuorGameEngine::CText2D& text =
-            g_pUIManager->FindFrame(WND_NOTICE)->GetFrame()->FindControl(3)->GetText();
-        std::string joined;
-        for (DWORD i = 0; i < text.GetLineNum(); ++i)
-            joined += (i == 0 ? "" : "|") + std::string(text.GetLineText(static_cast<int>(i)));
-        return joined;
-    }
     bool OptionShown(PartyOptionsControl control) { return ui->IsShow(WND_PARTY_OPTIONS, ControlId(control)); }
     std::vector<DWORD> MemberIds()
     {
@@ -135,7 +125,7 @@ TEST_F(PartyHandlersTest, AnInvitationAsksOnceAndIsRefusedAtOnceWhenNoNoticeCanS
         g_LocalPlayer.dwRequesterId = 0;
         Deliver(inv.handler, inv.opcode, inv.body(kBob));
         EXPECT_TRUE(Shown(WND_NOTICE));
-        EXPECT_EQ(NoticeText(), inv.text);
+        EXPECT_EQ(NoticeLines(), inv.text);
         EXPECT_EQ(QuorGameEngine::g_nPostMsg, inv.kind);
         EXPECT_EQ(g_LocalPlayer.dwRequesterId, kBob);
         EXPECT_TRUE(messages().empty());

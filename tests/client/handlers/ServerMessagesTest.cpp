@@ -12,11 +12,16 @@
 #include "handlers/CombatHandlers.h"
 #include "handlers/FiveElementsHandlers.h"
 #include "handlers/GuildHandlers.h"
+#include "handlers/ItemHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/PartyHandlers.h"
+#include "handlers/QuestHandlers.h"
+#include "handlers/RelationHandlers.h"
 #include "handlers/ServerMessages.h"
+#include "handlers/ShopHandlers.h"
 #include "handlers/SpawnHandlers.h"
+#include "handlers/StatusHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
 #include "handlers/WorldStateHandlers.h"
 #include "net/PacketDispatch.h"
@@ -377,6 +382,12 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnQuickslotUse", OnQuickslotUse},
     {"OnSkillLearn", OnSkillLearn},
     {"OnStatRaise", OnStatRaise},
+    {"OnStatus", OnStatus},
+    {"OnLifeMana", OnLifeMana},
+    {"OnExpGain", OnExpGain},
+    {"OnMoney", OnMoney},
+    {"OnGain", OnGain},
+    {"OnPetSpawn", OnPetSpawn},
     {"OnObjectMove", OnObjectMove},
     {"OnObjectChase", OnObjectChase},
     {"OnObjectStop", OnObjectStop},
@@ -402,6 +413,32 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnGuildMember", OnGuildMember},
     {"OnGuildChat", OnGuildChat},
     {"OnGuildNotice", OnGuildNotice},
+    {"OnGroundItemDrop", OnGroundItemDrop},
+    {"OnGroundItemInfo", OnGroundItemInfo},
+    {"OnGroundItemInfoList", OnGroundItemInfoList},
+    {"OnItemPickup", OnItemPickup},
+    {"OnGroundItemRemove", OnGroundItemRemove},
+    {"OnGroundItemRemoveList", OnGroundItemRemoveList},
+    {"OnItemBroken", OnItemBroken},
+    {"OnItemAdd", OnItemAdd},
+    {"OnItemMove", OnItemMove},
+    {"OnItemCount", OnItemCount},
+    {"OnItemUseOn", OnItemUseOn},
+    {"OnSkillBook", OnSkillBook},
+    {"OnItemDurability", OnItemDurability},
+    {"OnItemRepair", OnItemRepair},
+    {"OnItemRefresh", OnItemRefresh},
+    {"OnItemRepairByItem", OnItemRepairByItem},
+    {"OnRecallPointSet", OnRecallPointSet},
+    {"OnMoneyBag", OnMoneyBag},
+    {"OnDurabilityWarning", OnDurabilityWarning},
+    {"OnGatherResult", OnGatherResult},
+    {"OnItemRecover", OnItemRecover},
+    {"OnSpecialItemRefused", OnSpecialItemRefused},
+    {"OnPetItem", OnPetItem},
+    {"OnGatherPocket", OnGatherPocket},
+    {"OnItemExtract", OnItemExtract},
+    {"OnRebirth", OnRebirth},
     {"OnPartyInvite", OnPartyInvite},
     {"OnPartyCreate", OnPartyCreate},
     {"OnRelationPartyInvite", OnRelationPartyInvite},
@@ -421,6 +458,27 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnPartyDistribution", OnPartyDistribution},
     {"OnChat", OnChat},
     {"OnDisconnectNotice", OnDisconnectNotice},
+    {"OnNpcBuy", OnNpcBuy},
+    {"OnNpcSell", OnNpcSell},
+    {"OnStashOpen", OnStashOpen},
+    {"OnStashFee", OnStashFee},
+    {"OnStashResult", OnStashResult},
+    {"OnStashPut", OnStashPut},
+    {"OnStashTake", OnStashTake},
+    {"OnStashMove", OnStashMove},
+    {"OnItemMallOpen", OnItemMallOpen},
+    {"OnItemMallAdd", OnItemMallAdd},
+    {"OnItemChoice", OnItemChoice},
+    {"OnRelationRequest", OnRelationRequest},
+    {"OnRelationEnd", OnRelationEnd},
+    {"OnRelationAdd", OnRelationAdd},
+    {"OnRelationRemove", OnRelationRemove},
+    {"OnRelationGiveItem", OnRelationGiveItem},
+    {"OnQuestUpdate", OnQuestUpdate},
+    {"OnQuestList", OnQuestList},
+    {"OnQuestBegin", OnQuestBegin},
+    {"OnQuestEnd", OnQuestEnd},
+    {"OnQuestDelete", OnQuestDelete},
 };
 
 TEST(ServerMessages, TheTableHas268DistinctOpcodesAnd262Handlers)
@@ -509,7 +567,7 @@ TEST(ServerMessages, UnlistedOpcodesAreDroppedAndTheNoOpsReadNothing)
     }
     // A row whose handler is still to come is dropped like an unknown opcode.
     CPacket packet;
-    packet.SetOpcode(SC_GROUND_ITEM_INFO);
+    packet.SetOpcode(SC_COMBINE_KIND29);
     EXPECT_EQ(DispatchPacket(&packet), 0);
     g_PacketHandlerMap.clear();
 }

@@ -8,6 +8,7 @@
 
 #include "../requests/RequestCapture.h"
 #include "CharacterFixture.h"
+#include "HandlerCalls.h"
 #include "MessageBuilder.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/FastMath.h"
@@ -213,19 +214,7 @@ protected:
         ASSERT_EQ(table.LoadFromMemory(bytes.data(), bytes.size()), 1);
     }
 
-    static void Send(WORD opcode, const MessageBuilder& body)
-    {
-        CPacket packet;
-        body.Frame(packet, opcode);
-        PacketHandler handler = nullptr;
-        for (const ServerMessageRow& row : RegisteredServerMessages()) {
-            if (row.opcode == opcode)
-                handler = row.handler;
-        }
-        ASSERT_NE(handler, nullptr) << ServerMessageName(opcode);
-        EXPECT_EQ(handler(&packet), 1);
-        EXPECT_EQ(WorldRegistry::Check(), "");
-    }
+    static void Send(WORD opcode, const MessageBuilder& body) { quortest::CallHandler(opcode, body); }
 
     static CCharacter* Object(DWORD id, BYTE kind)
     {

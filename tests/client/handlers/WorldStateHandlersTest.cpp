@@ -11,6 +11,7 @@
 
 #include "../requests/RequestCapture.h"
 #include "CharacterFixture.h"
+#include "HandlerCalls.h"
 #include "MessageBuilder.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Effect.h"
@@ -129,19 +130,7 @@ protected:
     }
 
     // Dispatches the body under the opcode's handler; the registry keeps its rules after it.
-    static void Send(WORD opcode, const MessageBuilder& body)
-    {
-        CPacket packet;
-        body.Frame(packet, opcode);
-        PacketHandler handler = nullptr;
-        for (const ServerMessageRow& row : RegisteredServerMessages()) {
-            if (row.opcode == opcode)
-                handler = row.handler;
-        }
-        ASSERT_NE(handler, nullptr) << ServerMessageName(opcode);
-        EXPECT_EQ(handler(&packet), 1);
-        EXPECT_EQ(WorldRegistry::Check(), "");
-    }
+    static void Send(WORD opcode, const MessageBuilder& body) { quortest::CallHandler(opcode, body); }
 
     // The playback speed of the current animation.
     static float Speed(CCharacter& c)

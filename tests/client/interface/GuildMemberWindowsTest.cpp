@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ChatPartyFixture.h"
+#include "GuildSelection.h"
 #include "MessageBuilder.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/Text2D.h"
@@ -46,12 +47,11 @@ protected:
         bob.strName = "Bob";
         community.AddGuildMember(own);
         community.AddGuildMember(bob);
-        community.dwSelectedId = selectBob ? kBob : 0;
+        quortest::SelectGuildMember(community, selectBob ? kBob : 0);
     }
     void TearDown() override
     {
         Community().ClearGuild();
-        Community().dwSelectedId = 0;
         ChatPartyTest::TearDown();
     }
     // The notice's text with its line breaks; empty while it is hidden.
@@ -121,7 +121,7 @@ TEST_F(GuildMemberWindowsTest, ThePositionCardMakesAPlainMemberOrOpensTheRanksBe
     EXPECT_EQ(ranks.top, button.bottom);
 
     messages().clear();
-    Community().dwSelectedId = 0;
+    quortest::SelectGuildMember(Community(), 0);
     OnGivePositionEvent(ControlId(GivePositionButton::PlainMember));
     EXPECT_TRUE(messages().empty());
     OnGivePositionEvent(ControlId(GivePositionButton::Cancel));

@@ -93,12 +93,14 @@ inline std::string Layout()
     control(20, 500, 54);
     text += "frame " + std::to_string(WND_NPC_TRADE) + " 900 700 255 0\n";
     grid(7, 66);
+    control(20, 600, 0);
     text += "frame " + std::to_string(WND_STORE_TABS) + " 100 100 255 0\n";
     list(WND_IMBUE, {5, 6, 7, 8});
     list(WND_PET, {28, 29, 30, 31, 32, 33});
     list(WND_REFINE, {8, 9, 10, 11});
     list(WND_GATHERING, {5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
     list(WND_CHEST_COMBAT, {5, 6, 7});
+    list(WND_ITEM_RECOVER, {8, 9, 10, 11, 12, 13, 14, 15});
     return text;
 }
 

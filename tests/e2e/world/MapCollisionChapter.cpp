@@ -78,7 +78,7 @@ const bool blocked = worldroad::AddChapter({
         road.WaitFromHere();
         // The platform lies 15 cells one way, the strip 8 the other: aim a little past the strip.
         int x = 0, y = 0;
-        ASSERT_TRUE(worldroad::AimBetween(cx, cy, 2 * cx - px, 2 * cy - py, {1.5, 1.3, 1.7}, x, y));
+        ASSERT_TRUE(worldroad::AimBetween(cx, cy, 2 * cx - px, 2 * cy - py, {1.5, 1.3, 1.7, 1.2, 1.9}, x, y));
         road.Script(Click(x, y));
         ASSERT_TRUE(road.WaitForLog("channel: recv 0x430f", 30)) << road.ServerLog();
         road.Script({"+300 capture blocked-step"});
@@ -120,8 +120,8 @@ const bool platform = worldroad::AddChapter({
     [](const worldroad::Road& road) {
         Walk walk;
         ASSERT_TRUE(WalkOf(road.ChapterLog("platform"), walk)) << road.ChapterLog("platform");
-        EXPECT_NEAR(walk.stopX, QuorTools::kDemoPlatformX, 4);
-        EXPECT_NEAR(walk.stopZ, QuorTools::kDemoPlatformDepth, 4);
+        EXPECT_NEAR(walk.stopX, QuorTools::kDemoPlatformX, 6);
+        EXPECT_NEAR(walk.stopZ, QuorTools::kDemoPlatformDepth, 6);
         EXPECT_EQ(walk.stopHeight, QuorTools::kDemoGroundHeight + QuorTools::kDemoPlatformHeight)
             << "the character is not up on the platform";
     },

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "SpawnPictures.h"
 #include "WorldRoad.h"
 #include "writers/DemoCharacterWriter.h"
 
@@ -67,7 +68,7 @@ const bool added = worldroad::AddChapter({
         // body to the portal's box lies well inside the wide region around it.
         int px = 0, py = 0, cx = 0, cy = 0, x = 0, y = 0;
         const auto both = [&](const worldroad::Picture& view, int& fx, int& fy) {
-            return CyanCentre(view, fx, fy) && scriptedclient::FindHue(view, QuorTools::kDemoBodyColours[0], cx, cy);
+            return CyanCentre(view, fx, fy) && spawnpictures::OwnBodyCentre(view, cx, cy);
         };
         ASSERT_TRUE(worldroad::FindInView(road, "portal-ahead", both, px, py)) << "the portal is out of view";
         road.WaitFromHere();

@@ -156,23 +156,18 @@ inline bool AimBetween(int x0, int y0, int x1, int y1, const std::vector<double>
 }
 
 // Finds something in view with `find(picture, x, y)` on a capture named `name`; when it is not in
-// view, walks the own character towards the camera (the view turns round behind it) and looks
-// again, up to three turns. Each turn is a move and a stop the chapter's channel lets pass
-// (both are tolerated on the whole road).
+// view, turns the view with the mouse resting at the screen's left edge and looks again, up to
+// sixteen turns.
 template<typename Find> bool FindInView(Road& road, const std::string& name, Find find, int& x, int& y)
 {
-    for (int turn = 0; turn < 4; ++turn) {
+    for (int turn = 0; turn <= 16; ++turn) {
         Picture view;
         if (!road.Capture(name, view))
             return false;
         if (find(view, x, y))
             return true;
-        road.WaitFromHere();
-        road.Script(scriptedclient::Click(512, 520));
-        if (!road.WaitForLog("channel: recv 0x430f", 30))
-            return false;
-        // The camera swings round behind the walk.
-        road.Script({"+2000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 300)});
+        road.Script({"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(4, 420),
+                     "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 300)});
     }
     return false;
 }

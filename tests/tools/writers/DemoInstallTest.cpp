@@ -535,13 +535,16 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
         EXPECT_EQ(row->GetInt(3), item.height) << item.name;
         EXPECT_EQ(row->GetInt(4), item.itemClass) << item.name;
         EXPECT_NE(QuorPak::GetTexture(item.icon, 1), nullptr) << item.name;
+        EXPECT_NE(g_idxItemTip.Find(item.typeId), nullptr) << item.name << "'s description";
     }
+    EXPECT_NE(g_idxMugongDesc.Find(QuorTools::kDemoBagItems.back().typeId), nullptr) << "the book's art";
     const sIndexRecord* map = g_idxMapFileName.Find(QuorTools::kDemoMapId);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->GetString(0), QuorTools::kDemoMapFile);
     EXPECT_EQ(map->GetString(1), QuorTools::kDemoMapAttributes);
-    for (BYTE kind : {BYTE{3}, BYTE{5}})
-        EXPECT_EQ(GetAniTypeTable(kind)->GetAniType(0, 0), 0) << "kind " << int{kind};
+    // The monsters stand in their idle animation; the NPCs in the still animation 0.
+    EXPECT_EQ(GetAniTypeTable(3)->GetAniType(0, 0), QuorTools::kDemoMonsterIdleAnimation);
+    EXPECT_EQ(GetAniTypeTable(5)->GetAniType(0, 0), 0);
 
     CUIManager manager;
     ASSERT_TRUE(manager.FileLoad(QuorInstall::kLayoutFrames, QuorInstall::kLayoutTemplates));

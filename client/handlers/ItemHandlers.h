@@ -1,0 +1,103 @@
+// The item replies: items entering, moving, changing and leaving the containers, the results of
+// the item requests, and the items lying on the ground.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "win32/Types.h"
+
+class CPacket;
+class CItemContainer;
+struct sItem;
+
+// The container a location code names (0 equipment, 1 and 2 the bag pages, 20 the gathering
+// pocket); null for any other code or a container not made.
+CItemContainer* ContainerOfLocation(BYTE location);
+
+// An item added to a container: its place and the record read from the wire.
+struct ItemAddMessage {
+    BYTE location = 0;
+    BYTE slot = 0;
+    std::unique_ptr<sItem> item;
+};
+ItemAddMessage ReadItemAddMessage(CPacket& packet);
+
+// Ground items gone: the object ids the body holds, never more than the count.
+struct GroundItemRemoveListMessage {
+    std::vector<DWORD> objectIds;
+};
+GroundItemRemoveListMessage ReadGroundItemRemoveListMessage(CPacket& packet);
+
+// Items dropped on the ground, in the message's order; a record cut short is not kept.
+struct GroundItemDropRecord {
+    DWORD mapId = 0;
+    WORD x = 0;
+    WORD z = 0;
+    DWORD objectId = 0;
+    BYTE itemClass = 0;
+    WORD typeId = 0;
+    std::string name;
+    DWORD uid = 0;
+    DWORD count = 0;
+    DWORD ownerId = 0;
+    BYTE ownerKind = 0;
+    BYTE highlight = 0;
+    BYTE nameMark = 0;
+};
+struct GroundItemDropMessage {
+    std::vector<GroundItemDropRecord> records;
+};
+GroundItemDropMessage ReadGroundItemDropMessage(CPacket& packet);
+
+// The label of a ground item: money as "<n>Jeon", a stack as "<name> <count>"; the drop list
+// shows class 19 stacks by name alone.
+std::string GroundItemLabel(const sItem& item, bool dropped);
+// The sound of an item landing, by its class, sub-class and type.
+int GroundItemDropSound(BYTE itemClass, BYTE subClass, WORD typeId);
+
+// Ground items the client asked about: one, or a list on one map.
+struct GroundItemInfoEntry {
+    DWORD objectId = 0;
+    WORD x = 0;
+    WORD z = 0;
+    BYTE itemClass = 0;
+    WORD typeId = 0;
+    std::string name;
+    DWORD uid = 0;
+    DWORD count = 0;
+    BYTE nameMark = 0;
+};
+struct GroundItemInfoListMessage {
+    DWORD mapId = 0;
+    std::vector<GroundItemInfoEntry> entries;
+};
+GroundItemInfoListMessage ReadGroundItemInfoListMessage(CPacket& packet);
+
+int OnGroundItemDrop(CPacket* packet);
+int OnGroundItemInfo(CPacket* packet);
+int OnGroundItemInfoList(CPacket* packet);
+int OnItemPickup(CPacket* packet);
+int OnGroundItemRemove(CPacket* packet);
+int OnGroundItemRemoveList(CPacket* packet);
+int OnItemBroken(CPacket* packet);
+int OnItemAdd(CPacket* packet);
+int OnItemMove(CPacket* packet);
+int OnItemCount(CPacket* packet);
+int OnItemUseOn(CPacket* packet);
+int OnSkillBook(CPacket* packet);
+int OnItemDurability(CPacket* packet);
+int OnItemRepair(CPacket* packet);
+int OnItemRefresh(CPacket* packet);
+int OnItemRepairByItem(CPacket* packet);
+int OnRecallPointSet(CPacket* packet);
+int OnMoneyBag(CPacket* packet);
+int OnDurabilityWarning(CPacket* packet);
+int OnGatherResult(CPacket* packet);
+int OnItemRecover(CPacket* packet);
+int OnSpecialItemRefused(CPacket* packet);
+int OnPetItem(CPacket* packet);
+int OnGatherPocket(CPacket* packet);
+int OnItemExtract(CPacket* packet);
+int OnRebirth(CPacket* packet);

@@ -1,0 +1,354 @@
+#include "handlers/ShopHandlers.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
+#include "data/GameText.h"
+#include "handlers/HandlerSupport.h"
+#include "interface/HeldItem.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/ItemContainer.h"
+#include "interface/LocalPlayer.h"
+#include "interface/WindowIds.h"
+#include "interface/WindowToggles.h"
+#include "net/Packet.h"
+
+namespace {
+
+constexpr int kPlain = 0;
+constexpr int kGood = 1;
+constexpr int kAlert = 2;
+constexpr int kSoundBought = 50000556;
+constexpr int kSoundSold = 50000560;
+constexpr int kSoundRefused = 50000552;
+constexpr int kStorageEntry = 4;
+constexpr int kItemMallEntry = 8;
+constexpr BYTE kAccountBook = 2;
+constexpr BYTE kStashFeeShown = 1;
+constexpr int kTitleControl = 0;
+constexpr int kChoiceTitleControl = 8;
+constexpr int kFirstChoiceRow = 9;
+constexpr int kChoiceRows = 6;
+constexpr DWORD kWhite = 0xFFFFFFFF;
+
+// A missing result byte reads as 0.
+BYTE ReadResult(CPacket& packet)
+{
+    BYTE result = 0;
+    FieldReader reader(packet);
+    reader(result);
+    return result;
+}
+
+CHeldItem* Held()
+{
+    return g_LocalPlayer.pHeldItem.get();
+}
+
+void PutHeldBack()
+{
+    if (CHeldItem* held = Held())
+        held->Cancel();
+}
+
+void Say(int colour, const char* format, int value)
+{
+    QuorGameEngine::sString text;
+    FormatString(&text, format, value);
+    g_LocalPlayer.AddSystemMessage(text.c_str(), colour);
+}
+
+// One record with its slot, or null when the body does not hold it whole.
+std::unique_ptr<sItem> ReadSlotted(CPacket& packet)
+{
+    BYTE slot = 0;
+    packet.ReadByte(slot);
+    auto item = std::make_unique<sItem>();
+    ReadItem(item.get(), packet);
+    if (packet.IsShort())
+        return nullptr;
+    item->bySlot = slot;
+    return item;
+}
+
+void ReadList(CPacket& packet, std::vector<std::unique_ptr<sItem>>& items, DWORD count)
+{
+    // mended: the count is not trusted; entries are read only while the body holds them.
+    for (DWORD i = 0; i < count && BodyLeft(packet); ++i) {
+        std::unique_ptr<sItem> item = ReadSlotted(packet);
+        if (item == nullptr)
+            return;
+        items.push_back(std::move(item));
+    }
+}
+
+// Puts a record into a storage grid; one the grid refuses (or a grid not made) is deleted.
+void Store(int entry, BYTE containerType, std::unique_ptr<sItem> item)
+{
+    item->byContainerType = containerType;
+    CItemContainer* grid = g_LocalPlayer.Container(entry);
+    // mended: a record at a slot past the grid is deleted instead of leaked.
+    if (grid != nullptr && grid->SetItem(item->bySlot, item.get()) != 0)
+        item.release();
+}
+
+// Every game window closes; a storage grid opens beside the bag and the equipment.
+void OpenBeside(BYTE containerType)
+{
+    CloseAllWindows();
+    CLocalPlayer& player = g_LocalPlayer;
+    player.OpenItemWindow(containerType);
+    player.OpenItemWindow(ITEMBOX_INVENTORY);
+    player.OpenItemWindow(ITEMBOX_EQUIP);
+}
+
+} // namespace
+
+bool Read(CPacket& packet, StashOpenMessage& message)
+{
+    FieldReader reader(packet);
+    reader(message.byKind)(message.dwCount);
+    if (packet.IsShort())
+        return false;
+    ReadList(packet, message.items, message.dwCount);
+    return true;
+}
+
+bool Read(CPacket& packet, ItemMallOpenMessage& message)
+{
+    FieldReader reader(packet);
+    reader(message.dwCount);
+    if (packet.IsShort())
+        return false;
+    ReadList(packet, message.items, message.dwCount);
+    return true;
+}
+
+bool Read(CPacket& packet, ItemMallAddMessage& message, bool withKind)
+{
+    if (withKind && !FieldReader(packet)(message.byKind).Whole())
+        return false;
+    message.item = ReadSlotted(packet);
+    return message.item != nullptr;
+}
+
+bool Read(CPacket& packet, ItemChoiceMessage& message)
+{
+    FieldReader reader(packet);
+    reader(message.byA)(message.byCount);
+    if (packet.IsShort())
+        return false;
+    for (int i = 0; i < message.byCount && BodyLeft(packet); ++i) {
+        DWORD id = 0;
+        std::string name;
+        if (!FieldReader(packet)(id)(name).Whole())
+            break;
+        message.ids.push_back(id);
+        message.names.push_back(std::move(name));
+    }
+    return true;
+}
+
+std::uint64_t StorageFee(const sItem& item)
+{
+    // mended: worked out in 64 bits; a dear stack overflowed 32 and showed a negative fee.
+    const std::int64_t count = item.nCount < 0 ? 0 : item.nCount;
+    const std::uint64_t fee = static_cast<std::uint64_t>(item.dwPrice / 100) * static_cast<std::uint64_t>(count);
+    return fee == 0 ? 1 : fee;
+}
+
+int OnNpcBuy(CPacket* packet)
+{
+    const BYTE result = ReadResult(*packet);
+    CHeldItem* held = Held();
+    CLocalPlayer& player = g_LocalPlayer;
+    switch (result) {
+    case 0:
+        if (held != nullptr && held->pItem != nullptr) {
+            const sItem& item = *held->pItem;
+            QuorGameEngine::sString text;
+            if (item.nBuyAmount > 1)
+                FormatString(&text, "Purchased %s %d", item.strName.c_str(), static_cast<int>(item.nBuyAmount));
+            else
+                FormatString(&text, "Purchased %s", item.strName.c_str());
+            player.AddSystemMessage(text.c_str(), kGood);
+            player.PlaySound(kSoundBought);
+        }
+        break;
+    case 1: player.AddSystemMessage("Error : No Item", kAlert); break;
+    case 2: player.AddSystemMessage("Not enough money", kAlert); break;
+    case 3: player.AddSystemMessage("Error : Failed to buy the item.", kAlert); break;
+    case 4: Say(kAlert, "error(%d)", 4); break;
+    case 6: Say(kAlert, " %d Bag is full. Can't buy anymore", player.byInvenPage + 1); break;
+    default: break;
+    }
+    // The held record is the shop grid's: it is only forgotten. The bought item comes with
+    // its own message.
+    if (held != nullptr)
+        held->ReleaseItem();
+    player.bItemTransactionPending = 0;
+    return 1;
+}
+
+int OnNpcSell(CPacket* packet)
+{
+    const BYTE result = ReadResult(*packet);
+    CLocalPlayer& player = g_LocalPlayer;
+    switch (result) {
+    case 0:
+        player.AddSystemMessage("Sold", kPlain);
+        player.PlaySound(kSoundSold);
+        break;
+    // kept: the held item stays on the mouse.
+    case 1: player.AddSystemMessage("Error : No Item", kAlert); break;
+    case 6:
+    case 7:
+        PutHeldBack();
+        player.AddSystemMessage(result == 6 ? "Cannot sell." : "Over the limit", kAlert);
+        player.PlaySound(kSoundRefused);
+        break;
+    default: Say(kAlert, "error(%d)", result); break;
+    }
+    return 1;
+}
+
+int OnStashOpen(CPacket* packet)
+{
+    StashOpenMessage message;
+    if (!Read(*packet, message))
+        return 1;
+    OpenBeside(ITEMBOX_STORAGE);
+    if (message.byKind == kAccountBook && g_pUIManager != nullptr)
+        g_pUIManager->SetString(WND_NPC_TRADE, kTitleControl, "Account Book", QuorGameEngine::GetFont("Arial", 15));
+    for (std::unique_ptr<sItem>& item : message.items)
+        Store(kStorageEntry, ITEMBOX_STORAGE, std::move(item));
+    if (CItemContainer* storage = g_LocalPlayer.Container(kStorageEntry))
+        storage->byStashKind = message.byKind;
+    return 1;
+}
+
+int OnStashFee(CPacket* packet)
+{
+    ItemMallAddMessage message;
+    if (!Read(*packet, message, true))
+        return 1;
+    if (message.byKind == kStashFeeShown) {
+        QuorGameEngine::sString text;
+        FormatString(&text, "%s Storage Fee [ %llu Jeon ] Paid", message.item->strName.c_str(),
+                     static_cast<unsigned long long>(StorageFee(*message.item)));
+        g_LocalPlayer.AddSystemMessage(text.c_str(), kAlert);
+    }
+    Store(kStorageEntry, ITEMBOX_STORAGE, std::move(message.item));
+    return 1;
+}
+
+int OnItemMallOpen(CPacket* packet)
+{
+    ItemMallOpenMessage message;
+    if (!Read(*packet, message))
+        return 1;
+    OpenBeside(ITEMBOX_ITEM_MALL);
+    for (std::unique_ptr<sItem>& item : message.items)
+        Store(kItemMallEntry, ITEMBOX_ITEM_MALL, std::move(item));
+    return 1;
+}
+
+int OnItemMallAdd(CPacket* packet)
+{
+    ItemMallAddMessage message;
+    if (Read(*packet, message, false))
+        Store(kItemMallEntry, ITEMBOX_ITEM_MALL, std::move(message.item));
+    return 1;
+}
+
+int OnStashResult(CPacket* packet)
+{
+    FieldReader reader(*packet);
+    reader.Skip<BYTE>().Skip<DWORD>();
+    if (CHeldItem* held = Held(); held != nullptr && held->HasItem())
+        held->DeleteItem();
+    return 1;
+}
+
+int OnStashPut(CPacket* packet)
+{
+    const BYTE result = ReadResult(*packet);
+    CLocalPlayer& player = g_LocalPlayer;
+    switch (result) {
+    case 0: break;
+    case 1: player.AddSystemMessage("You don't have enough money in your sack.", kAlert); break;
+    case 2:
+    case 4: player.AddSystemMessage("Cannot insert", kAlert); break;
+    case 3: player.AddSystemMessage("Your stash is full.", kAlert); break;
+    case 5: Say(kAlert, "error(%d)", 5); break;
+    default: break;
+    }
+    PutHeldBack();
+    return 1;
+}
+
+int OnStashTake(CPacket* packet)
+{
+    const BYTE result = ReadResult(*packet);
+    CLocalPlayer& player = g_LocalPlayer;
+    switch (result) {
+    case 0: return 1;
+    case 2: player.AddSystemMessage("Incorrect location", kPlain); break;
+    case 3: player.AddSystemMessage("Your bag is full.", kAlert); break;
+    default: Say(kPlain, "error(%d)", result); break;
+    }
+    PutHeldBack();
+    return 1;
+}
+
+int OnStashMove(CPacket* packet)
+{
+    const BYTE result = ReadResult(*packet);
+    CLocalPlayer& player = g_LocalPlayer;
+    if (result == 0)
+        return 1;
+    if (result <= 3)
+        Say(kAlert, "error(%d)", result);
+    else if (result == 4)
+        player.AddSystemMessage("Not enough space.", kAlert);
+    else
+        player.AddSystemMessage("", kAlert);
+    PutHeldBack();
+    return 1;
+}
+
+int OnItemChoice(CPacket* packet)
+{
+    ItemChoiceMessage message;
+    if (!Read(*packet, message))
+        return 1;
+    CLocalPlayer& player = g_LocalPlayer;
+    player.vecRecoverIds.clear();
+    player.vecRecoverNames.clear();
+    player.dwPendingItemUid = 0;
+    CloseAllWindows();
+    player.OpenWindow(WND_ITEM_RECOVER, 0);
+    QuorGameEngine::CUIManager* ui = g_pUIManager;
+    QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
+    if (ui != nullptr) {
+        QuorGameEngine::sString title;
+        FormatString(&title, "Please, Choose an item. (%d%d)", message.byCount, message.byA);
+        ui->SetString(WND_ITEM_RECOVER, kChoiceTitleControl, title.c_str(), font);
+        for (int row = 0; row < kChoiceRows; ++row) {
+            ui->SetString(WND_ITEM_RECOVER, kFirstChoiceRow + row, " ", font);
+            ui->SetData(WND_ITEM_RECOVER, kFirstChoiceRow + row, QuorGameEngine::UISET_TEXT_COLOR, 0, 0, kWhite);
+        }
+    }
+    for (std::size_t i = 0; i < message.ids.size(); ++i) {
+        player.vecRecoverIds.push_back(message.ids[i]);
+        player.vecRecoverNames.push_back(message.names[i]);
+        // mended: the window has six rows; further entries stay listed but are not written
+        // into the controls after them.
+        if (ui != nullptr && i < static_cast<std::size_t>(kChoiceRows))
+            ui->SetString(WND_ITEM_RECOVER, kFirstChoiceRow + static_cast<int>(i), message.names[i].c_str(), font);
+    }
+    return 1;
+}

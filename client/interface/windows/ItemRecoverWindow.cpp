@@ -1,0 +1,72 @@
+#include "interface/windows/ItemRecoverWindow.h"
+
+#include "QuorGameEngine/QuorInput.h"
+#include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
+#include "data/GameText.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
+#include "interface/NoticeKinds.h"
+#include "interface/WindowIds.h"
+#include "interface/windows/Controls.h"
+
+namespace {
+
+// The white the list writes its rows in, and the chosen row's colour.
+constexpr DWORD kRowColour = 0xFFFFFFFF;
+constexpr DWORD kChosenColour = 0xFFFAFA00;
+constexpr int kNoticeLeft = 270;
+constexpr int kNoticeUp = 90;
+
+void ChooseRow(int control)
+{
+    CLocalPlayer& player = g_LocalPlayer;
+    const int first = ControlId(ItemRecoverControl::FirstRow);
+    const int index = control - first;
+    CUIManager* ui = g_pUIManager;
+    if (ui != nullptr) {
+        for (int row = first; row <= ControlId(ItemRecoverControl::LastRow); ++row)
+            ui->SetData(WND_ITEM_RECOVER, row, QuorGameEngine::UISET_TEXT_COLOR, 0, 0, kRowColour);
+    }
+    player.nPendingChoice = static_cast<DWORD>(index);
+    if (static_cast<std::size_t>(index) < player.vecRecoverIds.size()) {
+        if (ui != nullptr)
+            ui->SetData(WND_ITEM_RECOVER, control, QuorGameEngine::UISET_TEXT_COLOR, 0, 0, kChosenColour);
+        player.dwPendingItemUid = player.vecRecoverIds[static_cast<std::size_t>(index)];
+    } else {
+        player.dwPendingItemUid = 0;
+    }
+}
+
+void Ask(bool recover)
+{
+    const CLocalPlayer& player = g_LocalPlayer;
+    const std::size_t chosen = player.nPendingChoice;
+    if (player.dwPendingItemUid == 0 || player.vecRecoverIds.empty() || chosen >= player.vecRecoverNames.size() ||
+        g_pUIManager == nullptr)
+        return;
+    QuorGameEngine::sString text;
+    if (recover)
+        FormatString(&text, "Would you recover %s ?", player.vecRecoverNames[chosen].c_str());
+    else
+        FormatString(&text, "%s", "Would you really let it disappeared? It won't be recovered again");
+    const QuorGameEngine::sPoint mouse = QuorGameEngine::QuorInput::g_ptMouse;
+    g_pUIManager->ShowNotice(text.c_str(), NOTICE_STYLE_OK_CANCEL,
+                             static_cast<BYTE>(recover ? NOTICE_ITEM_RECOVER : NOTICE_ITEM_DISCARD),
+                             mouse.x - kNoticeLeft, mouse.y - kNoticeUp);
+}
+
+} // namespace
+
+void OnItemRecoverEvent(int value)
+{
+    const int control = value & 0xFFFF;
+    if (control >= ControlId(ItemRecoverControl::FirstRow) && control <= ControlId(ItemRecoverControl::LastRow))
+        ChooseRow(control);
+    else if (control == ControlId(ItemRecoverControl::Recover))
+        Ask(true);
+    else if (control == ControlId(ItemRecoverControl::Discard))
+        Ask(false);
+    else if (control == ControlId(ItemRecoverControl::Close) || control == ControlId(ItemRecoverControl::Cancel))
+        g_LocalPlayer.CloseWindow(WND_ITEM_RECOVER);
+}

@@ -1,0 +1,13 @@
+// The list of recoverable items: a row chosen, then recovered or let go after a question.
+#pragma once
+
+enum class ItemRecoverControl : int {
+    Close = 1,
+    Recover = 4,
+    Discard = 5,
+    Cancel = 6,
+    FirstRow = 9,
+    LastRow = 14,
+};
+
+void OnItemRecoverEvent(int value);

@@ -1,0 +1,56 @@
+#include "interface/windows/MoneyInputWindow.h"
+
+#include <cstdint>
+
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
+#include "interface/ParseAmount.h"
+#include "interface/WindowIds.h"
+#include "interface/windows/Controls.h"
+#include "interface/windows/InputDialogs.h"
+#include "requests/Requests.h"
+
+namespace {
+
+constexpr std::uint64_t kMostMoney = 2100000000;
+constexpr int kAlert = 2;
+
+void CloseAndClear(CUIManager& ui)
+{
+    g_LocalPlayer.CloseWindow(WND_MONEY_INPUT);
+    ui.SetString(WND_MONEY_INPUT, ControlId(MoneyInputControl::Edit), "", QuorGameEngine::GetFont("Arial", 15));
+}
+
+} // namespace
+
+void OnMoneyInputEvent(int value)
+{
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr)
+        return;
+    const int control = value & 0xFFFF;
+    if (control == ControlId(MoneyInputControl::Cancel)) {
+        CloseAndClear(*ui);
+        return;
+    }
+    if (control != ControlId(MoneyInputControl::Ok) && control != ControlId(MoneyInputControl::Edit))
+        return;
+    char text[32] = {};
+    ui->GetString(WND_MONEY_INPUT, ControlId(MoneyInputControl::Edit), text, QuorGameEngine::UIGET_TEXT);
+    const std::uint64_t amount = ParseAmount(text);
+    CLocalPlayer& player = g_LocalPlayer;
+    if (amount > kMostMoney) {
+        player.AddSystemMessage("The price is too high.", kAlert);
+        return;
+    }
+    if (amount == 0) {
+        player.AddSystemMessage("Set a price.", kAlert);
+        return;
+    }
+    SendMoneyBag(player.byBankAction, player.dwMoneyItemUid, player.byMoneyItemPage, player.byMoneyItemSlot,
+                 static_cast<DWORD>(amount));
+    CloseAndClear(*ui);
+}

@@ -1,0 +1,53 @@
+#include "interface/windows/NpcTradeWindow.h"
+
+#include "interface/ItemContainer.h"
+#include "interface/LocalPlayer.h"
+#include "requests/Requests.h"
+#include "world/MapManager.h"
+#include "world/NpcInfo.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
+
+namespace {
+
+constexpr int kClose = 2;
+constexpr int kCancel = 6;
+constexpr int kLastTab = 3;
+constexpr int kNpcTradeEntry = 3;
+// A storage keeper has no goods to page through.
+constexpr BYTE kStorageKeeper = 7;
+
+const sNpcInfo* DealtWithNpc()
+{
+    const CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(g_LocalPlayer.dwMenuTargetId, OBJ_NPC));
+    if (entry == nullptr || entry->pObject == nullptr)
+        return nullptr;
+    return static_cast<const sNpcInfo*>(entry->pObject->pUserData);
+}
+
+} // namespace
+
+void OnNpcTradeEvent(int value)
+{
+    const int control = value & 0xFFFF;
+    if (control != kClose && control != kCancel)
+        return;
+    CLocalPlayer& player = g_LocalPlayer;
+    for (BYTE type : {ITEMBOX_NPC_TRADE, ITEMBOX_STORAGE, ITEMBOX_ITEM_MALL, ITEMBOX_STORE_VISIT})
+        player.CloseItemWindow(type, 0);
+    player.CloseItemWindow(ITEMBOX_SELLING_TAG, 0);
+}
+
+void OnStoreTabsEvent(int value)
+{
+    const int tab = value & 0xFFFF;
+    CLocalPlayer& player = g_LocalPlayer;
+    const CItemContainer* goods = player.Container(kNpcTradeEntry);
+    if (tab < 0 || tab > kLastTab || goods == nullptr || goods->bActive == 0)
+        return;
+    const sNpcInfo* npc = DealtWithNpc();
+    if (npc == nullptr || npc->byNpcType == kStorageKeeper)
+        return;
+    player.byShopTab = static_cast<BYTE>(tab);
+    SendNpcShop(g_MapManager.nMapId, player.dwMenuTargetId, static_cast<BYTE>(tab));
+}

@@ -1,0 +1,5 @@
+// The NPC trade and storage window, and the tabs of an NPC shop's goods.
+#pragma once
+
+void OnNpcTradeEvent(int value);
+void OnStoreTabsEvent(int value);

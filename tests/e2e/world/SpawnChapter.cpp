@@ -1,0 +1,186 @@
+// Objects entering view on map 1: the answers to the view list's requests bring three players
+// (a guild member in a party, a seated one, a hidden one), sixteen monsters of two types and an
+// NPC near the own character, then a pet of the first player. The first player walks off, the
+// second leaves the view; the mouse over a monster shows its name.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "SpawnPictures.h"
+#include "WorldRoad.h"
+#include "writers/DemoCharacterWriter.h"
+#include "writers/SpawnEntryWriter.h"
+
+namespace {
+
+using namespace spawnpictures;
+
+std::string Hex(const QuorTools::Bytes& bytes)
+{
+    std::string text;
+    char digits[3];
+    for (std::uint8_t b : bytes) {
+        std::snprintf(digits, sizeof digits, "%02x", b);
+        text += digits;
+    }
+    return text;
+}
+
+std::string Send(const char* opcode, const QuorTools::Bytes& body)
+{
+    return std::string(R"(      {"send": [{"opcode": ")") + opcode + R"(", "body": ")" + Hex(body) + R"("}]})";
+}
+
+QuorTools::Bytes Players()
+{
+    std::vector<QuorTools::WirePlayer> players(3);
+    const int classes[3] = {2, 3, 4};
+    const int cells[3][2] = {{992, 1006}, {981, 995}, {992, 994}};
+    const char* names[3] = {"Ally", "Sitter", "Shade"};
+    for (int i = 0; i < 3; ++i) {
+        QuorTools::WirePlayer& p = players[static_cast<std::size_t>(i)];
+        p.id = kFirstPlayer + static_cast<std::uint32_t>(i);
+        p.playerClass = static_cast<std::uint8_t>(classes[i]);
+        p.x = static_cast<std::uint16_t>(cells[i][0]);
+        p.z = static_cast<std::uint16_t>(cells[i][1]);
+        p.name = names[i];
+    }
+    players[0].guildId = 77;
+    players[0].partyId = 5;
+    players[0].partyLeaderId = kFirstPlayer;
+    players[1].posture = 7;
+    players[2].hidden = 1;
+    return QuorTools::PlayerListBody(players);
+}
+
+QuorTools::Bytes Monsters()
+{
+    std::vector<QuorTools::WireMonster> monsters;
+    for (int i = 0; i < 16; ++i) {
+        QuorTools::WireMonster m;
+        m.id = kFirstMonster + 4 + static_cast<std::uint32_t>(i);
+        m.type = static_cast<std::uint8_t>(QuorTools::kDemoMonsterType + i % 2);
+        m.x = static_cast<std::uint16_t>(970 + i % 4 * 4);
+        m.z = static_cast<std::uint16_t>(1008 + i / 4 * 4);
+        m.grade = i == 0 ? 1 : 0;
+        m.name = "Boar";
+        monsters.push_back(m);
+    }
+    return QuorTools::MonsterListBody(monsters);
+}
+
+QuorTools::Bytes Npcs()
+{
+    QuorTools::WireNpc npc;
+    npc.id = kNpc;
+    npc.type = static_cast<std::uint8_t>(QuorTools::kDemoNpcType);
+    npc.x = 1000;
+    npc.z = 990;
+    npc.name = "Keeper";
+    return QuorTools::NpcListBody({npc});
+}
+
+QuorTools::Bytes Pets()
+{
+    QuorTools::WirePet pet;
+    pet.id = 7101;
+    pet.modelType = static_cast<std::uint8_t>(QuorTools::kDemoMonsterType);
+    pet.x = 994;
+    pet.z = 1008;
+    pet.ownerId = kFirstPlayer;
+    return QuorTools::PetListBody({pet});
+}
+
+QuorTools::Bytes Fields(const std::vector<std::pair<std::uint32_t, int>>& fields)
+{
+    QuorTools::Bytes body;
+    for (const auto& [value, width] : fields)
+        for (int i = 0; i < width; ++i)
+            body.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    return body;
+}
+
+const std::string kSteps = Send("0x4412", Players()) + ",\n" + Send("0x352E", Monsters()) + ",\n" +
+                           Send("0x3532", Npcs()) + ",\n" + Send("0x353C", Pets()) + R"(,
+      {"wait": 5},
+)" +
+                           // The first player walks eight cells on, the second stops and leaves the view.
+                           Send("0x430C", Fields({{0, 1},
+                                                  {kFirstPlayer, 4},
+                                                  {992, 2},
+                                                  {1006, 2},
+                                                  {0, 1},
+                                                  {1000, 2},
+                                                  {1006, 2},
+                                                  {0, 1},
+                                                  {0, 2},
+                                                  {0, 1},
+                                                  {9, 1},
+                                                  {2, 1}})) +
+                           R"(,
+      {"wait": 5},
+)" + Send("0x4310", Fields({{0, 1}, {kFirstPlayer + 1, 4}, {981, 2}, {995, 2}, {0, 1}, {1, 1}})) +
+                           ",\n" + Send("0x430A", Fields({{0, 1}, {kFirstPlayer + 1, 4}, {0, 1}, {0, 4}, {1, 1}})) +
+                           R"(,
+      {"wait": 6})";
+
+const bool added = worldroad::AddChapter({
+    300,
+    "spawn",
+    "",
+    "",
+    kSteps,
+    [](worldroad::Road& road) {
+        ASSERT_TRUE(WaitForSent(road, "0x353c")) << road.ServerLog();
+        worldroad::Picture spawned;
+        road.Script({"+1000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+        ASSERT_TRUE(road.Capture("spawned", spawned));
+        worldroad::Picture picture;
+        ASSERT_TRUE(WaitForSent(road, "0x430c")) << road.ServerLog();
+        road.Script({"+3000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+        ASSERT_TRUE(road.Capture("moved", picture));
+        ASSERT_TRUE(WaitForSent(road, "0x430a")) << road.ServerLog();
+        road.Script({"+500 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+        ASSERT_TRUE(road.Capture("left", picture));
+        // The mouse onto one monster, under its name (the pet wears the monsters' model, not
+        // their name colour): the name stays above it, in the monsters' colour.
+        int mx = 0, my = 0;
+        ASSERT_TRUE(OneOf(spawned, HoverName, mx, my)) << "no monster name in spawned";
+        my += 35;
+        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(mx, my)});
+        worldroad::Picture hover;
+        road.Script({"+500 WM_MOUSEMOVE 0 " + scriptedclient::Point(mx, my)});
+        ASSERT_TRUE(road.Capture("hover-monster", hover));
+        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+    },
+    [](const worldroad::Road& road) {
+        worldroad::Picture spawned, hover, moved, left;
+        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("spawned").string(), spawned));
+        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("hover-monster").string(), hover));
+        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("moved").string(), moved));
+        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("left").string(), left));
+        int x = 0, y = 0;
+        EXPECT_GE(CountNearOwn(spawned, BlueBody), 30) << "no class 2 body in spawned";
+        EXPECT_GE(CountNearOwn(spawned, GreenBody), 30) << "no class 3 body in spawned";
+        EXPECT_GE(Count(spawned, MonsterBody), 200) << "too few monsters in spawned";
+        EXPECT_GE(Count(spawned, NpcBody), 30) << "no NPC in spawned";
+        EXPECT_LT(Count(spawned, GoldBody), 10) << "the hidden class 4 player is drawn";
+        // The monster's name in its hover colour, over the monster under the mouse.
+        ASSERT_TRUE(OneOf(spawned, HoverName, x, y));
+        EXPECT_GE(CountNear(hover, HoverName, x, y, 70, 30), 20) << "no monster name over the monster";
+        EXPECT_GE(CountNear(hover, MonsterBody, x, y + 35, 40, 30), 100) << "no monster under the mouse";
+        // The first player moved eight cells on.
+        int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+        ASSERT_TRUE(CentreNearOwn(spawned, BlueBody, bx0, by0));
+        ASSERT_TRUE(CentreNearOwn(moved, BlueBody, bx1, by1)) << "the class 2 body is gone in moved";
+        EXPECT_GT((bx1 - bx0) * (bx1 - bx0) + (by1 - by0) * (by1 - by0), 25 * 25) << "the player did not walk";
+        // The second player left.
+        EXPECT_GE(CountNearOwn(moved, GreenBody), 30);
+        EXPECT_LT(CountNearOwn(left, GreenBody), 10) << "the player that left is still drawn";
+    },
+});
+
+} // namespace
