@@ -18,6 +18,7 @@
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/CommunityWindows.h"
+#include "interface/windows/GuildWindow.h"
 #include "requests/Requests.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"

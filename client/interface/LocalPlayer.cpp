@@ -30,6 +30,7 @@
 #include "interface/windows/Controls.h"
 #include "interface/windows/GameTimeWindow.h"
 #include "interface/windows/GuildBoardWindow.h"
+#include "interface/windows/GuildMemberWindows.h"
 #include "interface/windows/InputDialogs.h"
 #include "interface/windows/ItemWindows.h"
 #include "interface/windows/MainBarWindow.h"

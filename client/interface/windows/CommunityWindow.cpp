@@ -10,6 +10,9 @@
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/CommunityWindows.h"
+#include "interface/windows/GuildMemberWindows.h"
+#include "interface/windows/GuildWindow.h"
+#include "requests/Requests.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 
@@ -27,7 +30,7 @@ constexpr int kRowName = 13;
 constexpr int kRowLevel = 18;
 constexpr int kRowStatus = 23;
 constexpr int kPageText = 29;
-constexpr int kGuildPageText = 56;
+constexpr int kGuildPageText = ControlId(GuildControl::PageText);
 constexpr BYTE kWhisperChannel = 1;
 constexpr int kPrevPage = 28;
 constexpr int kNextPage = 30;
@@ -35,15 +38,10 @@ constexpr int kPressed = 2;
 constexpr int kReleased = -1;
 constexpr int kMasterRank = 1;
 constexpr int kSecondRank = 2;
-// The guild window's own texts, then its rows: name, online mark and position.
-constexpr int kGuildOwnName = 13;
-constexpr int kGuildOwnNickname = 14;
-constexpr int kGuildOwnPosition = 15;
-constexpr int kGuildReputation = 16;
-constexpr int kGuildMemberCount = 17;
-constexpr int kGuildRowName = 27;
-constexpr int kGuildRowOnline = 41;
-constexpr int kGuildRowPosition = 48;
+constexpr int kGuildTab = 2;
+constexpr int kGuildRowName = ControlId(GuildControl::FirstName);
+constexpr int kGuildRowOnline = ControlId(GuildControl::FirstOnline);
+constexpr int kGuildRowPosition = ControlId(GuildControl::FirstPosition);
 // The chat input's whisper name.
 constexpr int kWhisperName = 0;
 
@@ -269,6 +267,22 @@ std::string CCommunityWindow::GetNameById(DWORD id) const
     return {};
 }
 
+void CCommunityWindow::ProcessMouse()
+{
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr || !ui->IsShow(WND_GUILD, -1))
+        return;
+    for (int r = 0; r < kGuildRows; ++r) {
+        for (GuildControl const first : {GuildControl::FirstName, GuildControl::FirstSecondColumn,
+                                         GuildControl::FirstPosition, GuildControl::FirstOnline}) {
+            if (ui->IsMouseOn(WND_GUILD, ControlId(first) + r)) {
+                SelectRow(r + 1, false);
+                return;
+            }
+        }
+    }
+}
+
 DWORD CCommunityWindow::FirstRelationOf(BYTE kind) const
 {
     for (const sRelation& relation : relations) {
@@ -353,10 +367,23 @@ void CCommunityWindow::SetPage(int page)
 
 void CCommunityWindow::SelectRow(int row, bool noAction)
 {
+    bool const again = row == bySelectedRow;
     bySelectedRow = static_cast<BYTE>(row);
     dwSelectedId = GetRowId(byPage, row);
     if (dwSelectedId == 0 || noAction)
         return;
+    const sGuildMember* member = nTab == kGuildTab ? FindGuildMember(static_cast<int>(dwSelectedId)) : nullptr;
+    if (member != nullptr && g_pUIManager != nullptr && g_pUIManager->IsShow(WND_GIVE_NAME, -1)) {
+        PromptGuildNickname(*member);
+        g_pUIManager->SetFocus(WND_GIVE_NAME, ControlId(GiveNameControl::NameEdit));
+    }
+    if (member != nullptr && again) {
+        // The card waits for the member's details; the second choice asks for them.
+        if (member->wLevel != 0)
+            ShowGuildMemberCard(*member);
+        else
+            SendGuildMemberInfo(dwSelectedId);
+    }
     CLocalPlayer& player = g_LocalPlayer;
     if (player.byChatChannel == kWhisperChannel && g_pUIManager != nullptr) {
         std::string const name = GetNameById(dwSelectedId);
@@ -537,11 +564,12 @@ void CCommunityWindow::RefreshGuildList()
         ui->Hide(WND_GUILD, kGuildRowOnline + r);
     }
     if (const sGuildMember* own = FindGuildMember(static_cast<int>(g_LocalPlayer.dwCharId))) {
-        ui->SetString(WND_GUILD, kGuildOwnName, strGuildName.c_str(), 0);
-        ui->SetString(WND_GUILD, kGuildOwnNickname, own->strNickname.c_str(), 0);
-        ui->SetString(WND_GUILD, kGuildOwnPosition, own->strPosition.c_str(), 0);
-        ui->SetString(WND_GUILD, kGuildReputation, static_cast<int>(g_LocalPlayer.dwGuildValue), 0);
-        ui->SetString(WND_GUILD, kGuildMemberCount, static_cast<int>(guildMembers.size()), 0);
+        using C = GuildControl;
+        ui->SetString(WND_GUILD, ControlId(C::OwnGuildName), strGuildName.c_str(), 0);
+        ui->SetString(WND_GUILD, ControlId(C::OwnNickname), own->strNickname.c_str(), 0);
+        ui->SetString(WND_GUILD, ControlId(C::OwnPosition), own->strPosition.c_str(), 0);
+        ui->SetString(WND_GUILD, ControlId(C::Reputation), static_cast<int>(g_LocalPlayer.dwGuildValue), 0);
+        ui->SetString(WND_GUILD, ControlId(C::MemberCount), static_cast<int>(guildMembers.size()), 0);
     }
     std::size_t const first = static_cast<std::size_t>(byPage - 1) * kGuildRows;
     for (int r = 0; r < kGuildRows && first + static_cast<std::size_t>(r) < guildMembers.size(); ++r) {

@@ -75,8 +75,9 @@ public:
     CCommunityWindow(const CCommunityWindow&) = delete;
     CCommunityWindow& operator=(const CCommunityWindow&) = delete;
 
-    // Left press: the row under the mouse, the party's distribution buttons.
-    void ProcessMouse() {}
+    // Left press: the guild row under the mouse.
+    // TODO(community): the party rows and the party's distribution buttons.
+    void ProcessMouse();
     // Every frame while in a party: the other members' names and life gauges.
     void RenderPartyGauges() {}
     // The selected row's quad while a party window or the guild window is shown.
@@ -160,7 +161,8 @@ public:
     void UpdatePageCount();
     // Pages from 1 up to the count; the selection is cleared.
     void SetPage(int page);
-    // Row 0 clears the selection; with noAction only the row and its id are kept.
+    // Row 0 clears the selection; with noAction only the row and its id are kept. Choosing a guild
+    // row again shows the member's card, or asks for its details when none have arrived.
     void SelectRow(int row, bool noAction);
 
     DWORD dwPartyId = 0;

@@ -1,5 +1,6 @@
 #include "interface/windows/GuildWindow.h"
 
+#include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "data/GameText.h"
@@ -8,10 +9,57 @@
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
-#include "interface/windows/CommunityWindows.h"
 #include "interface/windows/Controls.h"
+#include "interface/windows/GuildMemberWindows.h"
+#include "interface/windows/SetupRows.h"
+#include "interface/windows/ToolWindows.h"
 
 namespace {
+
+using namespace setup_rows;
+
+constexpr SetupRow kGuild[] = {
+    At(740, 0),
+    Caption(GuildControl::Title, "Relation"),
+    Caption(GuildControl::PartyTab, "Party"),
+    Caption(GuildControl::RelationshipTab, "Relationship"),
+    Caption(GuildControl::GuildTab, "Guild"),
+    Caption(GuildControl::GuildNameLabel, "Guild Name"),
+    Caption(GuildControl::NickNameLabel, "NickName"),
+    Caption(GuildControl::PositionLabel, "Position"),
+    Caption(GuildControl::ReputationLabel, "Repuation"),
+    Caption(GuildControl::TotalLabel, "Total"),
+    Caption(GuildControl::ListLabel, "Guild List"),
+    Caption(GuildControl::NameHeader, "Name "),
+    Caption(GuildControl::PositionHeader, "Position"),
+    Caption(GuildControl::StatusHeader, "Status"),
+    Caption(GuildControl::Bulletin, "Guild bulletin"),
+    Caption(GuildControl::GiveName, "Give a Name"),
+    Caption(GuildControl::Quit, "Quit"),
+    Caption(GuildControl::CloseGuild, "Close Guild"),
+    State(GuildControl::GuildTab, 2),
+};
+
+constexpr SetupRow kGuildNone[] = {
+    At(740, 0),
+    Caption(GuildNoneControl::Title, "Relation"),
+    Caption(GuildNoneControl::PartyTab, "Party"),
+    Caption(GuildNoneControl::RelationshipTab, "Relationship"),
+    Caption(GuildNoneControl::GuildTab, "Guild"),
+    Caption(GuildNoneControl::GuildNameLabel, "Guild Name"),
+    Caption(GuildNoneControl::NotJoined, "You have not joined a guild"),
+    Caption(GuildNoneControl::EstablishTitle, "Establish a Guild"),
+    Caption(GuildNoneControl::Conditions, "Character level : Clvl 30 or higher|Fame Level: Level 10 or higher|Cost : "
+                                          "30,000,000 Jeon"),
+    Styled(GuildNoneControl::Warning,
+           "The experience you|have lost in establishing a guild|cannot be recovered even "
+           "|after the guild |is closed or initialized.",
+           1),
+    Caption(GuildNoneControl::NameLabel, "Guild Name"),
+    Caption(GuildNoneControl::Establish, "Establish"),
+    Limit(GuildNoneControl::NameEdit, 10),
+    State(GuildNoneControl::GuildTab, 2),
+};
 
 constexpr int kGuildTab = 2;
 // The founding name is read in a buffer of this size.
@@ -52,12 +100,35 @@ template<typename Control> bool OpenTabFor(int value, Control party, Control rel
     return true;
 }
 
+// The guild notice goes out through the shout window, which knows it by its post value.
+void OpenGuildNotice()
+{
+    CUIManager& ui = *g_pUIManager;
+    int const edit = ControlId(HornpipeControl::Line);
+    ui.SetString(WND_HORNPIPE, ControlId(HornpipeControl::Title), "Guild bulletin",
+                 QuorGameEngine::GetFont("Arial", 15));
+    ui.SetPostMsg(kHornpipeGuildNotice);
+    g_LocalPlayer.OpenWindow(WND_HORNPIPE, 0);
+    ui.SetString(WND_HORNPIPE, edit, "", QuorGameEngine::GetFont("Arial", 15));
+    ui.SetFocus(WND_HORNPIPE, edit);
+}
+
 } // namespace
+
+void SetupGuildWindow()
+{
+    ApplySetup(WND_GUILD, kGuild);
+}
+
+void SetupGuildNoneWindow()
+{
+    ApplySetup(WND_GUILD_NONE, kGuildNone);
+}
 
 void OnGuildEvent(int value)
 {
     using C = GuildControl;
-    if (value == ControlId(GuildButton::Close)) {
+    if (value == ControlId(C::Close)) {
         g_LocalPlayer.CloseWindow(WND_GUILD);
         return;
     }
@@ -67,13 +138,16 @@ void OnGuildEvent(int value)
     if (community == nullptr || g_pUIManager == nullptr)
         return;
     const sGuildMember* own = community->FindGuildMember(static_cast<int>(g_LocalPlayer.dwCharId));
-    if (value == ControlId(C::GiveName)) {
+    if (value == ControlId(C::PreviousPage) || value == ControlId(C::NextPage)) {
+        int const step = value == ControlId(C::NextPage) ? 1 : -1;
+        community->OpenTab(kGuildTab, community->GetCurrentPage() + step);
+    } else if (value == ControlId(C::Bulletin)) {
+        OpenGuildNotice();
+    } else if (value == ControlId(C::GiveName)) {
         const sGuildMember* member = community->FindGuildMember(static_cast<int>(community->GetSelectedId()));
         if (member == nullptr)
             return;
-        QuorGameEngine::sString text;
-        FormatString(&text, "Enter a name to |be given to %s(Max 10)", member->strName.c_str());
-        g_pUIManager->SetString(WND_GIVE_NAME, ControlId(GiveNameControl::Hint), text.c_str(), 5);
+        PromptGuildNickname(*member);
         g_LocalPlayer.OpenWindow(WND_GIVE_NAME, 0);
     } else if (value == ControlId(C::Quit)) {
         if (community->IsGuildMaster())
@@ -91,7 +165,7 @@ void OnGuildEvent(int value)
 void OnGuildNoneEvent(int value)
 {
     using C = GuildNoneControl;
-    if (value == ControlId(GuildNoneButton::Close)) {
+    if (value == ControlId(C::Close)) {
         g_LocalPlayer.CloseWindow(WND_GUILD_NONE);
         return;
     }

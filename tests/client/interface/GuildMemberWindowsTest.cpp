@@ -19,6 +19,7 @@
 #include "interface/windows/Controls.h"
 #include "interface/windows/GuildMemberWindows.h"
 #include "interface/windows/GuildWindow.h"
+#include "interface/windows/ToolWindows.h"
 #include "net/Opcodes.h"
 #include "ui/UIFrame.h"
 #include "writers/WordFilterWriter.h"
@@ -54,17 +55,17 @@ protected:
         Community().ClearGuild();
         ChatPartyTest::TearDown();
     }
-    // The notice's text with its line breaks; empty while it is hidden.
-    std::string NoticeText()
+    // A control's text with its line breaks.
+    std::string Text(int wnd, int control)
     {
-        if (!Shown(WND_NOTICE))
-            return "";
-        const QuorGameEngine::CText2D& text = ui->FindFrame(WND_NOTICE)->GetFrame()->FindControl(3)->GetText();
+        const QuorGameEngine::CText2D& text = ui->FindFrame(wnd)->GetFrame()->FindControl(control)->GetText();
         std::string joined;
         for (DWORD i = 0; i < text.GetLineNum(); ++i)
             joined += (i == 0 ? "" : "|") + std::string(text.GetLineText(static_cast<int>(i)));
         return joined;
     }
+    // The notice's text; empty while it is hidden.
+    std::string NoticeText() { return Shown(WND_NOTICE) ? Text(WND_NOTICE, 3) : std::string(); }
     std::string SentHex() { return messages().size() == 1 ? HexText(messages()[0].body) : std::string("none"); }
 };
 
@@ -108,23 +109,23 @@ TEST_F(GuildMemberWindowsTest, ThePositionCardMakesAPlainMemberOrOpensTheRanksBe
 {
     ListGuild(1, true);
     ui->Show(WND_GIVE_POSITION, -1);
-    OnGivePositionEvent(ControlId(GivePositionButton::PlainMember));
+    OnGivePositionEvent(ControlId(GivePositionControl::CancelPosition));
     EXPECT_EQ(SentHex(), HexText(MessageBuilder().u32(kBob).u32(4).u32(6).Body()));
 
-    OnGivePositionEvent(ControlId(GivePositionButton::Positions));
+    OnGivePositionEvent(ControlId(GivePositionControl::GivePosition));
     EXPECT_TRUE(Shown(WND_GUILD_RANKS));
     RECT button{};
     RECT ranks{};
-    ui->GetRegionData(WND_GIVE_POSITION, ControlId(GivePositionButton::Positions), button);
+    ui->GetRegionData(WND_GIVE_POSITION, ControlId(GivePositionControl::GivePosition), button);
     ui->GetRegionData(WND_GUILD_RANKS, -1, ranks);
     EXPECT_EQ(ranks.left, button.left);
     EXPECT_EQ(ranks.top, button.bottom);
 
     messages().clear();
     quortest::SelectGuildMember(Community(), 0);
-    OnGivePositionEvent(ControlId(GivePositionButton::PlainMember));
+    OnGivePositionEvent(ControlId(GivePositionControl::CancelPosition));
     EXPECT_TRUE(messages().empty());
-    OnGivePositionEvent(ControlId(GivePositionButton::Cancel));
+    OnGivePositionEvent(ControlId(GivePositionControl::Ok));
     EXPECT_FALSE(Shown(WND_GIVE_POSITION));
 }
 
@@ -208,8 +209,133 @@ TEST_F(GuildMemberWindowsTest, FoundingAsksOnlyWithANameTyped)
     OnGuildNoneEvent(ControlId(GuildNoneControl::Establish));
     EXPECT_EQ(NoticeText(), "Establish a guild?");
     EXPECT_EQ(QuorGameEngine::g_nPostMsg, NOTICE_GUILD_ESTABLISH);
-    OnGuildNoneEvent(ControlId(GuildNoneButton::Close));
+    OnGuildNoneEvent(ControlId(GuildNoneControl::Close));
     EXPECT_FALSE(Shown(WND_GUILD_NONE));
+}
+
+TEST_F(GuildMemberWindowsTest, TheGuildTabShowsItsRowsMarksAndOwnTextsAndTurnsPages)
+{
+    CCommunityWindow& community = Community();
+    community.ClearGuild();
+    community.SetGuild(kGuild, "Lantern");
+    g_LocalPlayer.dwGuildValue = 123;
+    // Nine members; the master arrives second, the own character (rank 3) fourth.
+    const int ranks[] = {6, 1, 6, 3, 6, 5, 4, 2, 6};
+    for (int i = 0; i < 9; ++i) {
+        sGuildMember member;
+        member.nId = i == 3 ? static_cast<int>(kOwn) : 0x100 + i;
+        member.nRank = ranks[i];
+        member.strName = "m" + std::to_string(i);
+        member.strPosition = "p" + std::to_string(ranks[i]);
+        member.strNickname = i == 3 ? "Lamp" : "";
+        member.byOnline = static_cast<BYTE>(i % 2);
+        community.AddGuildMember(member);
+    }
+    community.OpenTab(2, 1);
+    ASSERT_TRUE(Shown(WND_GUILD));
+    using C = GuildControl;
+    auto const text = [this](int control) { return Text(WND_GUILD, control); };
+    auto const row = [&text](int r) {
+        return text(ControlId(C::FirstName) + r) + "/" + text(ControlId(C::FirstPosition) + r);
+    };
+    EXPECT_EQ(text(ControlId(C::OwnGuildName)), "Lantern");
+    EXPECT_EQ(text(ControlId(C::OwnNickname)), "Lamp");
+    EXPECT_EQ(text(ControlId(C::OwnPosition)), "p3");
+    EXPECT_EQ(text(ControlId(C::Reputation)), "123");
+    EXPECT_EQ(text(ControlId(C::MemberCount)), "9");
+    EXPECT_EQ(text(ControlId(C::PageText)), "1 / 2");
+    EXPECT_EQ(row(0), "m1/p1");
+    EXPECT_EQ(row(1), "m7/p2");
+    EXPECT_EQ(row(2), "m3/p3");
+    // Marks: state 0 online, 1 offline (m1 online, m6 in row 4 offline).
+    int const mark = ControlId(C::FirstOnline);
+    EXPECT_EQ(ui->GetData(WND_GUILD, mark, QuorGameEngine::UIGET_VALUE), 0);
+    EXPECT_EQ(ui->GetData(WND_GUILD, mark + 3, QuorGameEngine::UIGET_VALUE), 1);
+    EXPECT_TRUE(ui->IsShow(WND_GUILD, mark + 6));
+
+    // Page 2 holds the last two; its empty rows have no mark. Past the last page nothing moves.
+    for (int click : {ControlId(C::NextPage), ControlId(C::NextPage)}) {
+        OnGuildEvent(click);
+        EXPECT_EQ(text(ControlId(C::PageText)), "2 / 2");
+        EXPECT_EQ(row(2), "/");
+        EXPECT_FALSE(ui->IsShow(WND_GUILD, mark + 2));
+        EXPECT_TRUE(ui->IsShow(WND_GUILD, mark + 1));
+    }
+    OnGuildEvent(ControlId(C::PreviousPage));
+    EXPECT_EQ(text(ControlId(C::PageText)), "1 / 2");
+    EXPECT_EQ(row(0), "m1/p1");
+    g_LocalPlayer.dwGuildValue = 0;
+}
+
+TEST_F(GuildMemberWindowsTest, TheGuildNoticeOpensTheShoutWindowWithItsPostValue)
+{
+    ListGuild(1, false);
+    int const edit = ControlId(HornpipeControl::Line);
+    ui->SetString(WND_HORNPIPE, edit, "old", QuorGameEngine::GetFont("Arial", 15));
+    OnGuildEvent(ControlId(GuildControl::Bulletin));
+    EXPECT_TRUE(Shown(WND_HORNPIPE));
+    EXPECT_EQ(Text(WND_HORNPIPE, ControlId(HornpipeControl::Title)), "Guild bulletin");
+    EXPECT_EQ(ui->GetString(WND_HORNPIPE, edit, QuorGameEngine::UIGET_TEXT), "");
+    EXPECT_TRUE(ui->IsFocus(WND_HORNPIPE, edit));
+    EXPECT_EQ(QuorGameEngine::g_nPostMsg, kHornpipeGuildNotice);
+    ui->SetPostMsg(0);
+}
+
+TEST_F(GuildMemberWindowsTest, ARowChosenAgainAsksForDetailsOnceThenShowsTheCard)
+{
+    ListGuild(1, true);
+    int const row = Community().GetSelectedRow();
+    ASSERT_NE(row, 0);
+    Community().SelectRow(0, true);
+    messages().clear();
+    Community().SelectRow(row, false);
+    EXPECT_TRUE(messages().empty());
+    Community().SelectRow(row, false);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].opcode, CS_GUILD_MEMBER_INFO);
+    EXPECT_EQ(SentHex(), HexText(MessageBuilder().u32(kBob).Body()));
+    EXPECT_FALSE(Shown(WND_GIVE_POSITION));
+
+    using C = GivePositionControl;
+    auto const text = [this](C control) { return Text(WND_GIVE_POSITION, ControlId(control)); };
+    struct Case {
+        WORD level;
+        BYTE byClass;
+        const char* levelText;
+        const char* classText;
+    };
+    const Case cases[] = {{45, 2, "45", "Mage"}, {100, 4, "Max Master", "Ghost Fighter"}, {1, 99, "1", "Error"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levelText);
+        sGuildMember& bob = *Community().FindGuildMember(static_cast<int>(kBob));
+        bob.wLevel = c.level;
+        bob.byClass = c.byClass;
+        messages().clear();
+        ui->Hide(WND_GIVE_POSITION, -1);
+        Community().SelectRow(row, false);
+        EXPECT_TRUE(messages().empty());
+        ASSERT_TRUE(Shown(WND_GIVE_POSITION));
+        EXPECT_EQ(text(C::CardTitle), "Guild Member Info");
+        EXPECT_EQ(text(C::Name), "Bob");
+        EXPECT_EQ(text(C::Level), c.levelText);
+        EXPECT_EQ(text(C::Class), c.classText);
+        EXPECT_FALSE(ui->IsShow(WND_GIVE_POSITION, ControlId(C::Ok)));
+        EXPECT_TRUE(ui->IsShow(WND_GIVE_POSITION, ControlId(C::GivePosition)));
+        RECT card{};
+        ui->GetRegionData(WND_GIVE_POSITION, -1, card);
+        EXPECT_EQ(card.left, 458);
+        EXPECT_EQ(card.top, 260);
+    }
+}
+
+TEST_F(GuildMemberWindowsTest, ChoosingAMemberWhileTheNicknameFormIsOpenNamesIt)
+{
+    ListGuild(1, false);
+    ui->Show(WND_GIVE_NAME, -1);
+    quortest::SelectGuildMember(Community(), kBob);
+    Community().SelectRow(Community().GetSelectedRow(), false);
+    EXPECT_EQ(Text(WND_GIVE_NAME, ControlId(GiveNameControl::Hint)), "Enter a name to |be given to Bob(Max 10)");
+    EXPECT_TRUE(ui->IsFocus(WND_GIVE_NAME, ControlId(GiveNameControl::NameEdit)));
 }
 
 } // namespace
