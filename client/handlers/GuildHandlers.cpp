@@ -236,8 +236,10 @@ int OnGuildJoinResult(CPacket* packet)
     // A class not yet known until the member's details arrive.
     member.byOnline = 1;
     member.byClass = 99;
-    if (CCommunityWindow* community = Community())
+    if (CCommunityWindow* community = Community()) {
         community->AddGuildMember(member);
+        community->RefreshGuildList();
+    }
     // TODO(mail): CMailManager::AddRecipient (id, name, group 2 and the rank).
     Say(text.c_str(), kPlain);
     return 1;

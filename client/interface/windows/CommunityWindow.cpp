@@ -519,18 +519,19 @@ void CCommunityWindow::SetGuild(DWORD id, const std::string& name)
 
 bool CCommunityWindow::AddGuildMember(const sGuildMember& member)
 {
-    if (FindGuildMember(member.nId) != nullptr)
+    // The ids beside the list keep a large guild's list from a search per member.
+    if (!guildIds.insert(member.nId).second)
         return false;
     guildMembers.push_back(member);
     if (member.nRank == kMasterRank)
         dwGuildMasterId = static_cast<DWORD>(member.nId);
-    RefreshGuildList();
     return true;
 }
 
 void CCommunityWindow::RemoveGuildMember(int id)
 {
     std::erase_if(guildMembers, [id](const sGuildMember& member) { return member.nId == id; });
+    guildIds.erase(id);
     UnmarkName(static_cast<DWORD>(id));
     RefreshGuildList();
 }
@@ -540,6 +541,7 @@ void CCommunityWindow::ClearGuild()
     for (const sGuildMember& member : guildMembers)
         UnmarkName(static_cast<DWORD>(member.nId));
     guildMembers.clear();
+    guildIds.clear();
     dwGuildId = 0;
     strGuildName.clear();
     dwGuildMasterId = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "interface/NoticeKinds.h"
@@ -129,7 +130,9 @@ public:
 
     // Guild. The own guild's id and name; the members stay.
     void SetGuild(DWORD id, const std::string& name);
-    // A listed id is not added twice; false then. Rank 1 makes the master.
+    // A listed id is not added twice; false then. Rank 1 makes the master. The caller refreshes the
+    // list once it has added what a message brings: a refresh per member makes a large guild's
+    // list cost a second while the guild window is shown.
     bool AddGuildMember(const sGuildMember& member);
     void RemoveGuildMember(int id);
     // Leaves the guild: no id, no name, no master, no member; the guild window gives way to the
@@ -173,6 +176,8 @@ public:
     std::vector<sPartyMember> partyMembers;
     std::vector<sRelation> relations;
     std::vector<sGuildMember> guildMembers;
+    // The ids of guildMembers, as AddGuildMember, RemoveGuildMember and ClearGuild keep them.
+    std::unordered_set<int> guildIds;
     std::vector<sWhisperTarget> whisperTargets;
     // 0 party, 1 relations, 2 guild.
     int nTab = 0;
