@@ -22,6 +22,7 @@
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/SysMsgList.h"
+#include "interface/TextList.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/ChatLogWindow.h"

@@ -1,22 +1,7 @@
-// The guild bulletin board's list of messages.
+// The guild bulletin board's windows.
 #pragma once
 
 #include "interface/windows/Controls.h"
-
-class CTextListHolder {
-public:
-    CTextListHolder() = default;
-    ~CTextListHolder() = default;
-    CTextListHolder(const CTextListHolder&) = delete;
-    CTextListHolder& operator=(const CTextListHolder&) = delete;
-
-    // Every frame: the row clicked, and the read request for a second click.
-    void Update() {}
-    // The rows' texts and the selection.
-    void Render() {}
-    // Deletes the list.
-    void Release() {}
-};
 
 // WND_GUILD_BOARD: the guild's status page; the captions of its facts stand at odd controls.
 enum class GuildBoardControl : int {
