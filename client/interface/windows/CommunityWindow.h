@@ -173,6 +173,8 @@ public:
     int nPartyKind = 0;
     // The party's experience and five elements value distribution modes.
     BYTE byDistribution[2] = {1, 1};
+    // The guild fame query's answer, sent back with the fame raise.
+    DWORD dwFameAmount = 0;
     std::vector<sPartyMember> partyMembers;
     std::vector<sRelation> relations;
     std::vector<sGuildMember> guildMembers;

@@ -49,6 +49,7 @@ enum class GuildFameControl : int {
     DesiredLabel = 9,
     LevelEdit = 11,
     ContributionLabel = 12,
+    Contribution = 13,
 };
 // WND_GUILD_WAR_SETUP.
 enum class GuildWarSetupControl : int {

@@ -18,6 +18,7 @@ enum class GuildBoardControl : int {
     GuildNameLabel = 23,
     Retrieve = 25,
     Fund = 26,
+    FundAmount = 27,
     StatusTab = 28,
     BulletinTab = 29,
     RecordTab = 30,

@@ -12,6 +12,7 @@
 #include "handlers/CombatHandlers.h"
 #include "handlers/FiveElementsHandlers.h"
 #include "handlers/GuildHandlers.h"
+#include "handlers/GuildServiceHandlers.h"
 #include "handlers/ItemHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
@@ -413,6 +414,15 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnGuildMember", OnGuildMember},
     {"OnGuildChat", OnGuildChat},
     {"OnGuildNotice", OnGuildNotice},
+    {"OnGuildFameRaise", OnGuildFameRaise},
+    {"OnGuildFameQuery", OnGuildFameQuery},
+    {"OnGuildFame", OnGuildFame},
+    {"OnGuildMonumentBuy", OnGuildMonumentBuy},
+    {"OnGuildMonumentGiveUp", OnGuildMonumentGiveUp},
+    {"OnGuildFundWithdraw", OnGuildFundWithdraw},
+    {"OnGuildMarkSet", OnGuildMarkSet},
+    {"OnGuildBoardWrite", OnGuildBoardWrite},
+    {"OnGuildBoardDelete", OnGuildBoardDelete},
     {"OnGroundItemDrop", OnGroundItemDrop},
     {"OnGroundItemInfo", OnGroundItemInfo},
     {"OnGroundItemInfoList", OnGroundItemInfoList},

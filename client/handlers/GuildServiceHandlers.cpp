@@ -1,0 +1,180 @@
+#include "handlers/GuildServiceHandlers.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
+#include "data/GameText.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
+#include "interface/WindowIds.h"
+#include "interface/windows/CommunityWindow.h"
+#include "interface/windows/CommunityWindows.h"
+#include "interface/windows/Controls.h"
+#include "interface/windows/GuildBoardWindow.h"
+#include "net/Packet.h"
+
+namespace {
+
+constexpr int kPlain = 0;
+constexpr int kAlert = 2;
+constexpr int kFundStyle = 4;
+
+// One result's message; a null text says nothing.
+struct Said {
+    const char* text;
+    int colour;
+};
+
+template<std::size_t N> void SayResult(BYTE result, const std::array<Said, N>& table)
+{
+    if (result < N && table[result].text != nullptr)
+        g_LocalPlayer.AddSystemMessage(table[result].text, table[result].colour);
+}
+
+BYTE ReadResult(CPacket* packet)
+{
+    BYTE result = 0;
+    packet->ReadByte(result);
+    return result;
+}
+
+constexpr const char* kMasterOnly = "Only the guild master can request.";
+constexpr const char* kNoMoney = "You don't have enough money in your sack.";
+constexpr const char* kHistorian = "Government historian can increase the fame level to 500 only.";
+constexpr const char* kInternal = "Internal Error";
+
+} // namespace
+
+int OnGuildFameRaise(CPacket* packet)
+{
+    static constexpr std::array<Said, 5> kTable = {
+        {{nullptr, 0}, {kMasterOnly, kAlert}, {kNoMoney, kAlert}, {kHistorian, kAlert}, {kInternal, kPlain}}};
+    SayResult(ReadResult(packet), kTable);
+    return 1;
+}
+
+int OnGuildFameQuery(CPacket* packet)
+{
+    BYTE result = 0;
+    DWORD amount = 0;
+    packet->ReadByte(result).ReadDword(amount);
+    // kept: the amount is stored whatever the result.
+    if (CCommunityWindow* community = g_LocalPlayer.pCommunity.get())
+        community->dwFameAmount = amount;
+    if (result == 0) {
+        if (g_pUIManager != nullptr) {
+            QuorGameEngine::sString text;
+            FormatString(&text, "%s jeon", FormatNumberComma(amount).c_str());
+            g_pUIManager->SetString(WND_GUILD_FAME, ControlId(GuildFameControl::Contribution), text.c_str(),
+                                    QuorGameEngine::GetFont("Arial", 15));
+            g_pUIManager->SetData(WND_GUILD_FAME, ControlId(GuildFameControl::Pay), QuorGameEngine::UISET_STATE, -1, 0,
+                                  0);
+        }
+        return 1;
+    }
+    static constexpr std::array<Said, 4> kTable = {
+        {{nullptr, 0}, {kMasterOnly, kAlert}, {kInternal, kPlain}, {kHistorian, kAlert}}};
+    SayResult(result, kTable);
+    return 1;
+}
+
+int OnGuildFame(CPacket* packet)
+{
+    std::string name;
+    DWORD fame = 0;
+    packet->ReadString(name).ReadDword(fame);
+    QuorGameEngine::sString text;
+    FormatString(&text, "'%s' guild's Guild Fame|has increased to %d.", name.c_str(), static_cast<int>(fame));
+    g_LocalPlayer.AddNotice(text.c_str(), kPlain);
+    return 1;
+}
+
+int OnGuildMonumentBuy(CPacket* packet)
+{
+    static constexpr std::array<Said, 7> kTable = {{{"You now have a guild monument.", kPlain},
+                                                    {kNoMoney, kAlert},
+                                                    {"It's already owned by another guild.", kAlert},
+                                                    {kInternal, kPlain},
+                                                    {kMasterOnly, kAlert},
+                                                    {"Cannot be owned by more than one guild.", kAlert},
+                                                    {"The guild's repuation level is low.", kAlert}}};
+    SayResult(ReadResult(packet), kTable);
+    return 1;
+}
+
+int OnGuildMonumentGiveUp(CPacket* packet)
+{
+    static constexpr std::array<Said, 5> kTable = {
+        {{"You have given up the guild monument.", kPlain},
+         {"You cannot give up the monument while a guild war is in process.", kAlert},
+         {"Only the guild master can choose to give up the monument.", kAlert},
+         {kInternal, kPlain},
+         {"Only the relevant guild can give up the monument.", kAlert}}};
+    SayResult(ReadResult(packet), kTable);
+    return 1;
+}
+
+int OnGuildFundWithdraw(CPacket* packet)
+{
+    BYTE const result = ReadResult(packet);
+    if (result == 0 && g_pUIManager != nullptr) {
+        QuorGameEngine::sString text;
+        FormatString(&text, "%s jeon", FormatNumberComma(0).c_str());
+        g_pUIManager->SetString(WND_GUILD_BOARD, ControlId(GuildBoardControl::FundAmount), text.c_str(), kFundStyle);
+    }
+    static constexpr std::array<Said, 6> kTable = {
+        {{"You have retrieved the guild fund.", kPlain},
+         {"Only a guild master with a guild monument can apply.", kAlert},
+         {"You cannot retrieve the guild fund while in a guild war.", kAlert},
+         {"Incorrect amount.", kAlert},
+         {"You cannot withdraw the money because you have exceeded the limit of your sack.", kAlert},
+         {kInternal, kAlert}}};
+    SayResult(result, kTable);
+    return 1;
+}
+
+int OnGuildMarkSet(CPacket* packet)
+{
+    BYTE action = 0;
+    BYTE result = 0;
+    packet->ReadByte(action).ReadByte(result);
+    if (result == 0) {
+        g_LocalPlayer.AddSystemMessage(action == 0 ? "The guild mark is registered." : "The guild mark is deleted.",
+                                       kPlain);
+        return 1;
+    }
+    static constexpr std::array<Said, 8> kTable = {
+        {{nullptr, 0},
+         {"You do not have a guild monument.", kAlert},
+         {kNoMoney, kAlert},
+         {"Only a guild master with a guild monument can apply.", kAlert},
+         {"Cannot delete because there|is no registered guild mark.", kAlert},
+         {"You already have a registered guild mark.", kAlert},
+         {"Incorrect file size.", kAlert},
+         {kInternal, kAlert}}};
+    SayResult(result, kTable);
+    return 1;
+}
+
+int OnGuildBoardWrite(CPacket* packet)
+{
+    static constexpr std::array<Said, 5> kTable = {{{"Message Recorded", kPlain},
+                                                    {"Unauthorized", kAlert},
+                                                    {"You have entered too many words.", kAlert},
+                                                    {"You have exceeded the number|of messages you can use.", kAlert},
+                                                    {kInternal, kPlain}}};
+    SayResult(ReadResult(packet), kTable);
+    return 1;
+}
+
+int OnGuildBoardDelete(CPacket* packet)
+{
+    static constexpr std::array<Said, 3> kTable = {
+        {{"Deleted", kPlain}, {"Unauthorized", kAlert}, {kInternal, kPlain}}};
+    SayResult(ReadResult(packet), kTable);
+    return 1;
+}
