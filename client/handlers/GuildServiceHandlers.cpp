@@ -3,13 +3,16 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "data/GameText.h"
+#include "handlers/HandlerSupport.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/TextList.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/CommunityWindows.h"
@@ -176,5 +179,47 @@ int OnGuildBoardDelete(CPacket* packet)
     static constexpr std::array<Said, 3> kTable = {
         {{"Deleted", kPlain}, {"Unauthorized", kAlert}, {kInternal, kPlain}}};
     SayResult(ReadResult(packet), kTable);
+    return 1;
+}
+
+bool Read(CPacket& packet, GuildBoardListMessage& message)
+{
+    FieldReader read(packet);
+    read(message.result);
+    if (message.result != 0)
+        return read.Whole();
+    BYTE count = 0;
+    read(count);
+    for (BYTE i = 0; i < count && read.Whole(); ++i) {
+        GuildBoardEntry entry;
+        read(entry.id)(entry.time)(entry.title);
+        if (!read.Whole())
+            break;
+        message.entries.push_back(std::move(entry));
+    }
+    return read.Whole();
+}
+
+int OnGuildBoardList(CPacket* packet)
+{
+    GuildBoardListMessage message;
+    // The entries read whole are listed even when the body ends early.
+    Read(*packet, message);
+    if (message.result != 0) {
+        static constexpr std::array<Said, 3> kTable = {
+            {{nullptr, 0}, {"The guild's repuation level is low.", kAlert}, {kInternal, kPlain}}};
+        SayResult(message.result, kTable);
+        return 1;
+    }
+    CTextListHolder* list = g_LocalPlayer.pGuildBoardList.get();
+    if (list == nullptr)
+        return 1;
+    for (const GuildBoardEntry& entry : message.entries) {
+        sGameHours const when = SplitGameHours(entry.time);
+        QuorGameEngine::sString row;
+        FormatString(&row, "[%d. %2d. %2d] %s", static_cast<int>(when.year), static_cast<int>(when.month),
+                     static_cast<int>(when.day), entry.title.c_str());
+        list->AddItem(static_cast<int>(entry.id), row);
+    }
     return 1;
 }

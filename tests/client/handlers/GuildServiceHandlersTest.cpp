@@ -3,6 +3,7 @@
 // announcement.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "QuorGameEngine/UIRecords.h"
 #include "handlers/GuildServiceHandlers.h"
 #include "interface/SysMsgList.h"
+#include "interface/TextList.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindows.h"
 #include "interface/windows/Controls.h"
@@ -143,6 +145,33 @@ TEST_F(GuildServiceHandlersTest, AWithdrawnFundShowsNoneLeftAndTheFameIsAnnounce
     ASSERT_EQ(g_LocalPlayer.pSysMsgList[2]->vecLines.size(), 1u);
     EXPECT_EQ(g_LocalPlayer.pSysMsgList[2]->vecLines[0]->strText, "'Lantern' guild's Guild Fame|has increased to 250.");
     EXPECT_EQ(g_LocalPlayer.pSysMsgList[2]->vecLines[0]->nColour, 0);
+}
+
+TEST_F(GuildServiceHandlersTest, TheBoardListAddsItsEntriesDatedToTheListHeld)
+{
+    // No list held: nothing is kept and nothing breaks.
+    Deliver(OnGuildBoardList, MessageBuilder().u8(0).u8(1).u32(5).u32(0).str("lost"));
+    g_LocalPlayer.pGuildBoardList = std::make_unique<CTextListHolder>();
+    g_LocalPlayer.pGuildBoardList->Create(0);
+    // Three entries claimed, two whole: the third is cut in its title.
+    MessageBuilder body;
+    body.u8(0).u8(3).u32(30).u32(8640 * 5 + 720 * 2 + 24 * 9).str("Meeting");
+    body.u32(10).u32(0).str(std::string(300, 'x'));
+    std::vector<BYTE> bytes = body.u32(20).u32(0).str("cut").Body();
+    bytes.resize(bytes.size() - 2);
+    Deliver(OnGuildBoardList, MessageBuilder().raw(bytes));
+    const CTextList& list = *g_LocalPlayer.pGuildBoardList->List();
+    ASSERT_EQ(list.rows.size(), 2u);
+    EXPECT_STREQ(list.rows.at(30)->text.GetLineText(0), "[5.  3. 10] Meeting");
+    EXPECT_EQ(std::string(list.rows.at(10)->text.GetLineText(0)).substr(0, 14), "[0.  1.  1] xx");
+
+    Said().clear();
+    Deliver(OnGuildBoardList, MessageBuilder().u8(1));
+    Deliver(OnGuildBoardList, MessageBuilder().u8(2));
+    EXPECT_EQ(Said(), (std::vector<std::pair<std::string, int>>{{"The guild's repuation level is low.", 2},
+                                                                {"Internal Error", 0}}));
+    EXPECT_EQ(list.rows.size(), 2u);
+    g_LocalPlayer.pGuildBoardList.reset();
 }
 
 } // namespace

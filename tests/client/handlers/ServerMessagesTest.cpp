@@ -423,6 +423,7 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnGuildMarkSet", OnGuildMarkSet},
     {"OnGuildBoardWrite", OnGuildBoardWrite},
     {"OnGuildBoardDelete", OnGuildBoardDelete},
+    {"OnGuildBoardList", OnGuildBoardList},
     {"OnGroundItemDrop", OnGroundItemDrop},
     {"OnGroundItemInfo", OnGroundItemInfo},
     {"OnGroundItemInfoList", OnGroundItemInfoList},
