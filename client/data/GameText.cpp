@@ -118,3 +118,15 @@ int GuildLevelFromFame(DWORD fame)
         return 11 - static_cast<int>(fame / 100);
     return 1;
 }
+
+std::size_t WholeCharacterLength(const std::string& text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text.size();
+    std::size_t i = 0;
+    while (i < limit) {
+        auto const byte = static_cast<unsigned char>(text[i]);
+        i += byte >= 0x81 && byte <= 0xFE ? 2 : 1;
+    }
+    return i > limit ? i - 2 : limit;
+}

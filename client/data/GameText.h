@@ -2,6 +2,9 @@
 // calendar's hours and the guild level.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "QuorGameEngine/ScreenTypes.h"
 #include "win32/Types.h"
 
@@ -34,3 +37,7 @@ sGameHours SplitScheduleHours(DWORD hours);
 // The guild level of a fame (reputation) value: 20 below 10, one less for each further ten up to
 // 99, 10 to 2 for each hundred up to 999, 1 from 1000.
 int GuildLevelFromFame(DWORD fame);
+
+// How many of the text's bytes to keep for at most limit: never a cut inside a two-byte
+// character (lead byte 0x81 to 0xFE).
+std::size_t WholeCharacterLength(const std::string& text, std::size_t limit);

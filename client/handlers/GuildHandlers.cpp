@@ -106,22 +106,6 @@ std::string OwnGuildName()
     return g_LocalPlayer.strGuildName;
 }
 
-bool IsLeadByte(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
-// At most limit bytes, never ending inside a two-byte character.
-std::size_t KeptLength(const std::string& text, std::size_t limit)
-{
-    if (text.size() <= limit)
-        return text.size();
-    std::size_t i = 0;
-    while (i < limit)
-        i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-    return i > limit ? i - 2 : limit;
-}
-
 } // namespace
 
 int OnGuildCreate(CPacket* packet)
@@ -429,7 +413,7 @@ int OnGuildChat(CPacket* packet)
     }
     // mended: the cut never ends inside a two-byte character.
     std::array<char, kChatBuffer> buffer{};
-    message.text.copy(buffer.data(), KeptLength(message.text, kChatBuffer - 1));
+    message.text.copy(buffer.data(), WholeCharacterLength(message.text, kChatBuffer - 1));
     FilterWords(buffer.data(), static_cast<DWORD>(buffer.size()));
     g_LocalPlayer.OnChatMessage(
         sChatMsg{message.senderId, message.kind, buffer.data(), std::string(), 0, std::string()});

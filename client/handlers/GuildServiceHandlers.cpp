@@ -45,6 +45,10 @@ BYTE ReadResult(CPacket* packet)
     return result;
 }
 
+constexpr std::size_t kBoardBody = 319;
+constexpr std::size_t kBoardLine = 63;
+constexpr int kLineStyle = 5;
+
 constexpr const char* kMasterOnly = "Only the guild master can request.";
 constexpr const char* kNoMoney = "You don't have enough money in your sack.";
 constexpr const char* kHistorian = "Government historian can increase the fame level to 500 only.";
@@ -221,5 +225,66 @@ int OnGuildBoardList(CPacket* packet)
                      static_cast<int>(when.day), entry.title.c_str());
         list->AddItem(static_cast<int>(entry.id), row);
     }
+    return 1;
+}
+
+bool Read(CPacket& packet, GuildBoardReadMessage& message)
+{
+    FieldReader read(packet);
+    read(message.result);
+    if (message.result == 0)
+        read(message.id)(message.title)(message.body);
+    return read.Whole();
+}
+
+std::vector<std::string> BoardLines(const std::string& body)
+{
+    std::string const kept = body.substr(0, WholeCharacterLength(body, kBoardBody));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= kept.size()) {
+        std::size_t end = kept.find('|', start);
+        if (end == std::string::npos)
+            end = kept.size();
+        // A bar that would start an empty line, and one at the very end, make no line.
+        if (end > start) {
+            std::string const line = kept.substr(start, end - start);
+            lines.push_back(line.substr(0, WholeCharacterLength(line, kBoardLine)));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+int OnGuildBoardRead(CPacket* packet)
+{
+    GuildBoardReadMessage message;
+    bool const whole = Read(*packet, message);
+    if (message.result != 0) {
+        static constexpr std::array<Said, 3> kTable = {
+            {{nullptr, 0}, {"The message is already deleted.", kAlert}, {kInternal, kPlain}}};
+        SayResult(message.result, kTable);
+        return 1;
+    }
+    CUIManager* ui = g_pUIManager;
+    if (!whole || ui == nullptr)
+        return 1;
+    using C = GuildBoardMessageControl;
+    QuorGameEngine::sFont* const arial = QuorGameEngine::GetFont("Arial", 15);
+    for (int control = ControlId(C::MessageTitle); control <= ControlId(C::LastLine); ++control)
+        ui->SetString(WND_GUILD_BOARD_MESSAGE, control, "", arial);
+    ui->SetString(WND_GUILD_BOARD_MESSAGE, ControlId(C::MessageTitle), message.title.c_str(), arial);
+    int control = ControlId(C::FirstLine);
+    for (const std::string& line : BoardLines(message.body)) {
+        if (control > ControlId(C::LastLine))
+            break;
+        ui->SetString(WND_GUILD_BOARD_MESSAGE, control++, line.c_str(), kLineStyle);
+    }
+    if (g_LocalPlayer.pGuildBoardList) {
+        g_LocalPlayer.pGuildBoardList->Release();
+        g_LocalPlayer.pGuildBoardList.reset();
+    }
+    g_LocalPlayer.CloseWindow(WND_GUILD_BOARD_LIST);
+    g_LocalPlayer.OpenWindow(WND_GUILD_BOARD_MESSAGE, 0);
     return 1;
 }

@@ -27,7 +27,16 @@ enum class GuildBoardControl : int {
 // WND_GUILD_BOARD_LIST.
 enum class GuildBoardListControl : int { Title = 3, StatusTab = 4, BulletinTab = 5, RecordTab = 6, DeleteTab = 7 };
 // WND_GUILD_BOARD_MESSAGE.
-enum class GuildBoardMessageControl : int { Title = 2, StatusTab = 5, BulletinTab = 6, RecordTab = 7, DeleteTab = 8 };
+enum class GuildBoardMessageControl : int {
+    Title = 2,
+    StatusTab = 5,
+    BulletinTab = 6,
+    RecordTab = 7,
+    DeleteTab = 8,
+    MessageTitle = 9,
+    FirstLine = 10,
+    LastLine = 17,
+};
 // WND_GUILD_BOARD_WRITE: the title edit, the message's eight lines and two edits a click does
 // not focus.
 enum class GuildBoardWriteControl : int {

@@ -174,4 +174,67 @@ TEST_F(GuildServiceHandlersTest, TheBoardListAddsItsEntriesDatedToTheListHeld)
     g_LocalPlayer.pGuildBoardList.reset();
 }
 
+TEST(GuildBoardLines, BarsSplitWithoutEmptyLinesAndLimitsHold)
+{
+    struct Case {
+        std::string body;
+        std::vector<std::string> lines;
+    };
+    const std::string long100(100, 'l');
+    const Case cases[] = {
+        {"a||b|", {"a", "b"}},
+        {"|a", {"a"}},
+        {"", {}},
+        {"|||", {}},
+        {long100, {long100.substr(0, 63)}},
+        // A long line is cut, not wrapped.
+        {std::string(400, 'x'), {std::string(63, 'x')}},
+        // A two-byte character across the 63rd byte stays whole or goes whole.
+        {std::string(62, 'y') + "\xB0\xA1", {std::string(62, 'y')}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BoardLines(c.body), c.lines) << c.body;
+
+    // The body stops at 319 bytes: 106 lines of "ab|" and the "a" of the next.
+    std::string many;
+    for (int i = 0; i < 133; ++i)
+        many += "ab|";
+    const std::vector<std::string> lines = BoardLines(many);
+    ASSERT_EQ(lines.size(), 107u);
+    EXPECT_EQ(lines.back(), "a");
+}
+
+TEST_F(GuildServiceHandlersTest, AMessageReadFillsTheMessageWindowAndEndsTheList)
+{
+    using C = GuildBoardMessageControl;
+    g_LocalPlayer.pGuildBoardList = std::make_unique<CTextListHolder>();
+    g_LocalPlayer.pGuildBoardList->Create(0);
+    ui->Show(WND_GUILD_BOARD_LIST, -1);
+    ui->SetString(WND_GUILD_BOARD_MESSAGE, ControlId(C::LastLine), "old", 5);
+    std::string body;
+    for (int i = 1; i <= 12; ++i)
+        body += "line" + std::to_string(i) + "|";
+    Deliver(OnGuildBoardRead, MessageBuilder().u8(0).u32(20).str("Hello").str(body));
+    EXPECT_EQ(Text(WND_GUILD_BOARD_MESSAGE, ControlId(C::MessageTitle)), "Hello");
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Text(WND_GUILD_BOARD_MESSAGE, ControlId(C::FirstLine) + i), "line" + std::to_string(i + 1));
+    EXPECT_EQ(g_LocalPlayer.pGuildBoardList, nullptr);
+    EXPECT_FALSE(Shown(WND_GUILD_BOARD_LIST));
+    EXPECT_TRUE(Shown(WND_GUILD_BOARD_MESSAGE));
+
+    // A short body blanks the lines it does not fill.
+    Deliver(OnGuildBoardRead, MessageBuilder().u8(0).u32(21).str("Two").str("a||b|"));
+    EXPECT_EQ(Text(WND_GUILD_BOARD_MESSAGE, ControlId(C::FirstLine) + 1), "b");
+    EXPECT_EQ(Text(WND_GUILD_BOARD_MESSAGE, ControlId(C::FirstLine) + 2), "");
+
+    Said().clear();
+    ui->Hide(WND_GUILD_BOARD_MESSAGE, -1);
+    Deliver(OnGuildBoardRead, MessageBuilder().u8(1));
+    Deliver(OnGuildBoardRead, MessageBuilder().u8(2));
+    Deliver(OnGuildBoardRead, MessageBuilder().u8(0).u32(22).str("cut"));
+    EXPECT_EQ(Said(), (std::vector<std::pair<std::string, int>>{{"The message is already deleted.", 2},
+                                                                {"Internal Error", 0}}));
+    EXPECT_FALSE(Shown(WND_GUILD_BOARD_MESSAGE));
+}
+
 } // namespace

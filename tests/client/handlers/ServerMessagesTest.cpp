@@ -424,6 +424,7 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnGuildBoardWrite", OnGuildBoardWrite},
     {"OnGuildBoardDelete", OnGuildBoardDelete},
     {"OnGuildBoardList", OnGuildBoardList},
+    {"OnGuildBoardRead", OnGuildBoardRead},
     {"OnGroundItemDrop", OnGroundItemDrop},
     {"OnGroundItemInfo", OnGroundItemInfo},
     {"OnGroundItemInfoList", OnGroundItemInfoList},
