@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QuorGameEngine/Direct3DDevice.h"
@@ -31,6 +32,7 @@
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/windows/CommunityWindow.h"
 #include "net/Packet.h"
 #include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"
@@ -60,6 +62,7 @@ constexpr int kNpcTradeEntry = 3;
 constexpr DWORD kOwnId = 400000001;
 constexpr DWORD kFirstPlayer = 400000010;
 constexpr int kPlayers = 4;
+constexpr DWORD kGuildId = 77;
 // The own pet the registry holds before each input.
 constexpr DWORD kOwnPet = 600;
 
@@ -155,6 +158,16 @@ struct World {
         // The character data lands in the interface's objects, made afresh for each input.
         g_LocalPlayer.CreateWindows();
         g_LocalPlayer.dwCharId = kOwnId;
+        // The own guild: the own character its master and the first player a member.
+        if (CCommunityWindow* community = g_LocalPlayer.pCommunity.get()) {
+            community->SetGuild(kGuildId, "Lantern");
+            for (const auto& [id, rank] : {std::pair{kOwnId, 1}, std::pair{kFirstPlayer, 4}}) {
+                sGuildMember member;
+                member.nId = static_cast<int>(id);
+                member.nRank = rank;
+                community->AddGuildMember(member);
+            }
+        }
         g_pMyCharEntry = g_WorldObjectTable.Add(kOwnId, OBJ_PLAYER, Placed(100, 100));
         for (int i = 0; i < kPlayers; ++i)
             g_WorldObjectTable.Add(kFirstPlayer + static_cast<DWORD>(i), OBJ_PLAYER, Placed(100 + 3 * i, 104));

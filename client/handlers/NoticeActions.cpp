@@ -135,6 +135,7 @@ constexpr std::array<NoticeEntry, kLastKind + 1> MakeEntries()
     entries[NOTICE_PARTY_EXPEL] = {OnPartyExpelNotice};
     entries[NOTICE_GUILD_JOIN_REQUEST] = {OnGuildJoinRequestNotice};
     entries[NOTICE_CHARACTER_DELETE] = {OnCharacterDeleteNotice};
+    entries[NOTICE_GUILD_EXPEL] = {OnGuildExpelNotice};
     entries[NOTICE_GUILD_ESTABLISH] = {OnGuildEstablishNotice};
     entries[NOTICE_FIGHT_CHALLENGE] = {OnFightChallengeNotice};
     entries[NOTICE_GUILD_MONUMENT_BET] = {OnGuildMonumentBetNotice};
@@ -143,6 +144,8 @@ constexpr std::array<NoticeEntry, kLastKind + 1> MakeEntries()
     entries[NOTICE_RELATION_REQUEST] = {OnRelationRequestNotice};
     entries[NOTICE_STORE_BUY] = {OnStoreBuyNotice, NoticeOrder::BeforeWithMenus};
     entries[NOTICE_RELATION_PARTY_JOIN] = {OnRelationPartyJoinNotice};
+    entries[NOTICE_GUILD_RANK_CHANGE] = {OnGuildRankChangeNotice};
+    entries[NOTICE_GUILD_QUIT] = {OnGuildQuitNotice};
     entries[NOTICE_GUILD_MARK_DELETE] = {OnGuildMarkDeleteNotice};
     entries[NOTICE_SELL_PROTECTED] = {OnSellProtectedNotice};
     entries[NOTICE_STORE_SELL_PROTECTED] = {OnStoreSellProtectedNotice};
@@ -230,6 +233,47 @@ void OnPartyExpelNotice(int button)
 void OnGuildJoinRequestNotice(int button)
 {
     SendGuildJoin(Answer(button, kAcceptGuildJoin, kRefuseGuildJoin), RequesterId(), OwnId());
+}
+
+namespace {
+
+// The guild list's member with that id, at the time the button is pressed; null when gone.
+const sGuildMember* ListedGuildMember(DWORD id)
+{
+    CCommunityWindow* community = g_LocalPlayer.pCommunity.get();
+    return community != nullptr ? community->FindGuildMember(static_cast<int>(id)) : nullptr;
+}
+
+const sGuildMember* SelectedGuildMember()
+{
+    CCommunityWindow* community = g_LocalPlayer.pCommunity.get();
+    return community != nullptr ? ListedGuildMember(community->GetSelectedId()) : nullptr;
+}
+
+} // namespace
+
+void OnGuildExpelNotice(int button)
+{
+    if (button != kOk)
+        return;
+    if (const sGuildMember* member = SelectedGuildMember())
+        SendGuildLeave(static_cast<DWORD>(member->nId), static_cast<DWORD>(member->nRank));
+}
+
+void OnGuildRankChangeNotice(int button)
+{
+    if (button != kOk)
+        return;
+    if (const sGuildMember* member = SelectedGuildMember())
+        SendGuildSetPosition(static_cast<DWORD>(member->nId), static_cast<DWORD>(member->nRank), 1);
+}
+
+void OnGuildQuitNotice(int button)
+{
+    if (button != kOk)
+        return;
+    if (const sGuildMember* own = ListedGuildMember(OwnId()))
+        SendGuildLeave(static_cast<DWORD>(own->nId), static_cast<DWORD>(own->nRank));
 }
 
 void OnCharacterDeleteNotice(int button)

@@ -16,12 +16,15 @@ void OnFriendRequestNotice(int button);
 void OnPartyExpelNotice(int button);
 void OnGuildJoinRequestNotice(int button);
 void OnCharacterDeleteNotice(int button);
+void OnGuildExpelNotice(int button);
 void OnGuildEstablishNotice(int button);
 void OnFightChallengeNotice(int button);
 void OnGuildMonumentBetNotice(int button);
 void OnGuildMonumentGiveUpNotice(int button);
 void OnRelationRequestNotice(int button);
 void OnRelationPartyJoinNotice(int button);
+void OnGuildRankChangeNotice(int button);
+void OnGuildQuitNotice(int button);
 void OnGuildMarkDeleteNotice(int button);
 // Deletes the quest that was selected when Delete was pressed.
 void OnQuestDeleteNotice(int button);

@@ -7,6 +7,8 @@
 #include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
 #include "handlers/FiveElementsHandlers.h"
+#include "handlers/GuildHandlers.h"
+#include "handlers/GuildServiceHandlers.h"
 #include "handlers/ItemHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PartyHandlers.h"

@@ -12,6 +12,8 @@
 #include "interface/windows/ChargeReadyWindow.h"
 #include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/FiveElementsWindow.h"
+#include "interface/windows/GuildMemberWindows.h"
+#include "interface/windows/GuildWindow.h"
 #include "interface/windows/ItemRecoverWindow.h"
 #include "interface/windows/MoneyInputWindow.h"
 #include "interface/windows/NoticeWindow.h"
@@ -68,14 +70,14 @@ constexpr std::array kRows = {
     Row(WND_STORE_TABS, OnStoreTabsEvent),
     Pending(WND_IMBUE), // OnImbueEvent
     Row(WND_AMOUNT, OnAmountEvent),
-    Pending(WND_GUILD_NONE), // OnGuildNoneEvent
-    Pending(WND_GUILD), // OnGuildEvent
+    Row(WND_GUILD_NONE, OnGuildNoneEvent),
+    Row(WND_GUILD, OnGuildEvent),
     NoHandler(WND_HELP_GUIDE),
     NoHandler(WND_CHAT_LOG_SMALL),
     Pending(WND_PET), // OnPetEvent
-    Pending(WND_GIVE_POSITION), // OnGivePositionEvent
-    Pending(WND_GIVE_NAME), // OnGiveNameEvent
-    Pending(WND_GUILD_RANKS), // OnGuildRanksEvent
+    Row(WND_GIVE_POSITION, OnGivePositionEvent),
+    Row(WND_GIVE_NAME, OnGiveNameEvent),
+    Row(WND_GUILD_RANKS, OnGuildRanksEvent),
     Row(WND_QUEST, OnQuestEvent),
     Pending(WND_PET_INVENTORY), // OnPetInventoryEvent
     Pending(WND_OPTION_GAME), // OnOptionGameEvent

@@ -1177,6 +1177,80 @@ bool WriteNameCodeSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "name_codes", seeds);
 }
 
+// The guild messages with each result, a list whose count claims far more than it holds, a
+// record cut in its middle and long chat texts, on the same registry as the chat seeds.
+bool WriteGuildSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    auto input = [](const std::vector<std::pair<WORD, MessageBuilder>>& messages) {
+        std::vector<std::uint8_t> bytes = {0x5A, 11};
+        for (const auto& [opcode, body] : messages) {
+            const auto framed = body.Framed(opcode);
+            bytes.insert(bytes.end(), framed.begin(), framed.end());
+        }
+        return bytes;
+    };
+    constexpr std::uint32_t own = 400000001;
+    constexpr std::uint32_t bob = 400000010;
+    constexpr std::uint32_t ann = 400000011;
+    auto record = [](std::uint32_t rank, std::uint32_t id, const char* name) {
+        return MessageBuilder().u32(rank).str("Pos").u32(id).str(name).str("nick").u8(1).u8(2);
+    };
+    auto info = [&](std::uint32_t count) {
+        return MessageBuilder()
+            .u32(77)
+            .str("Lantern")
+            .u32(count)
+            .raw(record(1, own, "Me").Body())
+            .raw(record(3, bob, "Bob").Body())
+            .raw(record(6, ann, "Ann").Body());
+    };
+    std::vector<std::uint8_t> cut = info(3).Body();
+    cut.resize(cut.size() - 5);
+    const std::string longText(300, 'g');
+    std::vector<std::pair<WORD, MessageBuilder>> results;
+    for (std::uint32_t result = 0; result < 11; ++result) {
+        results.push_back({SC_GUILD_CREATE, MessageBuilder().u8(result).u32(77).str("Lantern")});
+        results.push_back({SC_GUILD_CLOSE, MessageBuilder().u8(result)});
+        results.push_back({SC_GUILD_JOIN, MessageBuilder().u8(result).u32(bob).u32(own).str("Bob")});
+        results.push_back(
+            {SC_GUILD_JOIN_RESULT, MessageBuilder().u8(result).u32(0).u32(6).str("New").u32(ann).str("Ann")});
+        results.push_back({SC_GUILD_LEAVE, MessageBuilder().u8(result).u32(0).u32(0).u32(bob)});
+        results.push_back({SC_GUILD_SET_POSITION, MessageBuilder().u8(result).u32(bob).u32(result).str("Elder")});
+        results.push_back({SC_GUILD_SET_NICKNAME, MessageBuilder().u8(result).u32(77).u32(bob).str("Ace")});
+        results.push_back({SC_GUILD_NOTICE, MessageBuilder().u8(result)});
+    }
+    const Seeds seeds = {
+        {"guild_list", input({{SC_GUILD_INFO, info(3)},
+                              {SC_GUILD_MEMBER_INFO,
+                               MessageBuilder().u32(bob).str("").u32(4).str("Elder").str("Ace").u8(1).u16(45).u8(2)},
+                              {SC_GUILD_MEMBER_INFO,
+                               MessageBuilder().u32(12345).str("").u32(4).str("E").str("A").u8(1).u16(45).u8(2)},
+                              {SC_GUILD_MEMBER, MessageBuilder()
+                                                    .u32(bob)
+                                                    .u32(77)
+                                                    .str("Lantern")
+                                                    .u32(3)
+                                                    .str("Pos")
+                                                    .str("")
+                                                    .u8(1)
+                                                    .u32(88)
+                                                    .str("war")
+                                                    .u32(5)
+                                                    .u32(77)},
+                              {SC_GUILD_MEMBER, MessageBuilder().u32(12345).u32(77).str("Lantern").u32(3)}})},
+        {"guild_list_huge_count", input({{SC_GUILD_INFO, info(0xFFFFFFFFu)}})},
+        {"guild_list_cut_record", input({{SC_GUILD_INFO, MessageBuilder().raw(cut)}})},
+        {"guild_results", input(results)},
+        {"guild_chat", input({{SC_GUILD_INFO, info(3)},
+                              {SC_GUILD_CHAT, MessageBuilder().u32(bob).u8(6).str(longText)},
+                              {SC_GUILD_CHAT, MessageBuilder().u32(bob).u8(8).str(longText)},
+                              {SC_GUILD_CHAT, MessageBuilder().u32(12345).u8(8).str("%s%n")},
+                              {SC_GUILD_CHAT, MessageBuilder().u32(bob).u8(9).str(longText)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1236,7 +1310,8 @@ int main(int argc, char** argv)
                    WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root) &&
                    WriteCombatSeeds(root) && WriteOwnStatusSeeds(root) && WriteOwnPetSeeds(root) &&
                    WriteChatSeeds(root) && WriteObjectMoveSeeds(root) && WriteNameCodeSeeds(root) &&
-                   WriteChatPartySeeds(root) && WriteItemReplySeeds(root) && WriteQuestSeeds(root)
+                   WriteChatPartySeeds(root) && WriteItemReplySeeds(root) && WriteQuestSeeds(root) &&
+                   WriteGuildSeeds(root)
                ? 0
                : 1;
 }

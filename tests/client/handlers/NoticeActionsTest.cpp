@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CharSelectFixture.h"
+#include "GuildSelection.h"
 #include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
@@ -30,6 +31,7 @@
 #include "interface/NoticeKinds.h"
 #include "interface/UIEventHandlers.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/CommunityWindow.h"
 #include "net/Opcodes.h"
 #include "requests/Requests.h"
 #include "win32/Window.h"
@@ -515,6 +517,68 @@ TEST_F(NoticeActionsTest, RelationEndChoiceAsksAgainAtTheMouse)
         manager->DeletePopMenu();
         manager->DeletePopSubMenu();
     }
+}
+
+TEST_F(NoticeActionsTest, GuildExpelRankAndQuitActOnlyOnAMemberStillListed)
+{
+    constexpr DWORD kMember = 0x0D0D0D0D;
+    CLocalPlayer& player = g_LocalPlayer;
+    const bool madeCommunity = player.pCommunity == nullptr;
+    if (madeCommunity)
+        player.pCommunity = std::make_unique<CCommunityWindow>();
+    CCommunityWindow& community = *player.pCommunity;
+    struct Case {
+        const char* what;
+        int kind;
+        int button;
+        bool listed;
+        WORD opcode; // 0: nothing sent
+        Body body;
+    };
+    const std::vector<Case> cases = {
+        {"expel", NOTICE_GUILD_EXPEL, 1, true, CS_GUILD_LEAVE, Body().U32(kMember).U32(4)},
+        {"expel cancel", NOTICE_GUILD_EXPEL, 2, true, 0, {}},
+        {"expel, member gone", NOTICE_GUILD_EXPEL, 1, false, 0, {}},
+        {"rank change", NOTICE_GUILD_RANK_CHANGE, 1, true, CS_GUILD_SET_POSITION, Body().U32(kMember).U32(4).U32(1)},
+        {"rank change cancel", NOTICE_GUILD_RANK_CHANGE, 2, true, 0, {}},
+        {"rank change, member gone", NOTICE_GUILD_RANK_CHANGE, 1, false, 0, {}},
+        {"quit", NOTICE_GUILD_QUIT, 1, true, CS_GUILD_LEAVE, Body().U32(kOwn).U32(2)},
+        {"quit cancel", NOTICE_GUILD_QUIT, 2, true, 0, {}},
+        {"quit, not listed", NOTICE_GUILD_QUIT, 1, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        community.ClearGuild();
+        sGuildMember own;
+        own.nId = static_cast<int>(kOwn);
+        own.nRank = 2;
+        sGuildMember member;
+        member.nId = static_cast<int>(kMember);
+        member.nRank = 4;
+        community.AddGuildMember(own);
+        community.AddGuildMember(member);
+        quortest::SelectGuildMember(community, kMember);
+        ASSERT_EQ(community.GetSelectedId(), kMember);
+        // Left the guild after the choice: the row stays selected, the list no longer holds it.
+        if (!c.listed) {
+            community.RemoveGuildMember(static_cast<int>(kOwn));
+            community.RemoveGuildMember(static_cast<int>(kMember));
+        }
+        ASSERT_NO_FATAL_FAILURE(OpenNotice(c.kind));
+        Sent().clear();
+        Answer(c.kind, c.button);
+        if (c.opcode == 0) {
+            EXPECT_TRUE(Sent().empty());
+        } else {
+            ASSERT_EQ(Sent().size(), 1u);
+            EXPECT_EQ(Sent()[0].opcode, c.opcode);
+            EXPECT_EQ(Sent()[0].body, c.body.bytes);
+        }
+        EXPECT_FALSE(Shown(WND_NOTICE));
+    }
+    community.ClearGuild();
+    if (madeCommunity)
+        player.pCommunity.reset();
 }
 
 TEST_F(NoticeActionsTest, TradeAnswerLetsGoOfWhatTheMouseHolds)

@@ -11,6 +11,8 @@
 #include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
 #include "handlers/FiveElementsHandlers.h"
+#include "handlers/GuildHandlers.h"
+#include "handlers/GuildServiceHandlers.h"
 #include "handlers/ItemHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
@@ -409,6 +411,29 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnFiveElementsUse", OnFiveElementsUse},
     {"OnFiveElementsPoints", OnFiveElementsPoints},
     {"OnFiveElementsRelease", OnFiveElementsRelease},
+    {"OnGuildCreate", OnGuildCreate},
+    {"OnGuildClose", OnGuildClose},
+    {"OnGuildJoin", OnGuildJoin},
+    {"OnGuildJoinResult", OnGuildJoinResult},
+    {"OnGuildLeave", OnGuildLeave},
+    {"OnGuildSetPosition", OnGuildSetPosition},
+    {"OnGuildInfo", OnGuildInfo},
+    {"OnGuildMemberInfo", OnGuildMemberInfo},
+    {"OnGuildSetNickname", OnGuildSetNickname},
+    {"OnGuildMember", OnGuildMember},
+    {"OnGuildChat", OnGuildChat},
+    {"OnGuildNotice", OnGuildNotice},
+    {"OnGuildFameRaise", OnGuildFameRaise},
+    {"OnGuildFameQuery", OnGuildFameQuery},
+    {"OnGuildFame", OnGuildFame},
+    {"OnGuildMonumentBuy", OnGuildMonumentBuy},
+    {"OnGuildMonumentGiveUp", OnGuildMonumentGiveUp},
+    {"OnGuildFundWithdraw", OnGuildFundWithdraw},
+    {"OnGuildMarkSet", OnGuildMarkSet},
+    {"OnGuildBoardWrite", OnGuildBoardWrite},
+    {"OnGuildBoardDelete", OnGuildBoardDelete},
+    {"OnGuildBoardList", OnGuildBoardList},
+    {"OnGuildBoardRead", OnGuildBoardRead},
     {"OnGroundItemDrop", OnGroundItemDrop},
     {"OnGroundItemInfo", OnGroundItemInfo},
     {"OnGroundItemInfoList", OnGroundItemInfoList},

@@ -17,6 +17,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/TextList.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/GuildBoardWindow.h"
