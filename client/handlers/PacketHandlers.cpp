@@ -16,6 +16,8 @@
 #include "handlers/ShopHandlers.h"
 #include "handlers/SpawnHandlers.h"
 #include "handlers/StatusHandlers.h"
+#include "handlers/StoreHandlers.h"
+#include "handlers/TradeHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
 #include "handlers/WorldStateHandlers.h"
 

@@ -21,6 +21,8 @@
 #include "handlers/ShopHandlers.h"
 #include "handlers/SpawnHandlers.h"
 #include "handlers/StatusHandlers.h"
+#include "handlers/StoreHandlers.h"
+#include "handlers/TradeHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
 #include "handlers/WorldStateHandlers.h"
 #include "net/PacketDispatch.h"
@@ -456,6 +458,27 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnItemMallOpen", OnItemMallOpen},
     {"OnItemMallAdd", OnItemMallAdd},
     {"OnItemChoice", OnItemChoice},
+    {"OnTradeRequest", OnTradeRequest},
+    {"OnTradeStart", OnTradeStart},
+    {"OnTradeAddItem", OnTradeAddItem},
+    {"OnTradeRemoveItem", OnTradeRemoveItem},
+    {"OnTradeAction", OnTradeAction},
+    {"OnTradeComplete", OnTradeComplete},
+    {"OnTradeMoneyAdd", OnTradeMoneyAdd},
+    {"OnTradeMoneyRemove", OnTradeMoneyRemove},
+    {"OnSellingTag", OnSellingTag},
+    {"OnStoreSetup", OnStoreSetup},
+    {"OnStoreSetPhrase", OnStoreSetPhrase},
+    {"OnStoreAddItem", OnStoreAddItem},
+    {"OnStoreSetPrice", OnStoreSetPrice},
+    {"OnStoreRemoveItem", OnStoreRemoveItem},
+    {"OnStoreOpen", OnStoreOpen},
+    {"OnStoreWithdraw", OnStoreWithdraw},
+    {"OnStoreView", OnStoreView},
+    {"OnStoreBuy", OnStoreBuy},
+    {"OnStoreItemAdd", OnStoreItemAdd},
+    {"OnStoreItemRemove", OnStoreItemRemove},
+    {"OnStoreSales", OnStoreSales},
     {"OnRelationRequest", OnRelationRequest},
     {"OnRelationEnd", OnRelationEnd},
     {"OnRelationAdd", OnRelationAdd},
