@@ -67,8 +67,9 @@ void CloseTrade()
 bool Read(CPacket& packet, TradeAddItemMessage& message)
 {
     FieldReader reader(packet);
-    reader(message.byResult)(message.dwCharId).Skip<BYTE>().Skip<BYTE>()(message.byContainerType)(message.bySlot)(
-        message.dwUid)(message.dwCount);
+    reader(message.byResult)(message.dwCharId)
+        .Skip<BYTE>()
+        .Skip<BYTE>()(message.byContainerType)(message.bySlot)(message.dwUid)(message.dwCount);
     if (!reader.Whole())
         return false;
     auto item = std::make_unique<sItem>();

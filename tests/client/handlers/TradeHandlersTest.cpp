@@ -189,12 +189,12 @@ TEST_F(TradeHandlersTest, ARequestIsStoredOnlyWithItsNoticeAndACancelTouchesOnly
 {
     struct Case {
         const char* what;
-        bool noticeUp;   // Bob's notice is on screen
-        bool trading;    // a trade with Bob runs
+        bool noticeUp; // Bob's notice is on screen
+        bool trading; // a trade with Bob runs
         BYTE step;
         DWORD asker;
         const char* refusal; // the request sent back, or null
-        const char* said;    // the alert, or null
+        const char* said; // the alert, or null
         DWORD stored;
     };
     const Case cases[] = {
