@@ -55,15 +55,15 @@ TEST_F(TradeWindowsTest, ThePriceWindowSendsAStorePriceOrAPrizeClaimOrRefusesThe
         bool held;
         bool storeShown;
         WORD code;
-        WORD opcode;      // 0: nothing sent
+        WORD opcode; // 0: nothing sent
         const char* body; // the request's body
         const char* said; // null: nothing said
         bool stays;
     };
     const Case cases[] = {
         {"a store price", 1, "500", true, true, 7, CS_STORE_SET_PRICE, "01 04 44332211 02 F4010000", nullptr, false},
-        {"the highest price", 1, "2100000000", true, true, 7, CS_STORE_SET_PRICE, "01 04 44332211 02 00752B7D",
-         nullptr, false},
+        {"the highest price", 1, "2100000000", true, true, 7, CS_STORE_SET_PRICE, "01 04 44332211 02 00752B7D", nullptr,
+         false},
         {"one above it", 1, "2100000001", true, true, 7, 0, nullptr, "The price is too high.", true},
         {"letters", 1, "abc", true, true, 7, 0, nullptr, "Set a price for the item.", true},
         {"the unsellable item", 1, "500", true, true, kUnsellable, 0, nullptr, nullptr, false},
