@@ -1136,9 +1136,10 @@ bool WriteItemReplySeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
-// Trade and personal store, on the dispatcher's registry (the own character 400000001, the
-// player 400000010): a whole trade, every action byte and a missing one, an offer cut inside its
-// record, goods lists claiming 255 records cut short, and one message of each store reply.
+// Trade, personal store and lottery, on the dispatcher's registry (the own character 400000001,
+// the player 400000010): a whole trade, every action byte and a missing one, an offer cut inside
+// its record, goods lists claiming 255 records cut short, one message of each store reply, and
+// the lottery's messages with amounts past 32 bits and its results cut after the draw number.
 bool WriteTradeStoreSeeds(const std::filesystem::path& root)
 {
     using quortest::MessageBuilder;
@@ -1224,6 +1225,28 @@ bool WriteTradeStoreSeeds(const std::filesystem::path& root)
               {SC_STORE_BUY, MessageBuilder().u8(3)},
               {SC_STORE_BUY, MessageBuilder().u8(0)},
               {SC_STORE_BUY, MessageBuilder().u8(7)}})},
+        {"lucky_tag_run", input({{SC_LUCKY_TAG_BUY, MessageBuilder().u8(0)},
+                                 {SC_LUCKY_TAG_PRIZE, MessageBuilder().u64(0xFFFFFFFFFFFFFFFFull).u64(0)},
+                                 {SC_LUCKY_TAG_RESULTS, MessageBuilder()
+                                                            .u8(0)
+                                                            .u32(7)
+                                                            .u8(1)
+                                                            .u8(2)
+                                                            .u8(3)
+                                                            .u8(4)
+                                                            .u64(1ull << 40)
+                                                            .u32(12)
+                                                            .u64(0)
+                                                            .u32(0)
+                                                            .u64(9)
+                                                            .u32(0xFFFFFFFFu)},
+                                 {SC_LUCKY_TAG_CHECK, MessageBuilder().u8(0).u8(1).u32(0xFFFFFFFFu)},
+                                 {SC_LUCKY_TAG_CLAIM, MessageBuilder().u8(0).u32(3000000)},
+                                 {SC_LUCKY_TAG_DRAW, MessageBuilder().u8(1).u32(1).u32(0xFFFFFFFFu).u32(0).u32(0)},
+                                 {SC_LUCKY_TAG_DRAW, MessageBuilder().u8(3).u32(0).u32(0).u32(5).u32(0)},
+                                 {SC_LUCKY_TAG_DRAW, MessageBuilder().u8(4).u32(2).u32(7)}})},
+        {"lucky_tag_results_cut", input({{SC_LUCKY_TAG_RESULTS, MessageBuilder().u8(0).u32(8)},
+                                         {SC_LUCKY_TAG_RESULTS, MessageBuilder().u8(1)}})},
     };
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }

@@ -12,6 +12,7 @@
 #include "handlers/CombatHandlers.h"
 #include "handlers/FiveElementsHandlers.h"
 #include "handlers/ItemHandlers.h"
+#include "handlers/LuckyTagHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/PartyHandlers.h"
@@ -479,6 +480,12 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnStoreItemAdd", OnStoreItemAdd},
     {"OnStoreItemRemove", OnStoreItemRemove},
     {"OnStoreSales", OnStoreSales},
+    {"OnLuckyTagBuy", OnLuckyTagBuy},
+    {"OnLuckyTagPrize", OnLuckyTagPrize},
+    {"OnLuckyTagResults", OnLuckyTagResults},
+    {"OnLuckyTagCheck", OnLuckyTagCheck},
+    {"OnLuckyTagClaim", OnLuckyTagClaim},
+    {"OnLuckyTagDraw", OnLuckyTagDraw},
     {"OnRelationRequest", OnRelationRequest},
     {"OnRelationEnd", OnRelationEnd},
     {"OnRelationAdd", OnRelationAdd},
