@@ -7,6 +7,7 @@
 #include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
 #include "handlers/FiveElementsHandlers.h"
+#include "handlers/ImbueHandlers.h"
 #include "handlers/ItemHandlers.h"
 #include "handlers/LuckyTagHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"

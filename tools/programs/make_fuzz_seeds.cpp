@@ -1136,10 +1136,11 @@ bool WriteItemReplySeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
-// Trade, personal store and lottery, on the dispatcher's registry (the own character 400000001,
-// the player 400000010): a whole trade, every action byte and a missing one, an offer cut inside
-// its record, goods lists claiming 255 records cut short, one message of each store reply, and
-// the lottery's messages with amounts past 32 bits and its results cut after the draw number.
+// Trade, personal store, lottery and chest combat, on the dispatcher's registry (the own
+// character 400000001, the player 400000010): a whole trade, every action byte and a missing
+// one, an offer cut inside its record, goods lists claiming 255 records cut short, one message of
+// each store reply, the lottery's messages with amounts past 32 bits and its results cut after
+// the draw number, and chest combat results with picture indexes 255.
 bool WriteTradeStoreSeeds(const std::filesystem::path& root)
 {
     using quortest::MessageBuilder;
@@ -1245,6 +1246,9 @@ bool WriteTradeStoreSeeds(const std::filesystem::path& root)
                                  {SC_LUCKY_TAG_DRAW, MessageBuilder().u8(1).u32(1).u32(0xFFFFFFFFu).u32(0).u32(0)},
                                  {SC_LUCKY_TAG_DRAW, MessageBuilder().u8(3).u32(0).u32(0).u32(5).u32(0)},
                                  {SC_LUCKY_TAG_DRAW, MessageBuilder().u8(4).u32(2).u32(7)}})},
+        {"chest_combat", input({{SC_CHEST_COMBAT_RESULT, MessageBuilder().u8(0).u8(2).u8(255).u8(255).u8(1).u8(255)},
+                                {SC_CHEST_COMBAT_RESULT, MessageBuilder().u8(0).u8(9).u8(7).u8(0).u8(0).u8(1)},
+                                {SC_CHEST_COMBAT_RESULT, MessageBuilder().u8(1)}})},
         {"lucky_tag_results_cut", input({{SC_LUCKY_TAG_RESULTS, MessageBuilder().u8(0).u32(8)},
                                          {SC_LUCKY_TAG_RESULTS, MessageBuilder().u8(1)}})},
     };

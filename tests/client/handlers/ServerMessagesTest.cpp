@@ -11,6 +11,7 @@
 #include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
 #include "handlers/FiveElementsHandlers.h"
+#include "handlers/ImbueHandlers.h"
 #include "handlers/ItemHandlers.h"
 #include "handlers/LuckyTagHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
@@ -486,6 +487,7 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnLuckyTagCheck", OnLuckyTagCheck},
     {"OnLuckyTagClaim", OnLuckyTagClaim},
     {"OnLuckyTagDraw", OnLuckyTagDraw},
+    {"OnChestCombatResult", OnChestCombatResult},
     {"OnRelationRequest", OnRelationRequest},
     {"OnRelationEnd", OnRelationEnd},
     {"OnRelationAdd", OnRelationAdd},
