@@ -1,5 +1,8 @@
-// Improving items and the NPC's games: the chest combat's result.
+// Improving items and the NPC's games: the imbue and refine results, the combining window's
+// results and the chest combat's result.
 #pragma once
+
+#include <string>
 
 #include "win32/Types.h"
 
@@ -18,4 +21,16 @@ struct ChestCombatResultMessage {
 // False when the result is missing, or when result 0's fields are cut short.
 bool Read(CPacket& packet, ChestCombatResultMessage& message);
 
+// The line of a changed stat: "Damage 5 Increased", "Moving Speed changes to 2"; empty for kind
+// 255 and for a kind past the table (15 counts only where the imbue result allows it).
+std::string StatLine(BYTE kind, DWORD value, bool withRepairDiscount);
+
+int OnImbue(CPacket* packet);
+int OnCombine(CPacket* packet);
+int OnCombineKind25(CPacket* packet);
+int OnCombineMode(CPacket* packet);
+int OnCombineEvent(CPacket* packet);
+int OnCombineKind18(CPacket* packet);
+int OnCombineSpecial(CPacket* packet);
+int OnCombineKind29(CPacket* packet);
 int OnChestCombatResult(CPacket* packet);

@@ -1,5 +1,5 @@
-// The chest combat's result on the demo window: the two pictures by index, the marks and the
-// wins line in code page 949.
+// The imbue and refine results with their stat lines, the combining window's results, and the
+// chest combat's result on the demo windows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,6 +55,109 @@ TEST_F(ImbueHandlersTest, TheChestCombatResultSetsThePicturesByIndexAndTheMarks)
     DispatchToHandler(SC_CHEST_COMBAT_RESULT, MessageBuilder().u8(2));
     EXPECT_TRUE(Said().empty());
     EXPECT_EQ(Texture(9), 1516);
+}
+
+TEST_F(ImbueHandlersTest, ImbueAndRefineResultsSayTheirLinesAndCloseBothWindows)
+{
+    struct Case {
+        const char* what;
+        MessageBuilder body;
+        bool refine;
+        Lines lines;
+    };
+    auto imbue = [](BYTE result, BYTE kind, DWORD value) {
+        return MessageBuilder().u8(result).u8(kind).u32(value).str("Gem").u8(4);
+    };
+    const Case cases[] = {
+        {"critical hit down",
+         imbue(0, 3, 0xFFFFFFFEu),
+         false,
+         {{"Item is imbued", 0}, {"Critical Hit -2 Decreased", 0}}},
+        {"damage up", imbue(0, 0, 5), false, {{"Item is imbued", 0}, {"Damage 5 Increased", 0}}},
+        {"durability at the lowest value",
+         imbue(0, 13, 0x80000000u),
+         false,
+         {{"Item is imbued", 0}, {"Maximum Durability -2147483648 Decreased", 0}}},
+        {"moving speed", imbue(0, 14, 2), false, {{"Item is imbued", 0}, {"Moving Speed changes to 2", 0}}},
+        {"repair discount",
+         imbue(0, 15, 30),
+         false,
+         {{"Item is imbued", 0}, {"Increase discount of repairing fee to 30%", 0}}},
+        {"kind 16", imbue(0, 16, 30), false, {{"Item is imbued", 0}}},
+        {"kind 255", imbue(0, 255, 30), false, {{"Item is imbued", 0}}},
+        {"refined", imbue(0, 1, 3), true, {{"Completed refining item ", 0}, {"Defense 3 Increased", 0}}},
+        {"remake failed with kind 15", imbue(5, 15, 30), false, {{"Failed to remake", 2}}},
+        {"refine failed", imbue(5, 1, 3), true, {{"Failure refining", 2}, {"Defense 3 Increased", 0}}},
+        {"no resource to refine", imbue(3, 0, 0), true, {{"No resource to refine item", 2}}},
+        {"extracted", imbue(13, 0, 0), false, {{"Extracted Gem 4", 0}}},
+        {"recoverable", imbue(30, 0, 0), false, {{"Item is imbued", 0}, {"It is able to be recovered", 0}}},
+        {"result 4", imbue(4, 0, 0), false, {{"error(4)", 2}}},
+        {"result 200", imbue(200, 0, 0), false, {{"error(200)", 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.refine)
+            g_LocalPlayer.OpenItemWindow(ITEMBOX_REFINE);
+        g_LocalPlayer.OpenWindow(WND_IMBUE, 0);
+        Said().clear();
+        DispatchToHandler(SC_IMBUE, c.body);
+        EXPECT_EQ(Said(), c.lines);
+        EXPECT_FALSE(ui->IsShow(WND_REFINE, -1));
+        EXPECT_FALSE(ui->IsShow(WND_IMBUE, -1));
+    }
+}
+
+TEST_F(ImbueHandlersTest, CombiningResultsSayTheirLinesAndCloseTheWindowUnlessTheyKeepIt)
+{
+    struct Case {
+        WORD opcode;
+        MessageBuilder body;
+        Lines lines;
+        bool staysOpen;
+    };
+    const std::string success = "Success of Combining items";
+    const Case cases[] = {
+        {SC_COMBINE, MessageBuilder().u8(0).u8(2).u32(7), {{success, 0}, {"Attack Rating 7 Increased", 0}}, false},
+        {SC_COMBINE, MessageBuilder().u8(0).u8(15).u32(7), {{success, 0}}, false},
+        {SC_COMBINE, MessageBuilder().u8(1), {{"Cannot find the item.", 2}}, true},
+        {SC_COMBINE, MessageBuilder().u8(3), {{"Lack of Combining items", 2}}, true},
+        {SC_COMBINE, MessageBuilder().u8(4), {{"Different kind of Combining items", 2}}, false},
+        {SC_COMBINE, MessageBuilder().u8(9), {{"Internal error.", 2}}, false},
+        {SC_COMBINE, MessageBuilder().u8(10), {}, true},
+        {SC_COMBINE_KIND25, MessageBuilder().u8(3), {{"Able to combine by same kind of stones and power", 2}}, false},
+        {SC_COMBINE_KIND25, MessageBuilder().u8(7), {}, true},
+        {SC_COMBINE_MODE,
+         MessageBuilder().u8(8),
+         {{success, 0},
+          {"\xB4\xF5 \xC0\xCC\xBB\xF3 \xB4\xC9\xB7\xC2\xC4\xA1 \xC3\xDF\xB0\xA1\xB0\xAA\xC0\xBA "
+           "\xC1\xF5\xB0\xA1\xC7\xCF\xC1\xF6 \xBE\xCA\xBD\xC0\xB4\xCF\xB4\xD9.",
+           0}},
+         false},
+        {SC_COMBINE_MODE,
+         MessageBuilder().u8(13),
+         {{success, 0},
+          {"\xB4\xF5 \xC0\xCC\xBB\xF3 \xC3\xDF\xB0\xA1 \xBC\xBA\xB0\xF8\xB7\xFC\xC0\xBA "
+           "\xC1\xF5\xB0\xA1\xC7\xCF\xC1\xF6 \xBE\xCA\xBD\xC0\xB4\xCF\xB4\xD9.",
+           0}},
+         false},
+        {SC_COMBINE_MODE, MessageBuilder().u8(12), {{"\xC4\xED\xC6\xF9\xB5\xEE\xB7\xCF\xBD\xC7\xC6\xD0", 2}}, false},
+        {SC_COMBINE_MODE, MessageBuilder().u8(10), {{"Registered the event coupon", 0}}, false},
+        {SC_COMBINE_MODE, MessageBuilder().u8(14), {}, true},
+        {SC_COMBINE_EVENT, MessageBuilder().u8(0), {{"Get 1 event point", 0}}, false},
+        {SC_COMBINE_EVENT, MessageBuilder().u8(2), {}, true},
+        {SC_COMBINE_KIND18, MessageBuilder().u8(1), {{"Many factors of combining items", 0}}, false},
+        {SC_COMBINE_SPECIAL, MessageBuilder().u8(1), {{"Can't combine", 2}}, false},
+        {SC_COMBINE_KIND29, MessageBuilder().u8(2), {{"Different combining items", 2}}, false},
+        {SC_COMBINE_KIND29, MessageBuilder().u8(3), {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ServerMessageName(c.opcode)) + " " + std::to_string(c.body.Body()[0]));
+        g_LocalPlayer.OpenItemWindow(ITEMBOX_COMBINE);
+        Said().clear();
+        DispatchToHandler(c.opcode, c.body);
+        EXPECT_EQ(Said(), c.lines);
+        EXPECT_EQ(Grid(14) != nullptr, c.staysOpen);
+    }
 }
 
 } // namespace

@@ -488,6 +488,14 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnLuckyTagClaim", OnLuckyTagClaim},
     {"OnLuckyTagDraw", OnLuckyTagDraw},
     {"OnChestCombatResult", OnChestCombatResult},
+    {"OnImbue", OnImbue},
+    {"OnCombine", OnCombine},
+    {"OnCombineKind25", OnCombineKind25},
+    {"OnCombineMode", OnCombineMode},
+    {"OnCombineEvent", OnCombineEvent},
+    {"OnCombineKind18", OnCombineKind18},
+    {"OnCombineSpecial", OnCombineSpecial},
+    {"OnCombineKind29", OnCombineKind29},
     {"OnRelationRequest", OnRelationRequest},
     {"OnRelationEnd", OnRelationEnd},
     {"OnRelationAdd", OnRelationAdd},
@@ -586,7 +594,7 @@ TEST(ServerMessages, UnlistedOpcodesAreDroppedAndTheNoOpsReadNothing)
     }
     // A row whose handler is still to come is dropped like an unknown opcode.
     CPacket packet;
-    packet.SetOpcode(SC_COMBINE_KIND29);
+    packet.SetOpcode(SC_IMBUE_PUT);
     EXPECT_EQ(DispatchPacket(&packet), 0);
     g_PacketHandlerMap.clear();
 }
