@@ -5,7 +5,9 @@
 #include "QuorGameEngine/UIManager.h"
 #include "data/GameText.h"
 #include "handlers/HandlerSupport.h"
+#include "interface/HeldItem.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
@@ -195,6 +197,21 @@ constexpr BYTE kRemakeFailed = 5;
 constexpr BYTE kExtracted = 13;
 constexpr BYTE kImbuedRecoverable = 30;
 
+constexpr int kImbueList = 7;
+constexpr int kRefineList = 15;
+
+// A staged item goes back to its bag cell; mended: a source that is gone or whose cell is
+// taken deletes the client copy (the server still holds the item) instead of losing the item
+// that lies there.
+void ReturnStaged(sItem* item, const CItemContainer* list)
+{
+    item->byContainerType = ITEMBOX_INVENTORY;
+    CItemContainer* source = g_LocalPlayer.Container(item->bySrcContainer);
+    if (source == nullptr || source == list || source->GetItem(item->bySrcSlot) != nullptr ||
+        source->SetItem(item->bySrcSlot, item) == 0)
+        delete item;
+}
+
 // An index outside the table picks no picture.
 int Picture(const int (&table)[kPictures], BYTE index)
 {
@@ -227,6 +244,53 @@ std::string StatLine(BYTE kind, DWORD value, bool withRepairDiscount)
     else
         return {};
     return text.c_str();
+}
+
+int OnImbuePut(CPacket* packet)
+{
+    BYTE result = 0;
+    FieldReader reader(*packet);
+    reader(result);
+    CLocalPlayer& player = g_LocalPlayer;
+    CHeldItem* held = player.pHeldItem.get();
+    if (result == 0) {
+        const bool refine = g_pUIManager != nullptr && g_pUIManager->IsShow(WND_REFINE, -1);
+        CItemContainer* list = player.Container(refine ? kRefineList : kImbueList);
+        if (held != nullptr && held->pItem != nullptr) {
+            // mended: without its list the held item goes back instead of reaching a null list.
+            if (list == nullptr) {
+                held->Cancel();
+            } else {
+                if (sItem* staged = list->GetItem(0)) {
+                    list->RemoveItem(0, false);
+                    ReturnStaged(staged, list);
+                }
+                sItem* item = held->pItem;
+                item->bySrcContainer = item->byPage;
+                item->bySrcSlot = item->bySlot;
+                if (list->SetItem(0, item) != 0)
+                    held->ReleaseItem();
+                else
+                    held->Cancel();
+            }
+        }
+    } else {
+        QuorGameEngine::sString text;
+        switch (result) {
+        case 1: player.AddSystemMessage("Error : There is no such item", kAlert); break;
+        case 2: player.AddSystemMessage("This item cannot be mixed.", kAlert); break;
+        case 3: player.AddSystemMessage("This item cannot be imbued.", kAlert); break;
+        default:
+            FormatString(&text, "error(%d)", result);
+            player.AddSystemMessage(text.c_str(), kAlert);
+            break;
+        }
+        if (held != nullptr)
+            held->Cancel();
+    }
+    // The send gate reopens whatever the result.
+    player.bItemTransactionPending = 0;
+    return 1;
 }
 
 int OnImbue(CPacket* packet)

@@ -1,4 +1,4 @@
-// Improving items and the NPC's games: the imbue and refine results, the combining window's
+// Improving items and the NPC's games: an item put into the imbue or refine list, their results, the combining window's
 // results and the chest combat's result.
 #pragma once
 
@@ -25,6 +25,7 @@ bool Read(CPacket& packet, ChestCombatResultMessage& message);
 // 255 and for a kind past the table (15 counts only where the imbue result allows it).
 std::string StatLine(BYTE kind, DWORD value, bool withRepairDiscount);
 
+int OnImbuePut(CPacket* packet);
 int OnImbue(CPacket* packet);
 int OnCombine(CPacket* packet);
 int OnCombineKind25(CPacket* packet);

@@ -160,5 +160,81 @@ TEST_F(ImbueHandlersTest, CombiningResultsSayTheirLinesAndCloseTheWindowUnlessTh
     }
 }
 
+TEST_F(ImbueHandlersTest, APlacedItemTakesSlotZeroAndSendsTheItemThereBackToItsCell)
+{
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_INVENTORY);
+    CItemContainer* bag = Grid(0);
+    CItemContainer* list = Grid(7);
+    ASSERT_NE(bag, nullptr);
+    ASSERT_NE(list, nullptr);
+    auto holdFromBag = [&](DWORD uid, BYTE slot) {
+        sItem* item = MakeItem(uid, ITEMBOX_INVENTORY, slot);
+        Held().HoldItem(item, 1);
+        return item;
+    };
+    auto put = [](BYTE result) {
+        g_LocalPlayer.bItemTransactionPending = 1;
+        DispatchToHandler(SC_IMBUE_PUT, MessageBuilder().u8(result));
+        EXPECT_EQ(g_LocalPlayer.bItemTransactionPending, 0);
+    };
+    // Nothing held: no list changes.
+    put(0);
+    EXPECT_EQ(list->GetItem(0), nullptr);
+
+    sItem* sword = holdFromBag(1, 4);
+    put(0);
+    EXPECT_EQ(Held().pItem, nullptr);
+    ASSERT_EQ(list->GetItem(0), sword);
+    EXPECT_EQ(sword->bySrcContainer, 0);
+    EXPECT_EQ(sword->bySrcSlot, 4);
+
+    // A second item sends the first back to its free cell.
+    sItem* ring = holdFromBag(2, 9);
+    put(0);
+    EXPECT_EQ(list->GetItem(0), ring);
+    EXPECT_EQ(bag->GetItem(4), sword);
+    EXPECT_EQ(sword->byContainerType, ITEMBOX_INVENTORY);
+
+    // Its cell taken since, or its page gone: the client copy goes (the sanitizer sees it freed
+    // once) and the cell keeps what lies there.
+    sItem* there = MakeItem(3);
+    ASSERT_EQ(bag->SetItem(9, there), 1);
+    holdFromBag(4, 11);
+    put(0);
+    EXPECT_EQ(bag->GetItem(9), there);
+    list->GetItem(0)->bySrcContainer = 9;
+    sItem* last = holdFromBag(5, 12);
+    put(0);
+    EXPECT_EQ(list->GetItem(0), last);
+
+    struct Case {
+        BYTE result;
+        const char* text;
+    };
+    const Case cases[] = {{1, "Error : There is no such item"},
+                          {2, "This item cannot be mixed."},
+                          {3, "This item cannot be imbued."},
+                          {7, "error(7)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        sItem* item = holdFromBag(6, 20);
+        Said().clear();
+        put(c.result);
+        EXPECT_EQ(Said(), (Lines{{c.text, 2}}));
+        EXPECT_EQ(Held().pItem, nullptr);
+        EXPECT_EQ(bag->GetItem(20), item);
+        EXPECT_EQ(list->GetItem(0), last);
+        bag->RemoveItem(20, true);
+    }
+
+    // While the refine window is shown the item goes into the refine list.
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_REFINE);
+    sItem* gem = holdFromBag(7, 21);
+    put(0);
+    ASSERT_NE(Grid(15), nullptr);
+    EXPECT_EQ(Grid(15)->GetItem(0), gem);
+    EXPECT_EQ(list->GetItem(0), last);
+}
+
 } // namespace
 } // namespace quortest

@@ -488,6 +488,7 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnLuckyTagClaim", OnLuckyTagClaim},
     {"OnLuckyTagDraw", OnLuckyTagDraw},
     {"OnChestCombatResult", OnChestCombatResult},
+    {"OnImbuePut", OnImbuePut},
     {"OnImbue", OnImbue},
     {"OnCombine", OnCombine},
     {"OnCombineKind25", OnCombineKind25},
@@ -594,7 +595,7 @@ TEST(ServerMessages, UnlistedOpcodesAreDroppedAndTheNoOpsReadNothing)
     }
     // A row whose handler is still to come is dropped like an unknown opcode.
     CPacket packet;
-    packet.SetOpcode(SC_IMBUE_PUT);
+    packet.SetOpcode(SC_PET_DATA);
     EXPECT_EQ(DispatchPacket(&packet), 0);
     g_PacketHandlerMap.clear();
 }
