@@ -1140,7 +1140,7 @@ bool WriteItemReplySeeds(const std::filesystem::path& root)
 // character 400000001, the player 400000010): a whole trade, every action byte and a missing
 // one, an offer cut inside its record, goods lists claiming 255 records cut short, one message of
 // each store reply, the lottery's messages with amounts past 32 bits and its results cut after
-// the draw number, imbue and combine results with stat kinds 15 to 255, and chest combat
+// the draw number, item placements, imbue and combine results with stat kinds 15 to 255, and chest combat
 // results with picture indexes 255.
 bool WriteTradeStoreSeeds(const std::filesystem::path& root)
 {
@@ -1250,7 +1250,10 @@ bool WriteTradeStoreSeeds(const std::filesystem::path& root)
         {"chest_combat", input({{SC_CHEST_COMBAT_RESULT, MessageBuilder().u8(0).u8(2).u8(255).u8(255).u8(1).u8(255)},
                                 {SC_CHEST_COMBAT_RESULT, MessageBuilder().u8(0).u8(9).u8(7).u8(0).u8(0).u8(1)},
                                 {SC_CHEST_COMBAT_RESULT, MessageBuilder().u8(1)}})},
-        {"imbue_combine_kinds", input({{SC_IMBUE, MessageBuilder().u8(0).u8(15).u32(0x80000000u).str("%s%n").u8(4)},
+        {"imbue_combine_kinds", input({{SC_IMBUE_PUT, MessageBuilder().u8(0)},
+                                       {SC_IMBUE_PUT, MessageBuilder().u8(0)},
+                                       {SC_IMBUE_PUT, MessageBuilder().u8(9)},
+                                       {SC_IMBUE, MessageBuilder().u8(0).u8(15).u32(0x80000000u).str("%s%n").u8(4)},
                                        {SC_IMBUE, MessageBuilder().u8(0).u8(16).u32(1).str("").u8(0)},
                                        {SC_IMBUE, MessageBuilder().u8(5).u8(254).u32(1).str("").u8(0)},
                                        {SC_IMBUE, MessageBuilder().u8(13).u8(255).u32(1).str("%s%n").u8(255)},
