@@ -1136,12 +1136,12 @@ bool WriteItemReplySeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
-// Trade, personal store, lottery and chest combat, on the dispatcher's registry (the own
-// character 400000001, the player 400000010): a whole trade, every action byte and a missing
-// one, an offer cut inside its record, goods lists claiming 255 records cut short, one message of
-// each store reply, the lottery's messages with amounts past 32 bits and its results cut after
-// the draw number, item placements, imbue and combine results with stat kinds 15 to 255, and chest combat
-// results with picture indexes 255.
+// Trade, personal store, lottery, imbue, combining and chest combat, on the dispatcher's
+// registry (the own character 400000001, the player 400000010): a whole trade, every action byte
+// and a missing one, an offer cut inside its record, goods lists claiming 255 records cut short,
+// one message of each store reply, the lottery's messages with amounts past 32 bits and its
+// results cut after the draw number, item placements, imbue and combine results with stat kinds
+// 15 to 255, and chest combat results with picture indexes 255.
 bool WriteTradeStoreSeeds(const std::filesystem::path& root)
 {
     using quortest::MessageBuilder;
