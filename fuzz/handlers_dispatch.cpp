@@ -28,6 +28,7 @@
 #include "handlers/CharacterDataMessages.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
+#include "interface/HeldItem.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
@@ -58,6 +59,11 @@ constexpr const char* kLayout = "template 1 1 0  0 0 40 20 1 1 0  0 0 40 20 1 1 
                                 "frame 106 1024 768 1 0\ncontrol 1 414 640 12 1\ncontrol 1 574 640 13 1\n";
 constexpr BYTE kResultReplaced = 15;
 constexpr int kNpcTradeEntry = 3;
+constexpr int kOwnOffer = 5;
+constexpr int kPartnerOffer = 6;
+constexpr int kOwnStore = 11;
+constexpr int kVisitedStore = 12;
+constexpr int kSellingTag = 16;
 // The own character and the players the registry holds before each input (the seeds name them).
 constexpr DWORD kOwnId = 400000001;
 constexpr DWORD kFirstPlayer = 400000010;
@@ -218,6 +224,27 @@ struct World {
                 if (grid->SetItem(slot, item) == 0)
                     delete item;
             }
+        }
+        // A trade with the first player, both stores and the selling tag holding goods, and
+        // an item of the own store on the mouse.
+        g_LocalPlayer.dwRequesterId = kFirstPlayer;
+        g_LocalPlayer.bTradeAccepted = 0;
+        g_LocalPlayer.bStoreOpen = 0;
+        for (BYTE type : {ITEMBOX_TRADE_MINE, ITEMBOX_SELLING_TAG, ITEMBOX_MY_STORE, ITEMBOX_STORE_VISIT})
+            g_LocalPlayer.OpenItemWindow(type);
+        for (int entry : {kOwnOffer, kPartnerOffer, kOwnStore, kVisitedStore, kSellingTag}) {
+            CItemContainer* grid = g_LocalPlayer.pContainer[entry];
+            for (BYTE slot : {0, 2}) {
+                auto* item = new sItem;
+                item->byClass = 7;
+                if (grid == nullptr || grid->SetItem(slot, item) == 0)
+                    delete item;
+            }
+        }
+        if (CItemContainer* store = g_LocalPlayer.pContainer[kOwnStore]) {
+            sItem* held = store->GetItem(2);
+            if (held != nullptr && store->RemoveItem(2, false) == 1)
+                g_LocalPlayer.pHeldItem->HoldItem(held, 1);
         }
         return true;
     }

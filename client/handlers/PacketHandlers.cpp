@@ -9,7 +9,9 @@
 #include "handlers/FiveElementsHandlers.h"
 #include "handlers/GuildHandlers.h"
 #include "handlers/GuildServiceHandlers.h"
+#include "handlers/ImbueHandlers.h"
 #include "handlers/ItemHandlers.h"
+#include "handlers/LuckyTagHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PartyHandlers.h"
 #include "handlers/PetHandlers.h"
@@ -19,6 +21,8 @@
 #include "handlers/ShopHandlers.h"
 #include "handlers/SpawnHandlers.h"
 #include "handlers/StatusHandlers.h"
+#include "handlers/StoreHandlers.h"
+#include "handlers/TradeHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
 #include "handlers/WorldStateHandlers.h"
 

@@ -13,7 +13,9 @@
 #include "handlers/FiveElementsHandlers.h"
 #include "handlers/GuildHandlers.h"
 #include "handlers/GuildServiceHandlers.h"
+#include "handlers/ImbueHandlers.h"
 #include "handlers/ItemHandlers.h"
+#include "handlers/LuckyTagHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/PartyHandlers.h"
@@ -24,6 +26,8 @@
 #include "handlers/ShopHandlers.h"
 #include "handlers/SpawnHandlers.h"
 #include "handlers/StatusHandlers.h"
+#include "handlers/StoreHandlers.h"
+#include "handlers/TradeHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
 #include "handlers/WorldStateHandlers.h"
 #include "net/PacketDispatch.h"
@@ -490,6 +494,43 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnItemMallOpen", OnItemMallOpen},
     {"OnItemMallAdd", OnItemMallAdd},
     {"OnItemChoice", OnItemChoice},
+    {"OnTradeRequest", OnTradeRequest},
+    {"OnTradeStart", OnTradeStart},
+    {"OnTradeAddItem", OnTradeAddItem},
+    {"OnTradeRemoveItem", OnTradeRemoveItem},
+    {"OnTradeAction", OnTradeAction},
+    {"OnTradeComplete", OnTradeComplete},
+    {"OnTradeMoneyAdd", OnTradeMoneyAdd},
+    {"OnTradeMoneyRemove", OnTradeMoneyRemove},
+    {"OnSellingTag", OnSellingTag},
+    {"OnStoreSetup", OnStoreSetup},
+    {"OnStoreSetPhrase", OnStoreSetPhrase},
+    {"OnStoreAddItem", OnStoreAddItem},
+    {"OnStoreSetPrice", OnStoreSetPrice},
+    {"OnStoreRemoveItem", OnStoreRemoveItem},
+    {"OnStoreOpen", OnStoreOpen},
+    {"OnStoreWithdraw", OnStoreWithdraw},
+    {"OnStoreView", OnStoreView},
+    {"OnStoreBuy", OnStoreBuy},
+    {"OnStoreItemAdd", OnStoreItemAdd},
+    {"OnStoreItemRemove", OnStoreItemRemove},
+    {"OnStoreSales", OnStoreSales},
+    {"OnLuckyTagBuy", OnLuckyTagBuy},
+    {"OnLuckyTagPrize", OnLuckyTagPrize},
+    {"OnLuckyTagResults", OnLuckyTagResults},
+    {"OnLuckyTagCheck", OnLuckyTagCheck},
+    {"OnLuckyTagClaim", OnLuckyTagClaim},
+    {"OnLuckyTagDraw", OnLuckyTagDraw},
+    {"OnChestCombatResult", OnChestCombatResult},
+    {"OnImbuePut", OnImbuePut},
+    {"OnImbue", OnImbue},
+    {"OnCombine", OnCombine},
+    {"OnCombineKind25", OnCombineKind25},
+    {"OnCombineMode", OnCombineMode},
+    {"OnCombineEvent", OnCombineEvent},
+    {"OnCombineKind18", OnCombineKind18},
+    {"OnCombineSpecial", OnCombineSpecial},
+    {"OnCombineKind29", OnCombineKind29},
     {"OnRelationRequest", OnRelationRequest},
     {"OnRelationEnd", OnRelationEnd},
     {"OnRelationAdd", OnRelationAdd},
@@ -588,7 +629,7 @@ TEST(ServerMessages, UnlistedOpcodesAreDroppedAndTheNoOpsReadNothing)
     }
     // A row whose handler is still to come is dropped like an unknown opcode.
     CPacket packet;
-    packet.SetOpcode(SC_COMBINE_KIND29);
+    packet.SetOpcode(SC_PET_DATA);
     EXPECT_EQ(DispatchPacket(&packet), 0);
     g_PacketHandlerMap.clear();
 }

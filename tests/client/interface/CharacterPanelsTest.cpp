@@ -197,6 +197,10 @@ TEST_F(CharacterPanelsTest, MainBarExperienceGaugesAndRates)
     g_LocalPlayer.UpdateMainBar();
     EXPECT_EQ(Gauge(WND_MAIN_BAR, 13), 25);
     EXPECT_EQ(Text(WND_MAIN_BAR, 17), "25.00 %");
+    // Counters at the far ends of the range (the sanitizer sees no overflow): no gain shown.
+    SetExp(0xD784000000000000ull, 0x6B00000000000017ull, 0x6B00000000000018ull);
+    g_LocalPlayer.UpdateMainBar();
+    EXPECT_EQ(Text(WND_MAIN_BAR, 16), "0.00 %");
 }
 
 TEST_F(CharacterPanelsTest, StatusWindowShowsTheRecord)
