@@ -73,8 +73,7 @@ bool CHelpWindow::ShowQuestion(int id)
     CUIManager& ui = *g_pUIManager;
     g_LocalPlayer.OpenWindow(WND_HELP_QUESTION, 0);
     ui.SetString(WND_HELP_QUESTION, ControlId(Question::Text), "", kStyleQuestion);
-    ui.SetString(WND_HELP_QUESTION, ControlId(Question::Text), node->GetString(kQuestionText).c_str(),
-                 kStyleQuestion);
+    ui.SetString(WND_HELP_QUESTION, ControlId(Question::Text), node->GetString(kQuestionText).c_str(), kStyleQuestion);
     ui.Show(WND_HELP_QUESTION, ControlId(Question::Continue));
     ui.Show(WND_HELP_QUESTION, ControlId(Question::Stop));
     return true;

@@ -128,16 +128,15 @@ TEST_F(OptionWindowsTest, OkSavesTheCopyAndSendsOnlyAServerSideChange)
         BYTE purchaseLimit;
     };
     const Case cases[] = {
-        {"the music volume only", WND_OPTION_ENVIRONMENT,
-         [this] { Slide(EnvironmentOptionControl::Music, 3); }, OnOptionEnvironmentEvent,
-         ControlId(EnvironmentOptionControl::Ok), nullptr, 3, 0, 0},
+        {"the music volume only", WND_OPTION_ENVIRONMENT, [this] { Slide(EnvironmentOptionControl::Music, 3); },
+         OnOptionEnvironmentEvent, ControlId(EnvironmentOptionControl::Ok), nullptr, 3, 0, 0},
         {"accept requests for a trade", WND_OPTION_GAME,
          [this] {
              RECT rect{};
              ui->GetRegionData(WND_OPTION_GAME, ControlId(GameOptionControl::AcceptTrade), rect);
              harness.Step(rect.left + 2, rect.top + 2);
-             ui->SetData(WND_OPTION_GAME, ControlId(GameOptionControl::AcceptTrade), QuorGameEngine::UISET_STATE,
-                           1, 0, 0);
+             ui->SetData(WND_OPTION_GAME, ControlId(GameOptionControl::AcceptTrade), QuorGameEngine::UISET_STATE, 1, 0,
+                         0);
              g_LocalPlayer.HandleOptionClicks();
          },
          OnOptionGameEvent, ControlId(GameOptionControl::Ok), "54 53 52 51 01 01 01 02 00 00 00 00 00 00", 10, 0, 0},
@@ -148,9 +147,8 @@ TEST_F(OptionWindowsTest, OkSavesTheCopyAndSendsOnlyAServerSideChange)
              OnAmountEvent(ControlId(AmountControl::Ok));
          },
          OnOptionTradeEvent, ControlId(Trade::Ok), "54 53 52 51 01 01 00 02 70 11 01 00 00 00", 10, 70000, 0},
-        {"the purchase limit", WND_OPTION_TRADE,
-         [] { OnOptionTradeEvent(ControlId(Trade::PurchaseLimitUp)); }, OnOptionTradeEvent,
-         ControlId(Trade::Ok), "54 53 52 51 01 01 00 02 00 00 00 00 01 00", 10, 0, 1},
+        {"the purchase limit", WND_OPTION_TRADE, [] { OnOptionTradeEvent(ControlId(Trade::PurchaseLimitUp)); },
+         OnOptionTradeEvent, ControlId(Trade::Ok), "54 53 52 51 01 01 00 02 00 00 00 00 01 00", 10, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
