@@ -126,6 +126,7 @@ TEST_F(OptionWindowsTest, OkSavesTheCopyAndSendsOnlyAServerSideChange)
         DWORD music; // "BV" in the store and the music's step
         DWORD moneyLimit; // the controller's trade copies after Ok
         BYTE purchaseLimit;
+        BYTE noAttackMode = 2;
     };
     const Case cases[] = {
         {"the music volume only", WND_OPTION_ENVIRONMENT, [this] { Slide(EnvironmentOptionControl::Music, 3); },
@@ -147,6 +148,9 @@ TEST_F(OptionWindowsTest, OkSavesTheCopyAndSendsOnlyAServerSideChange)
              OnAmountEvent(ControlId(AmountControl::Ok));
          },
          OnOptionTradeEvent, ControlId(Trade::Ok), "54 53 52 51 01 01 00 02 70 11 01 00 00 00", 10, 70000, 0},
+        // The martial-art window saves this choice itself: Ok only copies it back.
+        {"the do-not-attack choice", WND_OPTION_GAME, [] { g_GameOptionEdit.byNoAttackMode = 0; }, OnOptionGameEvent,
+         ControlId(GameOptionControl::Ok), nullptr, 10, 0, 0, 0},
         {"the purchase limit", WND_OPTION_TRADE, [] { OnOptionTradeEvent(ControlId(Trade::PurchaseLimitUp)); },
          OnOptionTradeEvent, ControlId(Trade::Ok), "54 53 52 51 01 01 00 02 00 00 00 00 01 00", 10, 0, 1},
     };
@@ -169,7 +173,7 @@ TEST_F(OptionWindowsTest, OkSavesTheCopyAndSendsOnlyAServerSideChange)
         EXPECT_EQ(g_GameOption.dwBGMVolume, c.music);
         EXPECT_EQ(g_LocalPlayer.dwTradePriceLimit, c.moneyLimit);
         EXPECT_EQ(g_LocalPlayer.byPurchaseLimit, c.purchaseLimit);
-        EXPECT_EQ(g_GameOption.byNoAttackMode, 2);
+        EXPECT_EQ(g_GameOption.byNoAttackMode, c.noAttackMode);
         // Back to the starting options for the next change.
         g_GameOption = before;
         g_LocalPlayer.dwTradePriceLimit = 0;
