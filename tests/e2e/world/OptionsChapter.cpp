@@ -1,7 +1,7 @@
-// The options: O opens the Game page; "See Character Name" turned off, the Environment tab, the
-// music slider dragged two steps down, the Trade tab, the purchase limit's + and Ok. The server
-// learns the purchase limit, and the settings store holds the new music step and the names
-// setting for the next start, which reads them back.
+// The options: O opens the Game page; the Environment tab, the music slider dragged two steps
+// down, the Trade tab, the purchase limit's + and Ok. The server learns the purchase limit, and
+// the settings store holds the new music step for the next start, which reads it back. The
+// names of characters stay on: the later chapters find the characters with their labels shown.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -68,7 +68,7 @@ const bool added = worldroad::AddChapter({
         const std::string aside = "+300 WM_MOUSEMOVE 0 " + Point(512, 740);
         road.Script(Join({{"+200 WM_KEYDOWN 79 " + std::to_string((0x18 << 16) | 1),
                            "+50 WM_KEYUP 79 " + std::to_string((0x18 << 16) | 1 | (3 << 30)), "wait shown 91 3000"},
-                          ClickControl(91, 11),
+
                           ClickControl(91, 5),
                           {"wait shown 92 3000"},
                           DragMusicDown(),
@@ -84,10 +84,9 @@ const bool added = worldroad::AddChapter({
     },
     [](const worldroad::Road& road) {
         EXPECT_NE(road.ChapterLog("options").find("recv 0x3901"), std::string::npos) << road.ChapterLog("options");
-        // Two steps down from the default 10, the names of characters off; the options not touched
-        // written as they were read.
+        // Two steps down from the default 10; the options not touched written as they were read.
         EXPECT_EQ(StoredValue(road.SettingsPath(), "BV"), 8);
-        EXPECT_EQ(StoredValue(road.SettingsPath(), "SN"), 0) << "\"See Character Name\" still on";
+        EXPECT_EQ(StoredValue(road.SettingsPath(), "SN"), 1);
         EXPECT_EQ(StoredValue(road.SettingsPath(), "VD"), 5);
         worldroad::Picture kept;
         ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("options-kept").string(), kept));
