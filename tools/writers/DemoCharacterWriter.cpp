@@ -349,7 +349,7 @@ IndexFileWriter DemoItemTypeTable()
     // The bag items; a sword is worn as the first class's training weapon.
     for (const DemoBagItem& item : kDemoBagItems) {
         auto const worn = item.itemClass == 1 ? static_cast<std::int32_t>(kDemoWeaponModels[0]) : 0;
-        table.AddRow({{item.typeId, item.icon, item.width, item.height, item.itemClass, 0, 0, 0, 0, 0, worn,
+        table.AddRow({{item.typeId, item.icon, item.width, item.height, item.itemClass, item.subClass, 0, 0, 0, 0, worn,
                        worn != 0 ? 1 : 0, 0, 0},
                       {item.name}});
     }
