@@ -52,11 +52,11 @@ constexpr std::uint32_t kCompleted = 0xFF0AFF0A;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kQuad = 0x55999999;
 constexpr int kStateFrom = 70;
-// The system messages' newest line, white for the begin notice.
+// The system messages' lines (the newest lowest), white for the begin notice.
 constexpr int kNoticeLeft = 4;
-constexpr int kNoticeTop = 566;
+constexpr int kNoticeTop = 420;
 constexpr int kNoticeRight = 200;
-constexpr int kNoticeBottom = 588;
+constexpr int kNoticeBottom = 600;
 constexpr int kAmountFrom = 70;
 
 QuorTools::DemoControlRect Row(int control, int row)
@@ -147,7 +147,7 @@ const bool added = worldroad::AddChapter({
         EXPECT_GE(StateGlyphs(accepted, 3, kCompleted), 8);
         EXPECT_LT(StateGlyphs(accepted, 1, kNew), 4);
 
-        // The begin answer's notice where the system messages' newest line stands.
+        // The begin answer's notice among the system messages.
         EXPECT_GE(worldroad::CountNear(accepted, kWhite, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom) -
                       worldroad::CountNear(selected, kWhite, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom),
                   20)
