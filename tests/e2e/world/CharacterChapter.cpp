@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "SpawnPictures.h"
 #include "WorldRoad.h"
 #include "writers/DemoCharacterWriter.h"
 #include "writers/DemoInstallWriter.h"
@@ -95,11 +95,10 @@ const bool character = worldroad::AddChapter({
         }
         // The experience gain among the system messages.
         EXPECT_GE(CountNear(panels, kGainYellow, 10, 540, 200, 600), 20) << "no gain text";
-        // The pet in its body's hue beside the own character.
-        int ownX = 0, ownY = 0, petX = 0, petY = 0;
-        ASSERT_TRUE(scriptedclient::FindHue(panels, QuorTools::kDemoBodyColours[0], ownX, ownY));
-        ASSERT_TRUE(scriptedclient::FindHue(panels, QuorTools::kDemoBodyColours[1], petX, petY)) << "no pet";
-        EXPECT_LT(std::abs(petX - ownX) + std::abs(petY - ownY), 300);
+        // The pet in its body's hue beside the own character (looked for near the own body: the
+        // whole view's hues lean with what the camera sees).
+        EXPECT_GE(spawnpictures::CountNearOwn(panels, spawnpictures::BlueBody), 30)
+            << "no pet beside the own character";
 
         // The tooltip's box over the world right of and below the icon.
         worldroad::Picture tooltip;
