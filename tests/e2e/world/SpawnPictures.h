@@ -115,10 +115,10 @@ inline bool HoverName(std::uint32_t p)
     return Red(p) > 235 && Green(p) > 170 && Green(p) < 225 && Blue(p) > 170 && Blue(p) < 225;
 }
 
-// A strength word in full red.
+// A strength word's red letters, also where an appear effect's glow lightens them.
 inline bool StrengthRed(std::uint32_t p)
 {
-    return Red(p) > 235 && Green(p) < 24 && Blue(p) < 24;
+    return Red(p) > 180 && Green(p) * 100 < Red(p) * 30 && Blue(p) * 100 < Red(p) * 30;
 }
 
 // The own (class 1) body: its red in solid patches, so that thin red letters do not count.
