@@ -25,8 +25,14 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(road.Capture("respawn-before", before));
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x352e", 30));
         road.Script({"+1000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
-        worldroad::Picture respawned;
-        ASSERT_TRUE(road.Capture("respawned", respawned));
+        // The camera faces where the way back left it: the view turns until they are in it.
+        int x = 0, y = 0;
+        EXPECT_TRUE(worldroad::FindInView(
+            road, "respawned",
+            [](const worldroad::Picture& view, int& fx, int& fy) {
+                return Count(view, MonsterBody) >= 200 && Centre(view, MonsterBody, fx, fy);
+            },
+            x, y));
     },
     [](const worldroad::Road&) {
         worldroad::Picture before;
