@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace QuorTools {
@@ -15,19 +16,22 @@ struct DemoBagItem {
     std::int32_t height;
     std::int32_t itemClass;
     const char* name;
+    std::int32_t subClass = 0;
 };
 
-inline constexpr std::array<DemoBagItem, 9> kDemoBagItems = {{
+inline constexpr std::array<DemoBagItem, 10> kDemoBagItems = {{
     {8001, 50010001, 0xFF3050E0, 1, 2, 1, "Worn Sword"},
     {8002, 50010002, 0xFFE0A020, 1, 1, 4, "Straw Hat"},
     {8003, 50010003, 0xFF20B040, 2, 2, 2, "Leather Armour"},
     {8004, 50010004, 0xFFE02080, 1, 1, 7, "Jade Ring"},
     {8005, 50010005, 0xFFE02020, 1, 1, 23, "Red Potion"},
-    {8006, 50010006, 0xFF20E0E0, 1, 1, 25, "Remaking Gem"},
-    {8007, 50010007, 0xFF9040E0, 1, 1, 22, "Portal Charm"},
+    {8006, 50010006, 0xFF20E0E0, 1, 1, 25, "Remaking Gem", 1},
+    {8007, 50010007, 0xFF9040E0, 1, 1, 22, "Portal Charm", 1},
     {8008, 50010008, 0xFFF0F080, 1, 1, 27, "Lottery Ticket"},
     {8009, 50010009, 0xFF806040, 1, 1, 21, "Martial Art Book"},
+    {8010, 50010010, 0xFFB0D060, 1, 1, 26, "Mountain Herbs"},
 }};
+inline constexpr std::size_t kDemoBookIndex = 8;
 
 // The model a bag item lies as on the ground: a small box (mesh type 0) whose texture set i + 1
 // is a texture in the hue of item i's icon.

@@ -362,7 +362,7 @@ IndexFileWriter DemoItemTypeTable()
     for (std::size_t i = 0; i < kDemoBagItems.size(); ++i) {
         const DemoBagItem& item = kDemoBagItems[i];
         auto const worn = item.itemClass == 1 ? static_cast<std::int32_t>(kDemoWeaponModels[0]) : 0;
-        table.AddRow({{item.typeId, item.icon, item.width, item.height, item.itemClass, 0, 0, ground, 0,
+        table.AddRow({{item.typeId, item.icon, item.width, item.height, item.itemClass, item.subClass, 0, ground, 0,
                        static_cast<std::int32_t>(i + 1), worn, worn != 0 ? 1 : 0, 0, 0},
                       {item.name}});
     }

@@ -1,4 +1,5 @@
-// The demo's item descriptions: the item tips of the bag items and the martial-art book's text.
+// The demo's item descriptions: the item tips of the bag items, the martial-art book's text and
+// the quest item's.
 #pragma once
 
 #include <string>

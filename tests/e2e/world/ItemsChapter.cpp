@@ -14,14 +14,15 @@ namespace {
 
 using QuorTools::kDemoBagItems;
 
-// The equipment (the sword worn at 10 %) and the two bag pages, as the server sends them.
+// The equipment (the sword of grade 200 with a combining option, worn at 10 %) and the two bag
+// pages, as the server sends them.
 constexpr const char* kSteps = R"(
       {"send": [
         {"opcode": "0x4418", "fields": [["u8", 0], ["u8", 1], ["u8", 0], ["u32", 9001], ["u16", 8001],
           ["u8", 1], ["u8", 0], ["u16", 8001], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1],
           ["u16", 1], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0], ["u16", 10], ["u16", 100],
           ["u16", 10], ["u16", 5], ["u16", 5], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0],
-          ["u16", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 1], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0],
+          ["u16", 0], ["u8", 0], ["u8", 200], ["u8", 0], ["u8", 1], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 1],
           ["u8", 10], ["u8", 21], ["u8", 50]]},
         {"opcode": "0x4418", "fields": [["u8", 1], ["u8", 4], ["u8", 0], ["u32", 9002], ["u16", 8002],
           ["u8", 4], ["u8", 0], ["u16", 8002], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1],

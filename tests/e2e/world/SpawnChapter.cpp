@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,22 +16,6 @@
 namespace {
 
 using namespace spawnpictures;
-
-std::string Hex(const QuorTools::Bytes& bytes)
-{
-    std::string text;
-    char digits[3];
-    for (std::uint8_t b : bytes) {
-        std::snprintf(digits, sizeof digits, "%02x", b);
-        text += digits;
-    }
-    return text;
-}
-
-std::string Send(const char* opcode, const QuorTools::Bytes& body)
-{
-    return std::string(R"(      {"send": [{"opcode": ")") + opcode + R"(", "body": ")" + Hex(body) + R"("}]})";
-}
 
 QuorTools::Bytes Players()
 {
@@ -54,22 +37,6 @@ QuorTools::Bytes Players()
     players[1].posture = 7;
     players[2].hidden = 1;
     return QuorTools::PlayerListBody(players);
-}
-
-QuorTools::Bytes Monsters()
-{
-    std::vector<QuorTools::WireMonster> monsters;
-    for (int i = 0; i < 16; ++i) {
-        QuorTools::WireMonster m;
-        m.id = kFirstMonster + 4 + static_cast<std::uint32_t>(i);
-        m.type = static_cast<std::uint8_t>(QuorTools::kDemoMonsterType + i % 2);
-        m.x = static_cast<std::uint16_t>(970 + i % 4 * 4);
-        m.z = static_cast<std::uint16_t>(1008 + i / 4 * 4);
-        m.grade = i == 0 ? 1 : 0;
-        m.name = "Boar";
-        monsters.push_back(m);
-    }
-    return QuorTools::MonsterListBody(monsters);
 }
 
 QuorTools::Bytes Npcs()
@@ -103,7 +70,7 @@ QuorTools::Bytes Fields(const std::vector<std::pair<std::uint32_t, int>>& fields
     return body;
 }
 
-const std::string kSteps = Send("0x4412", Players()) + ",\n" + Send("0x352E", Monsters()) + ",\n" +
+const std::string kSteps = Send("0x4412", Players()) + ",\n" + Send("0x352E", SpawnMonsters()) + ",\n" +
                            Send("0x3532", Npcs()) + ",\n" + Send("0x353C", Pets()) + R"(,
       {"wait": 5},
 )" +
@@ -173,6 +140,8 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(OneOf(spawned, HoverName, x, y));
         EXPECT_GE(CountNear(hover, HoverName, x, y, 70, 30), 20) << "no monster name over the monster";
         EXPECT_GE(CountNear(hover, MonsterBody, x, y + 35, 40, 30), 100) << "no monster under the mouse";
+        // Under its name the level label's strength word, red for monsters eleven levels above.
+        EXPECT_GE(CountNear(spawned, StrengthRed, x, y, 50, 25), 30) << "no level label by the monster's name";
         // The first player moved eight cells on.
         int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
         ASSERT_TRUE(CentreNearOwn(spawned, BlueBody, bx0, by0));

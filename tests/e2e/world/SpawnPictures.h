@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "WorldRoad.h"
+#include "writers/DemoCharacterWriter.h"
+#include "writers/SpawnEntryWriter.h"
 
 namespace spawnpictures {
 
@@ -35,6 +39,35 @@ inline bool WaitForLogged(worldroad::Road& road, const std::string& text)
 inline bool WaitForSent(worldroad::Road& road, const std::string& opcode)
 {
     return WaitForLogged(road, "channel: sent " + opcode);
+}
+
+// A channel step sending one message of these bytes.
+inline std::string Send(const char* opcode, const QuorTools::Bytes& body)
+{
+    std::string hex;
+    char digits[3];
+    for (std::uint8_t b : body) {
+        std::snprintf(digits, sizeof digits, "%02x", b);
+        hex += digits;
+    }
+    return std::string(R"(      {"send": [{"opcode": ")") + opcode + R"(", "body": ")" + hex + R"("}]})";
+}
+
+// Sixteen monsters of the two demo types (the first of grade 1) on a grid beside the entry cell.
+inline QuorTools::Bytes SpawnMonsters()
+{
+    std::vector<QuorTools::WireMonster> monsters;
+    for (int i = 0; i < 16; ++i) {
+        QuorTools::WireMonster m;
+        m.id = kFirstMonster + 4 + static_cast<std::uint32_t>(i);
+        m.type = static_cast<std::uint8_t>(QuorTools::kDemoMonsterType + i % 2);
+        m.x = static_cast<std::uint16_t>(970 + i % 4 * 4);
+        m.z = static_cast<std::uint16_t>(1008 + i / 4 * 4);
+        m.grade = i == 0 ? 1 : 0;
+        m.name = "Boar";
+        monsters.push_back(m);
+    }
+    return QuorTools::MonsterListBody(monsters);
 }
 
 using Test = std::function<bool(std::uint32_t)>;
@@ -80,6 +113,12 @@ inline bool NpcBody(std::uint32_t p)
 inline bool HoverName(std::uint32_t p)
 {
     return Red(p) > 235 && Green(p) > 170 && Green(p) < 225 && Blue(p) > 170 && Blue(p) < 225;
+}
+
+// A strength word's red letters, also where an appear effect's glow lightens them.
+inline bool StrengthRed(std::uint32_t p)
+{
+    return Red(p) > 180 && Green(p) * 100 < Red(p) * 30 && Blue(p) * 100 < Red(p) * 30;
 }
 
 // The own (class 1) body: its red in solid patches, so that thin red letters do not count.

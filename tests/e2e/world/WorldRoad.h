@@ -251,4 +251,23 @@ inline int CountNear(const Picture& picture, std::uint32_t colour, int left, int
     return count;
 }
 
+// `source` blended by its alpha over the opaque colour `under`.
+inline std::uint32_t Blend(std::uint32_t source, std::uint32_t under)
+{
+    const unsigned alpha = source >> 24;
+    std::uint32_t out = 0xFF000000;
+    for (int shift : {16, 8, 0}) {
+        const unsigned s = (source >> shift) & 0xFF;
+        const unsigned u = (under >> shift) & 0xFF;
+        out |= ((s * alpha + u * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+// A capture the road took, read back after the run.
+inline bool ReadCapture(const std::string& name, Picture& picture)
+{
+    return scriptedclient::ReadPicture(Road::CapturePath(name).string(), picture);
+}
+
 } // namespace worldroad

@@ -534,10 +534,13 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
         EXPECT_EQ(row->GetInt(2), item.width) << item.name;
         EXPECT_EQ(row->GetInt(3), item.height) << item.name;
         EXPECT_EQ(row->GetInt(4), item.itemClass) << item.name;
+        EXPECT_EQ(row->GetInt(5), item.subClass) << item.name;
         EXPECT_NE(QuorPak::GetTexture(item.icon, 1), nullptr) << item.name;
         EXPECT_NE(g_idxItemTip.Find(item.typeId), nullptr) << item.name << "'s description";
     }
-    EXPECT_NE(g_idxMugongDesc.Find(QuorTools::kDemoBagItems.back().typeId), nullptr) << "the book's art";
+    EXPECT_NE(g_idxMugongDesc.Find(QuorTools::kDemoBagItems[QuorTools::kDemoBookIndex].typeId), nullptr)
+        << "the book's art";
+    EXPECT_NE(g_idxQuestItem.Find(QuorTools::kDemoBagItems.back().typeId), nullptr) << "the quest item's text";
     const sIndexRecord* map = g_idxMapFileName.Find(QuorTools::kDemoMapId);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->GetString(0), QuorTools::kDemoMapFile);
