@@ -95,10 +95,12 @@ const bool added = worldroad::AddChapter({
                      "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(kBagSpots[1].x, kBagSpots[1].y)});
         worldroad::Picture first;
         ASSERT_TRUE(road.Capture("inventory", first));
-        // The warning blinks every half second: captures a quarter second apart see it on and off.
+        // The warning blinks every half second: the captures see it on and off.
         for (int i = 0; i < kBlinkCaptures; ++i) {
             worldroad::Picture blink;
-            ASSERT_TRUE(road.Capture("inventory-blink-" + std::to_string(i), blink, 250));
+            // Each wait 80 ms longer than the last: however long a capture takes, the captures
+            // fall at different points of the one-second blink.
+            ASSERT_TRUE(road.Capture("inventory-blink-" + std::to_string(i), blink, 250 + 80 * i));
         }
         road.Script({"+0 " + std::string(kKeyI), "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300)});
         worldroad::Picture closed;
