@@ -3,7 +3,8 @@
 // every interface object made, every item container active, twenty windows of a writer-made
 // layout shown and the mouse moving with no button down; beside it the client's empty frame.
 // Then the same frame over the demo layout after the game windows' set-up, with every game
-// window shown and with the in-game bars alone. A steady frame allocates nothing.
+// window shown, with the in-game bars alone and with the quest window over them. A steady frame
+// allocates nothing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/QuestWindow.h"
 #include "win32/Window.h"
 #include "writers/DemoInstallWriter.h"
 
@@ -183,5 +185,29 @@ void BM_InGameBarsFrameRecordingDevice(benchmark::State& state)
     MeasureFrames(state, frames);
 }
 BENCHMARK(BM_InGameBarsFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
+
+// The in-game bars with the quest window shown: nine quests in its rows, the first selected,
+// its Objectives tab with two lines.
+void BM_QuestWindowFrameRecordingDevice(benchmark::State& state)
+{
+    InterfaceFrames frames(QuorTools::kDemoLayoutText);
+    SetUpGameWindows();
+    SetupQuestWindow();
+    for (const int wnd : {WND_MAIN_BAR, WND_CHAT_INPUT, WND_CHAT_LOG_SMALL, WND_MINIMAP, WND_GAME_TIME, WND_QUEST})
+        frames.Ui().Show(wnd, -1);
+    CQuestWindow& quests = *g_LocalPlayer.pQuestWindow;
+    for (int i = 0; i < 9; ++i) {
+        const int id = 1001 + i;
+        if (!quests.AddQuest(id, i % 4, "Quest " + std::to_string(id), "The quest's message.",
+                             static_cast<BYTE>(10 + i), 2, 1, 0))
+            std::abort();
+        quests.SetObjective(id, 0, "Wolves", i, 10);
+        quests.SetObjective(id, 1, "Pelts", 0, 5);
+    }
+    quests.Refresh();
+    quests.SetDetailTab(1);
+    MeasureFrames(state, frames);
+}
+BENCHMARK(BM_QuestWindowFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
 
 } // namespace
