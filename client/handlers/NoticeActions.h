@@ -25,6 +25,10 @@ void OnRelationPartyJoinNotice(int button);
 void OnGuildMarkDeleteNotice(int button);
 // Deletes the quest that was selected when Delete was pressed.
 void OnQuestDeleteNotice(int button);
+// Ok deletes the mail selected in the mailbox.
+void OnMailDeleteNotice(int button);
+// Ok sends the composed mail to the checked entries and the typed name.
+void OnMailSendNotice(int button);
 void OnItemRecoverNotice(int button);
 void OnItemDiscardNotice(int button);
 void OnRelationEndChooseNotice(int button);

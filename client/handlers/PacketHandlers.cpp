@@ -8,6 +8,7 @@
 #include "handlers/CombatHandlers.h"
 #include "handlers/FiveElementsHandlers.h"
 #include "handlers/ItemHandlers.h"
+#include "handlers/MailHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PartyHandlers.h"
 #include "handlers/QuestHandlers.h"

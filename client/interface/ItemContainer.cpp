@@ -14,6 +14,7 @@
 #include "interface/Item.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/MailWindows.h"
 #include "world/EquipmentLook.h"
 #include "world/WorldObjectTable.h"
 
@@ -338,6 +339,24 @@ void CItemContainer::Deactivate(int arg)
         }
         RemoveItem(slot, true);
     }
+}
+
+int CItemContainer::ItemClickAction()
+{
+    // A right press on a carrier pigeon of a bag page opens the mailbox; no use request.
+    for (BYTE page = 0; page < 2; ++page) {
+        if (g_LocalPlayer.Container(page) != this)
+            continue;
+        for (std::size_t slot = 0; slot < vecItems.size(); ++slot) {
+            const sItem* item = vecItems[slot];
+            if (item == nullptr || !vecSlotRects[slot] || !IsPointInRect(*vecSlotRects[slot], g_ptMouse))
+                continue;
+            if (item->wUseKind == MAIL_ITEM_USE_KIND)
+                g_MailManager.OpenWithPigeon(static_cast<BYTE>(page + 1), static_cast<BYTE>(slot), item->wItemId);
+            return 0;
+        }
+    }
+    return 0;
 }
 
 int CItemContainer::HandlePress(PressButton button)

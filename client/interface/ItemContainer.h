@@ -121,8 +121,8 @@ public:
 
     // TODO(item rules): the pick-up rules; nothing is taken yet.
     int PickUpItem() { return 0; }
-    // TODO(item rules): the click actions; nothing is taken yet.
-    int ItemClickAction() { return 0; }
+    // TODO(item rules): the click actions; only the carrier pigeon's is taken yet.
+    int ItemClickAction();
     // TODO(item rules): the drop and transfer rules; nothing changes yet.
     int DropItemAt(int slot)
     {

@@ -32,6 +32,7 @@
 #include "interface/windows/GuildBoardWindow.h"
 #include "interface/windows/InputDialogs.h"
 #include "interface/windows/ItemWindows.h"
+#include "interface/windows/MailWindows.h"
 #include "interface/windows/MainBarWindow.h"
 #include "interface/windows/MinimapWindow.h"
 #include "interface/windows/OptionWindows.h"
@@ -648,9 +649,8 @@ void CLocalPlayer::HandleChatInputClicks()
             byChatChannel = kChatTabChannels[chosen];
         }
     }
-    if (ui.IsShow(WND_MAIL_RECIPIENTS, -1)) {
-        // TODO(mail): CMailManager::ProcessRecipientClicks, once the mail manager exists.
-    }
+    if (ui.IsShow(WND_MAIL_RECIPIENTS, -1))
+        g_MailManager.ProcessRecipientClicks();
 }
 
 void CLocalPlayer::Update()
@@ -728,7 +728,7 @@ void CLocalPlayer::HandleMouse()
             pQuestWindow->ProcessMouse();
         HandleOptionClicks();
         HandleChatInputClicks();
-        // TODO(mail): CMailManager::ProcessMailboxMouse, once the mail manager exists.
+        g_MailManager.ProcessMailboxMouse();
     }
     if (g_bRButtonDown && (!pHeldItem || pHeldItem->HasItem() == 0))
         HandleContainerPress(PressButton::Right);
@@ -825,7 +825,7 @@ void CLocalPlayer::DrawWindows()
         equipment->DrawDurabilityWarnings();
     if (pGuildBoardList)
         pGuildBoardList->Render();
-    // TODO(mail): CMailManager::RenderSelection, once the mail manager exists.
+    g_MailManager.RenderSelection();
 }
 
 void CLocalPlayer::DrawItemContainers()

@@ -241,6 +241,9 @@ inline constexpr std::uint32_t kDemoServerPanelColour = 0xFF202A36;
 inline constexpr std::uint32_t kDemoBarPanelColour = 0xFF303840;
 inline constexpr std::uint32_t kDemoLifeColour = 0xFFC02020;
 inline constexpr std::uint32_t kDemoManaColour = 0xFF2040C0;
+// The mail address book's check boxes, checked and not.
+inline constexpr std::uint32_t kDemoCheckedColour = 0xFF30E060;
+inline constexpr std::uint32_t kDemoUncheckedColour = 0xFF604040;
 // The pet type of the demo's one row in index\npctype.idx: the class 2 body (model 867, mesh 1,
 // textures 2), so that a pet shows in that body's hue.
 inline constexpr int kDemoPetType = 1;

@@ -12,6 +12,7 @@
 #include "handlers/CombatHandlers.h"
 #include "handlers/FiveElementsHandlers.h"
 #include "handlers/ItemHandlers.h"
+#include "handlers/MailHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/PartyHandlers.h"
@@ -418,6 +419,11 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnItemRepairByItem", OnItemRepairByItem},
     {"OnRecallPointSet", OnRecallPointSet},
     {"OnMoneyBag", OnMoneyBag},
+    {"OnMailList", OnMailList},
+    {"OnMailSend", OnMailSend},
+    {"OnMailArrived", OnMailArrived},
+    {"OnMailRead", OnMailRead},
+    {"OnMailDelete", OnMailDelete},
     {"OnDurabilityWarning", OnDurabilityWarning},
     {"OnGatherResult", OnGatherResult},
     {"OnItemRecover", OnItemRecover},
