@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace QuorTools {
@@ -17,7 +18,7 @@ struct DemoBagItem {
     const char* name;
 };
 
-inline constexpr std::array<DemoBagItem, 9> kDemoBagItems = {{
+inline constexpr std::array<DemoBagItem, 10> kDemoBagItems = {{
     {8001, 50010001, 0xFF3050E0, 1, 2, 1, "Worn Sword"},
     {8002, 50010002, 0xFFE0A020, 1, 1, 4, "Straw Hat"},
     {8003, 50010003, 0xFF20B040, 2, 2, 2, "Leather Armour"},
@@ -27,7 +28,11 @@ inline constexpr std::array<DemoBagItem, 9> kDemoBagItems = {{
     {8007, 50010007, 0xFF9040E0, 1, 1, 22, "Portal Charm"},
     {8008, 50010008, 0xFFF0F080, 1, 1, 27, "Lottery Ticket"},
     {8009, 50010009, 0xFF806040, 1, 1, 21, "Martial Art Book"},
+    {8010, 50010010, 0xFFA0E0FF, 1, 1, 32, "Carrier Pigeon"},
 }};
+// The martial-art book among them, and the carrier pigeon (use kind 7, five sends).
+inline constexpr std::size_t kDemoBookIndex = 8;
+inline constexpr std::size_t kDemoPigeonIndex = 9;
 
 // Force mark pictures: the count frames of one to three marks, then the marks by value.
 inline constexpr std::array<std::uint32_t, 3> kDemoForceFrameIds = {1364, 1365, 1366};

@@ -21,6 +21,7 @@ constexpr DemoTip kDemoTips[kDemoBagItems.size()] = {
     {"A charm that remembers a place.|Right click to return there.", "~"},
     {"A ticket of the weekly draw.", "~"},
     {"A book of martial arts.|Read it to learn its art.", "~"},
+    {"A pigeon that carries letters.|Right click to write.", "~"},
 };
 
 } // namespace
@@ -36,7 +37,7 @@ bool DemoItemTipTable(const std::string& lowerName, IndexFileWriter& table)
     if (lowerName == "index\\mugongdesc.idx") {
         // The book: experience lost 120, requires 30 energy.
         table = IndexFileWriter(4, 2);
-        table.AddRow({{kDemoBagItems.back().typeId, 120, 1, 30}, {"The art of the iron fist.", "1"}});
+        table.AddRow({{kDemoBagItems[kDemoBookIndex].typeId, 120, 1, 30}, {"The art of the iron fist.", "1"}});
         return true;
     }
     return false;

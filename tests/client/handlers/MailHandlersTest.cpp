@@ -31,8 +31,8 @@ protected:
     {
         std::vector<std::string> mails;
         for (const auto& mail : Mail().vecMails)
-            mails.push_back(std::to_string(mail->nId) + " " + mail->strSender + " " + std::to_string(mail->nDate) + " " +
-                            mail->strTitle + " " + std::to_string(mail->byRead));
+            mails.push_back(std::to_string(mail->nId) + " " + mail->strSender + " " + std::to_string(mail->nDate) +
+                            " " + mail->strTitle + " " + std::to_string(mail->byRead));
         return mails;
     }
 };

@@ -563,4 +563,26 @@ TEST_F(MailTest, PigeonOpensTheMailboxAndCountsItsUses)
     EXPECT_EQ(Text(WND_MAILBOX, Box::Title), "Carrier Pigeon");
 }
 
+TEST_F(MailTest, ARightPressOnThePigeonInTheBagOpensTheMailbox)
+{
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_INVENTORY);
+    CItemContainer* bag = g_LocalPlayer.Container(0);
+    ASSERT_TRUE(bag->vecSlotRects[kPigeonSlot].has_value());
+    const QuorGameEngine::sRect cell = *bag->vecSlotRects[kPigeonSlot];
+    // Beside the pigeon nothing opens; on it the mailbox opens with the item's place.
+    MoveMouse(cell.right + 5, cell.bottom + 5);
+    EXPECT_EQ(bag->HandlePress(PressButton::Right), 0);
+    EXPECT_FALSE(Shown(WND_MAILBOX));
+    Mail().byPigeonPage = 0;
+    MoveMouse((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    messages().clear();
+    EXPECT_EQ(bag->HandlePress(PressButton::Right), 0);
+    EXPECT_TRUE(Shown(WND_MAILBOX));
+    EXPECT_TRUE(Shown(WND_MAIL_RECIPIENTS));
+    EXPECT_EQ(Mail().byPigeonPage, 1);
+    EXPECT_EQ(Mail().byPigeonSlot, kPigeonSlot);
+    EXPECT_EQ(Text(WND_MAILBOX, Box::Title), "Carrier Pigeon");
+    EXPECT_TRUE(messages().empty()) << "no use request";
+}
+
 } // namespace

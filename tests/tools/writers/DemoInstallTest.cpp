@@ -537,7 +537,8 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
         EXPECT_NE(QuorPak::GetTexture(item.icon, 1), nullptr) << item.name;
         EXPECT_NE(g_idxItemTip.Find(item.typeId), nullptr) << item.name << "'s description";
     }
-    EXPECT_NE(g_idxMugongDesc.Find(QuorTools::kDemoBagItems.back().typeId), nullptr) << "the book's art";
+    EXPECT_NE(g_idxMugongDesc.Find(QuorTools::kDemoBagItems[QuorTools::kDemoBookIndex].typeId), nullptr)
+        << "the book's art";
     const sIndexRecord* map = g_idxMapFileName.Find(QuorTools::kDemoMapId);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->GetString(0), QuorTools::kDemoMapFile);
