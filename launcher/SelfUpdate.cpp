@@ -33,9 +33,11 @@ long ElapsedMs(const timespec& since)
     return (now.tv_sec - since.tv_sec) * 1000 + (now.tv_nsec - since.tv_nsec) / 1000000;
 }
 
+constexpr long kExitWaitMs = 1000;
+
 // The child's whole life: async-signal-safe calls only, on what the parent prepared.
 [[noreturn]] void RestartChild(int launcherEnd, const char* staged, const char* launcher, const char* folder,
-                               char* const* argv, char* const* envp, int waitMs)
+                               char* const* argv, char* const* envp, int waitMs, pid_t oldLauncher)
 {
     if (launcherEnd > 3)
         close_range(3, static_cast<unsigned>(launcherEnd - 1), 0);
@@ -64,6 +66,14 @@ long ElapsedMs(const timespec& since)
             break;
     }
     close(launcherEnd);
+    // The pipe closes while the old launcher is still exiting: wait until it is gone, so the
+    // new one never runs beside it.
+    timespec closed{};
+    clock_gettime(CLOCK_MONOTONIC, &closed);
+    while (ended && getppid() == oldLauncher && ElapsedMs(closed) < kExitWaitMs) {
+        const timespec pause{0, 2'000'000};
+        nanosleep(&pause, nullptr);
+    }
     if (rename(staged, launcher) != 0) {
         const ssize_t ignored = write(STDERR_FILENO, kRenameFailed, sizeof kRenameFailed - 1);
         (void)ignored;
@@ -97,6 +107,7 @@ bool StartRestartChild(const RestartPlan& plan, int& launcherEnd, pid_t& child)
     const char* folder = plan.installDir.c_str();
     char* const argv[] = {const_cast<char*>(launcher), nullptr};
     char* const* envp = environ;
+    const pid_t self = getpid();
     const pid_t pid = g_fork();
     if (pid < 0) {
         close(ends[0]);
@@ -105,7 +116,7 @@ bool StartRestartChild(const RestartPlan& plan, int& launcherEnd, pid_t& child)
     }
     if (pid == 0) {
         close(ends[1]);
-        RestartChild(ends[0], staged, launcher, folder, argv, envp, plan.waitMs);
+        RestartChild(ends[0], staged, launcher, folder, argv, envp, plan.waitMs, self);
     }
     close(ends[0]);
     launcherEnd = ends[1];

@@ -132,10 +132,11 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("hidden").string(), hidden));
         ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("shown").string(), shown));
         ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("after-death").string(), afterDeath));
-        // The number and the hit effect over the monsters.
+        // The number and the hit effect among the monsters, off the windows: falling snow alone
+        // changes a few dozen pixels there, the hit's flash well over a thousand.
         int mx = 0, my = 0;
         ASSERT_TRUE(Centre(before, MonsterBody, mx, my)) << "no monster in before-hit";
-        EXPECT_GE(Changed(before, hit, mx, my - 40, 160, 120), 30) << "nothing drawn over the monsters in hit";
+        EXPECT_GE(Changed(before, hit, mx, my, 300, 200), 300) << "nothing drawn over the monsters in hit";
         // Effect 178 hides the other player; its removal shows it again.
         EXPECT_LT(CountNearOwn(hidden, BlueBody), 10) << "the hidden player is drawn";
         EXPECT_GE(CountNearOwn(shown, BlueBody), 30) << "the player is not shown again";

@@ -73,6 +73,11 @@ const Spot kBagSpots[] = {
     {"ring", CellX(5), CellY(5), kDemoBagItems[3].colour},
     {"potions", CellX(12), CellY(12), kDemoBagItems[4].colour},
 };
+// The weapon's durability warning stands at (0, 730)-(30, 760).
+constexpr int kWarnX = 15;
+constexpr int kWarnY = 745;
+constexpr int kBlinkCaptures = 8;
+
 // The weapon slot: 76 x 76 at (20, 80) inside the window.
 constexpr int kWeaponX = 740 + 20 + 38;
 constexpr int kWeaponY = 80 + 38;
@@ -89,6 +94,11 @@ const bool added = worldroad::AddChapter({
                      "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(kBagSpots[1].x, kBagSpots[1].y)});
         worldroad::Picture first;
         ASSERT_TRUE(road.Capture("inventory", first));
+        // The warning blinks every half second: captures a quarter second apart see it on and off.
+        for (int i = 0; i < kBlinkCaptures; ++i) {
+            worldroad::Picture blink;
+            ASSERT_TRUE(road.Capture("inventory-blink-" + std::to_string(i), blink, 250));
+        }
         road.Script({"+0 " + std::string(kKeyI), "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300)});
         worldroad::Picture closed;
         ASSERT_TRUE(road.Capture("inventory-closed", closed));
@@ -109,8 +119,15 @@ const bool added = worldroad::AddChapter({
         // The force marks cover the weapon's right edge, over its icon.
         EXPECT_FALSE(worldroad::NearColour(open.At(kWeaponX + 34, kWeaponY + 32), kDemoBagItems[0].colour))
             << "no force mark";
-        // The durability warning at (0, 730)-(30, 760) is left to the containers' tests: on the
-        // road it does not always show (still to be explained).
+        int on = worldroad::NearColour(open.At(kWarnX, kWarnY), QuorTools::kDemoWarnColour) ? 1 : 0;
+        for (int i = 0; i < kBlinkCaptures; ++i) {
+            worldroad::Picture blink;
+            ASSERT_TRUE(
+                scriptedclient::ReadPicture(road.CapturePath("inventory-blink-" + std::to_string(i)).string(), blink));
+            on += worldroad::NearColour(blink.At(kWarnX, kWarnY), QuorTools::kDemoWarnColour) ? 1 : 0;
+        }
+        EXPECT_GT(on, 0) << "the durability warning never shows";
+        EXPECT_LT(on, kBlinkCaptures + 1) << "the durability warning does not blink";
     },
 });
 

@@ -119,12 +119,14 @@ inline int CountNear(const worldroad::Picture& picture, const Test& test, int cx
     return count;
 }
 
-// Pixels that differ between two captures by more than a faint shade, above the windows.
+// Pixels that differ between two captures by more than a faint shade, off the windows.
 inline int Changed(const worldroad::Picture& a, const worldroad::Picture& b, int cx, int cy, int w, int h)
 {
     int count = 0;
-    for (int y = std::max(0, cy - h); y < cy + h && y < 600; ++y)
+    for (int y = std::max(0, cy - h); y < cy + h && y < a.height; ++y)
         for (int x = std::max(0, cx - w); x < cx + w && x < a.width; ++x) {
+            if (worldroad::OverWindow(x, y))
+                continue;
             const std::uint32_t p = a.At(x, y);
             const std::uint32_t q = b.At(x, y);
             const int d = std::abs(Red(p) - Red(q)) + std::abs(Green(p) - Green(q)) + std::abs(Blue(p) - Blue(q));

@@ -159,9 +159,17 @@ private:
     std::size_t chapterStart_ = 0;
 };
 
+// QUOR_ROAD_CHAPTERS="walk,chat" plays only the chapters named, for working on one of them; the
+// ones it needs before it must be named too.
 std::vector<worldroad::Chapter> ChaptersInOrder()
 {
     std::vector<worldroad::Chapter> chapters = worldroad::Chapters();
+    if (const char* only = std::getenv("QUOR_ROAD_CHAPTERS"); only != nullptr && *only != '\0') {
+        const std::string names = "," + std::string(only) + ",";
+        std::erase_if(chapters, [&names](const worldroad::Chapter& chapter) {
+            return names.find("," + chapter.name + ",") == std::string::npos;
+        });
+    }
     std::stable_sort(chapters.begin(), chapters.end(),
                      [](const worldroad::Chapter& a, const worldroad::Chapter& b) { return a.order < b.order; });
     return chapters;
@@ -286,6 +294,25 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
         EXPECT_EQ(frame.top, place.y) << place.window;
         const std::uint32_t p = windows.At(frame.CentreX(), frame.CentreY());
         EXPECT_TRUE(worldroad::NearColour(p, QuorTools::kDemoBarPanelColour)) << place.window << " " << std::hex << p;
+    }
+
+    // The main bar's gauges over its panel: the demo character's life is half its maximum, its
+    // mana range is empty, which shows full.
+    struct Fill {
+        int control;
+        double at;
+        std::uint32_t colour;
+        bool filled;
+    };
+    for (const Fill fill :
+         {Fill{8, 0.25, QuorTools::kDemoLifeColour, true}, Fill{8, 0.75, QuorTools::kDemoLifeColour, false},
+          Fill{6, 0.9, QuorTools::kDemoManaColour, true}}) {
+        QuorTools::DemoControlRect gauge;
+        ASSERT_TRUE(QuorTools::DemoControlPlace(39, fill.control, gauge)) << fill.control;
+        const int x = gauge.left + static_cast<int>(gauge.width * fill.at);
+        const std::uint32_t p = windows.At(x, gauge.CentreY());
+        EXPECT_EQ(worldroad::NearColour(p, fill.colour), fill.filled)
+            << "gauge " << fill.control << " at " << fill.at << ": " << std::hex << p;
     }
 
     // While in the world the keep-alives go on: two at least, five seconds apart.

@@ -81,18 +81,24 @@ bool Dark(std::uint32_t p)
     return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 300;
 }
 
-// Pixels of flakes: small light grey specks over the darker terrain, off the windows.
-int FlakePixels(const worldroad::Picture& picture)
+// A flake pixel: a small light grey speck over the darker terrain, off the windows.
+bool FlakeAt(const worldroad::Picture& picture, int x, int y)
+{
+    return !worldroad::OverWindow(x, y) && Light(picture.At(x, y)) && Dark(picture.At(x - 4, y)) &&
+           Dark(picture.At(x + 4, y));
+}
+
+// Flake pixels of `snow` where `noon` had none: texts and light edges that both show cancel out.
+int NewFlakePixels(const worldroad::Picture& noon, const worldroad::Picture& snow)
 {
     int count = 0;
     for (int y = 0; y < 540; ++y)
         for (int x = 330; x + 4 < 1024; ++x)
-            count += !worldroad::OverWindow(x, y) && Light(picture.At(x, y)) && Dark(picture.At(x - 4, y)) &&
-                             Dark(picture.At(x + 4, y))
-                         ? 1
-                         : 0;
+            count += FlakeAt(snow, x, y) && !FlakeAt(noon, x, y) ? 1 : 0;
     return count;
 }
+
+constexpr int kFewestFlakePixels = 20;
 
 const bool added = worldroad::AddChapter({
     200,
@@ -102,16 +108,21 @@ const bool added = worldroad::AddChapter({
     kSteps,
     [](worldroad::Road& road) {
         ASSERT_TRUE(WaitForSent(road, "0x4101")) << road.ServerLog();
-        road.Script({"+1500 capture noon"});
+        worldroad::Picture noon;
+        ASSERT_TRUE(road.Capture("noon", noon, 1500));
         ASSERT_TRUE(WaitForSent(road, "0x4102")) << road.ServerLog();
-        // The flakes start high up: a few seconds pass before they cover the view.
-        road.Script({"+7500 capture snow"});
+        // The flakes start high up, and a slow frame emits no more than a quick one: a few
+        // seconds pass before they cover the view, longer on a loaded machine.
+        worldroad::Picture snow;
+        ASSERT_TRUE(road.Capture("snow", snow, 7500));
+        for (int again = 0; again < 3 && NewFlakePixels(noon, snow) < kFewestFlakePixels; ++again)
+            ASSERT_TRUE(road.Capture("snow", snow, 3000));
     },
     [](const worldroad::Road& road) {
         worldroad::Picture noon, snow;
         ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("noon").string(), noon));
         ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("snow").string(), snow));
-        EXPECT_GE(FlakePixels(snow), FlakePixels(noon) + 20) << "no snow falling over the terrain";
+        EXPECT_GE(NewFlakePixels(noon, snow), kFewestFlakePixels) << "no snow falling over the terrain";
     },
 });
 
