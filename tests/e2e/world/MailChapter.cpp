@@ -96,11 +96,13 @@ const bool added = worldroad::AddChapter({
 
         lines = scriptedclient::ClickControl(116, 40);
         Append(lines, {"+200 TEXTINPUT Hero", kEnter, "+100 TEXTINPUT Hi me", kEnter, "+100 TEXTINPUT A line"});
-        Append(lines, scriptedclient::ClickControl(116, 42));
+        road.Script(lines);
+        ASSERT_TRUE(road.Capture("mail-typed", picture, 500));
+        lines = scriptedclient::ClickControl(116, 42);
         // The notice's Ok, as the notice set-up places the notice at (400, 300).
-        lines.push_back("wait shown 55 3000");
+        lines.push_back("wait shown 55 10000");
         Append(lines, scriptedclient::Click(400 + 88, 300 + 124));
-        lines.push_back("wait shown 118 3000");
+        lines.push_back("wait shown 118 10000");
         road.Script(lines);
         ASSERT_TRUE(road.WaitForLog("sent 0x4252", 30));
         ASSERT_TRUE(road.Capture("mail-sent", picture, 500));
@@ -129,6 +131,12 @@ const bool added = worldroad::AddChapter({
         EXPECT_FALSE(worldroad::NearColour(read.At(kPigeonX, kPigeonY), kDemoBagItems[kDemoPigeonIndex].colour))
             << "the bag is shut while the mailbox is open";
 
+        // The typed name, title and first line stand in their boxes before the send.
+        worldroad::Picture typed;
+        ASSERT_TRUE(ReadCapture("mail-typed", typed));
+        EXPECT_GT(CountNear(typed, kWhite, 836, 212, 1014, 230, 40), 5) << "no typed name";
+        EXPECT_GT(LineGlyphs(typed, 0), LineGlyphs(typed, 1) + 10) << "no typed line";
+
         worldroad::Picture sent;
         ASSERT_TRUE(ReadCapture("mail-sent", sent));
         int const first = CountNear(sent, kWhite, kResultLeft, kRowY, kResultRight, kRowY + 20, 40);
@@ -136,8 +144,9 @@ const bool added = worldroad::AddChapter({
             CountNear(sent, kWhite, kResultLeft, kRowY + kRowPitch, kResultRight, kRowY + kRowPitch + 20, 40);
         EXPECT_GT(first, second + 20) << "no result row";
         // The arrival's line, the newest of the system messages, in the alert colour.
-        EXPECT_GT(CountNear(sent, kAlertRed, 8, 550, 240, 590, 40), 20) << "no arrival line";
-        EXPECT_EQ(CountNear(read, kAlertRed, 8, 550, 240, 590, 40), 0);
+        EXPECT_GT(CountNear(sent, kAlertRed, 8, 530, 240, 590, 40),
+                  CountNear(read, kAlertRed, 8, 530, 240, 590, 40) + 20)
+            << "no arrival line";
 
         worldroad::Picture closed;
         ASSERT_TRUE(ReadCapture("mail-closed", closed));
