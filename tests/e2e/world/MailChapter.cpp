@@ -143,15 +143,22 @@ const bool added = worldroad::AddChapter({
         int const second =
             CountNear(sent, kWhite, kResultLeft, kRowY + kRowPitch, kResultRight, kRowY + kRowPitch + 20, 40);
         EXPECT_GT(first, second + 20) << "no result row";
-        // The arrival's line, the newest of the system messages, in the alert colour.
-        EXPECT_GT(CountNear(sent, kAlertRed, 8, 530, 240, 590, 40),
-                  CountNear(read, kAlertRed, 8, 530, 240, 590, 40) + 20)
-            << "no arrival line";
+        // The arrival's line in the alert colour below the system messages shown before (the list
+        // grows downwards from y 556 by 20 a line).
+        auto alert = [](const worldroad::Picture& picture) {
+            return CountNear(picture, kAlertRed, 8, 540, 170, 640, 40);
+        };
+        EXPECT_GT(alert(sent), alert(read) + 50) << "no arrival line";
 
+        // The close shuts the results: their panel's hue right of the Ok button is gone.
         worldroad::Picture closed;
         ASSERT_TRUE(ReadCapture("mail-closed", closed));
-        EXPECT_LT(CountNear(closed, kWhite, kResultLeft, kRowY, kResultRight, kRowY + 20, 40), first / 2)
-            << "the results stay after the close";
+        std::uint32_t const panel = sent.At(700, 470);
+        auto panelPixels = [panel](const worldroad::Picture& picture) {
+            return CountNear(picture, panel, 560, 440, 730, 478, 8);
+        };
+        EXPECT_GT(panelPixels(sent), 1000);
+        EXPECT_LT(panelPixels(closed), panelPixels(sent) / 4) << "the results stay after the close";
     },
 });
 
