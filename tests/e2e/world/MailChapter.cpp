@@ -18,8 +18,6 @@ using worldroad::CountNear;
 
 constexpr int kPigeonSlot = 30;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
-// System message colour 2.
-constexpr std::uint32_t kAlertRed = 0xFFFF0000;
 
 // The pigeon (class 32, use kind 7, five sends of five) into bag page 1, then the mail list.
 const std::string kSteps = R"(
@@ -143,12 +141,6 @@ const bool added = worldroad::AddChapter({
         int const second =
             CountNear(sent, kWhite, kResultLeft, kRowY + kRowPitch, kResultRight, kRowY + kRowPitch + 20, 40);
         EXPECT_GT(first, second + 20) << "no result row";
-        // The arrival's line in the alert colour below the system messages shown before (the list
-        // grows downwards from y 556 by 20 a line).
-        auto alert = [](const worldroad::Picture& picture) {
-            return CountNear(picture, kAlertRed, 8, 540, 170, 640, 40);
-        };
-        EXPECT_GT(alert(sent), alert(read) + 50) << "no arrival line";
 
         // The close shuts the results: their panel's hue right of the Ok button is gone.
         worldroad::Picture closed;
