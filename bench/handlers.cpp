@@ -3,7 +3,9 @@
 // body), on the recording device; beside it the same bytes dispatched to handlers that only read
 // the fields. Both report the allocations per message. Likewise a burst of objects entering view:
 // 16 players and 40 monsters made from the pools into an empty registry. And a fight in a crowd:
-// 100 hits between 100 registered pairs, each with its number and its hit effect.
+// 100 hits between 100 registered pairs, each with its number and its hit effect. And the loot
+// of a fight: one drop list of 20 ground items into an empty registry, beside the same bytes read
+// into their message alone; both report the allocations per record.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -23,6 +25,7 @@
 #include "data/IndexTable.h"
 #include "handlers/CombatHandlers.h"
 #include "handlers/HandlerSupport.h"
+#include "handlers/ItemHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnMessages.h"
@@ -33,6 +36,7 @@
 #include "world/CharacterPool.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
+#include "writers/DemoBagItems.h"
 #include "writers/DemoCharacterWriter.h"
 #include "writers/EffectPakWriter.h"
 #include "writers/IndexFileWriter.h"
@@ -56,6 +60,15 @@ void Put(std::vector<BYTE>& body, DWORD value, int width)
 {
     for (int i = 0; i < width; ++i)
         body.push_back(static_cast<BYTE>(value >> (8 * i)));
+}
+
+// The message through the dispatch map, as the network poll hands it on.
+void Dispatch(CPacket& packet, const Message& message)
+{
+    packet.Init();
+    packet.SetOpcode(message.opcode);
+    packet.WriteBytes(message.body.data(), static_cast<int>(message.body.size()));
+    DispatchPacket(&packet);
 }
 
 // Player i runs from its cell to ten cells on, then stops there.
@@ -166,12 +179,8 @@ public:
     // Every message of the frame through the dispatch map, as the network poll hands them on.
     void Frame()
     {
-        for (const Message& message : messages) {
-            packet.Init();
-            packet.SetOpcode(message.opcode);
-            packet.WriteBytes(message.body.data(), static_cast<int>(message.body.size()));
-            DispatchPacket(&packet);
-        }
+        for (const Message& message : messages)
+            Dispatch(packet, message);
         QuorGameEngine::g_dwCurTime += 33;
     }
 
@@ -313,12 +322,8 @@ public:
 
     void Burst()
     {
-        for (const Message& message : messages) {
-            packet.Init();
-            packet.SetOpcode(message.opcode);
-            packet.WriteBytes(message.body.data(), static_cast<int>(message.body.size()));
-            DispatchPacket(&packet);
-        }
+        for (const Message& message : messages)
+            Dispatch(packet, message);
     }
 
     DemoBodies bodies;
@@ -497,12 +502,8 @@ public:
 
     void Frame()
     {
-        for (const Message& message : messages) {
-            packet.Init();
-            packet.SetOpcode(message.opcode);
-            packet.WriteBytes(message.body.data(), static_cast<int>(message.body.size()));
-            DispatchPacket(&packet);
-        }
+        for (const Message& message : messages)
+            Dispatch(packet, message);
     }
 
     // A few long frames after the burst, by which its numbers and effects have ended.
@@ -549,5 +550,105 @@ void BM_AttackHitReadOnly(benchmark::State& state)
     g_PacketHandlerMap.clear();
 }
 BENCHMARK(BM_AttackHitReadOnly)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// ---- ground items after a fight ----
+
+constexpr int kGroundRecords = 20;
+constexpr DWORD kFirstGroundObject = 70001;
+
+// One drop list of 20 records: the demo's bag items in turn, each under an object id of its own.
+Message GroundDropMessage()
+{
+    Message drop{SC_GROUND_ITEM_DROP, {}};
+    Put(drop.body, 0, 1);
+    Put(drop.body, kGroundRecords, 2);
+    for (int i = 0; i < kGroundRecords; ++i) {
+        const QuorTools::DemoBagItem& item =
+            QuorTools::kDemoBagItems[static_cast<std::size_t>(i) % QuorTools::kDemoBagItems.size()];
+        const std::pair<DWORD, int> head[] = {{1, 4},
+                                              {static_cast<DWORD>(100 + i % 5), 2},
+                                              {static_cast<DWORD>(100 + i / 5), 2},
+                                              {0, 1},
+                                              {kFirstGroundObject + static_cast<DWORD>(i), 4},
+                                              {static_cast<DWORD>(item.itemClass), 1},
+                                              {static_cast<DWORD>(item.typeId), 2}};
+        for (const auto& [value, width] : head)
+            Put(drop.body, value, width);
+        const std::string name = item.name;
+        Put(drop.body, static_cast<DWORD>(name.size() + 1), 2);
+        drop.body.insert(drop.body.end(), name.begin(), name.end());
+        drop.body.push_back(0);
+        const std::pair<DWORD, int> tail[] = {
+            {9000 + static_cast<DWORD>(i), 4}, {static_cast<DWORD>(1 + i % 3), 4}, {0, 4}, {0, 1}, {0, 1}, {0, 1}};
+        for (const auto& [value, width] : tail)
+            Put(drop.body, value, width);
+    }
+    return drop;
+}
+
+int ReadGroundDropOnly(CPacket* packet)
+{
+    GroundItemDropMessage message = ReadGroundItemDropMessage(*packet);
+    benchmark::DoNotOptimize(message);
+    return 1;
+}
+
+// The demo bodies with the bag items' ground box and the item types; each round empties the
+// registry.
+class GroundWorld {
+public:
+    GroundWorld()
+    {
+        SpawnWorld::Load(g_idxItemType, QuorTools::DemoItemTypeTable());
+        RegisterPacketHandlers();
+        g_LocalPlayer.dwCharId = kOwnId;
+        message = GroundDropMessage();
+    }
+    ~GroundWorld()
+    {
+        g_WorldObjectTable.RemoveAll();
+        g_idxItemType.Clear();
+    }
+    GroundWorld(const GroundWorld&) = delete;
+    GroundWorld& operator=(const GroundWorld&) = delete;
+
+    void Drop() { Dispatch(packet, message); }
+
+    DemoBodies bodies;
+    RecordingDevice& device = bodies.device;
+    Message message;
+    CPacket packet;
+};
+
+void RunDrops(benchmark::State& state, GroundWorld& world)
+{
+    RunRounds(
+        state, kGroundRecords, "allocations_per_record", [&] { world.Drop(); },
+        [&] {
+            // Every record must have become an object: the dispatch measured is the whole one.
+            if (g_PacketHandlerMap[SC_GROUND_ITEM_DROP] != ReadGroundDropOnly &&
+                g_WorldObjectTable.GetEntries().size() != static_cast<std::size_t>(kGroundRecords))
+                std::abort();
+            g_WorldObjectTable.RemoveAll();
+            world.device.ClearCalls();
+        });
+}
+
+void BM_GroundItemDropDispatch(benchmark::State& state)
+{
+    GroundWorld world;
+    RunDrops(state, world);
+}
+BENCHMARK(BM_GroundItemDropDispatch)->Unit(benchmark::kMicrosecond);
+
+// The same bytes, the same dispatch map, a handler that only reads them into the message.
+void BM_GroundItemDropReadOnly(benchmark::State& state)
+{
+    GroundWorld world;
+    g_PacketHandlerMap[SC_GROUND_ITEM_DROP] = ReadGroundDropOnly;
+    RunDrops(state, world);
+    g_PacketHandlerMap.clear();
+}
+BENCHMARK(BM_GroundItemDropReadOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -14,10 +14,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/UIManager.h"
 #include "WorldRegistryCheck.h"
 #include "d3d9/RecordingDevice.h"
@@ -26,10 +28,12 @@
 #include "handlers/CharacterDataMessages.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
+#include "interface/HeldItem.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/windows/CommunityWindow.h"
 #include "interface/windows/MailWindows.h"
 #include "net/Packet.h"
 #include "net/PacketDispatch.h"
@@ -56,10 +60,16 @@ constexpr const char* kLayout = "template 1 1 0  0 0 40 20 1 1 0  0 0 40 20 1 1 
                                 "frame 106 1024 768 1 0\ncontrol 1 414 640 12 1\ncontrol 1 574 640 13 1\n";
 constexpr BYTE kResultReplaced = 15;
 constexpr int kNpcTradeEntry = 3;
+constexpr int kOwnOffer = 5;
+constexpr int kPartnerOffer = 6;
+constexpr int kOwnStore = 11;
+constexpr int kVisitedStore = 12;
+constexpr int kSellingTag = 16;
 // The own character and the players the registry holds before each input (the seeds name them).
 constexpr DWORD kOwnId = 400000001;
 constexpr DWORD kFirstPlayer = 400000010;
 constexpr int kPlayers = 4;
+constexpr DWORD kGuildId = 77;
 // The own pet the registry holds before each input.
 constexpr DWORD kOwnPet = 600;
 
@@ -156,6 +166,16 @@ struct World {
         // The character data lands in the interface's objects, made afresh for each input.
         g_LocalPlayer.CreateWindows();
         g_LocalPlayer.dwCharId = kOwnId;
+        // The own guild: the own character its master and the first player a member.
+        if (CCommunityWindow* community = g_LocalPlayer.pCommunity.get()) {
+            community->SetGuild(kGuildId, "Lantern");
+            for (const auto& [id, rank] : {std::pair{kOwnId, 1}, std::pair{kFirstPlayer, 4}}) {
+                sGuildMember member;
+                member.nId = static_cast<int>(id);
+                member.nRank = rank;
+                community->AddGuildMember(member);
+            }
+        }
         g_pMyCharEntry = g_WorldObjectTable.Add(kOwnId, OBJ_PLAYER, Placed(100, 100));
         for (int i = 0; i < kPlayers; ++i)
             g_WorldObjectTable.Add(kFirstPlayer + static_cast<DWORD>(i), OBJ_PLAYER, Placed(100 + 3 * i, 104));
@@ -178,6 +198,9 @@ struct World {
         auto* record = new CPetInfo;
         record->dwPetId = kOwnPet;
         record->dwOwnerId = kOwnId;
+        // Its AI runs in the frames after the input, on whatever the handlers left.
+        record->bAIEnabled = 1;
+        record->nAIMode = PETAI_ATTACK_TOGETHER;
         pet->pUserData = record;
         pet->pfnFreeUserData = FreePetInfo;
         if (CWorldObjectEntry* entry = g_WorldObjectTable.Add(kOwnPet, OBJ_PET, pet))
@@ -204,6 +227,27 @@ struct World {
                     delete item;
             }
         }
+        // A trade with the first player, both stores and the selling tag holding goods, and
+        // an item of the own store on the mouse.
+        g_LocalPlayer.dwRequesterId = kFirstPlayer;
+        g_LocalPlayer.bTradeAccepted = 0;
+        g_LocalPlayer.bStoreOpen = 0;
+        for (BYTE type : {ITEMBOX_TRADE_MINE, ITEMBOX_SELLING_TAG, ITEMBOX_MY_STORE, ITEMBOX_STORE_VISIT})
+            g_LocalPlayer.OpenItemWindow(type);
+        for (int entry : {kOwnOffer, kPartnerOffer, kOwnStore, kVisitedStore, kSellingTag}) {
+            CItemContainer* grid = g_LocalPlayer.pContainer[entry];
+            for (BYTE slot : {0, 2}) {
+                auto* item = new sItem;
+                item->byClass = 7;
+                if (grid == nullptr || grid->SetItem(slot, item) == 0)
+                    delete item;
+            }
+        }
+        if (CItemContainer* store = g_LocalPlayer.pContainer[kOwnStore]) {
+            sItem* held = store->GetItem(2);
+            if (held != nullptr && store->RemoveItem(2, false) == 1)
+                g_LocalPlayer.pHeldItem->HoldItem(held, 1);
+        }
         return true;
     }
 
@@ -225,6 +269,8 @@ struct World {
 };
 
 constexpr int kGameFrames = 3;
+// Longer than any pet's think interval: the pet decides in every frame.
+constexpr DWORD kPetThinkMs = 1200;
 
 } // namespace
 
@@ -297,6 +343,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // A few frames of the game scene over what the handlers left.
     for (int frame = 0; frame < kGameFrames; ++frame) {
+        QuorGameEngine::g_dwCurTime += kPetThinkMs;
+        g_PetManager.UpdatePets();
         world.gameScene->Update();
         world.gameScene->Render();
     }

@@ -97,3 +97,54 @@ std::string TruncateText(const std::string& text, std::size_t max)
     }
     return out;
 }
+
+namespace {
+
+constexpr DWORD kHoursPerDay = 24;
+constexpr DWORD kHoursPerMonth = 30 * kHoursPerDay;
+constexpr DWORD kHoursPerYear = 12 * kHoursPerMonth;
+
+} // namespace
+
+sGameHours SplitGameHours(DWORD hours)
+{
+    sGameHours split = SplitScheduleHours(hours);
+    split.month = hours % kHoursPerYear / kHoursPerMonth + 1;
+    split.day = hours % kHoursPerMonth / kHoursPerDay + 1;
+    return split;
+}
+
+sGameHours SplitScheduleHours(DWORD hours)
+{
+    sGameHours split;
+    split.year = hours / kHoursPerYear;
+    DWORD const month = hours % kHoursPerYear / kHoursPerMonth;
+    DWORD const day = hours % kHoursPerMonth / kHoursPerDay;
+    split.month = month == 0 ? 0 : month + 1;
+    split.day = day == 0 ? 0 : day + 1;
+    split.hour = hours % kHoursPerDay;
+    return split;
+}
+
+int GuildLevelFromFame(DWORD fame)
+{
+    if (fame < 10)
+        return 20;
+    if (fame < 100)
+        return 20 - static_cast<int>(fame / 10);
+    if (fame < 1000)
+        return 11 - static_cast<int>(fame / 100);
+    return 1;
+}
+
+std::size_t WholeCharacterLength(const std::string& text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text.size();
+    std::size_t i = 0;
+    while (i < limit) {
+        auto const byte = static_cast<unsigned char>(text[i]);
+        i += byte >= 0x81 && byte <= 0xFE ? 2 : 1;
+    }
+    return i > limit ? i - 2 : limit;
+}

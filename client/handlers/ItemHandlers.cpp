@@ -841,7 +841,7 @@ int OnPetItem(CPacket* packet)
     CPetInfo* pet = g_PetManager.GetPetInfo(petId);
     if (pet == nullptr || box > CPetInfo::kSackPages)
         return 1;
-    CItemContainer* container = box == 0 ? pet->pEquip : pet->pSack[box - 1];
+    CItemContainer* container = box == 0 ? static_cast<CItemContainer*>(pet->pEquip.get()) : pet->pSack[box - 1].get();
     sItem* item = container != nullptr ? container->GetItem(slot) : nullptr;
     // Only items already there are read again.
     if (item == nullptr)

@@ -8,6 +8,8 @@
 #include "QuorGameEngine/UIRecords.h"
 #include "interface/HeldItem.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/Item.h"
+#include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
@@ -35,6 +37,12 @@ constexpr int kFollowUpOffsetX = 270;
 constexpr int kFollowUpOffsetY = 90;
 constexpr int kNoticeX = 400;
 constexpr int kNoticeY = 300;
+// The visited store's grid in the container table.
+constexpr int kVisitedStoreEntry = 12;
+constexpr BYTE kPortalItemClass = 22;
+constexpr BYTE kPotionItemClass = 23;
+// A bought item goes to any free cell.
+constexpr BYTE kAnySlot = 255;
 
 constexpr BYTE kRelationStageRequest = 1;
 constexpr BYTE kRelationStageEnd = 2;
@@ -84,6 +92,14 @@ void DeleteMenus()
     g_pUIManager->DeletePopSubMenu();
 }
 
+// The held goods of a visited store bought into the slot the store window noted.
+void SendStoreBuyOfHeld(const CHeldItem& held)
+{
+    const sItem& item = *held.pItem;
+    SendStoreBuy(g_LocalPlayer.dwMenuTargetId, item.bySlot, item.dwUid,
+                 static_cast<BYTE>(g_LocalPlayer.byInvenPage + 1), held.byTargetSlot, item.dwPrice);
+}
+
 void SetPicking(BYTE enabled)
 {
     if (g_pCharSelectScene != nullptr)
@@ -121,6 +137,7 @@ constexpr std::array<NoticeEntry, kLastKind + 1> MakeEntries()
     entries[NOTICE_PARTY_EXPEL] = {OnPartyExpelNotice};
     entries[NOTICE_GUILD_JOIN_REQUEST] = {OnGuildJoinRequestNotice};
     entries[NOTICE_CHARACTER_DELETE] = {OnCharacterDeleteNotice};
+    entries[NOTICE_GUILD_EXPEL] = {OnGuildExpelNotice};
     entries[NOTICE_GUILD_ESTABLISH] = {OnGuildEstablishNotice};
     entries[NOTICE_FIGHT_CHALLENGE] = {OnFightChallengeNotice};
     entries[NOTICE_GUILD_MONUMENT_BET] = {OnGuildMonumentBetNotice};
@@ -129,9 +146,14 @@ constexpr std::array<NoticeEntry, kLastKind + 1> MakeEntries()
     entries[NOTICE_MAIL_DELETE] = {OnMailDeleteNotice};
     entries[NOTICE_MAIL_SEND] = {OnMailSendNotice};
     entries[NOTICE_RELATION_REQUEST] = {OnRelationRequestNotice};
-    entries[NOTICE_STORE_BUY] = {nullptr, NoticeOrder::BeforeWithMenus};
+    entries[NOTICE_STORE_BUY] = {OnStoreBuyNotice, NoticeOrder::BeforeWithMenus};
     entries[NOTICE_RELATION_PARTY_JOIN] = {OnRelationPartyJoinNotice};
+    entries[NOTICE_GUILD_RANK_CHANGE] = {OnGuildRankChangeNotice};
+    entries[NOTICE_GUILD_QUIT] = {OnGuildQuitNotice};
     entries[NOTICE_GUILD_MARK_DELETE] = {OnGuildMarkDeleteNotice};
+    entries[NOTICE_SELL_PROTECTED] = {OnSellProtectedNotice};
+    entries[NOTICE_STORE_SELL_PROTECTED] = {OnStoreSellProtectedNotice};
+    entries[NOTICE_DROP_SELL_PROTECTED] = {OnDropSellProtectedNotice};
     entries[NOTICE_ITEM_RECOVER] = {OnItemRecoverNotice};
     entries[NOTICE_ITEM_DISCARD] = {OnItemDiscardNotice};
     entries[NOTICE_RELATION_END_CHOOSE] = {OnRelationEndChooseNotice, NoticeOrder::BeforeOnly};
@@ -215,6 +237,47 @@ void OnPartyExpelNotice(int button)
 void OnGuildJoinRequestNotice(int button)
 {
     SendGuildJoin(Answer(button, kAcceptGuildJoin, kRefuseGuildJoin), RequesterId(), OwnId());
+}
+
+namespace {
+
+// The guild list's member with that id, at the time the button is pressed; null when gone.
+const sGuildMember* ListedGuildMember(DWORD id)
+{
+    CCommunityWindow* community = g_LocalPlayer.pCommunity.get();
+    return community != nullptr ? community->FindGuildMember(static_cast<int>(id)) : nullptr;
+}
+
+const sGuildMember* SelectedGuildMember()
+{
+    CCommunityWindow* community = g_LocalPlayer.pCommunity.get();
+    return community != nullptr ? ListedGuildMember(community->GetSelectedId()) : nullptr;
+}
+
+} // namespace
+
+void OnGuildExpelNotice(int button)
+{
+    if (button != kOk)
+        return;
+    if (const sGuildMember* member = SelectedGuildMember())
+        SendGuildLeave(static_cast<DWORD>(member->nId), static_cast<DWORD>(member->nRank));
+}
+
+void OnGuildRankChangeNotice(int button)
+{
+    if (button != kOk)
+        return;
+    if (const sGuildMember* member = SelectedGuildMember())
+        SendGuildSetPosition(static_cast<DWORD>(member->nId), static_cast<DWORD>(member->nRank), 1);
+}
+
+void OnGuildQuitNotice(int button)
+{
+    if (button != kOk)
+        return;
+    if (const sGuildMember* own = ListedGuildMember(OwnId()))
+        SendGuildLeave(static_cast<DWORD>(own->nId), static_cast<DWORD>(own->nRank));
 }
 
 void OnCharacterDeleteNotice(int button)
@@ -342,6 +405,75 @@ void OnMailSendNotice(int button)
         SendComposedMail();
     else
         ReopenMailbox();
+}
+
+void OnStoreBuyNotice(int button)
+{
+    CHeldItem* held = g_LocalPlayer.pHeldItem.get();
+    if (held == nullptr)
+        return;
+    if (button != kOk) {
+        held->Cancel();
+        held->bShow = 1;
+        return;
+    }
+    const CItemContainer* store = g_LocalPlayer.Container(kVisitedStoreEntry);
+    if (store == nullptr || store->byType != ITEMBOX_STORE_VISIT) {
+        g_LocalPlayer.AddSystemMessage("Your personal store is closed.", 2);
+        held->Cancel();
+    } else if (const sItem* item = held->pItem) {
+        const DWORD limit = g_LocalPlayer.dwTradePriceLimit;
+        if (limit != 0 && item->dwPrice >= limit) {
+            const sPoint mouse = QuorGameEngine::QuorInput::g_ptMouse;
+            if (g_pUIManager != nullptr)
+                g_pUIManager->ShowNotice(NOTICE_TEXT_SELL_PROTECTED, NOTICE_STYLE_OK_CANCEL,
+                                         NOTICE_STORE_SELL_PROTECTED, mouse.x - kFollowUpOffsetX,
+                                         mouse.y - kFollowUpOffsetY);
+            return;
+        }
+        SendStoreBuyOfHeld(*held);
+    }
+    held->bShow = 1;
+}
+
+void OnSellProtectedNotice(int button)
+{
+    CHeldItem* held = g_LocalPlayer.pHeldItem.get();
+    if (held == nullptr)
+        return;
+    if (button != kOk) {
+        held->Cancel();
+    } else if (const sItem* item = held->pItem) {
+        const bool stack = item->byClass == kPortalItemClass || item->byClass == kPotionItemClass;
+        SendNpcBuy(g_LocalPlayer.dwMenuTargetId, item->wItemId, stack ? item->nBuyAmount : 1, g_LocalPlayer.byShopTab,
+                   item->bySlot, static_cast<BYTE>(g_LocalPlayer.byInvenPage + 1), kAnySlot);
+        g_LocalPlayer.dwPendingAmount = 0;
+    }
+    held->bShow = 1;
+}
+
+void OnStoreSellProtectedNotice(int button)
+{
+    CHeldItem* held = g_LocalPlayer.pHeldItem.get();
+    if (held == nullptr)
+        return;
+    if (button != kOk)
+        held->Cancel();
+    else if (held->pItem != nullptr)
+        SendStoreBuyOfHeld(*held);
+    held->bShow = 1;
+}
+
+void OnDropSellProtectedNotice(int button)
+{
+    CHeldItem* held = g_LocalPlayer.pHeldItem.get();
+    if (held == nullptr)
+        return;
+    if (button != kOk)
+        held->Cancel();
+    else if (const sItem* item = held->pItem)
+        SendNpcSell(g_LocalPlayer.dwMenuTargetId, item->dwUid, static_cast<BYTE>(item->byPage + 1), item->bySlot);
+    held->bShow = 1;
 }
 
 void OnItemRecoverNotice(int button)

@@ -16,12 +16,15 @@ void OnFriendRequestNotice(int button);
 void OnPartyExpelNotice(int button);
 void OnGuildJoinRequestNotice(int button);
 void OnCharacterDeleteNotice(int button);
+void OnGuildExpelNotice(int button);
 void OnGuildEstablishNotice(int button);
 void OnFightChallengeNotice(int button);
 void OnGuildMonumentBetNotice(int button);
 void OnGuildMonumentGiveUpNotice(int button);
 void OnRelationRequestNotice(int button);
 void OnRelationPartyJoinNotice(int button);
+void OnGuildRankChangeNotice(int button);
+void OnGuildQuitNotice(int button);
 void OnGuildMarkDeleteNotice(int button);
 // Deletes the quest that was selected when Delete was pressed.
 void OnQuestDeleteNotice(int button);
@@ -29,6 +32,14 @@ void OnQuestDeleteNotice(int button);
 void OnMailDeleteNotice(int button);
 // Ok sends the composed mail to the checked entries and the typed name.
 void OnMailSendNotice(int button);
+// The held goods of a visited store bought, asking again at the trade limit.
+void OnStoreBuyNotice(int button);
+// The held goods of an NPC shop bought although the trade limit is reached.
+void OnSellProtectedNotice(int button);
+// The held goods of a visited store bought although the trade limit is reached.
+void OnStoreSellProtectedNotice(int button);
+// The held bag item sold although the trade options protect it.
+void OnDropSellProtectedNotice(int button);
 void OnItemRecoverNotice(int button);
 void OnItemDiscardNotice(int button);
 void OnRelationEndChooseNotice(int button);

@@ -12,15 +12,20 @@
 #include "interface/windows/ChargeReadyWindow.h"
 #include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/FiveElementsWindow.h"
+#include "interface/windows/GuildMemberWindows.h"
+#include "interface/windows/GuildWindow.h"
+#include "interface/windows/ItemPriceWindow.h"
 #include "interface/windows/ItemRecoverWindow.h"
 #include "interface/windows/MailWindows.h"
 #include "interface/windows/MoneyInputWindow.h"
 #include "interface/windows/NoticeWindow.h"
 #include "interface/windows/NpcTradeWindow.h"
+#include "interface/windows/PersonalStoreWindow.h"
 #include "interface/windows/QuestWindow.h"
 #include "interface/windows/SkillWindow.h"
 #include "interface/windows/StatusWindow.h"
 #include "interface/windows/ToolWindows.h"
+#include "interface/windows/TradeWindow.h"
 
 namespace {
 
@@ -52,7 +57,7 @@ constexpr std::array kRows = {
     Row(WND_SKILL_SOFT, OnSkillSoftEvent),
     Row(WND_SKILL_HARD, OnSkillHardEvent),
     Row(WND_NPC_TRADE, OnNpcTradeEvent),
-    Pending(WND_TRADE), // OnTradeEvent
+    Row(WND_TRADE, OnTradeEvent),
     NoHandler(WND_PANEL_47),
     NoHandler(WND_CHAT_LOG_LARGE),
     NoHandler(WND_GAME_TIME),
@@ -69,14 +74,14 @@ constexpr std::array kRows = {
     Row(WND_STORE_TABS, OnStoreTabsEvent),
     Pending(WND_IMBUE), // OnImbueEvent
     Row(WND_AMOUNT, OnAmountEvent),
-    Pending(WND_GUILD_NONE), // OnGuildNoneEvent
-    Pending(WND_GUILD), // OnGuildEvent
+    Row(WND_GUILD_NONE, OnGuildNoneEvent),
+    Row(WND_GUILD, OnGuildEvent),
     NoHandler(WND_HELP_GUIDE),
     NoHandler(WND_CHAT_LOG_SMALL),
     Pending(WND_PET), // OnPetEvent
-    Pending(WND_GIVE_POSITION), // OnGivePositionEvent
-    Pending(WND_GIVE_NAME), // OnGiveNameEvent
-    Pending(WND_GUILD_RANKS), // OnGuildRanksEvent
+    Row(WND_GIVE_POSITION, OnGivePositionEvent),
+    Row(WND_GIVE_NAME, OnGiveNameEvent),
+    Row(WND_GUILD_RANKS, OnGuildRanksEvent),
     Row(WND_QUEST, OnQuestEvent),
     Pending(WND_PET_INVENTORY), // OnPetInventoryEvent
     Pending(WND_OPTION_GAME), // OnOptionGameEvent
@@ -86,8 +91,8 @@ constexpr std::array kRows = {
     Row(WND_MENU_BAR, OnMenuBarEvent),
     Row(WND_SYSTEM_BAR, OnSystemBarEvent),
     Pending(WND_PET_COMMAND_BAR), // OnPetCommandBarEvent
-    Pending(WND_PERSONAL_STORE), // OnPersonalStoreEvent
-    Pending(WND_ITEM_PRICE), // OnItemPriceEvent
+    Row(WND_PERSONAL_STORE, OnPersonalStoreEvent),
+    Row(WND_ITEM_PRICE, OnItemPriceEvent),
     Row(WND_HORNPIPE, OnHornpipeEvent),
     Pending(WND_PORTAL_CHARM), // OnPortalCharmEvent
     Row(WND_LOGIN, OnLoginEvent),
@@ -138,7 +143,7 @@ constexpr std::array kRows = {
     Pending(WND_SUBMENU_GUILD_MARK), // OnGuildMarkSubMenuEvent
     Pending(WND_SUBMENU_GUILD_FACILITY), // OnGuildFacilitySubMenuEvent
     Pending(WND_SUBMENU_GUILD_REQUEST), // OnGuildRequestSubMenuEvent
-    Pending(WND_SUBMENU_TRADE), // OnTradeSubMenuEvent
+    Row(WND_SUBMENU_TRADE, OnTradeSubMenuEvent),
     Pending(WND_SUBMENU_LUCKY_TAG), // OnLuckyTagSubMenuEvent
     Pending(WND_COMBO_PET_SELECT), // OnPetSelectComboEvent
     Pending(WND_COMBO_WAR_TIME), // OnWarTimeComboEvent

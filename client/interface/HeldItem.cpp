@@ -45,8 +45,8 @@ CItemContainer* CancelTarget(const sItem& item)
         return g_LocalPlayer.byInvenPage < 2 ? g_LocalPlayer.Container(g_LocalPlayer.byInvenPage) : nullptr;
     case ITEMBOX_STORAGE: return g_LocalPlayer.Container(4);
     case ITEMBOX_PET_INVENTORY:
-        return pet != nullptr && pet->bySackPage < CPetInfo::kSackPages ? pet->pSack[pet->bySackPage] : nullptr;
-    case ITEMBOX_PET: return pet != nullptr ? pet->pEquip : nullptr;
+        return pet != nullptr && pet->bySackPage < CPetInfo::kSackPages ? pet->pSack[pet->bySackPage].get() : nullptr;
+    case ITEMBOX_PET: return pet != nullptr ? pet->pEquip.get() : nullptr;
     case ITEMBOX_MY_STORE: return g_LocalPlayer.Container(11);
     case ITEMBOX_STORE_VISIT: return g_LocalPlayer.Container(12);
     case ITEMBOX_ITEM_MALL: return g_LocalPlayer.Container(8);
@@ -114,10 +114,19 @@ void CHeldItem::HoldMoney(DWORD amount)
     pMoney->dwAmount = amount;
 }
 
+bool CHeldItem::LiesInContainer() const
+{
+    if (pItem == nullptr)
+        return false;
+    const CItemContainer* owner = CancelTarget(*pItem);
+    return owner != nullptr && owner->GetItem(pItem->bySlot) == pItem;
+}
+
 void CHeldItem::DeleteItem()
 {
-    // mended: a shop's item belongs to its grid; the mouse only forgets it.
-    if (pItem != nullptr && pItem->byContainerType != ITEMBOX_NPC_TRADE)
+    // mended: a shop's item, or goods a store's grid still holds, belong to their grid; the
+    // mouse only forgets them.
+    if (pItem != nullptr && pItem->byContainerType != ITEMBOX_NPC_TRADE && !LiesInContainer())
         delete pItem;
     pItem = nullptr;
 }

@@ -35,8 +35,11 @@ public:
     void ClearMoney() { pMoney->dwAmount = 0; }
     // Forgets the item without freeing it: it lies in a container again or went with a request.
     void ReleaseItem() { pItem = nullptr; }
-    // Deletes the held item the mouse owns; a shop's item is only forgotten.
+    // Deletes the held item the mouse owns; a shop's item, or one its container still holds in
+    // its slot, is only forgotten.
     void DeleteItem();
+    // The held record still lies in its container's slot (goods held from a store's grid).
+    bool LiesInContainer() const;
     // Ends a drag: the held item goes back to its own slot, the held martial art is let go.
     void Cancel();
     // Asks to drop the held item (from the pet's sack when non-zero) or the money on the

@@ -14,7 +14,6 @@
 #include "interface/Item.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
-#include "interface/windows/MailWindows.h"
 #include "world/EquipmentLook.h"
 #include "world/WorldObjectTable.h"
 
@@ -22,6 +21,7 @@ using QuorGameEngine::g_pDirect3DDevice;
 using QuorGameEngine::QuorInput::g_ptMouse;
 
 std::vector<BYTE> g_vecDurabilityWarn;
+BYTE g_bDoubleClickDone = 0;
 BYTE g_byTooltipBoxType = kNoBoxType;
 BYTE g_byHoverBoxType = kNoBoxType;
 
@@ -327,36 +327,37 @@ void CItemContainer::Deactivate(int arg)
         const auto slot = static_cast<BYTE>(i);
         if (ReturnsItems(byType)) {
             vecItems[i] = nullptr;
-            // mended: staged items go back only into a source that exists and has the slot
-            // free; otherwise the client copy goes (the server still holds the item).
-            CItemContainer* source = g_LocalPlayer.Container(item->bySrcContainer);
-            const bool back = source != nullptr && source != this && source->GetItem(item->bySrcSlot) == nullptr &&
-                              source->SetItem(item->bySrcSlot, item) != 0;
-            if (!back) {
-                ForgetIfHeld(item);
-                delete item;
-            }
+            ReturnStagedItem(item);
         }
         RemoveItem(slot, true);
     }
 }
 
-int CItemContainer::ItemClickAction()
+void CItemContainer::ReturnStagedItem(sItem* item) const
 {
-    // A right press on a carrier pigeon of a bag page opens the mailbox; no use request.
-    for (BYTE page = 0; page < 2; ++page) {
-        if (g_LocalPlayer.Container(page) != this)
-            continue;
-        for (std::size_t slot = 0; slot < vecItems.size(); ++slot) {
-            const sItem* item = vecItems[slot];
-            if (item == nullptr || !vecSlotRects[slot] || !IsPointInRect(*vecSlotRects[slot], g_ptMouse))
-                continue;
-            if (item->wUseKind == MAIL_ITEM_USE_KIND)
-                g_MailManager.OpenWithPigeon(static_cast<BYTE>(page + 1), static_cast<BYTE>(slot), item->wItemId);
-            return 0;
-        }
+    if (item == nullptr)
+        return;
+    // mended: staged items go back only into a source that exists and has the slot free;
+    // otherwise the client copy goes (the server still holds the item).
+    CItemContainer* source = g_LocalPlayer.Container(item->bySrcContainer);
+    const bool back = source != nullptr && source != this && source->GetItem(item->bySrcSlot) == nullptr &&
+                      source->SetItem(item->bySrcSlot, item) != 0;
+    if (back) {
+        if (source->byType == ITEMBOX_INVENTORY)
+            item->byPage = item->bySrcContainer;
+        return;
     }
-    return 0;
+    ForgetIfHeld(item);
+    delete item;
+}
+
+int CItemContainer::SlotUnderMouse() const
+{
+    for (std::size_t slot = 0; slot < vecItems.size(); ++slot) {
+        if (vecItems[slot] != nullptr && vecSlotRects[slot] && IsPointInRect(*vecSlotRects[slot], g_ptMouse))
+            return static_cast<int>(slot);
+    }
+    return -1;
 }
 
 int CItemContainer::HandlePress(PressButton button)

@@ -57,6 +57,9 @@ struct sContainerLayout {
 // Null for a type without a layout.
 const sContainerLayout* FindContainerLayout(BYTE type);
 
+// A double click in a shop grid has been handled; cleared when a new first click is recorded.
+extern BYTE g_bDoubleClickDone;
+
 // Equipment slots whose item is at or below 20 % durability.
 extern std::vector<BYTE> g_vecDurabilityWarn;
 // Container type of the item whose tooltip is in the tooltip box, and of the item under the
@@ -119,21 +122,17 @@ public:
     void DrawSlot(BYTE slot);
     void DrawHoverTooltip(BYTE slot);
 
-    // TODO(item rules): the pick-up rules; nothing is taken yet.
-    int PickUpItem() { return 0; }
-    // TODO(item rules): the click actions; only the carrier pigeon's is taken yet.
+    // A left press: puts the item under the mouse on the mouse, or repairs it while the repair
+    // cursor is on; 1 when the press was used.
+    int PickUpItem();
+    // A right press: uses a bag item (with its special cases) or buys from a shop by double
+    // click; 1 when the press was used, 0 lets the next container have it.
     int ItemClickAction();
-    // TODO(item rules): the drop and transfer rules; nothing changes yet.
-    int DropItemAt(int slot)
-    {
-        static_cast<void>(slot);
-        return 1;
-    }
-    int DropMoneyAt(int slot)
-    {
-        static_cast<void>(slot);
-        return 1;
-    }
+    // The held item released over the slot: refused, staged here, or asked of the server by
+    // the pair of its container and this one. 1 except where a rule refuses with 0.
+    int DropItemAt(int slot);
+    // Held money released over the slot; 1.
+    int DropMoneyAt(int slot);
     // Fills the shared tooltip box with the description of the slot's item; nothing for an
     // empty slot.
     void BuildItemTooltip(int slot);
@@ -164,6 +163,11 @@ public:
     std::array<std::vector<ScreenQuad>, 3> vecForceMarkBuffers;
 
 protected:
+    // The first slot whose item covers the mouse; -1 for none.
+    int SlotUnderMouse() const;
+    // A staged item back into its source bag slot when that exists and is free; otherwise the
+    // client copy is deleted (the server still holds the item).
+    void ReturnStagedItem(sItem* item) const;
     bool HasSlot(int slot) const { return slot >= 0 && static_cast<std::size_t>(slot) < vecItems.size(); }
     // Makes the mouse forget a record this container is about to delete.
     static void ForgetIfHeld(const sItem* item);

@@ -14,6 +14,7 @@
 #include "interface/Cursors.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
+#include "interface/ItemRuleSupport.h"
 #include "interface/LocalPlayer.h"
 #include "world/NpcInfo.h"
 #include "world/WorldObject.h"
@@ -445,18 +446,6 @@ ClassLines AddClassLines(const sItem& item)
     return result;
 }
 
-// Whether an NPC of the type repairs items of the class.
-bool NpcRepairs(BYTE npcType, int cls)
-{
-    switch (npcType) {
-    case 1: return cls == 1;
-    case 2: return cls == 2;
-    case 3: return cls == 3 || cls == 4;
-    case 4: return cls == 6 || cls == 7;
-    default: return true;
-    }
-}
-
 unsigned long long AdjustByPercent(unsigned long long cost, int percent)
 {
     const double value = static_cast<double>(cost) + static_cast<double>(cost) * percent * 0.01;
@@ -504,7 +493,7 @@ bool AddRepairLine(const sItem& item)
         entry->pObject->pfnFreeUserData != &FreeNpcInfo)
         return false;
     const auto* npc = static_cast<const sNpcInfo*>(entry->pObject->pUserData);
-    const bool red = g_LocalPlayer.dwMoney < cost || !NpcRepairs(npc->byNpcType, item.byClass);
+    const bool red = g_LocalPlayer.dwMoney < cost || !item_rules::NpcTakesClass(npc->byNpcType, item.byClass);
     AddAmount("Repair Cost :%s", cost, red ? kRed : CItemContainer::GetPriceColor(cost));
     return true;
 }

@@ -22,6 +22,7 @@
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/SysMsgList.h"
+#include "interface/TextList.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/ChatLogWindow.h"
@@ -30,6 +31,7 @@
 #include "interface/windows/Controls.h"
 #include "interface/windows/GameTimeWindow.h"
 #include "interface/windows/GuildBoardWindow.h"
+#include "interface/windows/GuildMemberWindows.h"
 #include "interface/windows/InputDialogs.h"
 #include "interface/windows/ItemWindows.h"
 #include "interface/windows/MailWindows.h"
@@ -169,8 +171,8 @@ CItemContainer* OrderEntry(const CLocalPlayer& player, int entry, const CPetInfo
     switch (entry) {
     case kShownPage: return player.Container(player.byInvenPage);
     case kPetSackPage:
-        return pet != nullptr && pet->bySackPage < CPetInfo::kSackPages ? pet->pSack[pet->bySackPage] : nullptr;
-    case kPetEquipment: return pet != nullptr ? pet->pEquip : nullptr;
+        return pet != nullptr && pet->bySackPage < CPetInfo::kSackPages ? pet->pSack[pet->bySackPage].get() : nullptr;
+    case kPetEquipment: return pet != nullptr ? pet->pEquip.get() : nullptr;
     default: return player.Container(entry);
     }
 }
@@ -272,9 +274,10 @@ void CLocalPlayer::CreateHeldItem()
 
 void CLocalPlayer::DestroyWindows()
 {
-    // mended: a shop's item on the mouse still belongs to the shop's grid, which deletes it
-    // below; the held item must not delete it again.
-    if (pHeldItem && pHeldItem->pItem != nullptr && pHeldItem->pItem->byContainerType == ITEMBOX_NPC_TRADE)
+    // mended: a shop's item on the mouse, or goods a store's grid still holds, belong to that
+    // grid, which deletes them below; the held item must not delete them again.
+    if (pHeldItem && pHeldItem->pItem != nullptr &&
+        (pHeldItem->pItem->byContainerType == ITEMBOX_NPC_TRADE || pHeldItem->LiesInContainer()))
         pHeldItem->ReleaseItem();
     pChatLog.reset();
     DestroyMessageLists();

@@ -188,7 +188,7 @@ void SendGuildCreate(std::string name);
 void SendGuildClose();
 void SendGuildJoin(BYTE step, DWORD askingId, DWORD askedId);
 void SendGuildLeave(DWORD first, DWORD second);
-void SendGuildSetPosition(DWORD guildId, DWORD memberId, DWORD position);
+void SendGuildSetPosition(DWORD memberId, DWORD rank, DWORD position);
 void SendGuildInfo();
 void SendGuildMemberInfo(DWORD memberId);
 void SendGuildChat(BYTE kind, std::string text);

@@ -103,9 +103,9 @@ void SendGuildLeave(DWORD first, DWORD second)
     Send(CS_GUILD_LEAVE, first, second);
 }
 
-void SendGuildSetPosition(DWORD guildId, DWORD memberId, DWORD position)
+void SendGuildSetPosition(DWORD memberId, DWORD rank, DWORD position)
 {
-    Send(CS_GUILD_SET_POSITION, guildId, memberId, position);
+    Send(CS_GUILD_SET_POSITION, memberId, rank, position);
 }
 
 void SendGuildInfo()

@@ -74,30 +74,42 @@ struct sQuadVertex {
 
 } // namespace
 
+bool FillOverheadQuad(IDirect3DVertexBuffer9* buffer, int x, int y, float side)
+{
+    constexpr DWORD kColour = 0x64FFFFFF;
+    if (buffer == nullptr)
+        return false;
+    const float left = static_cast<float>(x) - 0.5f;
+    const float top = static_cast<float>(y) - 0.5f;
+    const sQuadVertex quad[4] = {{left, top, 0.0f, 1.0f, kColour, 0.0f, 0.0f},
+                                 {left + side, top, 0.0f, 1.0f, kColour, 1.0f, 0.0f},
+                                 {left, top + side, 0.0f, 1.0f, kColour, 0.0f, 1.0f},
+                                 {left + side, top + side, 0.0f, 1.0f, kColour, 1.0f, 1.0f}};
+    void* data = nullptr;
+    if (FAILED(buffer->Lock(0, 0, &data, 0)) || data == nullptr)
+        return false;
+    std::memcpy(data, quad, sizeof quad);
+    buffer->Unlock();
+    return true;
+}
+
+void DrawOverheadQuad(IDirect3DVertexBuffer9* buffer)
+{
+    QuorGameEngine::g_Device.SetStreamSource(buffer, sizeof(sQuadVertex));
+    QuorGameEngine::g_Device.SetFVF(kOverheadQuadFormat);
+    QuorGameEngine::g_pDirect3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+}
+
 void COverheadIconSet::Draw(int icon, int x, int y)
 {
     constexpr int kDrawnIcons = 6;
     constexpr float kSide = 16.0f;
-    constexpr DWORD kColour = 0x64FFFFFF;
     IDirect3DDevice9* device = QuorGameEngine::g_pDirect3DDevice;
-    if (icon < 1 || icon > kDrawnIcons || device == nullptr || pQuadBuffer == nullptr)
+    if (icon < 1 || icon > kDrawnIcons || device == nullptr || !FillOverheadQuad(pQuadBuffer, x, y, kSide))
         return;
-    const float left = static_cast<float>(x) - 0.5f;
-    const float top = static_cast<float>(y) - 0.5f;
-    const sQuadVertex quad[4] = {{left, top, 0.0f, 1.0f, kColour, 0.0f, 0.0f},
-                                 {left + kSide, top, 0.0f, 1.0f, kColour, 1.0f, 0.0f},
-                                 {left, top + kSide, 0.0f, 1.0f, kColour, 0.0f, 1.0f},
-                                 {left + kSide, top + kSide, 0.0f, 1.0f, kColour, 1.0f, 1.0f}};
-    void* data = nullptr;
-    if (FAILED(pQuadBuffer->Lock(0, 0, &data, 0)) || data == nullptr)
-        return;
-    std::memcpy(data, quad, sizeof quad);
-    pQuadBuffer->Unlock();
     device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
     device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_NOTEQUAL);
     device->SetRenderState(D3DRS_ALPHAREF, 0);
     QuorGameEngine::g_Device.SetTexture(0, pTextures[icon - 1]);
-    QuorGameEngine::g_Device.SetStreamSource(pQuadBuffer, sizeof(sQuadVertex));
-    QuorGameEngine::g_Device.SetFVF(kOverheadQuadFormat);
-    device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    DrawOverheadQuad(pQuadBuffer);
 }

@@ -63,3 +63,8 @@ extern COverheadIconSet g_OverheadIconSet;
 // A managed quad buffer of the overhead format; null when there is no device or it refused.
 HRESULT CreateOverheadQuadBuffer(IDirect3DVertexBuffer9** buffer);
 void ReleaseVertexBuffer(IDirect3DVertexBuffer9*& buffer);
+// Writes a side x side quad of the overhead icons' colour, its top-left corner half a pixel
+// before the screen point; false without a buffer or when it would not lock.
+bool FillOverheadQuad(IDirect3DVertexBuffer9* buffer, int x, int y, float side);
+// Draws the filled quad with the texture and states set (a device must be there).
+void DrawOverheadQuad(IDirect3DVertexBuffer9* buffer);

@@ -69,7 +69,11 @@ int CMapRender::Update()
 {
     CCamera* camera = g_pCurrentCamera;
     // mended: without a camera there is nothing to look from; the lists stay as they are
-    if (camera == nullptr || camera->IsUpdate() == 0) {
+    if (camera == nullptr) {
+        return 1;
+    }
+    // A still camera leaves the lists as they are, unless the visible cells were released.
+    if (camera->IsUpdate() == 0 && m_ViewRect != sRect{}) {
         return 1;
     }
     const int ex = static_cast<int>(camera->m_vEye.x);
@@ -163,6 +167,9 @@ int CMapRender::ReleaseVisibleMapCell()
     }
     m_VisibleCells.clear();
     m_VisibleDecals.clear();
+    // mended: the view rectangle is forgotten too, so the next update takes the cells in view
+    // again, the camera still or not; kept, nothing showed until the camera moved.
+    m_ViewRect = {};
     return 1;
 }
 

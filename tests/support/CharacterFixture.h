@@ -109,6 +109,46 @@ inline QuorTools::QpcCharacter PetBody()
     return character;
 }
 
+// Pets for the AI: a body whose bounds are sides x 2sides x 2sides (the size vector 3 x sides
+// long), standing (action 0, 103), walking (2, 108), running (3), two idle actions (1, subs 0
+// and 1) and an attack (4), each of its own length.
+inline constexpr int kPetRun = 120;
+inline constexpr int kPetLookAround = 121;
+inline constexpr int kPetStretch = 122;
+inline constexpr int kPetAttack = 123;
+inline constexpr std::uint16_t kPetLookAroundLength = 800;
+inline constexpr std::uint16_t kPetStretchLength = 1200;
+inline constexpr std::uint16_t kPetAttackLength = 1500;
+
+inline QuorTools::QpcCharacter PetWalker(std::uint32_t id, std::uint16_t sides)
+{
+    QuorTools::QpcCharacter character;
+    character.id = id;
+    QuorTools::QpcMesh mesh = BodyMesh(0, 61800, 0.5f, 1.0f, 1.0f);
+    mesh.size = {sides, static_cast<std::uint16_t>(2 * sides), static_cast<std::uint16_t>(2 * sides)};
+    character.meshes = {mesh};
+    character.animations = Animations();
+    const std::pair<int, std::uint16_t> more[] = {{kPetRun, kAnimationLength},
+                                                  {kPetLookAround, kPetLookAroundLength},
+                                                  {kPetStretch, kPetStretchLength},
+                                                  {kPetAttack, kPetAttackLength}};
+    for (const auto& [animation, length] : more) {
+        QuorTools::QpcAnimation still = character.animations.front();
+        still.id = static_cast<std::uint16_t>(animation);
+        still.length = length;
+        character.animations.push_back(still);
+    }
+    return character;
+}
+
+inline std::vector<std::uint8_t> PetActionTable()
+{
+    IndexFileWriter writer(2, 0);
+    writer.AddRow({{0, kIdle}}).AddRow({{1, kPetLookAround}}).AddRow({{1, kPetStretch}}).AddRow({{2, kWalk}});
+    writer.AddRow({{3, kPetRun}}).AddRow({{4, kPetAttack}});
+    return writer.Bytes();
+}
+
 // Monsters that throw: the attack's hit marks 0 and 1 at these times; one body lacks bone 3,
 // the hand the missile (model 837, mesh 0) leaves from.
 inline constexpr int kThrower = 2001;

@@ -731,6 +731,31 @@ bool WriteOwnStatusSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// The own pet's level, experience, wildness, name and pick-up replies, whole and cut, a trade's
+// end, a monster tamed and re-keyed, and the pet sealed, on the dispatcher's own pet 600.
+bool WriteOwnPetSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    std::vector<std::uint8_t> bytes = {0x3C, 7};
+    auto add = [&bytes](WORD opcode, const MessageBuilder& body) {
+        const auto framed = body.Framed(opcode);
+        bytes.insert(bytes.end(), framed.begin(), framed.end());
+    };
+    add(SC_PET_LEVEL_UP,
+        MessageBuilder().u32(0).u32(600).u8(200).u16(11).u16(12).u16(13).u16(14).u16(90).u16(100).u64(5).u64(1).u64(9));
+    add(SC_PET_EXP, MessageBuilder().u32(600).u32(0xFFFFFFFF));
+    add(SC_PET_WILDNESS, MessageBuilder().u32(0).u32(600).u8(91));
+    add(SC_PET_RENAME, MessageBuilder().u8(0).u32(600).str("Rex"));
+    add(SC_PET_RENAME, MessageBuilder().u8(1));
+    add(SC_PET_PICKUP, MessageBuilder().u8(2).u32(600));
+    add(SC_PET_LEVEL_UP, MessageBuilder().u32(0).u32(600).u8(3));
+    add(SC_PET_TRADE, MessageBuilder().u8(11));
+    add(SC_PET_UPDATE, MessageBuilder().u32(7001).u8(3).u32(0).u32(602).u8(4).u32(400000001).str(""));
+    add(SC_PET_SEAL, MessageBuilder().u8(0).u32(600));
+    const Seeds seeds = {{"own_pet_record", bytes}};
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 // The chat message of every kind, whole and cut, the zone boosts and the disconnection notices.
 bool WriteChatSeeds(const std::filesystem::path& root)
 {
@@ -1170,6 +1195,142 @@ bool WriteItemReplySeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// Trade, personal store, lottery, imbue, combining and chest combat, on the dispatcher's
+// registry (the own character 400000001, the player 400000010): a whole trade, every action byte
+// and a missing one, an offer cut inside its record, goods lists claiming 255 records cut short,
+// one message of each store reply, the lottery's messages with amounts past 32 bits and its
+// results cut after the draw number, item placements, imbue and combine results with stat kinds
+// 15 to 255, and chest combat results with picture indexes 255.
+bool WriteTradeStoreSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    const auto input = InWorldMessages;
+    constexpr std::uint32_t own = 400000001;
+    constexpr std::uint32_t bob = 400000010;
+    QuorTools::WireItem ring;
+    ring.dwUid = 6001;
+    ring.byClass = 7;
+    ring.wTypeId = 1;
+    ring.strName = "Ring";
+    ring.wCount = 1;
+    const auto item = QuorTools::BuildItem(ring);
+    auto add = [&item](std::uint32_t owner, std::uint32_t slot) {
+        return MessageBuilder().u8(0).u32(owner).u8(0).u8(0).u8(1).u8(slot).u32(77).u32(1).raw(item);
+    };
+    // Three goods records (one past the store's cells); cut inside the last when asked.
+    auto goods = [&item](MessageBuilder b, bool cut) {
+        for (std::uint32_t slot : {0u, 7u, 40u})
+            b.u8(slot).raw(item).u32(500);
+        return cut ? b.Cut(b.Size() - 3) : b;
+    };
+    const MessageBuilder cutAdd = add(bob, 3);
+    std::vector<std::pair<WORD, MessageBuilder>> actions;
+    for (std::uint32_t action : {0u, 1u, 9u, 12u, 100u, 255u})
+        actions.emplace_back(SC_TRADE_ACTION, MessageBuilder().u8(action).u32(action == 0 ? own : bob));
+    std::vector<std::uint8_t> everyAction = {0x5A, 11};
+    for (const auto& [opcode, body] : actions) {
+        const auto framed = body.Framed(opcode);
+        everyAction.insert(everyAction.end(), framed.begin(), framed.end());
+    }
+    const auto missing = MessageBuilder().Framed(SC_TRADE_ACTION);
+    everyAction.insert(everyAction.end(), missing.begin(), missing.end());
+    const Seeds seeds = {
+        {"trade_run",
+         input({{SC_TRADE_REQUEST, MessageBuilder().u8(0).u32(bob).u32(0)},
+                {SC_TRADE_START, MessageBuilder().u8(0).u32(bob)},
+                {SC_TRADE_ADD_ITEM, add(own, 0)},
+                {SC_TRADE_ADD_ITEM, add(bob, 30)},
+                {SC_TRADE_MONEY_ADD, MessageBuilder().u8(0).u32(bob).u32(4000000000u)},
+                {SC_TRADE_MONEY_ADD, MessageBuilder().u8(0).u32(bob).u32(4000000000u)},
+                {SC_TRADE_MONEY_REMOVE, MessageBuilder().u8(0).u32(own).u32(1)},
+                {SC_TRADE_REMOVE_ITEM, MessageBuilder().u8(0).u32(own).u8(0).u8(0).u8(0).u8(0).u32(0).u32(0)},
+                {SC_TRADE_REMOVE_ITEM, MessageBuilder().u8(0).u32(bob).u8(0).u8(9).u8(0).u8(0).u32(0).u32(0)},
+                {SC_TRADE_ACTION, MessageBuilder().u8(0).u32(bob)},
+                {SC_TRADE_COMPLETE, MessageBuilder().u8(0).u32(0)},
+                {SC_TRADE_REQUEST, MessageBuilder().u8(1).u32(bob).u32(0)}})},
+        {"trade_every_action", everyAction},
+        {"trade_add_cut", input({{SC_TRADE_START, MessageBuilder().u8(0).u32(bob)},
+                                 {SC_TRADE_ADD_ITEM, cutAdd.Cut(cutAdd.Size() - 4)}})},
+        {"selling_tag",
+         input({{SC_SELLING_TAG, MessageBuilder().u8(1)},
+                {SC_SELLING_TAG, MessageBuilder().u8(255)},
+                {SC_SELLING_TAG, MessageBuilder().u8(0)},
+                {SC_STORE_SETUP,
+                 goods(MessageBuilder().u8(0).u32(0).u8(0).str("S").str("P").u32(1).u16(2).u8(3), false)}})},
+        {"store_setup_255_cut",
+         input({{SC_STORE_SETUP,
+                 goods(MessageBuilder().u8(0).u32(0).u8(0).str("%s%n").str("P").u32(3000000000u).u16(9).u8(255), true)},
+                {SC_STORE_SETUP, MessageBuilder().u8(3)},
+                {SC_STORE_SETUP,
+                 goods(MessageBuilder().u8(4).u32(0).u8(0).str("S").str("P").u32(1).u16(2).u8(255), true)}})},
+        {"store_view_255_cut", input({{SC_STORE_VIEW, goods(MessageBuilder().u8(0).u32(0).u8(255), true)},
+                                      {SC_STORE_VIEW, MessageBuilder().u8(1)}})},
+        {"store_replies",
+         input(
+             {{SC_STORE_SETUP, goods(MessageBuilder().u8(0).u32(0).u8(0).str("S").str("P").u32(1).u16(2).u8(3), false)},
+              {SC_STORE_SET_PHRASE, MessageBuilder().u8(2)},
+              {SC_STORE_ADD_ITEM, MessageBuilder().u8(1)},
+              {SC_STORE_SET_PRICE, MessageBuilder().u8(0).u32(3000000000u)},
+              {SC_STORE_SET_PRICE, MessageBuilder().u8(4).u32(1)},
+              {SC_STORE_ITEM_ADD, MessageBuilder().u8(1).u8(2).u32(9).raw(item)},
+              {SC_STORE_ITEM_ADD, MessageBuilder().u8(2).u8(200).u32(9).raw(item)},
+              {SC_STORE_REMOVE_ITEM, MessageBuilder().u8(3)},
+              {SC_STORE_ITEM_REMOVE, MessageBuilder().u8(2).u32(0).u32(0)},
+              {SC_STORE_ITEM_REMOVE, MessageBuilder().u8(255).u32(0).u32(0)},
+              {SC_STORE_OPEN, MessageBuilder().u8(0).u8(1)},
+              {SC_STORE_SALES, MessageBuilder().u32(3000000000u).u16(60)},
+              {SC_STORE_WITHDRAW, MessageBuilder().u8(0).u32(9000).u32(1000).u32(500).str("%s%n")},
+              {SC_STORE_WITHDRAW, MessageBuilder().u8(4)},
+              {SC_STORE_OPEN, MessageBuilder().u8(0).u8(2)},
+              {SC_STORE_BUY, MessageBuilder().u8(1)},
+              {SC_STORE_BUY, MessageBuilder().u8(3)},
+              {SC_STORE_BUY, MessageBuilder().u8(0)},
+              {SC_STORE_BUY, MessageBuilder().u8(7)}})},
+        {"lucky_tag_run", input({{SC_LUCKY_TAG_BUY, MessageBuilder().u8(0)},
+                                 {SC_LUCKY_TAG_PRIZE, MessageBuilder().u64(0xFFFFFFFFFFFFFFFFull).u64(0)},
+                                 {SC_LUCKY_TAG_RESULTS, MessageBuilder()
+                                                            .u8(0)
+                                                            .u32(7)
+                                                            .u8(1)
+                                                            .u8(2)
+                                                            .u8(3)
+                                                            .u8(4)
+                                                            .u64(1ull << 40)
+                                                            .u32(12)
+                                                            .u64(0)
+                                                            .u32(0)
+                                                            .u64(9)
+                                                            .u32(0xFFFFFFFFu)},
+                                 {SC_LUCKY_TAG_CHECK, MessageBuilder().u8(0).u8(1).u32(0xFFFFFFFFu)},
+                                 {SC_LUCKY_TAG_CLAIM, MessageBuilder().u8(0).u32(3000000)},
+                                 {SC_LUCKY_TAG_DRAW, MessageBuilder().u8(1).u32(1).u32(0xFFFFFFFFu).u32(0).u32(0)},
+                                 {SC_LUCKY_TAG_DRAW, MessageBuilder().u8(3).u32(0).u32(0).u32(5).u32(0)},
+                                 {SC_LUCKY_TAG_DRAW, MessageBuilder().u8(4).u32(2).u32(7)}})},
+        {"chest_combat", input({{SC_CHEST_COMBAT_RESULT, MessageBuilder().u8(0).u8(2).u8(255).u8(255).u8(1).u8(255)},
+                                {SC_CHEST_COMBAT_RESULT, MessageBuilder().u8(0).u8(9).u8(7).u8(0).u8(0).u8(1)},
+                                {SC_CHEST_COMBAT_RESULT, MessageBuilder().u8(1)}})},
+        {"imbue_combine_kinds", input({{SC_IMBUE_PUT, MessageBuilder().u8(0)},
+                                       {SC_IMBUE_PUT, MessageBuilder().u8(0)},
+                                       {SC_IMBUE_PUT, MessageBuilder().u8(9)},
+                                       {SC_IMBUE, MessageBuilder().u8(0).u8(15).u32(0x80000000u).str("%s%n").u8(4)},
+                                       {SC_IMBUE, MessageBuilder().u8(0).u8(16).u32(1).str("").u8(0)},
+                                       {SC_IMBUE, MessageBuilder().u8(5).u8(254).u32(1).str("").u8(0)},
+                                       {SC_IMBUE, MessageBuilder().u8(13).u8(255).u32(1).str("%s%n").u8(255)},
+                                       {SC_IMBUE, MessageBuilder().u8(30)},
+                                       {SC_COMBINE, MessageBuilder().u8(0).u8(15).u32(5)},
+                                       {SC_COMBINE, MessageBuilder().u8(0).u8(255).u32(5)},
+                                       {SC_COMBINE_MODE, MessageBuilder().u8(8)},
+                                       {SC_COMBINE_KIND25, MessageBuilder().u8(3)},
+                                       {SC_COMBINE_EVENT, MessageBuilder()},
+                                       {SC_COMBINE_KIND18, MessageBuilder().u8(2)},
+                                       {SC_COMBINE_SPECIAL, MessageBuilder().u8(1)},
+                                       {SC_COMBINE_KIND29, MessageBuilder().u8(4)}})},
+        {"lucky_tag_results_cut", input({{SC_LUCKY_TAG_RESULTS, MessageBuilder().u8(0).u32(8)},
+                                         {SC_LUCKY_TAG_RESULTS, MessageBuilder().u8(1)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 bool WriteNameCodeSeeds(const std::filesystem::path& root)
 {
     const auto seed = [](const NameCodeFileDesc& file, const std::string& name) {
@@ -1184,6 +1345,80 @@ bool WriteNameCodeSeeds(const std::filesystem::path& root)
         {"long", seed({std::vector<std::uint16_t>(990, 0x0101), false}, "\x01\x01")},
     };
     return WriteSeeds(root / "name_codes", seeds);
+}
+
+// The guild messages with each result, a list whose count claims far more than it holds, a
+// record cut in its middle and long chat texts, on the same registry as the chat seeds.
+bool WriteGuildSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    auto input = [](const std::vector<std::pair<WORD, MessageBuilder>>& messages) {
+        std::vector<std::uint8_t> bytes = {0x5A, 11};
+        for (const auto& [opcode, body] : messages) {
+            const auto framed = body.Framed(opcode);
+            bytes.insert(bytes.end(), framed.begin(), framed.end());
+        }
+        return bytes;
+    };
+    constexpr std::uint32_t own = 400000001;
+    constexpr std::uint32_t bob = 400000010;
+    constexpr std::uint32_t ann = 400000011;
+    auto record = [](std::uint32_t rank, std::uint32_t id, const char* name) {
+        return MessageBuilder().u32(rank).str("Pos").u32(id).str(name).str("nick").u8(1).u8(2);
+    };
+    auto info = [&](std::uint32_t count) {
+        return MessageBuilder()
+            .u32(77)
+            .str("Lantern")
+            .u32(count)
+            .raw(record(1, own, "Me").Body())
+            .raw(record(3, bob, "Bob").Body())
+            .raw(record(6, ann, "Ann").Body());
+    };
+    std::vector<std::uint8_t> cut = info(3).Body();
+    cut.resize(cut.size() - 5);
+    const std::string longText(300, 'g');
+    std::vector<std::pair<WORD, MessageBuilder>> results;
+    for (std::uint32_t result = 0; result < 11; ++result) {
+        results.push_back({SC_GUILD_CREATE, MessageBuilder().u8(result).u32(77).str("Lantern")});
+        results.push_back({SC_GUILD_CLOSE, MessageBuilder().u8(result)});
+        results.push_back({SC_GUILD_JOIN, MessageBuilder().u8(result).u32(bob).u32(own).str("Bob")});
+        results.push_back(
+            {SC_GUILD_JOIN_RESULT, MessageBuilder().u8(result).u32(0).u32(6).str("New").u32(ann).str("Ann")});
+        results.push_back({SC_GUILD_LEAVE, MessageBuilder().u8(result).u32(0).u32(0).u32(bob)});
+        results.push_back({SC_GUILD_SET_POSITION, MessageBuilder().u8(result).u32(bob).u32(result).str("Elder")});
+        results.push_back({SC_GUILD_SET_NICKNAME, MessageBuilder().u8(result).u32(77).u32(bob).str("Ace")});
+        results.push_back({SC_GUILD_NOTICE, MessageBuilder().u8(result)});
+    }
+    const Seeds seeds = {
+        {"guild_list", input({{SC_GUILD_INFO, info(3)},
+                              {SC_GUILD_MEMBER_INFO,
+                               MessageBuilder().u32(bob).str("").u32(4).str("Elder").str("Ace").u8(1).u16(45).u8(2)},
+                              {SC_GUILD_MEMBER_INFO,
+                               MessageBuilder().u32(12345).str("").u32(4).str("E").str("A").u8(1).u16(45).u8(2)},
+                              {SC_GUILD_MEMBER, MessageBuilder()
+                                                    .u32(bob)
+                                                    .u32(77)
+                                                    .str("Lantern")
+                                                    .u32(3)
+                                                    .str("Pos")
+                                                    .str("")
+                                                    .u8(1)
+                                                    .u32(88)
+                                                    .str("war")
+                                                    .u32(5)
+                                                    .u32(77)},
+                              {SC_GUILD_MEMBER, MessageBuilder().u32(12345).u32(77).str("Lantern").u32(3)}})},
+        {"guild_list_huge_count", input({{SC_GUILD_INFO, info(0xFFFFFFFFu)}})},
+        {"guild_list_cut_record", input({{SC_GUILD_INFO, MessageBuilder().raw(cut)}})},
+        {"guild_results", input(results)},
+        {"guild_chat", input({{SC_GUILD_INFO, info(3)},
+                              {SC_GUILD_CHAT, MessageBuilder().u32(bob).u8(6).str(longText)},
+                              {SC_GUILD_CHAT, MessageBuilder().u32(bob).u8(8).str(longText)},
+                              {SC_GUILD_CHAT, MessageBuilder().u32(12345).u8(8).str("%s%n")},
+                              {SC_GUILD_CHAT, MessageBuilder().u32(bob).u8(9).str(longText)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
 int main(int argc, char** argv)
@@ -1243,9 +1478,10 @@ int main(int argc, char** argv)
     return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
                    WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
                    WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root) &&
-                   WriteCombatSeeds(root) && WriteOwnStatusSeeds(root) && WriteChatSeeds(root) &&
-                   WriteObjectMoveSeeds(root) && WriteNameCodeSeeds(root) && WriteChatPartySeeds(root) &&
-                   WriteItemReplySeeds(root) && WriteQuestSeeds(root) && WriteMailSeeds(root)
+                   WriteCombatSeeds(root) && WriteOwnStatusSeeds(root) && WriteOwnPetSeeds(root) &&
+                   WriteChatSeeds(root) && WriteObjectMoveSeeds(root) && WriteNameCodeSeeds(root) &&
+                   WriteChatPartySeeds(root) && WriteItemReplySeeds(root) && WriteQuestSeeds(root) &&
+                   WriteGuildSeeds(root) && WriteTradeStoreSeeds(root) && WriteMailSeeds(root)
                ? 0
                : 1;
 }

@@ -53,6 +53,8 @@ A rule may also start timers when it answers: "timed": [{"after": s, "send": [MS
 after the request; "turns" goes out s seconds after it and then every p seconds, one list a
 time, in turn, starting over after the last. A rule's timers start at its first answer on the
 connection only; they end with the connection.
+In a rule's "send", a VALUE of {"echo": i} takes the value of the i-th field (from 0) of the
+request that the rule answers, as its "when" reads it (a chat line sent back, a typed name).
 A rule's "after": n makes it count the requests its "when" matches and answer only every n-th
 of them (the n-th, the 2n-th, ...); the others go on to the later rules (a death after the
 third hit, say).
@@ -231,8 +233,43 @@ def describe_body(body):
     return " ".join("%02x" % b for b in body) if body else "(empty)"
 
 
-def match_fields(fields, body):
-    """Reads the body as the listed fields; returns (ok, readable text)."""
+def field_values(fields, body):
+    """The values of the listed fields in the body (numbers and text bytes); None when the body
+    does not match them."""
+    values = []
+    ok, _ = match_fields(fields, body, values)
+    return values if ok else None
+
+
+def is_echo(value):
+    return isinstance(value, dict) and set(value) == {"echo"} and isinstance(value["echo"], int)
+
+
+def with_echoes(message, values):
+    """The message with each {"echo": i} value replaced by the request's i-th value (None: a
+    stand-in of the field's type, for checks made before any request)."""
+    fields = message.get("fields")
+    if not fields or not any(isinstance(f, list) and len(f) == 2 and is_echo(f[1]) for f in fields):
+        return message
+    resolved = []
+    for kind, value in fields:
+        if is_echo(value):
+            index = value["echo"]
+            got = values[index] if values is not None and 0 <= index < len(values) else None
+            if kind in ("str", "strhex"):
+                text = got if isinstance(got, bytes) else b""
+                kind, value = "strhex", text.hex()
+            elif kind == "bytes":
+                value = got.hex() if isinstance(got, bytes) else ""
+            else:
+                value = got if isinstance(got, int) else 0
+        resolved.append([kind, value])
+    return dict(message, fields=resolved)
+
+
+def match_fields(fields, body, values=None):
+    """Reads the body as the listed fields; returns (ok, readable text). The values read are
+    appended to `values` when it is a list."""
     at = 0
     shown = []
     for kind, wanted in fields:
@@ -243,6 +280,8 @@ def match_fields(fields, body):
                 return False, ", ".join(shown)
             got = int.from_bytes(body[at:at + width], "little")
             at += width
+            if values is not None:
+                values.append(got)
             shown.append("%s %d" % (kind, got))
             if wanted is not None and got != parse_number(wanted, kind):
                 shown[-1] += " (expected %s)" % wanted
@@ -258,6 +297,8 @@ def match_fields(fields, body):
                 return False, ", ".join(shown)
             text = body[at:at + count - 1]
             at += count
+            if values is not None:
+                values.append(bytes(text))
             shown.append("str %r" % text.decode("latin-1"))
             if wanted is not None and text != text_bytes(kind, wanted):
                 shown[-1] += " (expected %r)" % wanted
@@ -267,6 +308,8 @@ def match_fields(fields, body):
             width = len(expected) if expected is not None else len(body) - at
             got = body[at:at + width]
             at += len(got)
+            if values is not None:
+                values.append(bytes(got))
             shown.append("bytes %s" % describe_body(got))
             if expected is not None and got != expected:
                 return False, ", ".join(shown)
@@ -373,7 +416,7 @@ def scrambled_messages_ok(steps, key):
 def choose_key(connection, rng):
     # Rule answers go out under whichever key is in effect when their request comes.
     answers = [
-        m for rule in connection.get("respond", []) if isinstance(rule, dict)
+        with_echoes(m, None) for rule in connection.get("respond", []) if isinstance(rule, dict)
         for m in rule.get("send", []) + timer_messages(rule)
     ]
     steps = [{"send": answers}]
@@ -452,7 +495,8 @@ class Session:
         rule = self.rule_for(opcode, body)
         if rule is not None:
             self.log("recv 0x%04x (answered by rule), %d body bytes: %s" % (opcode, len(body), describe_body(body)))
-            messages = rule["send"]
+            values = field_values(rule["when"].get("fields", []), body)
+            messages = [with_echoes(m, values) for m in rule["send"]]
             for m in messages:
                 self.log("sent 0x%04x: %s" % (message_opcode(m), describe_body(message_body(m))))
             self.send_bytes(b"".join(encode_message(message_opcode(m), message_body(m), self.key) for m in messages))

@@ -34,6 +34,11 @@ inline constexpr std::array<DemoBagItem, 10> kDemoBagItems = {{
 inline constexpr std::size_t kDemoBookIndex = 8;
 inline constexpr std::size_t kDemoPigeonIndex = 9;
 
+// The model a bag item lies as on the ground: a small box (mesh type 0) whose texture set i + 1
+// is a texture in the hue of item i's icon.
+inline constexpr std::uint32_t kDemoGroundItemModel = 1210;
+inline constexpr std::uint32_t kDemoGroundItemFirstTexture = 60000060;
+
 // Force mark pictures: the count frames of one to three marks, then the marks by value.
 inline constexpr std::array<std::uint32_t, 3> kDemoForceFrameIds = {1364, 1365, 1366};
 inline constexpr std::array<std::uint32_t, 10> kDemoForceMarkIds = {1305, 1306, 1307, 1308, 1309,

@@ -1,10 +1,10 @@
 #include "writers/DemoCharacterWriter.h"
-#include "writers/DemoBagItems.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
+#include "writers/DemoBagItems.h"
 #include "writers/EffectPakWriter.h"
 
 namespace QuorTools {
@@ -220,6 +220,16 @@ std::vector<QpcCharacter> DemoPlayerCharacters(const QpcCharacter& intro)
         portal.animations.push_back(StillAnimation(0, 1));
         characters.push_back(std::move(portal));
     }
+    // The bag items on the ground: one small box, a texture set per item in its icon's hue.
+    std::vector<QpcTextureSet> groundSets;
+    for (std::size_t i = 0; i < kDemoBagItems.size(); ++i)
+        groundSets.push_back(
+            {static_cast<std::uint16_t>(i + 1), {{kDemoGroundItemFirstTexture + static_cast<std::uint32_t>(i), 0, 3}}});
+    QpcCharacter ground;
+    ground.id = kDemoGroundItemModel;
+    ground.meshes.push_back(PartMesh(0, {-0.5f, 0.0f, -0.5f, 0.5f, 0.8f, 0.5f}, groundSets));
+    ground.animations.push_back(StillAnimation(0, 1));
+    characters.push_back(std::move(ground));
     return characters;
 }
 
@@ -346,11 +356,14 @@ IndexFileWriter DemoItemTypeTable()
                        item.textureType, model, item.meshType, item.textureType, 0},
                       {item.name}});
     }
-    // The bag items; a sword is worn as the first class's training weapon.
-    for (const DemoBagItem& item : kDemoBagItems) {
+    // The bag items, lying on the ground as the small box in their hue; a sword is worn as the
+    // first class's training weapon.
+    auto const ground = static_cast<std::int32_t>(kDemoGroundItemModel);
+    for (std::size_t i = 0; i < kDemoBagItems.size(); ++i) {
+        const DemoBagItem& item = kDemoBagItems[i];
         auto const worn = item.itemClass == 1 ? static_cast<std::int32_t>(kDemoWeaponModels[0]) : 0;
-        table.AddRow({{item.typeId, item.icon, item.width, item.height, item.itemClass, 0, 0, 0, 0, 0, worn,
-                       worn != 0 ? 1 : 0, 0, 0},
+        table.AddRow({{item.typeId, item.icon, item.width, item.height, item.itemClass, 0, 0, ground, 0,
+                       static_cast<std::int32_t>(i + 1), worn, worn != 0 ? 1 : 0, 0, 0},
                       {item.name}});
     }
     return table;

@@ -84,6 +84,8 @@ std::vector<DemoResource> BuildTable()
         {50000128, kInterface, K::Texture, P::Solid, 0xFFE0D060}, // experience gauges
         {50000160, kInterface, K::Texture, P::Solid, kDemoCheckedColour}, // check box: checked, not
         {50000161, kInterface, K::Texture, P::Solid, kDemoUncheckedColour},
+        {50000122, kInterface, K::Texture, P::Solid, kDemoGuildOnlineColour}, // guild online marks
+        {50000129, kInterface, K::Texture, P::Solid, kDemoGuildOfflineColour},
         {1116, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[0]}, // buff icons
         {1117, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[1]},
         {1118, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[2]},
@@ -148,10 +150,10 @@ std::vector<DemoResource> BuildTable()
         {50001315, kInterfaceSound, K::Sound, P::Tone},
         {50001316, kInterfaceSound, K::Sound, P::Tone},
         {50001857, kInterfaceSound, K::Sound, P::Tone},
-        // The pet's wildness icons.
-        {50000526, kInterface, K::Texture, P::WhiteShape},
-        {50000527, kInterface, K::Texture, P::WhiteShape},
-        {50000528, kInterface, K::Texture, P::WhiteShape},
+        // The pet's wildness icons: wild, tame and restless.
+        {50000526, kInterface, K::Texture, P::Solid, 0xFFF08040},
+        {50000527, kInterface, K::Texture, P::Solid, 0xFF80F080},
+        {50000528, kInterface, K::Texture, P::Solid, 0xFFF0E060},
         // Water of the three water classes, the grass atlas, the map objects.
         {kDemoWaterTextureIds[0], kMapObjects, K::Texture, P::Water},
         {kDemoWaterTextureIds[1], kMapObjects, K::Texture, P::Water},
@@ -191,6 +193,9 @@ std::vector<DemoResource> BuildTable()
     table.push_back({kDemoMissileTextureId, kCharacter, K::Texture, P::Solid, kDemoMissileColour});
     table.push_back({kDemoMonsterTextureId, kCharacter, K::Texture, P::Solid, kDemoMonsterColour});
     table.push_back({kDemoNpcTextureId, kCharacter, K::Texture, P::Solid, kDemoNpcColour});
+    for (std::size_t i = 0; i < kDemoBagItems.size(); ++i)
+        table.push_back({kDemoGroundItemFirstTexture + static_cast<std::uint32_t>(i), kCharacter, K::Texture, P::Solid,
+                         kDemoBagItems[i].colour});
     for (std::size_t p = 0; p < kDemoPortalModels.size(); ++p)
         table.push_back({kDemoPortalTextureIds[p], kCharacter, K::Texture, P::Solid, kDemoPortalColours[p]});
     for (std::uint32_t id : kDemoEffectTextureIds)

@@ -244,6 +244,10 @@ inline constexpr std::uint32_t kDemoManaColour = 0xFF2040C0;
 // The mail address book's check boxes, checked and not.
 inline constexpr std::uint32_t kDemoCheckedColour = 0xFF30E060;
 inline constexpr std::uint32_t kDemoUncheckedColour = 0xFF604040;
+// The guild window's online and offline marks (textures 50000122 and 50000129), hues nothing
+// else in the window has, by which a capture tells the members online.
+inline constexpr std::uint32_t kDemoGuildOnlineColour = 0xFF20E060;
+inline constexpr std::uint32_t kDemoGuildOfflineColour = 0xFF8030C0;
 // The pet type of the demo's one row in index\npctype.idx: the class 2 body (model 867, mesh 1,
 // textures 2), so that a pet shows in that body's hue.
 inline constexpr int kDemoPetType = 1;

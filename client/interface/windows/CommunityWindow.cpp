@@ -10,6 +10,9 @@
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/CommunityWindows.h"
+#include "interface/windows/GuildMemberWindows.h"
+#include "interface/windows/GuildWindow.h"
+#include "requests/Requests.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 
@@ -27,13 +30,18 @@ constexpr int kRowName = 13;
 constexpr int kRowLevel = 18;
 constexpr int kRowStatus = 23;
 constexpr int kPageText = 29;
-constexpr int kGuildPageText = 56;
+constexpr int kGuildPageText = ControlId(GuildControl::PageText);
 constexpr BYTE kWhisperChannel = 1;
 constexpr int kPrevPage = 28;
 constexpr int kNextPage = 30;
 constexpr int kPressed = 2;
 constexpr int kReleased = -1;
+constexpr int kMasterRank = 1;
 constexpr int kSecondRank = 2;
+constexpr int kGuildTab = 2;
+constexpr int kGuildRowName = ControlId(GuildControl::FirstName);
+constexpr int kGuildRowOnline = ControlId(GuildControl::FirstOnline);
+constexpr int kGuildRowPosition = ControlId(GuildControl::FirstPosition);
 // The chat input's whisper name.
 constexpr int kWhisperName = 0;
 
@@ -259,6 +267,22 @@ std::string CCommunityWindow::GetNameById(DWORD id) const
     return {};
 }
 
+void CCommunityWindow::ProcessMouse()
+{
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr || !ui->IsShow(WND_GUILD, -1))
+        return;
+    for (int r = 0; r < kGuildRows; ++r) {
+        for (GuildControl const first : {GuildControl::FirstName, GuildControl::FirstSecondColumn,
+                                         GuildControl::FirstPosition, GuildControl::FirstOnline}) {
+            if (ui->IsMouseOn(WND_GUILD, ControlId(first) + r)) {
+                SelectRow(r + 1, false);
+                return;
+            }
+        }
+    }
+}
+
 DWORD CCommunityWindow::FirstRelationOf(BYTE kind) const
 {
     for (const sRelation& relation : relations) {
@@ -343,10 +367,23 @@ void CCommunityWindow::SetPage(int page)
 
 void CCommunityWindow::SelectRow(int row, bool noAction)
 {
+    bool const again = row == bySelectedRow;
     bySelectedRow = static_cast<BYTE>(row);
     dwSelectedId = GetRowId(byPage, row);
     if (dwSelectedId == 0 || noAction)
         return;
+    const sGuildMember* member = nTab == kGuildTab ? FindGuildMember(static_cast<int>(dwSelectedId)) : nullptr;
+    if (member != nullptr && g_pUIManager != nullptr && g_pUIManager->IsShow(WND_GIVE_NAME, -1)) {
+        PromptGuildNickname(*member);
+        g_pUIManager->SetFocus(WND_GIVE_NAME, ControlId(GiveNameControl::NameEdit));
+    }
+    if (member != nullptr && again) {
+        // The card waits for the member's details; the second choice asks for them.
+        if (member->wLevel != 0)
+            ShowGuildMemberCard(*member);
+        else
+            SendGuildMemberInfo(dwSelectedId);
+    }
     CLocalPlayer& player = g_LocalPlayer;
     if (player.byChatChannel == kWhisperChannel && g_pUIManager != nullptr) {
         std::string const name = GetNameById(dwSelectedId);
@@ -470,4 +507,78 @@ void CCommunityWindow::OpenTab(int tab, int page)
         RefreshPartyList();
     else if (tab == 1)
         RefreshRelationList(1);
+    else
+        RefreshGuildList();
+}
+
+void CCommunityWindow::SetGuild(DWORD id, const std::string& name)
+{
+    dwGuildId = id;
+    strGuildName = name;
+}
+
+bool CCommunityWindow::AddGuildMember(const sGuildMember& member)
+{
+    // The ids beside the list keep a large guild's list from a search per member.
+    if (!guildIds.insert(member.nId).second)
+        return false;
+    guildMembers.push_back(member);
+    if (member.nRank == kMasterRank)
+        dwGuildMasterId = static_cast<DWORD>(member.nId);
+    return true;
+}
+
+void CCommunityWindow::RemoveGuildMember(int id)
+{
+    std::erase_if(guildMembers, [id](const sGuildMember& member) { return member.nId == id; });
+    guildIds.erase(id);
+    UnmarkName(static_cast<DWORD>(id));
+    RefreshGuildList();
+}
+
+void CCommunityWindow::ClearGuild()
+{
+    for (const sGuildMember& member : guildMembers)
+        UnmarkName(static_cast<DWORD>(member.nId));
+    guildMembers.clear();
+    guildIds.clear();
+    dwGuildId = 0;
+    strGuildName.clear();
+    dwGuildMasterId = 0;
+    RefreshGuildList();
+    CUIManager* ui = g_pUIManager;
+    if (ui != nullptr && ui->IsShow(WND_GUILD, -1)) {
+        g_LocalPlayer.CloseWindow(WND_GUILD);
+        g_LocalPlayer.OpenWindow(WND_GUILD_NONE, 0);
+    }
+}
+
+void CCommunityWindow::RefreshGuildList()
+{
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr || !ui->IsShow(WND_GUILD, -1))
+        return;
+    std::stable_sort(guildMembers.begin(), guildMembers.end(),
+                     [](const sGuildMember& a, const sGuildMember& b) { return a.nRank < b.nRank; });
+    for (int r = 0; r < kGuildRows; ++r) {
+        ui->SetString(WND_GUILD, kGuildRowName + r, "", 0);
+        ui->SetString(WND_GUILD, kGuildRowPosition + r, "", 0);
+        ui->Hide(WND_GUILD, kGuildRowOnline + r);
+    }
+    if (const sGuildMember* own = FindGuildMember(static_cast<int>(g_LocalPlayer.dwCharId))) {
+        using C = GuildControl;
+        ui->SetString(WND_GUILD, ControlId(C::OwnGuildName), strGuildName.c_str(), 0);
+        ui->SetString(WND_GUILD, ControlId(C::OwnNickname), own->strNickname.c_str(), 0);
+        ui->SetString(WND_GUILD, ControlId(C::OwnPosition), own->strPosition.c_str(), 0);
+        ui->SetString(WND_GUILD, ControlId(C::Reputation), static_cast<int>(g_LocalPlayer.dwGuildValue), 0);
+        ui->SetString(WND_GUILD, ControlId(C::MemberCount), static_cast<int>(guildMembers.size()), 0);
+    }
+    std::size_t const first = static_cast<std::size_t>(byPage - 1) * kGuildRows;
+    for (int r = 0; r < kGuildRows && first + static_cast<std::size_t>(r) < guildMembers.size(); ++r) {
+        const sGuildMember& member = guildMembers[first + static_cast<std::size_t>(r)];
+        ui->SetString(WND_GUILD, kGuildRowName + r, member.strName.c_str(), 0);
+        ui->SetString(WND_GUILD, kGuildRowPosition + r, member.strPosition.c_str(), 0);
+        ui->SetData(WND_GUILD, kGuildRowOnline + r, QuorGameEngine::UISET_STATE, member.byOnline != 0 ? 0 : 1, 0, 0);
+        ui->Show(WND_GUILD, kGuildRowOnline + r);
+    }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "interface/NoticeKinds.h"
@@ -75,8 +76,9 @@ public:
     CCommunityWindow(const CCommunityWindow&) = delete;
     CCommunityWindow& operator=(const CCommunityWindow&) = delete;
 
-    // Left press: the row under the mouse, the party's distribution buttons.
-    void ProcessMouse() {}
+    // Left press: the guild row under the mouse.
+    // TODO(community): the party rows and the party's distribution buttons.
+    void ProcessMouse();
     // Every frame while in a party: the other members' names and life gauges.
     void RenderPartyGauges() {}
     // The selected row's quad while a party window or the guild window is shown.
@@ -92,6 +94,7 @@ public:
     bool IsPartyLeader() const;
     // A guild id is known or the own character is its master.
     bool IsInGuild() const;
+    // The own character is the guild's master.
     bool IsGuildMaster() const;
     // The own member record holds the second rank.
     bool IsSecondGuildMaster() const;
@@ -125,6 +128,20 @@ public:
     // TODO(community): the party window's rows.
     void RefreshPartyList() {}
 
+    // Guild. The own guild's id and name; the members stay.
+    void SetGuild(DWORD id, const std::string& name);
+    // A listed id is not added twice; false then. Rank 1 makes the master. The caller refreshes the
+    // list once it has added what a message brings: a refresh per member makes a large guild's
+    // list cost a second while the guild window is shown.
+    bool AddGuildMember(const sGuildMember& member);
+    void RemoveGuildMember(int id);
+    // Leaves the guild: no id, no name, no master, no member; the guild window gives way to the
+    // window without a guild.
+    void ClearGuild();
+    // While the guild window is shown: the members sorted by rank, the master first, the own
+    // texts and the current page's rows.
+    void RefreshGuildList();
+
     // Up to six partners; a seventh replaces the sixth.
     void AddWhisperTarget(DWORD id, const std::string& name);
 
@@ -147,7 +164,8 @@ public:
     void UpdatePageCount();
     // Pages from 1 up to the count; the selection is cleared.
     void SetPage(int page);
-    // Row 0 clears the selection; with noAction only the row and its id are kept.
+    // Row 0 clears the selection; with noAction only the row and its id are kept. Choosing a guild
+    // row again shows the member's card, or asks for its details when none have arrived.
     void SelectRow(int row, bool noAction);
 
     DWORD dwPartyId = 0;
@@ -155,15 +173,20 @@ public:
     int nPartyKind = 0;
     // The party's experience and five elements value distribution modes.
     BYTE byDistribution[2] = {1, 1};
+    // The guild fame query's answer, sent back with the fame raise.
+    DWORD dwFameAmount = 0;
     std::vector<sPartyMember> partyMembers;
     std::vector<sRelation> relations;
     std::vector<sGuildMember> guildMembers;
+    // The ids of guildMembers, as AddGuildMember, RemoveGuildMember and ClearGuild keep them.
+    std::unordered_set<int> guildIds;
     std::vector<sWhisperTarget> whisperTargets;
     // 0 party, 1 relations, 2 guild.
     int nTab = 0;
     // The own guild; 0 none.
     DWORD dwGuildId = 0;
     std::string strGuildName;
+    // Character id of the guild master; 0 none known.
     DWORD dwGuildMasterId = 0;
     // The own party's leader; 0 none.
     DWORD dwPartyLeaderId = 0;

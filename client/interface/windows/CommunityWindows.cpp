@@ -45,71 +45,6 @@ constexpr SetupRow kPartyOptions[] = {
     State(PartyOptionsControl::PartyTab, 2),
 };
 
-constexpr SetupRow kGuild[] = {
-    At(740, 0),
-    Caption(GuildControl::Title, "Relation"),
-    Caption(GuildControl::PartyTab, "Party"),
-    Caption(GuildControl::RelationshipTab, "Relationship"),
-    Caption(GuildControl::GuildTab, "Guild"),
-    Caption(GuildControl::GuildNameLabel, "Guild Name"),
-    Caption(GuildControl::NickNameLabel, "NickName"),
-    Caption(GuildControl::PositionLabel, "Position"),
-    Caption(GuildControl::ReputationLabel, "Repuation"),
-    Caption(GuildControl::TotalLabel, "Total"),
-    Caption(GuildControl::ListLabel, "Guild List"),
-    Caption(GuildControl::NameHeader, "Name "),
-    Caption(GuildControl::PositionHeader, "Position"),
-    Caption(GuildControl::StatusHeader, "Status"),
-    Caption(GuildControl::Bulletin, "Guild bulletin"),
-    Caption(GuildControl::GiveName, "Give a Name"),
-    Caption(GuildControl::Quit, "Quit"),
-    Caption(GuildControl::CloseGuild, "Close Guild"),
-    State(GuildControl::GuildTab, 2),
-};
-
-constexpr SetupRow kGuildNone[] = {
-    At(740, 0),
-    Caption(GuildNoneControl::Title, "Relation"),
-    Caption(GuildNoneControl::PartyTab, "Party"),
-    Caption(GuildNoneControl::RelationshipTab, "Relationship"),
-    Caption(GuildNoneControl::GuildTab, "Guild"),
-    Caption(GuildNoneControl::GuildNameLabel, "Guild Name"),
-    Caption(GuildNoneControl::NotJoined, "You have not joined a guild"),
-    Caption(GuildNoneControl::EstablishTitle, "Establish a Guild"),
-    Caption(GuildNoneControl::Conditions, "Character level : Clvl 30 or higher|Fame Level: Level 10 or higher|Cost : "
-                                          "30,000,000 Jeon"),
-    Styled(GuildNoneControl::Warning,
-           "The experience you|have lost in establishing a guild|cannot be recovered even "
-           "|after the guild |is closed or initialized.",
-           1),
-    Caption(GuildNoneControl::NameLabel, "Guild Name"),
-    Caption(GuildNoneControl::Establish, "Establish"),
-    Limit(GuildNoneControl::NameEdit, 10),
-    State(GuildNoneControl::GuildTab, 2),
-};
-
-constexpr SetupRow kGivePosition[] = {
-    At(740, 0),
-    Caption(GivePositionControl::Ok, "Ok"),
-    Caption(GivePositionControl::Title, "Give a Position"),
-    Caption(GivePositionControl::Cancel, "Cancel Position"),
-};
-constexpr SetupRow kGiveName[] = {
-    At(545, 400),
-    Caption(GiveNameControl::Title, "Give a Name"),
-    Caption(GiveNameControl::Hint, "Enter a nickname.|Maximum 10 characters."),
-    Caption(GiveNameControl::Ok, "Ok"),
-    Caption(GiveNameControl::Cancel, "Cancel"),
-    Limit(GiveNameControl::NameEdit, 10),
-};
-constexpr SetupRow kGuildRanks[] = {
-    Caption(GuildRanksControl::Master, "Guild Master"),
-    Caption(GuildRanksControl::SecondMaster, "Second Guild Master"),
-    Caption(GuildRanksControl::Elder, "Elder"),
-    Caption(GuildRanksControl::Manager, "Guild Manager"),
-    Caption(GuildRanksControl::PartyMaster, "Party Master"),
-};
-
 constexpr SetupRow kGuildFame[] = {
     At(350, 250),
     Caption(GuildFameControl::Pay, "Pay"),
@@ -152,26 +87,6 @@ void SetupPartyListWindow()
 void SetupPartyOptionsWindow()
 {
     ApplySetup(WND_PARTY_OPTIONS, kPartyOptions);
-}
-void SetupGuildWindow()
-{
-    ApplySetup(WND_GUILD, kGuild);
-}
-void SetupGuildNoneWindow()
-{
-    ApplySetup(WND_GUILD_NONE, kGuildNone);
-}
-void SetupGivePositionWindow()
-{
-    ApplySetup(WND_GIVE_POSITION, kGivePosition);
-}
-void SetupGiveNameWindow()
-{
-    ApplySetup(WND_GIVE_NAME, kGiveName);
-}
-void SetupGuildRanksWindow()
-{
-    ApplySetup(WND_GUILD_RANKS, kGuildRanks);
 }
 void SetupGuildFameWindow()
 {

@@ -1,4 +1,4 @@
-// The party, relation and guild windows' controls, and the guild's small dialogs.
+// The party and relation windows' controls, and the guild's fame, war and mark dialogs.
 #pragma once
 
 #include "interface/windows/Controls.h"
@@ -39,47 +39,6 @@ enum class PartyOptionsControl : int {
     Quit = 43,
     SecondQuit = 44,
 };
-// WND_GUILD.
-enum class GuildControl : int {
-    Title = 0,
-    PartyTab = 4,
-    RelationshipTab = 5,
-    GuildTab = 6,
-    GuildNameLabel = 8,
-    NickNameLabel = 9,
-    PositionLabel = 10,
-    ReputationLabel = 11,
-    TotalLabel = 12,
-    ListLabel = 19,
-    NameHeader = 21,
-    PositionHeader = 23,
-    StatusHeader = 24,
-    Bulletin = 58,
-    GiveName = 59,
-    Quit = 60,
-    CloseGuild = 61,
-};
-// WND_GUILD_NONE: the guild tab without a guild, with the establishing form.
-enum class GuildNoneControl : int {
-    Title = 0,
-    PartyTab = 4,
-    RelationshipTab = 5,
-    GuildTab = 6,
-    GuildNameLabel = 8,
-    NotJoined = 9,
-    EstablishTitle = 11,
-    Conditions = 13,
-    Warning = 15,
-    NameLabel = 17,
-    Establish = 18,
-    NameEdit = 19,
-};
-// WND_GIVE_POSITION.
-enum class GivePositionControl : int { Ok = 11, Cancel = 12, Title = 13 };
-// WND_GIVE_NAME.
-enum class GiveNameControl : int { Title = 2, Hint = 4, NameEdit = 7, Ok = 8, Cancel = 9 };
-// WND_GUILD_RANKS.
-enum class GuildRanksControl : int { Master = 0, SecondMaster = 1, Elder = 2, Manager = 3, PartyMaster = 4 };
 // WND_GUILD_FAME.
 enum class GuildFameControl : int {
     Text = 1,
@@ -90,6 +49,7 @@ enum class GuildFameControl : int {
     DesiredLabel = 9,
     LevelEdit = 11,
     ContributionLabel = 12,
+    Contribution = 13,
 };
 // WND_GUILD_WAR_SETUP.
 enum class GuildWarSetupControl : int {

@@ -1,22 +1,7 @@
-// The guild bulletin board's list of messages.
+// The guild bulletin board's windows.
 #pragma once
 
 #include "interface/windows/Controls.h"
-
-class CTextListHolder {
-public:
-    CTextListHolder() = default;
-    ~CTextListHolder() = default;
-    CTextListHolder(const CTextListHolder&) = delete;
-    CTextListHolder& operator=(const CTextListHolder&) = delete;
-
-    // Every frame: the row clicked, and the read request for a second click.
-    void Update() {}
-    // The rows' texts and the selection.
-    void Render() {}
-    // Deletes the list.
-    void Release() {}
-};
 
 // WND_GUILD_BOARD: the guild's status page; the captions of its facts stand at odd controls.
 enum class GuildBoardControl : int {
@@ -33,6 +18,7 @@ enum class GuildBoardControl : int {
     GuildNameLabel = 23,
     Retrieve = 25,
     Fund = 26,
+    FundAmount = 27,
     StatusTab = 28,
     BulletinTab = 29,
     RecordTab = 30,
@@ -41,7 +27,16 @@ enum class GuildBoardControl : int {
 // WND_GUILD_BOARD_LIST.
 enum class GuildBoardListControl : int { Title = 3, StatusTab = 4, BulletinTab = 5, RecordTab = 6, DeleteTab = 7 };
 // WND_GUILD_BOARD_MESSAGE.
-enum class GuildBoardMessageControl : int { Title = 2, StatusTab = 5, BulletinTab = 6, RecordTab = 7, DeleteTab = 8 };
+enum class GuildBoardMessageControl : int {
+    Title = 2,
+    StatusTab = 5,
+    BulletinTab = 6,
+    RecordTab = 7,
+    DeleteTab = 8,
+    MessageTitle = 9,
+    FirstLine = 10,
+    LastLine = 17,
+};
 // WND_GUILD_BOARD_WRITE: the title edit, the message's eight lines and two edits a click does
 // not focus.
 enum class GuildBoardWriteControl : int {

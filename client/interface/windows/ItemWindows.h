@@ -7,6 +7,7 @@
 // WND_TRADE.
 enum class TradeControl : int {
     Title = 0,
+    Close = 2,
     OtherLabel = 6,
     MineLabel = 10,
     Ok = 11,
@@ -24,6 +25,7 @@ enum class ImbueControl : int { Title = 1, Imbue = 9, Cancel = 10 };
 // WND_PERSONAL_STORE.
 enum class PersonalStoreControl : int {
     Title = 1,
+    Close = 2,
     NameLabel = 5,
     PhraseLabel = 6,
     NameEdit = 7,
@@ -33,6 +35,8 @@ enum class PersonalStoreControl : int {
     RetrieveMoney = 14,
     TimeLabel = 51,
     SalesLabel = 52,
+    Time = 53,
+    Sales = 54,
 };
 // WND_COMBINE.
 enum class CombineControl : int { Title = 1, Ok = 5, Cancel = 6 };

@@ -1,6 +1,8 @@
 #include "interface/windows/MainBarWindow.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
@@ -33,9 +35,23 @@ constexpr WORD kMaxMasterLevel = 100;
 
 // A gauge's percentage as the text shows it: the gain over the range, unbounded.
 // mended: a range of 0 or less shows 0.00 % instead of dividing by it.
+// a - b, held at the ends of the 64-bit range: the server's counters may lie anywhere in it.
+std::int64_t Gap(std::int64_t a, std::int64_t b)
+{
+    std::int64_t d = 0;
+    if (__builtin_sub_overflow(a, b, &d))
+        return a < b ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return d;
+}
+
 double RatePercent(std::int64_t gained, std::int64_t range)
 {
-    return range > 0 ? static_cast<double>(gained) * 100.0 / static_cast<double>(range) : 0.0;
+    return static_cast<double>(to) - static_cast<double>(from);
+}
+
+double RatePercent(double gained, double range)
+{
+    return range > 0 ? gained * 100.0 / range : 0.0;
 }
 
 void SetGauge(C control, int percent)
@@ -79,8 +95,9 @@ void CLocalPlayer::UpdateMainBar()
     std::int64_t const e[EXP_COUNT] = {static_cast<std::int64_t>(qwExp[0]), static_cast<std::int64_t>(qwExp[1]),
                                        static_cast<std::int64_t>(qwExp[2]), static_cast<std::int64_t>(qwExp[3]),
                                        static_cast<std::int64_t>(qwExp[4])};
-    std::int64_t const gainedA = e[0] - e[1] > 0 ? e[0] - e[1] : 0;
-    std::int64_t const gainedB = e[0] - e[3] > 0 ? e[0] - e[3] : 0;
+    // mended: the differences are held at the 64-bit range's ends instead of overflowing.
+    std::int64_t const gainedA = std::max<std::int64_t>(Gap(e[0], e[1]), 0);
+    std::int64_t const gainedB = std::max<std::int64_t>(Gap(e[0], e[3]), 0);
     bool const moving = wLevel < kExperienceGaugeLastLevel;
     SetGauge(C::Experience, moving ? ExperiencePercent(qwExp[0], qwExp[1], qwExp[2]) : 0);
     SetGauge(C::SecondExperience, moving ? ExperiencePercent(qwExp[0], qwExp[3], qwExp[4]) : 0);
@@ -90,9 +107,9 @@ void CLocalPlayer::UpdateMainBar()
     FormatString(&text, "%d / %d", static_cast<int>(wLife), static_cast<int>(wMaxLife));
     SetText(C::LifeText, text, 12);
     if (wLevel < kMaxMasterLevel) {
-        FormatString(&text, "%3.2f %%", RatePercent(gainedA, e[2] - e[1]));
+        FormatString(&text, "%3.2f %%", RatePercent(gainedA, Gap(e[2], e[1])));
         SetText(C::ExperienceRate, text, 10);
-        FormatString(&text, "%3.2f %%", RatePercent(gainedB, e[4] - e[3]));
+        FormatString(&text, "%3.2f %%", RatePercent(gainedB, Gap(e[4], e[3])));
         SetText(C::SecondExperienceRate, text, 10);
     }
     if (byRebirthCount != 0)

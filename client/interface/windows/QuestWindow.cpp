@@ -308,10 +308,11 @@ void CQuestWindow::RefreshList()
 void CQuestWindow::RefreshDetail()
 {
     if (CUIManager* ui = Ui()) {
-        int const fame = static_cast<int>(g_LocalPlayer.dwFame);
+        // mended: the distance from the pivot is taken in 64 bits; the lowest fame overflowed it.
+        long long const fame = static_cast<int>(g_LocalPlayer.dwFame);
         bool const notoriety = fame < kFamePivot;
         QuorGameEngine::sString level;
-        FormatString(&level, "Level %d", notoriety ? kFamePivot - fame : fame - kFamePivot);
+        FormatString(&level, "Level %lld", notoriety ? kFamePivot - fame : fame - kFamePivot);
         int const style = notoriety ? 1 : 0;
         ui->SetString(WND_QUEST, ControlId(C::FameLabel), notoriety ? "Notoriety" : "Fame Level", style);
         ui->SetString(WND_QUEST, ControlId(C::FameValue), level.c_str(), style);

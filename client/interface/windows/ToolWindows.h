@@ -15,7 +15,14 @@ enum class PortalCharmControl : int { Title = 2, MoveToRecorded = 5, Record = 6 
 // WND_LUCKY_TAG.
 enum class LuckyTagControl : int { Title = 2, Buy = 5, Cancel = 6, Estimate = 7, Hint = 8, Count = 9 };
 // WND_LUCKY_TAG_RESULT.
-enum class LuckyTagResultControl : int { Title = 2, LastNumber = 10, TodayNumber = 11 };
+enum class LuckyTagResultControl : int {
+    Title = 2,
+    Draw = 5,
+    Numbers = 6,
+    FirstPrize = 7,
+    LastNumber = 10,
+    TodayNumber = 11,
+};
 // WND_WARP_TARGET: four places to choose from.
 enum class WarpTargetControl : int {
     FirstPlace = 9,

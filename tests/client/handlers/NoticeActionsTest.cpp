@@ -6,12 +6,14 @@
 #include <iconv.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "CharSelectFixture.h"
+#include "GuildSelection.h"
 #include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "QuorGameEngine/Sound.h"
@@ -24,10 +26,14 @@
 #include "handlers/NoticeActions.h"
 #include "handlers/UIEventTable.h"
 #include "interface/HeldItem.h"
+#include "interface/Item.h"
+#include "interface/ItemContainer.h"
 #include "interface/NoticeKinds.h"
 #include "interface/UIEventHandlers.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/CommunityWindow.h"
 #include "net/Opcodes.h"
+#include "requests/Requests.h"
 #include "win32/Window.h"
 #include "world/NpcInfo.h"
 #include "world/WorldObject.h"
@@ -266,7 +272,6 @@ TEST_F(NoticeActionsTest, EachKindsButtonsSendTheirAnswerAndCloseAsTheKindNeeds)
         {"kind 40", 40, 1, any, 0, {}, false, true},
         // kinds whose targets are still to come run the dispatcher's steps alone
         {"resurrect", 22, 1, any, 0, {}, false, true},
-        {"store buy", 19, 1, any, 0, {}, false, true},
         {"relation end confirm", 34, 1, any, 0, {}, false, false},
     };
     for (const Case& c : cases) {
@@ -299,6 +304,109 @@ TEST_F(NoticeActionsTest, EachKindsButtonsSendTheirAnswerAndCloseAsTheKindNeeds)
         manager->DeletePopMenu();
         manager->DeletePopSubMenu();
     }
+}
+
+TEST_F(NoticeActionsTest, TheHeldItemsPurchaseAndSaleNoticesFinishTheTransfer)
+{
+    constexpr DWORD kItemUid = 0x0D0E0F10;
+    constexpr BYTE kSlot = 6;
+    constexpr BYTE kTargetSlot = 9;
+    enum class Left { Held, Back, Gone };
+    struct Case {
+        const char* what;
+        int kind;
+        int button;
+        bool store;
+        DWORD limit;
+        std::function<void()> sends;
+        const char* said;
+        bool asksAgain;
+        Left left;
+    };
+    const auto storeBuy = [] { SendStoreBuy(kMenuTarget, kSlot, kItemUid, 1, kTargetSlot, 500); };
+    const std::vector<Case> cases = {
+        {"store buy ok", NOTICE_STORE_BUY, 1, true, 0, storeBuy, nullptr, false, Left::Held},
+        {"store buy ok below the limit", NOTICE_STORE_BUY, 1, true, 501, storeBuy, nullptr, false, Left::Held},
+        {"store buy ok at the limit asks again", NOTICE_STORE_BUY, 1, true, 500, nullptr, nullptr, true, Left::Held},
+        {"store buy ok, store closed", NOTICE_STORE_BUY, 1, false, 0, nullptr, "Your personal store is closed.", false,
+         Left::Gone},
+        {"store buy cancel", NOTICE_STORE_BUY, 2, true, 0, nullptr, nullptr, false, Left::Back},
+        {"store buy over the limit ok", NOTICE_STORE_SELL_PROTECTED, 1, true, 500, storeBuy, nullptr, false,
+         Left::Held},
+        {"store buy over the limit cancel", NOTICE_STORE_SELL_PROTECTED, 2, true, 500, nullptr, nullptr, false,
+         Left::Back},
+        {"shop buy ok", NOTICE_SELL_PROTECTED, 1, false, 0, [] { SendNpcBuy(kMenuTarget, 77, 4, 2, kSlot, 1, 255); },
+         nullptr, false, Left::Held},
+        {"shop buy cancel", NOTICE_SELL_PROTECTED, 2, false, 0, nullptr, nullptr, false, Left::Gone},
+        {"sell ok", NOTICE_DROP_SELL_PROTECTED, 1, false, 0, [] { SendNpcSell(kMenuTarget, kItemUid, 2, kSlot); },
+         nullptr, false, Left::Held},
+        {"sell cancel", NOTICE_DROP_SELL_PROTECTED, 2, false, 0, nullptr, nullptr, false, Left::Gone},
+    };
+    CHeldItem& held = *g_LocalPlayer.pHeldItem;
+    g_LocalPlayer.byInvenPage = 0;
+    g_LocalPlayer.byShopTab = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CItemGrid* store = nullptr;
+        if (c.store) {
+            store = new CItemGrid(ITEMBOX_STORE_VISIT, 6, 6);
+            g_LocalPlayer.pContainer[12] = store;
+        }
+        auto* item = new sItem;
+        item->dwUid = kItemUid;
+        item->wItemId = 77;
+        item->bySlot = kSlot;
+        item->byPage = 1;
+        item->dwPrice = 500;
+        item->nBuyAmount = 4;
+        item->byClass = 23;
+        item->byContainerType = c.kind == NOTICE_DROP_SELL_PROTECTED ? ITEMBOX_INVENTORY
+                                : c.kind == NOTICE_SELL_PROTECTED    ? ITEMBOX_INVENTORY
+                                                                     : ITEMBOX_STORE_VISIT;
+        held.HoldItem(item, 0);
+        held.byTargetSlot = kTargetSlot;
+        g_LocalPlayer.dwTradePriceLimit = c.limit;
+        g_LocalPlayer.dwPendingAmount = 3;
+        ASSERT_NO_FATAL_FAILURE(OpenNotice(c.kind));
+        Messages().clear();
+        Sent().clear();
+        Answer(c.kind, c.button);
+        const std::vector<quortest::SentMessage> sent = Sent();
+        Sent().clear();
+        g_LocalPlayer.bItemTransactionPending = 0;
+        if (c.sends)
+            c.sends();
+        ASSERT_EQ(sent.size(), Sent().size());
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            EXPECT_EQ(sent[i].opcode, Sent()[i].opcode);
+            EXPECT_EQ(sent[i].body, Sent()[i].body);
+        }
+        g_LocalPlayer.bItemTransactionPending = 0;
+        if (c.kind == NOTICE_SELL_PROTECTED && c.button == 1)
+            EXPECT_EQ(g_LocalPlayer.dwPendingAmount, 0u);
+        EXPECT_EQ(Messages().size(), c.said != nullptr ? 1u : 0u);
+        if (c.said != nullptr && !Messages().empty())
+            EXPECT_EQ(Messages()[0], std::make_pair(std::string(c.said), 2));
+        EXPECT_EQ(Shown(WND_NOTICE), c.asksAgain);
+        if (c.asksAgain)
+            EXPECT_EQ(QuorGameEngine::g_nPostMsg, NOTICE_STORE_SELL_PROTECTED);
+        // The icon shows again once the notice is answered.
+        EXPECT_EQ(held.bShow, c.asksAgain ? 0 : 1);
+        switch (c.left) {
+        case Left::Held: EXPECT_EQ(held.pItem, item); break;
+        case Left::Back:
+            EXPECT_EQ(held.pItem, nullptr);
+            ASSERT_NE(store, nullptr);
+            EXPECT_EQ(store->GetItem(kSlot), item);
+            break;
+        case Left::Gone: EXPECT_EQ(held.pItem, nullptr); break;
+        }
+        held.DeleteItem();
+        manager->HideNotice(WND_NOTICE);
+        g_LocalPlayer.pContainer[12] = nullptr;
+        delete store;
+    }
+    g_LocalPlayer.dwTradePriceLimit = 0;
 }
 
 TEST_F(NoticeActionsTest, AButtonThatIsNoAnswerChangesNothing)
@@ -409,6 +517,68 @@ TEST_F(NoticeActionsTest, RelationEndChoiceAsksAgainAtTheMouse)
         manager->DeletePopMenu();
         manager->DeletePopSubMenu();
     }
+}
+
+TEST_F(NoticeActionsTest, GuildExpelRankAndQuitActOnlyOnAMemberStillListed)
+{
+    constexpr DWORD kMember = 0x0D0D0D0D;
+    CLocalPlayer& player = g_LocalPlayer;
+    const bool madeCommunity = player.pCommunity == nullptr;
+    if (madeCommunity)
+        player.pCommunity = std::make_unique<CCommunityWindow>();
+    CCommunityWindow& community = *player.pCommunity;
+    struct Case {
+        const char* what;
+        int kind;
+        int button;
+        bool listed;
+        WORD opcode; // 0: nothing sent
+        Body body;
+    };
+    const std::vector<Case> cases = {
+        {"expel", NOTICE_GUILD_EXPEL, 1, true, CS_GUILD_LEAVE, Body().U32(kMember).U32(4)},
+        {"expel cancel", NOTICE_GUILD_EXPEL, 2, true, 0, {}},
+        {"expel, member gone", NOTICE_GUILD_EXPEL, 1, false, 0, {}},
+        {"rank change", NOTICE_GUILD_RANK_CHANGE, 1, true, CS_GUILD_SET_POSITION, Body().U32(kMember).U32(4).U32(1)},
+        {"rank change cancel", NOTICE_GUILD_RANK_CHANGE, 2, true, 0, {}},
+        {"rank change, member gone", NOTICE_GUILD_RANK_CHANGE, 1, false, 0, {}},
+        {"quit", NOTICE_GUILD_QUIT, 1, true, CS_GUILD_LEAVE, Body().U32(kOwn).U32(2)},
+        {"quit cancel", NOTICE_GUILD_QUIT, 2, true, 0, {}},
+        {"quit, not listed", NOTICE_GUILD_QUIT, 1, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        community.ClearGuild();
+        sGuildMember own;
+        own.nId = static_cast<int>(kOwn);
+        own.nRank = 2;
+        sGuildMember member;
+        member.nId = static_cast<int>(kMember);
+        member.nRank = 4;
+        community.AddGuildMember(own);
+        community.AddGuildMember(member);
+        quortest::SelectGuildMember(community, kMember);
+        ASSERT_EQ(community.GetSelectedId(), kMember);
+        // Left the guild after the choice: the row stays selected, the list no longer holds it.
+        if (!c.listed) {
+            community.RemoveGuildMember(static_cast<int>(kOwn));
+            community.RemoveGuildMember(static_cast<int>(kMember));
+        }
+        ASSERT_NO_FATAL_FAILURE(OpenNotice(c.kind));
+        Sent().clear();
+        Answer(c.kind, c.button);
+        if (c.opcode == 0) {
+            EXPECT_TRUE(Sent().empty());
+        } else {
+            ASSERT_EQ(Sent().size(), 1u);
+            EXPECT_EQ(Sent()[0].opcode, c.opcode);
+            EXPECT_EQ(Sent()[0].body, c.body.bytes);
+        }
+        EXPECT_FALSE(Shown(WND_NOTICE));
+    }
+    community.ClearGuild();
+    if (madeCommunity)
+        player.pCommunity.reset();
 }
 
 TEST_F(NoticeActionsTest, TradeAnswerLetsGoOfWhatTheMouseHolds)

@@ -11,17 +11,24 @@
 #include "handlers/ChatHandlers.h"
 #include "handlers/CombatHandlers.h"
 #include "handlers/FiveElementsHandlers.h"
+#include "handlers/GuildHandlers.h"
+#include "handlers/GuildServiceHandlers.h"
+#include "handlers/ImbueHandlers.h"
 #include "handlers/ItemHandlers.h"
+#include "handlers/LuckyTagHandlers.h"
 #include "handlers/MailHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/PartyHandlers.h"
+#include "handlers/PetHandlers.h"
 #include "handlers/QuestHandlers.h"
 #include "handlers/RelationHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/ShopHandlers.h"
 #include "handlers/SpawnHandlers.h"
 #include "handlers/StatusHandlers.h"
+#include "handlers/StoreHandlers.h"
+#include "handlers/TradeHandlers.h"
 #include "handlers/WorldEntryHandlers.h"
 #include "handlers/WorldStateHandlers.h"
 #include "net/PacketDispatch.h"
@@ -354,6 +361,14 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnNpcInfoList", OnNpcInfoList},
     {"OnPetInfo", OnPetInfo},
     {"OnPetInfoList", OnPetInfoList},
+    {"OnPetLevelUp", OnPetLevelUp},
+    {"OnPetExp", OnPetExp},
+    {"OnPetWildness", OnPetWildness},
+    {"OnPetRename", OnPetRename},
+    {"OnPetPickup", OnPetPickup},
+    {"OnPetUpdate", OnPetUpdate},
+    {"OnPetSeal", OnPetSeal},
+    {"OnPetTrade", OnPetTrade},
     {"OnPlayerInfo", OnPlayerInfo},
     {"OnPlayerInfoList", OnPlayerInfoList},
     {"ReturnTrue", ReturnTrue},
@@ -401,6 +416,29 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnFiveElementsUse", OnFiveElementsUse},
     {"OnFiveElementsPoints", OnFiveElementsPoints},
     {"OnFiveElementsRelease", OnFiveElementsRelease},
+    {"OnGuildCreate", OnGuildCreate},
+    {"OnGuildClose", OnGuildClose},
+    {"OnGuildJoin", OnGuildJoin},
+    {"OnGuildJoinResult", OnGuildJoinResult},
+    {"OnGuildLeave", OnGuildLeave},
+    {"OnGuildSetPosition", OnGuildSetPosition},
+    {"OnGuildInfo", OnGuildInfo},
+    {"OnGuildMemberInfo", OnGuildMemberInfo},
+    {"OnGuildSetNickname", OnGuildSetNickname},
+    {"OnGuildMember", OnGuildMember},
+    {"OnGuildChat", OnGuildChat},
+    {"OnGuildNotice", OnGuildNotice},
+    {"OnGuildFameRaise", OnGuildFameRaise},
+    {"OnGuildFameQuery", OnGuildFameQuery},
+    {"OnGuildFame", OnGuildFame},
+    {"OnGuildMonumentBuy", OnGuildMonumentBuy},
+    {"OnGuildMonumentGiveUp", OnGuildMonumentGiveUp},
+    {"OnGuildFundWithdraw", OnGuildFundWithdraw},
+    {"OnGuildMarkSet", OnGuildMarkSet},
+    {"OnGuildBoardWrite", OnGuildBoardWrite},
+    {"OnGuildBoardDelete", OnGuildBoardDelete},
+    {"OnGuildBoardList", OnGuildBoardList},
+    {"OnGuildBoardRead", OnGuildBoardRead},
     {"OnGroundItemDrop", OnGroundItemDrop},
     {"OnGroundItemInfo", OnGroundItemInfo},
     {"OnGroundItemInfoList", OnGroundItemInfoList},
@@ -462,6 +500,43 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnItemMallOpen", OnItemMallOpen},
     {"OnItemMallAdd", OnItemMallAdd},
     {"OnItemChoice", OnItemChoice},
+    {"OnTradeRequest", OnTradeRequest},
+    {"OnTradeStart", OnTradeStart},
+    {"OnTradeAddItem", OnTradeAddItem},
+    {"OnTradeRemoveItem", OnTradeRemoveItem},
+    {"OnTradeAction", OnTradeAction},
+    {"OnTradeComplete", OnTradeComplete},
+    {"OnTradeMoneyAdd", OnTradeMoneyAdd},
+    {"OnTradeMoneyRemove", OnTradeMoneyRemove},
+    {"OnSellingTag", OnSellingTag},
+    {"OnStoreSetup", OnStoreSetup},
+    {"OnStoreSetPhrase", OnStoreSetPhrase},
+    {"OnStoreAddItem", OnStoreAddItem},
+    {"OnStoreSetPrice", OnStoreSetPrice},
+    {"OnStoreRemoveItem", OnStoreRemoveItem},
+    {"OnStoreOpen", OnStoreOpen},
+    {"OnStoreWithdraw", OnStoreWithdraw},
+    {"OnStoreView", OnStoreView},
+    {"OnStoreBuy", OnStoreBuy},
+    {"OnStoreItemAdd", OnStoreItemAdd},
+    {"OnStoreItemRemove", OnStoreItemRemove},
+    {"OnStoreSales", OnStoreSales},
+    {"OnLuckyTagBuy", OnLuckyTagBuy},
+    {"OnLuckyTagPrize", OnLuckyTagPrize},
+    {"OnLuckyTagResults", OnLuckyTagResults},
+    {"OnLuckyTagCheck", OnLuckyTagCheck},
+    {"OnLuckyTagClaim", OnLuckyTagClaim},
+    {"OnLuckyTagDraw", OnLuckyTagDraw},
+    {"OnChestCombatResult", OnChestCombatResult},
+    {"OnImbuePut", OnImbuePut},
+    {"OnImbue", OnImbue},
+    {"OnCombine", OnCombine},
+    {"OnCombineKind25", OnCombineKind25},
+    {"OnCombineMode", OnCombineMode},
+    {"OnCombineEvent", OnCombineEvent},
+    {"OnCombineKind18", OnCombineKind18},
+    {"OnCombineSpecial", OnCombineSpecial},
+    {"OnCombineKind29", OnCombineKind29},
     {"OnRelationRequest", OnRelationRequest},
     {"OnRelationEnd", OnRelationEnd},
     {"OnRelationAdd", OnRelationAdd},
@@ -560,7 +635,7 @@ TEST(ServerMessages, UnlistedOpcodesAreDroppedAndTheNoOpsReadNothing)
     }
     // A row whose handler is still to come is dropped like an unknown opcode.
     CPacket packet;
-    packet.SetOpcode(SC_COMBINE_KIND29);
+    packet.SetOpcode(SC_PET_DATA);
     EXPECT_EQ(DispatchPacket(&packet), 0);
     g_PacketHandlerMap.clear();
 }

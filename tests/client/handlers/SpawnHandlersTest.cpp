@@ -500,7 +500,9 @@ TEST_F(SpawnTest, PetsOfOthersAreMadeWithTheirRecord)
     Send(SC_PLAYER_INFO_LIST, PlayerList({{.id = kPlayerA, .name = "owner", .weapon = 103}}));
     // The own pet and one the pet manager holds are skipped by the list.
     auto held = std::make_unique<CCharacter>();
-    held->pUserData = new CPetInfo{.dwPetId = 702};
+    auto* heldRecord = new CPetInfo;
+    heldRecord->dwPetId = 702;
+    held->pUserData = heldRecord;
     held->pfnFreeUserData = FreePetInfo;
     CWorldObjectEntry* heldEntry = g_WorldObjectTable.Add(702, OBJ_PET, held.release());
     ASSERT_EQ(g_PetManager.AddPet(heldEntry), 1);

@@ -412,10 +412,9 @@ TEST_F(StatusTest, PetSpawnPlacesNewPetsWithTheirRecordAndAsksForTheirSacks)
     EXPECT_EQ(pet->byKind, OBJ_PET);
     EXPECT_EQ(pet->wGauge, 100);
     EXPECT_EQ(pet->wGaugeMax, 120);
-    short x = 0, z = 0;
-    pet->GetCell(&x, &z);
-    EXPECT_EQ(x, 500);
-    EXPECT_EQ(z, 600);
+    // The record keeps the cell it came with; the placing then stands the pet by its owner.
+    EXPECT_EQ(info->wCellX, 500);
+    EXPECT_EQ(info->wCellZ, 600);
     EXPECT_EQ(info->dwOwnerId, 0xAABB0000u + 900);
     EXPECT_EQ(info->byDataFlag, kPetType);
     EXPECT_EQ(info->wLevel, 9);
@@ -431,20 +430,24 @@ TEST_F(StatusTest, PetSpawnPlacesNewPetsWithTheirRecordAndAsksForTheirSacks)
     EXPECT_EQ(info->bAIEnabled, 1);
     EXPECT_EQ(info->nAIMode, PETAI_ATTACK_TOGETHER);
     EXPECT_EQ(info->nState, 0);
-    ASSERT_EQ(messages().size(), 4u);
+    // The four sack pages asked for, then the placing's stop, warp and stop.
+    ASSERT_EQ(messages().size(), 7u);
     for (BYTE page = 0; page < 4; ++page) {
         EXPECT_EQ(messages()[page].opcode, CS_PET_SACK_LIST);
         EXPECT_EQ(messages()[page].body, (requests_test::Bytes{0x84, 0x03, 0xBB, 0xAA, 0x84, 0x03, 0, 0, page}));
     }
+    EXPECT_EQ(messages()[4].opcode, CS_PET_STOP);
+    EXPECT_EQ(messages()[5].opcode, CS_PET_WARP);
+    EXPECT_EQ(messages()[6].opcode, CS_PET_STOP);
     EXPECT_EQ(g_steps, std::vector<std::string>{"PlacePetsAroundMe"});
 
     // Sent again: the pet is known, forgotten by the pet manager and taken back, and only its
-    // look may change; no sack is asked for.
+    // look may change; no sack is asked for, the pet is placed again.
     Reset();
     Send(SC_PET_SPAWN, PetSpawnBody({{.id = 900}}));
     EXPECT_EQ(g_PetManager.GetPetInfo(900), info);
     EXPECT_EQ(g_PetManager.FindPet(900)->pObject, pet);
-    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(messages().size(), 3u);
     EXPECT_EQ(g_steps, std::vector<std::string>{"PlacePetsAroundMe"});
 }
 
@@ -485,7 +488,8 @@ TEST_F(StatusTest, PetSpawnSkipsWhatItCannotPlaceAndReadsOn)
         for (const auto& [id, entry] : g_PetManager.GetPets())
             placed.push_back(id);
         EXPECT_EQ(placed, c.placed);
-        EXPECT_EQ(messages().size(), 4 * c.placed.size());
+        // Four sack pages and the placing's three requests a pet.
+        EXPECT_EQ(messages().size(), 7 * c.placed.size());
         EXPECT_EQ(g_steps, std::vector<std::string>{"PlacePetsAroundMe"});
         if (!c.models.empty()) {
             const CCharacter* last = g_PetManager.FindPet(c.placed.back())->pObject;

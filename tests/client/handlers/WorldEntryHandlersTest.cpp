@@ -448,7 +448,8 @@ TEST_F(WorldEntryTest, AMapChangeKeepsTheOwnCharacterAndItsPet)
         Sent().clear();
         g_GameCamera.bOrbitTarget = 0;
         Dispatch(SC_MAP_ENTER, MapEnter(kOwnId, 3, 50, 60));
-        EXPECT_EQ(Opcodes(), std::vector<WORD>{CS_MAP_LOADED}) << "no second pet spawn";
+        // The pet placed by its owner, and no second pet spawn.
+        EXPECT_EQ(Opcodes(), (std::vector<WORD>{CS_MAP_LOADED, CS_PET_STOP, CS_PET_WARP, CS_PET_STOP}));
         ASSERT_NE(g_pMyCharEntry, nullptr);
         EXPECT_EQ(Own(), me);
         EXPECT_EQ(g_PetManager.FindPet(kPetId)->pObject, pet);

@@ -165,12 +165,17 @@ TEST_F(CharacterPanelsTest, MainBarExperienceGaugesAndRates)
         const char* rate; // null: the text keeps what it showed
     };
     const Case cases[] = {
-        {12, 2000, 1000, 3000, 50, "50.00 %"}, {12, 3000, 1000, 3000, 0, "100.00 %"}, // a full gauge shows 0
-        {12, 1005, 1000, 2000, 0, "0.50 %"},   {79, 1500, 1000, 2000, 50, "50.00 %"},
+        {12, 2000, 1000, 3000, 50, "50.00 %"},
+        {12, 3000, 1000, 3000, 0, "100.00 %"}, // a full gauge shows 0
+        {12, 1005, 1000, 2000, 0, "0.50 %"},
+        {79, 1500, 1000, 2000, 50, "50.00 %"},
         {80, 1500, 1000, 2000, 0, "50.00 %"}, // the gauges stop, the texts go on
-        {99, 1750, 1000, 2000, 0, "75.00 %"},  {100, 1500, 1000, 2000, 0, nullptr},
+        {99, 1750, 1000, 2000, 0, "75.00 %"},
+        {100, 1500, 1000, 2000, 0, nullptr},
         {12, 1500, 2000, 2000, 0, "0.00 %"}, // a range of 0
         {12, 500, 1000, 2000, 0, "0.00 %"}, // below the level's start
+        // Counters at the ends of the signed range: the differences are held, never overflowed.
+        {12, 0x7FFFFFFFFFFFFFFFull, 0x8000000000000000ull, 0, 0, "100.00 %"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.level << " " << c.e0);
@@ -192,6 +197,10 @@ TEST_F(CharacterPanelsTest, MainBarExperienceGaugesAndRates)
     g_LocalPlayer.UpdateMainBar();
     EXPECT_EQ(Gauge(WND_MAIN_BAR, 13), 25);
     EXPECT_EQ(Text(WND_MAIN_BAR, 17), "25.00 %");
+    // Counters at the far ends of the range (the sanitizer sees no overflow): no gain shown.
+    SetExp(0xD784000000000000ull, 0x6B00000000000017ull, 0x6B00000000000018ull);
+    g_LocalPlayer.UpdateMainBar();
+    EXPECT_EQ(Text(WND_MAIN_BAR, 16), "0.00 %");
 }
 
 TEST_F(CharacterPanelsTest, StatusWindowShowsTheRecord)

@@ -73,7 +73,7 @@ inline constexpr int kGridY = 20;
 
 inline std::string Layout()
 {
-    std::string text = "template 6 1 0  0 0 38 38 1 1 0\n";
+    std::string text = "template 6 1 0  0 0 38 38 1 1 0\ntemplate 6 2 0  0 0 400 20 1 1 0\n";
     auto control = [&text](int x, int y, int id) {
         text += "control 1 " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(id) + " 6\n";
     };
@@ -98,6 +98,8 @@ inline std::string Layout()
     list(WND_IMBUE, {5, 6, 7, 8});
     list(WND_PET, {28, 29, 30, 31, 32, 33});
     list(WND_REFINE, {8, 9, 10, 11});
+    // The refining fee, wide enough for its text on one line.
+    text += "control 2 500 0 6 6\n";
     list(WND_GATHERING, {5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
     list(WND_CHEST_COMBAT, {5, 6, 7});
     list(WND_ITEM_RECOVER, {8, 9, 10, 11, 12, 13, 14, 15});
@@ -165,7 +167,7 @@ inline std::vector<const void*> DrawnTextures(const RecordingDevice& device)
 }
 
 class ItemWindowsTest : public requests_test::RequestTest {
-protected:
+public:
     void SetUp() override
     {
         RequestTest::SetUp();
@@ -213,7 +215,7 @@ protected:
         ASSERT_EQ(g_idxRebirthMugong.LoadFromMemory(bytes.data(), bytes.size()), 1);
 
         std::string error;
-        ui = harness.StartInterface(Layout(), error);
+        ui = harness.StartInterface(Layout() + ExtraFrames(), error);
         ASSERT_NE(ui, nullptr) << error;
         QuorGameEngine::QuorInput::g_ptMouse = {1000, 1000};
         QuorGameEngine::g_dwCurTime = 0;
@@ -240,6 +242,9 @@ protected:
         QuorGameEngine::g_dwCurTime = 0;
         RequestTest::TearDown();
     }
+
+    // Further frames a test needs, after the item windows' ones.
+    virtual std::string ExtraFrames() const { return {}; }
 
     static CItemContainer* Bag(int page = 0) { return g_LocalPlayer.Container(page); }
     static CItemSlotList* Equipment() { return dynamic_cast<CItemSlotList*>(g_LocalPlayer.Container(2)); }

@@ -192,7 +192,8 @@ TEST_F(QuestWindowTest, FameLineShowsNotorietyBelow127)
         DWORD colour;
     };
     for (const Case& c : {Case{126, "Notoriety", "Level 1", style1}, Case{127, "Fame Level", "Level 0", style0},
-                          Case{128, "Fame Level", "Level 1", style0}, Case{0, "Notoriety", "Level 127", style1}}) {
+                          Case{128, "Fame Level", "Level 1", style0}, Case{0, "Notoriety", "Level 127", style1},
+                          Case{0x80000000u, "Notoriety", "Level 2147483775", style1}}) {
         SCOPED_TRACE(c.fame);
         g_LocalPlayer.dwFame = c.fame;
         Quests().RefreshDetail();

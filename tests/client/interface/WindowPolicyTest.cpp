@@ -17,6 +17,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/TextList.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/GuildBoardWindow.h"
@@ -391,12 +392,9 @@ TEST_F(WindowPolicyTest, ThePetWindowsActOnTheActivePetsContainers)
     EXPECT_FALSE(Shown(WND_PET_INVENTORY));
     EXPECT_FALSE(Shown(WND_PET));
 
-    CItemGrid equipment(ITEMBOX_PET, 4, 1);
-    CItemGrid pages[2] = {CItemGrid(ITEMBOX_PET_INVENTORY, 6, 4), CItemGrid(ITEMBOX_PET_INVENTORY, 6, 4)};
     auto* record = new CPetInfo;
-    record->pEquip = &equipment;
-    record->pSack[0] = &pages[0];
-    record->pSack[1] = &pages[1];
+    CItemContainer& equipment = *record->pEquip;
+    CItemContainer* const pages[2] = {record->pSack[0].get(), record->pSack[1].get()};
     record->bySackPage = 1;
     auto* pet = new CCharacter;
     pet->byKind = OBJ_PET;
@@ -407,12 +405,12 @@ TEST_F(WindowPolicyTest, ThePetWindowsActOnTheActivePetsContainers)
 
     g_LocalPlayer.OpenItemWindow(ITEMBOX_PET_INVENTORY);
     EXPECT_TRUE(Shown(WND_PET_INVENTORY));
-    EXPECT_EQ(pages[1].bActive, 1);
-    EXPECT_EQ(pages[0].bActive, 0) << "only the current page";
+    EXPECT_EQ(pages[1]->bActive, 1);
+    EXPECT_EQ(pages[0]->bActive, 0) << "only the current page";
     g_LocalPlayer.CloseItemWindow(ITEMBOX_PET_INVENTORY, 0);
     EXPECT_FALSE(Shown(WND_PET_INVENTORY));
-    EXPECT_EQ(pages[1].bActive, 0);
-    EXPECT_EQ(record->pSack[1], &pages[1]) << "kept, not deleted";
+    EXPECT_EQ(pages[1]->bActive, 0);
+    EXPECT_EQ(record->pSack[1].get(), pages[1]) << "kept, not deleted";
 
     g_LocalPlayer.OpenItemWindow(ITEMBOX_PET);
     EXPECT_TRUE(Shown(WND_PET));
@@ -420,12 +418,10 @@ TEST_F(WindowPolicyTest, ThePetWindowsActOnTheActivePetsContainers)
     g_LocalPlayer.CloseItemWindow(ITEMBOX_PET, 0);
     EXPECT_FALSE(Shown(WND_PET));
     EXPECT_EQ(equipment.bActive, 0);
-    EXPECT_EQ(record->pEquip, &equipment);
+    EXPECT_EQ(record->pEquip.get(), &equipment);
 
-    // The containers are this test's; the record goes with its object.
+    // The record and its containers go with the object.
     g_PetManager.Clear();
-    record->pEquip = nullptr;
-    record->pSack[0] = record->pSack[1] = nullptr;
     g_WorldObjectTable.Remove(entry);
 }
 

@@ -343,6 +343,9 @@ protected:
         record->strName = "Pet";
         CWorldObjectEntry* entry = AddObject(kPetId, OBJ_PET, 135, 100, record, FreePetInfo);
         EXPECT_EQ(g_PetManager.AddPet(entry), 1);
+        // Its AI makes no decision here; the pet AI's own tests hold that.
+        record->dwLastThinkTime = QuorGameEngine::g_dwCurTime;
+        record->dwThinkInterval = 0xFFFFFFFFu;
         return record;
     }
     static void Hover(CWorldObjectEntry* entry) { g_pHoverEntry = entry; }

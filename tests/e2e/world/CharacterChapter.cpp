@@ -96,9 +96,22 @@ const bool character = worldroad::AddChapter({
         // The experience gain among the system messages.
         EXPECT_GE(CountNear(panels, kGainYellow, 10, 540, 200, 600), 20) << "no gain text";
         // The pet in its body's hue beside the own character.
+        // Over the open ground only: the buff icon, the minimap, the status window, the water at
+        // the top and the windows at the bottom hold hues of their own; the arena portal's purple
+        // leads red by less than the pet's blue does.
+        const auto onGround = [&](int channel, int lead) {
+            return [&panels, channel, lead](int px, int py) {
+                if (px < 60 || px >= 740 || py < 120 || (px < 320 && py < 245))
+                    return false;
+                const std::uint32_t p = panels.At(px, py);
+                const int c[3] = {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                                  static_cast<int>(p & 0xFF)};
+                return c[channel] > c[(channel + 1) % 3] + lead && c[channel] > c[(channel + 2) % 3] + lead;
+            };
+        };
         int ownX = 0, ownY = 0, petX = 0, petY = 0;
-        ASSERT_TRUE(scriptedclient::FindHue(panels, QuorTools::kDemoBodyColours[0], ownX, ownY));
-        ASSERT_TRUE(scriptedclient::FindHue(panels, QuorTools::kDemoBodyColours[1], petX, petY)) << "no pet";
+        ASSERT_TRUE(scriptedclient::FindPixels(panels, onGround(0, 50), ownX, ownY, 600)) << "no own character";
+        ASSERT_TRUE(scriptedclient::FindPixels(panels, onGround(2, 100), petX, petY, 600)) << "no pet";
         EXPECT_LT(std::abs(petX - ownX) + std::abs(petY - ownY), 300);
 
         // The tooltip's box over the world right of and below the icon.

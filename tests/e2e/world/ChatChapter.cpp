@@ -1,5 +1,9 @@
 // Chat and party: a chat line shows in the small chat log, and Bob, standing beside the own
 // character, invites the player to a party, which the player accepts; the party then disbands.
+// Then the player types a line, which the server echoes, and an emote, which sends an action and
+// no chat. Late on the road, with whispers let through by the server-side options, a whisper from
+// Friend fills the reply name, and one whose partner is not connected brings the refusal among the
+// system messages.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,11 +11,14 @@
 #include <vector>
 
 #include "WorldRoad.h"
+#include "writers/DemoInstallWriter.h"
 #include "writers/SpawnEntryWriter.h"
 
 namespace {
 
 constexpr std::uint32_t kBob = 7100;
+// Enter, as the keyboard reports it (scan code 28).
+const std::string kEnter = "WM_KEYDOWN 13 " + std::to_string(28 << 16 | 1);
 
 using worldroad::CountNear;
 
@@ -58,7 +65,10 @@ const bool chat = worldroad::AddChapter({
           ["u16", 100], ["u32", 1],
           ["u32", 7001], ["u8", 1], ["str", "Hero"], ["u16", 20], ["u16", 4000], ["u16", 4000], ["u16", 90],
           ["u16", 100], ["u32", 1]]}]},
-      {"send": [{"opcode": "0x3B51", "fields": [["u32", 500]]}]})",
+      {"send": [{"opcode": "0x3B51", "fields": [["u32", 500]]}]},
+      {"expect": {"opcode": "0x3E01", "fields": [["u8", 0], ["u32", 0], ["str", "hello"], ["str", ""]]}},
+      {"send": [{"opcode": "0x3E02", "fields": [["u32", 7001], ["u8", 0], ["str", "hello"], ["str", "Hero"]]}]},
+      {"expect": {"opcode": "0x3F03", "fields": [["u8", 10], ["u8", 3], ["u16", 0], ["u32", 0]]}})",
     [](worldroad::Road& road) {
         ASSERT_TRUE(road.WaitForLog("sent 0x3b47", 60));
         road.Script({"wait shown 55 5000"});
@@ -68,8 +78,18 @@ const bool chat = worldroad::AddChapter({
         road.Script(scriptedclient::Click(400 + 88, 300 + 124));
         ASSERT_TRUE(road.WaitForLog("sent 0x3b51", 30));
         ASSERT_TRUE(road.Capture("party", picture, 800));
+        // Enter focuses the chat line, the text goes in, Enter sends it.
+        road.WaitFromHere();
+        road.Script({"+300 " + kEnter, "+300 TEXTINPUT hello", "+300 " + kEnter});
+        ASSERT_TRUE(road.WaitForLog("sent 0x3e02: 59 1b 00 00", 30)) << road.ServerLog();
+        // The line keeps the focus after a send: the emote goes straight in.
+        road.Script({"+300 TEXTINPUT /Dance", "+300 " + kEnter});
+        ASSERT_TRUE(road.WaitForLog("recv 0x3f03", 30)) << road.ServerLog();
+        // Enter on the empty line gives the keys back to the game.
+        road.Script({"+300 " + kEnter});
+        ASSERT_TRUE(road.Capture("chat-left", picture, 500));
     },
-    [](const worldroad::Road&) {
+    [](const worldroad::Road& road) {
         worldroad::Picture picture;
         ASSERT_TRUE(ReadCapture("chat", picture));
         // The line in white in the small log's first row, and the invitation's text in the notice's
@@ -80,6 +100,48 @@ const bool chat = worldroad::AddChapter({
         worldroad::Picture party;
         ASSERT_TRUE(ReadCapture("party", party));
         EXPECT_LT(CountNear(party, 0xFFFFFFFF, 420, 315, 690, 370, 40), 10) << "the invitation stayed up";
+
+        // The echoed line, the emote's action and no chat between them.
+        const std::string log = road.ChapterLog("chat");
+        const std::size_t typed = log.find("recv 0x3e01");
+        const std::size_t action = log.find("recv 0x3f03");
+        ASSERT_NE(typed, std::string::npos) << log;
+        ASSERT_NE(action, std::string::npos) << log;
+        EXPECT_EQ(log.find("recv 0x3e01", typed + 1), std::string::npos) << "the emote was sent as chat";
+    },
+});
+
+// The whispers come late on the road: their green and red lines stay in the logs a while, where
+// the objects' hues are looked for.
+const bool whispers = worldroad::AddChapter({
+    9800,
+    "whisper",
+    "",
+    "",
+    R"(      {"send": [{"opcode": "0x3904", "fields": [["u8", 1], ["u8", 1], ["u8", 1], ["u8", 0], ["u32", 0], ["u8", 0],
+          ["u8", 0]]}]},
+      {"send": [{"opcode": "0x3E02", "fields": [["u32", 7200], ["u8", 1], ["str", "psst"], ["str", "Friend"],
+          ["u32", 7200], ["str", "Friend"]]},
+        {"opcode": "0x3E02", "fields": [["u32", 7001], ["u8", 1], ["str", "lost"], ["str", "Hero"], ["u32", 0],
+          ["str", "Ghost"]]}]})",
+    [](worldroad::Road& road) {
+        ASSERT_TRUE(road.WaitForLog("sent 0x3e02: 59 1b 00 00 01", 30)) << road.ServerLog();
+        worldroad::Picture picture;
+        ASSERT_TRUE(road.Capture("chat-whisper", picture, 500));
+    },
+    [](const worldroad::Road&) {
+        worldroad::Picture whisper;
+        ASSERT_TRUE(ReadCapture("chat-whisper", whisper));
+        // The whisper in green in the small log, its sender in the chat input's name edit, the
+        // refusal in red among the system messages.
+        EXPECT_GE(CountNear(whisper, 0xFF00FF00, kLogLeft, kRow0, kLogRight, kRow0 + 6 * kRowHeight, 60), 20)
+            << "no whisper line";
+        QuorTools::DemoControlRect name;
+        ASSERT_TRUE(QuorTools::DemoControlPlace(63, 0, name));
+        EXPECT_GE(
+            CountNear(whisper, 0xFFFFFFFF, name.left, name.top, name.left + name.width, name.top + name.height, 60), 8)
+            << "no reply name";
+        EXPECT_GE(CountNear(whisper, 0xFFFF0000, 0, 500, 330, 700, 80), 20) << "no refusal line";
     },
 });
 

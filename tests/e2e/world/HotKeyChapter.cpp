@@ -62,12 +62,7 @@ double Covered(const worldroad::Picture& picture, const worldroad::Picture& bare
             if (x >= picture.width || y >= picture.height)
                 continue;
             ++points;
-            const std::uint32_t p = picture.At(x, y);
-            const std::uint32_t q = bare.At(x, y);
-            int difference = 0;
-            for (int shift : {16, 8, 0})
-                difference += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
-            covered += difference > 30 ? 1 : 0;
+            covered += worldroad::ColourDistance(picture.At(x, y), bare.At(x, y)) > 30 ? 1 : 0;
         }
     return points == 0 ? 0.0 : static_cast<double>(covered) / points;
 }
@@ -81,6 +76,9 @@ bool NearColour(std::uint32_t p, std::uint32_t q, int tolerance)
     }
     return true;
 }
+
+// The light rim of the demo's buttons, as drawn.
+constexpr std::uint32_t kButtonRim = 0xFFDFDFDF;
 
 // Pixels of the bars' opaque panel colour in a band of rows.
 int BarPixels(const worldroad::Picture& picture, int left, int right, int top, int bottom)
@@ -149,8 +147,9 @@ const bool added = worldroad::AddChapter({
         EXPECT_GE(life, 10) << "no life gauge over the own head in bars-down";
         // The exit menu over the world, gone after Cancel.
         EXPECT_GT(Covered(exitMenu, closed, 95, 420, 250), 0.8) << "no exit menu";
-        EXPECT_GT(BarPixels(exitMenu, 60, 290, 685, 710), 1000) << "no menu bar";
-        EXPECT_LT(BarPixels(closed, 60, 290, 685, 710), 100) << "the menu bar is left open";
+        // The menu bar at (51, 681): its buttons' light rims over the world.
+        EXPECT_GT(worldroad::CountNear(exitMenu, kButtonRim, 51, 681, 299, 715, 20), 300) << "no menu bar";
+        EXPECT_LT(worldroad::CountNear(closed, kButtonRim, 51, 681, 299, 715, 20), 30) << "the menu bar is left open";
     },
 });
 

@@ -119,6 +119,12 @@ const bool added = worldroad::AddChapter({
         // The force marks cover the weapon's right edge, over its icon.
         EXPECT_FALSE(worldroad::NearColour(open.At(kWeaponX + 34, kWeaponY + 32), kDemoBagItems[0].colour))
             << "no force mark";
+        // The worn weapon's repair message in red among the system messages, and the hovered
+        // armour's name box with its white lines over the bag.
+        EXPECT_GE(worldroad::CountNear(open, 0xFFFF0000, 0, 540, 330, 600, 80), 20) << "no repair message";
+        // (The bag's own rims are a darker grey: an open bag alone shows a few dozen such pixels.)
+        EXPECT_GE(worldroad::CountNear(open, 0xFFFFFFFF, 760, 300, 1024, 520, 16), 300)
+            << "no name box over the hovered armour";
         int on = worldroad::NearColour(open.At(kWarnX, kWarnY), QuorTools::kDemoWarnColour) ? 1 : 0;
         for (int i = 0; i < kBlinkCaptures; ++i) {
             worldroad::Picture blink;

@@ -4,11 +4,15 @@
 // button releases it; the C key opens the status window, whose first button raises a stat.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "WorldRoad.h"
 #include "interface/WindowIds.h"
+#include "writers/DemoBagItems.h"
+#include "writers/DemoInstallWriter.h"
 
 namespace {
 
@@ -22,11 +26,29 @@ std::vector<std::string> Key(int virtualKey, int scanCode)
             "+80 WM_KEYUP " + std::to_string(virtualKey) + " " + std::to_string(down | 0xC0000000u)};
 }
 
+QuorTools::DemoControlRect ControlOn(int window, int control);
+
 std::vector<std::string> MoveOnto(int window, int control)
+{
+    const QuorTools::DemoControlRect rect = ControlOn(window, control);
+    return {"+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(rect.CentreX(), rect.CentreY())};
+}
+
+QuorTools::DemoControlRect ControlOn(int window, int control)
 {
     QuorTools::DemoControlRect rect;
     EXPECT_TRUE(QuorTools::DemoControlPlace(window, control, rect)) << window << "/" << control;
-    return {"+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(rect.CentreX(), rect.CentreY())};
+    return rect;
+}
+
+// Pixels of a control's rectangle that differ clearly between two captures.
+int Changed(const worldroad::Picture& a, const worldroad::Picture& b, const QuorTools::DemoControlRect& rect)
+{
+    int count = 0;
+    for (int y = rect.top; y < rect.top + rect.height; ++y)
+        for (int x = rect.left; x < rect.left + rect.width; ++x)
+            count += worldroad::ColourDistance(a.At(x, y), b.At(x, y)) > 90 ? 1 : 0;
+    return count;
 }
 
 void Add(std::vector<std::string>& lines, const std::vector<std::string>& more)
@@ -34,14 +56,15 @@ void Add(std::vector<std::string>& lines, const std::vector<std::string>& more)
     lines.insert(lines.end(), more.begin(), more.end());
 }
 
-// Class 1's outer arts 1 to 3 at level 1 and the Five Elements art 150; no quick slot yet.
+// Class 1's outer arts 1 to 3 at level 1 and the Five Elements art 150; the red potion (item
+// type 8005) on quick slot 1.
 const std::string kSteps =
     R"(      {"send": [{"opcode": "0x441A", "fields": [["u8", 3],
         ["u32", 1], ["str", "Demo Art 1"], ["u8", 0], ["u8", 1], ["u8", 0],
         ["u32", 2], ["str", "Demo Art 2"], ["u8", 0], ["u8", 1], ["u8", 0],
         ["u32", 3], ["str", "Demo Art 3"], ["u8", 0], ["u8", 1], ["u8", 0]]},
         {"opcode": "0x441C", "fields": [["u8", 1], ["u32", 150], ["u8", 80], ["u8", 1], ["u8", 0]]},
-        {"opcode": "0x442E", "fields": [["u32", 0], ["u32", 0], ["u32", 0], ["u32", 0], ["u32", 0],
+        {"opcode": "0x442E", "fields": [["u32", 8005], ["u32", 0], ["u32", 0], ["u32", 0], ["u32", 0],
           ["u32", 0], ["u32", 0], ["u32", 0], ["u32", 0], ["u32", 0]]}]},
       {"expect": {"opcode": "0x4431", "fields": [["u32", 1], ["u8", 2]]}},
       {"send": [{"opcode": "0x4432", "fields": [["u8", 0], ["u8", 2], ["u32", 1]]}]},
@@ -104,9 +127,33 @@ const bool added = worldroad::AddChapter({
         const std::string log = road.ChapterLog("arts");
         for (const char* request : {"0x4431", "0x4017", "0x4023", "0x3b70", "0x3b78", "0x401d"})
             EXPECT_NE(log.find(std::string("recv ") + request), std::string::npos) << request << "\n" << log;
-        for (const char* name : {"skill-window", "quick-slot", "learned", "charge-ready", "stat-raised"}) {
-            worldroad::Picture picture;
-            EXPECT_TRUE(scriptedclient::ReadPicture(road.CapturePath(name).string(), picture)) << name;
+        worldroad::Picture window, slots, learned, charge, raised;
+        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("skill-window").string(), window));
+        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("quick-slot").string(), slots));
+        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("learned").string(), learned));
+        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("charge-ready").string(), charge));
+        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("stat-raised").string(), raised));
+        // The hovered art's tooltip: its yellow description lines beside the window.
+        EXPECT_GE(worldroad::CountNear(window, 0xFFFFFF00, 707, 330, 1020, 640, 40), 200) << "no art tooltip";
+        EXPECT_LT(worldroad::CountNear(slots, 0xFFFFFF00, 707, 330, 1020, 640, 40), 20) << "the tooltip stayed";
+        // The art on quick slot 2 (control 23) and as the selected slot (control 21), where the
+        // skill window's capture had empty slots; the potion on slot 1 (control 22) in its red.
+        for (int control : {21, 23}) {
+            const QuorTools::DemoControlRect rect = ControlOn(WND_MAIN_BAR, control);
+            EXPECT_GE(Changed(window, slots, rect), rect.width * rect.height / 2) << "no art on control " << control;
+        }
+        const QuorTools::DemoControlRect potion = ControlOn(WND_MAIN_BAR, 22);
+        EXPECT_TRUE(
+            worldroad::NearColour(slots.At(potion.CentreX(), potion.CentreY()), QuorTools::kDemoBagItems[4].colour))
+            << "no potion on control 22: " << std::hex << slots.At(potion.CentreX(), potion.CentreY());
+        // The learn raised the first art's level text from 1 to 2.
+        EXPECT_GE(Changed(window, learned, ControlOn(WND_SKILL_HARD, 24)), 10) << "the level text did not change";
+        // The full charge's markers 27 to 31 lit in their red.
+        for (int control = 27; control <= 31; ++control) {
+            const QuorTools::DemoControlRect marker = ControlOn(WND_MAIN_BAR, control);
+            EXPECT_TRUE(
+                worldroad::NearColour(charge.At(marker.CentreX(), marker.CentreY()), QuorTools::kDemoLifeColour))
+                << "marker " << control << " is not lit";
         }
     },
 });

@@ -120,8 +120,9 @@ const std::string kSteps = Send("0x4412", Players()) + ",\n" + Send("0x352E", Mo
                                                   {0, 1},
                                                   {9, 1},
                                                   {2, 1}})) +
+                           // Room for the capture of the walk on a loaded machine before the leave.
                            R"(,
-      {"wait": 5},
+      {"wait": 8},
 )" + Send("0x4310", Fields({{0, 1}, {kFirstPlayer + 1, 4}, {981, 2}, {995, 2}, {0, 1}, {1, 1}})) +
                            ",\n" + Send("0x430A", Fields({{0, 1}, {kFirstPlayer + 1, 4}, {0, 1}, {0, 4}, {1, 1}})) +
                            R"(,
@@ -143,7 +144,7 @@ const bool added = worldroad::AddChapter({
         road.Script({"+3000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
         ASSERT_TRUE(road.Capture("moved", picture));
         ASSERT_TRUE(WaitForSent(road, "0x430a")) << road.ServerLog();
-        road.Script({"+500 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+        road.Script({"+1500 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
         ASSERT_TRUE(road.Capture("left", picture));
         // The mouse onto one monster, under its name (the pet wears the monsters' model, not
         // their name colour): the name stays above it, in the monsters' colour.

@@ -127,10 +127,7 @@ inline int Changed(const worldroad::Picture& a, const worldroad::Picture& b, int
         for (int x = std::max(0, cx - w); x < cx + w && x < a.width; ++x) {
             if (worldroad::OverWindow(x, y))
                 continue;
-            const std::uint32_t p = a.At(x, y);
-            const std::uint32_t q = b.At(x, y);
-            const int d = std::abs(Red(p) - Red(q)) + std::abs(Green(p) - Green(q)) + std::abs(Blue(p) - Blue(q));
-            count += d > 90 ? 1 : 0;
+            count += worldroad::ColourDistance(a.At(x, y), b.At(x, y)) > 90 ? 1 : 0;
         }
     return count;
 }

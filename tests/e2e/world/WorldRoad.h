@@ -203,6 +203,15 @@ inline bool NextRequest(const std::string& log, const std::string& opcode, std::
 }
 
 // Each channel of the two colours within 24 of the other's.
+// The sum of the red, green and blue differences of two pixels.
+inline int ColourDistance(std::uint32_t p, std::uint32_t q)
+{
+    int d = 0;
+    for (int shift : {16, 8, 0})
+        d += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
+    return d;
+}
+
 inline bool NearColour(std::uint32_t p, std::uint32_t q)
 {
     for (int shift : {16, 8, 0}) {

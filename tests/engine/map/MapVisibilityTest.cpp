@@ -68,6 +68,21 @@ TEST_F(MapRenderTest, VisibleCellsAndBlocksFollowTheViewRectangle)
     EXPECT_EQ(Map::g_MapRender.GetVisibleMeshBlockCount(), 0);
 }
 
+TEST_F(MapRenderTest, CellsReleasedInViewComeBackAtTheNextUpdateWithoutACameraMove)
+{
+    Load(FlatCells());
+    LookDownFrom({1000.0f, 500.0f, -1000.0f});
+    ASSERT_EQ(Map::g_MapRender.GetVisibleMapCellCount(), 4);
+    Map::g_MapRender.ReleaseVisibleMapCell();
+    EXPECT_EQ(Map::g_MapRender.GetVisibleMapCellCount(), 0);
+    EXPECT_EQ(CellAt(192, 192).IsValid(), 0);
+    // The same eye: the update takes the four cells again, created anew.
+    Map::g_MapRender.Update();
+    EXPECT_EQ(Map::g_MapRender.GetVisibleMapCellCount(), 4);
+    EXPECT_NE(CellAt(192, 192).IsValid(), 0);
+    EXPECT_EQ(CellAt(192, 192).GetVisibleMeshblockCount_Level1(), 25);
+}
+
 // A pair taken from the effect manager, as an object's tile effect would hold it.
 QuorGameEngine::sEffectPairHandle TakePair()
 {

@@ -1,0 +1,436 @@
+#include "handlers/GuildHandlers.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/UIManager.h"
+#include "data/GameText.h"
+#include "data/WordFilter.h"
+#include "handlers/GuildMessages.h"
+#include "handlers/HandlerSupport.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
+#include "interface/NoticeKinds.h"
+#include "interface/WindowIds.h"
+#include "interface/windows/ChatLogWindow.h"
+#include "interface/windows/CommunityWindow.h"
+#include "interface/windows/CommunityWindows.h"
+#include "interface/windows/GuildWindow.h"
+#include "requests/Requests.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
+
+namespace {
+
+constexpr int kPlain = 0;
+constexpr int kAlert = 2;
+constexpr int kAnnouncement = 7;
+constexpr BYTE kJoinRefused = 3;
+constexpr int kNeutralNotoriety = 127;
+constexpr DWORD kGuildNameColour = 0xFFC8FFC8;
+constexpr BYTE kChatMaster = 8;
+constexpr BYTE kChatAnnouncement = 9;
+// A guild chat line is filtered in a buffer of this size.
+constexpr std::size_t kChatBuffer = 128;
+
+CCommunityWindow* Community()
+{
+    return g_LocalPlayer.pCommunity.get();
+}
+
+void Say(const char* text, int colour)
+{
+    g_LocalPlayer.AddSystemMessage(text, colour);
+}
+
+// A table of result texts, all in one colour; results outside it say nothing.
+template<std::size_t N> void SayResult(BYTE result, const std::array<const char*, N>& texts, int colour)
+{
+    if (result < N && texts[result] != nullptr)
+        Say(texts[result], colour);
+}
+
+void SayError(int code)
+{
+    QuorGameEngine::sString text;
+    FormatString(&text, "error(%d)", code);
+    Say(text.c_str(), kAlert);
+}
+
+void ShowWindow(int wnd)
+{
+    if (g_pUIManager != nullptr)
+        g_pUIManager->Show(wnd, -1);
+}
+
+void HideWindow(int wnd)
+{
+    if (g_pUIManager != nullptr)
+        g_pUIManager->Hide(wnd, -1);
+}
+
+bool IsShown(int wnd)
+{
+    return g_pUIManager != nullptr && g_pUIManager->IsShow(wnd, -1);
+}
+
+CCharacter* PlayerObject(DWORD id)
+{
+    CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(id, OBJ_PLAYER));
+    return entry != nullptr ? entry->pObject : nullptr;
+}
+
+// mended: the requester is remembered only once its notice is up; a request that cannot be
+// asked is refused at once and leaves the pending one alone.
+void AskJoin(DWORD requesterId, const std::string& name)
+{
+    DWORD const ownId = g_LocalPlayer.dwCharId;
+    QuorGameEngine::sString text;
+    FormatString(&text, "%s wants to join your guild.|Accept?", name.c_str());
+    if (g_pUIManager != nullptr &&
+        g_pUIManager->ShowNotice(text.c_str(), NOTICE_STYLE_OK_CANCEL, NOTICE_GUILD_JOIN_REQUEST, 400, 300)) {
+        g_LocalPlayer.dwRequesterId = requesterId;
+        return;
+    }
+    SendGuildJoin(kJoinRefused, requesterId, ownId);
+}
+
+// The guild name of the own character object, else the player record's.
+std::string OwnGuildName()
+{
+    if (g_pMyCharEntry != nullptr && g_pMyCharEntry->pObject != nullptr)
+        return g_pMyCharEntry->pObject->strGuildName;
+    return g_LocalPlayer.strGuildName;
+}
+
+} // namespace
+
+int OnGuildCreate(CPacket* packet)
+{
+    GuildCreateMessage message;
+    Read(*packet, message);
+    if (message.result == 0) {
+        if (CCommunityWindow* community = Community())
+            community->SetGuild(message.guildId, message.guildName);
+        HideWindow(WND_GUILD_NONE);
+        ShowWindow(WND_GUILD);
+        Say("Created a guild.", kPlain);
+        return 1;
+    }
+    static constexpr std::array<const char*, 8> kTexts = {nullptr,
+                                                          "Failed to create a guild.",
+                                                          "Failed to create a guild.",
+                                                          "The guild name already exists.",
+                                                          "You must be level 30 or higher to create a guild.",
+                                                          "You do not have enough money to establish a guild.",
+                                                          "You didn't train enough.",
+                                                          "Your fame level is too low."};
+    SayResult(message.result, kTexts, kPlain);
+    return 1;
+}
+
+int OnGuildClose(CPacket* packet)
+{
+    BYTE result = 0;
+    packet->ReadByte(result);
+    if (result == 0) {
+        if (CCommunityWindow* community = Community())
+            community->ClearGuild();
+        Say("Your guild is closed", kPlain);
+        return 1;
+    }
+    if (result == 4) {
+        SayError(4);
+        return 1;
+    }
+    static constexpr std::array<const char*, 7> kTexts = {
+        nullptr,
+        "Cannot find the guild.",
+        "Unauthorized",
+        "Cannot close because you still have a guild member.",
+        nullptr,
+        "You cannot close down a guild while in a guild war.",
+        "You cannot close down a guild while having a guild monument."};
+    SayResult(result, kTexts, kAlert);
+    return 1;
+}
+
+int OnGuildJoin(CPacket* packet)
+{
+    GuildJoinMessage message;
+    if (!Read(*packet, message))
+        return 1;
+    DWORD const ownId = g_LocalPlayer.dwCharId;
+    switch (message.result) {
+    case 1:
+        if (message.targetId == ownId)
+            AskJoin(message.requesterId, g_LocalPlayer.GetCharName(message.requesterId));
+        break;
+    case 6:
+        if (message.targetId == ownId)
+            AskJoin(message.requesterId, message.requesterName);
+        break;
+    case 3:
+        if (message.requesterId == ownId)
+            Say("Your request to join the guild is denied.", kAlert);
+        break;
+    case 4: Say("You have already joined a guild.", kAlert); break;
+    case 5: Say("The requested character is not in any guild.", kAlert); break;
+    case 7: Say("The master and second master of the guild are not connected to the server.", kAlert); break;
+    case 8: Say("The master and second master of the guild have refused to establish a relationship.", kAlert); break;
+    default: break;
+    }
+    return 1;
+}
+
+int OnGuildJoinResult(CPacket* packet)
+{
+    GuildJoinResultMessage message;
+    bool const whole = Read(*packet, message);
+    if (message.result != 0) {
+        static constexpr std::array<const char*, 7> kTexts = {nullptr,
+                                                              "You have not joined a guild",
+                                                              "Unauthorized",
+                                                              "The guild member already exists.",
+                                                              "Unable to find.",
+                                                              "You cannot join the guild because the guild is full.",
+                                                              "Error"};
+        SayResult(message.result, kTexts, kAlert);
+        return 1;
+    }
+    if (!whole)
+        return 1;
+    sGuildMember& member = message.member;
+    QuorGameEngine::sString text;
+    FormatString(&text, "Join %s's guild.", member.strName.c_str());
+    if (static_cast<DWORD>(member.nId) == g_LocalPlayer.dwCharId) {
+        SendGuildInfo();
+        Say(text.c_str(), kPlain);
+        if (IsShown(WND_GUILD_NONE)) {
+            HideWindow(WND_GUILD_NONE);
+            g_pUIManager->SetString(WND_GUILD, ControlId(GuildControl::Quit), "Quit",
+                                    QuorGameEngine::GetFont("Arial", 15));
+            ShowWindow(WND_GUILD);
+        }
+        return 1;
+    }
+    // A class not yet known until the member's details arrive.
+    member.byOnline = 1;
+    member.byClass = 99;
+    if (CCommunityWindow* community = Community()) {
+        community->AddGuildMember(member);
+        community->RefreshGuildList();
+    }
+    // TODO(mail): CMailManager::AddRecipient (id, name, group 2 and the rank).
+    Say(text.c_str(), kPlain);
+    return 1;
+}
+
+int OnGuildLeave(CPacket* packet)
+{
+    GuildLeaveMessage message;
+    bool const whole = Read(*packet, message);
+    if (message.result != 0) {
+        static constexpr std::array<const char*, 7> kTexts = {nullptr,
+                                                              "You have not joined a guild",
+                                                              "Unauthorized",
+                                                              "Cannot find the guild member.",
+                                                              "Error",
+                                                              "This guild member is already expelled.",
+                                                              "Unable to secede during Guild War"};
+        SayResult(message.result, kTexts, kAlert);
+        return 1;
+    }
+    CCommunityWindow* community = Community();
+    if (!whole || community == nullptr)
+        return 1;
+    if (message.id == g_LocalPlayer.dwCharId) {
+        community->ClearGuild();
+        Say("You are expelled from your guild", kAlert);
+        HideWindow(WND_GUILD);
+        ShowWindow(WND_GUILD_NONE);
+        return 1;
+    }
+    community->RemoveGuildMember(static_cast<int>(message.id));
+    // TODO(mail): CMailManager::RemoveRecipient (id).
+    return 1;
+}
+
+int OnGuildSetPosition(CPacket* packet)
+{
+    GuildSetPositionMessage message;
+    bool const whole = Read(*packet, message);
+    if (message.result != 0) {
+        if (message.result == 5) {
+            SayError(5);
+            return 1;
+        }
+        static constexpr std::array<const char*, 10> kTexts = {
+            nullptr,
+            "Error : No guild",
+            "You do not have the right to change the position.",
+            "Error : No guild member",
+            "Cannot change the position because you have exceeded the maximum number of people to the position.",
+            nullptr,
+            "The guild's repuation level is low.",
+            "His/her level is too low.",
+            "Your fame level is too low.",
+            "You don't have enough money in your sack."};
+        SayResult(message.result, kTexts, kAlert);
+        return 1;
+    }
+    CCommunityWindow* community = Community();
+    sGuildMember* member =
+        whole && community != nullptr ? community->FindGuildMember(static_cast<int>(message.id)) : nullptr;
+    if (member == nullptr)
+        return 1;
+    if (message.rank == 1)
+        community->dwGuildMasterId = message.id;
+    member->nRank = static_cast<int>(message.rank);
+    member->strPosition = message.position;
+    QuorGameEngine::sString text;
+    FormatString(&text, "%s's position has changed to %s.", member->strName.c_str(), member->strPosition.c_str());
+    Say(text.c_str(), kPlain);
+    community->RefreshGuildList();
+    return 1;
+}
+
+int OnGuildInfo(CPacket* packet)
+{
+    GuildInfoMessage message;
+    // The records read whole are listed even when the body ends early.
+    Read(*packet, message);
+    CCommunityWindow* community = Community();
+    if (community == nullptr)
+        return 1;
+    community->SetGuild(message.guildId, message.guildName);
+    for (const sGuildMember& member : message.members) {
+        community->AddGuildMember(member);
+        auto const id = static_cast<DWORD>(member.nId);
+        // TODO(mail): CMailManager::AddRecipient (id, name, group 2 and the rank) for others.
+        CCharacter* player = PlayerObject(id);
+        if (player == nullptr)
+            continue;
+        if (player->nNotoriety < kNeutralNotoriety)
+            player->SetNotoriety(-99);
+        else
+            player->dwNameColor = kGuildNameColour;
+        player->dwGuildId = message.guildId;
+        player->strGuildName = message.guildName;
+        player->nGuildMarkRing = member.nRank;
+    }
+    community->RefreshGuildList();
+    return 1;
+}
+
+int OnGuildMemberInfo(CPacket* packet)
+{
+    GuildMemberInfoMessage message;
+    CCommunityWindow* community = Community();
+    if (!Read(*packet, message) || community == nullptr)
+        return 1;
+    sGuildMember* member = community->FindGuildMember(message.member.nId);
+    if (member == nullptr)
+        return 1;
+    message.member.strName = std::move(member->strName);
+    *member = std::move(message.member);
+    community->RefreshGuildList();
+    return 1;
+}
+
+int OnGuildSetNickname(CPacket* packet)
+{
+    GuildSetNicknameMessage message;
+    bool const whole = Read(*packet, message);
+    if (message.result != 0) {
+        if (message.result == 5) {
+            SayError(5);
+            return 1;
+        }
+        static constexpr std::array<const char*, 5> kTexts = {nullptr, "Error : No guild",
+                                                              "You do not have the right to give a name.",
+                                                              "Error : No guild member", "There is an improper word."};
+        SayResult(message.result, kTexts, kAlert);
+        return 1;
+    }
+    CCommunityWindow* community = Community();
+    sGuildMember* member =
+        whole && community != nullptr ? community->FindGuildMember(static_cast<int>(message.id)) : nullptr;
+    if (member == nullptr)
+        return 1;
+    member->strNickname = message.nickname;
+    QuorGameEngine::sString text;
+    FormatString(&text, "%s's name has changed to %s.", member->strName.c_str(), member->strNickname.c_str());
+    Say(text.c_str(), kPlain);
+    HideWindow(WND_GIVE_NAME);
+    community->RefreshGuildList();
+    return 1;
+}
+
+int OnGuildMember(CPacket* packet)
+{
+    GuildMemberMessage message;
+    if (!Read(*packet, message))
+        return 1;
+    CCharacter* player = PlayerObject(message.id);
+    if (player == nullptr)
+        return 1;
+    player->dwGuildId = message.guildId;
+    player->strGuildName = message.guildName;
+    player->nGuildMarkRing = static_cast<int>(message.rank);
+    player->strGuildTitle = message.position;
+    player->byGuildWarState = message.warState;
+    player->dwEnemyGuildId = message.enemyGuildId;
+    player->strGuildWarText = message.warText;
+    player->dwGuildWarValue = message.warValue;
+    player->dwGuildMarkId = static_cast<int>(message.markGuildId);
+    return 1;
+}
+
+int OnGuildChat(CPacket* packet)
+{
+    GuildChatMessage message;
+    // A text cut short still makes its line.
+    Read(*packet, message);
+    QuorGameEngine::sString text;
+    if (message.kind == kChatAnnouncement) {
+        FormatString(&text, "[%s] %s", OwnGuildName().c_str(), message.text.c_str());
+        g_LocalPlayer.AddNotice(text.c_str(), kAnnouncement);
+        return 1;
+    }
+    if (message.kind == kChatMaster) {
+        // mended: the new master is named by the sender's guild list entry, else by the text; the
+        // server's text is never a format.
+        const sGuildMember* member =
+            Community() != nullptr ? Community()->FindGuildMember(static_cast<int>(message.senderId)) : nullptr;
+        FormatString(&text, "%s is now the new guild master.",
+                     member != nullptr ? member->strName.c_str() : message.text.c_str());
+        g_LocalPlayer.AddNotice(text.c_str(), kAnnouncement);
+        return 1;
+    }
+    // mended: the cut never ends inside a two-byte character.
+    std::array<char, kChatBuffer> buffer{};
+    message.text.copy(buffer.data(), WholeCharacterLength(message.text, kChatBuffer - 1));
+    FilterWords(buffer.data(), static_cast<DWORD>(buffer.size()));
+    g_LocalPlayer.OnChatMessage(
+        sChatMsg{message.senderId, message.kind, buffer.data(), std::string(), 0, std::string()});
+    return 1;
+}
+
+int OnGuildNotice(CPacket* packet)
+{
+    BYTE result = 0;
+    packet->ReadByte(result);
+    if (result == 0) {
+        Say("Message Recorded", kPlain);
+        return 1;
+    }
+    static constexpr std::array<const char*, 5> kTexts = {
+        nullptr, "The guild's repuation level is low.", "Only the guild master can use.",
+        "You have exceeded the maximum number|of words you can input.", "Internal Error"};
+    SayResult(result, kTexts, kAlert);
+    return 1;
+}

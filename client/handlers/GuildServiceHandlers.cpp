@@ -1,0 +1,290 @@
+#include "handlers/GuildServiceHandlers.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
+#include "data/GameText.h"
+#include "handlers/HandlerSupport.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
+#include "interface/TextList.h"
+#include "interface/WindowIds.h"
+#include "interface/windows/CommunityWindow.h"
+#include "interface/windows/CommunityWindows.h"
+#include "interface/windows/Controls.h"
+#include "interface/windows/GuildBoardWindow.h"
+#include "net/Packet.h"
+
+namespace {
+
+constexpr int kPlain = 0;
+constexpr int kAlert = 2;
+constexpr int kFundStyle = 4;
+
+// One result's message; a null text says nothing.
+struct Said {
+    const char* text;
+    int colour;
+};
+
+template<std::size_t N> void SayResult(BYTE result, const std::array<Said, N>& table)
+{
+    if (result < N && table[result].text != nullptr)
+        g_LocalPlayer.AddSystemMessage(table[result].text, table[result].colour);
+}
+
+BYTE ReadResult(CPacket* packet)
+{
+    BYTE result = 0;
+    packet->ReadByte(result);
+    return result;
+}
+
+constexpr std::size_t kBoardBody = 319;
+constexpr std::size_t kBoardLine = 63;
+constexpr int kLineStyle = 5;
+
+constexpr const char* kMasterOnly = "Only the guild master can request.";
+constexpr const char* kNoMoney = "You don't have enough money in your sack.";
+constexpr const char* kHistorian = "Government historian can increase the fame level to 500 only.";
+constexpr const char* kInternal = "Internal Error";
+
+} // namespace
+
+int OnGuildFameRaise(CPacket* packet)
+{
+    static constexpr std::array<Said, 5> kTable = {
+        {{nullptr, 0}, {kMasterOnly, kAlert}, {kNoMoney, kAlert}, {kHistorian, kAlert}, {kInternal, kPlain}}};
+    SayResult(ReadResult(packet), kTable);
+    return 1;
+}
+
+int OnGuildFameQuery(CPacket* packet)
+{
+    BYTE result = 0;
+    DWORD amount = 0;
+    packet->ReadByte(result).ReadDword(amount);
+    // kept: the amount is stored whatever the result.
+    if (CCommunityWindow* community = g_LocalPlayer.pCommunity.get())
+        community->dwFameAmount = amount;
+    if (result == 0) {
+        if (g_pUIManager != nullptr) {
+            QuorGameEngine::sString text;
+            FormatString(&text, "%s jeon", FormatNumberComma(amount).c_str());
+            g_pUIManager->SetString(WND_GUILD_FAME, ControlId(GuildFameControl::Contribution), text.c_str(),
+                                    QuorGameEngine::GetFont("Arial", 15));
+            g_pUIManager->SetData(WND_GUILD_FAME, ControlId(GuildFameControl::Pay), QuorGameEngine::UISET_STATE, -1, 0,
+                                  0);
+        }
+        return 1;
+    }
+    static constexpr std::array<Said, 4> kTable = {
+        {{nullptr, 0}, {kMasterOnly, kAlert}, {kInternal, kPlain}, {kHistorian, kAlert}}};
+    SayResult(result, kTable);
+    return 1;
+}
+
+int OnGuildFame(CPacket* packet)
+{
+    std::string name;
+    DWORD fame = 0;
+    packet->ReadString(name).ReadDword(fame);
+    QuorGameEngine::sString text;
+    FormatString(&text, "'%s' guild's Guild Fame|has increased to %d.", name.c_str(), static_cast<int>(fame));
+    g_LocalPlayer.AddNotice(text.c_str(), kPlain);
+    return 1;
+}
+
+int OnGuildMonumentBuy(CPacket* packet)
+{
+    static constexpr std::array<Said, 7> kTable = {{{"You now have a guild monument.", kPlain},
+                                                    {kNoMoney, kAlert},
+                                                    {"It's already owned by another guild.", kAlert},
+                                                    {kInternal, kPlain},
+                                                    {kMasterOnly, kAlert},
+                                                    {"Cannot be owned by more than one guild.", kAlert},
+                                                    {"The guild's repuation level is low.", kAlert}}};
+    SayResult(ReadResult(packet), kTable);
+    return 1;
+}
+
+int OnGuildMonumentGiveUp(CPacket* packet)
+{
+    static constexpr std::array<Said, 5> kTable = {
+        {{"You have given up the guild monument.", kPlain},
+         {"You cannot give up the monument while a guild war is in process.", kAlert},
+         {"Only the guild master can choose to give up the monument.", kAlert},
+         {kInternal, kPlain},
+         {"Only the relevant guild can give up the monument.", kAlert}}};
+    SayResult(ReadResult(packet), kTable);
+    return 1;
+}
+
+int OnGuildFundWithdraw(CPacket* packet)
+{
+    BYTE const result = ReadResult(packet);
+    if (result == 0 && g_pUIManager != nullptr) {
+        QuorGameEngine::sString text;
+        FormatString(&text, "%s jeon", FormatNumberComma(0).c_str());
+        g_pUIManager->SetString(WND_GUILD_BOARD, ControlId(GuildBoardControl::FundAmount), text.c_str(), kFundStyle);
+    }
+    static constexpr std::array<Said, 6> kTable = {
+        {{"You have retrieved the guild fund.", kPlain},
+         {"Only a guild master with a guild monument can apply.", kAlert},
+         {"You cannot retrieve the guild fund while in a guild war.", kAlert},
+         {"Incorrect amount.", kAlert},
+         {"You cannot withdraw the money because you have exceeded the limit of your sack.", kAlert},
+         {kInternal, kAlert}}};
+    SayResult(result, kTable);
+    return 1;
+}
+
+int OnGuildMarkSet(CPacket* packet)
+{
+    BYTE action = 0;
+    BYTE result = 0;
+    packet->ReadByte(action).ReadByte(result);
+    if (result == 0) {
+        g_LocalPlayer.AddSystemMessage(action == 0 ? "The guild mark is registered." : "The guild mark is deleted.",
+                                       kPlain);
+        return 1;
+    }
+    static constexpr std::array<Said, 8> kTable = {
+        {{nullptr, 0},
+         {"You do not have a guild monument.", kAlert},
+         {kNoMoney, kAlert},
+         {"Only a guild master with a guild monument can apply.", kAlert},
+         {"Cannot delete because there|is no registered guild mark.", kAlert},
+         {"You already have a registered guild mark.", kAlert},
+         {"Incorrect file size.", kAlert},
+         {kInternal, kAlert}}};
+    SayResult(result, kTable);
+    return 1;
+}
+
+int OnGuildBoardWrite(CPacket* packet)
+{
+    static constexpr std::array<Said, 5> kTable = {{{"Message Recorded", kPlain},
+                                                    {"Unauthorized", kAlert},
+                                                    {"You have entered too many words.", kAlert},
+                                                    {"You have exceeded the number|of messages you can use.", kAlert},
+                                                    {kInternal, kPlain}}};
+    SayResult(ReadResult(packet), kTable);
+    return 1;
+}
+
+int OnGuildBoardDelete(CPacket* packet)
+{
+    static constexpr std::array<Said, 3> kTable = {
+        {{"Deleted", kPlain}, {"Unauthorized", kAlert}, {kInternal, kPlain}}};
+    SayResult(ReadResult(packet), kTable);
+    return 1;
+}
+
+bool Read(CPacket& packet, GuildBoardListMessage& message)
+{
+    FieldReader read(packet);
+    read(message.result);
+    if (message.result != 0)
+        return read.Whole();
+    BYTE count = 0;
+    read(count);
+    for (BYTE i = 0; i < count && read.Whole(); ++i) {
+        GuildBoardEntry entry;
+        read(entry.id)(entry.time)(entry.title);
+        if (!read.Whole())
+            break;
+        message.entries.push_back(std::move(entry));
+    }
+    return read.Whole();
+}
+
+int OnGuildBoardList(CPacket* packet)
+{
+    GuildBoardListMessage message;
+    // The entries read whole are listed even when the body ends early.
+    Read(*packet, message);
+    if (message.result != 0) {
+        static constexpr std::array<Said, 3> kTable = {
+            {{nullptr, 0}, {"The guild's repuation level is low.", kAlert}, {kInternal, kPlain}}};
+        SayResult(message.result, kTable);
+        return 1;
+    }
+    CTextListHolder* list = g_LocalPlayer.pGuildBoardList.get();
+    if (list == nullptr)
+        return 1;
+    for (const GuildBoardEntry& entry : message.entries) {
+        sGameHours const when = SplitGameHours(entry.time);
+        QuorGameEngine::sString row;
+        FormatString(&row, "[%d. %2d. %2d] %s", static_cast<int>(when.year), static_cast<int>(when.month),
+                     static_cast<int>(when.day), entry.title.c_str());
+        list->AddItem(static_cast<int>(entry.id), row);
+    }
+    return 1;
+}
+
+bool Read(CPacket& packet, GuildBoardReadMessage& message)
+{
+    FieldReader read(packet);
+    read(message.result);
+    if (message.result == 0)
+        read(message.id)(message.title)(message.body);
+    return read.Whole();
+}
+
+std::vector<std::string> BoardLines(const std::string& body)
+{
+    std::string const kept = body.substr(0, WholeCharacterLength(body, kBoardBody));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= kept.size()) {
+        std::size_t end = kept.find('|', start);
+        if (end == std::string::npos)
+            end = kept.size();
+        // A bar that would start an empty line, and one at the very end, make no line.
+        if (end > start) {
+            std::string const line = kept.substr(start, end - start);
+            lines.push_back(line.substr(0, WholeCharacterLength(line, kBoardLine)));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+int OnGuildBoardRead(CPacket* packet)
+{
+    GuildBoardReadMessage message;
+    bool const whole = Read(*packet, message);
+    if (message.result != 0) {
+        static constexpr std::array<Said, 3> kTable = {
+            {{nullptr, 0}, {"The message is already deleted.", kAlert}, {kInternal, kPlain}}};
+        SayResult(message.result, kTable);
+        return 1;
+    }
+    CUIManager* ui = g_pUIManager;
+    if (!whole || ui == nullptr)
+        return 1;
+    using C = GuildBoardMessageControl;
+    QuorGameEngine::sFont* const arial = QuorGameEngine::GetFont("Arial", 15);
+    for (int control = ControlId(C::MessageTitle); control <= ControlId(C::LastLine); ++control)
+        ui->SetString(WND_GUILD_BOARD_MESSAGE, control, "", arial);
+    ui->SetString(WND_GUILD_BOARD_MESSAGE, ControlId(C::MessageTitle), message.title.c_str(), arial);
+    int control = ControlId(C::FirstLine);
+    for (const std::string& line : BoardLines(message.body)) {
+        if (control > ControlId(C::LastLine))
+            break;
+        ui->SetString(WND_GUILD_BOARD_MESSAGE, control++, line.c_str(), kLineStyle);
+    }
+    if (g_LocalPlayer.pGuildBoardList) {
+        g_LocalPlayer.pGuildBoardList->Release();
+        g_LocalPlayer.pGuildBoardList.reset();
+    }
+    g_LocalPlayer.CloseWindow(WND_GUILD_BOARD_LIST);
+    g_LocalPlayer.OpenWindow(WND_GUILD_BOARD_MESSAGE, 0);
+    return 1;
+}

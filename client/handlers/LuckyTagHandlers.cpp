@@ -1,0 +1,210 @@
+#include "handlers/LuckyTagHandlers.h"
+
+#include "QuorGameEngine/UIManager.h"
+#include "data/GameText.h"
+#include "handlers/HandlerSupport.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
+#include "interface/NoticeKinds.h"
+#include "interface/WindowIds.h"
+#include "interface/windows/LuckyTagWindows.h"
+#include "net/Packet.h"
+
+namespace {
+
+constexpr int kPlain = 0;
+constexpr int kAlert = 2;
+// Prizes and sales of these messages come in thousands of jeon.
+constexpr std::uint64_t kThousand = 1000;
+
+void Say(const char* text, int colour)
+{
+    g_LocalPlayer.AddSystemMessage(text, colour);
+}
+
+void ShowMessageNotice(const char* text)
+{
+    if (g_pUIManager != nullptr)
+        g_pUIManager->ShowNotice(text, NOTICE_STYLE_OK, NOTICE_NONE, 400, 300);
+}
+
+// mended: thousands of jeon are multiplied in 64 bits; in 32 they wrapped or printed negative.
+std::string Thousands(DWORD value)
+{
+    return FormatJeon(static_cast<std::uint64_t>(value) * kThousand);
+}
+
+// One announcement with an amount of thousands of jeon in it.
+void AnnounceAmount(const char* format, DWORD thousands)
+{
+    QuorGameEngine::sString text;
+    FormatString(&text, format, Thousands(thousands).c_str());
+    g_LocalPlayer.AddNotice(text.c_str(), kPlain);
+}
+
+} // namespace
+
+std::string FormatJeon(std::uint64_t amount)
+{
+    const std::string digits = std::to_string(amount);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+bool Read(CPacket& packet, LuckyTagResultsMessage& message)
+{
+    FieldReader reader(packet);
+    if (!reader(message.byResult).Whole())
+        return false;
+    if (message.byResult != 0)
+        return true;
+    reader(message.dwDraw);
+    for (BYTE& number : message.byNumbers)
+        reader(number);
+    for (int i = 0; i < 3; ++i)
+        reader(message.qwPrize[i])(message.dwWinners[i]);
+    return reader.Whole();
+}
+
+int OnLuckyTagBuy(CPacket* packet)
+{
+    BYTE result = 0;
+    FieldReader reader(*packet);
+    reader(result);
+    switch (result) {
+    case 0: ShowMessageNotice("You have bought a lucky tag."); break;
+    case 1: Say("You have chose the wrong number.", kAlert); break;
+    case 2: Say("You don't have enough money in your sack.", kAlert); break;
+    case 3: Say("The lucky tag is not sold right now.", kAlert); break;
+    case 4: Say("You cannot buy anymore because your sack is full.", kAlert); break;
+    case 5: Say("Internal error.", kAlert); break;
+    default: break;
+    }
+    return 1;
+}
+
+int OnLuckyTagPrize(CPacket* packet)
+{
+    std::uint64_t estimate = 0;
+    FieldReader reader(*packet);
+    reader(estimate).Skip<std::uint64_t>();
+    g_LocalPlayer.CloseWindow(WND_LUCKY_TAG);
+    QuorGameEngine::sString text;
+    FormatString(&text, "The estimated first prize amount: %s jeon.", FormatJeon(estimate).c_str());
+    ShowMessageNotice(text.c_str());
+    return 1;
+}
+
+int OnLuckyTagResults(CPacket* packet)
+{
+    LuckyTagResultsMessage message;
+    if (!Read(*packet, message))
+        return 1;
+    if (message.byResult == 1) {
+        Say("This is the first lucky tag.", kAlert);
+        return 1;
+    }
+    if (message.byResult != 0)
+        return 1;
+    const std::string prizes[3] = {FormatJeon(message.qwPrize[0]), FormatJeon(message.qwPrize[1]),
+                                   FormatJeon(message.qwPrize[2])};
+    const char* const texts[3] = {prizes[0].c_str(), prizes[1].c_str(), prizes[2].c_str()};
+    ShowLuckyTagResults(message.dwDraw, message.byNumbers, texts, message.dwWinners);
+    g_LocalPlayer.OpenWindow(WND_LUCKY_TAG_RESULT, 0);
+    return 1;
+}
+
+int OnLuckyTagCheck(CPacket* packet)
+{
+    BYTE result = 0;
+    BYTE place = 0;
+    DWORD prize = 0;
+    FieldReader reader(*packet);
+    reader(result)(place)(prize);
+    switch (result) {
+    case 0: {
+        QuorGameEngine::sString text;
+        FormatString(&text, "Congratulations! You have won %s jeon as the %d prize winner.", Thousands(prize).c_str(),
+                     place);
+        Say(text.c_str(), kPlain);
+        break;
+    }
+    case 1: Say("Cannot find the item.", kAlert); break;
+    case 2: Say("You did not win.", kAlert); break;
+    case 3: Say("You have already checked the winning number.", kAlert); break;
+    case 4: Say("Internal error.", kAlert); break;
+    case 5: Say("The lucky tag is not drawn.", kAlert); break;
+    default: break;
+    }
+    return 1;
+}
+
+int OnLuckyTagClaim(CPacket* packet)
+{
+    BYTE result = 0;
+    DWORD prize = 0;
+    FieldReader reader(*packet);
+    reader(result)(prize);
+    switch (result) {
+    case 0: {
+        QuorGameEngine::sString text;
+        FormatString(&text, "You have won %s jeon.", Thousands(prize).c_str());
+        Say(text.c_str(), kPlain);
+        break;
+    }
+    case 1: Say("Cannot find the item.", kAlert); break;
+    case 2: Say("The lucky tag is not drawn.", kAlert); break;
+    case 3: Say("You must check your lucky tag to see if you are the winner.", kAlert); break;
+    case 4: Say("You cannot withdraw the money because you have exceeded the limit of your sack.", kAlert); break;
+    case 5: Say("There is a big prize money.", kAlert); break;
+    case 6: Say("Internal error.", kAlert); break;
+    default: break;
+    }
+    return 1;
+}
+
+int OnLuckyTagDraw(CPacket* packet)
+{
+    BYTE kind = 0;
+    DWORD a = 0;
+    DWORD b = 0;
+    DWORD c = 0;
+    DWORD d = 0;
+    FieldReader reader(*packet);
+    reader(kind)(a)(b)(c)(d);
+    CLocalPlayer& player = g_LocalPlayer;
+    QuorGameEngine::sString text;
+    switch (kind) {
+    case 1:
+        // mended: the draw and the numbers are printed unsigned.
+        FormatString(&text, "The %u lucky tag is all sold out.", a);
+        player.AddNotice(text.c_str(), kPlain);
+        AnnounceAmount("The total sales amount is %s jeon.", b);
+        break;
+    case 2:
+        FormatString(&text, "The lucky numbers are: %u, %u, %u, %u.", a, b, c, d);
+        player.AddNotice(text.c_str(), kPlain);
+        break;
+    case 3:
+        if (b != 0)
+            AnnounceAmount("Congratulations! You have won %s jeon as the first prize winner.", b);
+        else
+            player.AddNotice("There are no first prize winners.", kPlain);
+        if (c != 0)
+            AnnounceAmount("%s jeon will be carried on to the next draw.", c);
+        break;
+    case 4:
+        FormatString(&text, "The %u lucky tag is now being sold.", a);
+        player.AddNotice(text.c_str(), kPlain);
+        if (b != 0)
+            AnnounceAmount("A total of %s will be carried on to the next draw.", b);
+        break;
+    default: break;
+    }
+    return 1;
+}

@@ -1,0 +1,404 @@
+#include "handlers/StoreHandlers.h"
+
+#include "QuorGameEngine/UIManager.h"
+#include "data/GameText.h"
+#include "handlers/HandlerSupport.h"
+#include "interface/HeldItem.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/ItemContainer.h"
+#include "interface/LocalPlayer.h"
+#include "interface/WindowIds.h"
+#include "interface/WindowToggles.h"
+#include "interface/windows/PersonalStoreWindow.h"
+#include "net/Packet.h"
+
+namespace {
+
+constexpr int kPlain = 0;
+constexpr int kAlert = 2;
+constexpr int kSoundRefused = 50000552;
+constexpr int kOwnStore = 11;
+constexpr int kVisitedStore = 12;
+constexpr int kSellingTag = 16;
+constexpr BYTE kStoreClosed = 0;
+constexpr BYTE kStoreOpened = 1;
+constexpr BYTE kLicenceExpired = 2;
+
+CHeldItem* Held()
+{
+    return g_LocalPlayer.pHeldItem.get();
+}
+
+void PutHeldBack()
+{
+    if (CHeldItem* held = Held())
+        held->Cancel();
+}
+
+void DestroyHeld()
+{
+    if (CHeldItem* held = Held())
+        held->DeleteItem();
+}
+
+BYTE ReadResult(CPacket& packet)
+{
+    BYTE result = 0;
+    FieldReader reader(packet);
+    reader(result);
+    return result;
+}
+
+// Reads goods records while the body holds them, at most count.
+void ReadGoodsList(CPacket& packet, std::vector<std::unique_ptr<sItem>>& goods, int count)
+{
+    for (int i = 0; i < count && BodyLeft(packet); ++i) {
+        std::unique_ptr<sItem> item = ReadGoods(packet);
+        if (item == nullptr)
+            return;
+        goods.push_back(std::move(item));
+    }
+}
+
+// Puts goods into a store grid; a record the grid refuses, or one with no grid, is deleted.
+void Shelve(int entry, BYTE containerType, std::unique_ptr<sItem> item)
+{
+    item->byContainerType = containerType;
+    CItemContainer* grid = g_LocalPlayer.Container(entry);
+    // mended: a record that is not stored is deleted instead of leaked.
+    if (grid != nullptr && grid->SetItem(item->bySlot, item.get()) != 0)
+        item.release();
+}
+
+// An existing store grid goes with its items.
+void DeleteStore(int entry)
+{
+    CItemContainer*& grid = g_LocalPlayer.pContainer[entry];
+    if (grid == nullptr)
+        return;
+    grid->Deactivate(0);
+    delete grid;
+    grid = nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<sItem> ReadGoods(CPacket& packet)
+{
+    BYTE slot = 0;
+    if (!FieldReader(packet)(slot).Whole())
+        return nullptr;
+    auto item = std::make_unique<sItem>();
+    ReadItem(item.get(), packet);
+    DWORD price = 0;
+    if (!FieldReader(packet)(price).Whole())
+        return nullptr;
+    item->bySlot = slot;
+    item->dwPrice = price;
+    return item;
+}
+
+bool Read(CPacket& packet, StoreSetupMessage& message)
+{
+    FieldReader reader(packet);
+    if (!reader(message.byResult).Whole())
+        return false;
+    // Results 1 to 3 carry nothing the handler reads.
+    if (message.byResult >= 1 && message.byResult <= 3)
+        return true;
+    reader.Skip<DWORD>().Skip<BYTE>()(message.strName)(message.strPhrase)(message.dwSales)(message.wTime)(
+        message.byCount);
+    if (!reader.Whole())
+        return false;
+    ReadGoodsList(packet, message.goods, message.byCount);
+    return true;
+}
+
+bool Read(CPacket& packet, StoreViewMessage& message)
+{
+    FieldReader reader(packet);
+    if (!reader(message.byResult).Whole())
+        return false;
+    if (message.byResult != 0)
+        return true;
+    if (!reader.Skip<DWORD>()(message.byCount).Whole())
+        return false;
+    ReadGoodsList(packet, message.goods, message.byCount);
+    return true;
+}
+
+bool Read(CPacket& packet, StoreItemAddMessage& message)
+{
+    FieldReader reader(packet);
+    if (!reader(message.byResult)(message.bySlot)(message.dwPrice).Whole())
+        return false;
+    auto item = std::make_unique<sItem>();
+    ReadItem(item.get(), packet);
+    if (packet.IsShort())
+        return false;
+    item->bySlot = message.bySlot;
+    item->dwPrice = message.dwPrice;
+    message.item = std::move(item);
+    return true;
+}
+
+int OnStoreSetup(CPacket* packet)
+{
+    StoreSetupMessage message;
+    if (!Read(*packet, message))
+        return 1;
+    CLocalPlayer& player = g_LocalPlayer;
+    switch (message.byResult) {
+    case 0:
+        if (player.Container(kSellingTag) != nullptr) {
+            player.AddSystemMessage("Can use Selling Tag", kAlert);
+            return 1;
+        }
+        CloseAllWindows();
+        DeleteStore(kOwnStore);
+        if (g_pUIManager != nullptr)
+            g_pUIManager->SetPosition(WND_PERSONAL_STORE, 460, 0);
+        player.OpenItemWindow(ITEMBOX_INVENTORY);
+        player.OpenItemWindow(ITEMBOX_EQUIP);
+        player.OpenItemWindow(ITEMBOX_MY_STORE);
+        player.dwStoreSales = message.dwSales;
+        ShowStoreSign(message.strName.c_str(), message.strPhrase.c_str());
+        ShowStoreSales(message.dwSales, message.wTime);
+        break;
+    case 1:
+    case 2: return 1;
+    case 3: player.AddSystemMessage("Can't open a shop due to bad man", kAlert); return 1;
+    default: break;
+    }
+    for (std::unique_ptr<sItem>& item : message.goods)
+        Shelve(kOwnStore, ITEMBOX_MY_STORE, std::move(item));
+    return 1;
+}
+
+int OnStoreSetPhrase(CPacket* packet)
+{
+    const BYTE result = ReadResult(*packet);
+    if (result == 0)
+        g_LocalPlayer.AddSystemMessage("You have changed your catch phrase.", kPlain);
+    else if (result == 2)
+        g_LocalPlayer.AddSystemMessage("The catch phrase is too long to be changed.", kPlain);
+    return 1;
+}
+
+int OnStoreAddItem(CPacket* packet)
+{
+    const BYTE result = ReadResult(*packet);
+    if (result == 1 || result == 2) {
+        g_LocalPlayer.AddSystemMessage("Cannot find the item.", kPlain);
+        PutHeldBack();
+    }
+    return 1;
+}
+
+int OnStoreItemAdd(CPacket* packet)
+{
+    StoreItemAddMessage message;
+    if (!Read(*packet, message))
+        return 1;
+    if (message.byResult == 1 || message.byResult == 2)
+        Shelve(kOwnStore, ITEMBOX_MY_STORE, std::move(message.item));
+    return 1;
+}
+
+int OnStoreSetPrice(CPacket* packet)
+{
+    BYTE result = 0;
+    DWORD price = 0;
+    FieldReader reader(*packet);
+    reader(result)(price);
+    CLocalPlayer& player = g_LocalPlayer;
+    switch (result) {
+    case 0: {
+        QuorGameEngine::sString text;
+        // mended: the price is printed unsigned; above 2^31 it showed negative.
+        FormatString(&text, "You have set the price at %u Jeon.", price);
+        player.AddSystemMessage(text.c_str(), kPlain);
+        break;
+    }
+    case 2: player.AddSystemMessage("Item does not exist", kPlain); break;
+    case 3:
+        player.AddSystemMessage("Cannot register anymore because your store bag is full.", kPlain);
+        PutHeldBack();
+        break;
+    case 4:
+        player.AddSystemMessage("This item cannot be sold.", kAlert);
+        PutHeldBack();
+        break;
+    default: break;
+    }
+    return 1;
+}
+
+int OnStoreRemoveItem(CPacket* packet)
+{
+    const BYTE result = ReadResult(*packet);
+    CLocalPlayer& player = g_LocalPlayer;
+    switch (result) {
+    case 0: player.AddSystemMessage("You have retrieved the item.", kPlain); break;
+    case 2:
+    case 5: player.AddSystemMessage("Item does not exist", kPlain); break;
+    case 3:
+    case 4:
+        player.AddSystemMessage("There is no space to move this item.", kPlain);
+        PutHeldBack();
+        break;
+    default: break;
+    }
+    return 1;
+}
+
+int OnStoreItemRemove(CPacket* packet)
+{
+    BYTE slot = 0;
+    if (!FieldReader(*packet)(slot).Skip<DWORD>().Skip<DWORD>().Whole())
+        return 1;
+    // mended: the message also comes unasked when a customer buys. Only the item dragged out
+    // of that same store slot is destroyed; otherwise the slot's item is the one that left.
+    CHeldItem* held = Held();
+    if (held != nullptr && held->pItem != nullptr && held->pItem->byContainerType == ITEMBOX_MY_STORE &&
+        held->pItem->bySlot == slot) {
+        held->DeleteItem();
+        return 1;
+    }
+    if (CItemContainer* store = g_LocalPlayer.Container(kOwnStore))
+        store->RemoveItem(slot, true);
+    return 1;
+}
+
+int OnStoreOpen(CPacket* packet)
+{
+    BYTE result = 0;
+    BYTE state = 0;
+    FieldReader reader(*packet);
+    reader(result)(state);
+    CLocalPlayer& player = g_LocalPlayer;
+    if (result == 0) {
+        switch (state) {
+        case kStoreClosed:
+            player.bStoreOpen = 0;
+            ShowStoreSelling(false);
+            player.AddSystemMessage("Close My Store", kPlain);
+            break;
+        case kStoreOpened:
+            player.bStoreOpen = 1;
+            ShowStoreSelling(true);
+            player.AddSystemMessage("Open My Store", kPlain);
+            break;
+        case kLicenceExpired:
+            PutHeldBack();
+            player.CloseWindow(WND_ITEM_PRICE);
+            player.bStoreOpen = 0;
+            player.CloseItemWindow(ITEMBOX_MY_STORE, 1);
+            ShowStoreSelling(false);
+            player.AddSystemMessage("Your store license has expired.", kPlain);
+            break;
+        default: break;
+        }
+    } else if (result == 3) {
+        player.bStoreOpen = 0;
+        player.AddSystemMessage("Cannot open a store because you do not have a store license.", kAlert);
+    } else if (result == 6) {
+        player.AddSystemMessage("Can't open a shop due to bad man", kAlert);
+    }
+    return 1;
+}
+
+int OnStoreSales(CPacket* packet)
+{
+    DWORD sales = 0;
+    WORD time = 0;
+    if (!FieldReader(*packet)(sales)(time).Whole())
+        return 1;
+    g_LocalPlayer.dwStoreSales = sales;
+    ShowStoreSales(sales, time);
+    return 1;
+}
+
+int OnStoreWithdraw(CPacket* packet)
+{
+    BYTE result = 0;
+    DWORD earned = 0;
+    DWORD fee = 0;
+    DWORD share = 0;
+    std::string guild;
+    FieldReader reader(*packet);
+    reader(result)(earned)(fee)(share)(guild);
+    CLocalPlayer& player = g_LocalPlayer;
+    switch (result) {
+    case 0: {
+        QuorGameEngine::sString text;
+        // mended: the amounts are printed unsigned; above 2^31 they showed negative.
+        FormatString(&text, "You have paid a sales fee of %u Jeon and earned %u Jun.", fee, earned);
+        player.AddSystemMessage(text.c_str(), kPlain);
+        FormatString(&text, "%s jeon is tranferred to %s guild.", FormatNumberComma(share).c_str(), guild.c_str());
+        player.AddSystemMessage(text.c_str(), kPlain);
+        break;
+    }
+    case 1: player.AddSystemMessage("Internal Error", kPlain); break;
+    case 4:
+        player.AddSystemMessage("Over the limit", kAlert);
+        player.PlaySound(kSoundRefused);
+        break;
+    default: break;
+    }
+    return 1;
+}
+
+int OnStoreView(CPacket* packet)
+{
+    StoreViewMessage message;
+    if (!Read(*packet, message))
+        return 1;
+    CLocalPlayer& player = g_LocalPlayer;
+    if (message.byResult == 1) {
+        player.AddSystemMessage("Internal Error", kPlain);
+        return 1;
+    }
+    if (message.byResult != 0)
+        return 1;
+    CloseAllWindows();
+    DeleteStore(kVisitedStore);
+    player.OpenItemWindow(ITEMBOX_INVENTORY);
+    player.OpenItemWindow(ITEMBOX_EQUIP);
+    player.OpenItemWindow(ITEMBOX_STORE_VISIT);
+    for (std::unique_ptr<sItem>& item : message.goods)
+        Shelve(kVisitedStore, ITEMBOX_STORE_VISIT, std::move(item));
+    return 1;
+}
+
+int OnStoreBuy(CPacket* packet)
+{
+    const BYTE result = ReadResult(*packet);
+    CLocalPlayer& player = g_LocalPlayer;
+    switch (result) {
+    case 0:
+    case 2:
+        // The bought item reaches the bag through the item messages.
+        player.AddSystemMessage(result == 0 ? "Successfully purchased." : "The item information has been changed.",
+                                kPlain);
+        DestroyHeld();
+        break;
+    case 1:
+        player.AddSystemMessage("Cannot find the character who has opened the store.", kPlain);
+        DestroyHeld();
+        player.CloseItemWindow(ITEMBOX_STORE_VISIT, 1);
+        break;
+    case 3:
+    case 4:
+    case 5:
+        player.AddSystemMessage(result == 3   ? "You cannot buy anymore because your sack is full."
+                                : result == 4 ? "There is no space to move this item."
+                                              : "Not enough money",
+                                kPlain);
+        PutHeldBack();
+        break;
+    case 7: PutHeldBack(); break;
+    default: break;
+    }
+    return 1;
+}

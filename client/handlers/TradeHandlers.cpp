@@ -1,0 +1,273 @@
+#include "handlers/TradeHandlers.h"
+
+#include <cstdint>
+#include <string>
+
+#include "QuorGameEngine/UIManager.h"
+#include "data/GameText.h"
+#include "handlers/HandlerSupport.h"
+#include "interface/HeldItem.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/ItemContainer.h"
+#include "interface/LocalPlayer.h"
+#include "interface/NoticeKinds.h"
+#include "interface/WindowIds.h"
+#include "interface/WindowToggles.h"
+#include "interface/windows/TradeWindow.h"
+#include "net/Packet.h"
+#include "requests/Requests.h"
+
+namespace {
+
+constexpr int kPlain = 0;
+constexpr int kAlert = 2;
+constexpr BYTE kAsked = 0;
+constexpr BYTE kRefused = 9;
+constexpr BYTE kAccepted = 0;
+constexpr BYTE kSackFull = 12;
+// A missing action byte reads as a cancellation.
+constexpr BYTE kNoAction = 100;
+constexpr int kOwnOffer = 5;
+constexpr int kPartnerOffer = 6;
+constexpr BYTE kSellingTagOpens = 0;
+constexpr BYTE kSellingTagOnly = 1;
+constexpr BYTE kSellingTagError = 255;
+
+CHeldItem* Held()
+{
+    return g_LocalPlayer.pHeldItem.get();
+}
+
+void SayName(int colour, const char* format, DWORD charId)
+{
+    QuorGameEngine::sString text;
+    FormatString(&text, format, g_LocalPlayer.GetCharName(charId).c_str());
+    g_LocalPlayer.AddSystemMessage(text.c_str(), colour);
+}
+
+void DeletePopMenus()
+{
+    if (g_pUIManager != nullptr) {
+        g_pUIManager->DeletePopMenu();
+        g_pUIManager->DeletePopSubMenu();
+    }
+}
+
+// Both offers go; a held item goes back (the trade window's closing drops held money).
+void CloseTrade()
+{
+    CLocalPlayer& player = g_LocalPlayer;
+    player.CloseItemWindow(ITEMBOX_TRADE_MINE, 1);
+    // kept: the partner's offer closes with the own one; its own closing does nothing.
+    player.CloseItemWindow(ITEMBOX_TRADE_OTHER, 1);
+}
+
+} // namespace
+
+bool Read(CPacket& packet, TradeAddItemMessage& message)
+{
+    FieldReader reader(packet);
+    reader(message.byResult)(message.dwCharId)
+        .Skip<BYTE>()
+        .Skip<BYTE>()(message.byContainerType)(message.bySlot)(message.dwUid)(message.dwCount);
+    if (!reader.Whole())
+        return false;
+    auto item = std::make_unique<sItem>();
+    ReadItem(item.get(), packet);
+    if (packet.IsShort())
+        return false;
+    item->dwUid = message.dwUid;
+    item->nCount = static_cast<int>(message.dwCount);
+    item->byContainerType = message.byContainerType;
+    item->bySlot = message.bySlot;
+    message.item = std::move(item);
+    return true;
+}
+
+DWORD AddTradeMoney(DWORD total, DWORD amount)
+{
+    // mended: a sum past the largest u32 stays there instead of wrapping to a small total.
+    const std::uint64_t sum = static_cast<std::uint64_t>(total) + amount;
+    return sum > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(sum);
+}
+
+int OnTradeRequest(CPacket* packet)
+{
+    BYTE step = 0;
+    DWORD requester = 0;
+    FieldReader reader(*packet);
+    reader(step)(requester).Skip<DWORD>();
+    CLocalPlayer& player = g_LocalPlayer;
+    if (step == kAsked) {
+        QuorGameEngine::sString text;
+        FormatString(&text, NOTICE_TEXT_TRADE_REQUEST, player.GetCharName(requester).c_str());
+        // mended: while a trade runs the partner is not overwritten by another asker; the
+        // request is refused as one no notice can be shown for.
+        const bool trading = player.Container(kOwnOffer) != nullptr;
+        if (!trading && g_pUIManager != nullptr &&
+            g_pUIManager->ShowNotice(text.c_str(), NOTICE_STYLE_OK_CANCEL, NOTICE_TRADE_REQUEST, 400, 300)) {
+            // mended: the requester is stored only once its notice is up, so an open notice
+            // keeps the request it was raised for.
+            player.dwRequesterId = requester;
+        } else {
+            // mended: the refusal names the message's requester, not the stored one.
+            SendTradeRequest(kRefused, requester, player.dwCharId);
+        }
+        return 1;
+    }
+    // mended: another asker's cancellation names that asker and leaves the stored requester,
+    // with its trade or its notice, alone.
+    SayName(kAlert, "%s has canceled trade.", requester);
+    DeletePopMenus();
+    if (requester == player.dwRequesterId)
+        player.dwRequesterId = 0;
+    return 1;
+}
+
+int OnTradeStart(CPacket* packet)
+{
+    DWORD partner = 0;
+    FieldReader reader(*packet);
+    reader.Skip<BYTE>()(partner);
+    CloseAllWindows();
+    CLocalPlayer& player = g_LocalPlayer;
+    player.AddSystemMessage("Start Trading", kPlain);
+    player.dwRequesterId = partner;
+    // mended: the offers name the player last clicked; after a trade the other player asked
+    // for that would be someone else.
+    player.dwMenuTargetId = partner;
+    player.OpenItemWindow(ITEMBOX_TRADE_MINE);
+    ShowTradePartner(player.GetCharName(partner).c_str());
+    const CItemContainer* page = player.Container(player.byInvenPage);
+    if (page == nullptr || page->IsActive() == 0) {
+        player.OpenItemWindow(ITEMBOX_INVENTORY);
+        player.OpenItemWindow(ITEMBOX_EQUIP);
+    }
+    DeletePopMenus();
+    return 1;
+}
+
+int OnTradeAddItem(CPacket* packet)
+{
+    TradeAddItemMessage message;
+    if (!Read(*packet, message) || message.byResult != 0)
+        return 1;
+    CLocalPlayer& player = g_LocalPlayer;
+    CItemContainer* offer = player.Container(message.dwCharId == player.dwCharId ? kOwnOffer : kPartnerOffer);
+    // mended: a record no offer takes (no trade open, a slot past the grid) is deleted.
+    if (offer != nullptr && offer->SetItem(message.bySlot, message.item.get()) != 0)
+        message.item.release();
+    return 1;
+}
+
+int OnTradeRemoveItem(CPacket* packet)
+{
+    BYTE result = 0;
+    DWORD charId = 0;
+    BYTE slot = 0;
+    FieldReader reader(*packet);
+    reader(result)(charId).Skip<BYTE>()(slot).Skip<BYTE>().Skip<BYTE>().Skip<DWORD>().Skip<DWORD>();
+    if (result != 0)
+        return 1;
+    CLocalPlayer& player = g_LocalPlayer;
+    if (charId == player.dwCharId) {
+        // The server gives the item back to the bag with its own message.
+        if (CHeldItem* held = Held())
+            held->DeleteItem();
+    } else if (CItemContainer* offer = player.Container(kPartnerOffer)) {
+        offer->RemoveItem(slot, true);
+    }
+    return 1;
+}
+
+int OnTradeMoneyAdd(CPacket* packet)
+{
+    BYTE result = 0;
+    DWORD charId = 0;
+    DWORD amount = 0;
+    FieldReader reader(*packet);
+    reader(result)(charId)(amount);
+    CLocalPlayer& player = g_LocalPlayer;
+    if (result != 0) {
+        player.AddSystemMessage("You cannot move the item after accepting it.", kAlert);
+        return 1;
+    }
+    const bool mine = charId == player.dwCharId;
+    DWORD& total = mine ? player.dwTradeMoneyMine : player.dwTradeMoneyOther;
+    total = AddTradeMoney(total, amount);
+    ShowTradeMoney(mine, total);
+    // kept: the held money is dropped for the partner's addition too.
+    if (CHeldItem* held = Held())
+        held->ClearMoney();
+    return 1;
+}
+
+int OnTradeMoneyRemove(CPacket* packet)
+{
+    FieldReader reader(*packet);
+    reader.Skip<BYTE>().Skip<DWORD>().Skip<DWORD>();
+    return 1;
+}
+
+int OnTradeAction(CPacket* packet)
+{
+    BYTE action = kNoAction;
+    DWORD charId = 0;
+    FieldReader reader(*packet);
+    reader(action)(charId);
+    CLocalPlayer& player = g_LocalPlayer;
+    if (action == kAccepted) {
+        if (charId == player.dwCharId) {
+            player.bTradeAccepted = 1;
+            player.AddSystemMessage("Trade", kPlain);
+        } else if (charId == player.dwRequesterId) {
+            player.bTradeAccepted = 1;
+            SayName(kPlain, "%s has accepted to trade.", charId);
+            ShowTradePartnerAgreed();
+        }
+    } else {
+        player.bTradeAccepted = 0;
+        player.dwRequesterId = 0;
+        player.AddSystemMessage(
+            action == kSackFull ? "Automatically canceled because the sack is full." : "Cancel Trade", kAlert);
+        CloseTrade();
+        if (CHeldItem* held = Held())
+            held->Cancel();
+    }
+    // The send gate reopens whatever the action and whoever sent it.
+    player.bItemTransactionPending = 0;
+    return 1;
+}
+
+int OnTradeComplete(CPacket* packet)
+{
+    FieldReader reader(*packet);
+    reader.Skip<BYTE>().Skip<DWORD>();
+    CLocalPlayer& player = g_LocalPlayer;
+    player.AddSystemMessage("Trade Complete", kPlain);
+    player.dwRequesterId = 0;
+    player.bTradeAccepted = 0;
+    // kept: the money totals stay until the next trade window resets them.
+    CloseTrade();
+    return 1;
+}
+
+int OnSellingTag(CPacket* packet)
+{
+    BYTE result = 0;
+    FieldReader reader(*packet);
+    reader(result);
+    CLocalPlayer& player = g_LocalPlayer;
+    switch (result) {
+    case kSellingTagOpens:
+        CloseAllWindows();
+        player.OpenItemWindow(ITEMBOX_INVENTORY);
+        player.OpenItemWindow(ITEMBOX_EQUIP);
+        player.OpenItemWindow(ITEMBOX_SELLING_TAG);
+        break;
+    case kSellingTagOnly: player.OpenItemWindow(ITEMBOX_SELLING_TAG); break;
+    case kSellingTagError: player.AddSystemMessage("Internal error.", kAlert); break;
+    default: break;
+    }
+    return 1;
+}

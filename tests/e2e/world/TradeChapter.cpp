@@ -1,0 +1,206 @@
+// Trading and the personal store: a player beside the own character asks to trade, the notice
+// names him and its Ok accepts; both offers fill with an item each and the partner's money, the
+// player accepts and the trade completes. Then the own store opens with one good, its start
+// button opens it for business (sales shown), and it closes again; last another player's store
+// is viewed with its two goods and closed with the bag.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "MessageBuilder.h"
+#include "WorldRoad.h"
+#include "writers/DemoBagItems.h"
+#include "writers/ItemWriter.h"
+#include "writers/SpawnEntryWriter.h"
+
+namespace {
+
+using quortest::MessageBuilder;
+using QuorTools::kDemoBagItems;
+using worldroad::CountNear;
+using worldroad::NearColour;
+
+constexpr std::uint32_t kOwn = 7001;
+// Spawned players carry ids from 400,000,000.
+constexpr std::uint32_t kTrader = 400000200;
+
+// A server step sending one body.
+std::string Send(const char* opcode, const std::vector<std::uint8_t>& body)
+{
+    std::string hex;
+    char digits[3];
+    for (std::uint8_t b : body) {
+        std::snprintf(digits, sizeof digits, "%02x", b);
+        hex += digits;
+    }
+    return std::string(R"({"send": [{"opcode": ")") + opcode + R"(", "body": ")" + hex + R"("}]})";
+}
+
+// The demo item of that row as the wire carries it.
+std::vector<std::uint8_t> Item(int row, std::uint32_t uid)
+{
+    QuorTools::WireItem item;
+    item.dwUid = uid;
+    item.wItemId = static_cast<std::uint16_t>(kDemoBagItems[row].typeId);
+    item.wTypeId = static_cast<std::uint16_t>(kDemoBagItems[row].typeId);
+    item.byClass = static_cast<std::uint8_t>(kDemoBagItems[row].itemClass);
+    item.strName = kDemoBagItems[row].name;
+    item.wCount = 1;
+    return QuorTools::BuildItem(item);
+}
+
+std::vector<std::uint8_t> Offer(std::uint32_t owner, int row, std::uint32_t uid)
+{
+    return MessageBuilder().u8(0).u32(owner).u8(0).u8(0).u8(1).u8(0).u32(uid).u32(1).raw(Item(row, uid)).Body();
+}
+
+std::string Steps()
+{
+    QuorTools::WirePlayer trader;
+    trader.id = kTrader;
+    trader.x = 997;
+    trader.z = 1000;
+    trader.name = "Trader";
+    MessageBuilder setup;
+    setup.u8(0).u32(0).u8(0).str("Hero's Shop").str("Cheap!").u32(0).u16(60).u8(1);
+    setup.u8(2).raw(Item(4, 9303)).u32(500);
+    MessageBuilder view;
+    view.u8(0).u32(0).u8(2);
+    view.u8(0).raw(Item(1, 9401)).u32(100);
+    view.u8(3).raw(Item(2, 9402)).u32(9000);
+    return Send("0x4410", QuorTools::PlayerInfoBody(trader)) + ",\n" +
+           Send("0x3D92", MessageBuilder().u8(0).u32(kTrader).u32(0).Body()) + R"(,
+      {"expect": {"opcode": "0x3D91", "fields": [["u8", 1], ["u32", )" +
+           std::to_string(kTrader) + R"(], ["u32", 7001]]}},
+)" + Send("0x3D94", MessageBuilder().u8(0).u32(kTrader).Body()) +
+           ",\n" + Send("0x3D96", Offer(kOwn, 0, 9301)) + ",\n" + Send("0x3D96", Offer(kTrader, 3, 9302)) + ",\n" +
+           Send("0x3DAA", MessageBuilder().u8(0).u32(kTrader).u32(2500).Body()) + R"(,
+      {"expect": {"opcode": "0x3D99", "fields": [["u8", 0], ["u32", )" +
+           std::to_string(kTrader) + R"(]]}},
+      {"send": [{"opcode": "0x3D9A", "fields": [["u8", 0], ["u32", 7001]]},
+        {"opcode": "0x3D9A", "fields": [["u8", 0], ["u32", )" +
+           std::to_string(kTrader) + R"(]]},
+        {"opcode": "0x3D9C", "fields": [["u8", 0], ["u32", 0]]}]},
+)" + Send("0x3101", setup.Body()) +
+           R"(,
+      {"expect": {"opcode": "0x310A", "fields": [["u8", 1]]}},
+      {"send": [{"opcode": "0x310B", "fields": [["u8", 0], ["u8", 1]]},
+        {"opcode": "0x3114", "fields": [["u32", 12345], ["u16", 59]]}]},
+      {"expect": {"opcode": "0x310A", "fields": [["u8", 0]]}},
+      {"send": [{"opcode": "0x310B", "fields": [["u8", 0], ["u8", 0]]}]},
+)" + Send("0x310F", view.Body()) +
+           R"(,
+      {"send": [{"opcode": "0x3506", "fields": [["u8", 0], ["u32", )" +
+           std::to_string(kTrader) + R"(], ["u8", 1], ["u32", 0]]}]})";
+}
+
+// The windows stand at (460, 0); the offers' cells from (8, 96) and (8, 276) inside the trade
+// window, the store's from (8, 158), the visited store's from (8, 38), on a 41-pixel pitch.
+constexpr int kLeft = 460;
+constexpr int kCell = 19;
+// The notice's text area above the ground's light squares.
+constexpr int kNoticeLeft = 420;
+constexpr int kNoticeTop = 315;
+constexpr int kNoticeRight = 690;
+constexpr int kNoticeBottom = 370;
+// The I key, as the keyboard reports it (scan code 23).
+constexpr const char* kKeyI = "WM_KEYDOWN 73 1507329";
+
+bool ReadCapture(const worldroad::Road& road, const std::string& name, worldroad::Picture& picture)
+{
+    return scriptedclient::ReadPicture(road.CapturePath(name).string(), picture);
+}
+
+// Glyph pixels: the text's white within a control's 128 x 20 cell.
+int TextPixels(const worldroad::Picture& picture, int left, int top)
+{
+    return CountNear(picture, 0xFFFFFFFF, left, top, left + 128, top + 20, 40);
+}
+
+const bool added = worldroad::AddChapter({
+    1200,
+    "trade",
+    "",
+    "",
+    Steps(),
+    [](worldroad::Road& road) {
+        worldroad::Picture picture;
+        ASSERT_TRUE(road.WaitForLog("sent 0x3d92", 60));
+        road.Script({"wait shown 55 5000"});
+        ASSERT_TRUE(road.Capture("trade-ask", picture, 300));
+        // The notice's Ok, as the notice set-up places the notice at (400, 300).
+        road.Script(scriptedclient::Click(400 + 88, 300 + 124));
+        ASSERT_TRUE(road.WaitForLog("sent 0x3daa", 30));
+        road.Script({"wait shown 45 5000"});
+        ASSERT_TRUE(road.Capture("trade-offers", picture, 500));
+        road.Script(scriptedclient::ClickControl(45, 11));
+        ASSERT_TRUE(road.WaitForLog("sent 0x3101", 30));
+        road.Script({"wait shown 101 5000"});
+        ASSERT_TRUE(road.Capture("traded", picture, 300));
+        road.Script(scriptedclient::ClickControl(101, 13));
+        ASSERT_TRUE(road.WaitForLog("sent 0x3114", 30));
+        ASSERT_TRUE(road.Capture("store", picture, 500));
+        road.Script(scriptedclient::ClickControl(101, 13));
+        ASSERT_TRUE(road.WaitForLog("sent 0x310f", 30));
+        road.Script({"wait shown 43 5000"});
+        ASSERT_TRUE(road.Capture("visited-store", picture, 500));
+        road.Script({"+0 " + std::string(kKeyI), "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300)});
+        ASSERT_TRUE(road.Capture("trade-end", picture, 300));
+    },
+    [](const worldroad::Road& road) {
+        worldroad::Picture ask;
+        ASSERT_TRUE(ReadCapture(road, "trade-ask", ask));
+        EXPECT_GE(CountNear(ask, 0xFFFFFFFF, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, 40), 40)
+            << "no trade notice";
+
+        // The sword in the own offer's first cell (one cell wide, two high), the ring in the
+        // partner's, and the partner's money.
+        worldroad::Picture offers;
+        ASSERT_TRUE(ReadCapture(road, "trade-offers", offers));
+        const int partnerX = kLeft + 8 + kCell;
+        const int partnerY = 96 + kCell;
+        const int ownY = 276 + kCell;
+        EXPECT_TRUE(NearColour(offers.At(partnerX, partnerY), kDemoBagItems[3].colour))
+            << "ring: " << std::hex << offers.At(partnerX, partnerY);
+        EXPECT_TRUE(NearColour(offers.At(partnerX, ownY), kDemoBagItems[0].colour))
+            << "sword: " << std::hex << offers.At(partnerX, ownY);
+        EXPECT_GE(TextPixels(offers, kLeft + 8, 74), 10) << "no money in the partner's offer";
+
+        worldroad::Picture traded;
+        ASSERT_TRUE(ReadCapture(road, "traded", traded));
+        EXPECT_FALSE(NearColour(traded.At(partnerX, partnerY), kDemoBagItems[3].colour)) << "the trade stayed open";
+
+        // The potion on store cell 2, "Stop Selling" on the start button, the sales.
+        worldroad::Picture store;
+        ASSERT_TRUE(ReadCapture(road, "store", store));
+        const int potionX = kLeft + 8 + 2 * 41 + kCell;
+        const int potionY = 158 + kCell;
+        EXPECT_TRUE(NearColour(store.At(potionX, potionY), kDemoBagItems[4].colour))
+            << "potion: " << std::hex << store.At(potionX, potionY);
+        EXPECT_GE(TextPixels(store, kLeft + 8, 71), 10) << "no caption on the start button";
+        EXPECT_GE(TextPixels(store, kLeft + 144, 98), 10) << "no sales";
+
+        // The hat and the armour (two cells square) in the visited store, gone with the bag.
+        worldroad::Picture visited;
+        worldroad::Picture end;
+        ASSERT_TRUE(ReadCapture(road, "visited-store", visited));
+        ASSERT_TRUE(ReadCapture(road, "trade-end", end));
+        const int hatX = kLeft + 8 + kCell;
+        const int hatY = 38 + kCell;
+        const int armourX = kLeft + 8 + 3 * 41 + 2 * kCell;
+        const int armourY = 38 + 2 * kCell;
+        EXPECT_TRUE(NearColour(visited.At(hatX, hatY), kDemoBagItems[1].colour))
+            << "hat: " << std::hex << visited.At(hatX, hatY);
+        EXPECT_TRUE(NearColour(visited.At(armourX, armourY), kDemoBagItems[2].colour))
+            << "armour: " << std::hex << visited.At(armourX, armourY);
+        EXPECT_FALSE(NearColour(end.At(hatX, hatY), kDemoBagItems[1].colour)) << "the visited store stayed open";
+
+        const std::string log = road.ChapterLog("trade");
+        EXPECT_NE(log.find("recv 0x3d91"), std::string::npos) << log;
+        EXPECT_NE(log.find("recv 0x3d99"), std::string::npos) << log;
+    },
+});
+
+} // namespace
