@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "QuorGameEngine/Effect.h"
-#include "QuorGameEngine/QuorGameEngine.h"
-#include "QuorGameEngine/Sound.h"
 #include "win32/Registry.h"
 
 sQuorGameEngine_CreateInfo g_GameOption{};
 sQuorGameEngine_CreateInfo g_GameOptionEdit{};
-int (*g_pfnSetMusicVolume)(int volume) = nullptr;
-int (*g_pfnApplyViewRange)(int viewRange) = nullptr;
-void (*g_pfnSendServerOptions)() = nullptr;
 
 namespace {
 
@@ -154,33 +149,25 @@ DWORD EffectBufferRenewTime(DWORD polyDetail)
 
 int ViewRangeForDistance(float viewDistance)
 {
-    return static_cast<int>(static_cast<double>(viewDistance) * 0.1 * 896.0 + 128.0);
+    double const range = static_cast<double>(viewDistance) * 0.1 * 896.0 + 128.0;
+    // mended: a distance far outside the slider's steps stays within the map's 16-bit range
+    // instead of an int conversion that cannot hold it
+    if (!(range > 0.0))
+        return 0;
+    return static_cast<int>(std::min(range, 65535.0));
 }
 
-int SaveOptions(int sendServerOptions)
+void WriteOptionSettings(sQuorGameEngine_CreateInfo const& options)
 {
-    // TODO(options): the trade limits of the player record go with the server-side options.
-    if (sendServerOptions != 0 && g_pfnSendServerOptions != nullptr)
-        g_pfnSendServerOptions();
-    sQuorGameEngine_CreateInfo const& options = g_GameOption;
-    {
-        SettingsKey key(KEY_ALL_ACCESS);
-        if (key.IsOpen()) {
-            key.WriteDword("BV", options.dwBGMVolume);
-            key.WriteDword("EV", options.dwEffectVolume);
-            key.WriteDword("HC", static_cast<DWORD>(options.bShowDialogue));
-            key.WriteDword("SN", static_cast<DWORD>(options.bShowCharName));
-            key.WriteDword("SM", static_cast<DWORD>(options.bShowMonsterName));
-            key.WriteDword("VD", WholeSteps(options.fViewDistance));
-            key.WriteDword("PD", WholeSteps(options.fPolyDetail));
-            QuorGameEngine::g_EffectManager.SetVertexBufferRenewTime(
-                EffectBufferRenewTime(WholeSteps(options.fPolyDetail)));
-        }
-    }
-    if (g_pfnSetMusicVolume != nullptr)
-        g_pfnSetMusicVolume(QuorGameEngine::g_VolTbl[std::min<DWORD>(options.dwBGMVolume, 10)]);
-    QuorGameEngine::ChangeQuorGameOption(&g_GameOption);
-    if (g_pfnApplyViewRange != nullptr)
-        return g_pfnApplyViewRange(ViewRangeForDistance(options.fViewDistance));
-    return 1;
+    SettingsKey key(KEY_ALL_ACCESS);
+    if (!key.IsOpen())
+        return;
+    key.WriteDword("BV", options.dwBGMVolume);
+    key.WriteDword("EV", options.dwEffectVolume);
+    key.WriteDword("HC", static_cast<DWORD>(options.bShowDialogue));
+    key.WriteDword("SN", static_cast<DWORD>(options.bShowCharName));
+    key.WriteDword("SM", static_cast<DWORD>(options.bShowMonsterName));
+    key.WriteDword("VD", WholeSteps(options.fViewDistance));
+    key.WriteDword("PD", WholeSteps(options.fPolyDetail));
+    QuorGameEngine::g_EffectManager.SetVertexBufferRenewTime(EffectBufferRenewTime(WholeSteps(options.fPolyDetail)));
 }

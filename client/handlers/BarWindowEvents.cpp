@@ -86,9 +86,3 @@ void OnMinimapEvent(int value)
     else if (value == 4)
         g_LocalPlayer.ToggleMiniMapRotation();
 }
-
-void OnHelpQuestionEvent(int value)
-{
-    // TODO(help window): value 1 closes the help window, 2 continues it.
-    static_cast<void>(value);
-}

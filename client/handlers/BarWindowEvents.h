@@ -1,5 +1,4 @@
-// The bars' windows: the menu bar, the system bar, the main bar, the minimap and the help
-// question.
+// The bars' windows: the menu bar, the system bar, the main bar and the minimap.
 #pragma once
 
 // WND_MENU_BAR: 1 bag, 2 status, 3 martial arts, 4 party, 5 quests, 6 gathering.
@@ -10,5 +9,3 @@ void OnSystemBarEvent(int value);
 void OnMainBarEvent(int value);
 // WND_MINIMAP: 3 the big map's mode, 4 the rotation.
 void OnMinimapEvent(int value);
-// WND_HELP_QUESTION: 1 close, 2 continue.
-void OnHelpQuestionEvent(int value);

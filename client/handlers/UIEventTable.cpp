@@ -14,12 +14,14 @@
 #include "interface/windows/FiveElementsWindow.h"
 #include "interface/windows/GuildMemberWindows.h"
 #include "interface/windows/GuildWindow.h"
+#include "interface/windows/HelpWindow.h"
 #include "interface/windows/ItemPriceWindow.h"
 #include "interface/windows/ItemRecoverWindow.h"
 #include "interface/windows/MailWindows.h"
 #include "interface/windows/MoneyInputWindow.h"
 #include "interface/windows/NoticeWindow.h"
 #include "interface/windows/NpcTradeWindow.h"
+#include "interface/windows/OptionWindows.h"
 #include "interface/windows/PersonalStoreWindow.h"
 #include "interface/windows/QuestWindow.h"
 #include "interface/windows/SkillWindow.h"
@@ -84,8 +86,8 @@ constexpr std::array kRows = {
     Row(WND_GUILD_RANKS, OnGuildRanksEvent),
     Row(WND_QUEST, OnQuestEvent),
     Pending(WND_PET_INVENTORY), // OnPetInventoryEvent
-    Pending(WND_OPTION_GAME), // OnOptionGameEvent
-    Pending(WND_OPTION_ENVIRONMENT), // OnOptionEnvironmentEvent
+    Row(WND_OPTION_GAME, OnOptionGameEvent),
+    Row(WND_OPTION_ENVIRONMENT, OnOptionEnvironmentEvent),
     Row(WND_EXIT_MENU, OnExitMenuEvent),
     NoHandler(WND_LOADING),
     Row(WND_MENU_BAR, OnMenuBarEvent),
@@ -116,7 +118,7 @@ constexpr std::array kRows = {
     Pending(WND_COMBINE), // OnCombineWindowEvent
     Pending(WND_REFINE), // OnRefineEvent
     Row(WND_FIVE_ELEMENTS, OnFiveElementsEvent),
-    Pending(WND_OPTION_TRADE), // OnOptionTradeEvent
+    Row(WND_OPTION_TRADE, OnOptionTradeEvent),
     Row(WND_HELP_QUESTION, OnHelpQuestionEvent),
     NoHandler(WND_HELP_ANSWERS),
     Row(WND_ITEM_RECOVER, OnItemRecoverEvent),

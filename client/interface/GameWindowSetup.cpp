@@ -10,6 +10,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CharacterWindows.h"
+#include "interface/windows/HelpWindow.h"
 #include "interface/windows/MainBarWindow.h"
 #include "interface/windows/SetupRows.h"
 #include "interface/windows/ToolWindows.h"
@@ -30,7 +31,6 @@ constexpr SetupRow kSelectPanel[] = {At(415, 610)};
 constexpr SetupRow kBigMap[] = {At(0, 32), Hide(BigMapControl::Hidden)};
 constexpr SetupRow kGameTime[] = {At(740, 0)};
 constexpr SetupRow kPetInventory[] = {At(460, 0)};
-constexpr SetupRow kHelpAnswers[] = {At(640, 270)};
 
 } // namespace
 
@@ -152,7 +152,7 @@ void SetupGameWindows()
     SetupLuckyTagResultWindow();
     SetupCombineWindow();
     SetupRefineWindow();
-    ApplySetup(WND_HELP_ANSWERS, kHelpAnswers);
+    SetupHelpAnswersWindow();
     SetupHelpQuestionWindow();
     SetupItemRecoverWindow();
     SetupPartyOptionsWindow();

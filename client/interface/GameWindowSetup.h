@@ -44,7 +44,6 @@ void SetupLuckyTagWindow();
 void SetupLuckyTagResultWindow();
 void SetupCombineWindow();
 void SetupRefineWindow();
-void SetupHelpQuestionWindow();
 void SetupItemRecoverWindow();
 void SetupPartyOptionsWindow();
 void SetupWarpTargetWindow();

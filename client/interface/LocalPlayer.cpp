@@ -32,6 +32,7 @@
 #include "interface/windows/GameTimeWindow.h"
 #include "interface/windows/GuildBoardWindow.h"
 #include "interface/windows/GuildMemberWindows.h"
+#include "interface/windows/HelpWindow.h"
 #include "interface/windows/InputDialogs.h"
 #include "interface/windows/ItemWindows.h"
 #include "interface/windows/MailWindows.h"
@@ -687,7 +688,7 @@ void CLocalPlayer::UpdateWindows()
         equipment->UpdateDurabilityWatch();
     if (pGuildBoardList)
         pGuildBoardList->Update();
-    // TODO(help window): g_HelpWindow.ProcessMouse, once the help window exists.
+    g_HelpWindow.ProcessMouse();
     g_ChargeCountdown.Update();
 }
 

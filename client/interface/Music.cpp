@@ -6,7 +6,6 @@
 #include <mutex>
 #include <system_error>
 
-#include "data/ClientOptions.h"
 #include "win32/Clock.h"
 
 std::atomic<int> g_nCurMusicSlot{0};
@@ -166,8 +165,6 @@ int InitMusic(int volume)
     g_pMusic = std::make_unique<sMusicPlayer>();
     g_pMusic->nVolume.store(volume);
     g_nCurMusicSlot.store(0);
-    // The options sit below the shell: they reach the player through this hook.
-    g_pfnSetMusicVolume = SetMusicVolume;
     return 1;
 }
 

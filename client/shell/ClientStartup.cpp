@@ -219,9 +219,6 @@ int InitApp(HINSTANCE instance)
 int InitGame()
 {
     g_fCameraClearance = 4.0f;
-    // The options sit below the map and the camera: they reach both through this hook.
-    g_pfnApplyViewRange = ApplyViewRange;
-    g_pfnSendServerOptions = SendOptionsSave;
     g_bInWorld = 0;
     g_MapRenderInfo.dwFogColor = kOpaqueBlack;
     CreateFade();

@@ -47,6 +47,6 @@ extern int g_bCameraLocked;
 Vector3* TransformPoint(Vector3* out, const Vector3* in, const Matrix4x4* m);
 Vector3* TransformPointSelf(Vector3* v, const Matrix4x4* m);
 
-// The options' view range hook (g_pfnApplyViewRange): the map's view range, a camera rebuild
-// and the map manager's update, whose result it returns.
+// Takes a new view range from the options: the map's view range, a camera rebuild and the map
+// manager's update, whose result it returns.
 int ApplyViewRange(int viewRange);

@@ -532,6 +532,24 @@ std::set<std::uint32_t> DemoSkillTextureIds()
 
 namespace {
 
+// The guide's questions: node id, the node whose children Continue lists after it, first child,
+// child count; the line in the parent's list, the text shown for the node.
+IndexFileWriter DemoHelpScriptTable()
+{
+    IndexFileWriter table(4, 2);
+    table.AddRow({{0, 0, 1, 4}, {"", "How can I help you?"}});
+    table.AddRow({{1, 1, 10, 2}, {"How do I move around?", ""}});
+    table.AddRow({{2, 2, 20, 2}, {"How do I fight?", ""}});
+    table.AddRow({{3, 0, 0, 0}, {"How do I trade?", "Choose Trade on another player.|Both sides press Ok."}});
+    table.AddRow(
+        {{4, 0, 0, 0}, {"Where are my options?", "Press O for the options.|Ok keeps them for the next start."}});
+    table.AddRow({{10, 1, 0, 0}, {"Walking", "Click the ground to walk there.|Hold the button to keep walking."}});
+    table.AddRow({{11, 1, 0, 0}, {"Portals", "Step into a portal|to travel to another map."}});
+    table.AddRow({{20, 2, 0, 0}, {"Attacking", "Click a monster to attack it.|Right-click to use a martial art."}});
+    table.AddRow({{21, 2, 0, 0}, {"Martial arts", "Press K for the martial arts.|Drag one onto a quick slot."}});
+    return table;
+}
+
 bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std::string& error)
 {
     for (const std::string& name : desc.indexFiles) {
@@ -559,6 +577,8 @@ bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std
                           {"A courier lost a letter on the road between the village and the old mill "
                            "to the east; whoever finds it should bring it to the innkeeper."}});
             table.AddRow({{1003}, {"The healer needs mountain herbs for her potions."}});
+        } else if (lower == "index\\helpscript.idx") {
+            table = DemoHelpScriptTable();
         } else if (lower == "index\\npctype.idx") {
             table = DemoNpcTypeTable();
             // the own pet's type

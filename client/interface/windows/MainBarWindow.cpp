@@ -46,12 +46,7 @@ std::int64_t Gap(std::int64_t a, std::int64_t b)
 
 double RatePercent(std::int64_t gained, std::int64_t range)
 {
-    return static_cast<double>(to) - static_cast<double>(from);
-}
-
-double RatePercent(double gained, double range)
-{
-    return range > 0 ? gained * 100.0 / range : 0.0;
+    return range > 0 ? static_cast<double>(gained) * 100.0 / static_cast<double>(range) : 0.0;
 }
 
 void SetGauge(C control, int percent)

@@ -6,6 +6,7 @@
 #include "data/ClientApp.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/OptionSave.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/SetupRows.h"
 
@@ -73,7 +74,134 @@ constexpr SetupRow kOptionTrade[] = {
     Texture(Trade::Picture, 50000319),
 };
 
+constexpr int kTabPressed = 2;
+constexpr int kTabReleased = -1;
+constexpr int kMostItemLimit = 200;
+
+// The three pages in tab order, each with its own three tab buttons.
+struct OptionPage {
+    int wnd;
+    int tabs[3];
+};
+constexpr OptionPage kPages[] = {
+    {WND_OPTION_GAME, {ControlId(Game::GameTab), ControlId(Game::EnvironmentTab), ControlId(Game::TradeTab)}},
+    {WND_OPTION_ENVIRONMENT, {ControlId(Env::GameTab), ControlId(Env::EnvironmentTab), ControlId(Env::TradeTab)}},
+    {WND_OPTION_TRADE, {ControlId(Trade::GameTab), ControlId(Trade::EnvironmentTab), ControlId(Trade::TradeTab)}},
+};
+enum PageIndex : int { kGamePage = 0, kEnvironmentPage = 1, kTradePage = 2 };
+
+// The working copy goes along: the target page shows it as it is.
+void SwitchPage(int from, PageIndex to)
+{
+    g_LocalPlayer.CloseWindow(from);
+    const OptionPage& page = kPages[to];
+    for (int i = 0; i < 3; ++i)
+        g_pUIManager->SetData(page.wnd, page.tabs[i], QuorGameEngine::UISET_STATE, i == to ? kTabPressed : kTabReleased,
+                              0, 0);
+    g_LocalPlayer.OpenWindow(page.wnd, 0);
+}
+
+void ConfirmOptions(int wnd)
+{
+    sQuorGameEngine_CreateInfo const& kept = g_GameOption;
+    sQuorGameEngine_CreateInfo const& edit = g_GameOptionEdit;
+    // The do-not-attack choice is not here: the martial-art window saves it at once.
+    bool const serverSide = kept.bWhisperOn != edit.bWhisperOn || kept.bAcceptRelation != edit.bAcceptRelation ||
+                            kept.bAcceptTrade != edit.bAcceptTrade ||
+                            kept.dwTradeMoneyLimit != edit.dwTradeMoneyLimit ||
+                            kept.byPurchaseLimit != edit.byPurchaseLimit || kept.bySellLimit != edit.bySellLimit;
+    g_GameOption = g_GameOptionEdit;
+    SaveOptions(serverSide ? 1 : 0);
+    g_LocalPlayer.CloseWindow(wnd);
+}
+
+// One step of a trade limit within 0 to 200; a step past either end does nothing.
+void StepLimit(BYTE& limit, int step, Trade shown)
+{
+    int const next = limit + step;
+    if (next < 0 || next > kMostItemLimit)
+        return;
+    limit = static_cast<BYTE>(next);
+    g_pUIManager->SetString(WND_OPTION_TRADE, ControlId(shown), next, 0);
+}
+
+// kept: the steps are stored as the slider positions; the volumes are clamped where they are used
+void TakeSliderStep(Env slider)
+{
+    sQuorGameEngine_CreateInfo& edit = g_GameOptionEdit;
+    int const position =
+        g_pUIManager->GetData(WND_OPTION_ENVIRONMENT, ControlId(slider), QuorGameEngine::UIGET_SCROLL_POS);
+    Env shown = Env::EffectsStep;
+    switch (slider) {
+    case Env::ViewRange:
+        edit.fViewDistance = static_cast<float>(position);
+        shown = Env::ViewRangeStep;
+        break;
+    case Env::Detail:
+        edit.fPolyDetail = static_cast<float>(position);
+        shown = Env::DetailStep;
+        break;
+    case Env::Music:
+        edit.dwBGMVolume = static_cast<DWORD>(position);
+        shown = Env::MusicStep;
+        break;
+    default: edit.dwEffectVolume = static_cast<DWORD>(position); break;
+    }
+    g_pUIManager->SetString(WND_OPTION_ENVIRONMENT, ControlId(shown), position, 0);
+}
+
 } // namespace
+
+void OnOptionGameEvent(int value)
+{
+    if (g_pUIManager == nullptr)
+        return;
+    switch (static_cast<Game>(value)) {
+    case Game::EnvironmentTab: SwitchPage(WND_OPTION_GAME, kEnvironmentPage); return;
+    case Game::TradeTab: SwitchPage(WND_OPTION_GAME, kTradePage); return;
+    case Game::Ok: ConfirmOptions(WND_OPTION_GAME); return;
+    case Game::Close:
+    case Game::Cancel: g_LocalPlayer.CloseWindow(WND_OPTION_GAME); return;
+    default: return;
+    }
+}
+
+void OnOptionEnvironmentEvent(int value)
+{
+    if (g_pUIManager == nullptr)
+        return;
+    switch (static_cast<Env>(value)) {
+    case Env::GameTab: SwitchPage(WND_OPTION_ENVIRONMENT, kGamePage); return;
+    case Env::TradeTab: SwitchPage(WND_OPTION_ENVIRONMENT, kTradePage); return;
+    case Env::Ok: ConfirmOptions(WND_OPTION_ENVIRONMENT); return;
+    case Env::Close:
+    case Env::Cancel: g_LocalPlayer.CloseWindow(WND_OPTION_ENVIRONMENT); return;
+    case Env::ViewRange:
+    case Env::Detail:
+    case Env::Music:
+    case Env::Effects: TakeSliderStep(static_cast<Env>(value)); return;
+    default: return;
+    }
+}
+
+void OnOptionTradeEvent(int value)
+{
+    if (g_pUIManager == nullptr)
+        return;
+    sQuorGameEngine_CreateInfo& edit = g_GameOptionEdit;
+    switch (static_cast<Trade>(value)) {
+    case Trade::GameTab: SwitchPage(WND_OPTION_TRADE, kGamePage); return;
+    case Trade::EnvironmentTab: SwitchPage(WND_OPTION_TRADE, kEnvironmentPage); return;
+    case Trade::Ok: ConfirmOptions(WND_OPTION_TRADE); return;
+    case Trade::Close:
+    case Trade::Cancel: g_LocalPlayer.CloseWindow(WND_OPTION_TRADE); return;
+    case Trade::PurchaseLimitUp: StepLimit(edit.byPurchaseLimit, 1, Trade::PurchaseLimit); return;
+    case Trade::PurchaseLimitDown: StepLimit(edit.byPurchaseLimit, -1, Trade::PurchaseLimit); return;
+    case Trade::SellLimitUp: StepLimit(edit.bySellLimit, 1, Trade::SellLimit); return;
+    case Trade::SellLimitDown: StepLimit(edit.bySellLimit, -1, Trade::SellLimit); return;
+    default: return;
+    }
+}
 
 void SetupOptionWindows()
 {

@@ -1,5 +1,5 @@
-// The three option windows: game, environment and trade. They show and edit the working copy of
-// the options.
+// The three option windows: game, environment and trade, three tab pages over the working copy
+// of the options. Ok keeps the copy and saves it, Cancel drops it.
 #pragma once
 
 #include "interface/windows/Controls.h"
@@ -7,6 +7,7 @@
 // WND_OPTION_GAME: six on-off choices (0 on, 1 off) with their captions.
 enum class GameOptionControl : int {
     Title = 0,
+    Close = 2,
     GameTab = 4,
     EnvironmentTab = 5,
     TradeTab = 6,
@@ -28,6 +29,7 @@ enum class GameOptionControl : int {
 // WND_OPTION_ENVIRONMENT: four sliders of ten steps, each with its caption and its step shown.
 enum class EnvironmentOptionControl : int {
     Title = 0,
+    Close = 2,
     GameTab = 4,
     EnvironmentTab = 5,
     TradeTab = 6,
@@ -49,6 +51,7 @@ enum class EnvironmentOptionControl : int {
 // WND_OPTION_TRADE: the trade money limit and the purchase and selling limits.
 enum class TradeOptionControl : int {
     Title = 2,
+    Close = 3,
     GameTab = 5,
     EnvironmentTab = 6,
     TradeTab = 7,
@@ -56,6 +59,10 @@ enum class TradeOptionControl : int {
     Cancel = 9,
     MoneyLimit = 10,
     Picture = 11,
+    PurchaseLimitUp = 12,
+    SellLimitUp = 13,
+    PurchaseLimitDown = 14,
+    SellLimitDown = 15,
     SellLimitLabel = 18,
     PurchaseLimitLabel = 19,
     PurchaseLimit = 20,
@@ -63,3 +70,8 @@ enum class TradeOptionControl : int {
     Plus = 22,
     Blank = 23,
 };
+
+// The pages' tab buttons, Ok, Cancel, and the environment's sliders and trade's limit steps.
+void OnOptionGameEvent(int value);
+void OnOptionEnvironmentEvent(int value);
+void OnOptionTradeEvent(int value);

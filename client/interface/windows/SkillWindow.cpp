@@ -2,11 +2,11 @@
 
 #include "QuorGameEngine/UIManager.h"
 #include "data/ClientApp.h"
-#include "data/ClientOptions.h"
 #include "data/IndexTable.h"
 #include "interface/GameWindowSetup.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/OptionSave.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/SetupRows.h"

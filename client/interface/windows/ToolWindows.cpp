@@ -53,11 +53,6 @@ constexpr SetupRow kWarpTarget[] = {
     Show(Warp::SecondPlace),
     Show(Warp::FirstPlace),
 };
-constexpr SetupRow kHelpQuestion[] = {
-    At(640, 270),
-    Caption(HelpQuestionControl::Continue, "Continue"),
-    Caption(HelpQuestionControl::Stop, "Stop"),
-};
 
 } // namespace
 
@@ -121,10 +116,6 @@ void SetupLuckyTagResultWindow()
 void SetupWarpTargetWindow()
 {
     ApplySetup(WND_WARP_TARGET, kWarpTarget);
-}
-void SetupHelpQuestionWindow()
-{
-    ApplySetup(WND_HELP_QUESTION, kHelpQuestion);
 }
 
 void CLocalPlayer::ToggleBigMap(int bToggle)

@@ -1,5 +1,5 @@
 // The windows of items used from the bag and of travel: the hornpipe, the portal charm, the
-// lucky tags and the warp target; with the help question and the big map.
+// lucky tags and the warp target; with the big map.
 #pragma once
 
 #include "interface/windows/Controls.h"
@@ -32,8 +32,6 @@ enum class WarpTargetControl : int {
     Hint = 13,
     Cancel = 14,
 };
-// WND_HELP_QUESTION.
-enum class HelpQuestionControl : int { Stop = 1, Continue = 2 };
 // WND_BIG_MAP.
 enum class BigMapControl : int { Hidden = 1 };
 

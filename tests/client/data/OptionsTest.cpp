@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "fmod/Observe.h"
 #include "fmod/fmod.h"
 #include "interface/Music.h"
+#include "interface/OptionSave.h"
 #include "win32/Registry.h"
 #include "writers/WaveWriter.h"
 
@@ -269,7 +271,13 @@ TEST(OptionRules, EffectRenewTimeAndViewRange)
     struct {
         float distance;
         int range;
-    } const ranges[] = {{0.0f, 128}, {1.0f, 217}, {5.0f, 576}, {9.0f, 934}};
+    } const ranges[] = {{0.0f, 128},
+                        {1.0f, 217},
+                        {5.0f, 576},
+                        {9.0f, 934},
+                        {1.0e30f, 65535},
+                        {-1.0e30f, 0},
+                        {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (auto const& r : ranges) {
         EXPECT_EQ(ViewRangeForDistance(r.distance), r.range) << r.distance;
     }

@@ -7,6 +7,7 @@
 
 #include "GameWindowsFixture.h"
 #include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
 #include "data/ClientApp.h"
 #include "handlers/BarWindowEvents.h"
 #include "interface/InterfaceGlobals.h"
@@ -208,7 +209,13 @@ TEST_F(GameWindowTogglesTest, TheOptionWindowOpensOnACopyOfTheOptions)
     g_LocalPlayer.byPurchaseLimit = 7;
     g_LocalPlayer.bySellLimit = 8;
     ui->Show(WND_QUEST, UI_FRAME_ITSELF);
+    for (int tab : {4, 5, 6})
+        ui->SetData(WND_OPTION_GAME, tab, QuorGameEngine::UISET_STATE, tab == 4 ? -1 : 2, 0, 0);
     ToggleOptionWindow();
+    // The Game page's own tab pressed, the other two released.
+    EXPECT_EQ(Forced(WND_OPTION_GAME, 4), 2);
+    EXPECT_EQ(Forced(WND_OPTION_GAME, 5), -1);
+    EXPECT_EQ(Forced(WND_OPTION_GAME, 6), -1);
     EXPECT_EQ(g_GameOptionEdit.wTextureQuality, 3);
     EXPECT_EQ(g_GameOptionEdit.dwTradeMoneyLimit, 5000u);
     EXPECT_EQ(g_GameOptionEdit.byPurchaseLimit, 7);

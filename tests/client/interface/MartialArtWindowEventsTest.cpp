@@ -5,7 +5,7 @@
 
 #include "MartialArtsFixture.h"
 #include "data/ClientApp.h"
-#include "data/ClientOptions.h"
+#include "interface/OptionSave.h"
 #include "interface/windows/ChargeReadyWindow.h"
 #include "interface/windows/FiveElementsWindow.h"
 #include "interface/windows/SkillWindow.h"
@@ -34,19 +34,8 @@ protected:
         Load(g_idxInMugongGum, IndexFileWriter(2, 0).AddRow({{1, 20}, {}}));
         g_LocalPlayer.pSkillList->SetSkill(5, 2, 1);
         g_LocalPlayer.pSkillList->SetSkill(20, 0, 1);
-        g_pfnSendServerOptions = SendOptionsSave;
         g_GameOption.byNoAttackMode = 2;
         sounds().clear();
-    }
-    void TearDown() override
-    {
-        g_pfnSendServerOptions = nullptr;
-        MartialArtsTest::TearDown();
-    }
-    int Forced(int wnd, int ctrl)
-    {
-        auto* button = dynamic_cast<QuorGameEngine::CUIButton*>(Control(wnd, ctrl));
-        return button != nullptr ? button->GetForcedState() : -99;
     }
 };
 

@@ -15,10 +15,10 @@
 #include "UIManagerHarness.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/ClientApp.h"
-#include "data/ClientOptions.h"
 #include "interface/Cursors.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/OptionSave.h"
 #include "interface/WindowIds.h"
 #include "win32/Window.h"
 #include "world/GameCamera.h"
@@ -459,7 +459,6 @@ TEST_F(GameCameraTest, TheViewAndProjectionReachTheDevice)
 TEST_F(GameCameraTest, SavedOptionsSetTheViewRangeAndMarkTheCamera)
 {
     ScopedEnv env{"QUOR_REGISTRY", dir.Str() + "/registry.ini"};
-    g_pfnApplyViewRange = ApplyViewRange;
     struct Case {
         float step;
         WORD range;
@@ -471,7 +470,6 @@ TEST_F(GameCameraTest, SavedOptionsSetTheViewRangeAndMarkTheCamera)
         EXPECT_EQ(g_MapRenderInfo.wViewRange, c.range) << c.step;
         EXPECT_EQ(g_GameCamera.bDirty, 1) << c.step;
     }
-    g_pfnApplyViewRange = nullptr;
 }
 
 } // namespace

@@ -106,9 +106,11 @@ std::vector<std::uint32_t> KeepAliveTimes(const std::string& log)
 class RoadRun : public worldroad::Road {
 public:
     using Append = std::function<void(const std::vector<std::string>&)>;
-    RoadRun(Append append, std::string stderrPath, ChildProcess& client, scripted::Server& server)
+    RoadRun(Append append, std::string stderrPath, std::filesystem::path settingsPath, ChildProcess& client,
+            scripted::Server& server)
         : append_(std::move(append)),
           stderrPath_(std::move(stderrPath)),
+          settingsPath_(std::move(settingsPath)),
           client_(client),
           server_(server)
     {}
@@ -124,6 +126,7 @@ public:
     void WaitFromHere() override { chapterStart_ = server_.Log().size(); }
     std::string ServerLog() const override { return server_.Log(); }
     std::string ClientErrors() const override { return ReadWholeFile(stderrPath_); }
+    std::filesystem::path SettingsPath() const override { return settingsPath_; }
     bool WaitForLog(const std::string& text, int seconds) override
     {
         const auto found = [&] { return server_.Log().find(text, chapterStart_) != std::string::npos; };
@@ -154,6 +157,7 @@ public:
 private:
     Append append_;
     std::string stderrPath_;
+    std::filesystem::path settingsPath_;
     ChildProcess& client_;
     scripted::Server& server_;
     std::size_t chapterStart_ = 0;
@@ -230,7 +234,8 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
     EXPECT_TRUE(logged("channel: mark entry")) << server.Log();
 
     // The chapters, each played to its mark before the next begins.
-    RoadRun road([this](const std::vector<std::string>& lines) { AppendScript(lines); }, StderrPath(), client, server);
+    RoadRun road([this](const std::vector<std::string>& lines) { AppendScript(lines); }, StderrPath(),
+                 desc.settingsPath, client, server);
     bool roadWhole = true;
     std::string previous = "entry";
     for (const worldroad::Chapter& chapter : chapters) {

@@ -36,6 +36,8 @@ public:
     // Takes a capture `delayMs` after the script lines already given and reads it; false when it
     // did not come within 30 seconds.
     virtual bool Capture(const std::string& name, Picture& out, int delayMs = 0) = 0;
+    // The settings store the client reads at its start and writes its options back to.
+    virtual std::filesystem::path SettingsPath() const = 0;
 
     static std::filesystem::path CapturePath(const std::string& name)
     {
