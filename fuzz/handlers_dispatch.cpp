@@ -34,6 +34,7 @@
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "interface/windows/CommunityWindow.h"
+#include "interface/windows/MailWindows.h"
 #include "net/Packet.h"
 #include "net/PacketDispatch.h"
 #include "net/ServerConnection.h"
@@ -141,6 +142,7 @@ struct World {
         // The world the last input entered goes.
         gameScene->ReleasePortals();
         g_PetManager.Clear();
+        g_MailManager.Clear();
         g_WorldObjectTable.RemoveAll();
         g_pMyCharEntry = nullptr;
         g_LocalPlayer.bRequestListsOnEnter = 1;

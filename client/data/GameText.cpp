@@ -80,6 +80,24 @@ const char* GetZoneShortName(int mapId)
     return zone != nullptr ? zone->shortName : "?";
 }
 
+std::string TruncateText(const std::string& text, std::size_t max)
+{
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto const lead = static_cast<unsigned char>(text[i]);
+        out += text[i++];
+        // mended: a lone lead byte at the end stops there instead of taking what follows
+        if (lead >= 0x80 && i < text.size())
+            out += text[i++];
+        if (out.size() > max) {
+            out += "..";
+            break;
+        }
+    }
+    return out;
+}
+
 namespace {
 
 constexpr DWORD kHoursPerDay = 24;

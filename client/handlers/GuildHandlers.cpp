@@ -19,6 +19,7 @@
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/CommunityWindows.h"
 #include "interface/windows/GuildWindow.h"
+#include "interface/windows/MailWindows.h"
 #include "requests/Requests.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
@@ -224,7 +225,7 @@ int OnGuildJoinResult(CPacket* packet)
         community->AddGuildMember(member);
         community->RefreshGuildList();
     }
-    // TODO(mail): CMailManager::AddRecipient (id, name, group 2 and the rank).
+    g_MailManager.AddRecipient(member.nId, member.strName, MAIL_GROUP_GUILD, static_cast<BYTE>(member.nRank));
     Say(text.c_str(), kPlain);
     return 1;
 }
@@ -255,7 +256,7 @@ int OnGuildLeave(CPacket* packet)
         return 1;
     }
     community->RemoveGuildMember(static_cast<int>(message.id));
-    // TODO(mail): CMailManager::RemoveRecipient (id).
+    g_MailManager.RemoveRecipient(static_cast<int>(message.id));
     return 1;
 }
 
@@ -308,9 +309,9 @@ int OnGuildInfo(CPacket* packet)
         return 1;
     community->SetGuild(message.guildId, message.guildName);
     for (const sGuildMember& member : message.members) {
-        community->AddGuildMember(member);
         auto const id = static_cast<DWORD>(member.nId);
-        // TODO(mail): CMailManager::AddRecipient (id, name, group 2 and the rank) for others.
+        if (community->AddGuildMember(member) && id != g_LocalPlayer.dwCharId)
+            g_MailManager.AddRecipient(member.nId, member.strName, MAIL_GROUP_GUILD, static_cast<BYTE>(member.nRank));
         CCharacter* player = PlayerObject(id);
         if (player == nullptr)
             continue;

@@ -13,7 +13,9 @@
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
+#include "interface/WindowToggles.h"
 #include "interface/windows/CommunityWindow.h"
+#include "interface/windows/MailWindows.h"
 #include "interface/windows/NoticeWindow.h"
 #include "interface/windows/QuestWindow.h"
 #include "requests/Requests.h"
@@ -141,6 +143,8 @@ constexpr std::array<NoticeEntry, kLastKind + 1> MakeEntries()
     entries[NOTICE_GUILD_MONUMENT_BET] = {OnGuildMonumentBetNotice};
     entries[NOTICE_GUILD_MONUMENT_GIVE_UP] = {OnGuildMonumentGiveUpNotice};
     entries[NOTICE_QUEST_DELETE] = {OnQuestDeleteNotice};
+    entries[NOTICE_MAIL_DELETE] = {OnMailDeleteNotice};
+    entries[NOTICE_MAIL_SEND] = {OnMailSendNotice};
     entries[NOTICE_RELATION_REQUEST] = {OnRelationRequestNotice};
     entries[NOTICE_STORE_BUY] = {OnStoreBuyNotice, NoticeOrder::BeforeWithMenus};
     entries[NOTICE_RELATION_PARTY_JOIN] = {OnRelationPartyJoinNotice};
@@ -371,6 +375,36 @@ void OnQuestDeleteNotice(int button)
     window->nPendingDeleteId = 0;
     if (button == kOk && id != 0 && window->FindQuest(id) != nullptr)
         SendQuestDelete(static_cast<DWORD>(id));
+}
+
+namespace {
+
+// Cancel goes back to the mailbox and the address book.
+void ReopenMailbox()
+{
+    CloseAllWindows();
+    g_LocalPlayer.OpenWindow(WND_MAILBOX, 0);
+    g_LocalPlayer.OpenWindow(WND_MAIL_RECIPIENTS, 0);
+}
+
+} // namespace
+
+void OnMailDeleteNotice(int button)
+{
+    if (button == kOk) {
+        g_LocalPlayer.OpenWindow(WND_MAIL_RECIPIENTS, 0);
+        g_MailManager.DeleteSelectedMail();
+    } else {
+        ReopenMailbox();
+    }
+}
+
+void OnMailSendNotice(int button)
+{
+    if (button == kOk)
+        SendComposedMail();
+    else
+        ReopenMailbox();
 }
 
 void OnStoreBuyNotice(int button)

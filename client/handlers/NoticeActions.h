@@ -28,6 +28,10 @@ void OnGuildQuitNotice(int button);
 void OnGuildMarkDeleteNotice(int button);
 // Deletes the quest that was selected when Delete was pressed.
 void OnQuestDeleteNotice(int button);
+// Ok deletes the mail selected in the mailbox.
+void OnMailDeleteNotice(int button);
+// Ok sends the composed mail to the checked entries and the typed name.
+void OnMailSendNotice(int button);
 // The held goods of a visited store bought, asking again at the trade limit.
 void OnStoreBuyNotice(int button);
 // The held goods of an NPC shop bought although the trade limit is reached.

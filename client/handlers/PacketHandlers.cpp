@@ -12,6 +12,7 @@
 #include "handlers/ImbueHandlers.h"
 #include "handlers/ItemHandlers.h"
 #include "handlers/LuckyTagHandlers.h"
+#include "handlers/MailHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PartyHandlers.h"
 #include "handlers/PetHandlers.h"

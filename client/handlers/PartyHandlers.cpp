@@ -12,6 +12,7 @@
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/CommunityWindows.h"
+#include "interface/windows/MailWindows.h"
 #include "requests/Requests.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
@@ -337,7 +338,7 @@ int OnRelationList(CPacket* packet)
     for (const RelationRecord& relation : message.relations) {
         if (community->FindRelation(relation.id) == nullptr)
             community->AddRelation(relation.kind, relation.id, relation.name, 0, 0, relation.online);
-        // TODO(mail): CMailManager::AddRecipient (id, name, group 1 and kind 40 for a friend, else 0 and the kind).
+        g_MailManager.AddRelationRecipient(static_cast<int>(relation.id), relation.name, relation.kind);
     }
     return 1;
 }
@@ -358,7 +359,7 @@ int OnFriendAdd(CPacket* packet)
         g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
         community->RefreshRelationList(1);
     }
-    // TODO(mail): CMailManager::AddRecipient (id, name, group 1 and kind 40 for a friend, else 0 and the kind).
+    g_MailManager.AddRelationRecipient(static_cast<int>(message.id), message.name, message.kind);
     return 1;
 }
 
@@ -373,7 +374,7 @@ int OnFriendRemove(CPacket* packet)
     if (result == 0) {
         g_LocalPlayer.AddSystemMessage("Relationship Terminated", kPlain);
         community->RemoveRelation(id);
-        // TODO(mail): CMailManager::RemoveRecipient (id).
+        g_MailManager.RemoveRecipient(static_cast<int>(id));
     } else {
         QuorGameEngine::sString text;
         FormatString(&text, "error(%d)", static_cast<int>(result));

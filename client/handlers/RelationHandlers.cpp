@@ -7,6 +7,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
 #include "interface/windows/CommunityWindow.h"
+#include "interface/windows/MailWindows.h"
 #include "requests/Requests.h"
 
 namespace {
@@ -203,7 +204,7 @@ int OnRelationAdd(CPacket* packet)
         community->AddRelation(message.kind, message.id, message.name, 0, 0, 1);
         community->RefreshRelationList(1);
     }
-    // TODO(mail): CMailManager::AddRecipient (id, name, group 1 for a friend else 0, the kind).
+    g_MailManager.AddRelationRecipient(static_cast<int>(message.id), message.name, message.kind);
     return 1;
 }
 
@@ -215,7 +216,7 @@ int OnRelationRemove(CPacket* packet)
     if (CCommunityWindow* community = g_LocalPlayer.pCommunity.get())
         community->RemoveRelation(message.id);
     g_LocalPlayer.AddSystemMessage("Relationship Terminated", kPlain);
-    // TODO(mail): CMailManager::RemoveRecipient (id).
+    g_MailManager.RemoveRecipient(static_cast<int>(message.id));
     return 1;
 }
 

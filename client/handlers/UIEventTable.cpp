@@ -17,6 +17,7 @@
 #include "interface/windows/HelpWindow.h"
 #include "interface/windows/ItemPriceWindow.h"
 #include "interface/windows/ItemRecoverWindow.h"
+#include "interface/windows/MailWindows.h"
 #include "interface/windows/MoneyInputWindow.h"
 #include "interface/windows/NoticeWindow.h"
 #include "interface/windows/NpcTradeWindow.h"
@@ -106,9 +107,9 @@ constexpr std::array kRows = {
     Pending(WND_GUILD_BOARD_WRITE), // OnGuildBoardWriteEvent
     Pending(WND_GUILD_WAR_SETUP), // OnGuildWarSetupEvent
     Pending(WND_GUILD_BOARD_LIST), // OnGuildBoardListEvent
-    Pending(WND_MAILBOX), // OnMailboxEvent
-    Pending(WND_MAIL_RECIPIENTS), // OnMailRecipientsEvent
-    Pending(WND_MAIL_RESULT), // OnMailResultEvent
+    Row(WND_MAILBOX, OnMailboxEvent),
+    Row(WND_MAIL_RECIPIENTS, OnMailRecipientsEvent),
+    Row(WND_MAIL_RESULT, OnMailResultEvent),
     Pending(WND_PET_PRICE), // OnPetPriceEvent
     Pending(WND_PET_TRADE_INFO), // OnPetTradeInfoEvent
     Pending(WND_LUCKY_TAG), // OnLuckyTagEvent

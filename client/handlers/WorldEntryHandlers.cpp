@@ -18,6 +18,7 @@
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
+#include "interface/windows/MailWindows.h"
 #include "net/Packet.h"
 #include "net/ServerConnection.h"
 #include "requests/Requests.h"
@@ -256,6 +257,8 @@ int OnEnterWorld(CPacket* packet)
     if (CLocalPlayer* record = SelectedRecord())
         g_LocalPlayer.CopyCharInfo(*record);
     g_LocalPlayer.CreateWindows();
+    // mended: the mailbox and the address book start empty for each character
+    g_MailManager.Clear();
     BYTE result = 0;
     FieldReader read(*packet);
     if (!read(result).Whole())

@@ -16,6 +16,7 @@
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
+#include "interface/windows/MailWindows.h"
 #include "requests/Requests.h"
 #include "win32/Clock.h"
 #include "win32/Window.h"
@@ -50,14 +51,12 @@ constexpr int kComboWidth = 100;
 constexpr int kUseSound = 50001928;
 constexpr WORD kFanfareItem = 20513;
 constexpr WORD kRelationEndItem = 20850;
-constexpr WORD kWhiteDayCard = 20674;
 constexpr BYTE kPortalClass = 22;
 constexpr BYTE kPortalCharmSubClass = 1;
 constexpr BYTE kLotteryClass = 27;
 constexpr BYTE kRebirthClass = 31;
 constexpr BYTE kUseKindClass = 32;
 constexpr WORD kBankBookUse = 6;
-constexpr WORD kMailUse = 7;
 
 // Window controls the click actions fill.
 constexpr int kMoneyInputDeposit = 6;
@@ -66,7 +65,6 @@ constexpr int kHornTitle = 1;
 constexpr int kHornLine = 2;
 constexpr int kCharmZone = 3;
 constexpr int kCharmCell = 4;
-constexpr int kMailboxTitle = 38;
 
 bool IsPetSeal(WORD typeId)
 {
@@ -378,13 +376,8 @@ int CItemContainer::ItemClickAction()
             CloseAllWindows();
             if (player.Container(16) != nullptr)
                 player.CloseItemWindow(ITEMBOX_SELLING_TAG, 0);
-        } else if (item.wUseKind == kMailUse) {
-            // TODO(mail): the mail manager remembers the item's page + 1 and slot and refreshes
-            // its recipient list and mailbox.
-            CloseAllWindows();
-            player.OpenWindow(WND_MAILBOX, 0);
-            player.OpenWindow(WND_MAIL_RECIPIENTS, 0);
-            SetText(WND_MAILBOX, kMailboxTitle, item.wItemId == kWhiteDayCard ? "White-day card" : "Carrier Pigeon");
+        } else if (item.wUseKind == MAIL_ITEM_USE_KIND) {
+            g_MailManager.OpenWithPigeon(page, slot, item.wItemId);
             return 0;
         }
         // The item may be gone once the windows closed: read it again.

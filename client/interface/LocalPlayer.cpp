@@ -35,6 +35,7 @@
 #include "interface/windows/HelpWindow.h"
 #include "interface/windows/InputDialogs.h"
 #include "interface/windows/ItemWindows.h"
+#include "interface/windows/MailWindows.h"
 #include "interface/windows/MainBarWindow.h"
 #include "interface/windows/MinimapWindow.h"
 #include "interface/windows/OptionWindows.h"
@@ -652,9 +653,8 @@ void CLocalPlayer::HandleChatInputClicks()
             byChatChannel = kChatTabChannels[chosen];
         }
     }
-    if (ui.IsShow(WND_MAIL_RECIPIENTS, -1)) {
-        // TODO(mail): CMailManager::ProcessRecipientClicks, once the mail manager exists.
-    }
+    if (ui.IsShow(WND_MAIL_RECIPIENTS, -1))
+        g_MailManager.ProcessRecipientClicks();
 }
 
 void CLocalPlayer::Update()
@@ -732,7 +732,7 @@ void CLocalPlayer::HandleMouse()
             pQuestWindow->ProcessMouse();
         HandleOptionClicks();
         HandleChatInputClicks();
-        // TODO(mail): CMailManager::ProcessMailboxMouse, once the mail manager exists.
+        g_MailManager.ProcessMailboxMouse();
     }
     if (g_bRButtonDown && (!pHeldItem || pHeldItem->HasItem() == 0))
         HandleContainerPress(PressButton::Right);
@@ -829,7 +829,7 @@ void CLocalPlayer::DrawWindows()
         equipment->DrawDurabilityWarnings();
     if (pGuildBoardList)
         pGuildBoardList->Render();
-    // TODO(mail): CMailManager::RenderSelection, once the mail manager exists.
+    g_MailManager.RenderSelection();
 }
 
 void CLocalPlayer::DrawItemContainers()

@@ -23,6 +23,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/windows/MailWindows.h"
 #include "net/ServerConnection.h"
 #include "requests/Requests.h"
 #include "shared/GameSite.h"
@@ -262,6 +263,8 @@ int ShutdownGame()
         g_pUIManager = nullptr;
     }
     g_LocalPlayer.DestroyWindows();
+    // mended: the mail manager outlives main; its quad goes while the device exists
+    g_MailManager.ReleaseQuad();
 
     QuorGameEngine::g_RainSnow.Release();
     QuorGameEngine::g_HitEffect.Release();

@@ -1064,6 +1064,40 @@ bool WriteQuestSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// Mail, on the dispatcher's registry: a list, a list claiming more records than its body holds,
+// a send result, an arrival, a long text of twelve pieces and a deletion.
+bool WriteMailSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    const auto input = InWorldMessages;
+    std::string text = "first";
+    for (int i = 0; i < 12; ++i)
+        text += "|" + std::string(248, static_cast<char>('a' + i));
+    const Seeds seeds = {
+        {"mail_list", input({{SC_MAIL_LIST, MessageBuilder()
+                                                .u8(2)
+                                                .u32(1)
+                                                .str("Ann")
+                                                .u32(43500)
+                                                .str("Hello")
+                                                .u8(1)
+                                                .u32(2)
+                                                .str("Bob")
+                                                .u32(43524)
+                                                .str("A title too long")
+                                                .u8(0)}})},
+        {"mail_list_claims_200",
+         input({{SC_MAIL_LIST, MessageBuilder().u8(200).u32(3).str("Ann").u32(1).str("T").u8(1).u32(4).str("Bo")}})},
+        {"mail_send_result", input({{SC_MAIL_SEND, MessageBuilder().u8(1).str("Nobody")}})},
+        {"mail_arrived", input({{SC_MAIL_ARRIVED, MessageBuilder().u32(5).str("Ann").u32(100).str("New")}})},
+        {"mail_read_long", input({{SC_MAIL_LIST, MessageBuilder().u8(1).u32(1).str("Ann").u32(0).str("T").u8(0)},
+                                  {SC_MAIL_READ, MessageBuilder().u8(0).u32(1).str(text)}})},
+        {"mail_delete", input({{SC_MAIL_LIST, MessageBuilder().u8(1).u32(1).str("Ann").u32(0).str("T").u8(0)},
+                               {SC_MAIL_DELETE, MessageBuilder().u8(0).u32(1)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 // Forbidden-character files with a name after them; the first byte is the name's length.
 // Item replies: one message of each, a drop list of 300 records, a removal list whose count
 // exceeds its ids, item counts for every container number and an item add cut inside its record.
@@ -1447,7 +1481,7 @@ int main(int argc, char** argv)
                    WriteCombatSeeds(root) && WriteOwnStatusSeeds(root) && WriteOwnPetSeeds(root) &&
                    WriteChatSeeds(root) && WriteObjectMoveSeeds(root) && WriteNameCodeSeeds(root) &&
                    WriteChatPartySeeds(root) && WriteItemReplySeeds(root) && WriteQuestSeeds(root) &&
-                   WriteGuildSeeds(root) && WriteTradeStoreSeeds(root)
+                   WriteGuildSeeds(root) && WriteTradeStoreSeeds(root) && WriteMailSeeds(root)
                ? 0
                : 1;
 }

@@ -19,7 +19,7 @@ struct DemoBagItem {
     std::int32_t subClass = 0;
 };
 
-inline constexpr std::array<DemoBagItem, 10> kDemoBagItems = {{
+inline constexpr std::array<DemoBagItem, 11> kDemoBagItems = {{
     {8001, 50010001, 0xFF3050E0, 1, 2, 1, "Worn Sword"},
     {8002, 50010002, 0xFFE0A020, 1, 1, 4, "Straw Hat"},
     {8003, 50010003, 0xFF20B040, 2, 2, 2, "Leather Armour"},
@@ -30,8 +30,12 @@ inline constexpr std::array<DemoBagItem, 10> kDemoBagItems = {{
     {8008, 50010008, 0xFFF0F080, 1, 1, 27, "Lottery Ticket"},
     {8009, 50010009, 0xFF806040, 1, 1, 21, "Martial Art Book"},
     {8010, 50010010, 0xFFB0D060, 1, 1, 26, "Mountain Herbs"},
+    {8011, 50010011, 0xFFA0E0FF, 1, 1, 32, "Carrier Pigeon"},
 }};
+// The martial-art book among them, the quest item, and the carrier pigeon (use kind 7, five sends).
 inline constexpr std::size_t kDemoBookIndex = 8;
+inline constexpr std::size_t kDemoQuestItemIndex = 9;
+inline constexpr std::size_t kDemoPigeonIndex = 10;
 
 // The model a bag item lies as on the ground: a small box (mesh type 0) whose texture set i + 1
 // is a texture in the hue of item i's icon.

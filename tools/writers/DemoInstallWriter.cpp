@@ -82,6 +82,8 @@ std::vector<DemoResource> BuildTable()
         {50000126, kInterface, K::Texture, P::Solid, kDemoLifeColour}, // life gauge
         {50000127, kInterface, K::Texture, P::Solid, kDemoManaColour}, // mana gauge
         {50000128, kInterface, K::Texture, P::Solid, 0xFFE0D060}, // experience gauges
+        {50000160, kInterface, K::Texture, P::Solid, kDemoCheckedColour}, // check box: checked, not
+        {50000161, kInterface, K::Texture, P::Solid, kDemoUncheckedColour},
         {50000122, kInterface, K::Texture, P::Solid, kDemoGuildOnlineColour}, // guild online marks
         {50000129, kInterface, K::Texture, P::Solid, kDemoGuildOfflineColour},
         {1116, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[0]}, // buff icons

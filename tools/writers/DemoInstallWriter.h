@@ -241,6 +241,9 @@ inline constexpr std::uint32_t kDemoServerPanelColour = 0xFF202A36;
 inline constexpr std::uint32_t kDemoBarPanelColour = 0xFF303840;
 inline constexpr std::uint32_t kDemoLifeColour = 0xFFC02020;
 inline constexpr std::uint32_t kDemoManaColour = 0xFF2040C0;
+// The mail address book's check boxes, checked and not.
+inline constexpr std::uint32_t kDemoCheckedColour = 0xFF30E060;
+inline constexpr std::uint32_t kDemoUncheckedColour = 0xFF604040;
 // The guild window's online and offline marks (textures 50000122 and 50000129), hues nothing
 // else in the window has, by which a capture tells the members online.
 inline constexpr std::uint32_t kDemoGuildOnlineColour = 0xFF20E060;

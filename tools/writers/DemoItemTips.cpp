@@ -22,6 +22,7 @@ constexpr DemoTip kDemoTips[kDemoBagItems.size()] = {
     {"A ticket of the weekly draw.", "~"},
     {"A book of martial arts.|Read it to learn its art.", "~"},
     {"Herbs from the mountain slopes.", "~"},
+    {"A pigeon that carries letters.|Right click to write.", "~"},
 };
 
 } // namespace
@@ -43,7 +44,7 @@ bool DemoItemTipTable(const std::string& lowerName, IndexFileWriter& table)
     if (lowerName == "index\\questitem.idx") {
         // The quest item: its task and the one who waits for it.
         table = IndexFileWriter(1, 2);
-        table.AddRow({{kDemoBagItems.back().typeId}, {"For the healer's potions.|Bring them to her.", "Healer Mira"}});
+        table.AddRow({{kDemoBagItems[kDemoQuestItemIndex].typeId}, {"For the healer's potions.|Bring them to her.", "Healer Mira"}});
         return true;
     }
     return false;

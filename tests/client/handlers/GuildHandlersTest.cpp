@@ -15,6 +15,7 @@
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/ChatLogWindow.h"
+#include "interface/windows/MailWindows.h"
 #include "net/Opcodes.h"
 #include "net/Packet.h"
 #include "writers/WordFilterWriter.h"
@@ -47,6 +48,7 @@ protected:
     {
         g_pfnChatMessageHook = nullptr;
         Community().ClearGuild();
+        g_MailManager.Clear();
         ChatPartyTest::TearDown();
     }
 
@@ -325,6 +327,29 @@ TEST_F(GuildHandlersTest, TheGuildListAddsEachIdOnceSortsTheMasterFirstAndMarksP
     // A player of low standing keeps the colour of its notoriety.
     EXPECT_NE(Player(kAnn)->dwNameColor, 0xFFC8FFC8u);
     EXPECT_EQ(Player(kAnn)->dwGuildId, kGuild);
+}
+
+TEST_F(GuildHandlersTest, TheMailAddressBookFollowsTheGuildMembers)
+{
+    auto book = [] {
+        std::vector<std::pair<int, int>> entries;
+        for (const auto& entry : g_MailManager.vecRecipients) {
+            EXPECT_EQ(entry->byGroup, MAIL_GROUP_GUILD);
+            entries.emplace_back(entry->nCharId, entry->bySubKind);
+        }
+        return entries;
+    };
+    g_MailManager.Clear();
+    // Others only, each id once, under its rank.
+    Deliver(OnGuildInfo, Info(4, {Record(6, kAnn, "Ann"), Record(1, kOwn, "Me"), Record(3, kBob, "Bob"),
+                                  Record(2, kAnn, "Ann again")}));
+    EXPECT_EQ(book(), (std::vector<std::pair<int, int>>{{static_cast<int>(kAnn), 6}, {static_cast<int>(kBob), 3}}));
+    Deliver(OnGuildJoinResult, MessageBuilder().u8(0).u32(0).u32(5).str("Recruit").u32(0x1234).str("Zed"));
+    ASSERT_EQ(g_MailManager.vecRecipients.size(), 3u);
+    EXPECT_EQ(g_MailManager.vecRecipients[2]->strName, "Zed");
+    EXPECT_EQ(g_MailManager.vecRecipients[2]->bySubKind, 5);
+    Deliver(OnGuildLeave, MessageBuilder().u8(0).u32(1).u32(2).u32(kBob));
+    EXPECT_EQ(book(), (std::vector<std::pair<int, int>>{{static_cast<int>(kAnn), 6}, {0x1234, 5}}));
 }
 
 TEST_F(GuildHandlersTest, AHugeCountReadsOnlyTheRecordsTheBodyHolds)

@@ -16,6 +16,7 @@
 #include "handlers/ImbueHandlers.h"
 #include "handlers/ItemHandlers.h"
 #include "handlers/LuckyTagHandlers.h"
+#include "handlers/MailHandlers.h"
 #include "handlers/ObjectMoveHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/PartyHandlers.h"
@@ -456,6 +457,11 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnItemRepairByItem", OnItemRepairByItem},
     {"OnRecallPointSet", OnRecallPointSet},
     {"OnMoneyBag", OnMoneyBag},
+    {"OnMailList", OnMailList},
+    {"OnMailSend", OnMailSend},
+    {"OnMailArrived", OnMailArrived},
+    {"OnMailRead", OnMailRead},
+    {"OnMailDelete", OnMailDelete},
     {"OnDurabilityWarning", OnDurabilityWarning},
     {"OnGatherResult", OnGatherResult},
     {"OnItemRecover", OnItemRecover},

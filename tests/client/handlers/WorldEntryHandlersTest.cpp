@@ -22,6 +22,7 @@
 #include "interface/Music.h"
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/MailWindows.h"
 #include "net/Opcodes.h"
 #include "net/Packet.h"
 #include "net/ServerConnection.h"
@@ -385,6 +386,22 @@ TEST_F(WorldEntryTest, AFailedOrRepeatedEntryEndsTheProgram)
     Dispatch(SC_MAP_INFO, MapInfo(1, Portals(2), 1));
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(game->nPortalCount, 0);
+}
+
+TEST_F(WorldEntryTest, EachEntryStartsAnEmptyMailboxAndAddressBook)
+{
+    auto list = [](DWORD id) { return MessageBuilder().u8(1).u32(id).str("Ann").u32(0).str("Hi").u8(0); };
+    for (DWORD id : {1u, 2u}) {
+        g_LocalPlayer.bRequestListsOnEnter = 1;
+        Dispatch(SC_ENTER_WORLD, MessageBuilder().u8(0).u32(1));
+        EXPECT_EQ(g_MailManager.GetMailCount(), 0) << id;
+        EXPECT_TRUE(g_MailManager.vecRecipients.empty()) << id;
+        Dispatch(SC_MAIL_LIST, list(id));
+        g_MailManager.AddRecipient(static_cast<int>(id), "Bob", MAIL_GROUP_FRIEND, 40);
+        ASSERT_EQ(g_MailManager.GetMailCount(), 1);
+        EXPECT_EQ(g_MailManager.vecMails[0]->nId, static_cast<int>(id));
+    }
+    g_MailManager.Clear();
 }
 
 // The portal enter, map information and map entry of a walk through a portal, taken as the

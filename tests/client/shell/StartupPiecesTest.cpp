@@ -20,6 +20,7 @@
 
 #include "data/StringTable.h"
 #include "interface/Fade.h"
+#include "interface/windows/MailWindows.h"
 #include "scenes/IntroScene.h"
 #include "scenes/Scene.h"
 #include "shell/ClientStartup.h"
@@ -212,6 +213,18 @@ TEST_F(GameStartTest, ShutdownLeavesTheInterfaceNothingForTheStaticDestructor)
     EXPECT_EQ(ShutdownGame(), 1);
     quortest::ExpectNoInterfaceObjects(g_LocalPlayer);
     EXPECT_EQ(g_LocalPlayer.bPortalAllowed, 1);
+}
+
+TEST_F(GameStartTest, ShutdownReleasesTheMailSelectionWhileTheDeviceLives)
+{
+    RecordingDevice device;
+    IDirect3DDevice9* const saved = QuorGameEngine::g_pDirect3DDevice;
+    QuorGameEngine::g_pDirect3DDevice = &device;
+    sScreenVertex const corners[4] = {};
+    EXPECT_TRUE(g_MailManager.selectionQuad.Create(corners));
+    EXPECT_EQ(ShutdownGame(), 1);
+    EXPECT_FALSE(g_MailManager.selectionQuad.Created());
+    QuorGameEngine::g_pDirect3DDevice = saved;
 }
 
 TEST_F(GameStartTest, ShutdownIsSafeWhenNothingWasMade)

@@ -1,0 +1,97 @@
+#include "handlers/MailHandlers.h"
+
+#include "QuorGameEngine/UIManager.h"
+#include "data/GameText.h"
+#include "handlers/HandlerSupport.h"
+#include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
+#include "interface/WindowIds.h"
+#include "interface/windows/MailWindows.h"
+#include "net/Packet.h"
+
+namespace {
+
+constexpr int kPlain = 0;
+constexpr int kAlert = 2;
+
+void AddMail(const MailRecord& mail)
+{
+    g_MailManager.AddMail(static_cast<int>(mail.dwId), mail.strSender, static_cast<int>(mail.dwDate), mail.strTitle,
+                          mail.byRead == 1 ? 1 : 0);
+}
+
+} // namespace
+
+MailListMessage ReadMailList(CPacket& packet)
+{
+    MailListMessage message;
+    FieldReader read(packet);
+    read(message.byCount);
+    // The count is not trusted: a record starts only while the body lasts.
+    for (int i = 0; i < message.byCount && read.Whole() && BodyLeft(packet); ++i) {
+        MailRecord& mail = message.vecMails.emplace_back();
+        read(mail.dwId)(mail.strSender)(mail.dwDate)(mail.strTitle)(mail.byRead);
+    }
+    return message;
+}
+
+MailReadMessage ReadMailRead(CPacket& packet)
+{
+    MailReadMessage message;
+    FieldReader(packet)(message.byResult)(message.dwId)(message.strText);
+    return message;
+}
+
+int OnMailList(CPacket* packet)
+{
+    MailListMessage const message = ReadMailList(*packet);
+    if (message.byCount == 0)
+        return 1;
+    for (const MailRecord& mail : message.vecMails)
+        AddMail(mail);
+    QuorGameEngine::sString text;
+    FormatString(&text, "You have %d messages.", g_MailManager.GetMailCount());
+    g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+    return 1;
+}
+
+int OnMailSend(CPacket* packet)
+{
+    BYTE result = 0;
+    std::string name;
+    if (!FieldReader(*packet)(result)(name).Whole())
+        return 1;
+    g_MailManager.SetSendResult(name, result);
+    return 1;
+}
+
+int OnMailArrived(CPacket* packet)
+{
+    MailRecord mail;
+    if (!FieldReader(*packet)(mail.dwId)(mail.strSender)(mail.dwDate)(mail.strTitle).Whole())
+        return 1;
+    AddMail(mail);
+    if (g_pUIManager != nullptr && g_pUIManager->IsShow(WND_MAILBOX, -1))
+        g_MailManager.RefreshMailbox();
+    QuorGameEngine::sString text;
+    FormatString(&text, "%s has sent you a message.", mail.strSender.c_str());
+    g_LocalPlayer.AddSystemMessage(text.c_str(), kAlert);
+    return 1;
+}
+
+int OnMailRead(CPacket* packet)
+{
+    MailReadMessage const message = ReadMailRead(*packet);
+    if (message.byResult == 0)
+        g_MailManager.SetMailText(static_cast<int>(message.dwId), message.strText);
+    return 1;
+}
+
+int OnMailDelete(CPacket* packet)
+{
+    BYTE result = 0;
+    DWORD id = 0;
+    if (FieldReader(*packet)(result)(id).Whole() && result == 0)
+        g_MailManager.RemoveMail(static_cast<int>(id));
+    return 1;
+}
