@@ -44,7 +44,8 @@ bool DemoItemTipTable(const std::string& lowerName, IndexFileWriter& table)
     if (lowerName == "index\\questitem.idx") {
         // The quest item: its task and the one who waits for it.
         table = IndexFileWriter(1, 2);
-        table.AddRow({{kDemoBagItems[kDemoQuestItemIndex].typeId}, {"For the healer's potions.|Bring them to her.", "Healer Mira"}});
+        table.AddRow({{kDemoBagItems[kDemoQuestItemIndex].typeId},
+                      {"For the healer's potions.|Bring them to her.", "Healer Mira"}});
         return true;
     }
     return false;

@@ -540,7 +540,8 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
     }
     EXPECT_NE(g_idxMugongDesc.Find(QuorTools::kDemoBagItems[QuorTools::kDemoBookIndex].typeId), nullptr)
         << "the book's art";
-    EXPECT_NE(g_idxQuestItem.Find(QuorTools::kDemoBagItems[QuorTools::kDemoQuestItemIndex].typeId), nullptr) << "the quest item's text";
+    EXPECT_NE(g_idxQuestItem.Find(QuorTools::kDemoBagItems[QuorTools::kDemoQuestItemIndex].typeId), nullptr)
+        << "the quest item's text";
     const sIndexRecord* map = g_idxMapFileName.Find(QuorTools::kDemoMapId);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->GetString(0), QuorTools::kDemoMapFile);
