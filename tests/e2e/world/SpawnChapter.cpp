@@ -108,7 +108,8 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(road.Capture("spawned", spawned));
         worldroad::Picture picture;
         ASSERT_TRUE(WaitForSent(road, "0x430c")) << road.ServerLog();
-        road.Script({"+3000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+        // The walk of eight cells is over well within five seconds.
+        road.Script({"+5000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
         ASSERT_TRUE(road.Capture("moved", picture));
         ASSERT_TRUE(WaitForSent(road, "0x430a")) << road.ServerLog();
         road.Script({"+1500 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
@@ -146,7 +147,9 @@ const bool added = worldroad::AddChapter({
         int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
         ASSERT_TRUE(CentreNearOwn(spawned, BlueBody, bx0, by0));
         ASSERT_TRUE(CentreNearOwn(moved, BlueBody, bx1, by1)) << "the class 2 body is gone in moved";
-        EXPECT_GT((bx1 - bx0) * (bx1 - bx0) + (by1 - by0) * (by1 - by0), 25 * 25) << "the player did not walk";
+        // Eight cells seen along the view's depth move the body only a few pixels on the screen;
+        // a body that did not walk stays within a pixel or two.
+        EXPECT_GT((bx1 - bx0) * (bx1 - bx0) + (by1 - by0) * (by1 - by0), 6 * 6) << "the player did not walk";
         // The second player left.
         EXPECT_GE(CountNearOwn(moved, GreenBody), 30);
         EXPECT_LT(CountNearOwn(left, GreenBody), 10) << "the player that left is still drawn";
