@@ -108,8 +108,7 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(road.Capture("spawned", spawned));
         worldroad::Picture picture;
         ASSERT_TRUE(WaitForSent(road, "0x430c")) << road.ServerLog();
-        // The walk of eight cells is over well within five seconds.
-        road.Script({"+5000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+        road.Script({"+3000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
         ASSERT_TRUE(road.Capture("moved", picture));
         ASSERT_TRUE(WaitForSent(road, "0x430a")) << road.ServerLog();
         road.Script({"+1500 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
