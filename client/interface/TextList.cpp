@@ -169,3 +169,11 @@ void CTextListHolder::Release()
     m_list.reset();
     m_factory.reset();
 }
+
+void ReleaseTextList(std::unique_ptr<CTextListHolder>& holder)
+{
+    if (holder) {
+        holder->Release();
+        holder.reset();
+    }
+}

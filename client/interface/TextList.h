@@ -98,3 +98,7 @@ private:
     std::unique_ptr<CTextList> m_list;
     std::unique_ptr<CTextListFactory> m_factory;
 };
+
+// Releases the held list and frees the holder; nothing when it is already gone, so a second
+// release is harmless.
+void ReleaseTextList(std::unique_ptr<CTextListHolder>& holder);
