@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "interface/InterfaceGlobals.h"
@@ -21,7 +22,7 @@ namespace {
 using C = GuildFameControl;
 
 constexpr int kFameStyle = 1;
-constexpr int kEditStyle = 5;
+constexpr int kTextStyle = 5;
 constexpr int kPressed = 2;
 constexpr int kEditBuffer = 64;
 
@@ -42,7 +43,7 @@ DWORD OwnGuildId()
 void CloseFameWindow()
 {
     g_LocalPlayer.CloseWindow(WND_GUILD_FAME);
-    g_pUIManager->SetString(WND_GUILD_FAME, ControlId(C::Contribution), " ", kEditStyle);
+    g_pUIManager->SetString(WND_GUILD_FAME, ControlId(C::Contribution), " ", kTextStyle);
 }
 
 } // namespace
@@ -54,7 +55,8 @@ void OpenGuildFameWindow()
         return;
     g_LocalPlayer.OpenWindow(WND_GUILD_FAME, 0);
     ui->SetString(WND_GUILD_FAME, ControlId(C::Fame), static_cast<int>(g_LocalPlayer.dwGuildValue), kFameStyle);
-    ui->SetString(WND_GUILD_FAME, ControlId(C::LevelEdit), "", kEditStyle);
+    // An edit's typed text goes only with a text set in a font; a style would blank the view alone.
+    ui->SetString(WND_GUILD_FAME, ControlId(C::LevelEdit), "", QuorGameEngine::GetFont("Arial", 15));
     ui->SetFocus(WND_GUILD_FAME, ControlId(C::LevelEdit));
     ui->SetData(WND_GUILD_FAME, ControlId(C::Pay), QuorGameEngine::UISET_STATE, kPressed, 0, 0);
 }
