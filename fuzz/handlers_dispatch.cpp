@@ -33,6 +33,7 @@
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/TextList.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/MailWindows.h"
 #include "net/Packet.h"
@@ -176,6 +177,10 @@ struct World {
                 community->AddGuildMember(member);
             }
         }
+        // The board's message list, as its window holds it.
+        g_LocalPlayer.pGuildBoardList = std::make_unique<CTextListHolder>();
+        g_LocalPlayer.pGuildBoardList->Create(0);
+        g_LocalPlayer.pGuildBoardList->SetLayout(760, 80, 240, 20, -1);
         g_pMyCharEntry = g_WorldObjectTable.Add(kOwnId, OBJ_PLAYER, Placed(100, 100));
         for (int i = 0; i < kPlayers; ++i)
             g_WorldObjectTable.Add(kFirstPlayer + static_cast<DWORD>(i), OBJ_PLAYER, Placed(100 + 3 * i, 104));

@@ -280,11 +280,74 @@ int OnGuildBoardRead(CPacket* packet)
             break;
         ui->SetString(WND_GUILD_BOARD_MESSAGE, control++, line.c_str(), kLineStyle);
     }
-    if (g_LocalPlayer.pGuildBoardList) {
-        g_LocalPlayer.pGuildBoardList->Release();
-        g_LocalPlayer.pGuildBoardList.reset();
-    }
+    ReleaseGuildBoardList();
     g_LocalPlayer.CloseWindow(WND_GUILD_BOARD_LIST);
     g_LocalPlayer.OpenWindow(WND_GUILD_BOARD_MESSAGE, 0);
+    return 1;
+}
+
+bool Read(CPacket& packet, GuildDetailMessage& message)
+{
+    FieldReader read(packet);
+    sGuildPage& page = message.page;
+    read(message.open)(message.guildId)(page.strGuildName).Skip<DWORD>()(page.strMasterName);
+    read.Skip<DWORD>().Skip<BYTE>().Skip<DWORD>()(page.dwFame).Skip<BYTE>()(page.dwRanking)(page.dwWarTime);
+    read(page.strOpponentName).Skip<std::string>()(page.dwWarSchedule)(message.warState);
+    read(page.dwFights)(page.dwWins)(page.dwDraws)(page.dwLosses)(page.dwMembers);
+    read.Skip<std::string>().Skip<DWORD>()(page.dwFund);
+    return read.Whole();
+}
+
+namespace {
+
+constexpr DWORD kBoardFame = 200;
+
+// Who may read and manage the board of the guild on the page.
+void SetBoardButtonsFor(const GuildDetailMessage& message, bool ownGuild)
+{
+    if (!ownGuild) {
+        SetGuildBoardButtons(false, false);
+        return;
+    }
+    CCommunityWindow* community = g_LocalPlayer.pCommunity.get();
+    const sGuildMember* own =
+        community != nullptr ? community->FindGuildMember(static_cast<int>(g_LocalPlayer.dwCharId)) : nullptr;
+    if (own == nullptr)
+        return;
+    bool const famous = message.page.dwFame >= kBoardFame;
+    bool const master = own->nRank == 1 || own->nRank == 2;
+    if (master)
+        SetGuildBoardButtons(famous, famous);
+    else
+        SetGuildBoardButtons(famous, false);
+}
+
+} // namespace
+
+int OnGuildDetail(CPacket* packet)
+{
+    GuildDetailMessage message;
+    if (!Read(*packet, message))
+        return 1;
+    const CCommunityWindow* community = g_LocalPlayer.pCommunity.get();
+    bool const ownGuild = community != nullptr && community->dwGuildId == message.guildId;
+    if (ownGuild) {
+        g_LocalPlayer.dwGuildValue = message.page.dwFame;
+        const char* const guild = message.page.strGuildName.c_str();
+        const char* const opponent = message.page.strOpponentName.c_str();
+        QuorGameEngine::sString text;
+        if (message.warState == 1)
+            FormatString(&text, "'%s'guild and '%s'guild are waiting for their guild war.", guild, opponent);
+        else if (message.warState == 2)
+            FormatString(&text, "The guild war between '%s'guild '%s'guild has begun.", guild, opponent);
+        if (message.warState == 1 || message.warState == 2) {
+            g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+        }
+    }
+    if (message.open != 0) {
+        ShowGuildPage(message.page);
+        g_LocalPlayer.dwGuildFund = message.page.dwFund;
+    }
+    SetBoardButtonsFor(message, ownGuild);
     return 1;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/windows/GuildBoardWindow.h"
 #include "win32/Types.h"
 
 class CPacket;
@@ -28,6 +29,18 @@ struct GuildBoardReadMessage {
 };
 
 bool Read(CPacket& packet, GuildBoardReadMessage& message);
+
+// A guild's detail page.
+struct GuildDetailMessage {
+    // Non-zero: the page opens with the facts.
+    BYTE open = 0;
+    DWORD guildId = 0;
+    // 1 waiting for a war, 2 at war.
+    BYTE warState = 0;
+    sGuildPage page;
+};
+
+bool Read(CPacket& packet, GuildDetailMessage& message);
 // A message's body as the board shows it: at most 319 bytes, split at each "|" with no empty
 // line, each line at most 63 bytes, never ending inside a two-byte character.
 std::vector<std::string> BoardLines(const std::string& body);
@@ -40,6 +53,9 @@ int OnGuildBoardList(CPacket* packet);
 // A message read: its title and first eight lines in the message window, which replaces the list.
 int OnGuildBoardRead(CPacket* packet);
 
+// The guild's page: the own guild's fame and war news, the page opened when asked, and the
+// board's buttons by who reads it.
+int OnGuildDetail(CPacket* packet);
 int OnGuildFameRaise(CPacket* packet);
 int OnGuildFameQuery(CPacket* packet);
 int OnGuildFame(CPacket* packet);

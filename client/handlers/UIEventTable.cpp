@@ -12,7 +12,11 @@
 #include "interface/windows/ChargeReadyWindow.h"
 #include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/FiveElementsWindow.h"
+#include "interface/windows/GuildBoardWindow.h"
+#include "interface/windows/GuildFameWindow.h"
+#include "interface/windows/GuildMarkWindow.h"
 #include "interface/windows/GuildMemberWindows.h"
+#include "interface/windows/GuildNpcMenu.h"
 #include "interface/windows/GuildWindow.h"
 #include "interface/windows/HelpWindow.h"
 #include "interface/windows/ItemPriceWindow.h"
@@ -101,12 +105,12 @@ constexpr std::array kRows = {
     Row(WND_SERVER_LIST, OnServerListEvent),
     Pending(WND_PARTY_FIGHT_BET), // OnPartyFightBetEvent
     Row(WND_MONEY_INPUT, OnMoneyInputEvent),
-    Pending(WND_GUILD_FAME), // OnGuildFameEvent
-    Pending(WND_GUILD_BOARD), // OnGuildBoardEvent
-    Pending(WND_GUILD_BOARD_MESSAGE), // OnGuildBoardMessageEvent
-    Pending(WND_GUILD_BOARD_WRITE), // OnGuildBoardWriteEvent
+    Row(WND_GUILD_FAME, OnGuildFameEvent),
+    Row(WND_GUILD_BOARD, OnGuildBoardEvent),
+    Row(WND_GUILD_BOARD_MESSAGE, OnGuildBoardMessageEvent),
+    Row(WND_GUILD_BOARD_WRITE, OnGuildBoardWriteEvent),
     Pending(WND_GUILD_WAR_SETUP), // OnGuildWarSetupEvent
-    Pending(WND_GUILD_BOARD_LIST), // OnGuildBoardListEvent
+    Row(WND_GUILD_BOARD_LIST, OnGuildBoardListEvent),
     Row(WND_MAILBOX, OnMailboxEvent),
     Row(WND_MAIL_RECIPIENTS, OnMailRecipientsEvent),
     Row(WND_MAIL_RESULT, OnMailResultEvent),
@@ -114,7 +118,7 @@ constexpr std::array kRows = {
     Pending(WND_PET_TRADE_INFO), // OnPetTradeInfoEvent
     Pending(WND_LUCKY_TAG), // OnLuckyTagEvent
     Pending(WND_LUCKY_TAG_RESULT), // OnLuckyTagResultEvent
-    Pending(WND_GUILD_MARK_REGISTER), // OnGuildMarkRegisterEvent
+    Row(WND_GUILD_MARK_REGISTER, OnGuildMarkRegisterEvent),
     Pending(WND_COMBINE), // OnCombineWindowEvent
     Pending(WND_REFINE), // OnRefineEvent
     Row(WND_FIVE_ELEMENTS, OnFiveElementsEvent),
@@ -131,8 +135,8 @@ constexpr std::array kRows = {
     Pending(WND_MENU_PLAYER), // OnPlayerMenuEvent
     Pending(WND_MENU_NPC), // OnNpcMenuEvent
     Pending(WND_MENU_PET), // OnPetMenuEvent
-    Pending(WND_MENU_GUILD_NPC), // OnGuildNpcMenuEvent
-    Pending(WND_MENU_FAME_NPC), // OnFameNpcMenuEvent
+    Row(WND_MENU_GUILD_NPC, OnGuildNpcMenuEvent),
+    Row(WND_MENU_FAME_NPC, OnFameNpcMenuEvent),
     Pending(WND_MENU_REFINE_NPC), // OnRefineNpcMenuEvent
     Pending(WND_MENU_IMBUE_NPC), // OnImbueNpcMenuEvent
     Pending(WND_MENU_WARP_NPC), // OnWarpNpcMenuEvent
@@ -142,8 +146,8 @@ constexpr std::array kRows = {
     Pending(WND_SUBMENU_RELATION), // OnRelationSubMenuEvent
     Pending(WND_SUBMENU_PET_ORDER), // OnPetOrderSubMenuEvent
     Pending(WND_SUBMENU_PET_ITEMS), // OnPetItemsSubMenuEvent
-    Pending(WND_SUBMENU_GUILD_MARK), // OnGuildMarkSubMenuEvent
-    Pending(WND_SUBMENU_GUILD_FACILITY), // OnGuildFacilitySubMenuEvent
+    Row(WND_SUBMENU_GUILD_MARK, OnGuildMarkSubMenuEvent),
+    Row(WND_SUBMENU_GUILD_FACILITY, OnGuildFacilitySubMenuEvent),
     Pending(WND_SUBMENU_GUILD_REQUEST), // OnGuildRequestSubMenuEvent
     Row(WND_SUBMENU_TRADE, OnTradeSubMenuEvent),
     Pending(WND_SUBMENU_LUCKY_TAG), // OnLuckyTagSubMenuEvent

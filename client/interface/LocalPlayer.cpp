@@ -293,10 +293,7 @@ void CLocalPlayer::DestroyWindows()
     pQuestWindow.reset();
     pHeldItem.reset();
     bPortalAllowed = 1;
-    if (pGuildBoardList) {
-        pGuildBoardList->Release();
-        pGuildBoardList.reset();
-    }
+    ReleaseTextList(pGuildBoardList);
 }
 
 void CLocalPlayer::DestroyMessageLists()
@@ -500,12 +497,7 @@ void CLocalPlayer::CloseWindow(int wnd)
             g_pUIManager->Hide(WND_GUILD_RANKS, -1);
         break;
     case WND_ITEM_PRICE: g_pUIManager->SetString(wnd, ControlId(ItemPriceControl::Edit), 0, 0); break;
-    case WND_GUILD_BOARD_LIST:
-        if (pGuildBoardList) {
-            pGuildBoardList->Release();
-            pGuildBoardList.reset();
-        }
-        break;
+    case WND_GUILD_BOARD_LIST: ReleaseTextList(pGuildBoardList); break;
     default: break;
     }
 }

@@ -1,5 +1,8 @@
 #include "interface/TextList.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/QuorInput.h"
@@ -45,19 +48,26 @@ void CTextList::AddItem(int key, const std::string& text)
     row->text.SetText(0, 0, text.c_str(), QuorGameEngine::GetFont("Tahoma", 12), kRowColour, 0, 0);
     // mended: a key already listed keeps its row and the new one is destroyed; the count is the
     // rows'.
-    rows.try_emplace(key, std::move(row));
+    auto const [at, added] = rows.try_emplace(key, std::move(row));
     nRowCount = static_cast<int>(rows.size());
-    Layout();
+    // Only the new row and those below it move: a whole board arriving stays linear.
+    if (added)
+        LayoutFrom(static_cast<std::size_t>(std::distance(rows.begin(), at)));
 }
 
 void CTextList::Layout()
 {
-    int i = 0;
-    for (auto& [key, row] : rows) {
-        int const top = nY + i * nRowHeight;
-        row->rect = {nX, top, nX + nWidth, top + nRowHeight};
-        row->text.SetParentRect(&row->rect);
-        ++i;
+    LayoutFrom(0);
+}
+
+void CTextList::LayoutFrom(std::size_t first)
+{
+    auto row = rows.begin();
+    std::advance(row, static_cast<std::ptrdiff_t>(std::min(first, rows.size())));
+    for (std::size_t i = first; row != rows.end(); ++row, ++i) {
+        int const top = nY + static_cast<int>(i) * nRowHeight;
+        row->second->rect = {nX, top, nX + nWidth, top + nRowHeight};
+        row->second->text.SetParentRect(&row->second->rect);
     }
 }
 
@@ -168,4 +178,12 @@ void CTextListHolder::Release()
 {
     m_list.reset();
     m_factory.reset();
+}
+
+void ReleaseTextList(std::unique_ptr<CTextListHolder>& holder)
+{
+    if (holder) {
+        holder->Release();
+        holder.reset();
+    }
 }

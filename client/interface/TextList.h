@@ -2,6 +2,7 @@
 // selection bar; the guild bulletin board's message list is its one kind.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +42,11 @@ public:
 
     void SetLayout(int x, int y, int width, int rowHeight, int value);
 
+protected:
+    // The rows from the index-th in key order on; the rows above keep their places.
+    void LayoutFrom(std::size_t first);
+
+public:
     // Rows by key.
     std::map<int, std::unique_ptr<sTextListRow>> rows;
     int nRowCount = 0;
@@ -98,3 +104,7 @@ private:
     std::unique_ptr<CTextList> m_list;
     std::unique_ptr<CTextListFactory> m_factory;
 };
+
+// Releases the held list and frees the holder; nothing when it is already gone, so a second
+// release is harmless.
+void ReleaseTextList(std::unique_ptr<CTextListHolder>& holder);

@@ -1421,6 +1421,76 @@ bool WriteGuildSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// The guild NPC's services: the run's page, list, message and write; a list claiming 255 entries
+// with one; a message body of 2,000 bars; the page cut at each of its fields; every result.
+bool WriteGuildServiceSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    auto input = [](const std::vector<std::pair<WORD, MessageBuilder>>& messages) {
+        std::vector<std::uint8_t> bytes = {0x5A, 11};
+        for (const auto& [opcode, body] : messages) {
+            const auto framed = body.Framed(opcode);
+            bytes.insert(bytes.end(), framed.begin(), framed.end());
+        }
+        return bytes;
+    };
+    // The page's fields one by one, so that it can be cut after each.
+    const std::vector<MessageBuilder> fields = {
+        MessageBuilder().u8(1),       MessageBuilder().u32(77),   MessageBuilder().str("Lantern"),
+        MessageBuilder().u32(0),      MessageBuilder().str("Me"), MessageBuilder().u32(0),
+        MessageBuilder().u8(0),       MessageBuilder().u32(0),    MessageBuilder().u32(250),
+        MessageBuilder().u8(0),       MessageBuilder().u32(3),    MessageBuilder().u32(0),
+        MessageBuilder().str("Moth"), MessageBuilder().str(""),   MessageBuilder().u32(19551),
+        MessageBuilder().u8(2),       MessageBuilder().u32(5),    MessageBuilder().u32(3),
+        MessageBuilder().u32(1),      MessageBuilder().u32(1),    MessageBuilder().u32(9),
+        MessageBuilder().str(""),     MessageBuilder().u32(0),    MessageBuilder().u32(1234000),
+    };
+    std::vector<std::pair<WORD, MessageBuilder>> cuts;
+    std::vector<std::uint8_t> page;
+    for (const MessageBuilder& field : fields) {
+        cuts.push_back({SC_GUILD_DETAIL, MessageBuilder().raw(page)});
+        const std::vector<std::uint8_t> bytes = field.Body();
+        page.insert(page.end(), bytes.begin(), bytes.end());
+    }
+    const MessageBuilder list = MessageBuilder()
+                                    .u8(0)
+                                    .u8(3)
+                                    .u32(30)
+                                    .u32(45000)
+                                    .str("Thirty")
+                                    .u32(10)
+                                    .u32(44000)
+                                    .str("Ten")
+                                    .u32(20)
+                                    .u32(44500)
+                                    .str("Twenty");
+    std::vector<std::pair<WORD, MessageBuilder>> results;
+    for (std::uint8_t result = 0; result < 9; ++result) {
+        for (WORD opcode : {SC_GUILD_FAME_RAISE, SC_GUILD_MONUMENT_BUY, SC_GUILD_MONUMENT_GIVE_UP,
+                            SC_GUILD_FUND_WITHDRAW, SC_GUILD_BOARD_WRITE, SC_GUILD_BOARD_DELETE})
+            results.push_back({opcode, MessageBuilder().u8(result)});
+        results.push_back({SC_GUILD_FAME_QUERY, MessageBuilder().u8(result).u32(1000000)});
+        results.push_back({SC_GUILD_MARK_SET, MessageBuilder().u8(result % 2).u8(result)});
+        results.push_back({SC_GUILD_BOARD_LIST, MessageBuilder().u8(result)});
+        results.push_back({SC_GUILD_BOARD_READ, MessageBuilder().u8(result)});
+    }
+    results.push_back({SC_GUILD_FAME, MessageBuilder().str("Lantern").u32(300).u8(0)});
+    const Seeds seeds = {
+        {"guild_board_run",
+         input({{SC_GUILD_DETAIL, MessageBuilder().raw(page)},
+                {SC_GUILD_BOARD_LIST, list},
+                {SC_GUILD_BOARD_READ, MessageBuilder().u8(0).u32(20).str("Twenty").str("Meet at the gate|Bring water")},
+                {SC_GUILD_BOARD_WRITE, MessageBuilder().u8(0)}})},
+        {"guild_board_list_claims_255",
+         input({{SC_GUILD_BOARD_LIST, MessageBuilder().u8(0).u8(255).u32(1).u32(0).str("one")}})},
+        {"guild_board_read_bars",
+         input({{SC_GUILD_BOARD_READ, MessageBuilder().u8(0).u32(1).str("t").str(std::string(2000, '|'))}})},
+        {"guild_detail_cuts", input(cuts)},
+        {"guild_service_results", input(results)},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1481,7 +1551,8 @@ int main(int argc, char** argv)
                    WriteCombatSeeds(root) && WriteOwnStatusSeeds(root) && WriteOwnPetSeeds(root) &&
                    WriteChatSeeds(root) && WriteObjectMoveSeeds(root) && WriteNameCodeSeeds(root) &&
                    WriteChatPartySeeds(root) && WriteItemReplySeeds(root) && WriteQuestSeeds(root) &&
-                   WriteGuildSeeds(root) && WriteTradeStoreSeeds(root) && WriteMailSeeds(root)
+                   WriteGuildSeeds(root) && WriteGuildServiceSeeds(root) && WriteTradeStoreSeeds(root) &&
+                   WriteMailSeeds(root)
                ? 0
                : 1;
 }

@@ -1202,6 +1202,9 @@ bool WriteDemoInstallation(const DemoInstallDesc& desc, std::string& error)
         error = "cannot write the character or effect packages";
         return false;
     }
+    // The guild mark a player registers at the guild NPC: 16 x 16, 24 bits.
+    if (!WriteBytesTo(folder + "mark.bmp", EncodeBmp(ColourBars(16, 16), 24), error))
+        return false;
     return WriteMap(folder, error);
 }
 

@@ -46,6 +46,7 @@ enum class GuildFameControl : int {
     Pay = 3,
     Confirm = 5,
     CurrentLabel = 6,
+    Fame = 8,
     DesiredLabel = 9,
     LevelEdit = 11,
     ContributionLabel = 12,
@@ -61,4 +62,4 @@ enum class GuildWarSetupControl : int {
     Cancel = 11
 };
 // WND_GUILD_MARK_REGISTER.
-enum class GuildMarkRegisterControl : int { Text = 1, Register = 4, Cancel = 5 };
+enum class GuildMarkRegisterControl : int { Text = 1, Preview = 3, Register = 4, Cancel = 5 };

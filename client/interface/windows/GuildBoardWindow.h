@@ -1,20 +1,35 @@
 // The guild bulletin board's windows.
 #pragma once
 
-#include "interface/windows/Controls.h"
+#include <string>
 
-// WND_GUILD_BOARD: the guild's status page; the captions of its facts stand at odd controls.
+#include "interface/windows/Controls.h"
+#include "win32/Types.h"
+
+// WND_GUILD_BOARD: the guild's status page; each fact stands at the even control before its
+// caption.
 enum class GuildBoardControl : int {
     Title = 1,
+    Close = 2,
+    Opponent = 4,
     OpponentLabel = 5,
+    WarSchedule = 6,
     WarScheduleLabel = 7,
+    WarTime = 8,
     WarTimeLabel = 9,
+    Record = 10,
     RecordLabel = 11,
+    Ranking = 12,
     RankingLabel = 13,
+    Reputation = 14,
     ReputationLabel = 15,
+    Level = 16,
     LevelLabel = 17,
+    Members = 18,
     MembersLabel = 19,
+    Master = 20,
     MasterLabel = 21,
+    GuildName = 22,
     GuildNameLabel = 23,
     Retrieve = 25,
     Fund = 26,
@@ -25,9 +40,17 @@ enum class GuildBoardControl : int {
     DeleteTab = 31,
 };
 // WND_GUILD_BOARD_LIST.
-enum class GuildBoardListControl : int { Title = 3, StatusTab = 4, BulletinTab = 5, RecordTab = 6, DeleteTab = 7 };
+enum class GuildBoardListControl : int {
+    Close = 2,
+    Title = 3,
+    StatusTab = 4,
+    BulletinTab = 5,
+    RecordTab = 6,
+    DeleteTab = 7
+};
 // WND_GUILD_BOARD_MESSAGE.
 enum class GuildBoardMessageControl : int {
+    Close = 1,
     Title = 2,
     StatusTab = 5,
     BulletinTab = 6,
@@ -40,6 +63,7 @@ enum class GuildBoardMessageControl : int {
 // WND_GUILD_BOARD_WRITE: the title edit, the message's eight lines and two edits a click does
 // not focus.
 enum class GuildBoardWriteControl : int {
+    Close = 2,
     Title = 3,
     TitleLabel = 4,
     MessageLabel = 5,
@@ -57,3 +81,40 @@ enum class GuildBoardWriteControl : int {
     Ok = 19,
     Cancel = 20,
 };
+
+// The facts the guild's status page shows.
+struct sGuildPage {
+    std::string strGuildName;
+    std::string strMasterName;
+    std::string strOpponentName;
+    DWORD dwFame = 0;
+    // 0: unplaced.
+    DWORD dwRanking = 0;
+    // Game hours.
+    DWORD dwWarTime = 0;
+    DWORD dwWarSchedule = 0;
+    DWORD dwFights = 0;
+    DWORD dwWins = 0;
+    DWORD dwDraws = 0;
+    DWORD dwLosses = 0;
+    DWORD dwMembers = 0;
+    DWORD dwFund = 0;
+};
+
+// Opens the status page with the guild's facts.
+void ShowGuildPage(const sGuildPage& page);
+// The board's buttons over its three windows: reading the messages (the bulletin tabs) and
+// writing and deleting them (the record and delete tabs), each free or disabled.
+void SetGuildBoardButtons(bool read, bool manage);
+// Frees the message list the controller holds; nothing when there is none.
+void ReleaseGuildBoardList();
+
+// WND_GUILD_BOARD: close, withdraw the fund, list the messages or write one.
+void OnGuildBoardEvent(int value);
+// WND_GUILD_BOARD_LIST: back to the page, write, or delete the selected message.
+void OnGuildBoardListEvent(int value);
+// WND_GUILD_BOARD_MESSAGE: back to the page or the list, write, or delete.
+void OnGuildBoardMessageEvent(int value);
+// WND_GUILD_BOARD_WRITE: Enter, a full line and Backspace in an empty line move between the
+// edits; Ok sends the title and the eight lines joined by "|".
+void OnGuildBoardWriteEvent(int value);

@@ -1,6 +1,6 @@
 // The guild services' answers: every result's text and colour, the fame query's amount kept
 // whatever the result, the contribution and the fund written into their windows, and the fame
-// announcement.
+// announcement; the guild's page with its facts and the board's buttons by who reads it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +20,8 @@
 #include "interface/windows/Controls.h"
 #include "interface/windows/GuildBoardWindow.h"
 #include "net/Packet.h"
+#include "ui/UIButton.h"
+#include "ui/UIFrame.h"
 
 namespace {
 
@@ -235,6 +237,157 @@ TEST_F(GuildServiceHandlersTest, AMessageReadFillsTheMessageWindowAndEndsTheList
     EXPECT_EQ(Said(), (std::vector<std::pair<std::string, int>>{{"The message is already deleted.", 2},
                                                                 {"Internal Error", 0}}));
     EXPECT_FALSE(Shown(WND_GUILD_BOARD_MESSAGE));
+}
+
+// A detail page of guild 77 "Lantern" (master "Ann"), fame and war state as given: 9 members,
+// ranking 3, war time 0, schedule 8640 * 2 + 720 * 3 + 24 * 4 + 15, 5 fights, 3 wins, 1 draw,
+// 1 loss, a fund of 1,234,000.
+MessageBuilder Detail(BYTE open, DWORD guild, DWORD fame, BYTE warState = 0, DWORD ranking = 3)
+{
+    MessageBuilder body;
+    body.u8(open).u32(guild).str("Lantern").u32(0).str("Ann").u32(0).u8(0).u32(0).u32(fame).u8(0).u32(ranking);
+    body.u32(0).str("Moth").str("").u32(8640 * 2 + 720 * 3 + 24 * 4 + 15).u8(warState);
+    body.u32(5).u32(3).u32(1).u32(1).u32(9).str("").u32(0).u32(1234000);
+    return body;
+}
+
+constexpr DWORD kOwnGuild = 77;
+
+class GuildDetailTest : public GuildServiceHandlersTest {
+protected:
+    void SetUp() override
+    {
+        GuildServiceHandlersTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Community().SetGuild(kOwnGuild, "Lantern");
+        g_LocalPlayer.dwGuildValue = 0;
+        g_LocalPlayer.dwGuildFund = 0;
+    }
+    void TearDown() override
+    {
+        Community().ClearGuild();
+        GuildServiceHandlersTest::TearDown();
+    }
+    void OwnRank(int rank)
+    {
+        sGuildMember own;
+        own.nId = static_cast<int>(kOwn);
+        own.nRank = rank;
+        Community().AddGuildMember(own);
+    }
+    // The forced states of the board's nine buttons: the three bulletin tabs, then the record and
+    // delete tabs of the page, the message and the list.
+    std::vector<int> Buttons()
+    {
+        std::vector<int> states;
+        auto add = [&](int wnd, auto control) {
+            auto* button = dynamic_cast<QuorGameEngine::CUIButton*>(
+                ui->FindFrame(wnd)->GetFrame()->FindControl(ControlId(control)));
+            states.push_back(button != nullptr ? button->GetForcedState() : -99);
+        };
+        add(WND_GUILD_BOARD, GuildBoardControl::BulletinTab);
+        add(WND_GUILD_BOARD_MESSAGE, GuildBoardMessageControl::BulletinTab);
+        add(WND_GUILD_BOARD_LIST, GuildBoardListControl::BulletinTab);
+        add(WND_GUILD_BOARD, GuildBoardControl::RecordTab);
+        add(WND_GUILD_BOARD, GuildBoardControl::DeleteTab);
+        add(WND_GUILD_BOARD_MESSAGE, GuildBoardMessageControl::RecordTab);
+        add(WND_GUILD_BOARD_MESSAGE, GuildBoardMessageControl::DeleteTab);
+        add(WND_GUILD_BOARD_LIST, GuildBoardListControl::RecordTab);
+        add(WND_GUILD_BOARD_LIST, GuildBoardListControl::DeleteTab);
+        return states;
+    }
+};
+
+TEST_F(GuildDetailTest, TheOpenPageShowsTheGuildsFactsAndKeepsItsFameAndFund)
+{
+    using C = GuildBoardControl;
+    Deliver(OnGuildDetail, Detail(1, kOwnGuild, 250, 2));
+    EXPECT_TRUE(Shown(WND_GUILD_BOARD));
+    const std::pair<C, const char*> facts[] = {
+        {C::GuildName, "Lantern"},
+        {C::Master, "Ann"},
+        {C::Members, "9 People"},
+        {C::Level, "Level 9"},
+        {C::Reputation, "250"},
+        {C::Ranking, "3 Place"},
+        {C::Record, "5 Fights 3 Wins 1 Draws 1 Losses"},
+        {C::WarTime, "1 Month 1 Date Morning 0 Hour"},
+        {C::WarSchedule, "4 Month 5 Date Afternoon 3 Hour"},
+        {C::Opponent, "Moth"},
+        {C::FundAmount, "1,234,000 jeon"},
+    };
+    for (const auto& [control, text] : facts)
+        EXPECT_EQ(Text(WND_GUILD_BOARD, ControlId(control)), text) << ControlId(control);
+    EXPECT_EQ(g_LocalPlayer.dwGuildValue, 250u);
+    EXPECT_EQ(g_LocalPlayer.dwGuildFund, 1234000u);
+    EXPECT_EQ(Said(), (std::vector<std::pair<std::string, int>>{
+                          {"The guild war between 'Lantern'guild 'Moth'guild has begun.", 0}}));
+
+    // Another guild's page: no ranking, its fame not the own guild's, no war news.
+    Said().clear();
+    Deliver(OnGuildDetail, Detail(1, 78, 1000, 1, 0));
+    EXPECT_EQ(Text(WND_GUILD_BOARD, ControlId(C::Ranking)), "Unplaced");
+    EXPECT_EQ(Text(WND_GUILD_BOARD, ControlId(C::Level)), "Level 1");
+    EXPECT_EQ(g_LocalPlayer.dwGuildValue, 250u);
+    EXPECT_TRUE(Said().empty());
+
+    // Closed: the own guild's fame and the waiting war are told, the page stays shut.
+    g_LocalPlayer.CloseWindow(WND_GUILD_BOARD);
+    g_LocalPlayer.dwGuildFund = 5;
+    Deliver(OnGuildDetail, Detail(0, kOwnGuild, 300, 1));
+    EXPECT_FALSE(Shown(WND_GUILD_BOARD));
+    EXPECT_EQ(g_LocalPlayer.dwGuildValue, 300u);
+    EXPECT_EQ(g_LocalPlayer.dwGuildFund, 5u);
+    EXPECT_EQ(SaidTexts(),
+              (std::vector<std::string>{"'Lantern'guild and 'Moth'guild are waiting for their guild war."}));
+}
+
+TEST_F(GuildDetailTest, TheBoardButtonsFollowTheReadersGuildRankAndFame)
+{
+    struct Case {
+        const char* what;
+        DWORD guild;
+        int rank; // 0: no own member record
+        DWORD fame;
+        int read; // the bulletin tabs' state; 7: unchanged
+        int manage; // the record and delete tabs'
+    };
+    const Case cases[] = {
+        {"another guild", 78, 1, 5000, 2, 2},
+        {"master, famous", kOwnGuild, 1, 200, -1, -1},
+        {"second master, famous", kOwnGuild, 2, 900, -1, -1},
+        {"master below 200", kOwnGuild, 1, 199, 2, 2},
+        {"second master below 200", kOwnGuild, 2, 10, 2, 2},
+        {"member, famous", kOwnGuild, 5, 200, -1, 2},
+        {"member below 200", kOwnGuild, 5, 199, 2, 2},
+        {"no own record", kOwnGuild, 0, 200, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Community().ClearGuild();
+        Community().SetGuild(kOwnGuild, "Lantern");
+        if (c.rank != 0)
+            OwnRank(c.rank);
+        for (int wnd : {WND_GUILD_BOARD, WND_GUILD_BOARD_MESSAGE, WND_GUILD_BOARD_LIST})
+            for (int control = 4; control <= 31; ++control)
+                ui->SetData(wnd, control, QuorGameEngine::UISET_STATE, 7, 0, 0);
+        Deliver(OnGuildDetail, Detail(0, c.guild, c.fame));
+        std::vector<int> expected(3, c.read);
+        expected.insert(expected.end(), 6, c.manage);
+        EXPECT_EQ(Buttons(), expected);
+    }
+}
+
+TEST_F(GuildDetailTest, APageCutShortChangesNothing)
+{
+    const std::vector<BYTE> whole = Detail(1, kOwnGuild, 250, 2).Body();
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        Deliver(OnGuildDetail, MessageBuilder().raw(std::vector<BYTE>(whole.begin(), whole.begin() + length)));
+        ASSERT_FALSE(Shown(WND_GUILD_BOARD)) << length;
+        ASSERT_EQ(g_LocalPlayer.dwGuildValue, 0u) << length;
+    }
+    EXPECT_TRUE(Said().empty());
 }
 
 } // namespace

@@ -428,6 +428,7 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnGuildMember", OnGuildMember},
     {"OnGuildChat", OnGuildChat},
     {"OnGuildNotice", OnGuildNotice},
+    {"OnGuildDetail", OnGuildDetail},
     {"OnGuildFameRaise", OnGuildFameRaise},
     {"OnGuildFameQuery", OnGuildFameQuery},
     {"OnGuildFame", OnGuildFame},
