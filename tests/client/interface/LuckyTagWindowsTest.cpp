@@ -29,7 +29,10 @@ protected:
         g_LocalPlayer.byPendingItemSlot = 0;
         TradeTest::TearDown();
     }
-    int State(int number) { return ui->GetData(WND_LUCKY_TAG, kFirstLuckyNumber + number - 1, QuorGameEngine::UIGET_VALUE); }
+    int State(int number)
+    {
+        return ui->GetData(WND_LUCKY_TAG, kFirstLuckyNumber + number - 1, QuorGameEngine::UIGET_VALUE);
+    }
     std::vector<int> PressedNumbers()
     {
         std::vector<int> numbers;
