@@ -15,13 +15,15 @@ using QuorTools::kDemoBagItems;
 constexpr std::size_t kLotteryIndex = 7;
 constexpr int kTagSlot = 32;
 
-// The tag (class 27, not yet checked, draw 12, numbers 3 9 17 25) into bag page 0, the check
-// naming it by its page and slot, and the answer: a first prize of 1,000 thousand jeon.
+// The tag (class 27, not yet checked, draw 12, numbers 3 9 17 25) into bag page 0; its right
+// click uses it as well as opening its menu; the check names it by its page and slot, and the
+// answer is a first prize of 1,000 thousand jeon.
 const std::string kSteps = R"(
       {"send": [
         {"opcode": "0x420A", "fields": [["u8", 1], ["u8", 32], ["u32", 9014], ["u16", 8008], ["u8", 27],
           ["u8", 0], ["u16", 8008], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1],
           ["u8", 0], ["u32", 12], ["u8", 3], ["u8", 9], ["u8", 17], ["u8", 25], ["u32", 0]]}]},
+      {"expect": {"opcode": "0x4219", "fields": [["u8", 1], ["u8", 32], ["u32", 9014]]}},
       {"expect": {"opcode": "0x3DB3", "fields": [["u32", 9014], ["u8", 1], ["u8", 32]]}},
       {"send": [{"opcode": "0x3DB4", "fields": [["u8", 0], ["u8", 1], ["u32", 1000]]}]})";
 
@@ -40,11 +42,11 @@ constexpr int kMenuTop = kCellTop + 38;
 constexpr int kCheckX = kMenuLeft + 50;
 constexpr int kCheckY = kMenuTop + 14;
 
-// The system message lines stand from (10, 250), 20 pixels apart.
+// The message lines of the lower list stand from (10, 550), 20 pixels apart.
 constexpr int kLinesLeft = 10;
-constexpr int kLinesTop = 250;
-constexpr int kLinesRight = 200;
-constexpr int kLinesBottom = 410;
+constexpr int kLinesTop = 545;
+constexpr int kLinesRight = 330;
+constexpr int kLinesBottom = 640;
 
 int ChangedIn(const worldroad::Picture& a, const worldroad::Picture& b, int left, int top, int right, int bottom)
 {
@@ -88,6 +90,8 @@ const bool added = worldroad::AddChapter({
         road.Script(scriptedclient::Click(kCheckX, kCheckY));
         ASSERT_TRUE(road.WaitForLog("recv 0x3db3", 30));
         ASSERT_TRUE(road.WaitForLog("sent 0x3db4", 30));
+        // The mouse back over the tag, so that its tooltip stands as in the first picture.
+        road.Script({"+200 WM_MOUSEMOVE 0 " + scriptedclient::Point(kTagX, kTagY)});
         ASSERT_TRUE(road.Capture("lucky-checked", picture, 800));
         road.Script({"+300 " + std::string(kKeyI), "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300)});
     },
@@ -106,8 +110,8 @@ const bool added = worldroad::AddChapter({
         EXPECT_GE(rows, 100 * 56 / 3) << "the tag's menu did not open";
         EXPECT_LT(ChangedIn(bag, checked, kMenuLeft, kMenuTop, kMenuLeft + 100, kMenuTop + 56), rows / 4)
             << "the menu stayed after the choice";
-        // The congratulations line, plain white, in the system messages.
-        EXPECT_GE(TurnedWhite(menu, checked), 30) << "no new line in the system messages";
+        // The congratulations line, plain white, in the message list.
+        EXPECT_GE(TurnedWhite(menu, checked), 30) << "no new line in the message list";
     },
 });
 
