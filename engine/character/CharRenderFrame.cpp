@@ -135,6 +135,21 @@ int CCharRender::PrepareRender(int hidden, int soundIndex, char footstepIndex)
     m_fCurTime += step;
     length = AnimationLength(m_AnimPlayer.m_pCurAnimation);
     if (m_fCurTime > length) {
+        // mended: a slow frame that runs past the end still fires the moments it jumped over,
+        // so that no hit moment of an attack is lost
+        const Res_Animation* ending = m_AnimPlayer.m_pCurAnimation;
+        for (int j = 0; ending != nullptr && ending->pTimerTriggers != nullptr &&
+                        j < std::min<int>(ending->wTimerTriggerCount, kCharMaxTimerTriggers);
+             ++j) {
+            const Res_TimerTrigger& timer = ending->pTimerTriggers[j];
+            if (m_bTimerArmed[j] != 0 && static_cast<float>(timer.wTime) <= length) {
+                m_bTimerArmed[j] = 0;
+                m_Triggers.Invoke(kTriggerTimer, timer.wValue);
+                if (m_AnimPlayer.m_pCurAnimation != ending) {
+                    return 1;
+                }
+            }
+        }
         const int answer = m_Triggers.Invoke(kTriggerEnd);
         const Res_Animation* animation = m_AnimPlayer.m_pCurAnimation;
         std::fill(std::begin(m_bTimerArmed), std::end(m_bTimerArmed), 0);

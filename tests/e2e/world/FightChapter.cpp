@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,8 +111,28 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(WaitForLogged(road, "channel: recv 0x4005")) << road.ServerLog();
         ASSERT_TRUE(captureAfter("0x4004", 0, "before-hit"));
         ASSERT_TRUE(captureAfter("0x4006", 300, "hit")) << road.ServerLog();
-        ASSERT_TRUE(captureAfter("0x402c", 500, "hidden")) << road.ServerLog();
-        ASSERT_TRUE(captureAfter("0x402e", 500, "shown")) << road.ServerLog();
+        // The hiding and the showing again may fade over a few frames: the captures are taken
+        // again, half a second apart, until they show it or three seconds have passed.
+        const auto captureUntil = [&road](const char* opcode, const char* name,
+                                          const std::function<bool(const worldroad::Picture&)>& done) {
+            if (!WaitForSent(road, opcode))
+                return false;
+            worldroad::Picture picture;
+            for (int i = 0; i < 6; ++i) {
+                road.Script({"+500 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+                if (!road.Capture(name, picture))
+                    return false;
+                if (done(picture))
+                    break;
+            }
+            return true;
+        };
+        ASSERT_TRUE(captureUntil("0x402c", "hidden", [](const worldroad::Picture& p) {
+            return CountNearOwn(p, BlueBody) < 10;
+        })) << road.ServerLog();
+        ASSERT_TRUE(captureUntil("0x402e", "shown", [](const worldroad::Picture& p) {
+            return CountNearOwn(p, BlueBody) >= 30;
+        })) << road.ServerLog();
         ASSERT_TRUE(captureAfter("0x4308", 1500, "after-death")) << road.ServerLog();
     },
     [](const worldroad::Road& road) {

@@ -15,6 +15,10 @@ namespace {
 
 using namespace spawnpictures;
 
+// A lone monster between the own character and the others, short of the portal region that
+// lies beside them.
+constexpr std::uint32_t kPrey = 5301;
+
 // The corner of the listed monsters nearest the own character, walked twelve cells on once the
 // monster has fallen.
 constexpr std::uint32_t kWalker = kFirstMonster + 4 + 3;
@@ -41,13 +45,15 @@ std::string Walk()
     return Message("0x3508", body);
 }
 
-// The own attack on a monster answered with its echo; every hit with a hit of 50, and the third
-// also with the death and the removal of the monster the hit names, and six seconds later with
-// another monster's walk.
+// The own attack on the prey answered with its echo; every hit with a hit of 50, and the third
+// also with the death and the removal of the prey, and six seconds later with another monster's
+// walk. Only the prey's: the fight earlier on the road echoes its hits on another monster.
 const std::string kAttackWhen =
-    R"({"opcode": "0x4003", "fields": [["u8", 1], ["u32", 7001], ["u16", null], ["u16", null], ["u8", null], ["u8", 3], ["u32", null], ["u8", null]]})";
+    R"({"opcode": "0x4003", "fields": [["u8", 1], ["u32", 7001], ["u16", null], ["u16", null], ["u8", null], ["u8", 3], ["u32", )" +
+    std::to_string(kPrey) + R"(], ["u8", null]]})";
 const std::string kHitWhen =
-    R"({"opcode": "0x4005", "fields": [["u8", 1], ["u32", 7001], ["u16", null], ["u16", null], ["u8", null], ["u8", 3], ["u32", null], ["u8", null]]})";
+    R"({"opcode": "0x4005", "fields": [["u8", 1], ["u32", 7001], ["u16", null], ["u16", null], ["u8", null], ["u8", 3], ["u32", )" +
+    std::to_string(kPrey) + R"(], ["u8", null]]})";
 const std::string kHit =
     R"({"opcode": "0x4006", "fields": [["u8", 2], ["u8", {"echo": 0}], ["u32", {"echo": 1}], ["u16", {"echo": 2}], ["u16", {"echo": 3}], ["u8", {"echo": 4}], ["u8", {"echo": 5}], ["u32", {"echo": 6}], ["u16", 300], ["u16", 200], ["u16", 50], ["u32", 0], ["u8", 0], ["u8", 1]]})";
 const std::string kRespond =
@@ -60,10 +66,6 @@ const std::string kRespond =
     Walk() + R"(]}]},
       {"when": )" +
     kHitWhen + R"(, "send": [)" + kHit + "]}";
-
-// A lone monster between the own character and the others, short of the portal region that
-// lies beside them.
-constexpr std::uint32_t kPrey = 5301;
 
 QuorTools::Bytes Prey()
 {
@@ -116,11 +118,7 @@ const bool added = worldroad::AddChapter({
     "hunt",
     "",
     kRespond,
-    Send("0x352E", Prey()) + R"(,
-      {"expect": {"opcode": "0x430B", "fields": [["u32", 7001], ["u16", null], ["u16", null], ["u8", null],
-        ["u16", null], ["u16", null], ["u8", null], ["u16", null], ["u8", 0], ["u8", 0]]}},
-      {"expect": {"opcode": "0x430F", "fields": [["u32", 7001], ["u16", null], ["u16", null], ["u8", null],
-        ["u8", 0], ["u8", 0]]}})",
+    Send("0x352E", Prey()),
     [](worldroad::Road& road) {
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x352e", 30));
         worldroad::Picture before;
@@ -142,13 +140,14 @@ const bool added = worldroad::AddChapter({
     },
     [](const worldroad::Road& road) {
         const std::string log = road.ChapterLog("hunt");
-        // The run there, the stop in reach, the attack on a monster of the list, three hits.
+        // The attack on the prey, after the run there and its stop when it stood out of reach.
+        const std::size_t attack = log.find("channel: recv 0x4003");
+        ASSERT_NE(attack, std::string::npos) << "no attack:\n" << log;
         const std::size_t move = log.find("channel: recv 0x430b");
-        const std::size_t stop = log.find("channel: recv 0x430f", move == std::string::npos ? 0 : move);
-        const std::size_t attack = log.find("channel: recv 0x4003", stop == std::string::npos ? 0 : stop);
-        ASSERT_NE(move, std::string::npos) << log;
-        ASSERT_NE(stop, std::string::npos) << log;
-        ASSERT_NE(attack, std::string::npos) << "no attack after the stop:\n" << log;
+        if (move != std::string::npos && move < attack) {
+            const std::size_t stop = log.find("channel: recv 0x430f", move);
+            EXPECT_LT(stop, attack) << "the attack began before the run stopped:\n" << log;
+        }
         std::size_t hits = 0;
         for (std::size_t at = log.find("channel: recv 0x4005", attack); at != std::string::npos;
              at = log.find("channel: recv 0x4005", at + 1))

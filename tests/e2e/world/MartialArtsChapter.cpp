@@ -57,6 +57,10 @@ void Add(std::vector<std::string>& lines, const std::vector<std::string>& more)
     lines.insert(lines.end(), more.begin(), more.end());
 }
 
+// Where the held art is carried: open ground between the minimap and the windows.
+constexpr int kHeldX = 420;
+constexpr int kHeldY = 330;
+
 // Class 1's outer arts 1 to 3 at level 1 and the Five Elements art 150; the red potion (item
 // type 8005) on quick slot 1.
 const std::string kSteps =
@@ -95,8 +99,11 @@ const bool added = worldroad::AddChapter({
         lines.push_back("wait shown 42 5000");
         Add(lines, MoveOnto(WND_SKILL_HARD, 36));
         lines.push_back("+600 capture skill-window");
-        // The art onto quick slot 2 (control 23).
+        // The art picked up and drawn at the mouse over the world, then onto quick slot 2
+        // (control 23).
         Add(lines, ClickControl(WND_SKILL_HARD, 36));
+        lines.push_back("+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(kHeldX, kHeldY));
+        lines.push_back("+400 capture art-held");
         Add(lines, ClickControl(WND_MAIN_BAR, 23));
         road.Script(lines);
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x4432", 60)) << road.ServerLog();
@@ -138,6 +145,8 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("stat-raised").string(), raised));
         worldroad::Picture statWindow;
         ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("stat-window").string(), statWindow));
+        worldroad::Picture held;
+        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("art-held").string(), held));
         // The hovered art's tooltip: its yellow description lines beside the window.
         EXPECT_GE(worldroad::CountNear(window, 0xFFFFFF00, 707, 330, 1020, 640, 40), 200) << "no art tooltip";
         EXPECT_LT(worldroad::CountNear(slots, 0xFFFFFF00, 707, 330, 1020, 640, 40), 20) << "the tooltip stayed";
@@ -151,6 +160,10 @@ const bool added = worldroad::AddChapter({
         EXPECT_TRUE(
             worldroad::NearColour(slots.At(potion.CentreX(), potion.CentreY()), QuorTools::kDemoBagItems[4].colour))
             << "no potion on control 22: " << std::hex << slots.At(potion.CentreX(), potion.CentreY());
+        // The held art's icon hanging from the mouse, where the skill window's capture had the
+        // world.
+        const QuorTools::DemoControlRect atMouse{kHeldX + 2, kHeldY + 2, 32, 32};
+        EXPECT_GE(Changed(window, held, atMouse), 32 * 32 / 2) << "no held art at the mouse";
         // The learn raised the first art's level text from 1 to 2.
         EXPECT_GE(Changed(window, learned, ControlOn(WND_SKILL_HARD, 24)), 10) << "the level text did not change";
         // The status after the raise (a block cut after strength, which keeps the rest): the

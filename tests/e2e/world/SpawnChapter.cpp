@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,13 +107,30 @@ const bool added = worldroad::AddChapter({
         worldroad::Picture spawned;
         road.Script({"+1000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
         ASSERT_TRUE(road.Capture("spawned", spawned));
-        worldroad::Picture picture;
+        // The walk and the leave take frames that a loaded machine draws slowly: each capture is
+        // taken again, a second apart, until it shows the change or five seconds have passed.
+        const auto captureUntil = [&road](const char* name,
+                                          const std::function<bool(const worldroad::Picture&)>& done) {
+            worldroad::Picture picture;
+            for (int i = 0; i < 5; ++i) {
+                road.Script({"+1000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+                if (!road.Capture(name, picture))
+                    return false;
+                if (done(picture))
+                    break;
+            }
+            return true;
+        };
+        int bx0 = 0, by0 = 0;
+        CentreNearOwn(spawned, BlueBody, bx0, by0);
         ASSERT_TRUE(WaitForSent(road, "0x430c")) << road.ServerLog();
-        road.Script({"+3000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
-        ASSERT_TRUE(road.Capture("moved", picture));
+        road.Script({"+1000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+        ASSERT_TRUE(captureUntil("moved", [bx0, by0](const worldroad::Picture& p) {
+            int x = 0, y = 0;
+            return CentreNearOwn(p, BlueBody, x, y) && (x - bx0) * (x - bx0) + (y - by0) * (y - by0) > 6 * 6;
+        }));
         ASSERT_TRUE(WaitForSent(road, "0x430a")) << road.ServerLog();
-        road.Script({"+1500 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
-        ASSERT_TRUE(road.Capture("left", picture));
+        ASSERT_TRUE(captureUntil("left", [](const worldroad::Picture& p) { return CountNearOwn(p, GreenBody) < 10; }));
         // The mouse onto one monster, under its name (the pet wears the monsters' model, not
         // their name colour): the name stays above it, in the monsters' colour.
         int mx = 0, my = 0;

@@ -272,6 +272,18 @@ TEST_F(CharRenderTest, TimerTriggersFireOnceAndNeverPastTheLength)
     EXPECT_EQ(m_triggers[3].values, (std::vector<TriggerValue>{7, 8, 7}));
 }
 
+TEST_F(CharRenderTest, AFrameRunningPastTheEndFiresTheMomentsItJumpedOver)
+{
+    CCharRender r;
+    Start(r);
+    Frame(r, 0);
+    Frame(r, 300);
+    ASSERT_EQ(m_triggers[3].values, std::vector<TriggerValue>{7});
+    Frame(r, 800); // from 300 to 1100: past 400 and the end in one frame
+    EXPECT_EQ(m_triggers[3].values, (std::vector<TriggerValue>{7, 8})) << "the moment at 400 is lost";
+    EXPECT_EQ(m_triggers[0].values.size(), 1u) << "the end fires after it";
+}
+
 TEST_F(CharRenderTest, CrossFadeStartsAtTheOldTimeAndRestarts)
 {
     CCharRender r;
