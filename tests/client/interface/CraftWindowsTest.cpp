@@ -69,13 +69,6 @@ protected:
         }
         return item;
     }
-    void ExpectSent(WORD opcode, const char* body)
-    {
-        const std::vector<requests_test::Captured> sent = Sent();
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].opcode, opcode);
-        EXPECT_EQ(sent[0].body, Hex(body));
-    }
     bool Shown(int wnd) const { return ui->IsShow(wnd, -1); }
 };
 

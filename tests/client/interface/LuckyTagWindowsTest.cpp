@@ -43,13 +43,6 @@ protected:
         return numbers;
     }
     static void Press(int number) { OnLuckyTagEvent(kFirstLuckyNumber + number - 1); }
-    void ExpectSent(WORD opcode, const char* body)
-    {
-        const std::vector<requests_test::Captured> sent = Sent();
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].opcode, opcode);
-        EXPECT_EQ(sent[0].body, Hex(body));
-    }
     // The picker opened from the keeper's sub-menu, every number released.
     void OpenPicker()
     {
