@@ -11,7 +11,11 @@
 #include "interface/windows/BankComboWindow.h"
 #include "interface/windows/ChargeReadyWindow.h"
 #include "interface/windows/ChatInputWindow.h"
+#include "interface/windows/ChestCombatWindow.h"
+#include "interface/windows/CombineWindow.h"
+#include "interface/windows/CraftNpcMenuWindows.h"
 #include "interface/windows/FiveElementsWindow.h"
+#include "interface/windows/GatheringWindow.h"
 #include "interface/windows/GuildBoardWindow.h"
 #include "interface/windows/GuildFameWindow.h"
 #include "interface/windows/GuildMarkWindow.h"
@@ -19,8 +23,10 @@
 #include "interface/windows/GuildNpcMenu.h"
 #include "interface/windows/GuildWindow.h"
 #include "interface/windows/HelpWindow.h"
+#include "interface/windows/ImbueWindow.h"
 #include "interface/windows/ItemPriceWindow.h"
 #include "interface/windows/ItemRecoverWindow.h"
+#include "interface/windows/LuckyTagWindows.h"
 #include "interface/windows/MailWindows.h"
 #include "interface/windows/MoneyInputWindow.h"
 #include "interface/windows/NoticeWindow.h"
@@ -28,6 +34,7 @@
 #include "interface/windows/OptionWindows.h"
 #include "interface/windows/PersonalStoreWindow.h"
 #include "interface/windows/QuestWindow.h"
+#include "interface/windows/RefineWindow.h"
 #include "interface/windows/SkillWindow.h"
 #include "interface/windows/StatusWindow.h"
 #include "interface/windows/ToolWindows.h"
@@ -78,7 +85,7 @@ constexpr std::array kRows = {
     Row(WND_MINIMAP, OnMinimapEvent),
     NoHandler(WND_PANEL_68),
     Row(WND_STORE_TABS, OnStoreTabsEvent),
-    Pending(WND_IMBUE), // OnImbueEvent
+    Row(WND_IMBUE, OnImbueEvent),
     Row(WND_AMOUNT, OnAmountEvent),
     Row(WND_GUILD_NONE, OnGuildNoneEvent),
     Row(WND_GUILD, OnGuildEvent),
@@ -116,11 +123,11 @@ constexpr std::array kRows = {
     Row(WND_MAIL_RESULT, OnMailResultEvent),
     Pending(WND_PET_PRICE), // OnPetPriceEvent
     Pending(WND_PET_TRADE_INFO), // OnPetTradeInfoEvent
-    Pending(WND_LUCKY_TAG), // OnLuckyTagEvent
-    Pending(WND_LUCKY_TAG_RESULT), // OnLuckyTagResultEvent
+    Row(WND_LUCKY_TAG, OnLuckyTagEvent),
+    Row(WND_LUCKY_TAG_RESULT, OnLuckyTagResultEvent),
     Row(WND_GUILD_MARK_REGISTER, OnGuildMarkRegisterEvent),
-    Pending(WND_COMBINE), // OnCombineWindowEvent
-    Pending(WND_REFINE), // OnRefineEvent
+    Row(WND_COMBINE, OnCombineWindowEvent),
+    Row(WND_REFINE, OnRefineEvent),
     Row(WND_FIVE_ELEMENTS, OnFiveElementsEvent),
     Row(WND_OPTION_TRADE, OnOptionTradeEvent),
     Row(WND_HELP_QUESTION, OnHelpQuestionEvent),
@@ -129,20 +136,20 @@ constexpr std::array kRows = {
     Pending(WND_WARP_TARGET), // OnWarpTargetEvent
     Pending(WND_PARTY_OPTIONS), // OnPartyOptionsEvent
     Row(WND_CHARGE_READY, OnChargeReadyEvent),
-    Pending(WND_GATHERING), // OnGatheringEvent
+    Row(WND_GATHERING, OnGatheringEvent),
     NoHandler(WND_SKILL_REBIRTH),
-    Pending(WND_CHEST_COMBAT), // OnChestCombatEvent
+    Row(WND_CHEST_COMBAT, OnChestCombatEvent),
     Pending(WND_MENU_PLAYER), // OnPlayerMenuEvent
     Pending(WND_MENU_NPC), // OnNpcMenuEvent
     Pending(WND_MENU_PET), // OnPetMenuEvent
     Row(WND_MENU_GUILD_NPC, OnGuildNpcMenuEvent),
     Row(WND_MENU_FAME_NPC, OnFameNpcMenuEvent),
-    Pending(WND_MENU_REFINE_NPC), // OnRefineNpcMenuEvent
-    Pending(WND_MENU_IMBUE_NPC), // OnImbueNpcMenuEvent
+    Row(WND_MENU_REFINE_NPC, OnRefineNpcMenuEvent),
+    Row(WND_MENU_IMBUE_NPC, OnImbueNpcMenuEvent),
     Pending(WND_MENU_WARP_NPC), // OnWarpNpcMenuEvent
     Pending(WND_MENU_REPAIR_NPC), // OnRepairNpcMenuEvent
     Pending(WND_MENU_GUILD_WAR_NPC), // OnGuildWarNpcMenuEvent
-    Pending(WND_MENU_COMBINE_NPC), // OnCombineNpcMenuEvent
+    Row(WND_MENU_COMBINE_NPC, OnCombineNpcMenuEvent),
     Pending(WND_SUBMENU_RELATION), // OnRelationSubMenuEvent
     Pending(WND_SUBMENU_PET_ORDER), // OnPetOrderSubMenuEvent
     Pending(WND_SUBMENU_PET_ITEMS), // OnPetItemsSubMenuEvent
@@ -150,14 +157,14 @@ constexpr std::array kRows = {
     Row(WND_SUBMENU_GUILD_FACILITY, OnGuildFacilitySubMenuEvent),
     Pending(WND_SUBMENU_GUILD_REQUEST), // OnGuildRequestSubMenuEvent
     Row(WND_SUBMENU_TRADE, OnTradeSubMenuEvent),
-    Pending(WND_SUBMENU_LUCKY_TAG), // OnLuckyTagSubMenuEvent
+    Row(WND_SUBMENU_LUCKY_TAG, OnLuckyTagSubMenuEvent),
     Pending(WND_COMBO_PET_SELECT), // OnPetSelectComboEvent
     Pending(WND_COMBO_WAR_TIME), // OnWarTimeComboEvent
     Pending(WND_COMBO_WAR_MONUMENT), // OnWarMonumentComboEvent
     Row(WND_COMBO_BANK, OnBankComboEvent),
     Pending(WND_COMBO_RESURRECT), // OnResurrectComboEvent
     Pending(WND_COMBO_PET_SEAL), // OnPetSealComboEvent
-    Pending(WND_COMBO_PRIZE_MONEY), // OnPrizeMoneyComboEvent
+    Row(WND_COMBO_PRIZE_MONEY, OnPrizeMoneyComboEvent),
 };
 
 } // namespace

@@ -106,6 +106,14 @@ protected:
         messages().clear();
         return sent;
     }
+    // The one request sent since the last look: its opcode and body.
+    void ExpectSent(WORD opcode, const char* body)
+    {
+        const std::vector<requests_test::Captured> sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].opcode, opcode);
+        EXPECT_EQ(sent[0].body, requests_test::Hex(body));
+    }
 };
 
 } // namespace quortest

@@ -1,17 +1,70 @@
 #include "interface/windows/LuckyTagWindows.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
 #include "data/GameText.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/InputDialogs.h"
+#include "interface/windows/ItemPriceWindow.h"
 #include "interface/windows/ToolWindows.h"
+#include "requests/Requests.h"
 
 namespace {
 
 constexpr int kPrizeStyle = 5;
+constexpr int kAlert = 2;
+constexpr int kPressed = 2;
+constexpr int kReleased = -1;
+constexpr int kBuyTag = 0;
+constexpr int kAskResults = 1;
+constexpr int kCheckTag = 0;
+constexpr int kClaimPrize = 1;
+constexpr int kPickerClose = 1;
+constexpr int kResultClose = 1;
+constexpr int kPreviousDraw = 10;
+constexpr int kThisDraw = 11;
+
+bool NumberButton(int control)
+{
+    return control >= kFirstLuckyNumber && control < kFirstLuckyNumber + kLuckyNumbers;
+}
+
+int ForcedState(CUIManager& ui, int control)
+{
+    return ui.GetData(WND_LUCKY_TAG, control, QuorGameEngine::UIGET_VALUE);
+}
+
+// The pressed numbers in ascending order, and how many there are (it may pass four).
+struct Picks {
+    std::array<BYTE, kLuckyPicks> numbers{};
+    int count = 0;
+};
+
+Picks PressedNumbers(CUIManager& ui)
+{
+    Picks picks;
+    for (int control = kFirstLuckyNumber; control < kFirstLuckyNumber + kLuckyNumbers; ++control) {
+        if (ForcedState(ui, control) != kPressed)
+            continue;
+        if (picks.count < kLuckyPicks)
+            picks.numbers[static_cast<std::size_t>(picks.count)] = static_cast<BYTE>(control - kFirstLuckyNumber + 1);
+        ++picks.count;
+    }
+    return picks;
+}
+
+void DeleteMenus(CUIManager& ui)
+{
+    ui.DeletePopMenu();
+    ui.DeletePopSubMenu();
+}
 
 } // namespace
 
@@ -33,4 +86,78 @@ void ShowLuckyTagResults(DWORD draw, const BYTE (&numbers)[4], const char* const
         g_pUIManager->SetString(WND_LUCKY_TAG_RESULT, ControlId(LuckyTagResultControl::FirstPrize) + i, text.c_str(),
                                 kPrizeStyle);
     }
+}
+
+void OnLuckyTagSubMenuEvent(int value)
+{
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr)
+        return;
+    const int item = value & 0xFFFF;
+    if (item == kBuyTag) {
+        g_LocalPlayer.OpenWindow(WND_LUCKY_TAG, 0);
+        for (int control = kFirstLuckyNumber; control < kFirstLuckyNumber + kLuckyNumbers; ++control)
+            ui->SetData(WND_LUCKY_TAG, control, QuorGameEngine::UISET_STATE, kReleased, 0, 0);
+    } else if (item == kAskResults) {
+        SendLuckyTagResults(1);
+    }
+    DeleteMenus(*ui);
+}
+
+void OnLuckyTagEvent(int value)
+{
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr)
+        return;
+    const int control = value & 0xFFFF;
+    CLocalPlayer& player = g_LocalPlayer;
+    if (NumberButton(control)) {
+        // kept: a pressed number stays pressed; a wrong pick needs a new window.
+        if (PressedNumbers(*ui).count < kLuckyPicks && ForcedState(*ui, control) == kReleased)
+            ui->SetData(WND_LUCKY_TAG, control, QuorGameEngine::UISET_STATE, kPressed, 0, 0);
+    } else if (control == ControlId(LuckyTagControl::Buy)) {
+        const Picks picks = PressedNumbers(*ui);
+        if (picks.count == kLuckyPicks) {
+            SendLuckyTagBuy(picks.numbers[0], picks.numbers[1], picks.numbers[2], picks.numbers[3]);
+            player.CloseWindow(WND_LUCKY_TAG);
+        } else if (picks.count < kLuckyPicks) {
+            player.AddSystemMessage("Please pick four numbers.", kAlert);
+        } else {
+            player.AddSystemMessage("Incorrect choice. Please try again on a new window.", kAlert);
+        }
+    } else if (control == ControlId(LuckyTagControl::Estimate)) {
+        SendLuckyTagPrize();
+    } else if (control == kPickerClose || control == ControlId(LuckyTagControl::Cancel)) {
+        player.CloseWindow(WND_LUCKY_TAG);
+    }
+}
+
+void OnLuckyTagResultEvent(int value)
+{
+    const int control = value & 0xFFFF;
+    if (control == kResultClose)
+        g_LocalPlayer.CloseWindow(WND_LUCKY_TAG_RESULT);
+    else if (control == kPreviousDraw)
+        SendLuckyTagResults(0);
+    else if (control == kThisDraw)
+        SendLuckyTagResults(1);
+}
+
+void OnPrizeMoneyComboEvent(int value)
+{
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr)
+        return;
+    const int item = value & 0xFFFF;
+    CLocalPlayer& player = g_LocalPlayer;
+    if (item == kCheckTag) {
+        SendLuckyTagCheck(player.dwPendingItemUid, player.byPendingItemPage, player.byPendingItemSlot);
+    } else if (item == kClaimPrize) {
+        QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
+        ui->SetString(WND_ITEM_PRICE, ControlId(ItemPriceControl::Title), "Receive the prize money.", font);
+        ui->SetString(WND_ITEM_PRICE, ControlId(ItemPriceControl::Label), "Prize money.", font);
+        player.OpenWindow(WND_ITEM_PRICE, 0);
+        ui->SetPostMsg(kPriceForPrize);
+    }
+    DeleteMenus(*ui);
 }

@@ -3,13 +3,19 @@
 #include <cstdio>
 
 #include "data/GameText.h"
+#include "interface/ItemContainer.h"
+#include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/ImbueWindow.h"
 #include "interface/windows/SetupRows.h"
 
 namespace {
 
 using namespace setup_rows;
 using C = RefineControl;
+
+constexpr int kClose = 2;
+constexpr int kRefineList = 15;
 
 constexpr SetupRow kRefine[] = {
     At(460, 0),
@@ -27,4 +33,18 @@ void SetupRefineWindow()
     char text[64];
     std::snprintf(text, sizeof text, "%s jeon", FormatNumberComma(0).c_str());
     ApplySetup(WND_REFINE, Caption(C::Fee, text));
+}
+
+void OnRefineEvent(int value)
+{
+    const int control = value & 0xFFFF;
+    CLocalPlayer& player = g_LocalPlayer;
+    if (control == kClose || control == ControlId(C::Cancel)) {
+        player.CloseItemWindow(ITEMBOX_REFINE, 0);
+    } else if (control == ControlId(C::Refine)) {
+        PutHeldItemBack();
+        const CItemContainer* list = player.Container(kRefineList);
+        if (list != nullptr)
+            RequestImbue(*list);
+    }
 }

@@ -9,6 +9,7 @@
 #include "HandlerTestSupport.h"
 #include "ItemWindowsFixture.h"
 #include "MessageBuilder.h"
+#include "NpcObjects.h"
 #include "handlers/ShopHandlers.h"
 #include "interface/windows/NpcTradeWindow.h"
 #include "net/Opcodes.h"
@@ -398,21 +399,8 @@ TEST_F(ShopHandlersTest, ShopTabsAskForTheirGoodsOnlyFromAShopkeeperWithItsGoods
 {
     constexpr DWORD kShopkeeper = 610;
     constexpr DWORD kStorageKeeper = 611;
-    auto addNpc = [](DWORD id, BYTE type) {
-        auto* object = new CCharacter();
-        object->byKind = OBJ_NPC;
-        auto* record = new sNpcInfo;
-        record->dwNpcId = id;
-        record->byNpcType = type;
-        object->pUserData = record;
-        object->pfnFreeUserData = FreeNpcInfo;
-        if (g_WorldObjectTable.Add(id, OBJ_NPC, object) == nullptr) {
-            delete object;
-            ADD_FAILURE() << id;
-        }
-    };
-    addNpc(kShopkeeper, 1);
-    addNpc(kStorageKeeper, 7);
+    quortest::AddNpcObject(kShopkeeper, 1);
+    quortest::AddNpcObject(kStorageKeeper, 7);
     g_MapManager.nMapId = 2;
     struct Case {
         const char* what;
