@@ -103,6 +103,16 @@ template<std::size_t N> void SayResult(BYTE result, const std::array<ResultText,
         Say(texts[result].text, texts[result].colour);
 }
 
+// A message of one result byte answered from its table.
+template<std::size_t N> int AnswerResult(CPacket* packet, const std::array<ResultText, N>& texts)
+{
+    BYTE result = 0;
+    FieldReader read(*packet);
+    read(result);
+    SayResult(result, texts);
+    return 1;
+}
+
 CCharacter* FindNpc(DWORD id)
 {
     CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(id, OBJ_NPC));
@@ -317,15 +327,11 @@ int OnGuildWarQuery(CPacket* packet)
 
 int OnGuildWarRequest(CPacket* packet)
 {
-    BYTE result = 0;
-    FieldReader read(*packet);
-    read(result);
     static constexpr std::array<ResultText, 2> kResults = {{
         {"Request for guild war complete.", kPlain},
         {"Internal Error", kPlain},
     }};
-    SayResult(result, kResults);
-    return 1;
+    return AnswerResult(packet, kResults);
 }
 
 int OnGuildWarNotice(CPacket* packet)
@@ -366,9 +372,6 @@ int OnGuildWarNotice(CPacket* packet)
 
 int OnStrongestGuildWarApply(CPacket* packet)
 {
-    BYTE result = 0;
-    FieldReader read(*packet);
-    read(result);
     static constexpr std::array<ResultText, 8> kResults = {{
         {"Completed the application for Strongest Guild War", kPlain},
         {"Not a time to apply guild War", kAlert},
@@ -379,8 +382,7 @@ int OnStrongestGuildWarApply(CPacket* packet)
         {"Can't apply due to exceed the number of guild(Maximum 50 guilds can be applied", kAlert},
         {kThreeWinsText, kAlert},
     }};
-    SayResult(result, kResults);
-    return 1;
+    return AnswerResult(packet, kResults);
 }
 
 int OnStrongestGuildWarNotice(CPacket* packet)

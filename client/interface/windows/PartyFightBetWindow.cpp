@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "interface/GameWindowSetup.h"
@@ -42,7 +43,7 @@ CCharacter* Object(DWORD id, BYTE kind)
 void CloseAndClear(CUIManager& ui)
 {
     g_LocalPlayer.CloseWindow(WND_PARTY_FIGHT_BET);
-    ui.SetString(WND_PARTY_FIGHT_BET, ControlId(Bet::Edit), "", 0);
+    ui.SetString(WND_PARTY_FIGHT_BET, ControlId(Bet::Edit), "", QuorGameEngine::GetFont("Arial", 15));
 }
 
 } // namespace
