@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "SpawnPictures.h"
 #include "WorldRoad.h"
 #include "writers/DemoCharacterWriter.h"
 #include "writers/DemoInstallWriter.h"
@@ -16,6 +17,9 @@ namespace {
 
 using scriptedclient::Click;
 using scriptedclient::ClickControl;
+using spawnpictures::Blue;
+using spawnpictures::Green;
+using spawnpictures::Red;
 
 constexpr int kSetUpWindow = 114;
 constexpr int kBetControl = 7;
@@ -26,6 +30,10 @@ constexpr std::uint32_t kTimeCode = 8640 * 2 + 720 * 3 + 24 * 4 + 15;
 // The notice at (400, 300) as the notices are placed; its Cancel button.
 constexpr int kCancelX = 400 + 164 + 48;
 constexpr int kCancelY = 300 + 110 + 14;
+constexpr int kNearLeft = 200;
+constexpr int kNearRight = 850;
+constexpr int kNearTop = 150;
+constexpr int kNearBottom = 560;
 
 std::string Entry(int id, int type, int x, int state, int gauge)
 {
@@ -59,25 +67,11 @@ const std::string kSteps = R"(      {"send": [{"opcode": "0x3715", "fields": [["
         {"opcode": "0x3506", "fields": [["u8", 0], ["u32", 9102], ["u8", 5], ["u32", 0]]},
         {"opcode": "0x3715", "fields": [["u8", 0], ["u32", 0], ["u16", 0]]}]})";
 
-int Red(std::uint32_t p)
-{
-    return static_cast<int>((p >> 16) & 0xFF);
-}
-int Green(std::uint32_t p)
-{
-    return static_cast<int>((p >> 8) & 0xFF);
-}
-int Blue(std::uint32_t p)
-{
-    return static_cast<int>(p & 0xFF);
-}
-
 // The three models' hues, lit and fogged: the leading channels well lit, the others in the
 // proportions of their colour.
 bool Intact(std::uint32_t p)
 {
-    return Blue(p) > 110 && Red(p) * 100 > Blue(p) * 35 && Red(p) * 100 < Blue(p) * 75 &&
-           Green(p) * 100 > Blue(p) * 35 && Green(p) * 100 < Blue(p) * 75 && std::abs(Red(p) - Green(p)) < 30;
+    return Red(p) > 110 && Blue(p) * 100 > Red(p) * 80 && Blue(p) * 100 < Red(p) * 120 && Green(p) * 100 < Red(p) * 20;
 }
 bool Scorched(std::uint32_t p)
 {
@@ -88,11 +82,12 @@ bool Broken(std::uint32_t p)
     return Red(p) > 110 && Green(p) * 100 > Red(p) * 88 && Green(p) * 100 < Red(p) * 112 && Blue(p) * 100 < Red(p) * 30;
 }
 
+// Around the own character, below the notice list: the structures stand a few cells from it.
 int CountWorld(const worldroad::Picture& picture, bool (*hue)(std::uint32_t))
 {
     int n = 0;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
+    for (int y = kNearTop; y < kNearBottom; ++y) {
+        for (int x = kNearLeft; x < kNearRight; ++x) {
             if (!worldroad::OverWindow(x, y) && hue(picture.At(x, y)))
                 ++n;
         }
