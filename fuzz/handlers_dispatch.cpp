@@ -115,7 +115,14 @@ struct World {
                                     .AddRow({{250, 1024, 0, 0}})
                                     .AddRow({{251, 790, 1, 0}})
                                     .AddRow({{1, 867, 1, 2}})); // the demo's own pet type
-        LoadTable(g_idxFuncNpcType, IndexFileWriter(4, 0).AddRow({{30, 790, 1, 0}}).AddRow({{31, 790, 7, 0}}));
+        // 12 and 20 are the demo's war structures.
+        LoadTable(
+            g_idxFuncNpcType,
+            IndexFileWriter(4, 0)
+                .AddRow({{30, 790, 1, 0}})
+                .AddRow({{31, 790, 7, 0}})
+                .AddRow({{QuorTools::kDemoWarMonumentType, static_cast<std::int32_t>(QuorTools::kDemoWarModel), 0, 0}})
+                .AddRow({{QuorTools::kDemoWarGateType, static_cast<std::int32_t>(QuorTools::kDemoWarModel), 0, 0}}));
         // The martial arts and durations the combat messages name.
         IndexFileWriter arts(4, 0);
         for (int art : {24, 34, 63, 101, 130, 131})

@@ -9,6 +9,7 @@
 #include "handlers/FiveElementsHandlers.h"
 #include "handlers/GuildHandlers.h"
 #include "handlers/GuildServiceHandlers.h"
+#include "handlers/GuildWarHandlers.h"
 #include "handlers/ImbueHandlers.h"
 #include "handlers/ItemHandlers.h"
 #include "handlers/LuckyTagHandlers.h"

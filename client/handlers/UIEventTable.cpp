@@ -21,6 +21,7 @@
 #include "interface/windows/GuildMarkWindow.h"
 #include "interface/windows/GuildMemberWindows.h"
 #include "interface/windows/GuildNpcMenu.h"
+#include "interface/windows/GuildWarWindow.h"
 #include "interface/windows/GuildWindow.h"
 #include "interface/windows/HelpWindow.h"
 #include "interface/windows/ImbueWindow.h"
@@ -32,6 +33,7 @@
 #include "interface/windows/NoticeWindow.h"
 #include "interface/windows/NpcTradeWindow.h"
 #include "interface/windows/OptionWindows.h"
+#include "interface/windows/PartyFightBetWindow.h"
 #include "interface/windows/PersonalStoreWindow.h"
 #include "interface/windows/QuestWindow.h"
 #include "interface/windows/RefineWindow.h"
@@ -110,13 +112,13 @@ constexpr std::array kRows = {
     Pending(WND_PORTAL_CHARM), // OnPortalCharmEvent
     Row(WND_LOGIN, OnLoginEvent),
     Row(WND_SERVER_LIST, OnServerListEvent),
-    Pending(WND_PARTY_FIGHT_BET), // OnPartyFightBetEvent
+    Row(WND_PARTY_FIGHT_BET, OnPartyFightBetEvent),
     Row(WND_MONEY_INPUT, OnMoneyInputEvent),
     Row(WND_GUILD_FAME, OnGuildFameEvent),
     Row(WND_GUILD_BOARD, OnGuildBoardEvent),
     Row(WND_GUILD_BOARD_MESSAGE, OnGuildBoardMessageEvent),
     Row(WND_GUILD_BOARD_WRITE, OnGuildBoardWriteEvent),
-    Pending(WND_GUILD_WAR_SETUP), // OnGuildWarSetupEvent
+    Row(WND_GUILD_WAR_SETUP, OnGuildWarSetupEvent),
     Row(WND_GUILD_BOARD_LIST, OnGuildBoardListEvent),
     Row(WND_MAILBOX, OnMailboxEvent),
     Row(WND_MAIL_RECIPIENTS, OnMailRecipientsEvent),
@@ -148,19 +150,19 @@ constexpr std::array kRows = {
     Row(WND_MENU_IMBUE_NPC, OnImbueNpcMenuEvent),
     Pending(WND_MENU_WARP_NPC), // OnWarpNpcMenuEvent
     Pending(WND_MENU_REPAIR_NPC), // OnRepairNpcMenuEvent
-    Pending(WND_MENU_GUILD_WAR_NPC), // OnGuildWarNpcMenuEvent
+    Row(WND_MENU_GUILD_WAR_NPC, OnGuildWarNpcMenuEvent),
     Row(WND_MENU_COMBINE_NPC, OnCombineNpcMenuEvent),
     Pending(WND_SUBMENU_RELATION), // OnRelationSubMenuEvent
     Pending(WND_SUBMENU_PET_ORDER), // OnPetOrderSubMenuEvent
     Pending(WND_SUBMENU_PET_ITEMS), // OnPetItemsSubMenuEvent
     Row(WND_SUBMENU_GUILD_MARK, OnGuildMarkSubMenuEvent),
     Row(WND_SUBMENU_GUILD_FACILITY, OnGuildFacilitySubMenuEvent),
-    Pending(WND_SUBMENU_GUILD_REQUEST), // OnGuildRequestSubMenuEvent
+    Row(WND_SUBMENU_GUILD_REQUEST, OnGuildRequestSubMenuEvent),
     Row(WND_SUBMENU_TRADE, OnTradeSubMenuEvent),
     Row(WND_SUBMENU_LUCKY_TAG, OnLuckyTagSubMenuEvent),
     Pending(WND_COMBO_PET_SELECT), // OnPetSelectComboEvent
-    Pending(WND_COMBO_WAR_TIME), // OnWarTimeComboEvent
-    Pending(WND_COMBO_WAR_MONUMENT), // OnWarMonumentComboEvent
+    Row(WND_COMBO_WAR_TIME, OnWarTimeComboEvent),
+    Row(WND_COMBO_WAR_MONUMENT, OnWarMonumentComboEvent),
     Row(WND_COMBO_BANK, OnBankComboEvent),
     Pending(WND_COMBO_RESURRECT), // OnResurrectComboEvent
     Pending(WND_COMBO_PET_SEAL), // OnPetSealComboEvent

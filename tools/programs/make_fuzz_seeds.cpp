@@ -1491,6 +1491,66 @@ bool WriteGuildServiceSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+bool WriteGuildWarSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    auto input = [](const std::vector<std::pair<WORD, MessageBuilder>>& messages) {
+        std::vector<std::uint8_t> bytes = {0x5A, 11};
+        for (const auto& [opcode, body] : messages) {
+            const auto framed = body.Framed(opcode);
+            bytes.insert(bytes.end(), framed.begin(), framed.end());
+        }
+        return bytes;
+    };
+    auto entry = [](MessageBuilder& m, std::uint32_t id, std::uint8_t type, std::uint8_t state, std::uint16_t gauge) {
+        m.u32(id).str("War").u8(1).u8(type).u8(100).u16(100).u16(104).u8(0).u16(90).u16(100).u16(gauge).u32(77);
+        m.u8(state).u32(88);
+    };
+    MessageBuilder structures;
+    structures.u8(0).u32(0).u16(2);
+    entry(structures, 9101, 12, 1, 100);
+    entry(structures, 9102, 20, 2, 40);
+    MessageBuilder claimed;
+    claimed.u8(0).u32(0).u16(0xFFFF);
+    entry(claimed, 9103, 12, 2, 0);
+    std::vector<std::uint8_t> cut = claimed.Body();
+    cut.resize(cut.size() - 9);
+    MessageBuilder query;
+    query.u8(0).u32(88).u32(5000000).u16(3).u32(19551).u32(9).u32(19552).u32(10).u32(19553).u32(11);
+    const MessageBuilder hugeQuery = MessageBuilder().u8(0).u32(88).u32(1).u16(0xFFFF).u32(19551).u32(9);
+    std::vector<std::pair<WORD, MessageBuilder>> notices;
+    for (std::uint8_t kind = 0; kind <= 9; ++kind) {
+        notices.push_back({SC_STRONGEST_GUILD_WAR_NOTICE, MessageBuilder().u8(kind)});
+        notices.push_back({SC_STRONGEST_GUILD_WAR_NOTICE, MessageBuilder().u8(kind).str("Lantern")});
+        notices.push_back({SC_GUILD_WAR_NOTICE,
+                           MessageBuilder().u8(kind).u8(kind).u32(19551).str("A").str("B").u8(2).u32(1).u32(12)});
+    }
+    const Seeds seeds = {
+        {"war_run",
+         input({{SC_GUILD_WAR_NPC_LIST, structures},
+                {SC_GUILD_WAR_EFFECT, MessageBuilder().u32(9101).u8(0).u16(100).u16(0)},
+                {SC_GUILD_WAR_NOTICE,
+                 MessageBuilder().u8(2).u8(1).u32(0).str("Lantern").str("Ember").u8(1).u32(1).u32(2)},
+                {SC_GUILD_WAR_QUERY, query},
+                {SC_GUILD_WAR_REQUEST, MessageBuilder().u8(0)},
+                {SC_PARTY_FIGHT_REQUEST, MessageBuilder().u8(0).u32(5).u32(400000010).u32(0).u32(0).u32(50000)},
+                {SC_PARTY_FIGHT_REQUEST, MessageBuilder().u8(0).u32(6).u32(400000011).u32(0).u32(0).u32(70000)},
+                {SC_PARTY_FIGHT_START, MessageBuilder().str("Bob").str("Hero")},
+                {SC_PARTY_FIGHT_RESULT, MessageBuilder().str("Bob").u32(100000)},
+                {SC_GUILD_WAR_ENEMY, MessageBuilder().u32(88)}})},
+        {"war_list_claimed_cut", input({{SC_GUILD_WAR_NPC_LIST, MessageBuilder().raw(cut)}})},
+        {"war_query_claimed", input({{SC_GUILD_WAR_QUERY, hugeQuery}})},
+        {"war_notices", input(notices)},
+        {"war_scores", input({{SC_STRONGEST_GUILD_WAR_SCORE,
+                               MessageBuilder().u32(1).u32(2).str("").u32(3).str("").u32(4).str("").u16(5)},
+                              {SC_STRONGEST_GUILD_WAR_SCORE,
+                               MessageBuilder().u32(1).u32(2).str("First").u32(3).str("").u32(4).str("Third").u16(5)},
+                              {SC_STRONGEST_GUILD_WAR_REWARD, MessageBuilder().u8(10).u32(0)},
+                              {SC_STRONGEST_GUILD_WAR_APPLY, MessageBuilder().u8(7)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1551,8 +1611,8 @@ int main(int argc, char** argv)
                    WriteCombatSeeds(root) && WriteOwnStatusSeeds(root) && WriteOwnPetSeeds(root) &&
                    WriteChatSeeds(root) && WriteObjectMoveSeeds(root) && WriteNameCodeSeeds(root) &&
                    WriteChatPartySeeds(root) && WriteItemReplySeeds(root) && WriteQuestSeeds(root) &&
-                   WriteGuildSeeds(root) && WriteGuildServiceSeeds(root) && WriteTradeStoreSeeds(root) &&
-                   WriteMailSeeds(root)
+                   WriteGuildSeeds(root) && WriteGuildServiceSeeds(root) && WriteGuildWarSeeds(root) &&
+                   WriteTradeStoreSeeds(root) && WriteMailSeeds(root)
                ? 0
                : 1;
 }

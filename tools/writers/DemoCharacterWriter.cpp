@@ -213,6 +213,13 @@ std::vector<QpcCharacter> DemoPlayerCharacters(const QpcCharacter& intro)
     npc.animations.push_back(StillAnimation(0, 1));
     npc.animations.push_back(StillAnimation(kDemoMonsterIdleAnimation, 1));
     characters.push_back(std::move(npc));
+    QpcCharacter war;
+    war.id = kDemoWarModel;
+    for (std::uint16_t meshType = 0; meshType < 3; ++meshType)
+        war.meshes.push_back(
+            PartMesh(meshType, {-1.2f, 0.0f, -1.2f, 1.2f, 3.6f, 1.2f}, {{0, {{kDemoWarTextureIds[meshType], 0, 3}}}}));
+    war.animations.push_back(StillAnimation(0, 1));
+    characters.push_back(std::move(war));
     for (std::size_t p = 0; p < kDemoPortalModels.size(); ++p) {
         QpcCharacter portal;
         portal.id = kDemoPortalModels[p];
@@ -406,6 +413,8 @@ IndexFileWriter DemoFuncNpcTypeTable()
 {
     IndexFileWriter table(4, 0);
     table.AddRow({{kDemoNpcType, static_cast<std::int32_t>(kDemoNpcModel), 0, 0}, {}});
+    for (std::int32_t type : {kDemoWarMonumentType, kDemoWarGateType})
+        table.AddRow({{type, static_cast<std::int32_t>(kDemoWarModel), 0, 0}, {}});
     return table;
 }
 

@@ -55,6 +55,13 @@ inline constexpr std::uint32_t kDemoNpcColour = 0xFFA0F030;
 // models.
 inline constexpr std::int32_t kDemoMonsterType = 20;
 inline constexpr std::int32_t kDemoNpcType = 30;
+// The guild war structures (functional NPC types 12, a monument, and 20, a gate): one shape whose
+// meshes 0, 1 and 2 are the intact, scorched and broken models, each in its own hue.
+inline constexpr std::uint32_t kDemoWarModel = 1220;
+inline constexpr std::array<std::uint32_t, 3> kDemoWarTextureIds = {60000055, 60000056, 60000057};
+inline constexpr std::array<std::uint32_t, 3> kDemoWarColours = {0xFFF000F0, 0xFFFF7000, 0xFFD0D000};
+inline constexpr std::int32_t kDemoWarMonumentType = 12;
+inline constexpr std::int32_t kDemoWarGateType = 20;
 // The monster's idle (its first animation) and attack animations.
 inline constexpr std::uint16_t kDemoMonsterIdleAnimation = 1;
 inline constexpr std::uint16_t kDemoMonsterAttackAnimation = 2;

@@ -193,6 +193,8 @@ std::vector<DemoResource> BuildTable()
     table.push_back({kDemoMissileTextureId, kCharacter, K::Texture, P::Solid, kDemoMissileColour});
     table.push_back({kDemoMonsterTextureId, kCharacter, K::Texture, P::Solid, kDemoMonsterColour});
     table.push_back({kDemoNpcTextureId, kCharacter, K::Texture, P::Solid, kDemoNpcColour});
+    for (std::size_t v = 0; v < kDemoWarTextureIds.size(); ++v)
+        table.push_back({kDemoWarTextureIds[v], kCharacter, K::Texture, P::Solid, kDemoWarColours[v]});
     for (std::size_t i = 0; i < kDemoBagItems.size(); ++i)
         table.push_back({kDemoGroundItemFirstTexture + static_cast<std::uint32_t>(i), kCharacter, K::Texture, P::Solid,
                          kDemoBagItems[i].colour});

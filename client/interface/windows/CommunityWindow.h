@@ -1,6 +1,7 @@
 // The party, relation, guild and whisper partner lists and their windows.
 #pragma once
 
+#include <map>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -65,6 +66,13 @@ struct sRelation {
 struct sWhisperTarget {
     DWORD dwId = 0;
     std::string strName;
+};
+
+// A guild war time offered by the guild war query's answer.
+struct sGuildWarTime {
+    DWORD dwTimeCode = 0;
+    // The hour of the following day.
+    DWORD dwNextDayHour = 0;
 };
 
 class CCommunityWindow {
@@ -175,6 +183,14 @@ public:
     BYTE byDistribution[2] = {1, 1};
     // The guild fame query's answer, sent back with the fame raise.
     DWORD dwFameAmount = 0;
+    // The guild war times of the last query's answer, keyed from 0 in the order they came.
+    std::map<WORD, sGuildWarTime> guildWarEntries;
+    // The guild war request being set up: the guild asked, the chosen time code (999 none) and
+    // the monument choice (0 none, 1 own).
+    static constexpr DWORD NO_WAR_TIME = 999;
+    DWORD dwWarTargetGuildId = 0;
+    DWORD dwWarTimeCode = NO_WAR_TIME;
+    BYTE byWarMonument = 0;
     std::vector<sPartyMember> partyMembers;
     std::vector<sRelation> relations;
     std::vector<sGuildMember> guildMembers;

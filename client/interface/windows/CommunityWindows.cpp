@@ -58,18 +58,6 @@ constexpr SetupRow kGuildFame[] = {
     Limit(GuildFameControl::LevelEdit, 3),
     Digits(GuildFameControl::LevelEdit),
 };
-constexpr SetupRow kGuildWarSetup[] = {
-    At(350, 250),
-    Styled(GuildWarSetupControl::Text,
-           "Please decide the battle time and wheter|to move the guild monument.|Betting money "
-           "will be deducted|once the guild war is determined.",
-           5),
-    Styled(GuildWarSetupControl::TimeLabel, "Fight Time:", 4),
-    Styled(GuildWarSetupControl::MonumentLabel, "Own a Guild Monument:", 4),
-    Styled(GuildWarSetupControl::BetLabel, "Betting money:", 4),
-    Caption(GuildWarSetupControl::Ok, "Ok"),
-    Caption(GuildWarSetupControl::Cancel, "Cancel"),
-};
 constexpr SetupRow kGuildMarkRegister[] = {
     At(350, 250),
     Caption(GuildMarkRegisterControl::Text,
@@ -91,10 +79,6 @@ void SetupPartyOptionsWindow()
 void SetupGuildFameWindow()
 {
     ApplySetup(WND_GUILD_FAME, kGuildFame);
-}
-void SetupGuildWarSetupWindow()
-{
-    ApplySetup(WND_GUILD_WAR_SETUP, kGuildWarSetup);
 }
 void SetupGuildMarkRegisterWindow()
 {

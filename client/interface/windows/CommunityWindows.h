@@ -1,4 +1,4 @@
-// The party and relation windows' controls, and the guild's fame, war and mark dialogs.
+// The party and relation windows' controls, and the guild's fame and mark dialogs.
 #pragma once
 
 #include "interface/windows/Controls.h"
@@ -51,15 +51,6 @@ enum class GuildFameControl : int {
     LevelEdit = 11,
     ContributionLabel = 12,
     Contribution = 13,
-};
-// WND_GUILD_WAR_SETUP.
-enum class GuildWarSetupControl : int {
-    BetLabel = 1,
-    MonumentLabel = 2,
-    TimeLabel = 3,
-    Text = 4,
-    Ok = 10,
-    Cancel = 11
 };
 // WND_GUILD_MARK_REGISTER.
 enum class GuildMarkRegisterControl : int { Text = 1, Preview = 3, Register = 4, Cancel = 5 };

@@ -8,7 +8,6 @@ namespace {
 using namespace setup_rows;
 using Amount = AmountControl;
 using Price = ItemPriceControl;
-using Bet = PartyFightBetControl;
 using Money = MoneyInputControl;
 
 constexpr SetupRow kAmount[] = {
@@ -30,15 +29,6 @@ constexpr SetupRow kItemPrice[] = {
     Digits(Price::Edit),
     Number(Price::Edit, 0),
 };
-constexpr SetupRow kPartyFightBet[] = {
-    At(400, 300),
-    Caption(Bet::Question, "Do you want to request|for a party fight |with the amount below?"),
-    Caption(Bet::Label, "Bet Amount"),
-    Caption(Bet::Ok, "Ok"),
-    Caption(Bet::Cancel, "Cancel"),
-    Limit(Bet::Edit, 9),
-    Digits(Bet::Edit),
-};
 constexpr SetupRow kMoneyInput[] = {
     At(400, 300),          Caption(Money::Ok, "Ok"), Caption(Money::Cancel, "Cancel"),
     Limit(Money::Edit, 9), Digits(Money::Edit),
@@ -53,10 +43,6 @@ void SetupAmountWindow()
 void SetupItemPriceWindow()
 {
     ApplySetup(WND_ITEM_PRICE, kItemPrice);
-}
-void SetupPartyFightBetWindow()
-{
-    ApplySetup(WND_PARTY_FIGHT_BET, kPartyFightBet);
 }
 void SetupMoneyInputWindow()
 {

@@ -25,6 +25,8 @@ enum class LuckyTagResultControl : int {
 };
 // WND_WARP_TARGET: four places to choose from.
 enum class WarpTargetControl : int {
+    LastPlace = 7,
+    ExtraPlace = 8,
     FirstPlace = 9,
     SecondPlace = 10,
     ThirdPlace = 11,

@@ -13,6 +13,7 @@
 #include "handlers/FiveElementsHandlers.h"
 #include "handlers/GuildHandlers.h"
 #include "handlers/GuildServiceHandlers.h"
+#include "handlers/GuildWarHandlers.h"
 #include "handlers/ImbueHandlers.h"
 #include "handlers/ItemHandlers.h"
 #include "handlers/LuckyTagHandlers.h"
@@ -548,6 +549,19 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnQuestBegin", OnQuestBegin},
     {"OnQuestEnd", OnQuestEnd},
     {"OnQuestDelete", OnQuestDelete},
+    {"OnGuildWarNpcList", OnGuildWarNpcList},
+    {"OnGuildWarEffect", OnGuildWarEffect},
+    {"OnGuildWarQuery", OnGuildWarQuery},
+    {"OnGuildWarRequest", OnGuildWarRequest},
+    {"OnGuildWarNotice", OnGuildWarNotice},
+    {"OnStrongestGuildWarApply", OnStrongestGuildWarApply},
+    {"OnStrongestGuildWarNotice", OnStrongestGuildWarNotice},
+    {"OnStrongestGuildWarScore", OnStrongestGuildWarScore},
+    {"OnGuildWarEnemy", OnGuildWarEnemy},
+    {"OnStrongestGuildWarReward", OnStrongestGuildWarReward},
+    {"OnPartyFightRequest", OnPartyFightRequest},
+    {"OnPartyFightStart", OnPartyFightStart},
+    {"OnPartyFightResult", OnPartyFightResult},
 };
 
 TEST(ServerMessages, TheTableHas268DistinctOpcodesAnd262Handlers)
