@@ -20,12 +20,8 @@ constexpr int kWindowY = 240;
 constexpr const char* kHint = "Click a place to move there";
 
 constexpr SetupRow kWarpTarget[] = {
-    At(kWindowX, kWindowY),
-    Caption(C::Hint, kHint),
-    Caption(C::Cancel, "Cancel moving"),
-    Show(C::FourthPlace),
-    Show(C::ThirdPlace),
-    Show(C::SecondPlace),
+    At(kWindowX, kWindowY), Caption(C::Hint, kHint), Caption(C::Cancel, "Cancel moving"),
+    Show(C::FourthPlace),   Show(C::ThirdPlace),     Show(C::SecondPlace),
     Show(C::FirstPlace),
 };
 

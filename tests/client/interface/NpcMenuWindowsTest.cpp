@@ -290,8 +290,8 @@ TEST_F(NpcMenusTest, TheDialogueWalkShowsEachMatchingLineAndStopsAtTheFirstMissi
 
     // A count of five over two rows: the walk ends at the third, missing one.
     npc->strChat.clear();
-    LoadScript({{static_cast<int>(kNpc), 702, 4, 5, "first", "one"},
-                {static_cast<int>(kNpc), 703, 2, 0, "second", "two"}});
+    LoadScript(
+        {{static_cast<int>(kNpc), 702, 4, 5, "first", "one"}, {static_cast<int>(kNpc), 703, 2, 0, "second", "two"}});
     EXPECT_TRUE(ShowNpcDialogue(*npc, kNpc));
     EXPECT_EQ(npc->strChat, "second|two");
 
