@@ -1,7 +1,8 @@
 // The martial arts: the skill lists arrive, the K key opens the Hard Force window with its
 // tooltips, the first art goes onto quick slot 2 and is used from there, a learn button raises
 // it; the semicolon key opens the Five Elements window, element 1 is trained, the full charge's
-// button releases it; the C key opens the status window, whose first button raises a stat.
+// button releases it; the C key opens the status window, whose first button raises a stat, and
+// the status that answers it shows the strength one higher.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -78,7 +79,8 @@ const std::string kSteps =
       {"expect": {"opcode": "0x3B78", "fields": []}},
       {"send": [{"opcode": "0x3B79", "fields": [["u8", 0]]}]},
       {"expect": {"opcode": "0x401D", "fields": [["u8", 2], ["u8", 1]]}},
-      {"send": [{"opcode": "0x401E", "fields": [["u8", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u16", 0]]}]})";
+      {"send": [{"opcode": "0x401E", "fields": [["u8", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u16", 0]]},
+        {"opcode": "0x3B02", "fields": [["u16", 1], ["u16", 11]]}]})";
 
 const bool added = worldroad::AddChapter({
     800,
@@ -116,12 +118,13 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x3b79", 60)) << road.ServerLog();
         lines = Key(0x43, 46); // C
         lines.push_back("wait shown 17 5000");
+        lines.push_back("+300 capture stat-window");
         Add(lines, ClickControl(WND_STATUS, 18));
         road.Script(lines);
-        ASSERT_TRUE(road.WaitForLog("channel: sent 0x401e", 60)) << road.ServerLog();
-        lines = {"+500 capture stat-raised"};
-        Add(lines, Key(0x43, 46)); // the status window closed again
-        road.Script(lines);
+        ASSERT_TRUE(road.WaitForLog("channel: sent 0x3b02", 60)) << road.ServerLog();
+        worldroad::Picture raised;
+        ASSERT_TRUE(road.Capture("stat-raised", raised, 500));
+        road.Script(Key(0x43, 46)); // the status window closed again
     },
     [](const worldroad::Road& road) {
         const std::string log = road.ChapterLog("arts");
@@ -133,6 +136,8 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("learned").string(), learned));
         ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("charge-ready").string(), charge));
         ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("stat-raised").string(), raised));
+        worldroad::Picture statWindow;
+        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("stat-window").string(), statWindow));
         // The hovered art's tooltip: its yellow description lines beside the window.
         EXPECT_GE(worldroad::CountNear(window, 0xFFFFFF00, 707, 330, 1020, 640, 40), 200) << "no art tooltip";
         EXPECT_LT(worldroad::CountNear(slots, 0xFFFFFF00, 707, 330, 1020, 640, 40), 20) << "the tooltip stayed";
@@ -148,6 +153,10 @@ const bool added = worldroad::AddChapter({
             << "no potion on control 22: " << std::hex << slots.At(potion.CentreX(), potion.CentreY());
         // The learn raised the first art's level text from 1 to 2.
         EXPECT_GE(Changed(window, learned, ControlOn(WND_SKILL_HARD, 24)), 10) << "the level text did not change";
+        // The status after the raise (a block cut after strength, which keeps the rest): the
+        // strength text changed from 10 to 11, the stamina text beside it not.
+        EXPECT_GE(Changed(statWindow, raised, ControlOn(WND_STATUS, 14)), 5) << "the strength text did not change";
+        EXPECT_EQ(Changed(statWindow, raised, ControlOn(WND_STATUS, 15)), 0) << "the stamina text changed";
         // The full charge's markers 27 to 31 lit in their red.
         for (int control = 27; control <= 31; ++control) {
             const QuorTools::DemoControlRect marker = ControlOn(WND_MAIN_BAR, control);
