@@ -213,6 +213,15 @@ std::vector<QpcCharacter> DemoPlayerCharacters(const QpcCharacter& intro)
     npc.animations.push_back(StillAnimation(0, 1));
     npc.animations.push_back(StillAnimation(kDemoMonsterIdleAnimation, 1));
     characters.push_back(std::move(npc));
+    for (std::size_t k = 0; k < kDemoKeeperModels.size(); ++k) {
+        QpcCharacter keeper;
+        keeper.id = kDemoKeeperModels[k];
+        keeper.meshes.push_back(
+            PartMesh(0, {-1.0f, 0.0f, -1.0f, 1.0f, 3.4f, 1.0f}, {{0, {{kDemoKeeperTextureIds[k], 0, 3}}}}));
+        keeper.animations.push_back(StillAnimation(0, 1));
+        keeper.animations.push_back(StillAnimation(kDemoMonsterIdleAnimation, 1));
+        characters.push_back(std::move(keeper));
+    }
     for (std::size_t p = 0; p < kDemoPortalModels.size(); ++p) {
         QpcCharacter portal;
         portal.id = kDemoPortalModels[p];
@@ -406,6 +415,8 @@ IndexFileWriter DemoFuncNpcTypeTable()
 {
     IndexFileWriter table(4, 0);
     table.AddRow({{kDemoNpcType, static_cast<std::int32_t>(kDemoNpcModel), 0, 0}, {}});
+    for (std::size_t k = 0; k < kDemoKeeperTypes.size(); ++k)
+        table.AddRow({{kDemoKeeperTypes[k], static_cast<std::int32_t>(kDemoKeeperModels[k]), 0, 0}, {}});
     return table;
 }
 

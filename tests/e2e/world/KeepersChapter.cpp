@@ -1,0 +1,167 @@
+// The keepers beside the entry on map 1: a click on the shopkeeper opens its ring menu, whose
+// "Trade" asks for the goods of tab 0 and shows the NPC trade window; a click on the travel keeper
+// and "Moving" list the areas, and the first button asks for the Bizarre Rock Area. The keepers
+// then leave the view.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "SpawnPictures.h"
+#include "WorldRoad.h"
+#include "writers/DemoCharacterWriter.h"
+#include "writers/DemoInstallWriter.h"
+#include "writers/SpawnEntryWriter.h"
+
+namespace {
+
+using namespace spawnpictures;
+
+constexpr std::uint32_t kShopkeeper = 610;
+constexpr std::uint32_t kTravelKeeper = 505;
+constexpr int kNpcTrade = 43;
+constexpr int kWarpTarget = 138;
+constexpr int kFirstPlace = 12;
+const std::string kEscape = "+200 WM_KEYDOWN 27 " + std::to_string(1 << 16 | 1);
+
+QuorTools::Bytes Keepers()
+{
+    QuorTools::WireNpc shop;
+    shop.id = kShopkeeper;
+    shop.type = static_cast<std::uint8_t>(QuorTools::kDemoKeeperTypes[0]);
+    shop.flag = 0;
+    shop.x = 1004;
+    shop.z = 995;
+    shop.name = "Trader";
+    QuorTools::WireNpc travel = shop;
+    travel.id = kTravelKeeper;
+    travel.type = static_cast<std::uint8_t>(QuorTools::kDemoKeeperTypes[2]);
+    travel.x = 996;
+    travel.z = 995;
+    travel.name = "Guide";
+    return QuorTools::NpcListBody({shop, travel});
+}
+
+QuorTools::Bytes Removal(std::uint32_t id)
+{
+    QuorTools::Bytes body = {0};
+    for (int i = 0; i < 4; ++i)
+        body.push_back(static_cast<std::uint8_t>(id >> (8 * i)));
+    body.insert(body.end(), {5, 0, 0, 0, 0});
+    return body;
+}
+
+// The keepers' boxes, lit: the shopkeeper pure blue, the travel keeper purple.
+bool ShopkeeperBody(std::uint32_t p)
+{
+    return Blue(p) > 100 && Red(p) * 100 < Blue(p) * 10 && Green(p) * 100 < Blue(p) * 10;
+}
+bool TravelKeeperBody(std::uint32_t p)
+{
+    return Blue(p) > 80 && Green(p) * 100 < Blue(p) * 12 && Red(p) * 100 > Blue(p) * 50 && Red(p) * 100 < Blue(p) * 85;
+}
+
+// A ring menu entry's flat button hue, drawn unlit.
+auto MenuEntry(std::uint32_t imageId)
+{
+    const std::uint32_t want = QuorTools::DemoRingMenuButtonColour(imageId);
+    return [want](std::uint32_t p) {
+        return std::abs(Red(p) - Red(want)) < 10 && std::abs(Green(p) - Green(want)) < 10 &&
+               std::abs(Blue(p) - Blue(want)) < 10;
+    };
+}
+
+template<typename Test> bool Find(const worldroad::Picture& picture, Test test, int& x, int& y)
+{
+    return scriptedclient::FindPixels(
+        picture, [&](int px, int py) { return !worldroad::OverWindow(px, py) && test(picture.At(px, py)); }, x, y,
+        picture.height);
+}
+
+// Clicks the keeper found in a fresh capture, then the entry of its ring menu.
+void Choose(worldroad::Road& road, const std::string& name, bool (*body)(std::uint32_t), std::uint32_t entry)
+{
+    worldroad::Picture view;
+    ASSERT_TRUE(road.Capture(name + "-keeper", view, 500));
+    int x = 0, y = 0;
+    ASSERT_TRUE(Find(view, body, x, y)) << "no " << name << " keeper in view";
+    road.Script(scriptedclient::Click(x, y));
+    road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+    worldroad::Picture menu;
+    ASSERT_TRUE(road.Capture(name + "-menu", menu, 500));
+    ASSERT_TRUE(Find(menu, MenuEntry(entry), x, y)) << "no ring menu entry " << entry;
+    road.Script(scriptedclient::Click(x, y));
+}
+
+const bool added = worldroad::AddChapter({
+    1500,
+    "keepers",
+    R"({"opcode": "0x430B", "any_body": true}, {"opcode": "0x430F", "any_body": true})",
+    "",
+    Send("0x3532", Keepers()) + R"(,
+      {"expect": {"opcode": "0x3533", "fields": [["u32", 1], ["u32", 610], ["u8", 0]]}},
+      {"send": [{"opcode": "0x3534", "fields": [["u8", 0], ["u32", 0], ["u8", 0], ["u16", 0]]}]},
+      {"expect": {"opcode": "0x431A", "fields": [["u32", 1]]}},
+)" + Send("0x3506", Removal(kShopkeeper)) +
+        ",\n" + Send("0x3506", Removal(kTravelKeeper)),
+    [](worldroad::Road& road) {
+        ASSERT_TRUE(road.WaitForLog("channel: sent 0x3532", 30));
+        Choose(road, "shop", ShopkeeperBody, 459);
+        ASSERT_TRUE(road.WaitForLog("channel: recv 0x3533", 30)) << road.ServerLog();
+        road.Script({"wait shown " + std::to_string(kNpcTrade) + " 5000"});
+        worldroad::Picture shop;
+        ASSERT_TRUE(road.Capture("shop", shop, 500));
+        road.Script({kEscape});
+        Choose(road, "travel", TravelKeeperBody, 1097);
+        road.Script({"wait shown " + std::to_string(kWarpTarget) + " 5000"});
+        worldroad::Picture warp;
+        ASSERT_TRUE(road.Capture("warp", warp, 300));
+        road.Script(scriptedclient::ClickControl(kWarpTarget, kFirstPlace));
+        ASSERT_TRUE(road.WaitForLog("channel: recv 0x431a", 30)) << road.ServerLog();
+        worldroad::Picture after;
+        ASSERT_TRUE(road.Capture("warp-asked", after, 500));
+    },
+    [](const worldroad::Road& road) {
+        const std::string log = road.ChapterLog("keepers");
+        const std::size_t asked = log.find("channel: recv 0x3533");
+        ASSERT_NE(asked, std::string::npos) << log;
+        EXPECT_NE(log.find("channel: recv 0x431a", asked), std::string::npos) << log;
+
+        // The ring menus around the keepers: the shopkeeper's with its trade entry, the travel
+        // keeper's with its moving entry.
+        worldroad::Picture menu;
+        int x = 0, y = 0;
+        ASSERT_TRUE(worldroad::ReadCapture("shop-menu", menu));
+        EXPECT_TRUE(Find(menu, MenuEntry(459), x, y)) << "no trade entry";
+        EXPECT_TRUE(Find(menu, MenuEntry(467), x, y)) << "no repair entry";
+        ASSERT_TRUE(worldroad::ReadCapture("travel-menu", menu));
+        EXPECT_TRUE(Find(menu, MenuEntry(1097), x, y)) << "no moving entry";
+
+        // The trade window drawn where the layout places it, and the travel window's buttons
+        // while it is up, gone once a place was chosen.
+        const auto changedIn = [](const worldroad::Picture& a, const worldroad::Picture& b,
+                                  const QuorTools::DemoControlRect& r) {
+            int changed = 0;
+            for (int py = r.top + 2; py < r.top + r.height - 2; ++py)
+                for (int px = r.left + 2; px < r.left + r.width - 2 && px < a.width; ++px)
+                    changed += a.At(px, py) != b.At(px, py) ? 1 : 0;
+            return changed;
+        };
+        QuorTools::DemoControlRect trade;
+        ASSERT_TRUE(QuorTools::DemoFramePlace(kNpcTrade, trade));
+        worldroad::Picture before, shop;
+        ASSERT_TRUE(worldroad::ReadCapture("shop-keeper", before));
+        ASSERT_TRUE(worldroad::ReadCapture("shop", shop));
+        EXPECT_GE(changedIn(before, shop, trade), trade.width * trade.height / 3) << "no trade window";
+        QuorTools::DemoControlRect place;
+        ASSERT_TRUE(QuorTools::DemoControlPlace(kWarpTarget, kFirstPlace, place));
+        worldroad::Picture warp, after;
+        ASSERT_TRUE(worldroad::ReadCapture("warp", warp));
+        ASSERT_TRUE(worldroad::ReadCapture("warp-asked", after));
+        EXPECT_GE(changedIn(warp, after, place), place.width * place.height / 3)
+            << "the travel window's first button was not drawn, or stayed";
+    },
+});
+
+} // namespace
