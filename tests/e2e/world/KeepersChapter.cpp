@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "SpawnPictures.h"
 #include "WorldRoad.h"
 #include "writers/DemoCharacterWriter.h"
+#include "writers/DemoBagItems.h"
 #include "writers/DemoInstallWriter.h"
+#include "writers/ItemWriter.h"
 #include "writers/SpawnEntryWriter.h"
 
 namespace {
@@ -41,6 +44,29 @@ QuorTools::Bytes Keepers()
     travel.z = 995;
     travel.name = "Guide";
     return QuorTools::NpcListBody({shop, travel});
+}
+
+// The goods of tab 0 in the first four cells: the potion, the gem, the portal charm and the herbs
+// of the demo bag's items, whose icons' hues the cells show.
+constexpr std::size_t kGoods[] = {4, 5, 6, 9};
+
+QuorTools::Bytes Goods()
+{
+    QuorTools::Bytes body = {0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(std::size(kGoods)), 0};
+    for (std::size_t cell = 0; cell < std::size(kGoods); ++cell) {
+        const QuorTools::DemoBagItem& demo = QuorTools::kDemoBagItems[kGoods[cell]];
+        QuorTools::WireItem item;
+        item.wItemId = static_cast<std::uint16_t>(demo.typeId);
+        item.wTypeId = static_cast<std::uint16_t>(demo.typeId);
+        item.byClass = static_cast<std::uint8_t>(demo.itemClass);
+        item.bySubClass = static_cast<std::uint8_t>(demo.subClass);
+        item.strName = demo.name;
+        item.dwPrice = 100;
+        item.wCount = 1;
+        const QuorTools::Bytes bytes = QuorTools::BuildNpcShopItem(item, static_cast<std::uint8_t>(cell));
+        body.insert(body.end(), bytes.begin(), bytes.end());
+    }
+    return body;
 }
 
 QuorTools::Bytes Removal(std::uint32_t id)
@@ -101,7 +127,7 @@ const bool added = worldroad::AddChapter({
     "",
     Send("0x3532", Keepers()) + R"(,
       {"expect": {"opcode": "0x3533", "fields": [["u32", 1], ["u32", 610], ["u8", 0]]}},
-      {"send": [{"opcode": "0x3534", "fields": [["u8", 0], ["u32", 0], ["u8", 0], ["u16", 0]]}]},
+)" + Send("0x3534", Goods()) + R"(,
       {"expect": {"opcode": "0x431A", "fields": [["u32", 1]]}},
 )" + Send("0x3506", Removal(kShopkeeper)) +
         ",\n" + Send("0x3506", Removal(kTravelKeeper)),
@@ -154,6 +180,21 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(worldroad::ReadCapture("shop-keeper", before));
         ASSERT_TRUE(worldroad::ReadCapture("shop", shop));
         EXPECT_GE(changedIn(before, shop, trade), trade.width * trade.height / 3) << "no trade window";
+        // Each good's icon in its cell (the grid's cells are controls 7 on).
+        for (std::size_t cell = 0; cell < std::size(kGoods); ++cell) {
+            QuorTools::DemoControlRect r;
+            ASSERT_TRUE(QuorTools::DemoControlPlace(kNpcTrade, 7 + static_cast<int>(cell), r));
+            const std::uint32_t want = QuorTools::kDemoBagItems[kGoods[cell]].colour;
+            int hits = 0;
+            for (int py = r.top; py < r.top + r.height; ++py)
+                for (int px = r.left; px < r.left + r.width; ++px)
+                    hits += std::abs(Red(shop.At(px, py)) - Red(want)) < 12 &&
+                                    std::abs(Green(shop.At(px, py)) - Green(want)) < 12 &&
+                                    std::abs(Blue(shop.At(px, py)) - Blue(want)) < 12
+                                ? 1
+                                : 0;
+            EXPECT_GE(hits, r.width * r.height / 3) << "no " << QuorTools::kDemoBagItems[kGoods[cell]].name;
+        }
         QuorTools::DemoControlRect place;
         ASSERT_TRUE(QuorTools::DemoControlPlace(kWarpTarget, kFirstPlace, place));
         worldroad::Picture warp, after;
