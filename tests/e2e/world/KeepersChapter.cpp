@@ -11,8 +11,8 @@
 
 #include "SpawnPictures.h"
 #include "WorldRoad.h"
-#include "writers/DemoCharacterWriter.h"
 #include "writers/DemoBagItems.h"
+#include "writers/DemoCharacterWriter.h"
 #include "writers/DemoInstallWriter.h"
 #include "writers/ItemWriter.h"
 #include "writers/SpawnEntryWriter.h"
@@ -127,7 +127,8 @@ const bool added = worldroad::AddChapter({
     "",
     Send("0x3532", Keepers()) + R"(,
       {"expect": {"opcode": "0x3533", "fields": [["u32", 1], ["u32", 610], ["u8", 0]]}},
-)" + Send("0x3534", Goods()) + R"(,
+)" + Send("0x3534", Goods()) +
+        R"(,
       {"expect": {"opcode": "0x431A", "fields": [["u32", 1]]}},
 )" + Send("0x3506", Removal(kShopkeeper)) +
         ",\n" + Send("0x3506", Removal(kTravelKeeper)),
