@@ -69,6 +69,28 @@ QuorTools::Bytes Goods()
     return body;
 }
 
+// The first good bought: it comes into the bag's last cell.
+constexpr std::uint8_t kBoughtCell = 35;
+constexpr int kBag = 64;
+constexpr int kFirstBagCell = 17;
+
+QuorTools::Bytes Bought()
+{
+    const QuorTools::DemoBagItem& demo = QuorTools::kDemoBagItems[kGoods[0]];
+    QuorTools::WireItem item;
+    item.dwUid = 9104;
+    item.wItemId = static_cast<std::uint16_t>(demo.typeId);
+    item.wTypeId = static_cast<std::uint16_t>(demo.typeId);
+    item.byClass = static_cast<std::uint8_t>(demo.itemClass);
+    item.strName = demo.name;
+    item.dwPrice = 100;
+    item.wCount = 1;
+    QuorTools::Bytes body = {1, kBoughtCell};
+    const QuorTools::Bytes bytes = QuorTools::BuildItem(item);
+    body.insert(body.end(), bytes.begin(), bytes.end());
+    return body;
+}
+
 QuorTools::Bytes Removal(std::uint32_t id)
 {
     QuorTools::Bytes body = {0};
@@ -129,6 +151,10 @@ const bool added = worldroad::AddChapter({
       {"expect": {"opcode": "0x3533", "fields": [["u32", 1], ["u32", 610], ["u8", 0]]}},
 )" + Send("0x3534", Goods()) +
         R"(,
+      {"expect": {"opcode": "0x3D30", "fields": [["u32", 610], ["u32", 8005], ["u32", 1], ["u8", 0], ["u8", 0],
+        ["u8", null], ["u8", 255]]}},
+      {"send": [)" +
+        Message("0x420A", Bought()) + R"(, {"opcode": "0x3D31", "fields": [["u8", 0]]}]},
       {"expect": {"opcode": "0x431A", "fields": [["u32", 1]]}},
 )" + Send("0x3506", Removal(kShopkeeper)) +
         ",\n" + Send("0x3506", Removal(kTravelKeeper)),
@@ -139,6 +165,16 @@ const bool added = worldroad::AddChapter({
         road.Script({"wait shown " + std::to_string(kNpcTrade) + " 5000"});
         worldroad::Picture shop;
         ASSERT_TRUE(road.Capture("shop", shop, 500));
+        // The first good right-clicked twice is bought.
+        QuorTools::DemoControlRect good;
+        ASSERT_TRUE(QuorTools::DemoControlPlace(kNpcTrade, 7, good));
+        const std::string at = scriptedclient::Point(good.CentreX(), good.CentreY());
+        road.Script({"+300 WM_MOUSEMOVE 0 " + at, "+100 WM_RBUTTONDOWN 2 " + at, "wait frames 2 10000",
+                     "+0 WM_RBUTTONUP 0 " + at, "+150 WM_RBUTTONDOWN 2 " + at, "wait frames 2 10000",
+                     "+0 WM_RBUTTONUP 0 " + at});
+        ASSERT_TRUE(road.WaitForLog("channel: sent 0x3d31", 30)) << road.ServerLog();
+        worldroad::Picture bought;
+        ASSERT_TRUE(road.Capture("bought", bought, 500));
         road.Script({kEscape});
         Choose(road, "travel", TravelKeeperBody, 1097);
         road.Script({"wait shown " + std::to_string(kWarpTarget) + " 5000"});
@@ -153,6 +189,7 @@ const bool added = worldroad::AddChapter({
         const std::string log = road.ChapterLog("keepers");
         const std::size_t asked = log.find("channel: recv 0x3533");
         ASSERT_NE(asked, std::string::npos) << log;
+        EXPECT_NE(log.find("channel: recv 0x3d30", asked), std::string::npos) << log;
         EXPECT_NE(log.find("channel: recv 0x431a", asked), std::string::npos) << log;
 
         // The ring menus around the keepers: the shopkeeper's with its trade entry, the travel
@@ -196,6 +233,25 @@ const bool added = worldroad::AddChapter({
                                 : 0;
             EXPECT_GE(hits, r.width * r.height / 3) << "no " << QuorTools::kDemoBagItems[kGoods[cell]].name;
         }
+        // The bought potion in the bag's cell, which showed none before.
+        worldroad::Picture bought;
+        ASSERT_TRUE(worldroad::ReadCapture("bought", bought));
+        QuorTools::DemoControlRect cell;
+        ASSERT_TRUE(QuorTools::DemoControlPlace(kBag, kFirstBagCell + kBoughtCell, cell));
+        const std::uint32_t potion = QuorTools::kDemoBagItems[kGoods[0]].colour;
+        const auto potionIn = [&](const worldroad::Picture& p) {
+            int hits = 0;
+            for (int py = cell.top; py < cell.top + cell.height; ++py)
+                for (int px = cell.left; px < cell.left + cell.width && px < p.width; ++px)
+                    hits += std::abs(Red(p.At(px, py)) - Red(potion)) < 12 &&
+                                    std::abs(Green(p.At(px, py)) - Green(potion)) < 12 &&
+                                    std::abs(Blue(p.At(px, py)) - Blue(potion)) < 12
+                                ? 1
+                                : 0;
+            return hits;
+        };
+        EXPECT_LT(potionIn(shop), cell.width * cell.height / 10) << "the cell held a potion before";
+        EXPECT_GE(potionIn(bought), cell.width * cell.height / 3) << "no bought potion in the bag";
         QuorTools::DemoControlRect place;
         ASSERT_TRUE(QuorTools::DemoControlPlace(kWarpTarget, kFirstPlace, place));
         worldroad::Picture warp, after;
