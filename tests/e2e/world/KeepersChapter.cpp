@@ -46,9 +46,13 @@ QuorTools::Bytes Keepers()
     return QuorTools::NpcListBody({shop, travel});
 }
 
-// The goods of tab 0 in the first four cells: the potion, the gem, the portal charm and the herbs
+// The goods of tab 0 from the second row's first cell (the goods tabs lie over the first row): the
+// potion, the gem, the portal charm and the herbs
 // of the demo bag's items, whose icons' hues the cells show.
 constexpr std::size_t kGoods[] = {4, 5, 6, 9};
+constexpr int kFirstGoodsSlot = 6;
+// The grid's cells are controls 7 on.
+constexpr int kFirstCell = 7;
 
 QuorTools::Bytes Goods()
 {
@@ -63,7 +67,8 @@ QuorTools::Bytes Goods()
         item.strName = demo.name;
         item.dwPrice = 100;
         item.wCount = 1;
-        const QuorTools::Bytes bytes = QuorTools::BuildNpcShopItem(item, static_cast<std::uint8_t>(cell));
+        const QuorTools::Bytes bytes =
+            QuorTools::BuildNpcShopItem(item, static_cast<std::uint8_t>(kFirstGoodsSlot + static_cast<int>(cell)));
         body.insert(body.end(), bytes.begin(), bytes.end());
     }
     return body;
@@ -151,7 +156,7 @@ const bool added = worldroad::AddChapter({
       {"expect": {"opcode": "0x3533", "fields": [["u32", 1], ["u32", 610], ["u8", 0]]}},
 )" + Send("0x3534", Goods()) +
         R"(,
-      {"expect": {"opcode": "0x3D30", "fields": [["u32", 610], ["u32", 8005], ["u32", 1], ["u8", 0], ["u8", 0],
+      {"expect": {"opcode": "0x3D30", "fields": [["u32", 610], ["u32", 8005], ["u32", 1], ["u8", 0], ["u8", 6],
         ["u8", null], ["u8", 255]]}},
       {"send": [)" +
         Message("0x420A", Bought()) + R"(, {"opcode": "0x3D31", "fields": [["u8", 0]]}]},
@@ -167,7 +172,7 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(road.Capture("shop", shop, 500));
         // The first good right-clicked twice is bought.
         QuorTools::DemoControlRect good;
-        ASSERT_TRUE(QuorTools::DemoControlPlace(kNpcTrade, 7, good));
+        ASSERT_TRUE(QuorTools::DemoControlPlace(kNpcTrade, kFirstCell + kFirstGoodsSlot, good));
         const std::string at = scriptedclient::Point(good.CentreX(), good.CentreY());
         road.Script({"+300 WM_MOUSEMOVE 0 " + at, "+100 WM_RBUTTONDOWN 2 " + at, "wait frames 2 10000",
                      "+0 WM_RBUTTONUP 0 " + at, "+150 WM_RBUTTONDOWN 2 " + at, "wait frames 2 10000",
@@ -218,10 +223,11 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(worldroad::ReadCapture("shop-keeper", before));
         ASSERT_TRUE(worldroad::ReadCapture("shop", shop));
         EXPECT_GE(changedIn(before, shop, trade), trade.width * trade.height / 3) << "no trade window";
-        // Each good's icon in its cell (the grid's cells are controls 7 on).
+        // Each good's icon in its cell.
         for (std::size_t cell = 0; cell < std::size(kGoods); ++cell) {
             QuorTools::DemoControlRect r;
-            ASSERT_TRUE(QuorTools::DemoControlPlace(kNpcTrade, 7 + static_cast<int>(cell), r));
+            ASSERT_TRUE(
+                QuorTools::DemoControlPlace(kNpcTrade, kFirstCell + kFirstGoodsSlot + static_cast<int>(cell), r));
             const std::uint32_t want = QuorTools::kDemoBagItems[kGoods[cell]].colour;
             int hits = 0;
             for (int py = r.top; py < r.top + r.height; ++py)
