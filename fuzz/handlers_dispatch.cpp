@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -61,6 +62,8 @@ constexpr const char* kLayout = "template 1 1 0  0 0 40 20 1 1 0  0 0 40 20 1 1 
                                 "frame 106 1024 768 1 0\ncontrol 1 414 640 12 1\ncontrol 1 574 640 13 1\n";
 constexpr BYTE kResultReplaced = 15;
 constexpr int kNpcTradeEntry = 3;
+constexpr int kStorageEntry = 4;
+constexpr int kItemMallEntry = 8;
 constexpr int kOwnOffer = 5;
 constexpr int kPartnerOffer = 6;
 constexpr int kOwnStore = 11;
@@ -142,8 +145,9 @@ struct World {
         g_vecScene[SCENE_GAME] = gameScene.get();
     }
 
-    // A fresh manager and scene for each input.
-    bool Reset()
+    // A fresh manager and scene for each input; the item on the mouse comes from the container
+    // the input's key picks.
+    bool Reset(BYTE key)
     {
         g_vecScene[SCENE_LOGIN] = nullptr;
         g_vecScene[SCENE_CHARSELECT] = nullptr;
@@ -255,10 +259,30 @@ struct World {
                     delete item;
             }
         }
-        if (CItemContainer* store = g_LocalPlayer.pContainer[kOwnStore]) {
-            sItem* held = store->GetItem(2);
-            if (held != nullptr && store->RemoveItem(2, false) == 1)
+        // The stash and the item mall hold goods as well.
+        for (BYTE type : {ITEMBOX_STORAGE, ITEMBOX_ITEM_MALL})
+            g_LocalPlayer.OpenItemWindow(type);
+        for (int entry : {kStorageEntry, kItemMallEntry}) {
+            CItemContainer* grid = g_LocalPlayer.pContainer[entry];
+            for (BYTE slot : {1, 2}) {
+                auto* item = new sItem;
+                item->byClass = 23;
+                item->nCount = 3;
+                if (grid == nullptr || grid->SetItem(slot, item) == 0)
+                    delete item;
+            }
+        }
+        const int heldFrom[] = {kOwnStore, kNpcTradeEntry, kStorageEntry, kItemMallEntry};
+        const int from = heldFrom[key % std::size(heldFrom)];
+        const BYTE heldSlot = from == kNpcTradeEntry ? 5 : 2;
+        if (CItemContainer* grid = g_LocalPlayer.pContainer[from]) {
+            sItem* held = grid->GetItem(heldSlot);
+            // A shop's goods stay in its grid while held.
+            const bool stays = from == kNpcTradeEntry;
+            if (held != nullptr && (stays || grid->RemoveItem(heldSlot, false) == 1)) {
+                held->bySlot = heldSlot;
                 g_LocalPlayer.pHeldItem->HoldItem(held, 1);
+            }
         }
         return true;
     }
@@ -340,7 +364,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += length;
     }
 
-    if (!world.Reset())
+    if (!world.Reset(key))
         return 0;
     g_pfnOnPacket = DispatchPacket;
     g_pfnOnDisconnect = Ignore;

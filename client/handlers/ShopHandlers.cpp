@@ -186,8 +186,8 @@ int OnNpcBuy(CPacket* packet)
     default: break;
     }
     // The held record is the shop grid's: it is only forgotten. The bought item comes with
-    // its own message.
-    if (held != nullptr)
+    // its own message. mended: any other held item stays on the mouse; forgotten, it leaked.
+    if (held != nullptr && held->pItem != nullptr && held->pItem->byContainerType == ITEMBOX_NPC_TRADE)
         held->ReleaseItem();
     player.bItemTransactionPending = 0;
     return 1;

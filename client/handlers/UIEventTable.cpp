@@ -25,22 +25,26 @@
 #include "interface/windows/GuildWindow.h"
 #include "interface/windows/HelpWindow.h"
 #include "interface/windows/ImbueWindow.h"
+#include "interface/windows/InventoryWindow.h"
 #include "interface/windows/ItemPriceWindow.h"
 #include "interface/windows/ItemRecoverWindow.h"
 #include "interface/windows/LuckyTagWindows.h"
 #include "interface/windows/MailWindows.h"
 #include "interface/windows/MoneyInputWindow.h"
 #include "interface/windows/NoticeWindow.h"
+#include "interface/windows/NpcMenuWindows.h"
 #include "interface/windows/NpcTradeWindow.h"
 #include "interface/windows/OptionWindows.h"
 #include "interface/windows/PartyFightBetWindow.h"
 #include "interface/windows/PersonalStoreWindow.h"
+#include "interface/windows/PortalCharmWindow.h"
 #include "interface/windows/QuestWindow.h"
 #include "interface/windows/RefineWindow.h"
 #include "interface/windows/SkillWindow.h"
 #include "interface/windows/StatusWindow.h"
 #include "interface/windows/ToolWindows.h"
 #include "interface/windows/TradeWindow.h"
+#include "interface/windows/WarpTargetWindow.h"
 
 namespace {
 
@@ -82,7 +86,7 @@ constexpr std::array kRows = {
     Row(WND_CHAR_SELECT, OnCharSelectEvent),
     Row(WND_CHAR_CREATE, OnCharCreateEvent),
     Row(WND_CHAT_INPUT, OnChatInputEvent),
-    Pending(WND_INVENTORY), // OnInventoryEvent
+    Row(WND_INVENTORY, OnInventoryEvent),
     NoHandler(WND_BIG_MAP),
     Row(WND_MINIMAP, OnMinimapEvent),
     NoHandler(WND_PANEL_68),
@@ -109,7 +113,7 @@ constexpr std::array kRows = {
     Row(WND_PERSONAL_STORE, OnPersonalStoreEvent),
     Row(WND_ITEM_PRICE, OnItemPriceEvent),
     Row(WND_HORNPIPE, OnHornpipeEvent),
-    Pending(WND_PORTAL_CHARM), // OnPortalCharmEvent
+    Row(WND_PORTAL_CHARM, OnPortalCharmEvent),
     Row(WND_LOGIN, OnLoginEvent),
     Row(WND_SERVER_LIST, OnServerListEvent),
     Row(WND_PARTY_FIGHT_BET, OnPartyFightBetEvent),
@@ -135,21 +139,21 @@ constexpr std::array kRows = {
     Row(WND_HELP_QUESTION, OnHelpQuestionEvent),
     NoHandler(WND_HELP_ANSWERS),
     Row(WND_ITEM_RECOVER, OnItemRecoverEvent),
-    Pending(WND_WARP_TARGET), // OnWarpTargetEvent
+    Row(WND_WARP_TARGET, OnWarpTargetEvent),
     Pending(WND_PARTY_OPTIONS), // OnPartyOptionsEvent
     Row(WND_CHARGE_READY, OnChargeReadyEvent),
     Row(WND_GATHERING, OnGatheringEvent),
     NoHandler(WND_SKILL_REBIRTH),
     Row(WND_CHEST_COMBAT, OnChestCombatEvent),
     Pending(WND_MENU_PLAYER), // OnPlayerMenuEvent
-    Pending(WND_MENU_NPC), // OnNpcMenuEvent
+    Row(WND_MENU_NPC, OnNpcMenuEvent),
     Pending(WND_MENU_PET), // OnPetMenuEvent
     Row(WND_MENU_GUILD_NPC, OnGuildNpcMenuEvent),
     Row(WND_MENU_FAME_NPC, OnFameNpcMenuEvent),
     Row(WND_MENU_REFINE_NPC, OnRefineNpcMenuEvent),
     Row(WND_MENU_IMBUE_NPC, OnImbueNpcMenuEvent),
-    Pending(WND_MENU_WARP_NPC), // OnWarpNpcMenuEvent
-    Pending(WND_MENU_REPAIR_NPC), // OnRepairNpcMenuEvent
+    Row(WND_MENU_WARP_NPC, OnWarpNpcMenuEvent),
+    Row(WND_MENU_REPAIR_NPC, OnRepairNpcMenuEvent),
     Row(WND_MENU_GUILD_WAR_NPC, OnGuildWarNpcMenuEvent),
     Row(WND_MENU_COMBINE_NPC, OnCombineNpcMenuEvent),
     Pending(WND_SUBMENU_RELATION), // OnRelationSubMenuEvent

@@ -144,13 +144,6 @@ bool MouseOnControl(int wnd, int control)
                                                     g_ptMouse);
 }
 
-// The own character is fighting another party.
-bool InPartyFight()
-{
-    const CCharacter* own = g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
-    return own != nullptr && own->dwPartyId != 0 && own->dwAllianceId != 0;
-}
-
 const char* PetName(int index)
 {
     const CPetInfo* pet = g_PetManager.GetPetInfoAt(index);

@@ -58,7 +58,7 @@ inline BYTE Location(const sItem& item)
 }
 
 // The object of the NPC dealt with; null when it is not in the world.
-inline const CCharacter* DealtWithNpc()
+inline CCharacter* DealtWithNpc()
 {
     const CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(g_LocalPlayer.dwMenuTargetId, OBJ_NPC));
     return entry != nullptr ? entry->pObject : nullptr;
@@ -83,6 +83,13 @@ inline bool NpcTakesClass(BYTE npcType, int cls)
     case 4: return cls == 6 || cls == 7;
     default: return true;
     }
+}
+
+// The own character is fighting another party: it has a party and a second party is set.
+inline bool InPartyFight()
+{
+    const CCharacter* own = g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
+    return own != nullptr && own->dwPartyId != 0 && own->dwAllianceId != 0;
 }
 
 // Stacks that may be split by an entered amount.

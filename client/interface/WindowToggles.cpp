@@ -130,14 +130,6 @@ void ActivateContainer(int index)
         container->Activate();
 }
 
-// The own store comes back in the given column with its container active.
-void ReopenOwnStoreAt(CUIManager* ui, int x)
-{
-    CloseAllWindows();
-    ui->SetPosition(WND_PERSONAL_STORE, x, 0);
-    ActivateContainer(kOwnStore);
-}
-
 int SkillWindowOf(BYTE type)
 {
     switch (type) {
@@ -149,6 +141,15 @@ int SkillWindowOf(BYTE type)
 }
 
 } // namespace
+
+void ReopenOwnStoreAt(int x)
+{
+    if (g_pUIManager == nullptr)
+        return;
+    CloseAllWindows();
+    g_pUIManager->SetPosition(WND_PERSONAL_STORE, x, 0);
+    ActivateContainer(kOwnStore);
+}
 
 void OnEscapeKey()
 {
@@ -236,7 +237,7 @@ void ToggleInventoryWindow()
         else if (ui->IsShow(WND_PET_INVENTORY, -1))
             ui->SetPosition(WND_PET_INVENTORY, kRightColumn, kPetBagY);
         else if (player.bStoreOpen)
-            ReopenOwnStoreAt(ui, kRightColumn);
+            ReopenOwnStoreAt(kRightColumn);
         player.CloseWindow(WND_HORNPIPE);
         player.CloseWindow(WND_PORTAL_CHARM);
         ui->DeletePopSubMenu();
@@ -252,7 +253,7 @@ void ToggleInventoryWindow()
     } else if (ui->IsShow(WND_PET_INVENTORY, -1)) {
         ui->SetPosition(WND_PET_INVENTORY, kSecondColumn, kPetBagY);
     } else if (player.bStoreOpen) {
-        ReopenOwnStoreAt(ui, kSecondColumn);
+        ReopenOwnStoreAt(kSecondColumn);
     } else {
         CloseAllWindows();
     }

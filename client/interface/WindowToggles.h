@@ -9,6 +9,9 @@
 // is cancelled on the way), the normal cursor. Nothing before the UI manager exists.
 void CloseAllWindows();
 
+// Every window closed, then the own store's window in the column at x with its container active.
+void ReopenOwnStoreAt(int x);
+
 // Esc: drops a pending amount entry, resets the screen and closes an open selling tag.
 void OnEscapeKey();
 // Enter: the chat line takes the keyboard unless an edit box is being edited.

@@ -1098,6 +1098,52 @@ bool WriteMailSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// NPC shop, stash, item mall and recovery answers, on the dispatcher's registry (whose world holds
+// a shop, a stash and an item mall with goods and an item of one of them on the mouse): every buy
+// and sell result, the stash and mall lists claiming 0xFFFFFFFF records with one past the grid,
+// their results and moves, and a recoverable item list claiming 255 entries cut short.
+bool WriteShopSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    const auto input = InWorldMessages;
+    QuorTools::WireItem potion;
+    potion.dwUid = 91;
+    potion.byClass = 23;
+    potion.wTypeId = 1;
+    potion.strName = "potion";
+    potion.wCount = 3;
+    potion.dwPrice = 4000000000u;
+    const std::vector<std::uint8_t> record = QuorTools::BuildItem(potion);
+    auto twoRecords = [&record](MessageBuilder body) { return body.u8(3).raw(record).u8(70).raw(record); };
+    const Seeds seeds = {
+        {"shop_results", input({{SC_NPC_BUY, MessageBuilder().u8(0)},
+                                {SC_NPC_BUY, MessageBuilder().u8(1)},
+                                {SC_NPC_BUY, MessageBuilder().u8(3)},
+                                {SC_NPC_BUY, MessageBuilder().u8(4)},
+                                {SC_NPC_BUY, MessageBuilder().u8(9)},
+                                {SC_NPC_SELL, MessageBuilder().u8(1)},
+                                {SC_NPC_SELL, MessageBuilder().u8(0)},
+                                {SC_NPC_SELL, MessageBuilder().u8(2)}})},
+        {"stash_open_huge_count", input({{SC_STASH_OPEN, twoRecords(MessageBuilder().u8(1).u32(0xFFFFFFFFu))}})},
+        {"stash_run", input({{SC_STASH_OPEN, MessageBuilder().u8(2).u32(1).u8(0).raw(record)},
+                             {SC_STASH_FEE, MessageBuilder().u8(1).u8(3).raw(record)},
+                             {SC_STASH_PUT, MessageBuilder().u8(3)},
+                             {SC_STASH_PUT, MessageBuilder().u8(0)},
+                             {SC_STASH_RESULT, MessageBuilder().u8(0).u32(91)},
+                             {SC_STASH_TAKE, MessageBuilder().u8(3)},
+                             {SC_STASH_MOVE, MessageBuilder().u8(4)},
+                             {SC_ITEM_MALL_TAKE, MessageBuilder().u8(2)},
+                             {SC_ITEM_MALL_MOVE, MessageBuilder().u8(7)},
+                             {SC_ITEM_MALL_RESULT, MessageBuilder().u8(0)}})},
+        {"item_mall_huge_count", input({{SC_ITEM_MALL_OPEN, twoRecords(MessageBuilder().u32(0xFFFFFFFFu))},
+                                        {SC_ITEM_MALL_ADD, MessageBuilder().u8(4).raw(record)},
+                                        {SC_ITEM_MALL_ADD, MessageBuilder().u8(66).raw(record)}})},
+        {"item_choice_255_cut",
+         input({{SC_ITEM_CHOICE, MessageBuilder().u8(0).u8(255).u32(1).str("one").u32(2).str("two").u32(3)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 // Forbidden-character files with a name after them; the first byte is the name's length.
 // Item replies: one message of each, a drop list of 300 records, a removal list whose count
 // exceeds its ids, item counts for every container number and an item add cut inside its record.
@@ -1612,7 +1658,7 @@ int main(int argc, char** argv)
                    WriteChatSeeds(root) && WriteObjectMoveSeeds(root) && WriteNameCodeSeeds(root) &&
                    WriteChatPartySeeds(root) && WriteItemReplySeeds(root) && WriteQuestSeeds(root) &&
                    WriteGuildSeeds(root) && WriteGuildServiceSeeds(root) && WriteGuildWarSeeds(root) &&
-                   WriteTradeStoreSeeds(root) && WriteMailSeeds(root)
+                   WriteTradeStoreSeeds(root) && WriteMailSeeds(root) && WriteShopSeeds(root)
                ? 0
                : 1;
 }

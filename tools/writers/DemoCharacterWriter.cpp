@@ -220,6 +220,15 @@ std::vector<QpcCharacter> DemoPlayerCharacters(const QpcCharacter& intro)
             PartMesh(meshType, {-1.2f, 0.0f, -1.2f, 1.2f, 3.6f, 1.2f}, {{0, {{kDemoWarTextureIds[meshType], 0, 3}}}}));
     war.animations.push_back(StillAnimation(0, 1));
     characters.push_back(std::move(war));
+    for (std::size_t k = 0; k < kDemoKeeperModels.size(); ++k) {
+        QpcCharacter keeper;
+        keeper.id = kDemoKeeperModels[k];
+        keeper.meshes.push_back(
+            PartMesh(0, {-1.0f, 0.0f, -1.0f, 1.0f, 3.4f, 1.0f}, {{0, {{kDemoKeeperTextureIds[k], 0, 3}}}}));
+        keeper.animations.push_back(StillAnimation(0, 1));
+        keeper.animations.push_back(StillAnimation(kDemoMonsterIdleAnimation, 1));
+        characters.push_back(std::move(keeper));
+    }
     for (std::size_t p = 0; p < kDemoPortalModels.size(); ++p) {
         QpcCharacter portal;
         portal.id = kDemoPortalModels[p];
@@ -415,6 +424,8 @@ IndexFileWriter DemoFuncNpcTypeTable()
     table.AddRow({{kDemoNpcType, static_cast<std::int32_t>(kDemoNpcModel), 0, 0}, {}});
     for (std::int32_t type : {kDemoWarMonumentType, kDemoWarGateType})
         table.AddRow({{type, static_cast<std::int32_t>(kDemoWarModel), 0, 0}, {}});
+    for (std::size_t k = 0; k < kDemoKeeperTypes.size(); ++k)
+        table.AddRow({{kDemoKeeperTypes[k], static_cast<std::int32_t>(kDemoKeeperModels[k]), 0, 0}, {}});
     return table;
 }
 

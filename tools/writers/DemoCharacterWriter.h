@@ -68,6 +68,14 @@ inline constexpr std::uint16_t kDemoMonsterAttackAnimation = 2;
 // The monsters' walk (action 2): the root moves as the player's walk does.
 inline constexpr std::uint16_t kDemoMonsterWalkAnimation = 3;
 
+// The keepers near the entry (mesh type 0, texture set 0), each a box in a hue of its own under
+// the NPC type its row gives it: the shopkeeper (1), the storage keeper (7) and the travel keeper
+// (25).
+inline constexpr std::array<std::int32_t, 3> kDemoKeeperTypes = {1, 7, 25};
+inline constexpr std::array<std::uint32_t, 3> kDemoKeeperModels = {1203, 1204, 1205};
+inline constexpr std::array<std::uint32_t, 3> kDemoKeeperTextureIds = {60000052, 60000053, 60000054};
+inline constexpr std::array<std::uint32_t, 3> kDemoKeeperColours = {0xFF0000F0, 0xFFC0C000, 0xFF600090};
+
 // The portal models (mesh type 0, texture set 0): an ordinary portal and an arena portal, each a
 // tall box in a hue of its own.
 inline constexpr std::array<std::uint32_t, 2> kDemoPortalModels = {1006, 1007};

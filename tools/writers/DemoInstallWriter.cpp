@@ -198,6 +198,8 @@ std::vector<DemoResource> BuildTable()
     for (std::size_t i = 0; i < kDemoBagItems.size(); ++i)
         table.push_back({kDemoGroundItemFirstTexture + static_cast<std::uint32_t>(i), kCharacter, K::Texture, P::Solid,
                          kDemoBagItems[i].colour});
+    for (std::size_t k = 0; k < kDemoKeeperModels.size(); ++k)
+        table.push_back({kDemoKeeperTextureIds[k], kCharacter, K::Texture, P::Solid, kDemoKeeperColours[k]});
     for (std::size_t p = 0; p < kDemoPortalModels.size(); ++p)
         table.push_back({kDemoPortalTextureIds[p], kCharacter, K::Texture, P::Solid, kDemoPortalColours[p]});
     for (std::uint32_t id : kDemoEffectTextureIds)

@@ -17,6 +17,7 @@
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/SetupRows.h"
 #include "interface/windows/ToolWindows.h"
+#include "interface/windows/WarpTargetWindow.h"
 #include "requests/Requests.h"
 #include "world/NpcInfo.h"
 #include "world/WorldObject.h"
@@ -149,8 +150,8 @@ void OpenCastleWarp(CUIManager& ui)
     ui.SetString(WND_WARP_TARGET, ControlId(Warp::Hint), "Click to move the area in Blood Evil Castle", Arial());
     for (const Area& area : kCastleAreas)
         ui.SetString(WND_WARP_TARGET, ControlId(area.control), area.name, Arial());
-    ui.Hide(WND_WARP_TARGET, ControlId(Warp::ExtraPlace));
-    ui.Hide(WND_WARP_TARGET, ControlId(Warp::LastPlace));
+    ui.Hide(WND_WARP_TARGET, ControlId(Warp::FifthPlace));
+    ui.Hide(WND_WARP_TARGET, ControlId(Warp::SixthPlace));
     ui.SetPostMsg(kCastleWarpPost);
     g_LocalPlayer.OpenWindow(WND_WARP_TARGET, 0);
 }

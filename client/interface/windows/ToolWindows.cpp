@@ -14,7 +14,6 @@
 namespace {
 
 using namespace setup_rows;
-using Warp = WarpTargetControl;
 
 constexpr SetupRow kHornpipe[] = {
     At(300, 300),
@@ -22,12 +21,6 @@ constexpr SetupRow kHornpipe[] = {
     Caption(HornpipeControl::Ok, "Ok"),
     Caption(HornpipeControl::Cancel, "Cancel"),
     Limit(HornpipeControl::Line, 50),
-};
-constexpr SetupRow kPortalCharm[] = {
-    At(420, 250),
-    Caption(PortalCharmControl::Title, "Portal Charm"),
-    Caption(PortalCharmControl::MoveToRecorded, "Move to the recorded location."),
-    Caption(PortalCharmControl::Record, "Record current location."),
 };
 constexpr SetupRow kLuckyTag[] = {
     At(350, 200),
@@ -43,15 +36,6 @@ constexpr SetupRow kLuckyTagResult[] = {
     Caption(LuckyTagResultControl::Title, "Lucky tag."),
     Caption(LuckyTagResultControl::LastNumber, "Last winning number."),
     Caption(LuckyTagResultControl::TodayNumber, "Today's winning number."),
-};
-constexpr SetupRow kWarpTarget[] = {
-    At(640, 240),
-    Caption(Warp::Hint, "Click a place to move there"),
-    Caption(Warp::Cancel, "Cancel moving"),
-    Show(Warp::FourthPlace),
-    Show(Warp::ThirdPlace),
-    Show(Warp::SecondPlace),
-    Show(Warp::FirstPlace),
 };
 
 } // namespace
@@ -101,10 +85,6 @@ void OnHornpipeEvent(int value)
         g_LocalPlayer.CloseWindow(WND_HORNPIPE);
     }
 }
-void SetupPortalCharmWindow()
-{
-    ApplySetup(WND_PORTAL_CHARM, kPortalCharm);
-}
 void SetupLuckyTagWindow()
 {
     ApplySetup(WND_LUCKY_TAG, kLuckyTag);
@@ -112,10 +92,6 @@ void SetupLuckyTagWindow()
 void SetupLuckyTagResultWindow()
 {
     ApplySetup(WND_LUCKY_TAG_RESULT, kLuckyTagResult);
-}
-void SetupWarpTargetWindow()
-{
-    ApplySetup(WND_WARP_TARGET, kWarpTarget);
 }
 
 void CLocalPlayer::ToggleBigMap(int bToggle)

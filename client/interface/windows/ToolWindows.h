@@ -1,5 +1,4 @@
-// The windows of items used from the bag and of travel: the hornpipe, the portal charm, the
-// lucky tags and the warp target; with the big map.
+// The windows of items used from the bag: the hornpipe and the lucky tags; with the big map.
 #pragma once
 
 #include "interface/windows/Controls.h"
@@ -10,8 +9,6 @@ enum class HornpipeControl : int { Title = 1, Line = 2, Ok = 3, Cancel = 4 };
 // The hornpipe's post values: a horn being used, or the guild window's notice.
 inline constexpr int kHornpipeShout = 0;
 inline constexpr int kHornpipeGuildNotice = 1;
-// WND_PORTAL_CHARM.
-enum class PortalCharmControl : int { Title = 2, MoveToRecorded = 5, Record = 6 };
 // WND_LUCKY_TAG.
 enum class LuckyTagControl : int { Title = 2, Buy = 5, Cancel = 6, Estimate = 7, Hint = 8, Count = 9 };
 // WND_LUCKY_TAG_RESULT.
@@ -22,17 +19,6 @@ enum class LuckyTagResultControl : int {
     FirstPrize = 7,
     LastNumber = 10,
     TodayNumber = 11,
-};
-// WND_WARP_TARGET: four places to choose from.
-enum class WarpTargetControl : int {
-    LastPlace = 7,
-    ExtraPlace = 8,
-    FirstPlace = 9,
-    SecondPlace = 10,
-    ThirdPlace = 11,
-    FourthPlace = 12,
-    Hint = 13,
-    Cancel = 14,
 };
 // WND_BIG_MAP.
 enum class BigMapControl : int { Hidden = 1 };

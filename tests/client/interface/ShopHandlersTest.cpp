@@ -160,6 +160,14 @@ TEST_F(ShopHandlersTest, EveryBuyResultReopensTheSendGateAndOnlyForgetsTheShopIt
     quortest::DispatchToHandler(SC_NPC_BUY, MessageBuilder());
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(g_LocalPlayer.bItemTransactionPending, 0);
+    // An item of the bag on the mouse is not the shop's to forget: it stays there (under ASan,
+    // not leaked).
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_INVENTORY);
+    sItem* own = MakeItem(kHat, 8);
+    ASSERT_NE(OpenWithItemHeld(ITEMBOX_INVENTORY, 1, 4, own), nullptr);
+    quortest::DispatchToHandler(SC_NPC_BUY, MessageBuilder().u8(2));
+    EXPECT_EQ(Held().pItem, own);
+    Held().Cancel();
 }
 
 TEST_F(ShopHandlersTest, SellResultsPutTheItemBackOnlyWhenTheShopRefusesIt)
