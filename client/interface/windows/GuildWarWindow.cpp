@@ -73,10 +73,10 @@ struct Area {
     const char* name;
 };
 constexpr Area kCastleAreas[] = {
-    {Warp::FourthPlace, "Soil Area"},
-    {Warp::ThirdPlace, "Wood Area"},
-    {Warp::SecondPlace, "Steel Area"},
-    {Warp::FirstPlace, "Fire Area"},
+    {Warp::FirstPlace, "Soil Area"},
+    {Warp::SecondPlace, "Wood Area"},
+    {Warp::ThirdPlace, "Steel Area"},
+    {Warp::FourthPlace, "Fire Area"},
 };
 
 QuorGameEngine::sFont* Arial()

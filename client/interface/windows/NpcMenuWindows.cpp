@@ -14,7 +14,6 @@
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
-#include "interface/windows/HelpWindow.h"
 #include "interface/windows/ItemWindows.h"
 #include "interface/windows/QuestWindow.h"
 #include "interface/windows/WarpTargetWindow.h"
@@ -242,21 +241,6 @@ void OnWarpNpcMenuEvent(int value)
         CloseAllWindows();
         ShrinkChatLog();
         OpenWarpTargetWindow(g_LocalPlayer.dwMenuTargetId);
-    }
-    DeleteMenus();
-}
-
-void OnImbueNpcMenuEvent(int value)
-{
-    const int item = value & 0xFFFF;
-    const sNpc npc = MenuNpc();
-    if (npc.pRecord != nullptr) {
-        CloseSellingTag();
-        if (item == kDialogueItem) {
-            CloseAllWindows();
-            ShrinkChatLog();
-            g_HelpWindow.Open();
-        }
     }
     DeleteMenus();
 }

@@ -30,4 +30,3 @@ bool ShowNpcDialogue(CCharacter& npc, DWORD npcId);
 void OnNpcMenuEvent(int value);
 void OnRepairNpcMenuEvent(int value);
 void OnWarpNpcMenuEvent(int value);
-void OnImbueNpcMenuEvent(int value);

@@ -17,6 +17,7 @@
 #include "interface/windows/GuildWarWindow.h"
 #include "interface/windows/PartyFightBetWindow.h"
 #include "interface/windows/ToolWindows.h"
+#include "interface/windows/WarpTargetWindow.h"
 #include "net/Opcodes.h"
 #include "world/NpcInfo.h"
 #include "world/WorldObject.h"
@@ -181,10 +182,10 @@ TEST_F(GuildWarWindowTest, TheWarNpcMenuOpensTheCastleAreasAsksTheRewardOrApplie
     ASSERT_TRUE(Shown(WND_WARP_TARGET));
     EXPECT_EQ(GameWindowsTest::Text(WND_WARP_TARGET, ControlId(Warp::Hint)),
               "Click to move the area in Blood Evil Castle");
-    const std::pair<Warp, const char*> areas[] = {{Warp::FourthPlace, "Soil Area"},
-                                                  {Warp::ThirdPlace, "Wood Area"},
-                                                  {Warp::SecondPlace, "Steel Area"},
-                                                  {Warp::FirstPlace, "Fire Area"}};
+    const std::pair<Warp, const char*> areas[] = {{Warp::FirstPlace, "Soil Area"},
+                                                  {Warp::SecondPlace, "Wood Area"},
+                                                  {Warp::ThirdPlace, "Steel Area"},
+                                                  {Warp::FourthPlace, "Fire Area"}};
     for (const auto& [control, name] : areas)
         EXPECT_EQ(GameWindowsTest::Text(WND_WARP_TARGET, ControlId(control)), name);
     EXPECT_EQ(QuorGameEngine::g_nPostMsg, 2);

@@ -16,6 +16,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/ChatLogWindow.h"
+#include "interface/windows/CraftNpcMenuWindows.h"
 #include "interface/windows/HelpWindow.h"
 #include "interface/windows/NpcMenuWindows.h"
 #include "interface/windows/PortalCharmWindow.h"
