@@ -163,6 +163,14 @@ void CancelHeldItem()
         g_LocalPlayer.pHeldItem->Cancel();
 }
 
+// A message of a result byte alone; false when the body is empty.
+bool ReadResult(CPacket& packet, BYTE& result)
+{
+    FieldReader read(packet);
+    read(result);
+    return read.Whole();
+}
+
 void SayError(BYTE result, int colour)
 {
     QuorGameEngine::sString text;
@@ -416,9 +424,7 @@ int OnPetTrade(CPacket* packet)
         {12, "Over the limit", kColourAlert},
     };
     BYTE result = 0;
-    FieldReader read(*packet);
-    read(result);
-    if (!read.Whole())
+    if (!ReadResult(*packet, result))
         return 1;
     SayResult(result, kTexts, std::size(kTexts));
     g_LocalPlayer.dwRequesterId = 0;
@@ -651,9 +657,7 @@ int OnPetSackEquip(CPacket* packet)
         {8, "Your pet monster is not evolved enough to have a sack.", kColourAlert},
     };
     BYTE result = 0;
-    FieldReader read(*packet);
-    read(result);
-    if (!read.Whole())
+    if (!ReadResult(*packet, result))
         return 1;
     SayResult(result, kTexts, std::size(kTexts));
     CancelHeldItem();
@@ -663,9 +667,7 @@ int OnPetSackEquip(CPacket* packet)
 int OnPetSackRemove(CPacket* packet)
 {
     BYTE result = 0;
-    FieldReader read(*packet);
-    read(result);
-    if (!read.Whole() || result == 0)
+    if (!ReadResult(*packet, result) || result == 0)
         return 1;
     switch (result) {
     case 1:
@@ -684,9 +686,7 @@ int OnPetSackRemove(CPacket* packet)
 int OnPetSackMove(CPacket* packet)
 {
     BYTE result = 0;
-    FieldReader read(*packet);
-    read(result);
-    if (!read.Whole())
+    if (!ReadResult(*packet, result))
         return 1;
     if (result >= 1 && result <= 7)
         SayError(result, kColourPlain);
@@ -697,9 +697,7 @@ int OnPetSackMove(CPacket* packet)
 int OnPetSackDrop(CPacket* packet)
 {
     BYTE result = 0;
-    FieldReader read(*packet);
-    read(result);
-    if (!read.Whole() || result == 0)
+    if (!ReadResult(*packet, result) || result == 0)
         return 1;
     SayError(result, kColourAlert);
     CancelHeldItem();
@@ -755,9 +753,7 @@ int OnPetTradeRequest(CPacket* packet)
         {6, "The buyer does not have enough money.", kColourAlert},
     };
     BYTE result = 0;
-    FieldReader read(*packet);
-    read(result);
-    if (!read.Whole())
+    if (!ReadResult(*packet, result))
         return 1;
     if (result != 0) {
         SayResult(result, kTexts, std::size(kTexts));

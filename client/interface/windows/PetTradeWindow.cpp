@@ -111,8 +111,7 @@ void OnPetPriceEvent(int value)
     if (price == 0)
         return;
     if (const CPetInfo* pet = g_PetManager.GetPetInfoAt(0)) {
-        SendPetTrade(kOfferStep, player.dwCharId, player.dwFightMenuTargetId, pet->dwPetId,
-                     static_cast<DWORD>(price));
+        SendPetTrade(kOfferStep, player.dwCharId, player.dwFightMenuTargetId, pet->dwPetId, static_cast<DWORD>(price));
         player.AddSystemMessage("Request for trade complete.", kColourPlain);
     }
     player.CloseWindow(WND_PET_PRICE);
