@@ -151,10 +151,13 @@ void PlaceSackItem(CPetInfo& pet, BYTE page, PetSackEntry& entry)
         static_cast<void>(entry.item.release());
 }
 
+// The dragged record is done with once the server has placed or removed the item.
+// mended: a record the mouse owns is deleted, not only forgotten, which leaked it; one its
+// container still holds is only forgotten.
 void ReleaseHeldItem()
 {
     if (g_LocalPlayer.pHeldItem != nullptr)
-        g_LocalPlayer.pHeldItem->ReleaseItem();
+        g_LocalPlayer.pHeldItem->DeleteItem();
 }
 
 void CancelHeldItem()
@@ -621,7 +624,6 @@ int OnPetSackItem(CPacket* packet)
         return 1;
     if (CPetInfo* record = OwnPetRecord(m.petId))
         PlaceSackItem(*record, m.page, m.entry);
-    // The dragged item now lies in the pet's container.
     ReleaseHeldItem();
     g_LocalPlayer.PlaySound(kSackItemSound);
     return 1;

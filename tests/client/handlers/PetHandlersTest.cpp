@@ -333,23 +333,22 @@ TEST_F(PetSackTest, TheSackListFillsTheEquipmentOrTheSackPageOfItsPage)
 
 TEST_F(PetSackTest, ASackItemOrItsRemovalLetsGoOfTheHeldItemOnlyForARegisteredPet)
 {
-    // The dragged record went with the request; the mouse only forgets it.
-    auto* dragged = new sItem;
-    g_LocalPlayer.pHeldItem->HoldItem(dragged, 1);
+    // The dragged record the mouse owns is done with: deleted (the sanitizer sees a leak
+    // otherwise).
+    g_LocalPlayer.pHeldItem->HoldItem(new sItem, 1);
     DispatchToHandler(SC_PET_SACK_ITEM, MessageBuilder().u32(kStranger).u8(1).u8(3).raw(WireItemBytes(401)));
     EXPECT_TRUE(Holding()) << "no such pet";
     DispatchToHandler(SC_PET_SACK_ITEM, MessageBuilder().u32(kPetId).u8(1).u8(3).raw(WireItemBytes(401)));
     EXPECT_FALSE(Holding());
-    delete dragged;
     EXPECT_EQ(UidAt(record->pSack[0].get(), 3), 401u);
 
-    dragged = new sItem;
+    // Dragged out of the sack: the slot's record goes with the removal, the mouse forgets it.
+    sItem* dragged = record->pSack[0]->GetItem(3);
     g_LocalPlayer.pHeldItem->HoldItem(dragged, 1);
     DispatchToHandler(SC_PET_ITEM_REMOVE, MessageBuilder().u32(kStranger).u8(1).u8(3).u32(0));
     EXPECT_TRUE(Holding());
     DispatchToHandler(SC_PET_ITEM_REMOVE, MessageBuilder().u32(kPetId).u8(1).u8(3).u32(0));
     EXPECT_FALSE(Holding());
-    delete dragged;
     EXPECT_EQ(record->pSack[0]->GetItem(3), nullptr);
 }
 
