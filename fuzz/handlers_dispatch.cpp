@@ -219,6 +219,16 @@ struct World {
         record->nAIMode = PETAI_ATTACK_TOGETHER;
         pet->pUserData = record;
         pet->pfnFreeUserData = FreePetInfo;
+        // Its equipment and first sack page hold items that messages may replace or remove.
+        for (CItemContainer* container : {static_cast<CItemContainer*>(record->pEquip.get()),
+                                          static_cast<CItemContainer*>(record->pSack[0].get())}) {
+            for (BYTE slot : {0, 2, 3}) {
+                auto* item = new sItem;
+                item->byClass = 1;
+                if (container->SetItem(slot, item) == 0)
+                    delete item;
+            }
+        }
         if (CWorldObjectEntry* entry = g_WorldObjectTable.Add(kOwnPet, OBJ_PET, pet))
             g_PetManager.AddPet(entry);
         else

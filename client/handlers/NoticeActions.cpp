@@ -17,10 +17,12 @@
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/MailWindows.h"
 #include "interface/windows/NoticeWindow.h"
+#include "interface/windows/PetMenuWindow.h"
 #include "interface/windows/QuestWindow.h"
 #include "requests/Requests.h"
 #include "scenes/CharSelectScene.h"
 #include "world/NpcInfo.h"
+#include "world/PetManager.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 
@@ -146,6 +148,8 @@ constexpr std::array<NoticeEntry, kLastKind + 1> MakeEntries()
     entries[NOTICE_MAIL_DELETE] = {OnMailDeleteNotice};
     entries[NOTICE_MAIL_SEND] = {OnMailSendNotice};
     entries[NOTICE_RELATION_REQUEST] = {OnRelationRequestNotice};
+    entries[NOTICE_RESURRECT] = {OnResurrectNotice};
+    entries[NOTICE_PET_SEAL] = {OnPetSealNotice};
     entries[NOTICE_STORE_BUY] = {OnStoreBuyNotice, NoticeOrder::BeforeWithMenus};
     entries[NOTICE_RELATION_PARTY_JOIN] = {OnRelationPartyJoinNotice};
     entries[NOTICE_GUILD_RANK_CHANGE] = {OnGuildRankChangeNotice};
@@ -357,6 +361,25 @@ void OnRelationRequestNotice(int button)
 void OnRelationPartyJoinNotice(int button)
 {
     SendPartyInvite(RequesterId(), OwnId(), Answer(button, kAcceptTrade, kRefuseTrade), 1);
+}
+
+void OnResurrectNotice(int button)
+{
+    const CLocalPlayer& p = g_LocalPlayer;
+    const auto& list = g_PetManager.mapResurrectList;
+    // mended: the dead pet is looked up in the list the menu was built from; it has already
+    // left the pet map.
+    const auto found = p.nPendingChoice < 256 ? list.find(static_cast<BYTE>(p.nPendingChoice)) : list.end();
+    if (button == kOk && found != list.end())
+        SendPetRejuvenate(found->second.dwPetId, p.byPendingItemPage, p.byPendingItemSlot);
+}
+
+void OnPetSealNotice(int button)
+{
+    const sItem* crystal = FindSealCrystal();
+    const CPetInfo* pet = g_PetManager.GetActivePetInfo();
+    if (button == kOk && crystal != nullptr && pet != nullptr)
+        SendPetSeal(pet->dwPetId, static_cast<BYTE>(crystal->byPage + 1), crystal->bySlot);
 }
 
 void OnGuildMarkDeleteNotice(int button)

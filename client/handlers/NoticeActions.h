@@ -23,6 +23,10 @@ void OnGuildMonumentBetNotice(int button);
 void OnGuildMonumentGiveUpNotice(int button);
 void OnRelationRequestNotice(int button);
 void OnRelationPartyJoinNotice(int button);
+// Ok asks to bring the pet chosen from the resurrection list back with the potion in use.
+void OnResurrectNotice(int button);
+// Ok seals the shown pet into the Ice Crystal in use, while it is on the shown page.
+void OnPetSealNotice(int button);
 void OnGuildRankChangeNotice(int button);
 void OnGuildQuitNotice(int button);
 void OnGuildMarkDeleteNotice(int button);

@@ -8,6 +8,7 @@
 #include "QuorGameEngine/Effect.h"
 #include "data/IndexTable.h"
 #include "handlers/HandlerSupport.h"
+#include "handlers/ModelCheck.h"
 #include "handlers/NewObject.h"
 #include "handlers/SpawnMessages.h"
 #include "interface/LocalPlayer.h"
@@ -60,30 +61,9 @@ bool InMap(DWORD mapId, WORD x, WORD z)
     return mapId <= kMaxMapId && x < kCellLimit && z < kCellLimit;
 }
 
-struct ModelRef {
-    int charId = 0;
-    int mesh = 0;
-    int texture = 0;
-};
-
-ModelRef RowModel(const sIndexRecord* row)
-{
-    return row != nullptr ? ModelRef{row->GetInt(1), row->GetInt(2), row->GetInt(3)} : ModelRef{};
-}
-
 bool CharacterExists(int charId)
 {
     return QuorGameEngine::GetCharacter(charId) != nullptr;
-}
-
-// The character, its mesh and the mesh's texture are all in the packages.
-bool ModelExists(const ModelRef& model)
-{
-    QuorGameEngine::CRes_Character* character = QuorGameEngine::GetCharacter(model.charId);
-    if (character == nullptr)
-        return false;
-    QuorGameEngine::Res_Mesh* mesh = character->GetMesh(model.mesh);
-    return mesh != nullptr && mesh->GetTexture(model.texture) != nullptr;
 }
 
 // Init lets the buffers of an earlier Init go first, so a refreshed or reused player holds one

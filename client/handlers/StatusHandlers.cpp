@@ -155,50 +155,13 @@ struct PetModel {
     int texture = 0;
 };
 
-bool IsDressed(const OwnPetRecord& pet)
+bool IsDressed(const PetRecord& pet)
 {
     return pet.petType == kDressedPetType && pet.dataFlag == 0;
 }
 
-void FillPetInfo(CPetInfo& info, const OwnPetRecord& pet)
-{
-    info.dwPetId = pet.id;
-    info.dwOwnerId = pet.ownerValue;
-    info.dwMapId = pet.value3;
-    info.byDataFlag = pet.dataFlag;
-    info.strName = pet.name;
-    info.wLevel = pet.level;
-    info.wCellX = pet.x;
-    info.wCellZ = pet.z;
-    info.byKept1 = pet.kept1;
-    info.wKept2 = pet.kept2;
-    info.wKept3 = pet.kept3;
-    info.byKept4 = pet.kept4;
-    info.wDirection = pet.direction;
-    info.wMaxLife = pet.maxLife;
-    info.wLife = pet.life;
-    info.wDamage = pet.damage;
-    info.wDefense = pet.defense;
-    info.wAttackRating = pet.attackRating;
-    info.wKept5 = pet.kept5;
-    info.bySpeedValue = pet.speedValue;
-    info.wKept6 = pet.kept6;
-    info.wKept7 = pet.kept7;
-    info.byKept8 = pet.kept8;
-    info.dwKept9 = pet.kept9;
-    info.byKept10 = pet.kept10;
-    info.qwExp = pet.exp;
-    info.qwExpBase = pet.expBase;
-    info.qwExpNext = pet.expNext;
-    info.byPetType = pet.petType;
-    info.byWildness = pet.wildness;
-    info.bAIEnabled = 1;
-    info.nAIMode = PETAI_ATTACK_TOGETHER;
-    info.nState = 0;
-}
-
 // A pet the registry already holds keeps everything but its look.
-void RefreshKnownPet(CWorldObjectEntry* entry, const OwnPetRecord& pet)
+void RefreshKnownPet(CWorldObjectEntry* entry, const PetRecord& pet)
 {
     CCharacter* const object = entry != nullptr ? entry->pObject : nullptr;
     if (const sIndexRecord* row = g_idxNpcType.Find(pet.dataFlag)) {
@@ -212,7 +175,7 @@ void RefreshKnownPet(CWorldObjectEntry* entry, const OwnPetRecord& pet)
         g_PetManager.AddPet(entry);
 }
 
-void PlaceNewPet(const OwnPetRecord& pet)
+void PlaceNewPet(const PetRecord& pet)
 {
     const sIndexRecord* row = g_idxNpcType.Find(pet.dataFlag);
     if (row == nullptr)
@@ -220,7 +183,7 @@ void PlaceNewPet(const OwnPetRecord& pet)
     PetModel model{row->GetInt(1), row->GetInt(2), row->GetInt(3)};
     if (IsDressed(pet)) {
         model.charId = kDressedPetModel;
-        const WORD skin = pet.look[OWN_PET_LOOK_WORDS - 1];
+        const WORD skin = pet.look[PET_LOOK_WORDS - 1];
         if (skin != 0) {
             model.mesh = 1;
             model.texture = static_cast<int>(skin) - kDressedSkinBase;
@@ -249,7 +212,7 @@ void PlaceNewPet(const OwnPetRecord& pet)
     if (object->pfnFreeUserData != nullptr)
         object->pfnFreeUserData(object->pUserData);
     auto* info = new CPetInfo;
-    FillPetInfo(*info, pet);
+    FillPetInfo(*info, pet, 0);
     object->pUserData = info;
     object->pfnFreeUserData = FreePetInfo;
     // The pool's release spares the own pets.
@@ -433,7 +396,7 @@ int OnPetSpawn(CPacket* packet)
     PetSpawnMessage m;
     Read(*packet, m);
     g_PetManager.Clear();
-    for (const OwnPetRecord& pet : m.pets) {
+    for (const PetRecord& pet : m.pets) {
         const std::uint64_t key = MakeObjectKey(pet.id, OBJ_PET);
         if (g_WorldObjectTable.GetEntries().contains(key))
             RefreshKnownPet(g_WorldObjectTable.Find(key), pet);

@@ -59,21 +59,6 @@ bool Read(CPacket& packet, GainMessage& m)
     return read.Whole();
 }
 
-namespace {
-
-void ReadPet(FieldReader& read, OwnPetRecord& p)
-{
-    read(p.id)(p.ownerValue)(p.value3)(p.dataFlag)(p.name)(p.level)(p.x)(p.z);
-    read(p.kept1)(p.kept2)(p.kept3)(p.kept4)(p.direction)(p.maxLife)(p.life);
-    read(p.damage)(p.defense)(p.attackRating)(p.kept5)(p.speedValue);
-    read(p.kept6)(p.kept7)(p.kept8)(p.kept9)(p.kept10)(p.exp)(p.expBase)(p.expNext);
-    read(p.petType)(p.wildness);
-    for (WORD& word : p.look)
-        read(word);
-}
-
-} // namespace
-
 bool Read(CPacket& packet, PetSpawnMessage& m)
 {
     m = PetSpawnMessage{};
@@ -81,8 +66,8 @@ bool Read(CPacket& packet, PetSpawnMessage& m)
     BYTE count = 0;
     read.Skip<DWORD>()(count);
     for (int i = 0; i < count && BodyLeft(packet); ++i) {
-        OwnPetRecord pet;
-        ReadPet(read, pet);
+        PetRecord pet;
+        ReadPetRecord(read, pet, true);
         // A record that falls short is dropped, and nothing after it is read.
         if (!read.Whole())
             break;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "handlers/PetMessages.h"
 #include "win32/Types.h"
 
 class CPacket;
@@ -90,48 +91,8 @@ struct GainMessage {
 };
 bool Read(CPacket& packet, GainMessage& message);
 
-inline constexpr int OWN_PET_LOOK_WORDS = 6;
-
-// One own pet of SC_PET_SPAWN; the fields up to the wildness are the pet record's leading ones.
-struct OwnPetRecord {
-    DWORD id = 0;
-    // Sent back in the sack list requests.
-    DWORD ownerValue = 0;
-    DWORD value3 = 0;
-    // The wire calls it the pet type: the key of the pet's row in the NPC type table.
-    BYTE dataFlag = 0;
-    std::string name;
-    WORD level = 0;
-    WORD x = 0;
-    WORD z = 0;
-    BYTE kept1 = 0;
-    WORD kept2 = 0;
-    WORD kept3 = 0;
-    BYTE kept4 = 0;
-    WORD direction = 0;
-    WORD maxLife = 0;
-    WORD life = 0;
-    WORD damage = 0;
-    WORD defense = 0;
-    WORD attackRating = 0;
-    WORD kept5 = 0;
-    BYTE speedValue = 0;
-    WORD kept6 = 0;
-    WORD kept7 = 0;
-    BYTE kept8 = 0;
-    DWORD kept9 = 0;
-    BYTE kept10 = 0;
-    std::uint64_t exp = 0;
-    std::uint64_t expBase = 0;
-    std::uint64_t expNext = 0;
-    // The wire calls it the pet state; 4 with data flag 0 is the pet dressed by its look.
-    BYTE petType = 0;
-    BYTE wildness = 0;
-    WORD look[OWN_PET_LOOK_WORDS] = {};
-};
-
 // SC_PET_SPAWN: the records the body holds whole, at most the count it gives.
 struct PetSpawnMessage {
-    std::vector<OwnPetRecord> pets;
+    std::vector<PetRecord> pets;
 };
 bool Read(CPacket& packet, PetSpawnMessage& message);

@@ -37,6 +37,10 @@
 #include "interface/windows/OptionWindows.h"
 #include "interface/windows/PartyFightBetWindow.h"
 #include "interface/windows/PersonalStoreWindow.h"
+#include "interface/windows/PetCommandBarWindow.h"
+#include "interface/windows/PetMenuWindow.h"
+#include "interface/windows/PetTradeWindow.h"
+#include "interface/windows/PetWindow.h"
 #include "interface/windows/PortalCharmWindow.h"
 #include "interface/windows/QuestWindow.h"
 #include "interface/windows/RefineWindow.h"
@@ -97,19 +101,19 @@ constexpr std::array kRows = {
     Row(WND_GUILD, OnGuildEvent),
     NoHandler(WND_HELP_GUIDE),
     NoHandler(WND_CHAT_LOG_SMALL),
-    Pending(WND_PET), // OnPetEvent
+    Row(WND_PET, OnPetEvent),
     Row(WND_GIVE_POSITION, OnGivePositionEvent),
     Row(WND_GIVE_NAME, OnGiveNameEvent),
     Row(WND_GUILD_RANKS, OnGuildRanksEvent),
     Row(WND_QUEST, OnQuestEvent),
-    Pending(WND_PET_INVENTORY), // OnPetInventoryEvent
+    Row(WND_PET_INVENTORY, OnPetInventoryEvent),
     Row(WND_OPTION_GAME, OnOptionGameEvent),
     Row(WND_OPTION_ENVIRONMENT, OnOptionEnvironmentEvent),
     Row(WND_EXIT_MENU, OnExitMenuEvent),
     NoHandler(WND_LOADING),
     Row(WND_MENU_BAR, OnMenuBarEvent),
     Row(WND_SYSTEM_BAR, OnSystemBarEvent),
-    Pending(WND_PET_COMMAND_BAR), // OnPetCommandBarEvent
+    Row(WND_PET_COMMAND_BAR, OnPetCommandBarEvent),
     Row(WND_PERSONAL_STORE, OnPersonalStoreEvent),
     Row(WND_ITEM_PRICE, OnItemPriceEvent),
     Row(WND_HORNPIPE, OnHornpipeEvent),
@@ -127,8 +131,8 @@ constexpr std::array kRows = {
     Row(WND_MAILBOX, OnMailboxEvent),
     Row(WND_MAIL_RECIPIENTS, OnMailRecipientsEvent),
     Row(WND_MAIL_RESULT, OnMailResultEvent),
-    Pending(WND_PET_PRICE), // OnPetPriceEvent
-    Pending(WND_PET_TRADE_INFO), // OnPetTradeInfoEvent
+    Row(WND_PET_PRICE, OnPetPriceEvent),
+    Row(WND_PET_TRADE_INFO, OnPetTradeInfoEvent),
     Row(WND_LUCKY_TAG, OnLuckyTagEvent),
     Row(WND_LUCKY_TAG_RESULT, OnLuckyTagResultEvent),
     Row(WND_GUILD_MARK_REGISTER, OnGuildMarkRegisterEvent),
@@ -147,7 +151,7 @@ constexpr std::array kRows = {
     Row(WND_CHEST_COMBAT, OnChestCombatEvent),
     Pending(WND_MENU_PLAYER), // OnPlayerMenuEvent
     Row(WND_MENU_NPC, OnNpcMenuEvent),
-    Pending(WND_MENU_PET), // OnPetMenuEvent
+    Row(WND_MENU_PET, OnPetMenuEvent),
     Row(WND_MENU_GUILD_NPC, OnGuildNpcMenuEvent),
     Row(WND_MENU_FAME_NPC, OnFameNpcMenuEvent),
     Row(WND_MENU_REFINE_NPC, OnRefineNpcMenuEvent),
@@ -157,19 +161,19 @@ constexpr std::array kRows = {
     Row(WND_MENU_GUILD_WAR_NPC, OnGuildWarNpcMenuEvent),
     Row(WND_MENU_COMBINE_NPC, OnCombineNpcMenuEvent),
     Pending(WND_SUBMENU_RELATION), // OnRelationSubMenuEvent
-    Pending(WND_SUBMENU_PET_ORDER), // OnPetOrderSubMenuEvent
-    Pending(WND_SUBMENU_PET_ITEMS), // OnPetItemsSubMenuEvent
+    Row(WND_SUBMENU_PET_ORDER, OnPetOrderSubMenuEvent),
+    Row(WND_SUBMENU_PET_ITEMS, OnPetItemsSubMenuEvent),
     Row(WND_SUBMENU_GUILD_MARK, OnGuildMarkSubMenuEvent),
     Row(WND_SUBMENU_GUILD_FACILITY, OnGuildFacilitySubMenuEvent),
     Row(WND_SUBMENU_GUILD_REQUEST, OnGuildRequestSubMenuEvent),
     Row(WND_SUBMENU_TRADE, OnTradeSubMenuEvent),
     Row(WND_SUBMENU_LUCKY_TAG, OnLuckyTagSubMenuEvent),
-    Pending(WND_COMBO_PET_SELECT), // OnPetSelectComboEvent
+    Row(WND_COMBO_PET_SELECT, OnPetSelectComboEvent),
     Row(WND_COMBO_WAR_TIME, OnWarTimeComboEvent),
     Row(WND_COMBO_WAR_MONUMENT, OnWarMonumentComboEvent),
     Row(WND_COMBO_BANK, OnBankComboEvent),
-    Pending(WND_COMBO_RESURRECT), // OnResurrectComboEvent
-    Pending(WND_COMBO_PET_SEAL), // OnPetSealComboEvent
+    Row(WND_COMBO_RESURRECT, OnResurrectComboEvent),
+    Row(WND_COMBO_PET_SEAL, OnPetSealComboEvent),
     Row(WND_COMBO_PRIZE_MONEY, OnPrizeMoneyComboEvent),
 };
 

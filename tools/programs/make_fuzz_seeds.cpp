@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "MessageBuilder.h"
+#include "PetBodies.h"
 #include "StatusBodies.h"
 #include "handlers/ServerMessages.h"
 #include "writers/EffectPakWriter.h"
@@ -27,6 +28,7 @@
 #include "writers/MapAttributeWriter.h"
 #include "writers/MapWriter.h"
 #include "writers/NameCodeWriter.h"
+#include "writers/PetRecordWriter.h"
 #include "writers/SpawnEntryWriter.h"
 #include "writers/WaveWriter.h"
 #include "writers/ZipWriter.h"
@@ -731,6 +733,110 @@ bool WriteOwnStatusSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// The own pets made, tamed, filled, evolved and traded, their sacks and the resurrection list,
+// on the dispatcher's own pet 600 and player 400000010: each message whole, the record cut at
+// every field, lists whose counts run past their bodies, a taming of an unknown pet and a
+// likeness pet without its owner.
+bool WriteOwnPetObjectSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    using quortest::PetRecordOf;
+    auto input = [](const std::vector<std::pair<WORD, MessageBuilder>>& messages) {
+        std::vector<std::uint8_t> bytes = {0x3C, 7};
+        for (const auto& [opcode, body] : messages) {
+            const auto framed = body.Framed(opcode);
+            bytes.insert(bytes.end(), framed.begin(), framed.end());
+        }
+        return bytes;
+    };
+    QuorTools::WireItem ring;
+    ring.dwUid = 77;
+    ring.byClass = 7;
+    ring.strName = "ring";
+    const std::vector<std::uint8_t> item = QuorTools::BuildItem(ring);
+    QuorTools::WirePetRecord own = PetRecordOf(600, 400000001);
+    own.modelType = 1;
+    QuorTools::WirePetRecord dressed = PetRecordOf(603, 400000001);
+    dressed.modelType = 0;
+    dressed.petClass = 4;
+    dressed.look[5] = 27702;
+    QuorTools::WirePetRecord likeness = PetRecordOf(604, 400000010);
+    likeness.modelType = 251;
+    likeness.kept25 = 2;
+    QuorTools::WirePetRecord orphan = likeness;
+    orphan.id = 605;
+    orphan.ownerId = 123;
+    MessageBuilder sack;
+    sack.u32(600).u8(9).u8(255);
+    for (int i = 0; i < 3; ++i)
+        sack.u8(static_cast<std::uint32_t>(i)).raw(item);
+    const auto listEntry = [](MessageBuilder& b, std::uint32_t id) {
+        b.u32(id).u8(0).str("Bori").u16(5);
+        for (int i = 0; i < 5; ++i)
+            b.u16(0);
+    };
+    MessageBuilder five;
+    five.u8(0).u8(5);
+    listEntry(five, 600);
+    listEntry(five, 601);
+    MessageBuilder many;
+    many.u8(0).u8(255);
+    listEntry(many, 600);
+    MessageBuilder offer;
+    offer.u8(0)
+        .u32(400000010)
+        .u32(0)
+        .u32(606)
+        .u32(2000000)
+        .str("Wolf")
+        .str("Rex")
+        .u16(0)
+        .u16(40)
+        .u16(41)
+        .u16(42)
+        .u16(43)
+        .u16(0);
+
+    std::vector<std::pair<WORD, MessageBuilder>> cuts;
+    const MessageBuilder whole = quortest::PetResultRecordBody(0, dressed);
+    const std::vector<std::size_t> ends = QuorTools::PetRecordFieldEnds(dressed, true);
+    for (std::size_t i = 0; i + 1 < ends.size(); ++i)
+        cuts.emplace_back(SC_PET_UNSEAL, whole.Cut(1 + ends[i]));
+    const Seeds seeds = {
+        {"own_pet_made", input({{SC_PET_UNSEAL, quortest::PetResultRecordBody(0, dressed)},
+                                {SC_PET_REJUVENATE, quortest::PetResultRecordBody(0, PetRecordOf(607, 400000001))},
+                                {SC_PET_ADD, quortest::PetAddBody(PetRecordOf(608, 400000010))},
+                                {SC_PET_ADD, quortest::PetAddBody(likeness)},
+                                {SC_PET_ADD, quortest::PetAddBody(orphan)},
+                                {SC_PET_UNSEAL, MessageBuilder().u8(8)},
+                                {SC_PET_REJUVENATE, MessageBuilder().u8(1)}})},
+        {"own_pet_tamed", input({{SC_PET_TAME, MessageBuilder().u8(0).u32(600).u8(0)},
+                                 {SC_PET_TAME, MessageBuilder().u8(0).u32(99999).u8(0)},
+                                 {SC_PET_TAME, MessageBuilder().u8(7).u32(600).u8(0)},
+                                 {SC_PET_DATA, quortest::PetDataBody(own)},
+                                 {SC_PET_STATUS, MessageBuilder().u32(600).u16(50).u16(120).u8(11)},
+                                 {SC_PET_EVOLVE, MessageBuilder().u32(400000001).u32(600).u8(0).u8(4).u8(1)},
+                                 {SC_PET_EVOLVE, MessageBuilder().u32(400000010).u32(9001).u8(1).u8(2).u8(0)}})},
+        {"own_pet_record_cut", input(cuts)},
+        {"own_pet_sack",
+         input({{SC_PET_SACK_LIST, sack},
+                {SC_PET_SACK_LIST, MessageBuilder().u32(600).u8(1).u8(2).u8(0).raw(item).u8(40).raw(item)},
+                {SC_PET_SACK_ITEM, MessageBuilder().u32(600).u8(2).u8(3).raw(item)},
+                {SC_PET_ITEM_REMOVE, MessageBuilder().u32(600).u8(2).u8(3).u32(0)},
+                {SC_PET_SACK_EQUIP, MessageBuilder().u8(0)},
+                {SC_PET_SACK_REMOVE, MessageBuilder().u8(5)},
+                {SC_PET_SACK_MOVE, MessageBuilder().u8(0)},
+                {SC_PET_SACK_DROP, MessageBuilder().u8(3)}})},
+        {"own_pet_list_and_trade", input({{SC_PET_LIST, five},
+                                          {SC_PET_LIST, many},
+                                          {SC_PET_LIST, five.Cut(20)},
+                                          {SC_PET_TRADE_REQUEST, MessageBuilder().u8(0)},
+                                          {SC_PET_TRADE_OFFER, offer},
+                                          {SC_PET_TRADE, MessageBuilder().u8(11)}})},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 // The own pet's level, experience, wildness, name and pick-up replies, whole and cut, a trade's
 // end, a monster tamed and re-keyed, and the pet sealed, on the dispatcher's own pet 600.
 bool WriteOwnPetSeeds(const std::filesystem::path& root)
@@ -753,7 +859,7 @@ bool WriteOwnPetSeeds(const std::filesystem::path& root)
     add(SC_PET_UPDATE, MessageBuilder().u32(7001).u8(3).u32(0).u32(602).u8(4).u32(400000001).str(""));
     add(SC_PET_SEAL, MessageBuilder().u8(0).u32(600));
     const Seeds seeds = {{"own_pet_record", bytes}};
-    return WriteSeeds(root / "handlers_dispatch", seeds);
+    return WriteSeeds(root / "handlers_dispatch", seeds) && WriteOwnPetObjectSeeds(root);
 }
 
 // The chat message of every kind, whole and cut, the zone boosts and the disconnection notices.

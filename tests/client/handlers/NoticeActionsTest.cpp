@@ -270,8 +270,9 @@ TEST_F(NoticeActionsTest, EachKindsButtonsSendTheirAnswerAndCloseAsTheKindNeeds)
         {"kind 6", 6, 1, any, 0, {}, false, true},
         {"kind 13", 13, 2, any, 0, {}, false, true},
         {"kind 40", 40, 1, any, 0, {}, false, true},
+        // a resurrection with no pet listed sends nothing
+        {"resurrect, nothing listed", 22, 1, any, 0, {}, false, true},
         // kinds whose targets are still to come run the dispatcher's steps alone
-        {"resurrect", 22, 1, any, 0, {}, false, true},
         {"relation end confirm", 34, 1, any, 0, {}, false, false},
     };
     for (const Case& c : cases) {

@@ -3,16 +3,21 @@
 // system messages read back, and the registry checked after each.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "HandlerTestSupport.h"
 #include "MessageBuilder.h"
+#include "interface/HeldItem.h"
+#include "interface/Item.h"
+#include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "world/PetManager.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
+#include "writers/ItemWriter.h"
 
 namespace {
 
@@ -237,6 +242,177 @@ TEST_F(PetHandlersTest, EveryPetTradeResultEndsTheTrade)
         DispatchToHandler(SC_PET_TRADE, MessageBuilder().u8(k.result));
         EXPECT_EQ(said(), k.said);
         EXPECT_EQ(g_LocalPlayer.dwRequesterId, 0u);
+    }
+}
+
+// An item on the wire with the unique id.
+std::vector<std::uint8_t> WireItemBytes(DWORD uid)
+{
+    QuorTools::WireItem item;
+    item.dwUid = uid;
+    item.wItemId = 7;
+    item.byClass = 7;
+    item.strName = "ring";
+    item.wCount = 1;
+    return QuorTools::BuildItem(item);
+}
+
+class PetSackTest : public PetHandlersTest {
+protected:
+    void SetUp() override
+    {
+        PetHandlersTest::SetUp();
+        g_LocalPlayer.pHeldItem = std::make_unique<CHeldItem>();
+    }
+    void TearDown() override
+    {
+        g_LocalPlayer.pHeldItem.reset();
+        PetHandlersTest::TearDown();
+    }
+    // An item on the mouse that has no slot to go back to.
+    static void Hold()
+    {
+        auto* item = new sItem;
+        item->byContainerType = ITEMBOX_PET_INVENTORY;
+        item->byPage = 7;
+        g_LocalPlayer.pHeldItem->HoldItem(item, 1);
+    }
+    static bool Holding() { return g_LocalPlayer.pHeldItem->HasItem() != 0; }
+
+    // The unique id in the container's slot; 0 for none.
+    static DWORD UidAt(const CItemContainer* container, int slot)
+    {
+        const sItem* item = container->GetItem(slot);
+        return item != nullptr ? item->dwUid : 0;
+    }
+};
+
+TEST_F(PetSackTest, TheSackListFillsTheEquipmentOrTheSackPageOfItsPage)
+{
+    struct Case {
+        BYTE page;
+        const CItemContainer* container;
+        BYTE type;
+        BYTE itemPage;
+    };
+    const Case cases[] = {
+        {0, record->pEquip.get(), ITEMBOX_PET, 0},
+        {1, record->pSack[0].get(), ITEMBOX_PET_INVENTORY, 0},
+        {3, record->pSack[2].get(), ITEMBOX_PET_INVENTORY, 2},
+    };
+    DWORD uid = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.page));
+        ++uid;
+        DispatchToHandler(SC_PET_SACK_LIST, MessageBuilder()
+                                                .u32(kPetId)
+                                                .u8(c.page)
+                                                .u8(2)
+                                                .u8(1)
+                                                .raw(WireItemBytes(uid))
+                                                .u8(4)
+                                                .raw(WireItemBytes(uid + 50)));
+        EXPECT_EQ(UidAt(c.container, 1), uid);
+        EXPECT_EQ(UidAt(c.container, 4), uid + 50);
+        EXPECT_EQ(c.container->GetItem(1)->byContainerType, c.type);
+        EXPECT_EQ(c.container->GetItem(1)->byPage, c.itemPage);
+    }
+    // Page 4 reads its items and places none; a slot past the equipment's end is refused (the
+    // sanitizer sees a leak otherwise); a list cut in its second entry places the first.
+    DispatchToHandler(SC_PET_SACK_LIST, MessageBuilder().u32(kPetId).u8(4).u8(1).u8(2).raw(WireItemBytes(300)));
+    DispatchToHandler(SC_PET_SACK_LIST, MessageBuilder().u32(kPetId).u8(0).u8(1).u8(40).raw(WireItemBytes(301)));
+    const MessageBuilder cut =
+        MessageBuilder().u32(kPetId).u8(2).u8(2).u8(0).raw(WireItemBytes(302)).u8(1).raw(WireItemBytes(303));
+    DispatchToHandler(SC_PET_SACK_LIST, cut.Cut(cut.Size() - 3));
+    EXPECT_EQ(UidAt(record->pSack[1].get(), 0), 302u);
+    EXPECT_EQ(record->pSack[1]->GetItem(1), nullptr);
+    // Another pet's list is read and dropped.
+    DispatchToHandler(SC_PET_SACK_LIST, MessageBuilder().u32(kStranger).u8(1).u8(1).u8(5).raw(WireItemBytes(304)));
+    EXPECT_EQ(record->pSack[0]->GetItem(5), nullptr);
+}
+
+TEST_F(PetSackTest, ASackItemOrItsRemovalLetsGoOfTheHeldItemOnlyForARegisteredPet)
+{
+    // The dragged record the mouse owns is done with: deleted (the sanitizer sees a leak
+    // otherwise).
+    g_LocalPlayer.pHeldItem->HoldItem(new sItem, 1);
+    DispatchToHandler(SC_PET_SACK_ITEM, MessageBuilder().u32(kStranger).u8(1).u8(3).raw(WireItemBytes(401)));
+    EXPECT_TRUE(Holding()) << "no such pet";
+    DispatchToHandler(SC_PET_SACK_ITEM, MessageBuilder().u32(kPetId).u8(1).u8(3).raw(WireItemBytes(401)));
+    EXPECT_FALSE(Holding());
+    EXPECT_EQ(UidAt(record->pSack[0].get(), 3), 401u);
+
+    // Dragged out of the sack: the slot's record goes with the removal, the mouse forgets it.
+    sItem* dragged = record->pSack[0]->GetItem(3);
+    g_LocalPlayer.pHeldItem->HoldItem(dragged, 1);
+    DispatchToHandler(SC_PET_ITEM_REMOVE, MessageBuilder().u32(kStranger).u8(1).u8(3).u32(0));
+    EXPECT_TRUE(Holding());
+    DispatchToHandler(SC_PET_ITEM_REMOVE, MessageBuilder().u32(kPetId).u8(1).u8(3).u32(0));
+    EXPECT_FALSE(Holding());
+    EXPECT_EQ(record->pSack[0]->GetItem(3), nullptr);
+}
+
+TEST_F(PetSackTest, TheResultOnlyRepliesSayTheirTextAndPutTheHeldItemBack)
+{
+    struct Case {
+        WORD opcode;
+        BYTE result;
+        Said said;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {SC_PET_SACK_EQUIP, 0, {}, true},
+        {SC_PET_SACK_EQUIP, 1, {{"Cannot find the item.", 2}}, true},
+        {SC_PET_SACK_EQUIP, 2, {{"Cannot find the pet.", 2}}, true},
+        {SC_PET_SACK_EQUIP, 3, {{"Unable to Wear", 2}}, true},
+        {SC_PET_SACK_EQUIP, 4, {{"No sack to store items.", 2}}, true},
+        {SC_PET_SACK_EQUIP, 5, {{"Inaccurate position", 2}}, true},
+        {SC_PET_SACK_EQUIP, 6, {{"Internal Error", 2}}, true},
+        {SC_PET_SACK_EQUIP, 8, {{"Your pet monster is not evolved enough to have a sack.", 2}}, true},
+        {SC_PET_SACK_EQUIP, 9, {}, true},
+        {SC_PET_SACK_REMOVE, 0, {}, false},
+        {SC_PET_SACK_REMOVE, 2, {{"error(2)", 2}}, true},
+        {SC_PET_SACK_REMOVE, 3, {{"Not an empty space", 2}}, true},
+        {SC_PET_SACK_REMOVE, 5, {{"Cannot detach the sack because the sack contains items.", 2}}, true},
+        {SC_PET_SACK_REMOVE, 6, {}, true},
+        {SC_PET_SACK_MOVE, 0, {}, true},
+        {SC_PET_SACK_MOVE, 7, {{"error(7)", 0}}, true},
+        {SC_PET_SACK_MOVE, 8, {}, true},
+        {SC_PET_SACK_DROP, 0, {}, false},
+        {SC_PET_SACK_DROP, 3, {{"error(3)", 2}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.opcode) + " result " + std::to_string(c.result));
+        said().clear();
+        Hold();
+        DispatchToHandler(c.opcode, MessageBuilder().u8(c.result));
+        EXPECT_EQ(said(), c.said);
+        EXPECT_EQ(!Holding(), c.cancelled);
+        g_LocalPlayer.pHeldItem->Cancel();
+    }
+}
+
+TEST_F(PetHandlersTest, ReleaseAndRejuvenationFailuresSayWhy)
+{
+    struct Case {
+        WORD opcode;
+        BYTE result;
+        Said said;
+    };
+    const Case cases[] = {
+        {SC_PET_UNSEAL, 8, {{"Ice Crystal item cannot not be unsealed.", 2}}},
+        {SC_PET_UNSEAL, 1, {}},
+        {SC_PET_REJUVENATE, 1, {{"You cannot have anymore pets.", 2}}},
+        {SC_PET_REJUVENATE, 2, {{"This is not a rejuvenation potion.", 2}}},
+        {SC_PET_REJUVENATE, 3, {{"Internal error.", 2}}},
+        {SC_PET_REJUVENATE, 4, {{"Cannot find the pet.", 2}}},
+        {SC_PET_REJUVENATE, 5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.opcode) + " result " + std::to_string(c.result));
+        said().clear();
+        DispatchToHandler(c.opcode, MessageBuilder().u8(c.result));
+        EXPECT_EQ(said(), c.said);
     }
 }
 

@@ -370,6 +370,23 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnPetUpdate", OnPetUpdate},
     {"OnPetSeal", OnPetSeal},
     {"OnPetTrade", OnPetTrade},
+    {"OnPetTame", OnPetTame},
+    {"OnPetData", OnPetData},
+    {"OnPetUnseal", OnPetUnseal},
+    {"OnPetRejuvenate", OnPetRejuvenate},
+    {"OnPetAdd", OnPetAdd},
+    {"OnPetStatus", OnPetStatus},
+    {"OnPetEvolve", OnPetEvolve},
+    {"OnPetSackList", OnPetSackList},
+    {"OnPetSackItem", OnPetSackItem},
+    {"OnPetItemRemove", OnPetItemRemove},
+    {"OnPetSackEquip", OnPetSackEquip},
+    {"OnPetSackRemove", OnPetSackRemove},
+    {"OnPetSackMove", OnPetSackMove},
+    {"OnPetSackDrop", OnPetSackDrop},
+    {"OnPetList", OnPetList},
+    {"OnPetTradeRequest", OnPetTradeRequest},
+    {"OnPetTradeOffer", OnPetTradeOffer},
     {"OnPlayerInfo", OnPlayerInfo},
     {"OnPlayerInfoList", OnPlayerInfoList},
     {"ReturnTrue", ReturnTrue},
@@ -649,9 +666,20 @@ TEST(ServerMessages, UnlistedOpcodesAreDroppedAndTheNoOpsReadNothing)
         EXPECT_EQ(packet.GetReadPos(), 0) << opcode;
     }
     // A row whose handler is still to come is dropped like an unknown opcode.
-    CPacket packet;
-    packet.SetOpcode(SC_PET_DATA);
-    EXPECT_EQ(DispatchPacket(&packet), 0);
+    constexpr WORD kPending[] = {
+#define SERVER_MESSAGE(name, opcode, handler)
+#define SERVER_MESSAGE_UNHANDLED(name, opcode, handler) opcode,
+#include "handlers/ServerMessages.inc"
+#undef SERVER_MESSAGE
+#undef SERVER_MESSAGE_UNHANDLED
+        0};
+    for (WORD opcode : kPending) {
+        if (opcode == 0)
+            continue;
+        CPacket packet;
+        packet.SetOpcode(opcode);
+        EXPECT_EQ(DispatchPacket(&packet), 0) << opcode;
+    }
     g_PacketHandlerMap.clear();
 }
 

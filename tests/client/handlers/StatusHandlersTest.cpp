@@ -18,6 +18,7 @@
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/FastMath.h"
+#include "RoleEffects.h"
 #include "ScopedTempDir.h"
 #include "StatusBodies.h"
 #include "WorldRegistryCheck.h"
@@ -37,7 +38,6 @@
 #include "world/PetManager.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
-#include "writers/EffectPakWriter.h"
 #include "writers/IndexFileWriter.h"
 
 namespace {
@@ -79,7 +79,7 @@ protected:
         sounds.Load(dir.Path(), {std::begin(kSounds), std::end(kSounds)});
         savedOption = g_GameOption;
         g_GameOption.dwEffectVolume = 10;
-        LoadEffects();
+        quortest::LoadRoleEffects(&device, dir.Str(), kAppear4);
         const std::vector<std::uint8_t> rows = IndexFileWriter(4, 0)
                                                    .AddRow({{kPetType, 867, 1, 0}})
                                                    .AddRow({{kNoPackageType, 4321, 1, 0}})
@@ -125,30 +125,6 @@ protected:
         QuorGameEngine::g_Device.SetD3DDevice(nullptr);
         QuorGameEngine::g_pDirect3DDevice = saved;
         requests_test::RequestTest::TearDown();
-    }
-
-    void LoadEffects()
-    {
-        QuorTools::EffectPak pak;
-        for (DWORD id = kAppear4; id <= kPersist5; ++id) {
-            QuorTools::EffectPakEntry entry;
-            entry.id = id;
-            entry.record.recordId = id;
-            entry.record.name = "e" + std::to_string(id);
-            pak.entries.push_back(entry);
-        }
-        const std::string path = dir.Str() + "/effects.qpe";
-        ASSERT_TRUE(QuorTools::WriteEffectPak(path, pak));
-        auto& effects = QuorGameEngine::g_EffectManager;
-        ASSERT_EQ(effects.Initialize(&device, 0, 0), 1);
-        ASSERT_EQ(effects.LoadQuorEffectPackage(path.c_str(), 1), 1);
-        effects.SetAppearEffect(4, effects.GetEffect(kAppear4));
-        effects.SetAppearEffect(5, effects.GetEffect(kAppear5));
-        effects.SetAppearEffect(6, effects.GetEffect(kAppear6));
-        effects.SetLevelUpEffect(0, effects.GetEffect(kLevel0));
-        effects.SetLevelUpEffect(1, effects.GetEffect(kLevel1));
-        effects.SetOutGongPersistEffect(4, effects.GetEffect(kPersist4), 0, 0, 0);
-        effects.SetOutGongPersistEffect(5, effects.GetEffect(kPersist5), 0, 0, 0);
     }
 
     // The effect records bound to the own character, in order; each follows its model.

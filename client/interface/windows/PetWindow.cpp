@@ -1,32 +1,25 @@
-#include "interface/windows/PetWindows.h"
+#include "interface/windows/PetWindow.h"
 
 #include <cstdint>
 
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
 #include "data/GameText.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/WindowToggles.h"
 #include "interface/windows/SetupRows.h"
+#include "requests/Requests.h"
 #include "world/PetManager.h"
 
 namespace {
 
 using namespace setup_rows;
-using Bar = PetCommandBarControl;
 using Pet = PetControl;
-using Price = PetPriceControl;
-using Info = PetTradeInfoControl;
 
-constexpr SetupRow kPetCommandBar[] = {
-    At(395, 681),
-    Tip(Bar::Call, "Call (Alt + Ground)"),
-    Tip(Bar::AttackTogether, "Attack Together"),
-    Tip(Bar::TargetAttack, "Target Attack (Alt + Target)"),
-    Tip(Bar::MartialArtsAttack, "Martial Arts Attack"),
-    Tip(Bar::PickUp, "Pick Up Item (Alt + Item)"),
-};
 constexpr SetupRow kPet[] = {
     At(460, 0),
     Caption(Pet::Title, "Pet Monster"),
@@ -42,45 +35,48 @@ constexpr SetupRow kPet[] = {
     Caption(Pet::RecoverySpeedLabel, "Recovery Speed"),
     Limit(Pet::NameEdit, 10),
 };
-constexpr SetupRow kPetPrice[] = {
-    At(400, 300),
-    Caption(Price::Text, "Enter the price of the pet."),
-    Caption(Price::Label, "Selling Price"),
-    Caption(Price::Ok, "Ok"),
-    Caption(Price::Cancel, "Cancel"),
-};
-constexpr SetupRow kPetTradeInfo[] = {
-    At(350, 250),
-    Caption(Info::Title, "Pet Trade Info"),
-    Caption(Info::TypeLabel, "Type:"),
-    Caption(Info::NameLabel, "Name:"),
-    Caption(Info::DamageLabel, "Damage:"),
-    Caption(Info::AccuracyLabel, "Accuracy:"),
-    Caption(Info::DefenseLabel, "Defense:"),
-    Caption(Info::LifeLabel, "Life:"),
-    Caption(Info::PriceLabel, "Selling Price:"),
-    Caption(Info::Question, "Buy?"),
-    Caption(Info::Ok, "Ok"),
-    Caption(Info::Cancel, "Cancel"),
-};
+// The pet's bag goes back beside the item windows.
+constexpr int kBagX = 740;
+constexpr int kNameBytes = 128;
 
 } // namespace
 
-void SetupPetCommandBar()
-{
-    ApplySetup(WND_PET_COMMAND_BAR, kPetCommandBar);
-}
 void SetupPetWindow()
 {
     ApplySetup(WND_PET, kPet);
 }
-void SetupPetPriceWindow()
+
+void OnPetEvent(int value)
 {
-    ApplySetup(WND_PET_PRICE, kPetPrice);
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr)
+        return;
+    CLocalPlayer& player = g_LocalPlayer;
+    switch (static_cast<Pet>(value & 0xFFFF)) {
+    case Pet::Close:
+        if (ui->IsShow(WND_PET_INVENTORY, -1)) {
+            CloseAllWindows();
+            ui->SetPosition(WND_PET_INVENTORY, kBagX, 0);
+            player.OpenItemWindow(ITEMBOX_PET_INVENTORY);
+        } else {
+            player.CloseItemWindow(ITEMBOX_PET, 0);
+        }
+        break;
+    case Pet::Change: {
+        char name[kNameBytes + 1] = {};
+        ui->GetString(WND_PET, ControlId(Pet::NameEdit), name, QuorGameEngine::UIGET_TEXT);
+        if (const CPetInfo* pet = g_PetManager.GetActivePetInfo())
+            SendPetRename(player.dwMapId, pet->dwPetId, name);
+        break;
+    }
+    default: break;
+    }
 }
-void SetupPetTradeInfoWindow()
+
+void OnPetInventoryEvent(int value)
 {
-    ApplySetup(WND_PET_TRADE_INFO, kPetTradeInfo);
+    if ((value & 0xFFFF) == ControlId(PetInventoryControl::Close))
+        g_LocalPlayer.CloseItemWindow(ITEMBOX_PET_INVENTORY, 0);
 }
 
 CPetInfo* CLocalPlayer::UpdatePetInfoWindow()

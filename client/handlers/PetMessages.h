@@ -1,0 +1,142 @@
+// The own pets' messages that carry the pet record, an item or a list, read whole into structs
+// before a handler acts on them. Each Read returns false when a field was cut short.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interface/Item.h"
+#include "win32/Types.h"
+
+class CPacket;
+class CPetInfo;
+class FieldReader;
+
+inline constexpr int PET_LOOK_WORDS = 6;
+
+// The record of a pet as the server sends it, in wire order; the look words follow it only in
+// the messages that carry them.
+struct PetRecord {
+    DWORD id = 0;
+    // The owner's character id (sent back in the sack list requests).
+    DWORD ownerValue = 0;
+    DWORD mapId = 0;
+    // The key of the pet's row in the NPC type table; 251 may take the owner's likeness.
+    BYTE dataFlag = 0;
+    std::string name;
+    WORD level = 0;
+    WORD x = 0;
+    WORD z = 0;
+    BYTE kept1 = 0;
+    WORD kept2 = 0;
+    WORD kept3 = 0;
+    BYTE kept4 = 0;
+    WORD direction = 0;
+    WORD maxLife = 0;
+    WORD life = 0;
+    WORD damage = 0;
+    WORD defense = 0;
+    WORD attackRating = 0;
+    WORD kept5 = 0;
+    BYTE speedValue = 0;
+    WORD kept6 = 0;
+    WORD kept7 = 0;
+    BYTE kept8 = 0;
+    DWORD kept9 = 0;
+    // 2 with data flag 251: the likeness form of an added pet.
+    BYTE kept10 = 0;
+    std::uint64_t exp = 0;
+    std::uint64_t expBase = 0;
+    std::uint64_t expNext = 0;
+    // The pet's class (its evolution stage); 4 with data flag 0 is the pet dressed by its look.
+    BYTE petType = 0;
+    BYTE wildness = 0;
+    // Equipment item ids for the look; the last is the skin.
+    WORD look[PET_LOOK_WORDS] = {};
+};
+
+// The record's fields in wire order, then the six look words when withLook.
+void ReadPetRecord(FieldReader& read, PetRecord& record, bool withLook);
+// The record's fields into the pet's record; its AI on, attacking together, in the state.
+void FillPetInfo(CPetInfo& info, const PetRecord& record, int state);
+
+// SC_PET_DATA: a byte, then the record with its look words.
+struct PetDataMessage {
+    PetRecord pet;
+};
+bool Read(CPacket& packet, PetDataMessage& message);
+
+// SC_PET_UNSEAL and SC_PET_REJUVENATE: the result; result 0 carries the record with its look.
+struct PetRecordResultMessage {
+    BYTE result = 0;
+    PetRecord pet;
+};
+using PetUnsealMessage = PetRecordResultMessage;
+using PetRejuvenateMessage = PetRecordResultMessage;
+bool Read(CPacket& packet, PetRecordResultMessage& message);
+
+// SC_PET_ADD: a byte, then the record without look words.
+struct PetAddMessage {
+    PetRecord pet;
+};
+bool Read(CPacket& packet, PetAddMessage& message);
+
+// An item of a pet's container and the slot it goes to.
+struct PetSackEntry {
+    BYTE slot = 0;
+    std::unique_ptr<sItem> item;
+};
+
+// SC_PET_SACK_LIST: the entries the body holds whole, at most the count it gives.
+struct PetSackListMessage {
+    DWORD petId = 0;
+    BYTE page = 0;
+    BYTE count = 0;
+    std::vector<PetSackEntry> entries;
+};
+bool Read(CPacket& packet, PetSackListMessage& message);
+
+// SC_PET_SACK_ITEM: one item for a slot of a page.
+struct PetSackItemMessage {
+    DWORD petId = 0;
+    BYTE page = 0;
+    PetSackEntry entry;
+};
+bool Read(CPacket& packet, PetSackItemMessage& message);
+
+// One pet of the resurrection list.
+struct PetListEntry {
+    DWORD petId = 0;
+    std::string name;
+    WORD value = 0;
+};
+
+// SC_PET_LIST: the result; result 0 carries the count and up to five entries. The entries the
+// body holds whole are kept; none for a count above five.
+struct PetListMessage {
+    static constexpr int kMaxEntries = 5;
+
+    BYTE result = 0;
+    // The count was there to read.
+    bool counted = false;
+    BYTE count = 0;
+    std::vector<PetListEntry> entries;
+};
+bool Read(CPacket& packet, PetListMessage& message);
+
+// SC_PET_TRADE_OFFER: a pet offered to this player; the fields follow result 0.
+struct PetTradeOfferMessage {
+    BYTE result = 0;
+    DWORD sellerId = 0;
+    DWORD petId = 0;
+    DWORD price = 0;
+    std::string typeText;
+    std::string name;
+    WORD life = 0;
+    WORD damage = 0;
+    WORD defense = 0;
+    WORD accuracy = 0;
+};
+bool Read(CPacket& packet, PetTradeOfferMessage& message);
