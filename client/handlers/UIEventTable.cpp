@@ -11,6 +11,7 @@
 #include "interface/windows/BankComboWindow.h"
 #include "interface/windows/ChargeReadyWindow.h"
 #include "interface/windows/ChatInputWindow.h"
+#include "interface/windows/CommunityWindow.h"
 #include "interface/windows/FiveElementsWindow.h"
 #include "interface/windows/GuildMemberWindows.h"
 #include "interface/windows/GuildWindow.h"
@@ -23,6 +24,7 @@
 #include "interface/windows/NpcTradeWindow.h"
 #include "interface/windows/OptionWindows.h"
 #include "interface/windows/PersonalStoreWindow.h"
+#include "interface/windows/PlayerMenu.h"
 #include "interface/windows/QuestWindow.h"
 #include "interface/windows/SkillWindow.h"
 #include "interface/windows/StatusWindow.h"
@@ -65,7 +67,7 @@ constexpr std::array kRows = {
     NoHandler(WND_GAME_TIME),
     Row(WND_NOTICE, OnNoticeEvent),
     Row(WND_NOTICE_OK, OnNoticeOkEvent),
-    Pending(WND_PARTY_LIST), // OnPartyListEvent
+    Row(WND_PARTY_LIST, OnPartyListEvent),
     Row(WND_CHAR_SELECT, OnCharSelectEvent),
     Row(WND_CHAR_CREATE, OnCharCreateEvent),
     Row(WND_CHAT_INPUT, OnChatInputEvent),
@@ -123,12 +125,12 @@ constexpr std::array kRows = {
     NoHandler(WND_HELP_ANSWERS),
     Row(WND_ITEM_RECOVER, OnItemRecoverEvent),
     Pending(WND_WARP_TARGET), // OnWarpTargetEvent
-    Pending(WND_PARTY_OPTIONS), // OnPartyOptionsEvent
+    Row(WND_PARTY_OPTIONS, OnPartyOptionsEvent),
     Row(WND_CHARGE_READY, OnChargeReadyEvent),
     Pending(WND_GATHERING), // OnGatheringEvent
     NoHandler(WND_SKILL_REBIRTH),
     Pending(WND_CHEST_COMBAT), // OnChestCombatEvent
-    Pending(WND_MENU_PLAYER), // OnPlayerMenuEvent
+    Row(WND_MENU_PLAYER, OnPlayerMenuEvent),
     Pending(WND_MENU_NPC), // OnNpcMenuEvent
     Pending(WND_MENU_PET), // OnPetMenuEvent
     Pending(WND_MENU_GUILD_NPC), // OnGuildNpcMenuEvent
@@ -139,7 +141,7 @@ constexpr std::array kRows = {
     Pending(WND_MENU_REPAIR_NPC), // OnRepairNpcMenuEvent
     Pending(WND_MENU_GUILD_WAR_NPC), // OnGuildWarNpcMenuEvent
     Pending(WND_MENU_COMBINE_NPC), // OnCombineNpcMenuEvent
-    Pending(WND_SUBMENU_RELATION), // OnRelationSubMenuEvent
+    Row(WND_SUBMENU_RELATION, OnRelationSubMenuEvent),
     Pending(WND_SUBMENU_PET_ORDER), // OnPetOrderSubMenuEvent
     Pending(WND_SUBMENU_PET_ITEMS), // OnPetItemsSubMenuEvent
     Pending(WND_SUBMENU_GUILD_MARK), // OnGuildMarkSubMenuEvent

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/UIManager.h"
+#include "d3d9/D3D9.h"
 #include "data/GameText.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
@@ -13,6 +17,7 @@
 #include "interface/windows/GuildMemberWindows.h"
 #include "interface/windows/GuildWindow.h"
 #include "requests/Requests.h"
+#include "world/MapManager.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 
@@ -44,6 +49,27 @@ constexpr int kGuildRowOnline = ControlId(GuildControl::FirstOnline);
 constexpr int kGuildRowPosition = ControlId(GuildControl::FirstPosition);
 // The chat input's whisper name.
 constexpr int kWhisperName = 0;
+constexpr DWORD kSelectionColour = 0x55999999;
+// The party gauges: one place a member, left to right from x 250.
+constexpr int kGaugeLeft = 250;
+constexpr int kGaugePitch = 100;
+constexpr int kGaugeWidth = 80;
+constexpr int kGaugeHeight = 5;
+constexpr int kGaugeY = 30;
+constexpr int kGaugeNameTop = 5;
+constexpr int kGaugeNameBottom = 20;
+constexpr DWORD kGaugeColour = 0xFF00FFFF;
+constexpr DWORD kKindGaugeColour = 0xFFFF7DFF;
+constexpr DWORD kGaugeBack = 0xFF000000;
+constexpr DWORD kGaugeNameColour = 0xFFFFFFFF;
+constexpr int kStylePlain = 0;
+constexpr int kStyleHighlight = 1;
+constexpr int kStyleMaxMaster = 9;
+constexpr int kMaxMasterLevel = 99;
+constexpr int kPartyTab = 0;
+constexpr int kRelationTab = 1;
+constexpr BYTE kAskEnd = 11;
+constexpr int kAlert = 2;
 
 CCharacter* PlayerObject(DWORD id)
 {
@@ -93,7 +119,10 @@ CCommunityWindow::CCommunityWindow()
     relations.reserve(50);
     guildMembers.reserve(50);
     whisperTargets.reserve(MAX_WHISPER_TARGETS);
+    selectionQuad.SetRect(0, 0, 0, 0, kSelectionColour);
 }
+
+CCommunityWindow::~CCommunityWindow() = default;
 
 bool CCommunityWindow::IsInParty() const
 {
@@ -180,11 +209,10 @@ void CCommunityWindow::SetPartyLeader(DWORD id)
     dwPartyLeaderId = id;
     if (id == 0)
         return;
-    // mended: a leader not yet listed (the party's forming names it before adding it) is named
-    // from the world rather than left blank.
-    std::string name = GetNameById(id);
-    if (name.empty())
-        name = g_LocalPlayer.GetCharName(id);
+    // mended: the leader is named from the party list, whichever tab is open; a leader not yet
+    // listed (the party's forming names it before adding it) is named from the world.
+    const sPartyMember* member = FindPartyMember(id);
+    std::string const name = member != nullptr ? member->strName : g_LocalPlayer.GetCharName(id);
     QuorGameEngine::sString text;
     FormatString(&text, "%s became the party leader.", name.c_str());
     g_LocalPlayer.AddSystemMessage(text.c_str(), 0);
@@ -270,7 +298,43 @@ std::string CCommunityWindow::GetNameById(DWORD id) const
 void CCommunityWindow::ProcessMouse()
 {
     CUIManager* ui = g_pUIManager;
-    if (ui == nullptr || !ui->IsShow(WND_GUILD, -1))
+    if (ui == nullptr)
+        return;
+    if (ui->IsShow(WND_PARTY_LIST, -1) || ui->IsShow(WND_PARTY_OPTIONS, -1)) {
+        // Both windows have their rows where WND_PARTY_LIST has them.
+        for (int r = 0; r < kListRows; ++r) {
+            for (int const first : {kRowName, kRowLevel, kRowStatus}) {
+                if (ui->IsMouseOn(WND_PARTY_LIST, first + r)) {
+                    SelectRow(r + 1, false);
+                    return;
+                }
+            }
+        }
+        if (!IsPartyLeader())
+            return;
+        using C = PartyOptionsControl;
+        struct Choice {
+            C button;
+            int mode;
+            BYTE value;
+        };
+        Choice const choices[] = {{C::ExperienceShared, 0, 1},
+                                  {C::ExperiencePersonal, 0, 0},
+                                  {C::FiveElementsShared, 1, 1},
+                                  {C::FiveElementsPersonal, 1, 0}};
+        for (const Choice& choice : choices) {
+            if (!ui->IsMouseOn(WND_PARTY_OPTIONS, ControlId(choice.button)))
+                continue;
+            // The window shows the new mode once the server has agreed to it.
+            BYTE modes[2] = {byDistribution[0], byDistribution[1]};
+            modes[choice.mode] = choice.value;
+            if (modes[choice.mode] != byDistribution[choice.mode])
+                SendPartyDistribution(modes[0], modes[1]);
+            return;
+        }
+        return;
+    }
+    if (!ui->IsShow(WND_GUILD, -1) || !QuorGameEngine::QuorInput::g_bLButtonDown)
         return;
     for (int r = 0; r < kGuildRows; ++r) {
         for (GuildControl const first : {GuildControl::FirstName, GuildControl::FirstSecondColumn,
@@ -370,7 +434,10 @@ void CCommunityWindow::SelectRow(int row, bool noAction)
     bool const again = row == bySelectedRow;
     bySelectedRow = static_cast<BYTE>(row);
     dwSelectedId = GetRowId(byPage, row);
-    if (dwSelectedId == 0 || noAction)
+    if (dwSelectedId == 0)
+        return;
+    BuildSelectionQuad();
+    if (noAction)
         return;
     const sGuildMember* member = nTab == kGuildTab ? FindGuildMember(static_cast<int>(dwSelectedId)) : nullptr;
     if (member != nullptr && g_pUIManager != nullptr && g_pUIManager->IsShow(WND_GIVE_NAME, -1)) {
@@ -580,5 +647,182 @@ void CCommunityWindow::RefreshGuildList()
         ui->SetString(WND_GUILD, kGuildRowPosition + r, member.strPosition.c_str(), 0);
         ui->SetData(WND_GUILD, kGuildRowOnline + r, QuorGameEngine::UISET_STATE, member.byOnline != 0 ? 0 : 1, 0, 0);
         ui->Show(WND_GUILD, kGuildRowOnline + r);
+    }
+}
+
+void CCommunityWindow::RefreshPartyList()
+{
+    QuorGameEngine::sFont* font = QuorGameEngine::GetFont("Arial", 12);
+    for (std::size_t i = 0; i < PARTY_ROWS; ++i) {
+        int const x = kGaugeLeft + kGaugePitch * static_cast<int>(i);
+        QuorGameEngine::sRect place{x, kGaugeNameTop, x + kGaugeWidth, kGaugeNameBottom};
+        const char* name = i < partyMembers.size() ? partyMembers[i].strName.c_str() : "";
+        txtPartyNames[i].SetText(&place, 0, name, font, kGaugeNameColour, 0);
+    }
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr || nTab != kPartyTab)
+        return;
+    for (int const wnd : {WND_PARTY_LIST, WND_PARTY_OPTIONS}) {
+        for (int r = 0; r < kListRows; ++r) {
+            ui->SetString(wnd, kRowName + r, "", kStylePlain);
+            ui->SetString(wnd, kRowLevel + r, "", kStylePlain);
+            ui->SetString(wnd, kRowStatus + r, "", kStylePlain);
+        }
+        ui->SetString(wnd, ControlId(PartyListControl::NameHeader), "Name ", kStylePlain);
+        ui->SetString(wnd, ControlId(PartyListControl::LevelHeader), "Level", kStylePlain);
+        ui->SetString(wnd, ControlId(PartyListControl::LocationHeader), "Experience", kStylePlain);
+    }
+    // mended: the windows have five rows; a sixth member would be written over the first row's
+    // level.
+    std::size_t const shown = std::min(partyMembers.size(), PARTY_ROWS);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const sPartyMember& member = partyMembers[i];
+        int const r = static_cast<int>(i);
+        int const nameStyle = member.dwId == dwPartyLeaderId ? kStyleHighlight : kStylePlain;
+        ui->SetString(WND_PARTY_OPTIONS, kRowName + r, member.strName.c_str(), nameStyle);
+        if (member.byLevel > kMaxMasterLevel)
+            ui->SetString(WND_PARTY_OPTIONS, kRowLevel + r, "Max Master", kStyleMaxMaster);
+        else
+            ui->SetString(WND_PARTY_OPTIONS, kRowLevel + r, static_cast<int>(member.byLevel), kStylePlain);
+        bool const here = static_cast<DWORD>(member.nMapId) == g_MapManager.nMapId;
+        ui->SetString(WND_PARTY_OPTIONS, kRowStatus + r, here ? "Possible" : "Impossible", kStylePlain);
+    }
+}
+
+void CCommunityWindow::BuildSelectionQuad()
+{
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr || bySelectedRow == 0)
+        return;
+    int wnd = WND_PARTY_LIST;
+    int first = bySelectedRow + kRowName - 1;
+    int last = bySelectedRow + kRowStatus - 1;
+    if (nTab == kGuildTab) {
+        wnd = WND_GUILD;
+        first = bySelectedRow + kGuildRowName - 1;
+        last = bySelectedRow + kGuildRowOnline - 1;
+    }
+    RECT from{};
+    RECT to{};
+    ui->GetRegionData(wnd, first, from);
+    ui->GetRegionData(wnd, last, to);
+    selectionQuad.SetRect(static_cast<float>(from.left), static_cast<float>(from.top), static_cast<float>(to.right),
+                          static_cast<float>(to.bottom), kSelectionColour);
+}
+
+void CCommunityWindow::RenderSelection()
+{
+    CUIManager* ui = g_pUIManager;
+    IDirect3DDevice9* device = QuorGameEngine::g_pDirect3DDevice;
+    // A row clicked without a member keeps no quad; the last one built is not drawn then.
+    if (ui == nullptr || device == nullptr || bySelectedRow == 0 || dwSelectedId == 0 || !selectionQuad.Created())
+        return;
+    if (!ui->IsShow(WND_PARTY_LIST, -1) && !ui->IsShow(WND_PARTY_OPTIONS, -1) && !ui->IsShow(WND_GUILD, -1))
+        return;
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    selectionQuad.Draw(nullptr);
+}
+
+void CCommunityWindow::RenderPartyGauges()
+{
+    if (!IsInParty())
+        return;
+    DWORD const fill = nPartyKind != 0 ? kKindGaugeColour : kGaugeColour;
+    std::size_t const shown = std::min(partyMembers.size(), PARTY_ROWS);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const sPartyMember& member = partyMembers[i];
+        if (member.dwId == g_LocalPlayer.dwCharId)
+            continue;
+        int const x = kGaugeLeft + kGaugePitch * static_cast<int>(i);
+        txtPartyNames[i].Render(0.0f, 0.0f);
+        if (PlayerObject(member.dwId) != nullptr)
+            g_pfnDrawEnergyGauge(x, kGaugeY, kGaugeWidth, member.wLife, member.wMaxLife, fill, kGaugeBack,
+                                 kGaugeHeight);
+    }
+}
+
+namespace {
+
+// The party, relation and guild tabs at page 1; false for other controls.
+bool OpenTabButton(CCommunityWindow& community, int value)
+{
+    using C = PartyListControl;
+    if (value == ControlId(C::PartyTab))
+        community.OpenTab(kPartyTab, 1);
+    else if (value == ControlId(C::RelationshipTab))
+        community.OpenTab(kRelationTab, 1);
+    else if (value == ControlId(C::GuildTab))
+        community.OpenTab(kGuildTab, 1);
+    else
+        return false;
+    return true;
+}
+
+void AskPartyExpel()
+{
+    if (g_pUIManager != nullptr)
+        g_pUIManager->ShowNotice(NOTICE_TEXT_PARTY_EXPEL, NOTICE_STYLE_OK_CANCEL, NOTICE_PARTY_EXPEL, 400, 300);
+}
+
+} // namespace
+
+void OnPartyListEvent(int value)
+{
+    using C = PartyListControl;
+    CLocalPlayer& player = g_LocalPlayer;
+    player.PlaySound(kSoundButtonClick);
+    if (value == ControlId(C::Close)) {
+        player.CloseWindow(WND_PARTY_LIST);
+        return;
+    }
+    CCommunityWindow* community = player.pCommunity.get();
+    if (community == nullptr || OpenTabButton(*community, value))
+        return;
+    int const tab = community->nTab;
+    if (value == ControlId(C::PreviousPage) || value == ControlId(C::NextPage)) {
+        int const step = value == ControlId(C::NextPage) ? 1 : -1;
+        community->OpenTab(tab, community->GetCurrentPage() + step);
+    } else if (value == ControlId(C::Delete)) {
+        if (tab == kPartyTab)
+            AskPartyExpel();
+        else if (tab == kRelationTab)
+            player.AddSystemMessage("Unavailable function", kAlert);
+    } else if (value == ControlId(C::Quit) || value == ControlId(C::SecondQuit)) {
+        if (tab == kPartyTab) {
+            SendPartyLeave(community->dwPartyId);
+        } else if (tab == kRelationTab) {
+            DWORD const selected = community->GetSelectedId();
+            if (const sRelation* relation = community->FindRelation(selected)) {
+                SendRelationEnd(relation->byKind, kAskEnd, player.dwCharId, selected);
+                player.AddSystemMessage("Sent a message to end the relationship.", 0);
+            }
+        }
+    }
+}
+
+void OnPartyOptionsEvent(int value)
+{
+    using C = PartyOptionsControl;
+    CLocalPlayer& player = g_LocalPlayer;
+    player.PlaySound(kSoundButtonClick);
+    if (value == ControlId(C::Close)) {
+        player.CloseWindow(WND_PARTY_OPTIONS);
+        return;
+    }
+    CCommunityWindow* community = player.pCommunity.get();
+    if (community == nullptr)
+        return;
+    if (value == ControlId(C::RelationshipTab)) {
+        community->OpenTab(kRelationTab, 1);
+    } else if (value == ControlId(C::GuildTab)) {
+        community->OpenTab(kGuildTab, 1);
+    } else if (community->nTab == kPartyTab) {
+        if (value == ControlId(C::Delete))
+            AskPartyExpel();
+        else if (value == ControlId(C::Quit) || value == ControlId(C::SecondQuit))
+            SendPartyLeave(community->dwPartyId);
     }
 }

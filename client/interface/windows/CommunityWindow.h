@@ -1,11 +1,16 @@
 // The party, relation, guild and whisper partner lists and their windows.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "QuorGameEngine/Text2D.h"
 #include "interface/NoticeKinds.h"
+#include "interface/ScreenQuad.h"
 #include "win32/Types.h"
 
 // One member of the own guild.
@@ -67,22 +72,32 @@ struct sWhisperTarget {
     std::string strName;
 };
 
+// The guild rank numbers: the master first, the plain member last.
+inline constexpr int GUILD_RANK_MASTER = 1;
+inline constexpr int GUILD_RANK_SECOND = 2;
+inline constexpr int GUILD_RANK_MEMBER = 6;
+
 class CCommunityWindow {
 public:
     static constexpr std::size_t MAX_WHISPER_TARGETS = 6;
+    // The party windows' rows, and the party gauges drawn at the top of the screen.
+    static constexpr std::size_t PARTY_ROWS = 5;
+    // No war time chosen yet.
+    static constexpr int NO_WAR_TIME = 999;
 
     CCommunityWindow();
-    ~CCommunityWindow() = default;
+    ~CCommunityWindow();
     CCommunityWindow(const CCommunityWindow&) = delete;
     CCommunityWindow& operator=(const CCommunityWindow&) = delete;
 
-    // Left press: the guild row under the mouse.
-    // TODO(community): the party rows and the party's distribution buttons.
+    // Left press: the party or guild row under the mouse, or the leader's distribution buttons.
     void ProcessMouse();
     // Every frame while in a party: the other members' names and life gauges.
-    void RenderPartyGauges() {}
+    void RenderPartyGauges();
     // The selected row's quad while a party window or the guild window is shown.
-    void RenderSelection() {}
+    void RenderSelection();
+    // The quad over the selected row, from its first control's top-left to its last's bottom-right.
+    void BuildSelectionQuad();
     // Tab 0 party, 1 relations, 2 guild; page from 1.
     void OpenTab(int tab, int page);
 
@@ -125,8 +140,8 @@ public:
     void RemoveRelation(DWORD id);
     // The current page of relations while the relation tab is shown; the value is not used.
     void RefreshRelationList(int value);
-    // TODO(community): the party window's rows.
-    void RefreshPartyList() {}
+    // Both party windows' headers and rows, the leader highlighted; the gauges' names laid out.
+    void RefreshPartyList();
 
     // Guild. The own guild's id and name; the members stay.
     void SetGuild(DWORD id, const std::string& name);
@@ -168,21 +183,30 @@ public:
     // row again shows the member's card, or asks for its details when none have arrived.
     void SelectRow(int row, bool noAction);
 
-    DWORD dwPartyId = 0;
+    // The guild war query's entries by index: (time code, hour of the following day).
+    std::map<WORD, std::unique_ptr<std::pair<DWORD, DWORD>>> guildWarEntries;
     // The party messages' kind; non-zero colours the party gauges otherwise.
     int nPartyKind = 0;
     // The party's experience and five elements value distribution modes.
     BYTE byDistribution[2] = {1, 1};
     // The guild fame query's answer, sent back with the fame raise.
     DWORD dwFameAmount = 0;
+    // The guild war request being made: the other guild, the chosen time code and monument
+    // (0 none, 1 own).
+    DWORD dwWarTargetGuildId = 0;
+    int nWarTimeCode = NO_WAR_TIME;
+    BYTE byWarMonument = 0;
     std::vector<sPartyMember> partyMembers;
     std::vector<sRelation> relations;
     std::vector<sGuildMember> guildMembers;
     // The ids of guildMembers, as AddGuildMember, RemoveGuildMember and ClearGuild keep them.
     std::unordered_set<int> guildIds;
     std::vector<sWhisperTarget> whisperTargets;
+    // The gauges' names, one per place, laid out when the party changes.
+    QuorGameEngine::CText2D txtPartyNames[PARTY_ROWS];
     // 0 party, 1 relations, 2 guild.
     int nTab = 0;
+    DWORD dwPartyId = 0;
     // The own guild; 0 none.
     DWORD dwGuildId = 0;
     std::string strGuildName;
@@ -198,6 +222,7 @@ private:
     BYTE byPage = 1;
     BYTE bySelectedRow = 1;
     DWORD dwSelectedId = 0;
+    ScreenQuad selectionQuad;
 
     template<typename Record, typename Id> static Record* FindById(std::vector<Record>& list, Id Record::*field, Id id)
     {
@@ -208,3 +233,8 @@ private:
         return nullptr;
     }
 };
+
+// WND_PARTY_LIST: close, the tabs, the relation pages, and the party's or relation's buttons.
+void OnPartyListEvent(int value);
+// WND_PARTY_OPTIONS: close, the tabs, and the party's expel and leave buttons.
+void OnPartyOptionsEvent(int value);
