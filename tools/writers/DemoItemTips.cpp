@@ -23,6 +23,7 @@ constexpr DemoTip kDemoTips[kDemoBagItems.size()] = {
     {"A book of martial arts.|Read it to learn its art.", "~"},
     {"Herbs from the mountain slopes.", "~"},
     {"A pigeon that carries letters.|Right click to write.", "~"},
+    {"A horn heard across the land.|Right click to shout.", "~"},
 };
 
 } // namespace
