@@ -488,6 +488,20 @@ TEST_F(CommunityPartyTest, DistributionButtonsAskTheServerOnlyForTheLeadersChang
     }
 }
 
+TEST_F(CommunityPartyTest, OnTheWhisperChannelAChosenRowNamesTheWhisperPartner)
+{
+    CCommunityWindow& community = Community();
+    community.AddRelation(RELATION_FRIEND, kAnn, "Ann", 0, 0, 1);
+    community.AddRelation(RELATION_FRIEND, kBob, "Bob", 0, 0, 1);
+    community.OpenTab(1, 1);
+    g_LocalPlayer.byChatChannel = 0;
+    PressOn(WND_PARTY_LIST, 13);
+    EXPECT_EQ(Text(WND_CHAT_INPUT, 0), "");
+    g_LocalPlayer.byChatChannel = 1;
+    PressOn(WND_PARTY_LIST, 19);
+    EXPECT_EQ(Text(WND_CHAT_INPUT, 0), "Bob");
+}
+
 TEST_F(CommunityPartyTest, GuildListSortsByRankAndPagesSeven)
 {
     CCommunityWindow& community = Community();
