@@ -14,7 +14,6 @@
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/CommunityWindows.h"
-#include "interface/windows/GuildMemberWindows.h"
 #include "interface/windows/GuildWindow.h"
 #include "requests/Requests.h"
 #include "world/MapManager.h"
@@ -28,7 +27,7 @@ constexpr DWORD kPartyNameColour = 0xFFC8FFFF;
 constexpr DWORD kRelationNameColour = 0xFFFFC8FF;
 constexpr int kSoundRelationOnline = 50000564;
 constexpr int kListRows = 5;
-constexpr int kGuildRows = 7;
+constexpr int kGuildRows = CCommunityWindow::GUILD_ROWS;
 constexpr std::size_t kMaxPages = 255;
 // The party and relation rows: name, level or kind, status; then the page text.
 constexpr int kRowName = 13;
@@ -41,12 +40,9 @@ constexpr int kPrevPage = 28;
 constexpr int kNextPage = 30;
 constexpr int kPressed = 2;
 constexpr int kReleased = -1;
-constexpr int kMasterRank = 1;
-constexpr int kSecondRank = 2;
 constexpr int kGuildTab = 2;
 constexpr int kGuildRowName = ControlId(GuildControl::FirstName);
 constexpr int kGuildRowOnline = ControlId(GuildControl::FirstOnline);
-constexpr int kGuildRowPosition = ControlId(GuildControl::FirstPosition);
 // The chat input's whisper name.
 constexpr int kWhisperName = 0;
 constexpr DWORD kSelectionColour = 0x55999999;
@@ -89,12 +85,6 @@ void MarkName(DWORD id, DWORD listColour)
         player->dwNameColor = listColour;
 }
 
-void UnmarkName(DWORD id)
-{
-    if (CCharacter* player = PlayerObject(id))
-        player->SetNotoriety(-99);
-}
-
 const char* RelationKindText(BYTE kind)
 {
     switch (kind) {
@@ -112,6 +102,12 @@ template<typename Record> void EraseId(std::vector<Record>& list, DWORD id)
 }
 
 } // namespace
+
+void CCommunityWindow::RefreshNameColour(DWORD id)
+{
+    if (CCharacter* player = PlayerObject(id))
+        player->SetNotoriety(-99);
+}
 
 CCommunityWindow::CCommunityWindow()
 {
@@ -180,7 +176,7 @@ void CCommunityWindow::RemovePartyMember(DWORD id)
         return;
     }
     EraseId(partyMembers, id);
-    UnmarkName(id);
+    RefreshNameColour(id);
     RefreshPartyList();
 }
 
@@ -190,7 +186,7 @@ void CCommunityWindow::ClearParty()
     if (ui == nullptr)
         return;
     for (const sPartyMember& member : partyMembers)
-        UnmarkName(member.dwId);
+        RefreshNameColour(member.dwId);
     partyMembers.clear();
     ui->Show(WND_PARTY_LIST, ControlId(PartyListControl::SecondQuit));
     ui->Hide(WND_PARTY_LIST, ControlId(PartyListControl::Delete));
@@ -254,7 +250,7 @@ void CCommunityWindow::SetRelationOnline(DWORD id, int online)
 void CCommunityWindow::RemoveRelation(DWORD id)
 {
     EraseId(relations, id);
-    UnmarkName(id);
+    RefreshNameColour(id);
     RefreshRelationList(1);
 }
 
@@ -439,18 +435,8 @@ void CCommunityWindow::SelectRow(int row, bool noAction)
     BuildSelectionQuad();
     if (noAction)
         return;
-    const sGuildMember* member = nTab == kGuildTab ? FindGuildMember(static_cast<int>(dwSelectedId)) : nullptr;
-    if (member != nullptr && g_pUIManager != nullptr && g_pUIManager->IsShow(WND_GIVE_NAME, -1)) {
-        PromptGuildNickname(*member);
-        g_pUIManager->SetFocus(WND_GIVE_NAME, ControlId(GiveNameControl::NameEdit));
-    }
-    if (member != nullptr && again) {
-        // The card waits for the member's details; the second choice asks for them.
-        if (member->wLevel != 0)
-            ShowGuildMemberCard(*member);
-        else
-            SendGuildMemberInfo(dwSelectedId);
-    }
+    if (nTab == kGuildTab)
+        SelectGuildRow(again);
     CLocalPlayer& player = g_LocalPlayer;
     if (player.byChatChannel == kWhisperChannel && g_pUIManager != nullptr) {
         std::string const name = GetNameById(dwSelectedId);
@@ -479,25 +465,6 @@ void CCommunityWindow::RefreshRelationList(int value)
         ui->SetString(WND_PARTY_LIST, kRowLevel + r, RelationKindText(relation.byKind), 0);
         ui->SetString(WND_PARTY_LIST, kRowStatus + r, relation.nOnline != 0 ? "Connect" : "Disconnect", 0);
     }
-}
-
-bool CCommunityWindow::IsInGuild() const
-{
-    return dwGuildId != 0 || IsGuildMaster();
-}
-
-bool CCommunityWindow::IsGuildMaster() const
-{
-    return dwGuildMasterId != 0 && dwGuildMasterId == g_LocalPlayer.dwCharId;
-}
-
-bool CCommunityWindow::IsSecondGuildMaster() const
-{
-    for (const sGuildMember& member : guildMembers) {
-        if (static_cast<DWORD>(member.nId) == g_LocalPlayer.dwCharId)
-            return member.nRank == kSecondRank;
-    }
-    return false;
 }
 
 void CCommunityWindow::OpenTab(int tab, int page)
@@ -576,78 +543,6 @@ void CCommunityWindow::OpenTab(int tab, int page)
         RefreshRelationList(1);
     else
         RefreshGuildList();
-}
-
-void CCommunityWindow::SetGuild(DWORD id, const std::string& name)
-{
-    dwGuildId = id;
-    strGuildName = name;
-}
-
-bool CCommunityWindow::AddGuildMember(const sGuildMember& member)
-{
-    // The ids beside the list keep a large guild's list from a search per member.
-    if (!guildIds.insert(member.nId).second)
-        return false;
-    guildMembers.push_back(member);
-    if (member.nRank == kMasterRank)
-        dwGuildMasterId = static_cast<DWORD>(member.nId);
-    return true;
-}
-
-void CCommunityWindow::RemoveGuildMember(int id)
-{
-    std::erase_if(guildMembers, [id](const sGuildMember& member) { return member.nId == id; });
-    guildIds.erase(id);
-    UnmarkName(static_cast<DWORD>(id));
-    RefreshGuildList();
-}
-
-void CCommunityWindow::ClearGuild()
-{
-    for (const sGuildMember& member : guildMembers)
-        UnmarkName(static_cast<DWORD>(member.nId));
-    guildMembers.clear();
-    guildIds.clear();
-    dwGuildId = 0;
-    strGuildName.clear();
-    dwGuildMasterId = 0;
-    RefreshGuildList();
-    CUIManager* ui = g_pUIManager;
-    if (ui != nullptr && ui->IsShow(WND_GUILD, -1)) {
-        g_LocalPlayer.CloseWindow(WND_GUILD);
-        g_LocalPlayer.OpenWindow(WND_GUILD_NONE, 0);
-    }
-}
-
-void CCommunityWindow::RefreshGuildList()
-{
-    CUIManager* ui = g_pUIManager;
-    if (ui == nullptr || !ui->IsShow(WND_GUILD, -1))
-        return;
-    std::stable_sort(guildMembers.begin(), guildMembers.end(),
-                     [](const sGuildMember& a, const sGuildMember& b) { return a.nRank < b.nRank; });
-    for (int r = 0; r < kGuildRows; ++r) {
-        ui->SetString(WND_GUILD, kGuildRowName + r, "", 0);
-        ui->SetString(WND_GUILD, kGuildRowPosition + r, "", 0);
-        ui->Hide(WND_GUILD, kGuildRowOnline + r);
-    }
-    if (const sGuildMember* own = FindGuildMember(static_cast<int>(g_LocalPlayer.dwCharId))) {
-        using C = GuildControl;
-        ui->SetString(WND_GUILD, ControlId(C::OwnGuildName), strGuildName.c_str(), 0);
-        ui->SetString(WND_GUILD, ControlId(C::OwnNickname), own->strNickname.c_str(), 0);
-        ui->SetString(WND_GUILD, ControlId(C::OwnPosition), own->strPosition.c_str(), 0);
-        ui->SetString(WND_GUILD, ControlId(C::Reputation), static_cast<int>(g_LocalPlayer.dwGuildValue), 0);
-        ui->SetString(WND_GUILD, ControlId(C::MemberCount), static_cast<int>(guildMembers.size()), 0);
-    }
-    std::size_t const first = static_cast<std::size_t>(byPage - 1) * kGuildRows;
-    for (int r = 0; r < kGuildRows && first + static_cast<std::size_t>(r) < guildMembers.size(); ++r) {
-        const sGuildMember& member = guildMembers[first + static_cast<std::size_t>(r)];
-        ui->SetString(WND_GUILD, kGuildRowName + r, member.strName.c_str(), 0);
-        ui->SetString(WND_GUILD, kGuildRowPosition + r, member.strPosition.c_str(), 0);
-        ui->SetData(WND_GUILD, kGuildRowOnline + r, QuorGameEngine::UISET_STATE, member.byOnline != 0 ? 0 : 1, 0, 0);
-        ui->Show(WND_GUILD, kGuildRowOnline + r);
-    }
 }
 
 void CCommunityWindow::RefreshPartyList()

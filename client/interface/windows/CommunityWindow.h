@@ -82,6 +82,8 @@ public:
     static constexpr std::size_t MAX_WHISPER_TARGETS = 6;
     // The party windows' rows, and the party gauges drawn at the top of the screen.
     static constexpr std::size_t PARTY_ROWS = 5;
+    // The guild window's rows a page.
+    static constexpr int GUILD_ROWS = 7;
     // No war time chosen yet.
     static constexpr int NO_WAR_TIME = 999;
 
@@ -217,6 +219,10 @@ public:
 
 private:
     DWORD FirstRelationOf(BYTE kind) const;
+    // The name colour of a player leaving a list, by its notoriety again.
+    static void RefreshNameColour(DWORD id);
+    // A guild row chosen: the nickname form takes its name; chosen again, its card or its details.
+    void SelectGuildRow(bool again);
 
     BYTE byPageCount = 1;
     BYTE byPage = 1;
