@@ -306,7 +306,9 @@ void CCommunityWindow::ProcessMouse()
                 }
             }
         }
-        if (!IsPartyLeader())
+        // mended: the distribution buttons count only while their window is shown; hidden, they
+        // would take clicks meant for the party list's own buttons at their places.
+        if (!IsPartyLeader() || !ui->IsShow(WND_PARTY_OPTIONS, -1))
             return;
         using C = PartyOptionsControl;
         struct Choice {

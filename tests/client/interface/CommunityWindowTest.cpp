@@ -486,6 +486,12 @@ TEST_F(CommunityPartyTest, DistributionButtonsAskTheServerOnlyForTheLeadersChang
         EXPECT_EQ(community.byDistribution[0], 1);
         EXPECT_EQ(community.byDistribution[1], 1);
     }
+    // The relation list shown in its place: the hidden buttons take no click.
+    community.dwPartyLeaderId = kOwn;
+    community.OpenTab(1, 1);
+    messages().clear();
+    PressOn(WND_PARTY_OPTIONS, ControlId(C::ExperiencePersonal));
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(CommunityPartyTest, OnTheWhisperChannelAChosenRowNamesTheWhisperPartner)
