@@ -13,6 +13,7 @@
 #include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/ChestCombatWindow.h"
 #include "interface/windows/CombineWindow.h"
+#include "interface/windows/CommunityWindow.h"
 #include "interface/windows/CraftNpcMenuWindows.h"
 #include "interface/windows/FiveElementsWindow.h"
 #include "interface/windows/GatheringWindow.h"
@@ -41,6 +42,7 @@
 #include "interface/windows/PetMenuWindow.h"
 #include "interface/windows/PetTradeWindow.h"
 #include "interface/windows/PetWindow.h"
+#include "interface/windows/PlayerMenu.h"
 #include "interface/windows/PortalCharmWindow.h"
 #include "interface/windows/QuestWindow.h"
 #include "interface/windows/RefineWindow.h"
@@ -86,7 +88,7 @@ constexpr std::array kRows = {
     NoHandler(WND_GAME_TIME),
     Row(WND_NOTICE, OnNoticeEvent),
     Row(WND_NOTICE_OK, OnNoticeOkEvent),
-    Pending(WND_PARTY_LIST), // OnPartyListEvent
+    Row(WND_PARTY_LIST, OnPartyListEvent),
     Row(WND_CHAR_SELECT, OnCharSelectEvent),
     Row(WND_CHAR_CREATE, OnCharCreateEvent),
     Row(WND_CHAT_INPUT, OnChatInputEvent),
@@ -144,12 +146,12 @@ constexpr std::array kRows = {
     NoHandler(WND_HELP_ANSWERS),
     Row(WND_ITEM_RECOVER, OnItemRecoverEvent),
     Row(WND_WARP_TARGET, OnWarpTargetEvent),
-    Pending(WND_PARTY_OPTIONS), // OnPartyOptionsEvent
+    Row(WND_PARTY_OPTIONS, OnPartyOptionsEvent),
     Row(WND_CHARGE_READY, OnChargeReadyEvent),
     Row(WND_GATHERING, OnGatheringEvent),
     NoHandler(WND_SKILL_REBIRTH),
     Row(WND_CHEST_COMBAT, OnChestCombatEvent),
-    Pending(WND_MENU_PLAYER), // OnPlayerMenuEvent
+    Row(WND_MENU_PLAYER, OnPlayerMenuEvent),
     Row(WND_MENU_NPC, OnNpcMenuEvent),
     Row(WND_MENU_PET, OnPetMenuEvent),
     Row(WND_MENU_GUILD_NPC, OnGuildNpcMenuEvent),
@@ -160,7 +162,7 @@ constexpr std::array kRows = {
     Row(WND_MENU_REPAIR_NPC, OnRepairNpcMenuEvent),
     Row(WND_MENU_GUILD_WAR_NPC, OnGuildWarNpcMenuEvent),
     Row(WND_MENU_COMBINE_NPC, OnCombineNpcMenuEvent),
-    Pending(WND_SUBMENU_RELATION), // OnRelationSubMenuEvent
+    Row(WND_SUBMENU_RELATION, OnRelationSubMenuEvent),
     Row(WND_SUBMENU_PET_ORDER, OnPetOrderSubMenuEvent),
     Row(WND_SUBMENU_PET_ITEMS, OnPetItemsSubMenuEvent),
     Row(WND_SUBMENU_GUILD_MARK, OnGuildMarkSubMenuEvent),

@@ -35,6 +35,17 @@ bool ScreenQuad::Write(const sScreenVertex (&vertices)[4])
     return true;
 }
 
+bool ScreenQuad::SetRect(float left, float top, float right, float bottom, DWORD colour)
+{
+    sScreenVertex const vertices[4] = {
+        {left, top, 0, 1, colour, 0, 0},
+        {right, top, 0, 1, colour, 1, 0},
+        {left, bottom, 0, 1, colour, 0, 1},
+        {right, bottom, 0, 1, colour, 1, 1},
+    };
+    return m_buffer == nullptr ? Create(vertices) : Write(vertices);
+}
+
 void ScreenQuad::Draw(IDirect3DTexture9* texture) const
 {
     if (m_buffer == nullptr || g_pDirect3DDevice == nullptr)

@@ -29,6 +29,9 @@ public:
     bool Create(const sScreenVertex (&vertices)[4]);
     // Copies the four vertices into the buffer; false when there is none.
     bool Write(const sScreenVertex (&vertices)[4]);
+    // The corners (left, top), (right, top), (left, bottom), (right, bottom) in one colour,
+    // textured from (0, 0) to (1, 1): made when there is no buffer yet, else written.
+    bool SetRect(float left, float top, float right, float bottom, DWORD colour);
     // Draws the strip of two triangles with the texture (null for none) on stage 0.
     void Draw(IDirect3DTexture9* texture) const;
     void Release();

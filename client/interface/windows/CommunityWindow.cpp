@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/UIManager.h"
+#include "d3d9/D3D9.h"
 #include "data/GameText.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
@@ -10,9 +14,9 @@
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/CommunityWindows.h"
-#include "interface/windows/GuildMemberWindows.h"
 #include "interface/windows/GuildWindow.h"
 #include "requests/Requests.h"
+#include "world/MapManager.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 
@@ -23,7 +27,7 @@ constexpr DWORD kPartyNameColour = 0xFFC8FFFF;
 constexpr DWORD kRelationNameColour = 0xFFFFC8FF;
 constexpr int kSoundRelationOnline = 50000564;
 constexpr int kListRows = 5;
-constexpr int kGuildRows = 7;
+constexpr int kGuildRows = CCommunityWindow::GUILD_ROWS;
 constexpr std::size_t kMaxPages = 255;
 // The party and relation rows: name, level or kind, status; then the page text.
 constexpr int kRowName = 13;
@@ -36,14 +40,32 @@ constexpr int kPrevPage = 28;
 constexpr int kNextPage = 30;
 constexpr int kPressed = 2;
 constexpr int kReleased = -1;
-constexpr int kMasterRank = 1;
-constexpr int kSecondRank = 2;
 constexpr int kGuildTab = 2;
 constexpr int kGuildRowName = ControlId(GuildControl::FirstName);
 constexpr int kGuildRowOnline = ControlId(GuildControl::FirstOnline);
-constexpr int kGuildRowPosition = ControlId(GuildControl::FirstPosition);
 // The chat input's whisper name.
 constexpr int kWhisperName = 0;
+constexpr DWORD kSelectionColour = 0x55999999;
+// The party gauges: one place a member, left to right from x 250.
+constexpr int kGaugeLeft = 250;
+constexpr int kGaugePitch = 100;
+constexpr int kGaugeWidth = 80;
+constexpr int kGaugeHeight = 5;
+constexpr int kGaugeY = 30;
+constexpr int kGaugeNameTop = 5;
+constexpr int kGaugeNameBottom = 20;
+constexpr DWORD kGaugeColour = 0xFF00FFFF;
+constexpr DWORD kKindGaugeColour = 0xFFFF7DFF;
+constexpr DWORD kGaugeBack = 0xFF000000;
+constexpr DWORD kGaugeNameColour = 0xFFFFFFFF;
+constexpr int kStylePlain = 0;
+constexpr int kStyleHighlight = 1;
+constexpr int kStyleMaxMaster = 9;
+constexpr int kMaxMasterLevel = 99;
+constexpr int kPartyTab = 0;
+constexpr int kRelationTab = 1;
+constexpr BYTE kAskEnd = 11;
+constexpr int kAlert = 2;
 
 CCharacter* PlayerObject(DWORD id)
 {
@@ -61,12 +83,6 @@ void MarkName(DWORD id, DWORD listColour)
         player->SetNotoriety(-99);
     else
         player->dwNameColor = listColour;
-}
-
-void UnmarkName(DWORD id)
-{
-    if (CCharacter* player = PlayerObject(id))
-        player->SetNotoriety(-99);
 }
 
 const char* RelationKindText(BYTE kind)
@@ -87,13 +103,22 @@ template<typename Record> void EraseId(std::vector<Record>& list, DWORD id)
 
 } // namespace
 
+void CCommunityWindow::RefreshNameColour(DWORD id)
+{
+    if (CCharacter* player = PlayerObject(id))
+        player->SetNotoriety(-99);
+}
+
 CCommunityWindow::CCommunityWindow()
 {
     partyMembers.reserve(6);
     relations.reserve(50);
     guildMembers.reserve(50);
     whisperTargets.reserve(MAX_WHISPER_TARGETS);
+    selectionQuad.SetRect(0, 0, 0, 0, kSelectionColour);
 }
+
+CCommunityWindow::~CCommunityWindow() = default;
 
 bool CCommunityWindow::IsInParty() const
 {
@@ -151,7 +176,7 @@ void CCommunityWindow::RemovePartyMember(DWORD id)
         return;
     }
     EraseId(partyMembers, id);
-    UnmarkName(id);
+    RefreshNameColour(id);
     RefreshPartyList();
 }
 
@@ -161,7 +186,7 @@ void CCommunityWindow::ClearParty()
     if (ui == nullptr)
         return;
     for (const sPartyMember& member : partyMembers)
-        UnmarkName(member.dwId);
+        RefreshNameColour(member.dwId);
     partyMembers.clear();
     ui->Show(WND_PARTY_LIST, ControlId(PartyListControl::SecondQuit));
     ui->Hide(WND_PARTY_LIST, ControlId(PartyListControl::Delete));
@@ -180,11 +205,10 @@ void CCommunityWindow::SetPartyLeader(DWORD id)
     dwPartyLeaderId = id;
     if (id == 0)
         return;
-    // mended: a leader not yet listed (the party's forming names it before adding it) is named
-    // from the world rather than left blank.
-    std::string name = GetNameById(id);
-    if (name.empty())
-        name = g_LocalPlayer.GetCharName(id);
+    // mended: the leader is named from the party list, whichever tab is open; a leader not yet
+    // listed (the party's forming names it before adding it) is named from the world.
+    const sPartyMember* member = FindPartyMember(id);
+    std::string const name = member != nullptr ? member->strName : g_LocalPlayer.GetCharName(id);
     QuorGameEngine::sString text;
     FormatString(&text, "%s became the party leader.", name.c_str());
     g_LocalPlayer.AddSystemMessage(text.c_str(), 0);
@@ -226,7 +250,7 @@ void CCommunityWindow::SetRelationOnline(DWORD id, int online)
 void CCommunityWindow::RemoveRelation(DWORD id)
 {
     EraseId(relations, id);
-    UnmarkName(id);
+    RefreshNameColour(id);
     RefreshRelationList(1);
 }
 
@@ -270,7 +294,45 @@ std::string CCommunityWindow::GetNameById(DWORD id) const
 void CCommunityWindow::ProcessMouse()
 {
     CUIManager* ui = g_pUIManager;
-    if (ui == nullptr || !ui->IsShow(WND_GUILD, -1))
+    if (ui == nullptr)
+        return;
+    if (ui->IsShow(WND_PARTY_LIST, -1) || ui->IsShow(WND_PARTY_OPTIONS, -1)) {
+        // Both windows have their rows where WND_PARTY_LIST has them.
+        for (int r = 0; r < kListRows; ++r) {
+            for (int const first : {kRowName, kRowLevel, kRowStatus}) {
+                if (ui->IsMouseOn(WND_PARTY_LIST, first + r)) {
+                    SelectRow(r + 1, false);
+                    return;
+                }
+            }
+        }
+        // mended: the distribution buttons count only while their window is shown; hidden, they
+        // would take clicks meant for the party list's own buttons at their places.
+        if (!IsPartyLeader() || !ui->IsShow(WND_PARTY_OPTIONS, -1))
+            return;
+        using C = PartyOptionsControl;
+        struct Choice {
+            C button;
+            int mode;
+            BYTE value;
+        };
+        Choice const choices[] = {{C::ExperienceShared, 0, 1},
+                                  {C::ExperiencePersonal, 0, 0},
+                                  {C::FiveElementsShared, 1, 1},
+                                  {C::FiveElementsPersonal, 1, 0}};
+        for (const Choice& choice : choices) {
+            if (!ui->IsMouseOn(WND_PARTY_OPTIONS, ControlId(choice.button)))
+                continue;
+            // The window shows the new mode once the server has agreed to it.
+            BYTE modes[2] = {byDistribution[0], byDistribution[1]};
+            modes[choice.mode] = choice.value;
+            if (modes[choice.mode] != byDistribution[choice.mode])
+                SendPartyDistribution(modes[0], modes[1]);
+            return;
+        }
+        return;
+    }
+    if (!ui->IsShow(WND_GUILD, -1) || !QuorGameEngine::QuorInput::g_bLButtonDown)
         return;
     for (int r = 0; r < kGuildRows; ++r) {
         for (GuildControl const first : {GuildControl::FirstName, GuildControl::FirstSecondColumn,
@@ -370,20 +432,13 @@ void CCommunityWindow::SelectRow(int row, bool noAction)
     bool const again = row == bySelectedRow;
     bySelectedRow = static_cast<BYTE>(row);
     dwSelectedId = GetRowId(byPage, row);
-    if (dwSelectedId == 0 || noAction)
+    if (dwSelectedId == 0)
         return;
-    const sGuildMember* member = nTab == kGuildTab ? FindGuildMember(static_cast<int>(dwSelectedId)) : nullptr;
-    if (member != nullptr && g_pUIManager != nullptr && g_pUIManager->IsShow(WND_GIVE_NAME, -1)) {
-        PromptGuildNickname(*member);
-        g_pUIManager->SetFocus(WND_GIVE_NAME, ControlId(GiveNameControl::NameEdit));
-    }
-    if (member != nullptr && again) {
-        // The card waits for the member's details; the second choice asks for them.
-        if (member->wLevel != 0)
-            ShowGuildMemberCard(*member);
-        else
-            SendGuildMemberInfo(dwSelectedId);
-    }
+    BuildSelectionQuad();
+    if (noAction)
+        return;
+    if (nTab == kGuildTab)
+        SelectGuildRow(again);
     CLocalPlayer& player = g_LocalPlayer;
     if (player.byChatChannel == kWhisperChannel && g_pUIManager != nullptr) {
         std::string const name = GetNameById(dwSelectedId);
@@ -412,25 +467,6 @@ void CCommunityWindow::RefreshRelationList(int value)
         ui->SetString(WND_PARTY_LIST, kRowLevel + r, RelationKindText(relation.byKind), 0);
         ui->SetString(WND_PARTY_LIST, kRowStatus + r, relation.nOnline != 0 ? "Connect" : "Disconnect", 0);
     }
-}
-
-bool CCommunityWindow::IsInGuild() const
-{
-    return dwGuildId != 0 || IsGuildMaster();
-}
-
-bool CCommunityWindow::IsGuildMaster() const
-{
-    return dwGuildMasterId != 0 && dwGuildMasterId == g_LocalPlayer.dwCharId;
-}
-
-bool CCommunityWindow::IsSecondGuildMaster() const
-{
-    for (const sGuildMember& member : guildMembers) {
-        if (static_cast<DWORD>(member.nId) == g_LocalPlayer.dwCharId)
-            return member.nRank == kSecondRank;
-    }
-    return false;
 }
 
 void CCommunityWindow::OpenTab(int tab, int page)
@@ -511,74 +547,179 @@ void CCommunityWindow::OpenTab(int tab, int page)
         RefreshGuildList();
 }
 
-void CCommunityWindow::SetGuild(DWORD id, const std::string& name)
+void CCommunityWindow::RefreshPartyList()
 {
-    dwGuildId = id;
-    strGuildName = name;
+    QuorGameEngine::sFont* font = QuorGameEngine::GetFont("Arial", 12);
+    for (std::size_t i = 0; i < PARTY_ROWS; ++i) {
+        int const x = kGaugeLeft + kGaugePitch * static_cast<int>(i);
+        QuorGameEngine::sRect place{x, kGaugeNameTop, x + kGaugeWidth, kGaugeNameBottom};
+        const char* name = i < partyMembers.size() ? partyMembers[i].strName.c_str() : "";
+        txtPartyNames[i].SetText(&place, 0, name, font, kGaugeNameColour, 0);
+    }
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr || nTab != kPartyTab)
+        return;
+    for (int const wnd : {WND_PARTY_LIST, WND_PARTY_OPTIONS}) {
+        for (int r = 0; r < kListRows; ++r) {
+            ui->SetString(wnd, kRowName + r, "", kStylePlain);
+            ui->SetString(wnd, kRowLevel + r, "", kStylePlain);
+            ui->SetString(wnd, kRowStatus + r, "", kStylePlain);
+        }
+        ui->SetString(wnd, ControlId(PartyListControl::NameHeader), "Name ", kStylePlain);
+        ui->SetString(wnd, ControlId(PartyListControl::LevelHeader), "Level", kStylePlain);
+        ui->SetString(wnd, ControlId(PartyListControl::LocationHeader), "Experience", kStylePlain);
+    }
+    // mended: the windows have five rows; a sixth member would be written over the first row's
+    // level.
+    std::size_t const shown = std::min(partyMembers.size(), PARTY_ROWS);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const sPartyMember& member = partyMembers[i];
+        int const r = static_cast<int>(i);
+        int const nameStyle = member.dwId == dwPartyLeaderId ? kStyleHighlight : kStylePlain;
+        ui->SetString(WND_PARTY_OPTIONS, kRowName + r, member.strName.c_str(), nameStyle);
+        if (member.byLevel > kMaxMasterLevel)
+            ui->SetString(WND_PARTY_OPTIONS, kRowLevel + r, "Max Master", kStyleMaxMaster);
+        else
+            ui->SetString(WND_PARTY_OPTIONS, kRowLevel + r, static_cast<int>(member.byLevel), kStylePlain);
+        bool const here = static_cast<DWORD>(member.nMapId) == g_MapManager.nMapId;
+        ui->SetString(WND_PARTY_OPTIONS, kRowStatus + r, here ? "Possible" : "Impossible", kStylePlain);
+    }
 }
 
-bool CCommunityWindow::AddGuildMember(const sGuildMember& member)
+void CCommunityWindow::BuildSelectionQuad()
 {
-    // The ids beside the list keep a large guild's list from a search per member.
-    if (!guildIds.insert(member.nId).second)
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr || bySelectedRow == 0)
+        return;
+    int wnd = WND_PARTY_LIST;
+    int first = bySelectedRow + kRowName - 1;
+    int last = bySelectedRow + kRowStatus - 1;
+    if (nTab == kGuildTab) {
+        wnd = WND_GUILD;
+        first = bySelectedRow + kGuildRowName - 1;
+        last = bySelectedRow + kGuildRowOnline - 1;
+    }
+    RECT from{};
+    RECT to{};
+    ui->GetRegionData(wnd, first, from);
+    ui->GetRegionData(wnd, last, to);
+    selectionQuad.SetRect(static_cast<float>(from.left), static_cast<float>(from.top), static_cast<float>(to.right),
+                          static_cast<float>(to.bottom), kSelectionColour);
+}
+
+void CCommunityWindow::RenderSelection()
+{
+    CUIManager* ui = g_pUIManager;
+    IDirect3DDevice9* device = QuorGameEngine::g_pDirect3DDevice;
+    // A row clicked without a member keeps no quad; the last one built is not drawn then.
+    if (ui == nullptr || device == nullptr || bySelectedRow == 0 || dwSelectedId == 0 || !selectionQuad.Created())
+        return;
+    if (!ui->IsShow(WND_PARTY_LIST, -1) && !ui->IsShow(WND_PARTY_OPTIONS, -1) && !ui->IsShow(WND_GUILD, -1))
+        return;
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    selectionQuad.Draw(nullptr);
+}
+
+void CCommunityWindow::RenderPartyGauges()
+{
+    if (!IsInParty())
+        return;
+    DWORD const fill = nPartyKind != 0 ? kKindGaugeColour : kGaugeColour;
+    std::size_t const shown = std::min(partyMembers.size(), PARTY_ROWS);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const sPartyMember& member = partyMembers[i];
+        if (member.dwId == g_LocalPlayer.dwCharId)
+            continue;
+        int const x = kGaugeLeft + kGaugePitch * static_cast<int>(i);
+        txtPartyNames[i].Render(0.0f, 0.0f);
+        if (PlayerObject(member.dwId) != nullptr)
+            g_pfnDrawEnergyGauge(x, kGaugeY, kGaugeWidth, member.wLife, member.wMaxLife, fill, kGaugeBack,
+                                 kGaugeHeight);
+    }
+}
+
+namespace {
+
+// The party, relation and guild tabs at page 1; false for other controls.
+bool OpenTabButton(CCommunityWindow& community, int value)
+{
+    using C = PartyListControl;
+    if (value == ControlId(C::PartyTab))
+        community.OpenTab(kPartyTab, 1);
+    else if (value == ControlId(C::RelationshipTab))
+        community.OpenTab(kRelationTab, 1);
+    else if (value == ControlId(C::GuildTab))
+        community.OpenTab(kGuildTab, 1);
+    else
         return false;
-    guildMembers.push_back(member);
-    if (member.nRank == kMasterRank)
-        dwGuildMasterId = static_cast<DWORD>(member.nId);
     return true;
 }
 
-void CCommunityWindow::RemoveGuildMember(int id)
+void AskPartyExpel()
 {
-    std::erase_if(guildMembers, [id](const sGuildMember& member) { return member.nId == id; });
-    guildIds.erase(id);
-    UnmarkName(static_cast<DWORD>(id));
-    RefreshGuildList();
+    if (g_pUIManager != nullptr)
+        g_pUIManager->ShowNotice(NOTICE_TEXT_PARTY_EXPEL, NOTICE_STYLE_OK_CANCEL, NOTICE_PARTY_EXPEL, 400, 300);
 }
 
-void CCommunityWindow::ClearGuild()
-{
-    for (const sGuildMember& member : guildMembers)
-        UnmarkName(static_cast<DWORD>(member.nId));
-    guildMembers.clear();
-    guildIds.clear();
-    dwGuildId = 0;
-    strGuildName.clear();
-    dwGuildMasterId = 0;
-    RefreshGuildList();
-    CUIManager* ui = g_pUIManager;
-    if (ui != nullptr && ui->IsShow(WND_GUILD, -1)) {
-        g_LocalPlayer.CloseWindow(WND_GUILD);
-        g_LocalPlayer.OpenWindow(WND_GUILD_NONE, 0);
-    }
-}
+} // namespace
 
-void CCommunityWindow::RefreshGuildList()
+void OnPartyListEvent(int value)
 {
-    CUIManager* ui = g_pUIManager;
-    if (ui == nullptr || !ui->IsShow(WND_GUILD, -1))
+    using C = PartyListControl;
+    CLocalPlayer& player = g_LocalPlayer;
+    player.PlaySound(kSoundButtonClick);
+    if (value == ControlId(C::Close)) {
+        player.CloseWindow(WND_PARTY_LIST);
         return;
-    std::stable_sort(guildMembers.begin(), guildMembers.end(),
-                     [](const sGuildMember& a, const sGuildMember& b) { return a.nRank < b.nRank; });
-    for (int r = 0; r < kGuildRows; ++r) {
-        ui->SetString(WND_GUILD, kGuildRowName + r, "", 0);
-        ui->SetString(WND_GUILD, kGuildRowPosition + r, "", 0);
-        ui->Hide(WND_GUILD, kGuildRowOnline + r);
     }
-    if (const sGuildMember* own = FindGuildMember(static_cast<int>(g_LocalPlayer.dwCharId))) {
-        using C = GuildControl;
-        ui->SetString(WND_GUILD, ControlId(C::OwnGuildName), strGuildName.c_str(), 0);
-        ui->SetString(WND_GUILD, ControlId(C::OwnNickname), own->strNickname.c_str(), 0);
-        ui->SetString(WND_GUILD, ControlId(C::OwnPosition), own->strPosition.c_str(), 0);
-        ui->SetString(WND_GUILD, ControlId(C::Reputation), static_cast<int>(g_LocalPlayer.dwGuildValue), 0);
-        ui->SetString(WND_GUILD, ControlId(C::MemberCount), static_cast<int>(guildMembers.size()), 0);
+    CCommunityWindow* community = player.pCommunity.get();
+    if (community == nullptr || OpenTabButton(*community, value))
+        return;
+    int const tab = community->nTab;
+    if (value == ControlId(C::PreviousPage) || value == ControlId(C::NextPage)) {
+        int const step = value == ControlId(C::NextPage) ? 1 : -1;
+        community->OpenTab(tab, community->GetCurrentPage() + step);
+    } else if (value == ControlId(C::Delete)) {
+        if (tab == kPartyTab)
+            AskPartyExpel();
+        else if (tab == kRelationTab)
+            player.AddSystemMessage("Unavailable function", kAlert);
+    } else if (value == ControlId(C::Quit) || value == ControlId(C::SecondQuit)) {
+        if (tab == kPartyTab) {
+            SendPartyLeave(community->dwPartyId);
+        } else if (tab == kRelationTab) {
+            DWORD const selected = community->GetSelectedId();
+            if (const sRelation* relation = community->FindRelation(selected)) {
+                SendRelationEnd(relation->byKind, kAskEnd, player.dwCharId, selected);
+                player.AddSystemMessage("Sent a message to end the relationship.", 0);
+            }
+        }
     }
-    std::size_t const first = static_cast<std::size_t>(byPage - 1) * kGuildRows;
-    for (int r = 0; r < kGuildRows && first + static_cast<std::size_t>(r) < guildMembers.size(); ++r) {
-        const sGuildMember& member = guildMembers[first + static_cast<std::size_t>(r)];
-        ui->SetString(WND_GUILD, kGuildRowName + r, member.strName.c_str(), 0);
-        ui->SetString(WND_GUILD, kGuildRowPosition + r, member.strPosition.c_str(), 0);
-        ui->SetData(WND_GUILD, kGuildRowOnline + r, QuorGameEngine::UISET_STATE, member.byOnline != 0 ? 0 : 1, 0, 0);
-        ui->Show(WND_GUILD, kGuildRowOnline + r);
+}
+
+void OnPartyOptionsEvent(int value)
+{
+    using C = PartyOptionsControl;
+    CLocalPlayer& player = g_LocalPlayer;
+    player.PlaySound(kSoundButtonClick);
+    if (value == ControlId(C::Close)) {
+        player.CloseWindow(WND_PARTY_OPTIONS);
+        return;
+    }
+    CCommunityWindow* community = player.pCommunity.get();
+    if (community == nullptr)
+        return;
+    if (value == ControlId(C::RelationshipTab)) {
+        community->OpenTab(kRelationTab, 1);
+    } else if (value == ControlId(C::GuildTab)) {
+        community->OpenTab(kGuildTab, 1);
+    } else if (community->nTab == kPartyTab) {
+        if (value == ControlId(C::Delete))
+            AskPartyExpel();
+        else if (value == ControlId(C::Quit) || value == ControlId(C::SecondQuit))
+            SendPartyLeave(community->dwPartyId);
     }
 }

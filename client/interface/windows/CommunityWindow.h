@@ -2,11 +2,15 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "QuorGameEngine/Text2D.h"
 #include "interface/NoticeKinds.h"
+#include "interface/ScreenQuad.h"
 #include "win32/Types.h"
 
 // One member of the own guild.
@@ -75,22 +79,32 @@ struct sGuildWarTime {
     DWORD dwNextDayHour = 0;
 };
 
+// The guild rank numbers: the master first, the plain member last.
+inline constexpr int GUILD_RANK_MASTER = 1;
+inline constexpr int GUILD_RANK_SECOND = 2;
+inline constexpr int GUILD_RANK_MEMBER = 6;
+
 class CCommunityWindow {
 public:
     static constexpr std::size_t MAX_WHISPER_TARGETS = 6;
+    // The party windows' rows, and the party gauges drawn at the top of the screen.
+    static constexpr std::size_t PARTY_ROWS = 5;
+    // The guild window's rows a page.
+    static constexpr int GUILD_ROWS = 7;
 
     CCommunityWindow();
-    ~CCommunityWindow() = default;
+    ~CCommunityWindow();
     CCommunityWindow(const CCommunityWindow&) = delete;
     CCommunityWindow& operator=(const CCommunityWindow&) = delete;
 
-    // Left press: the guild row under the mouse.
-    // TODO(community): the party rows and the party's distribution buttons.
+    // Left press: the party or guild row under the mouse, or the leader's distribution buttons.
     void ProcessMouse();
     // Every frame while in a party: the other members' names and life gauges.
-    void RenderPartyGauges() {}
+    void RenderPartyGauges();
     // The selected row's quad while a party window or the guild window is shown.
-    void RenderSelection() {}
+    void RenderSelection();
+    // The quad over the selected row, from its first control's top-left to its last's bottom-right.
+    void BuildSelectionQuad();
     // Tab 0 party, 1 relations, 2 guild; page from 1.
     void OpenTab(int tab, int page);
 
@@ -133,8 +147,8 @@ public:
     void RemoveRelation(DWORD id);
     // The current page of relations while the relation tab is shown; the value is not used.
     void RefreshRelationList(int value);
-    // TODO(community): the party window's rows.
-    void RefreshPartyList() {}
+    // Both party windows' headers and rows, the leader highlighted; the gauges' names laid out.
+    void RefreshPartyList();
 
     // Guild. The own guild's id and name; the members stay.
     void SetGuild(DWORD id, const std::string& name);
@@ -176,7 +190,6 @@ public:
     // row again shows the member's card, or asks for its details when none have arrived.
     void SelectRow(int row, bool noAction);
 
-    DWORD dwPartyId = 0;
     // The party messages' kind; non-zero colours the party gauges otherwise.
     int nPartyKind = 0;
     // The party's experience and five elements value distribution modes.
@@ -197,8 +210,11 @@ public:
     // The ids of guildMembers, as AddGuildMember, RemoveGuildMember and ClearGuild keep them.
     std::unordered_set<int> guildIds;
     std::vector<sWhisperTarget> whisperTargets;
+    // The gauges' names, one per place, laid out when the party changes.
+    QuorGameEngine::CText2D txtPartyNames[PARTY_ROWS];
     // 0 party, 1 relations, 2 guild.
     int nTab = 0;
+    DWORD dwPartyId = 0;
     // The own guild; 0 none.
     DWORD dwGuildId = 0;
     std::string strGuildName;
@@ -209,11 +225,16 @@ public:
 
 private:
     DWORD FirstRelationOf(BYTE kind) const;
+    // The name colour of a player leaving a list, by its notoriety again.
+    static void RefreshNameColour(DWORD id);
+    // A guild row chosen: the nickname form takes its name; chosen again, its card or its details.
+    void SelectGuildRow(bool again);
 
     BYTE byPageCount = 1;
     BYTE byPage = 1;
     BYTE bySelectedRow = 1;
     DWORD dwSelectedId = 0;
+    ScreenQuad selectionQuad;
 
     template<typename Record, typename Id> static Record* FindById(std::vector<Record>& list, Id Record::*field, Id id)
     {
@@ -224,3 +245,8 @@ private:
         return nullptr;
     }
 };
+
+// WND_PARTY_LIST: close, the tabs, the relation pages, and the party's or relation's buttons.
+void OnPartyListEvent(int value);
+// WND_PARTY_OPTIONS: close, the tabs, and the party's expel and leave buttons.
+void OnPartyOptionsEvent(int value);

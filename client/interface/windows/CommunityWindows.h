@@ -6,18 +6,27 @@
 // WND_PARTY_LIST.
 enum class PartyListControl : int {
     Title = 0,
+    Close = 1,
     PartyTab = 4,
     RelationshipTab = 5,
     GuildTab = 6,
     NameHeader = 8,
     LevelHeader = 9,
     LocationHeader = 10,
+    // Five rows: name, level or relation kind, status, each block counted from its first row.
+    FirstName = 13,
+    FirstLevel = 18,
+    FirstStatus = 23,
+    PreviousPage = 28,
+    PageText = 29,
+    NextPage = 30,
     Delete = 31,
     Quit = 32,
     SecondQuit = 33,
 };
 // WND_PARTY_OPTIONS: the experience and five-elements distributions, each a pair of radios.
 enum class PartyOptionsControl : int {
+    Close = 1,
     Title = 2,
     PartyTab = 4,
     RelationshipTab = 5,
@@ -25,6 +34,11 @@ enum class PartyOptionsControl : int {
     NameHeader = 8,
     LevelHeader = 9,
     LocationHeader = 10,
+    // The rows stand where WND_PARTY_LIST has its own.
+    FirstName = 13,
+    FirstLevel = 18,
+    FirstStatus = 23,
+    PageText = 29,
     ExperienceLabel = 32,
     FiveElementsLabel = 33,
     ExperienceSharedLabel = 34,

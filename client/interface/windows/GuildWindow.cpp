@@ -1,5 +1,7 @@
 #include "interface/windows/GuildWindow.h"
 
+#include <algorithm>
+
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
@@ -13,6 +15,7 @@
 #include "interface/windows/GuildMemberWindows.h"
 #include "interface/windows/SetupRows.h"
 #include "interface/windows/ToolWindows.h"
+#include "requests/Requests.h"
 
 namespace {
 
@@ -179,4 +182,114 @@ void OnGuildNoneEvent(int value)
         Ask(NOTICE_TEXT_GUILD_ESTABLISH, NOTICE_GUILD_ESTABLISH);
     else
         g_LocalPlayer.AddSystemMessage("Enter the name of guild.", 2);
+}
+
+bool CCommunityWindow::IsInGuild() const
+{
+    return dwGuildId != 0 || IsGuildMaster();
+}
+
+bool CCommunityWindow::IsGuildMaster() const
+{
+    return dwGuildMasterId != 0 && dwGuildMasterId == g_LocalPlayer.dwCharId;
+}
+
+bool CCommunityWindow::IsSecondGuildMaster() const
+{
+    for (const sGuildMember& member : guildMembers) {
+        if (static_cast<DWORD>(member.nId) == g_LocalPlayer.dwCharId)
+            return member.nRank == GUILD_RANK_SECOND;
+    }
+    return false;
+}
+
+void CCommunityWindow::SetGuild(DWORD id, const std::string& name)
+{
+    dwGuildId = id;
+    strGuildName = name;
+}
+
+bool CCommunityWindow::AddGuildMember(const sGuildMember& member)
+{
+    // The ids beside the list keep a large guild's list from a search per member.
+    if (!guildIds.insert(member.nId).second)
+        return false;
+    guildMembers.push_back(member);
+    if (member.nRank == GUILD_RANK_MASTER)
+        dwGuildMasterId = static_cast<DWORD>(member.nId);
+    return true;
+}
+
+void CCommunityWindow::RemoveGuildMember(int id)
+{
+    std::erase_if(guildMembers, [id](const sGuildMember& member) { return member.nId == id; });
+    guildIds.erase(id);
+    RefreshNameColour(static_cast<DWORD>(id));
+    RefreshGuildList();
+}
+
+void CCommunityWindow::ClearGuild()
+{
+    for (const sGuildMember& member : guildMembers)
+        RefreshNameColour(static_cast<DWORD>(member.nId));
+    guildMembers.clear();
+    guildIds.clear();
+    dwGuildId = 0;
+    strGuildName.clear();
+    dwGuildMasterId = 0;
+    RefreshGuildList();
+    CUIManager* ui = g_pUIManager;
+    if (ui != nullptr && ui->IsShow(WND_GUILD, -1)) {
+        g_LocalPlayer.CloseWindow(WND_GUILD);
+        g_LocalPlayer.OpenWindow(WND_GUILD_NONE, 0);
+    }
+}
+
+void CCommunityWindow::RefreshGuildList()
+{
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr || !ui->IsShow(WND_GUILD, -1))
+        return;
+    std::stable_sort(guildMembers.begin(), guildMembers.end(),
+                     [](const sGuildMember& a, const sGuildMember& b) { return a.nRank < b.nRank; });
+    for (int r = 0; r < GUILD_ROWS; ++r) {
+        ui->SetString(WND_GUILD, ControlId(GuildControl::FirstName) + r, "", 0);
+        ui->SetString(WND_GUILD, ControlId(GuildControl::FirstPosition) + r, "", 0);
+        ui->Hide(WND_GUILD, ControlId(GuildControl::FirstOnline) + r);
+    }
+    if (const sGuildMember* own = FindGuildMember(static_cast<int>(g_LocalPlayer.dwCharId))) {
+        using C = GuildControl;
+        ui->SetString(WND_GUILD, ControlId(C::OwnGuildName), strGuildName.c_str(), 0);
+        ui->SetString(WND_GUILD, ControlId(C::OwnNickname), own->strNickname.c_str(), 0);
+        ui->SetString(WND_GUILD, ControlId(C::OwnPosition), own->strPosition.c_str(), 0);
+        ui->SetString(WND_GUILD, ControlId(C::Reputation), static_cast<int>(g_LocalPlayer.dwGuildValue), 0);
+        ui->SetString(WND_GUILD, ControlId(C::MemberCount), static_cast<int>(guildMembers.size()), 0);
+    }
+    std::size_t const first = static_cast<std::size_t>(byPage - 1) * GUILD_ROWS;
+    for (int r = 0; r < GUILD_ROWS && first + static_cast<std::size_t>(r) < guildMembers.size(); ++r) {
+        const sGuildMember& member = guildMembers[first + static_cast<std::size_t>(r)];
+        ui->SetString(WND_GUILD, ControlId(GuildControl::FirstName) + r, member.strName.c_str(), 0);
+        ui->SetString(WND_GUILD, ControlId(GuildControl::FirstPosition) + r, member.strPosition.c_str(), 0);
+        ui->SetData(WND_GUILD, ControlId(GuildControl::FirstOnline) + r, QuorGameEngine::UISET_STATE,
+                    member.byOnline != 0 ? 0 : 1, 0, 0);
+        ui->Show(WND_GUILD, ControlId(GuildControl::FirstOnline) + r);
+    }
+}
+
+void CCommunityWindow::SelectGuildRow(bool again)
+{
+    const sGuildMember* member = FindGuildMember(static_cast<int>(dwSelectedId));
+    if (member == nullptr || g_pUIManager == nullptr)
+        return;
+    if (g_pUIManager->IsShow(WND_GIVE_NAME, -1)) {
+        PromptGuildNickname(*member);
+        g_pUIManager->SetFocus(WND_GIVE_NAME, ControlId(GiveNameControl::NameEdit));
+    }
+    if (again) {
+        // The card waits for the member's details; the second choice asks for them.
+        if (member->wLevel != 0)
+            ShowGuildMemberCard(*member);
+        else
+            SendGuildMemberInfo(dwSelectedId);
+    }
 }

@@ -127,13 +127,7 @@ sQuestStateLook QuestStateLook(int state)
 
 CQuestWindow::CQuestWindow()
 {
-    sScreenVertex const blank[4] = {
-        {0, 0, 0, 1, kQuadColour, 0, 0},
-        {0, 0, 0, 1, kQuadColour, 1, 0},
-        {0, 0, 0, 1, kQuadColour, 0, 1},
-        {0, 0, 0, 1, kQuadColour, 1, 1},
-    };
-    quad.Create(blank);
+    quad.SetRect(0, 0, 0, 0, kQuadColour);
     sRect const list = ControlRect(C::ListRegion);
     for (int r = 0; r < LIST_ROWS; ++r) {
         sRect const row = Down(list, r);
@@ -441,17 +435,8 @@ void CQuestWindow::RenderSelection()
 
 void CQuestWindow::SetSelectionQuad(int left, int top, int right, int bottom)
 {
-    auto const x0 = static_cast<float>(left);
-    auto const x1 = static_cast<float>(right + kQuadReach);
-    auto const y0 = static_cast<float>(top);
-    auto const y1 = static_cast<float>(bottom);
-    sScreenVertex const vertices[4] = {
-        {x0, y0, 0, 1, kQuadColour, 0, 0},
-        {x1, y0, 0, 1, kQuadColour, 1, 0},
-        {x0, y1, 0, 1, kQuadColour, 0, 1},
-        {x1, y1, 0, 1, kQuadColour, 1, 1},
-    };
-    quad.Write(vertices);
+    quad.SetRect(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right + kQuadReach),
+                 static_cast<float>(bottom), kQuadColour);
 }
 
 void OnQuestEvent(int value)

@@ -264,6 +264,28 @@ inline std::uint32_t Blend(std::uint32_t source, std::uint32_t under)
     return out;
 }
 
+// A channel step sending one message of that opcode ("0x4410") with a body of those bytes.
+inline std::string SendBody(const std::string& opcode, const std::vector<std::uint8_t>& body)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (std::uint8_t byte : body) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return R"({"send": [{"opcode": ")" + opcode + R"(", "body": ")" + hex + R"("}]})";
+}
+
+// A key pressed and let go as the window layer gives it: the virtual key, the set-1 scan code
+// in bits 16 to 23 and a repeat count of one.
+inline std::vector<std::string> KeyPress(int virtualKey, int scanCode)
+{
+    const std::string lParam = std::to_string((scanCode << 16) | 1);
+    const std::string up = std::to_string((scanCode << 16) | 1 | (3 << 30));
+    return {"+200 WM_KEYDOWN " + std::to_string(virtualKey) + " " + lParam,
+            "+50 WM_KEYUP " + std::to_string(virtualKey) + " " + up};
+}
+
 // A capture the road took, read back after the run.
 inline bool ReadCapture(const std::string& name, Picture& picture)
 {
