@@ -63,12 +63,6 @@ constexpr UIEventRow Row(int windowId, UIEventHandler handler)
     return {windowId, handler, true};
 }
 
-// The window's handler comes with its window; the comment names it.
-constexpr UIEventRow Pending(int windowId)
-{
-    return {windowId, nullptr, true};
-}
-
 constexpr UIEventRow NoHandler(int windowId)
 {
     return {windowId, nullptr, false};
