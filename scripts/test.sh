@@ -18,8 +18,18 @@ for preset in default asan; do
 done
 
 source scripts/test-env.sh
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300
+# LeakSanitizer's stop-the-world tracer now and then crashes at a passing program's exit
+# ("Tracer caught signal"): a sanitizer fault, not ours. The tests that failed run once more only
+# when that is in the output; any other failure stands as it is.
+ctest_log=$(mktemp)
+if ! xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300 --output-log "$ctest_log"; then
+  grep -q "LeakSanitizer has encountered a fatal error" "$ctest_log" || exit 1
+  echo "LeakSanitizer's tracer crashed: the failed tests once more"
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300 --rerun-failed
+fi
+rm -f "$ctest_log"
 
 # The README's run command once, as a person uses it: Esc skips the logos, the client logs in
 # to the demo server, and Ctrl+C ends the client and the server.

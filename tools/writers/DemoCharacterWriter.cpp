@@ -110,9 +110,9 @@ QpcAnimation TurnAnimation(std::uint16_t id, std::size_t tracks)
 }
 
 // The walk: the root moves forward (model -z) by kDemoWalkStep over the animation.
-QpcAnimation WalkAnimation(std::size_t tracks)
+QpcAnimation WalkAnimation(std::size_t tracks, std::uint16_t id = kDemoWalkAnimation)
 {
-    QpcAnimation walk = StillAnimation(kDemoWalkAnimation, tracks, 1000);
+    QpcAnimation walk = StillAnimation(id, tracks, 1000);
     walk.tracks[0].positions.push_back({1.0f, 0.0f, 0.0f, -kDemoWalkStep});
     return walk;
 }
@@ -205,6 +205,7 @@ std::vector<QpcCharacter> DemoPlayerCharacters(const QpcCharacter& intro)
     QpcAnimation attack = StillAnimation(kDemoMonsterAttackAnimation, 1, 1000);
     attack.timerTriggers = {{0, kDemoHitTimes[0]}, {1, kDemoHitTimes[1]}};
     monster.animations.push_back(std::move(attack));
+    monster.animations.push_back(WalkAnimation(1, kDemoMonsterWalkAnimation));
     characters.push_back(std::move(monster));
     QpcCharacter npc;
     npc.id = kDemoNpcModel;
@@ -411,9 +412,12 @@ IndexFileWriter DemoFuncNpcTypeTable()
 IndexFileWriter DemoMonsterAniTypeTable()
 {
     IndexFileWriter table(2, 0);
-    for (int action : {0, 3, 5, 6, 7, 9, 11})
-        table.AddRow({{action, kDemoMonsterIdleAnimation}, {}});
-    table.AddRow({{4, kDemoMonsterAttackAnimation}, {}});
+    for (int action : {0, 2, 3, 4, 5, 6, 7, 9, 11}) {
+        const std::uint16_t animation = action == 2   ? kDemoMonsterWalkAnimation
+                                        : action == 4 ? kDemoMonsterAttackAnimation
+                                                      : kDemoMonsterIdleAnimation;
+        table.AddRow({{action, animation}, {}});
+    }
     return table;
 }
 

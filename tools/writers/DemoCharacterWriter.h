@@ -58,6 +58,8 @@ inline constexpr std::int32_t kDemoNpcType = 30;
 // The monster's idle (its first animation) and attack animations.
 inline constexpr std::uint16_t kDemoMonsterIdleAnimation = 1;
 inline constexpr std::uint16_t kDemoMonsterAttackAnimation = 2;
+// The monsters' walk (action 2): the root moves as the player's walk does.
+inline constexpr std::uint16_t kDemoMonsterWalkAnimation = 3;
 
 // The portal models (mesh type 0, texture set 0): an ordinary portal and an arena portal, each a
 // tall box in a hue of its own.

@@ -41,8 +41,8 @@ inline bool WaitForSent(worldroad::Road& road, const std::string& opcode)
     return WaitForLogged(road, "channel: sent " + opcode);
 }
 
-// A channel step sending one message of these bytes.
-inline std::string Send(const char* opcode, const QuorTools::Bytes& body)
+// One message of these bytes, as a step or a rule sends it.
+inline std::string Message(const char* opcode, const QuorTools::Bytes& body)
 {
     std::string hex;
     char digits[3];
@@ -50,7 +50,13 @@ inline std::string Send(const char* opcode, const QuorTools::Bytes& body)
         std::snprintf(digits, sizeof digits, "%02x", b);
         hex += digits;
     }
-    return std::string(R"(      {"send": [{"opcode": ")") + opcode + R"(", "body": ")" + hex + R"("}]})";
+    return std::string(R"({"opcode": ")") + opcode + R"(", "body": ")" + hex + R"("})";
+}
+
+// A channel step sending one message of these bytes.
+inline std::string Send(const char* opcode, const QuorTools::Bytes& body)
+{
+    return R"(      {"send": [)" + Message(opcode, body) + "]}";
 }
 
 // Sixteen monsters of the two demo types (the first of grade 1) on a grid beside the entry cell.

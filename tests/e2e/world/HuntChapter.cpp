@@ -1,0 +1,177 @@
+// A click on a monster on map 1: the own character runs there, stops in reach and attacks; the
+// server answers the attack and its hits, and the third hit fells the monster, which falls and
+// leaves the view. Then the server walks another monster twelve cells.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "SpawnPictures.h"
+#include "WorldRoad.h"
+
+namespace {
+
+using namespace spawnpictures;
+
+// The corner of the listed monsters nearest the own character, walked twelve cells on once the
+// monster has fallen.
+constexpr std::uint32_t kWalker = kFirstMonster + 4 + 3;
+
+std::string Walk()
+{
+    QuorTools::Bytes body;
+    const auto put = [&body](std::uint32_t value, int width) {
+        for (int i = 0; i < width; ++i)
+            body.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    put(0, 1);
+    put(kWalker, 4);
+    put(3, 1);
+    put(982, 2);
+    put(1008, 2);
+    put(0, 1);
+    put(994, 2);
+    put(1008, 2);
+    put(0, 1);
+    put(0, 2);
+    put(20, 1);
+    put(9, 1);
+    return Message("0x3508", body);
+}
+
+// The own attack on a monster answered with its echo; every hit with a hit of 50, and the third
+// also with the death and the removal of the monster the hit names, and six seconds later with
+// another monster's walk.
+const std::string kAttackWhen =
+    R"({"opcode": "0x4003", "fields": [["u8", 1], ["u32", 7001], ["u16", null], ["u16", null], ["u8", null], ["u8", 3], ["u32", null], ["u8", null]]})";
+const std::string kHitWhen =
+    R"({"opcode": "0x4005", "fields": [["u8", 1], ["u32", 7001], ["u16", null], ["u16", null], ["u8", null], ["u8", 3], ["u32", null], ["u8", null]]})";
+const std::string kHit =
+    R"({"opcode": "0x4006", "fields": [["u8", 2], ["u8", {"echo": 0}], ["u32", {"echo": 1}], ["u16", {"echo": 2}], ["u16", {"echo": 3}], ["u8", {"echo": 4}], ["u8", {"echo": 5}], ["u32", {"echo": 6}], ["u16", 300], ["u16", 200], ["u16", 50], ["u32", 0], ["u8", 0], ["u8", 1]]})";
+const std::string kRespond =
+    R"(      {"when": )" + kAttackWhen +
+    R"(, "send": [{"opcode": "0x4004", "fields": [["u8", {"echo": 0}], ["u32", {"echo": 1}], ["u16", {"echo": 2}], ["u16", {"echo": 3}], ["u8", {"echo": 4}], ["u8", {"echo": 5}], ["u32", {"echo": 6}], ["u8", {"echo": 7}], ["u8", 9]]}]},
+      {"when": )" +
+    kHitWhen + R"(, "after": 3, "send": [)" + kHit +
+    R"(, {"opcode": "0x3510", "fields": [["u8", 3], ["u32", {"echo": 6}], ["u8", 3], ["u16", 0], ["u8", 255]]}, {"opcode": "0x3506", "fields": [["u8", 0], ["u32", {"echo": 6}], ["u8", 3], ["u32", 0]]}],
+       "timed": [{"after": 6, "send": [)" +
+    Walk() + R"(]}]},
+      {"when": )" +
+    kHitWhen + R"(, "send": [)" + kHit + "]}";
+
+// A lone monster between the own character and the others, short of the portal region that
+// lies beside them.
+constexpr std::uint32_t kPrey = 5301;
+
+QuorTools::Bytes Prey()
+{
+    QuorTools::WireMonster m;
+    m.id = kPrey;
+    m.type = static_cast<std::uint8_t>(QuorTools::kDemoMonsterType);
+    m.x = 993;
+    m.z = 1003;
+    m.name = "Boar";
+    return QuorTools::MonsterListBody({m});
+}
+
+// The solid monster patch nearest to the own body: a point inside one body, not between two.
+bool NearestMonster(const worldroad::Picture& view, int& x, int& y)
+{
+    int ox = view.width / 2, oy = view.height / 2;
+    OwnBodyCentre(view, ox, oy);
+    long best = -1;
+    for (int py = 4; py + 4 < view.height; py += 2)
+        for (int px = 4; px + 4 < view.width; px += 2) {
+            if (worldroad::OverWindow(px, py) || CountNear(view, MonsterBody, px, py, 4, 4) < 64)
+                continue;
+            const long d = static_cast<long>(px - ox) * (px - ox) + static_cast<long>(py - oy) * (py - oy);
+            if (best < 0 || d < best) {
+                best = d;
+                x = px;
+                y = py;
+            }
+        }
+    return best >= 0;
+}
+
+// Monster pixels of `before` that `after` no longer shows, and the other way round.
+void MonsterChange(const worldroad::Picture& before, const worldroad::Picture& after, int& lost, int& gained)
+{
+    lost = gained = 0;
+    for (int y = 0; y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x) {
+            if (worldroad::OverWindow(x, y))
+                continue;
+            const bool was = MonsterBody(before.At(x, y));
+            const bool is = MonsterBody(after.At(x, y));
+            lost += was && !is ? 1 : 0;
+            gained += is && !was ? 1 : 0;
+        }
+}
+
+const bool added = worldroad::AddChapter({
+    9900,
+    "hunt",
+    "",
+    kRespond,
+    Send("0x352E", Prey()) + R"(,
+      {"expect": {"opcode": "0x430B", "fields": [["u32", 7001], ["u16", null], ["u16", null], ["u8", null],
+        ["u16", null], ["u16", null], ["u8", null], ["u16", null], ["u8", 0], ["u8", 0]]}},
+      {"expect": {"opcode": "0x430F", "fields": [["u32", 7001], ["u16", null], ["u16", null], ["u8", null],
+        ["u8", 0], ["u8", 0]]}})",
+    [](worldroad::Road& road) {
+        ASSERT_TRUE(road.WaitForLog("channel: sent 0x352e", 30));
+        worldroad::Picture before;
+        ASSERT_TRUE(road.Capture("hunt-before", before, 1000));
+        int x = 0, y = 0;
+        ASSERT_TRUE(NearestMonster(before, x, y)) << "no monster in view to click";
+        road.Script(scriptedclient::Click(x, y));
+        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+        // Standing in reach, the attack going on: the view the monster leaves.
+        ASSERT_TRUE(road.WaitForLog("channel: sent 0x4004", 60)) << road.ServerLog();
+        worldroad::Picture reached;
+        ASSERT_TRUE(road.Capture("hunt-reached", reached, 300));
+        ASSERT_TRUE(road.WaitForLog("channel: sent 0x3506", 60)) << road.ServerLog();
+        worldroad::Picture gone;
+        ASSERT_TRUE(road.Capture("monster-gone", gone, 1500));
+        ASSERT_TRUE(road.WaitForLog("channel: sent 0x3508", 60)) << road.ServerLog();
+        worldroad::Picture moved;
+        ASSERT_TRUE(road.Capture("monster-moved", moved, 5000));
+    },
+    [](const worldroad::Road& road) {
+        const std::string log = road.ChapterLog("hunt");
+        // The run there, the stop in reach, the attack on a monster of the list, three hits.
+        const std::size_t move = log.find("channel: recv 0x430b");
+        const std::size_t stop = log.find("channel: recv 0x430f", move == std::string::npos ? 0 : move);
+        const std::size_t attack = log.find("channel: recv 0x4003", stop == std::string::npos ? 0 : stop);
+        ASSERT_NE(move, std::string::npos) << log;
+        ASSERT_NE(stop, std::string::npos) << log;
+        ASSERT_NE(attack, std::string::npos) << "no attack after the stop:\n" << log;
+        std::size_t hits = 0;
+        for (std::size_t at = log.find("channel: recv 0x4005", attack); at != std::string::npos;
+             at = log.find("channel: recv 0x4005", at + 1))
+            ++hits;
+        EXPECT_GE(hits, 3u) << log;
+        EXPECT_NE(log.find("channel: sent 0x3510"), std::string::npos) << log;
+
+        worldroad::Picture reached, gone;
+        ASSERT_TRUE(worldroad::ReadCapture("hunt-reached", reached));
+        ASSERT_TRUE(worldroad::ReadCapture("monster-gone", gone));
+        int lost = 0, gained = 0;
+        MonsterChange(reached, gone, lost, gained);
+        // One body gone from a view that stood still: its pixels lost, hardly any gained.
+        EXPECT_GE(lost, 150) << "the felled monster is still drawn";
+        EXPECT_LT(gained * 3, lost) << "the view moved: lost " << lost << ", gained " << gained;
+
+        // The walker's body gone from its corner and drawn where it walked to, the view still.
+        worldroad::Picture moved;
+        ASSERT_TRUE(worldroad::ReadCapture("monster-moved", moved));
+        MonsterChange(gone, moved, lost, gained);
+        EXPECT_GE(lost, 150) << "the monster did not leave its place";
+        EXPECT_GE(gained, 150) << "the monster is not drawn where it walked to";
+    },
+});
+
+} // namespace
