@@ -86,6 +86,11 @@ std::vector<DemoResource> BuildTable()
         {50000161, kInterface, K::Texture, P::Solid, kDemoUncheckedColour},
         {50000122, kInterface, K::Texture, P::Solid, kDemoGuildOnlineColour}, // guild online marks
         {50000129, kInterface, K::Texture, P::Solid, kDemoGuildOfflineColour},
+        // The map window: the compass, the marker atlas (all rows white) and map 1's two pictures.
+        {50000541, kInterface, K::Texture, P::Solid, kDemoCompassColour},
+        {50000235, kInterface, K::Texture, P::Solid, 0xFFFFFFFF},
+        {50000426, kInterface, K::Texture, P::Solid, kDemoMapPictureColour},
+        {50001243, kInterface, K::Texture, P::Solid, kDemoMapPictureColour},
         {1116, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[0]}, // buff icons
         {1117, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[1]},
         {1118, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[2]},

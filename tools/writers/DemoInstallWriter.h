@@ -247,6 +247,9 @@ inline constexpr std::uint32_t kDemoUncheckedColour = 0xFF604040;
 // The guild window's online and offline marks (textures 50000122 and 50000129), hues nothing
 // else in the window has, by which a capture tells the members online.
 inline constexpr std::uint32_t kDemoGuildOnlineColour = 0xFF20E060;
+// The map window's compass and map 1's pictures: hues that no marker has.
+inline constexpr std::uint32_t kDemoCompassColour = 0xFFC8B040;
+inline constexpr std::uint32_t kDemoMapPictureColour = 0xFF8C7A55;
 inline constexpr std::uint32_t kDemoGuildOfflineColour = 0xFF8030C0;
 // The pet type of the demo's one row in index\npctype.idx: the class 2 body (model 867, mesh 1,
 // textures 2), so that a pet shows in that body's hue.

@@ -1,4 +1,5 @@
-// The map window: the region the local view is drawn into and the compass image.
+// The map window: the region the local view is drawn into and the compass, a hidden image whose
+// picture the map draws.
 #pragma once
 
 #include "interface/windows/Controls.h"

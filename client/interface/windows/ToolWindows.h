@@ -32,8 +32,6 @@ enum class WarpTargetControl : int {
     Hint = 13,
     Cancel = 14,
 };
-// WND_BIG_MAP.
-enum class BigMapControl : int { Hidden = 1 };
 
 // The chat kind of a shout by the horn's use kind (CLocalPlayer::nPendingChoice); 0 for none.
 BYTE ShoutKind(DWORD hornKind);
