@@ -9,11 +9,11 @@
 #include "QuorGameEngine/UIRecords.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/BigMapWindow.h"
 #include "interface/windows/CharacterWindows.h"
 #include "interface/windows/HelpWindow.h"
 #include "interface/windows/MainBarWindow.h"
 #include "interface/windows/SetupRows.h"
-#include "interface/windows/BigMapWindow.h"
 #include "interface/windows/ToolWindows.h"
 
 SetupSettingHook g_pfnSetupSettingHook = nullptr;
