@@ -1,6 +1,9 @@
-// The map window: M opens the local view, the own marker white at the centre of its region over
-// the map's picture with the compass in the corner; M again shows the whole map, reduced, with
-// the green own marker and no compass; a third M closes it. The server sees nothing of it.
+// Guild marks and the map window. Two players come into view: one of the guild whose mark lies in
+// the installation, drawn left of its name without asking the server, and one of a guild without
+// a mark file, asked for once; both leave again. Then M opens the map's local view, the own marker
+// white at the centre of its region over the map's picture with the compass in the corner; M
+// again shows the whole map, reduced, with the green own marker and no compass; a third M closes
+// it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,8 +11,70 @@
 
 #include "WorldRoad.h"
 #include "writers/DemoInstallWriter.h"
+#include "writers/SpawnEntryWriter.h"
 
 namespace {
+
+constexpr std::uint32_t kMarkedPlayer = 400000200;
+constexpr std::uint32_t kUnmarkedPlayer = 400000201;
+constexpr std::uint32_t kUnmarkedGuild = 8;
+
+std::string Hex(const QuorTools::Bytes& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (std::uint8_t byte : bytes) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
+
+// A guild member in view beside the own character at (1000, 1000).
+std::string InView(std::uint32_t id, std::uint32_t guild, std::uint16_t x, const char* name)
+{
+    QuorTools::WirePlayer player;
+    player.id = id;
+    player.x = x;
+    player.z = 1000;
+    player.name = name;
+    player.guildId = guild;
+    player.guildMarkId = guild;
+    return R"({"opcode": "0x4410", "body": ")" + Hex(QuorTools::PlayerInfoBody(player)) + R"("})";
+}
+
+// The player leaves the view.
+std::string OutOfView(std::uint32_t id)
+{
+    QuorTools::Bytes body = {0};
+    for (int i = 0; i < 4; ++i)
+        body.push_back(static_cast<std::uint8_t>(id >> (8 * i)));
+    body.insert(body.end(), {0, 0, 0, 0, 0, 1});
+    return R"({"opcode": "0x430A", "body": ")" + Hex(body) + R"("})";
+}
+
+const std::string kSteps = R"({"send": [)" + InView(kMarkedPlayer, QuorTools::kDemoMarkGuildId, 996, "Marka") + ", " +
+                           InView(kUnmarkedPlayer, kUnmarkedGuild, 1004, "Bare") + R"(]},
+      {"expect": {"opcode": "0x3A62", "fields": [["u32", 8]]}},
+      {"wait": 6},
+      {"send": [)" + OutOfView(kMarkedPlayer) +
+                           ", " + OutOfView(kUnmarkedPlayer) + "]}";
+
+// Lines of the server's log that received a guild mark request for the guild.
+int MarkRequests(const std::string& log, std::uint32_t guild)
+{
+    const std::string body = Hex({static_cast<std::uint8_t>(guild), 0, 0, 0});
+    const std::string spaced = body.substr(0, 2) + " 00 00 00";
+    int count = 0;
+    std::size_t at = 0;
+    while ((at = log.find("recv 0x3a62", at)) != std::string::npos) {
+        const std::size_t end = log.find('\n', at);
+        if (log.substr(at, end - at).find(spaced) != std::string::npos)
+            ++count;
+        at = end;
+    }
+    return count;
+}
 
 std::vector<std::string> PressM()
 {
@@ -40,11 +105,16 @@ int Near(const worldroad::Picture& picture, std::uint32_t colour, int x, int y, 
 const bool added = worldroad::AddChapter({
     1800,
     "map",
+    // Marks of guild members in view are asked for when first drawn, on any chapter.
+    R"({"opcode": "0x3A62", "fields": [["u32", null]]})",
     "",
-    "",
-    "",
+    kSteps,
     [](worldroad::Road& road) {
         worldroad::Picture picture;
+        ASSERT_TRUE(road.WaitForLog("sent 0x4410", 30));
+        road.Script({"+1500 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+        ASSERT_TRUE(road.Capture("guild-mark", picture));
+        ASSERT_TRUE(road.WaitForLog("recv 0x3a62", 30)) << road.ServerLog();
         road.Script(Then(PressM(), {"wait shown 66 5000", "wait frames 5 10000"}));
         ASSERT_TRUE(road.Capture("minimap-local", picture));
         road.Script(Then(PressM(), {"wait frames 5 10000"}));
@@ -52,7 +122,25 @@ const bool added = worldroad::AddChapter({
         road.Script(Then(PressM(), {"wait frames 3 10000"}));
         ASSERT_TRUE(road.Capture("minimap-closed", picture));
     },
-    [](const worldroad::Road&) {
+    [](const worldroad::Road& road) {
+        EXPECT_EQ(MarkRequests(road.ServerLog(), kUnmarkedGuild), 1) << road.ServerLog();
+        EXPECT_EQ(MarkRequests(road.ServerLog(), QuorTools::kDemoMarkGuildId), 0);
+        // The mark's two hues side by side, the left one left; no colour key where it is drawn.
+        worldroad::Picture marked;
+        ASSERT_TRUE(worldroad::ReadCapture("guild-mark", marked));
+        int lx = 0, ly = 0, rx = 0, ry = 0;
+        const auto near = [&marked](std::uint32_t colour) {
+            return [&marked, colour](int x, int y) {
+                return worldroad::CountNear(marked, colour, x, y, x + 1, y + 1, 30) == 1;
+            };
+        };
+        ASSERT_TRUE(scriptedclient::FindPixels(marked, near(QuorTools::kDemoMarkLeftColour), lx, ly, 600));
+        ASSERT_TRUE(scriptedclient::FindPixels(marked, near(QuorTools::kDemoMarkRightColour), rx, ry, 600));
+        EXPECT_LT(lx, rx);
+        EXPECT_NEAR(ly, ry, 3);
+        EXPECT_LT(rx - lx, 12);
+        EXPECT_EQ(worldroad::CountNear(marked, 0xFFFF00FF, lx - 8, ly - 10, rx + 8, ry + 10, 30), 0);
+
         const QuorTools::DemoControlRect region = Region();
         const int right = region.left + region.width;
         const int bottom = region.top + region.height;
