@@ -3,10 +3,10 @@
 // offset and the compass in the corner. The frame is saved for a person to look at.
 #include <gtest/gtest.h>
 
-#include <numbers>
 #include <string>
 
 #include "EngineFrame.h"
+#include "MinimapWorld.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "ScopedTempDir.h"
 #include "UIManagerHarness.h"
@@ -28,12 +28,6 @@ constexpr Rgb kPicture{40, 120, 60};
 constexpr Rgb kCompass{200, 180, 40};
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
-constexpr const char* kLayout = "template 6 1 0 0 0 200 160 1 1 50000500\n"
-                                "template 6 2 0 0 0 64 64 1 1 50000501\n"
-                                "frame 66 100 50 255 0\n"
-                                "control 1 10 20 0 6\n"
-                                "control 2 0 0 1 6\n";
-
 std::uint32_t Argb(const Rgb& c)
 {
     return 0xFF000000u | static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
@@ -44,21 +38,11 @@ QuorTools::QpkEntry Solid(std::uint32_t id, std::uint32_t argb)
     return {id, QuorTools::kQpkTexture, QuorTools::EncodeBmp(QuorTools::SolidImage(16, 16, argb), 24), {}, {}};
 }
 
-CCharacter* Add(DWORD id, BYTE kind, float x, float z)
-{
-    auto* object = new CCharacter;
-    object->byKind = kind;
-    object->vPos = {x, 0.0f, z};
-    object->fFacing = std::numbers::pi_v<float>;
-    EXPECT_NE(g_WorldObjectTable.Add(id, kind, object), nullptr);
-    return object;
-}
-
 TEST(MinimapFrame, TheLocalViewIsCutAtTheRegionWithTheMarkersInPlace)
 {
     quortest::UIManagerHarness harness;
     std::string error;
-    QuorGameEngine::CUIManager* ui = harness.StartInterface(kLayout, error);
+    QuorGameEngine::CUIManager* ui = harness.StartInterface(minimapworld::kLayout, error);
     ASSERT_NE(ui, nullptr) << error;
     quortest::EngineSdlFrame frame;
     frame.Open("MinimapFrame", 512, 320);
@@ -71,14 +55,9 @@ TEST(MinimapFrame, TheLocalViewIsCutAtTheRegionWithTheMarkersInPlace)
     const char* paks[] = {pak.c_str()};
     ASSERT_EQ(QuorGameEngine::QuorPak::InitializeQuorPak(paks, 1), 1);
 
-    g_MapManager.nMapId = 1;
-    g_MapManager.wWidth = 256;
-    g_MapManager.wHeight = 256;
-    g_LocalPlayer.bMiniMapRotate = 0;
-    Add(400000001, OBJ_PLAYER, 64.0f, -128.0f);
-    g_pMyCharEntry = g_WorldObjectTable.Find(MakeObjectKey(400000001, OBJ_PLAYER));
+    minimapworld::EnterMapOne();
     // 8 cells east: 16 texture units, 40 pixels.
-    Add(5, OBJ_MONSTER, 72.0f, -128.0f);
+    minimapworld::AddCharacter(5, OBJ_MONSTER, 72.0f, -128.0f);
     RECT region{};
     ui->GetRegionData(WND_BIG_MAP, 0, region);
     {
@@ -113,15 +92,8 @@ TEST(MinimapFrame, TheLocalViewIsCutAtTheRegionWithTheMarkersInPlace)
         };
         for (const Probe& p : probes)
             quortest::ExpectColourNear(image.Pixel(p.x, p.y), p.expected, 10.0, p.what);
-        ReleaseMinimapBuffers();
     }
-    g_Minimap = sMinimapState{};
-    g_pMyCharEntry = nullptr;
-    g_WorldObjectTable.RemoveAll();
-    g_MapManager.nMapId = 0;
-    g_MapManager.wWidth = 0;
-    g_MapManager.wHeight = 0;
-    g_LocalPlayer.bMiniMapRotate = 1;
+    minimapworld::LeaveMap();
     QuorGameEngine::QuorPak::UninitializeQuorPak();
 }
 

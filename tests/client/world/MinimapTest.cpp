@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MinimapWorld.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/QuorPak.h"
 #include "RecordedStates.h"
@@ -32,14 +33,8 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 // A facing whose marker is not turned (the marker turns by pi - facing).
 constexpr float kUpright = kPi;
-constexpr DWORD kCompassTexture = 50000501;
-
-// WND_BIG_MAP with the local view's region (control 0) and the compass image (control 1).
-constexpr const char* kLayout = "template 6 1 0 0 0 200 160 1 1 50000500\n"
-                                "template 6 2 0 0 0 64 64 1 1 50000501\n"
-                                "frame 66 100 50 255 0\n"
-                                "control 1 10 20 0 6\n"
-                                "control 2 0 0 1 6\n";
+using minimapworld::kCompassTexture;
+using minimapworld::kLayout;
 
 struct Point {
     float x, y;
@@ -57,33 +52,16 @@ protected:
         QuorGameEngine::g_Device.Clear();
         ui->GetRegionData(WND_BIG_MAP, 0, region);
         ASSERT_GT(region.right, region.left);
-        g_MapManager.nMapId = 1;
-        g_MapManager.wWidth = 256;
-        g_MapManager.wHeight = 256;
-        g_LocalPlayer.bMiniMapRotate = 0;
         g_GameCamera.fYaw = 0.0f;
         g_bBlinded = 0;
-        me = Add(400000001, OBJ_PLAYER, 64.0f, -128.0f);
-        g_pMyCharEntry = g_WorldObjectTable.Find(MakeObjectKey(400000001, OBJ_PLAYER));
+        me = minimapworld::EnterMapOne();
         ASSERT_TRUE(CreateMinimapBuffers());
         g_Minimap.nView = MINIMAP_LOCAL;
         g_Minimap.nNextView = MINIMAP_LOCAL;
     }
     void TearDown() override
     {
-        ReleaseMinimapBuffers();
-        g_Minimap = sMinimapState{};
-        g_pMyCharEntry = nullptr;
-        g_WorldObjectTable.RemoveAll();
-        g_MapManager.nMapId = 0;
-        g_MapManager.wWidth = 0;
-        g_MapManager.wHeight = 0;
-        g_LocalPlayer.bMiniMapRotate = 1;
-        g_LocalPlayer.bBigMapOpen = 0;
-        g_LocalPlayer.bMapSizeToggle = 0;
-        g_byBigMapMode = 0;
-        g_GameCamera.fYaw = 0.0f;
-        g_bBlinded = 0;
+        minimapworld::LeaveMap();
         harness.StopInterface();
         QuorGameEngine::g_Device.Clear();
         QuorGameEngine::g_Device.SetD3DDevice(nullptr);
@@ -91,15 +69,7 @@ protected:
     }
 
     // A character at world (x, z) facing so that its marker is not turned.
-    CCharacter* Add(DWORD id, BYTE kind, float x, float z)
-    {
-        auto* object = new CCharacter;
-        object->byKind = kind;
-        object->vPos = {x, 0.0f, z};
-        object->fFacing = kUpright;
-        EXPECT_NE(g_WorldObjectTable.Add(id, kind, object), nullptr);
-        return object;
-    }
+    static CCharacter* Add(DWORD id, BYTE kind, float x, float z) { return minimapworld::AddCharacter(id, kind, x, z); }
 
     template<typename T> static std::vector<T> Read(IDirect3DResource9* buffer, std::size_t count)
     {
