@@ -8,10 +8,13 @@
 // read alone.
 // QUOR_FUZZ_TRACE set: each message's name goes to stderr. After each input the world registry
 // must keep its rules, also after a few frames of the game scene.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -93,9 +96,24 @@ constexpr BYTE kLook = 0x13;
 void Ignore()
 {}
 
+// Guild marks the handlers save land in a folder of the run's own, removed at exit.
+void EnterScratchFolder()
+{
+    static std::string folder = (std::filesystem::temp_directory_path() / "quor-fuzz-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr)
+        return;
+    std::error_code ignored;
+    std::filesystem::current_path(folder, ignored);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+}
+
 struct World {
     World()
     {
+        EnterScratchFolder();
         QuorGameEngine::g_pDirect3DDevice = &device;
         QuorGameEngine::g_Device.SetD3DDevice(&device);
         QuorGameEngine::InitializeFontSystem();

@@ -19,6 +19,7 @@
 #include "interface/windows/Controls.h"
 #include "interface/windows/GuildBoardWindow.h"
 #include "net/Packet.h"
+#include "world/GuildMarks.h"
 
 namespace {
 
@@ -349,5 +350,50 @@ int OnGuildDetail(CPacket* packet)
         g_LocalPlayer.dwGuildFund = message.page.dwFund;
     }
     SetBoardButtonsFor(message, ownGuild);
+    return 1;
+}
+
+namespace {
+
+// The guild and its mark, after the first byte.
+bool ReadMarkFields(CPacket& packet, GuildMarkMessage& message)
+{
+    packet.ReadDword(message.guildId).ReadString(message.mark);
+    if (packet.IsShort())
+        return false;
+    // The sender counts its terminating zero; the mark is the bytes before it.
+    if (!message.mark.empty())
+        message.mark.pop_back();
+    return true;
+}
+
+void SaveReceivedMark(const GuildMarkMessage& message)
+{
+    g_GuildMarkCache.SaveMark(static_cast<int>(message.guildId), reinterpret_cast<const BYTE*>(message.mark.data()),
+                              message.mark.size());
+}
+
+} // namespace
+
+bool Read(CPacket& packet, GuildMarkMessage& message)
+{
+    packet.ReadByte(message.result);
+    return !packet.IsShort() && ReadMarkFields(packet, message);
+}
+
+int OnGuildMark(CPacket* packet)
+{
+    GuildMarkMessage message;
+    if (Read(*packet, message))
+        SaveReceivedMark(message);
+    return 1;
+}
+
+int OnGuildMarkGet(CPacket* packet)
+{
+    GuildMarkMessage message;
+    packet->ReadByte(message.result);
+    if (!packet->IsShort() && message.result == 0 && ReadMarkFields(*packet, message))
+        SaveReceivedMark(message);
     return 1;
 }

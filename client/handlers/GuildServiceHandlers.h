@@ -65,3 +65,18 @@ int OnGuildFundWithdraw(CPacket* packet);
 int OnGuildMarkSet(CPacket* packet);
 int OnGuildBoardWrite(CPacket* packet);
 int OnGuildBoardDelete(CPacket* packet);
+
+// A guild's mark as received: the pixel bytes without the sender's terminating zero (they may
+// hold zero bytes themselves).
+struct GuildMarkMessage {
+    BYTE result = 0;
+    DWORD guildId = 0;
+    std::string mark;
+};
+
+// The unused first byte, the guild and its mark; false when the body ended early.
+bool Read(CPacket& packet, GuildMarkMessage& message);
+// A guild's mark sent unasked: saved to its file.
+int OnGuildMark(CPacket* packet);
+// The answer to a mark asked for: saved to its file when the result is 0.
+int OnGuildMarkGet(CPacket* packet);

@@ -9,6 +9,7 @@
 #include "QuorGameEngine/UIRecords.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/BigMapWindow.h"
 #include "interface/windows/CharacterWindows.h"
 #include "interface/windows/HelpWindow.h"
 #include "interface/windows/MainBarWindow.h"
@@ -26,9 +27,10 @@ QuorGameEngine::sFont* Arial15()
     return QuorGameEngine::GetFont("Arial", 15);
 }
 
-// The windows that only take their place in the order, and the big map's hidden control.
+// The windows that only take their place in the order, and the big map's compass, which only
+// lends its picture to the map.
 constexpr SetupRow kSelectPanel[] = {At(415, 610)};
-constexpr SetupRow kBigMap[] = {At(0, 32), Hide(BigMapControl::Hidden)};
+constexpr SetupRow kBigMap[] = {At(0, 32), Hide(BigMapControl::Compass)};
 constexpr SetupRow kGameTime[] = {At(740, 0)};
 constexpr SetupRow kPetInventory[] = {At(460, 0)};
 

@@ -24,6 +24,7 @@
 #include "interface/windows/MainBarWindow.h"
 #include "requests/Requests.h"
 #include "scenes/GameScene.h"
+#include "scenes/GamepadControl.h"
 #include "scenes/TargetInteraction.h"
 #include "win32/Window.h"
 #include "world/EquipmentLook.h"
@@ -419,8 +420,11 @@ int UpdatePlayerControl()
     if (g_bMyCharMoving != 0)
         g_GameCamera.bDirty = 1;
     if (QuorGameEngine::g_cj != nullptr) {
-        // TODO(gamepad control): lock-on, potion buttons, heartbeat rumble, gamepad menu and
-        // skill slot cycling, in that order.
+        UpdateGamepadLockOn(me);
+        UsePotionButtons();
+        UpdateLowLifeRumble();
+        UpdateGamepadMenu();
+        CycleGamepadSkillSlot();
     }
 
     const bool overWindow = ui != nullptr && ui->IsMouseOnFrame(-1);

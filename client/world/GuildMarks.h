@@ -1,6 +1,11 @@
 // The guild marks drawn beside character names and the overhead icons (rebirth counts).
 #pragma once
 
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+
 #include "win32/Types.h"
 
 class IDirect3DTexture9;
@@ -10,8 +15,25 @@ class IDirect3DVertexBuffer9;
 inline constexpr DWORD kOverheadQuadFormat = 0x144;
 inline constexpr UINT kOverheadQuadBytes = 112;
 
+// One guild's mark.
+struct sGuildMark {
+    DWORD dwUnused = 0;
+    // Asked from the server; the answer is awaited.
+    BYTE bRequested = 0;
+    // Null until loaded from the mark file.
+    IDirect3DTexture9* pTexture = nullptr;
+};
+
+// "mark\n<world>\<guild>.bmp", relative to the installation folder.
+std::string GuildMarkPath(int worldId, int guildId);
+
 class CGuildMarkCache {
 public:
+    // The server's pixels: 16 rows of 16 blue-green-red triples, the bottom row first.
+    static constexpr std::size_t kMarkPixelBytes = 768;
+    static constexpr std::size_t kMarkFileBytes = 822;
+    static constexpr DWORD kColourKey = 0xFFFF00FF;
+
     CGuildMarkCache() = default;
     ~CGuildMarkCache();
     CGuildMarkCache(const CGuildMarkCache&) = delete;
@@ -20,17 +42,19 @@ public:
     // The quad's vertex buffer (managed pool): the device's result, also a failure's.
     // mended: a buffer made by an earlier entry to character select is released first.
     HRESULT CreateBuffer();
-    // Releases the vertex buffer. TODO(guild marks): and every mark with its texture.
+    // Releases every mark's texture, forgets the marks, then releases the vertex buffer.
     void Clear();
-    // The guild's mark at the screen point. TODO(guild marks): the mark files, their loading
-    // and drawing, and the one request for a missing mark.
-    void DrawMark(int guildId, int x, int y)
-    {
-        static_cast<void>(guildId);
-        static_cast<void>(x);
-        static_cast<void>(y);
-    }
+    // The guild's mark at the screen point; a mark not on disk is asked from the server once.
+    void DrawMark(int guildId, int x, int y);
+    // Writes the server's mark to its file; false, writing nothing, for fewer than 768 bytes.
+    bool SaveMark(int guildId, const BYTE* pixels, std::size_t length);
+    bool MarkFileExists(int guildId) const;
+    // The mark file as the guild's texture; false when it is no readable image or the guild
+    // has no entry.
+    bool LoadMarkTexture(int guildId);
+    void DrawMarkQuad(int guildId, int x, int y);
 
+    std::map<int, std::unique_ptr<sGuildMark>> mapMarks;
     IDirect3DVertexBuffer9* pQuadBuffer = nullptr;
 };
 

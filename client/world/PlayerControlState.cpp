@@ -26,6 +26,7 @@ sPendingSkillHit g_PendingSkillHit;
 WORD g_wDeathCellX = 0;
 WORD g_wDeathCellZ = 0;
 int g_bPadLockOn = 0;
+CWorldObjectEntry* g_pPadLockEntry = nullptr;
 
 void ClearTarget()
 {

@@ -9,6 +9,7 @@
 #include "win32/Types.h"
 
 class CCharacter;
+class CWorldObjectEntry;
 
 // The fields of the own character's next CS_ATTACK_HIT, in wire order.
 struct sPendingAttackHit {
@@ -83,6 +84,8 @@ extern WORD g_wDeathCellZ;
 // The gamepad's target lock is on: the marker stays on the locked object and mouse clicks on
 // the world are ignored. Set by the gamepad control only.
 extern int g_bPadLockOn;
+// The object the gamepad's lock is on; null when none. The registry clears it with the handle.
+extern CWorldObjectEntry* g_pPadLockEntry;
 
 // Clears the target with its three flags.
 void ClearTarget();

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "world/PetManager.h"
+#include "world/PlayerControlState.h"
 #include "world/WorldObject.h"
 
 // The handles exist before the table that hands them out.
@@ -33,6 +34,9 @@ void ForgetEntry(const CWorldObjectEntry* entry)
         g_pHoverEntry = nullptr;
     if (g_pSkillTargetEntry == entry)
         g_pSkillTargetEntry = nullptr;
+    // mended: a handle given to another object must not stay locked on.
+    if (g_pPadLockEntry == entry)
+        g_pPadLockEntry = nullptr;
     if (g_pMyCharEntry == entry)
         g_pMyCharEntry = nullptr;
 }

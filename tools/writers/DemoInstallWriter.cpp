@@ -86,6 +86,11 @@ std::vector<DemoResource> BuildTable()
         {50000161, kInterface, K::Texture, P::Solid, kDemoUncheckedColour},
         {50000122, kInterface, K::Texture, P::Solid, kDemoGuildOnlineColour}, // guild online marks
         {50000129, kInterface, K::Texture, P::Solid, kDemoGuildOfflineColour},
+        // The map window: the compass, the marker atlas (all rows white) and map 1's two pictures.
+        {50000541, kInterface, K::Texture, P::Solid, kDemoCompassColour},
+        {50000235, kInterface, K::Texture, P::Solid, 0xFFFFFFFF},
+        {50000426, kInterface, K::Texture, P::Solid, kDemoMapPictureColour},
+        {50001243, kInterface, K::Texture, P::Solid, kDemoMapPictureColour},
         {1116, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[0]}, // buff icons
         {1117, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[1]},
         {1118, kInterface, K::Texture, P::Solid, kDemoBuffIconColours[2]},
@@ -552,6 +557,47 @@ IndexFileWriter DemoHelpScriptTable()
     table.AddRow({{20, 2, 0, 0}, {"Attacking", "Click a monster to attack it.|Right-click to use a martial art."}});
     table.AddRow({{21, 2, 0, 0}, {"Martial arts", "Press K for the martial arts.|Drag one onto a quick slot."}});
     return table;
+}
+
+// The demo guild's mark as the client keeps marks: a 16 x 16, 24-bit bitmap, rows bottom up.
+bool WriteDemoGuildMarks(const std::string& folder)
+{
+    std::vector<std::uint8_t> bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    put(0x4D42, 2);
+    put(822, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(16, 4);
+    put(16, 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(768, 4);
+    put(3780, 4);
+    put(3780, 4);
+    put(0, 4);
+    put(0, 4);
+    for (int stored = 0; stored < 16; ++stored) {
+        const int row = 15 - stored;
+        for (int column = 0; column < 16; ++column) {
+            std::uint32_t colour = column < 8 ? kDemoMarkLeftColour : kDemoMarkRightColour;
+            if (row < 4 && column < 4)
+                colour = 0xFFFF00FF;
+            put(colour & 0xFFFFFF, 3);
+        }
+    }
+    for (std::uint32_t world : kDemoMarkWorlds) {
+        const std::string path =
+            folder + "mark/n" + std::to_string(world) + "/" + std::to_string(kDemoMarkGuildId) + ".bmp";
+        if (!WriteFileBytes(path, bytes.data(), bytes.size()))
+            return false;
+    }
+    return true;
 }
 
 bool WriteIndexFiles(const DemoInstallDesc& desc, const std::string& folder, std::string& error)
@@ -1202,6 +1248,10 @@ bool WriteDemoInstallation(const DemoInstallDesc& desc, std::string& error)
     }
     if (!WriteMusic(folder, error) || !WriteSoundPackages(folder, error))
         return false;
+    if (!WriteDemoGuildMarks(folder)) {
+        error = "cannot write the guild mark";
+        return false;
+    }
     if (!WriteCharacterPackages(folder, characters) || !WriteDemoEffectPackages(folder)) {
         error = "cannot write the character or effect packages";
         return false;

@@ -247,6 +247,16 @@ inline constexpr std::uint32_t kDemoUncheckedColour = 0xFF604040;
 // The guild window's online and offline marks (textures 50000122 and 50000129), hues nothing
 // else in the window has, by which a capture tells the members online.
 inline constexpr std::uint32_t kDemoGuildOnlineColour = 0xFF20E060;
+// The demo guild whose mark lies in the installation ("mark\n<world>\7.bmp" for each demo
+// world): its left half in one hue, its right half in the other, the top left corner of 4 x 4
+// texels in the colour key.
+inline constexpr std::uint32_t kDemoMarkGuildId = 7;
+inline constexpr std::uint32_t kDemoMarkWorlds[] = {3, 7, 11};
+inline constexpr std::uint32_t kDemoMarkLeftColour = 0xFF2050E0;
+inline constexpr std::uint32_t kDemoMarkRightColour = 0xFFF0D020;
+// The map window's compass and map 1's pictures: hues that no marker has.
+inline constexpr std::uint32_t kDemoCompassColour = 0xFFC8B040;
+inline constexpr std::uint32_t kDemoMapPictureColour = 0xFF8C7A55;
 inline constexpr std::uint32_t kDemoGuildOfflineColour = 0xFF8030C0;
 // The pet type of the demo's one row in index\npctype.idx: the class 2 body (model 867, mesh 1,
 // textures 2), so that a pet shows in that body's hue.

@@ -20,8 +20,6 @@ enum class LuckyTagResultControl : int {
     LastNumber = 10,
     TodayNumber = 11,
 };
-// WND_BIG_MAP.
-enum class BigMapControl : int { Hidden = 1 };
 
 // The chat kind of a shout by the horn's use kind (CLocalPlayer::nPendingChoice); 0 for none.
 BYTE ShoutKind(DWORD hornKind);

@@ -454,6 +454,8 @@ const std::map<std::string, PacketHandler> kWritten = {
     {"OnGuildMonumentGiveUp", OnGuildMonumentGiveUp},
     {"OnGuildFundWithdraw", OnGuildFundWithdraw},
     {"OnGuildMarkSet", OnGuildMarkSet},
+    {"OnGuildMark", OnGuildMark},
+    {"OnGuildMarkGet", OnGuildMarkGet},
     {"OnGuildBoardWrite", OnGuildBoardWrite},
     {"OnGuildBoardDelete", OnGuildBoardDelete},
     {"OnGuildBoardList", OnGuildBoardList},

@@ -34,9 +34,10 @@ using namespace scriptedclient;
 std::string RoadScenario(const std::vector<worldroad::Chapter>& chapters, const std::filesystem::path& gates)
 {
     // Walks are tolerated anywhere: a chapter may turn the character round to find what it aims at.
+    // Guild marks of players in view are asked for when first drawn.
     std::string tolerate = R"({"opcode": "0x442B", "fields": [["u32", null], ["u8", null], ["u8", null]]},
     {"opcode": "0x430B", "any_body": true}, {"opcode": "0x430D", "any_body": true},
-    {"opcode": "0x430F", "any_body": true})";
+    {"opcode": "0x430F", "any_body": true}, {"opcode": "0x3A62", "fields": [["u32", null]]})";
     std::string respond;
     std::string steps;
     for (const worldroad::Chapter& chapter : chapters) {
