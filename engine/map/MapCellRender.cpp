@@ -31,9 +31,13 @@ bool OverlapsInXZ(const BBoxAABB3& a, const BBoxAABB3& b)
 
 // ---- mesh block --------------------------------------------------------------------------
 
+// At exit the renderer's pool may be gone already: the buffer is released here.
 CMapCellRender_MeshBlock::~CMapCellRender_MeshBlock()
 {
-    Release();
+    if (m_pIndexBuffer != nullptr) {
+        m_pIndexBuffer->Release();
+        m_pIndexBuffer = nullptr;
+    }
 }
 
 void CMapCellRender_MeshBlock::SetRenderType()
@@ -48,9 +52,8 @@ int CMapCellRender_MeshBlock::Create(CRes_MeshBlock* block, IDirect3DTexture9* d
         return 0;
     }
     const UINT length = block->dwTriangleCount * 6;
-    IDirect3DIndexBuffer9* buffer = nullptr;
-    if (FAILED(g_pDirect3DDevice->CreateIndexBuffer(length, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &buffer, nullptr)) ||
-        buffer == nullptr) {
+    IDirect3DIndexBuffer9* buffer = g_MapRender.GetIndexBufferPool().Take(length, D3DPOOL_MANAGED);
+    if (buffer == nullptr) {
         return 0;
     }
     void* data = nullptr;
@@ -63,6 +66,7 @@ int CMapCellRender_MeshBlock::Create(CRes_MeshBlock* block, IDirect3DTexture9* d
 
     m_pRes = block;
     m_pIndexBuffer = buffer;
+    m_nIndexBytes = length;
     m_wVertexCount = static_cast<WORD>(block->dwVertexCount);
     m_wTriangleCount = static_cast<WORD>(block->dwTriangleCount);
     m_pDetailTexture = detail;
@@ -73,7 +77,7 @@ int CMapCellRender_MeshBlock::Create(CRes_MeshBlock* block, IDirect3DTexture9* d
 int CMapCellRender_MeshBlock::Release()
 {
     if (m_pIndexBuffer != nullptr) {
-        m_pIndexBuffer->Release();
+        g_MapRender.GetIndexBufferPool().Give(m_pIndexBuffer, m_nIndexBytes, D3DPOOL_MANAGED);
         m_pIndexBuffer = nullptr;
     }
     m_pRes = nullptr;
@@ -170,9 +174,11 @@ int CMapCellRender::Create(CRes_MapCell* cell)
     // kept: instances past the table's 1,000 entries get no object, as one without a tile
     m_nObjectCount = std::min<int>(cell->wObjectCount, kMaxCellObjects);
     for (int i = 0; i < m_nObjectCount; ++i) {
-        auto object = std::make_unique<CMapObjectRender>();
+        std::unique_ptr<CMapObjectRender> object = g_MapRender.TakeMapObject();
         if (object->Create(&cell->pObjects[i]) != 0) {
             m_Objects[i] = std::move(object);
+        } else {
+            g_MapRender.GiveMapObject(std::move(object));
         }
     }
     // The visible lists hold each object at most once: room for all of them now, so that no
@@ -221,7 +227,7 @@ int CMapCellRender::Release()
     for (int i = 0; i < m_nObjectCount; ++i) {
         if (m_Objects[i] != nullptr) {
             m_Objects[i]->Release();
-            m_Objects[i].reset();
+            g_MapRender.GiveMapObject(std::move(m_Objects[i]));
         }
     }
     m_nObjectCount = 0;
