@@ -27,9 +27,8 @@ IDirect3DIndexBuffer9* CIndexBufferPool::Take(UINT length, DWORD pool)
         }
     }
     IDirect3DIndexBuffer9* buffer = nullptr;
-    if (g_pDirect3DDevice == nullptr ||
-        FAILED(g_pDirect3DDevice->CreateIndexBuffer(length, 0, D3DFMT_INDEX16, static_cast<D3DPOOL>(pool), &buffer,
-                                                   nullptr))) {
+    if (g_pDirect3DDevice == nullptr || FAILED(g_pDirect3DDevice->CreateIndexBuffer(
+                                            length, 0, D3DFMT_INDEX16, static_cast<D3DPOOL>(pool), &buffer, nullptr))) {
         return nullptr;
     }
     return buffer;
