@@ -6,6 +6,7 @@
 // it, timed against the still camera in the same run; after its first pass it must not allocate.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -138,11 +139,21 @@ public:
     }
     // One frame of a camera standing where the last frame left it.
     void StillFrame() { Frame(); }
+    // One frame of the camera turning round its target where it stands: visibility is queried
+    // again, but no cell comes or goes.
+    void TurnFrame(std::size_t step)
+    {
+        const float angle = 0.01f * static_cast<float>(step);
+        const Vector3 eye{m_target.x + 41.0f * std::sin(angle), m_target.y + 19.0f,
+                          m_target.z + 41.0f * std::cos(angle)};
+        g_GameCamera.SetView(eye, m_target, {0, 1, 0});
+        Frame();
+    }
     // Sets the camera on the map's middle.
     void MoveToMiddle()
     {
-        const Vector3 middle{1024.0f, kGround, -1024.0f};
-        g_GameCamera.SetView(middle + kEyeOffset, middle, {0, 1, 0});
+        m_target = {1024.0f, kGround, -1024.0f};
+        g_GameCamera.SetView(m_target + kEyeOffset, m_target, {0, 1, 0});
         Frame();
     }
 
@@ -183,10 +194,12 @@ private:
     bench::TempFolder m_folder;
     bench::RecordingEngineDevice m_device;
     std::vector<Vector3> m_path;
+    Vector3 m_target;
 };
 
-// An iteration is one pass of the sweep, then as many frames of the still camera; the time is
-// the sweep's. The first pass, made before, fills what the later ones reuse.
+// An iteration is one pass of the sweep, then as many frames of the still camera and of the
+// camera turning where it stands (what a moving camera costs without cells coming into view);
+// the time is the sweep's. The first pass, made before, fills what the later ones reuse.
 void BM_CameraSweepVersusStill(benchmark::State& state)
 {
     CameraSweepScene scene;
@@ -196,6 +209,7 @@ void BM_CameraSweepVersusStill(benchmark::State& state)
     }
     double sweepSeconds = 0;
     double stillSeconds = 0;
+    double turnSeconds = 0;
     long allocations = 0;
     for (auto _ : state) {
         const long before = AllocationCount();
@@ -212,17 +226,24 @@ void BM_CameraSweepVersusStill(benchmark::State& state)
             scene.StillFrame();
         }
         stillSeconds += bench::ThreadSeconds() - stillStart;
+        const double turnStart = bench::ThreadSeconds();
+        for (std::size_t i = 0; i < frames; ++i) {
+            scene.TurnFrame(i);
+        }
+        turnSeconds += bench::ThreadSeconds() - turnStart;
         sweepSeconds += end - start;
         state.SetIterationTime(end - start);
     }
     const double total = static_cast<double>(state.iterations()) * static_cast<double>(frames);
-    if (total == 0 || sweepSeconds <= 0 || stillSeconds <= 0) {
+    if (total == 0 || sweepSeconds <= 0 || stillSeconds <= 0 || turnSeconds <= 0) {
         return;
     }
     state.counters["sweep_frames_per_pass"] = static_cast<double>(frames);
     state.counters["sweep_fps"] = total / sweepSeconds;
     state.counters["still_fps"] = total / stillSeconds;
+    state.counters["turn_fps"] = total / turnSeconds;
     state.counters["sweep_over_still_fps"] = stillSeconds / sweepSeconds;
+    state.counters["sweep_over_turn_fps"] = turnSeconds / sweepSeconds;
     state.counters["sweep_allocs_per_frame"] = static_cast<double>(allocations) / total;
 }
 BENCHMARK(BM_CameraSweepVersusStill)->Unit(benchmark::kMillisecond)->UseManualTime();
