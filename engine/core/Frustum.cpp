@@ -37,19 +37,35 @@ bool Frustum::Visible(const Sphere3& sphere) const
     return true;
 }
 
-bool Frustum::Visible(const BBoxAABB3& box) const
+// Both tests take the corner farthest along (or against) each plane's normal: the distance of
+// any point of the box lies between those of the two corners, also as computed in floats.
+bool Frustum::Outside(const BBoxAABB3& box) const
 {
-    if (Visible(box.Center())) {
-        return true;
-    }
     for (const Plane3& p : plane) {
         const Vector3 farthest(p.normal.x < 0.0f ? box.min.x : box.max.x, p.normal.y < 0.0f ? box.min.y : box.max.y,
                                p.normal.z < 0.0f ? box.min.z : box.max.z);
         if (p.GetDistance(farthest) <= 0.0f) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Frustum::Inside(const BBoxAABB3& box) const
+{
+    for (const Plane3& p : plane) {
+        const Vector3 nearest(p.normal.x < 0.0f ? box.max.x : box.min.x, p.normal.y < 0.0f ? box.max.y : box.min.y,
+                              p.normal.z < 0.0f ? box.max.z : box.min.z);
+        if (!(p.GetDistance(nearest) > 0.0f)) {
             return false;
         }
     }
     return true;
+}
+
+bool Frustum::Visible(const BBoxAABB3& box) const
+{
+    return Visible(box.Center()) || !Outside(box);
 }
 
 } // namespace QuorGameEngine

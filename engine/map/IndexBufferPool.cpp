@@ -10,7 +10,11 @@ CIndexBufferPool::CIndexBufferPool(std::size_t capacity) : m_nCapacity(capacity)
     m_Kept.reserve(capacity);
 }
 
-CIndexBufferPool::~CIndexBufferPool() = default;
+// As the blocks' own destructors do, the buffers still kept at exit are given back here.
+CIndexBufferPool::~CIndexBufferPool()
+{
+    Clear();
+}
 
 IDirect3DIndexBuffer9* CIndexBufferPool::Take(UINT length, DWORD pool)
 {

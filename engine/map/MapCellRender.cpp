@@ -196,6 +196,7 @@ int CMapCellRender::Create(CRes_MapCell* cell)
             // kept: the cell counts as created; this block and the later ones stay unbuilt
             return 0;
         }
+        m_BlockBounds = i == 0 ? block.GetBoundBox() : m_BlockBounds + block.GetBoundBox();
         MapObjectList& list = block.GetMapObjectList();
         list.clear();
         const BBoxAABB3& bounds = block.GetBoundBox();
@@ -355,9 +356,16 @@ int CMapCellRender::QueryVisibleMeshblock_Level2(CCamera* camera, WORD viewRange
     const int bottom = ed + q1 - q2;
     const float range = static_cast<float>(viewRange);
 
+    // The built blocks as one box: behind a plane of the frustum none of them is seen; inside it
+    // all are, without a test each.
+    const bool outside = !m_Level1.empty() && camera->m_Frustum.Outside(m_BlockBounds);
+    const bool inside = !outside && !m_Level1.empty() && camera->m_Frustum.Inside(m_BlockBounds);
     for (CMapCellRender_MeshBlock* block : m_Level1) {
+        if (outside) {
+            break;
+        }
         const BBoxAABB3& bounds = block->GetBoundBox();
-        if (!camera->m_Frustum.Visible(bounds)) {
+        if (!inside && !camera->m_Frustum.Visible(bounds)) {
             continue;
         }
         const float distance = (eye - bounds.Center()).GetLength();

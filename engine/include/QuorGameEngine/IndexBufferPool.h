@@ -18,7 +18,7 @@ class CIndexBufferPool {
 public:
     // Holds at most `capacity` buffers; a buffer given past that is released.
     explicit CIndexBufferPool(std::size_t capacity);
-    // Frees memory only: Clear gives the buffers back while the device is there.
+    // Releases what is still kept; the renderer's Release clears the pool while the device is there.
     ~CIndexBufferPool();
     CIndexBufferPool(const CIndexBufferPool&) = delete;
     CIndexBufferPool& operator=(const CIndexBufferPool&) = delete;

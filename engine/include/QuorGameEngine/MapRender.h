@@ -168,6 +168,8 @@ private:
 
     CRes_MapCell* m_pRes = nullptr; // g_MapRes's
     std::array<CMapCellRender_MeshBlock, 64> m_Blocks;
+    // The bounds of the built blocks together.
+    BBoxAABB3 m_BlockBounds;
     std::vector<CMapCellRender_MeshBlock*> m_Level1;
     std::vector<CMapCellRender_MeshBlock*> m_Level2;
     std::array<MapObjectList, 3> m_Layers;
