@@ -1,7 +1,8 @@
 // The client's frame with nothing to draw but the fade: the intro scene right after start-up,
 // covered in black, and the same frame uncovered by a finished fade in. On the recording device
 // (the frame's own CPU cost) and on the GL device in a 1024 x 768 window (presented each frame);
-// for reference, a plain GL program that clears the same window and swaps.
+// for reference, a plain GL program that clears the same window and swaps. The GL cases also
+// report the main thread's own CPU per frame (the rasteriser's threads left out).
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -9,10 +10,22 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include "BenchScene.h"
 #include "IntroFrames.h"
 #include "d3d9/SdlDevice.h"
 
 namespace {
+
+// Runs `frame` once an iteration and reports the calling thread's CPU per frame.
+template<class Frame> void MeasureMainThread(benchmark::State& state, Frame frame)
+{
+    const double start = bench::ThreadSeconds();
+    for (auto _ : state)
+        frame();
+    if (state.iterations() > 0)
+        state.counters["main_thread_us"] =
+            (bench::ThreadSeconds() - start) * 1e6 / static_cast<double>(state.iterations());
+}
 
 BENCHMARK(BM_EmptyFrameRecordingDevice);
 BENCHMARK(BM_UncoveredFrameRecordingDevice);
@@ -37,8 +50,7 @@ void FramesOnGLDevice(benchmark::State& state, bool covered)
         state.SkipWithError("no GL device");
     } else {
         IntroFrames frames(device, covered);
-        for (auto _ : state)
-            ProcessFrame();
+        MeasureMainThread(state, [] { ProcessFrame(); });
     }
     if (device != nullptr)
         device->Release();
@@ -76,10 +88,10 @@ void BM_ClearAndSwapPlainGL(benchmark::State& state)
     } else {
         SDL_GL_SetSwapInterval(0);
         glClearColor(0, 0, 0, 1);
-        for (auto _ : state) {
+        MeasureMainThread(state, [window] {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             SDL_GL_SwapWindow(window);
-        }
+        });
         SDL_GL_DeleteContext(context);
     }
     if (window != nullptr)

@@ -37,19 +37,42 @@ bool Frustum::Visible(const Sphere3& sphere) const
     return true;
 }
 
-bool Frustum::Visible(const BBoxAABB3& box) const
+namespace {
+
+// The box's corner farthest along the plane's normal, or against it. The distance of any point
+// of the box lies between those of the two corners, also as computed in floats.
+Vector3 Corner(const Plane3& p, const BBoxAABB3& box, bool along)
 {
-    if (Visible(box.Center())) {
-        return true;
-    }
+    const Vector3& high = along ? box.max : box.min;
+    const Vector3& low = along ? box.min : box.max;
+    return {p.normal.x < 0.0f ? low.x : high.x, p.normal.y < 0.0f ? low.y : high.y, p.normal.z < 0.0f ? low.z : high.z};
+}
+
+} // namespace
+
+bool Frustum::Outside(const BBoxAABB3& box) const
+{
     for (const Plane3& p : plane) {
-        const Vector3 farthest(p.normal.x < 0.0f ? box.min.x : box.max.x, p.normal.y < 0.0f ? box.min.y : box.max.y,
-                               p.normal.z < 0.0f ? box.min.z : box.max.z);
-        if (p.GetDistance(farthest) <= 0.0f) {
+        if (p.GetDistance(Corner(p, box, true)) <= 0.0f) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Frustum::Inside(const BBoxAABB3& box) const
+{
+    for (const Plane3& p : plane) {
+        if (!(p.GetDistance(Corner(p, box, false)) > 0.0f)) {
             return false;
         }
     }
     return true;
+}
+
+bool Frustum::Visible(const BBoxAABB3& box) const
+{
+    return Visible(box.Center()) || !Outside(box);
 }
 
 } // namespace QuorGameEngine

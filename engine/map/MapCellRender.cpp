@@ -31,9 +31,13 @@ bool OverlapsInXZ(const BBoxAABB3& a, const BBoxAABB3& b)
 
 // ---- mesh block --------------------------------------------------------------------------
 
+// At exit the renderer's pool may be gone already: the buffer is released here.
 CMapCellRender_MeshBlock::~CMapCellRender_MeshBlock()
 {
-    Release();
+    if (m_pIndexBuffer != nullptr) {
+        m_pIndexBuffer->Release();
+        m_pIndexBuffer = nullptr;
+    }
 }
 
 void CMapCellRender_MeshBlock::SetRenderType()
@@ -48,9 +52,8 @@ int CMapCellRender_MeshBlock::Create(CRes_MeshBlock* block, IDirect3DTexture9* d
         return 0;
     }
     const UINT length = block->dwTriangleCount * 6;
-    IDirect3DIndexBuffer9* buffer = nullptr;
-    if (FAILED(g_pDirect3DDevice->CreateIndexBuffer(length, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &buffer, nullptr)) ||
-        buffer == nullptr) {
+    IDirect3DIndexBuffer9* buffer = g_MapRender.GetIndexBufferPool().Take(length, D3DPOOL_MANAGED);
+    if (buffer == nullptr) {
         return 0;
     }
     void* data = nullptr;
@@ -63,6 +66,7 @@ int CMapCellRender_MeshBlock::Create(CRes_MeshBlock* block, IDirect3DTexture9* d
 
     m_pRes = block;
     m_pIndexBuffer = buffer;
+    m_nIndexBytes = length;
     m_wVertexCount = static_cast<WORD>(block->dwVertexCount);
     m_wTriangleCount = static_cast<WORD>(block->dwTriangleCount);
     m_pDetailTexture = detail;
@@ -73,7 +77,7 @@ int CMapCellRender_MeshBlock::Create(CRes_MeshBlock* block, IDirect3DTexture9* d
 int CMapCellRender_MeshBlock::Release()
 {
     if (m_pIndexBuffer != nullptr) {
-        m_pIndexBuffer->Release();
+        g_MapRender.GetIndexBufferPool().Give(m_pIndexBuffer, m_nIndexBytes, D3DPOOL_MANAGED);
         m_pIndexBuffer = nullptr;
     }
     m_pRes = nullptr;
@@ -170,9 +174,11 @@ int CMapCellRender::Create(CRes_MapCell* cell)
     // kept: instances past the table's 1,000 entries get no object, as one without a tile
     m_nObjectCount = std::min<int>(cell->wObjectCount, kMaxCellObjects);
     for (int i = 0; i < m_nObjectCount; ++i) {
-        auto object = std::make_unique<CMapObjectRender>();
+        std::unique_ptr<CMapObjectRender> object = g_MapRender.TakeMapObject();
         if (object->Create(&cell->pObjects[i]) != 0) {
             m_Objects[i] = std::move(object);
+        } else {
+            g_MapRender.GiveMapObject(std::move(object));
         }
     }
     // The visible lists hold each object at most once: room for all of them now, so that no
@@ -190,6 +196,7 @@ int CMapCellRender::Create(CRes_MapCell* cell)
             // kept: the cell counts as created; this block and the later ones stay unbuilt
             return 0;
         }
+        m_BlockBounds = i == 0 ? block.GetBoundBox() : m_BlockBounds + block.GetBoundBox();
         MapObjectList& list = block.GetMapObjectList();
         list.clear();
         const BBoxAABB3& bounds = block.GetBoundBox();
@@ -221,7 +228,7 @@ int CMapCellRender::Release()
     for (int i = 0; i < m_nObjectCount; ++i) {
         if (m_Objects[i] != nullptr) {
             m_Objects[i]->Release();
-            m_Objects[i].reset();
+            g_MapRender.GiveMapObject(std::move(m_Objects[i]));
         }
     }
     m_nObjectCount = 0;
@@ -349,9 +356,16 @@ int CMapCellRender::QueryVisibleMeshblock_Level2(CCamera* camera, WORD viewRange
     const int bottom = ed + q1 - q2;
     const float range = static_cast<float>(viewRange);
 
+    // The built blocks as one box: behind a plane of the frustum none of them is seen; inside it
+    // all are, without a test each.
+    const bool outside = !m_Level1.empty() && camera->m_Frustum.Outside(m_BlockBounds);
+    const bool inside = !outside && !m_Level1.empty() && camera->m_Frustum.Inside(m_BlockBounds);
     for (CMapCellRender_MeshBlock* block : m_Level1) {
+        if (outside) {
+            break;
+        }
         const BBoxAABB3& bounds = block->GetBoundBox();
-        if (!camera->m_Frustum.Visible(bounds)) {
+        if (!inside && !camera->m_Frustum.Visible(bounds)) {
             continue;
         }
         const float distance = (eye - bounds.Center()).GetLength();

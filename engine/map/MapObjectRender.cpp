@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
@@ -26,17 +27,21 @@ constexpr UINT kSkinnedStride = 48;
 constexpr int kMaxBoneMatrices = 256;
 constexpr DWORD kAlphaReference = 128;
 
-// A copy of the tile sub-mesh's indices in a buffer of the object's own; null on any failure.
+D3DPOOL IndexPool(const Map3DRes_TileSubMesh& sub)
+{
+    return sub.bySkinned != 0 ? D3DPOOL_SYSTEMMEM : D3DPOOL_MANAGED;
+}
+
+// A copy of the tile sub-mesh's indices in a buffer of the object's own (one the renderer kept
+// when there is one); null on any failure.
 IDirect3DIndexBuffer9* CopyIndexBuffer(const Map3DRes_TileSubMesh& sub)
 {
     const UINT length = static_cast<UINT>(sub.wTriangleCount) * 6;
     if (sub.pIndexBuffer == nullptr || length == 0) {
         return nullptr;
     }
-    const D3DPOOL pool = sub.bySkinned != 0 ? D3DPOOL_SYSTEMMEM : D3DPOOL_MANAGED;
-    IDirect3DIndexBuffer9* buffer = nullptr;
-    if (FAILED(g_pDirect3DDevice->CreateIndexBuffer(length, 0, D3DFMT_INDEX16, pool, &buffer, nullptr)) ||
-        buffer == nullptr) {
+    IDirect3DIndexBuffer9* buffer = g_MapRender.GetIndexBufferPool().Take(length, IndexPool(sub));
+    if (buffer == nullptr) {
         return nullptr;
     }
     void* source = nullptr;
@@ -65,9 +70,15 @@ CMapObjectRender::CMapObjectRender()
     m_Material.Specular = {1.0f, 1.0f, 1.0f, 1.0f};
 }
 
+// At exit the renderer's pool may be gone already: the buffers are released here.
 CMapObjectRender::~CMapObjectRender()
 {
-    ReleaseIndexBuffers();
+    for (sSubMeshDraw& draw : m_SubMeshes) {
+        if (draw.pIndexBuffer != nullptr) {
+            draw.pIndexBuffer->Release();
+            draw.pIndexBuffer = nullptr;
+        }
+    }
 }
 
 void CMapObjectRender::SetRenderType()
@@ -192,7 +203,8 @@ void CMapObjectRender::ReleaseIndexBuffers()
 {
     for (sSubMeshDraw& draw : m_SubMeshes) {
         if (draw.pIndexBuffer != nullptr) {
-            draw.pIndexBuffer->Release();
+            g_MapRender.GetIndexBufferPool().Give(draw.pIndexBuffer, static_cast<UINT>(draw.wTriangleCount) * 6,
+                                                  IndexPool(*draw.pSubMesh));
         }
         draw = {};
     }
@@ -209,7 +221,7 @@ int CMapObjectRender::Release()
     ReleaseIndexBuffers();
     std::fill(std::begin(m_pTextures), std::end(m_pTextures), nullptr);
     StopEffect();
-    m_pAnimationMatrices.reset();
+    m_pAnimationMatrices = nullptr;
     return 1;
 }
 
@@ -313,7 +325,12 @@ int CMapObjectRender::Realize()
             }
             const std::size_t matrices = static_cast<std::size_t>(mesh.wFrameCount) * mesh.wBoneCount;
             if (mesh.bySkinned != 0 && mesh.wFrameCount > 1 && matrices > 0 && mesh.pMatrices != nullptr) {
-                m_pAnimationMatrices = std::make_unique<Matrix4x4[]>(matrices);
+                // The room of an earlier mesh is reused when it is large enough.
+                if (m_nAnimationRoom < matrices) {
+                    m_AnimationStorage = std::make_unique<Matrix4x4[]>(matrices);
+                    m_nAnimationRoom = matrices;
+                }
+                m_pAnimationMatrices = m_AnimationStorage.get();
                 for (std::size_t i = 0; i < matrices; ++i) {
                     m_pAnimationMatrices[i] = mesh.pMatrices[i] * m_matScaledWorld;
                 }

@@ -1,12 +1,14 @@
 #include "QuorGameEngine/MapRender.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Light.h"
 #include "QuorGameEngine/MapDecal.h"
+#include "QuorGameEngine/MapObjectRender.h"
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorPak.h"
@@ -40,6 +42,7 @@ CMapRender::CMapRender()
     m_RenderInfo.fDetailRatio = 0.5f;
     m_VisibleCells.reserve(9);
     m_VisibleDecals.reserve(kDecalListRoom);
+    m_KeptObjects.reserve(kMapObjectPoolSize);
 }
 
 // Nothing of the device is touched here: by the time static objects go, the device is gone.
@@ -103,6 +106,11 @@ int CMapRender::PrepareMapCell()
     }
     m_VisibleCells.clear();
 
+    // The cells in view, in order; those that left are released before any is made, so that
+    // the cells coming in take their buffers.
+    std::array<int, 9> entering{};
+    std::array<CRes_MapCell*, 9> resources{};
+    std::size_t count = 0;
     const sRect& rect = m_ViewRect;
     const int cx = (rect.left + rect.right) / 2;
     const int cd = (rect.top + rect.bottom) / 2;
@@ -123,21 +131,26 @@ int CMapRender::PrepareMapCell()
                 continue;
             }
             const int index = CellIndex(kx, kz);
-            CMapCellRender& cell = m_Cells[index];
-            if (cell.IsValid() == 0) {
-                cell.Create(resource);
-            }
-            cell.QueryVisibleMeshblock_Level1(&rect);
             old[index] = false;
-            cell.SetDiffuseColor(m_RenderInfo.dwLightColor);
-            cell.SetDetailRatio(m_RenderInfo.fDetailRatio);
-            m_VisibleCells.push_back(&cell);
+            entering[count] = index;
+            resources[count] = resource;
+            ++count;
         }
     }
     for (int i = 0; i < kSectorCells; ++i) {
         if (old[i]) {
             m_Cells[i].Release();
         }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        CMapCellRender& cell = m_Cells[entering[i]];
+        if (cell.IsValid() == 0) {
+            cell.Create(resources[i]);
+        }
+        cell.QueryVisibleMeshblock_Level1(&rect);
+        cell.SetDiffuseColor(m_RenderInfo.dwLightColor);
+        cell.SetDetailRatio(m_RenderInfo.fDetailRatio);
+        m_VisibleCells.push_back(&cell);
     }
     return 1;
 }
@@ -157,7 +170,29 @@ int CMapRender::Release()
     m_ViewRect = {};
     std::fill(std::begin(m_pWaterTextures), std::end(m_pWaterTextures), nullptr);
     ReleaseGrassZoneArray();
+    m_KeptObjects.clear();
+    m_IndexBufferPool.Clear();
     return 1;
+}
+
+std::unique_ptr<CMapObjectRender> CMapRender::TakeMapObject()
+{
+    if (m_KeptObjects.empty()) {
+        return std::make_unique<CMapObjectRender>();
+    }
+    std::unique_ptr<CMapObjectRender> object = std::move(m_KeptObjects.back());
+    m_KeptObjects.pop_back();
+    return object;
+}
+
+void CMapRender::GiveMapObject(std::unique_ptr<CMapObjectRender> object)
+{
+    if (object != nullptr && m_KeptObjects.size() < kMapObjectPoolSize) {
+        // The next cell starts its queries afresh: no stamp or set of this one's may carry over.
+        object->m_dwQueryStamp = 0;
+        object->m_bInPreviousSet = false;
+        m_KeptObjects.push_back(std::move(object));
+    }
 }
 
 int CMapRender::ReleaseVisibleMapCell()

@@ -54,7 +54,8 @@ public:
     // First sight: the mesh with the object's own index buffers, the animation matrices, the
     // textures and the tile effect; 1, also when there is no mesh (never drawn then).
     int Realize();
-    // Forgets instance, tile and mesh, releases the index buffers, stops the effect; 1.
+    // Forgets instance, tile and mesh, gives the index buffers to the renderer's pool, stops the
+    // effect; 1.
     int Release();
     // Hands the effect pair back to the effect manager and forgets it; 1.
     int StopEffect();
@@ -106,7 +107,10 @@ private:
     DWORD m_dwLastDrawTime = 0;
     DWORD m_dwAccumulatedTime = 0;
     int m_nCurrentFrame = 0;
-    std::unique_ptr<Matrix4x4[]> m_pAnimationMatrices;
+    // The frames' matrices of a skinned mesh, in storage kept from one realisation to the next.
+    Matrix4x4* m_pAnimationMatrices = nullptr;
+    std::unique_ptr<Matrix4x4[]> m_AnimationStorage;
+    std::size_t m_nAnimationRoom = 0;
 };
 
 } // namespace QuorGameEngine::Map

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QuorGameEngine/Grass.h"
+#include "QuorGameEngine/IndexBufferPool.h"
 #include "QuorGameEngine/MapRenderInfo.h"
 #include "QuorGameEngine/QuorMath.h"
 #include "QuorGameEngine/RenderObject.h"
@@ -42,6 +43,10 @@ inline constexpr int kGrassSetCount = 30;
 inline constexpr int kWaterTextureIds[3] = {50000205, 50000801, 50001241};
 
 inline constexpr int kGrassZoneRows = 50;
+// The index buffers and map objects of the cells that left view, kept for those coming in: room
+// for the blocks of a whole view of 3 x 3 cells and their objects' sub-meshes.
+inline constexpr std::size_t kIndexBufferPoolSize = 9 * 64 + 1024;
+inline constexpr std::size_t kMapObjectPoolSize = 512;
 
 // A grass zone of a visible cell: points scattered over its rectangle row by row, and the
 // blade sets taken from the renderer's pool for it.
@@ -72,9 +77,10 @@ public:
     int PrepareRender() override { return 1; }
     int IsValid() override { return 1; }
 
-    // Builds the block's own index buffer from the resource; 1, or 0 when it cannot be made.
+    // Builds the block's own index buffer from the resource, reusing one of the renderer's pool
+    // when there is one of the length; 1, or 0 when it cannot be made.
     int Create(CRes_MeshBlock* block, IDirect3DTexture9* detail);
-    // Frees the index buffer and forgets the resource; 1.
+    // Gives the index buffer to the renderer's pool and forgets the resource; 1.
     int Release();
     // Rewrites the vertex colours when the colour changed; 0 when the buffer cannot be locked.
     int SetDiffuseColor(DWORD color);
@@ -93,6 +99,7 @@ private:
     WORD m_wVertexCount = 0;
     WORD m_wTriangleCount = 0;
     IDirect3DIndexBuffer9* m_pIndexBuffer = nullptr; // owned
+    UINT m_nIndexBytes = 0;
     IDirect3DTexture9* m_pDetailTexture = nullptr; // the detail list's
     DWORD m_dwDiffuseColor = 0xFFFFFFFF;
     int m_bDetail = 0;
@@ -161,6 +168,8 @@ private:
 
     CRes_MapCell* m_pRes = nullptr; // g_MapRes's
     std::array<CMapCellRender_MeshBlock, 64> m_Blocks;
+    // The bounds of the built blocks together.
+    BBoxAABB3 m_BlockBounds;
     std::vector<CMapCellRender_MeshBlock*> m_Level1;
     std::vector<CMapCellRender_MeshBlock*> m_Level2;
     std::array<MapObjectList, 3> m_Layers;
@@ -235,6 +244,13 @@ public:
     void ReturnGrassSet(CGrass* set);
     const std::deque<CGrass*>& GetFreeGrassSets() const { return m_FreeGrass; }
     CGrass& GetGrassSet(int i) { return m_GrassSets[static_cast<std::size_t>(i)]; }
+    // Emptied by Release.
+    CIndexBufferPool& GetIndexBufferPool() { return m_IndexBufferPool; }
+    // A released map object kept for reuse, or a new one.
+    std::unique_ptr<CMapObjectRender> TakeMapObject();
+    // Keeps a released object for a later take while there is room; frees it otherwise.
+    void GiveMapObject(std::unique_ptr<CMapObjectRender> object);
+    std::size_t GetKeptMapObjectCount() const { return m_KeptObjects.size(); }
 
 private:
     sRect m_ViewRect{};
@@ -251,6 +267,8 @@ private:
     bool m_bGrassSetsMade = false;
     float m_fWaterOffset = 0.0f;
     bool m_bWaterRising = true;
+    CIndexBufferPool m_IndexBufferPool{kIndexBufferPoolSize};
+    std::vector<std::unique_ptr<CMapObjectRender>> m_KeptObjects;
 };
 
 extern CMapRender g_MapRender;

@@ -433,6 +433,10 @@ struct Frustum {
     bool Visible(const Sphere3& sphere) const;
     bool Visible(const BBoxAABB3& box) const;
     bool Visible(const BBoxOBB3& box) const { return Visible(box.bound); }
+    // The whole box behind one plane: no box within it is visible.
+    bool Outside(const BBoxAABB3& box) const;
+    // Every corner of the box in front of every plane: every box within it is visible.
+    bool Inside(const BBoxAABB3& box) const;
 };
 
 } // namespace QuorGameEngine

@@ -166,5 +166,43 @@ TEST_F(CameraFrustumTest, BoxesAroundACamera)
     }
 }
 
+// A box wholly behind one plane hides every box within it, one wholly inside shows every box
+// within it: what lets a whole map cell stand for its blocks.
+TEST_F(CameraFrustumTest, ABoxOutsideOrInsideAnswersForEveryBoxWithinIt)
+{
+    struct Case {
+        const char* name;
+        BBoxAABB3 box;
+        bool outside;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"ahead, wholly inside", {{-2, -2, 0}, {2, 2, 4}}, false, true},
+        {"behind the camera", {{-5, -5, -30}, {5, 5, -12}}, true, false},
+        {"beyond the far plane", {{-5, -5, 95}, {5, 5, 120}}, true, false},
+        {"across the right edge", {{5, -1, 0}, {20, 1, 4}}, false, false},
+        {"round the eye", {{-3, -3, -12}, {3, 3, -8}}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(frustum.Outside(c.box), c.outside);
+        EXPECT_EQ(frustum.Inside(c.box), c.inside);
+        const Vector3 step = c.box.Size() / 4.0f;
+        for (int i = 0; i < 64; ++i) {
+            const Vector3 min(c.box.min.x + step.x * static_cast<float>(i % 4),
+                              c.box.min.y + step.y * static_cast<float>(i / 4 % 4),
+                              c.box.min.z + step.z * static_cast<float>(i / 16));
+            const BBoxAABB3 part(min, min + step);
+            if (c.outside) {
+                EXPECT_FALSE(frustum.Visible(part)) << i;
+            }
+            if (c.inside) {
+                EXPECT_TRUE(frustum.Visible(part)) << i;
+            }
+        }
+        EXPECT_EQ(frustum.Visible(c.box), !c.outside);
+    }
+}
+
 } // namespace
 } // namespace QuorGameEngine::MathTest

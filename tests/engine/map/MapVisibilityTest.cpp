@@ -1,6 +1,7 @@
 // The terrain renderer's two visibility levels: cells and blocks around the view rectangle, the
 // frustum, the object layers and the effects shown with them.
 #include <algorithm>
+#include <set>
 
 #include "MapRenderFixture.h"
 
@@ -81,6 +82,84 @@ TEST_F(MapRenderTest, CellsReleasedInViewComeBackAtTheNextUpdateWithoutACameraMo
     EXPECT_EQ(Map::g_MapRender.GetVisibleMapCellCount(), 4);
     EXPECT_NE(CellAt(192, 192).IsValid(), 0);
     EXPECT_EQ(CellAt(192, 192).GetVisibleMeshblockCount_Level1(), 25);
+}
+
+std::vector<WORD> IndicesOf(IDirect3DIndexBuffer9* buffer, std::size_t count)
+{
+    void* data = nullptr;
+    EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    const auto* words = static_cast<const WORD*>(data);
+    std::vector<WORD> indices(words, words + count);
+    buffer->Unlock();
+    return indices;
+}
+
+TEST_F(MapRenderTest, CellsComingIntoViewTakeTheBuffersOfThoseThatLeftAndWriteTheirOwnIndices)
+{
+    std::vector<QuorTools::SectorCellDesc> cells = FlatCells();
+    const std::vector<std::uint16_t> turned = {3, 1, 2, 2, 1, 0};
+    FindCell(cells, 448, 256)->blocks[0].indices = turned;
+    Load(cells);
+    LookDownFrom({1000, 500, -1000});
+    std::set<IDirect3DIndexBuffer9*> left;
+    for (const Map::CMapCellRender* cell : Map::g_MapRender.GetVisibleCells()) {
+        for (int i = 0; i < 64; ++i) {
+            left.insert(const_cast<Map::CMapCellRender*>(cell)->GetMeshBlock(i).GetIndexBuffer());
+        }
+    }
+    ASSERT_EQ(left.size(), 4u * 64u);
+
+    // Four other cells: no buffer is made, each block has one of its own, and draws its indices.
+    m_device.ClearCalls();
+    LookDownFrom({1800, 500, -1000});
+    ASSERT_EQ(VisibleKeys(), (std::vector<std::pair<int, int>>{{384, 192}, {448, 192}, {384, 256}, {448, 256}}));
+    EXPECT_EQ(m_device.Count(D3DCall::CreateIndexBuffer), 0u);
+    std::set<IDirect3DIndexBuffer9*> taken;
+    for (Map::CMapCellRender* cell : Map::g_MapRender.GetVisibleCells()) {
+        for (int i = 0; i < 64; ++i) {
+            IDirect3DIndexBuffer9* buffer = cell->GetMeshBlock(i).GetIndexBuffer();
+            EXPECT_TRUE(left.contains(buffer));
+            taken.insert(buffer);
+        }
+    }
+    EXPECT_EQ(taken.size(), 4u * 64u);
+    EXPECT_EQ(IndicesOf(CellAt(448, 256).GetMeshBlock(0).GetIndexBuffer(), 6), turned);
+    EXPECT_EQ(IndicesOf(CellAt(448, 256).GetMeshBlock(1).GetIndexBuffer(), 6), (std::vector<WORD>{0, 1, 2, 2, 1, 3}));
+
+    // The release before the device goes gives every kept buffer back.
+    Map::g_MapRender.Release();
+    EXPECT_EQ(Map::g_MapRender.GetIndexBufferPool().GetCount(), 0u);
+    EXPECT_EQ(Map::g_MapRender.GetKeptMapObjectCount(), 0u);
+}
+
+TEST_F(MapRenderTest, ObjectsKeptFromACellThatLeftServeTheNextCellInItsOwnPlacesAndLayers)
+{
+    std::vector<QuorTools::SectorCellDesc> cells = FlatCells();
+    FindCell(cells, 192, 192)->objects = {BlendInstance(0, 1000, 1000), BlendInstance(1, 1010, 1010)};
+    FindCell(cells, 448, 192)->objects = {BlendInstance(2, 1800, 1000), BlendInstance(0, 1810, 1010),
+                                          BlendInstance(1, 1820, 990)};
+    Load(cells);
+    LookDownFrom({1000, 500, -1000});
+    ASSERT_EQ(CellAt(192, 192).GetLayer(1).size(), 1u);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        LookDownFrom({1800, 500, -1000});
+        Map::CMapCellRender& cell = CellAt(448, 192);
+        ASSERT_EQ(cell.GetObjectCount(), 3);
+        const auto object = [&cell](int i) { return cell.GetObject(i); };
+        EXPECT_EQ(object(0)->GetWorldMatrix().m[3][0], 1800.0f);
+        EXPECT_EQ(object(2)->GetWorldMatrix().m[3][2], -990.0f);
+        EXPECT_EQ(cell.GetLayer(1), (Map::MapObjectList{object(1)}));
+        EXPECT_EQ(cell.GetLayer(2), (Map::MapObjectList{object(0)}));
+        EXPECT_EQ(cell.GetLayer(3), (Map::MapObjectList{object(2)}));
+        EXPECT_EQ(Map::g_MapRender.GetVisibleObjectCount(), 3);
+        // And back: the first cell's objects are listed again.
+        LookDownFrom({1000, 500, -1000});
+        Map::CMapCellRender& first = CellAt(192, 192);
+        EXPECT_EQ(first.GetLayer(1), (Map::MapObjectList{first.GetObject(0)}));
+        EXPECT_EQ(first.GetLayer(3), (Map::MapObjectList{first.GetObject(1)}));
+        EXPECT_EQ(CellAt(448, 192).IsValid(), 0);
+    }
 }
 
 // A pair taken from the effect manager, as an object's tile effect would hold it.
