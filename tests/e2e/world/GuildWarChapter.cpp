@@ -83,12 +83,15 @@ bool Broken(std::uint32_t p)
 }
 
 // Around the own character, below the notice list: the structures stand a few cells from it.
+// Only solid patches count, so that the thin strokes of yellow name labels and the target ring
+// do not pass for a model.
 int CountWorld(const worldroad::Picture& picture, bool (*hue)(std::uint32_t))
 {
     int n = 0;
     for (int y = kNearTop; y < kNearBottom; ++y) {
         for (int x = kNearLeft; x < kNearRight; ++x) {
-            if (!worldroad::OverWindow(x, y) && hue(picture.At(x, y)))
+            if (!worldroad::OverWindow(x, y) && hue(picture.At(x, y)) && hue(picture.At(x + 3, y)) &&
+                hue(picture.At(x, y + 3)) && hue(picture.At(x + 3, y + 3)))
                 ++n;
         }
     }

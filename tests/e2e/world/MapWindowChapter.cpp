@@ -127,10 +127,12 @@ const bool added = worldroad::AddChapter({
         // The mark's two hues side by side, the left one left; no colour key where it is drawn.
         worldroad::Picture marked;
         ASSERT_TRUE(worldroad::ReadCapture("guild-mark", marked));
-        // The right half's hue (no body or label has it), then the left half's just left of it.
+        // The right half's hue (no body or label has it; the buff icons down the left edge are
+        // left out), then the left half's just left of it.
         int rx = 0, ry = 0;
         const auto rightHalf = [&marked](int x, int y) {
-            return worldroad::CountNear(marked, QuorTools::kDemoMarkRightColour, x, y, x + 1, y + 1, 30) == 1;
+            return x >= 60 &&
+                   worldroad::CountNear(marked, QuorTools::kDemoMarkRightColour, x, y, x + 1, y + 1, 30) == 1;
         };
         ASSERT_TRUE(scriptedclient::FindPixels(marked, rightHalf, rx, ry, 600));
         EXPECT_GE(worldroad::CountNear(marked, QuorTools::kDemoMarkLeftColour, rx - 14, ry - 8, rx, ry + 8, 30), 20);
