@@ -141,9 +141,15 @@ void Choose(worldroad::Road& road, const std::string& name, bool (*body)(std::ui
     ASSERT_TRUE(Find(view, body, x, y)) << "no " << name << " keeper in view";
     road.Script(scriptedclient::Click(x, y));
     road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+    // A keeper out of reach is walked to first: the menu opens on arrival, which a loaded
+    // machine may take seconds to reach, so the capture is taken again until it shows the entry.
     worldroad::Picture menu;
-    ASSERT_TRUE(road.Capture(name + "-menu", menu, 500));
-    ASSERT_TRUE(Find(menu, MenuEntry(entry), x, y)) << "no ring menu entry " << entry;
+    bool found = false;
+    for (int i = 0; i < 10 && !found; ++i) {
+        ASSERT_TRUE(road.Capture(name + "-menu", menu, 500));
+        found = Find(menu, MenuEntry(entry), x, y);
+    }
+    ASSERT_TRUE(found) << "no ring menu entry " << entry;
     road.Script(scriptedclient::Click(x, y));
 }
 
