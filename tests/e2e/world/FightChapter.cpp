@@ -110,16 +110,17 @@ const bool added = worldroad::AddChapter({
         };
         ASSERT_TRUE(WaitForLogged(road, "channel: recv 0x4005")) << road.ServerLog();
         ASSERT_TRUE(captureAfter("0x4004", 0, "before-hit"));
-        ASSERT_TRUE(captureAfter("0x4006", 300, "hit")) << road.ServerLog();
-        // The hiding and the showing again may fade over a few frames: the captures are taken
-        // again, half a second apart, until they show it or three seconds have passed.
+        // The hit, the hiding and the showing again take a few frames, which a loaded machine
+        // draws slowly: the captures are taken again, a moment apart, until they show it or six
+        // tries have passed.
         const auto captureUntil = [&road](const char* opcode, const char* name,
-                                          const std::function<bool(const worldroad::Picture&)>& done) {
+                                          const std::function<bool(const worldroad::Picture&)>& done,
+                                          int intervalMs = 500) {
             if (!WaitForSent(road, opcode))
                 return false;
             worldroad::Picture picture;
             for (int i = 0; i < 6; ++i) {
-                road.Script({"+500 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+                road.Script({"+" + std::to_string(intervalMs) + " WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
                 if (!road.Capture(name, picture))
                     return false;
                 if (done(picture))
@@ -127,6 +128,17 @@ const bool added = worldroad::AddChapter({
             }
             return true;
         };
+        worldroad::Picture beforeHit;
+        ASSERT_TRUE(worldroad::ReadCapture("before-hit", beforeHit));
+        int mx = 0, my = 0;
+        ASSERT_TRUE(Centre(beforeHit, MonsterBody, mx, my)) << "no monster in before-hit";
+        ASSERT_TRUE(captureUntil(
+            "0x4006", "hit",
+            [&beforeHit, mx, my](const worldroad::Picture& p) {
+                return Changed(beforeHit, p, mx, my, 300, 200) >= 300;
+            },
+            200))
+            << road.ServerLog();
         ASSERT_TRUE(captureUntil("0x402c", "hidden", [](const worldroad::Picture& p) {
             return CountNearOwn(p, BlueBody) < 10;
         })) << road.ServerLog();

@@ -87,12 +87,18 @@ const bool added = worldroad::AddChapter({
         road.Script({"+200 WM_RBUTTONDOWN 2 " + scriptedclient::Point(kTagX, kTagY), "wait frames 2 10000",
                      "+0 WM_RBUTTONUP 0 " + scriptedclient::Point(kTagX, kTagY)});
         ASSERT_TRUE(road.Capture("lucky-menu", picture, 800));
+        const worldroad::Picture menu = picture;
         road.Script(scriptedclient::Click(kCheckX, kCheckY));
         ASSERT_TRUE(road.WaitForLog("recv 0x3db3", 30));
         ASSERT_TRUE(road.WaitForLog("sent 0x3db4", 30));
         // The mouse back over the tag, so that its tooltip stands as in the first picture.
         road.Script({"+200 WM_MOUSEMOVE 0 " + scriptedclient::Point(kTagX, kTagY)});
-        ASSERT_TRUE(road.Capture("lucky-checked", picture, 800));
+        // The answer's line may take a few slow frames: taken again until it shows.
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_TRUE(road.Capture("lucky-checked", picture, i == 0 ? 800 : 500));
+            if (TurnedWhite(menu, picture) >= 30)
+                break;
+        }
         road.Script({"+300 " + std::string(kKeyI), "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300)});
     },
     [](const worldroad::Road& road) {
