@@ -20,6 +20,15 @@ std::string ListAgain()
     return at == std::string::npos ? std::string() : "      " + list.substr(at);
 }
 
+// The select screen's pale blue fog (0xFFECEFFF) over the far ground below the white sky.
+bool Fogged(std::uint32_t p)
+{
+    const int r = static_cast<int>((p >> 16) & 0xFF);
+    const int g = static_cast<int>((p >> 8) & 0xFF);
+    const int b = static_cast<int>(p & 0xFF);
+    return r >= 200 && g >= 200 && b >= 230 && b - r >= 10;
+}
+
 const bool added = worldroad::AddChapter({
     9500,
     "another",
@@ -32,8 +41,16 @@ const bool added = worldroad::AddChapter({
         road.Script({"+500 WM_UI_EVENT 95 4"});
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x440a", 60)) << road.ServerLog();
         road.Script({"wait shown 61 20000"});
+        // The select screen's scene may take a few slow frames to show its fog: the capture is
+        // taken again until it does (the check reads the last one).
         worldroad::Picture select;
-        ASSERT_TRUE(road.Capture("back-to-select", select, 3000));
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_TRUE(road.Capture("back-to-select", select, i == 0 ? 3000 : 1000));
+            int x = 0, y = 0;
+            if (scriptedclient::FindPixels(
+                    select, [&select](int px, int py) { return Fogged(select.At(px, py)); }, x, y, 200))
+                break;
+        }
         // Game Start again, as the road's start posts it.
         road.Script({"+500 WM_UI_EVENT 35 1", "+1000 WM_UI_EVENT 61 1", "wait shown 39 20000"});
     },
@@ -52,14 +69,7 @@ const bool added = worldroad::AddChapter({
         int y = 0;
         EXPECT_TRUE(scriptedclient::FindHue(picture, QuorTools::kDemoBodyColours[0], x, y)) << "slot 0's body";
         EXPECT_TRUE(scriptedclient::FindHue(picture, QuorTools::kDemoBodyColours[2], x, y)) << "slot 1's body";
-        // The select screen's pale blue fog (0xFFECEFFF) over the far ground below the white sky.
-        const auto fogged = [&picture](int px, int py) {
-            const std::uint32_t p = picture.At(px, py);
-            const int r = static_cast<int>((p >> 16) & 0xFF);
-            const int g = static_cast<int>((p >> 8) & 0xFF);
-            const int b = static_cast<int>(p & 0xFF);
-            return r >= 200 && g >= 200 && b >= 230 && b - r >= 10;
-        };
+        const auto fogged = [&picture](int px, int py) { return Fogged(picture.At(px, py)); };
         EXPECT_TRUE(scriptedclient::FindPixels(picture, fogged, x, y, 200)) << "no fog in back-to-select";
     },
 });
