@@ -2,14 +2,12 @@
 // the facing of its way and lays the click marker there; the walk ends with a stop on the way.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "WorldRoad.h"
-#include "writers/DemoCharacterWriter.h"
 
 namespace {
 
@@ -17,19 +15,16 @@ using scriptedclient::Click;
 using worldroad::LittleEndian;
 
 // Right of the character as the entry pose shows it: open ground, clear of the portal region,
-// the blocked strip and the platform. Where the chapters before leave the view turned, the click
-// goes the other way from the portal instead, so that the walk never ends in its region.
+// the blocked strip and the platform.
 constexpr int kClickX = 612;
 constexpr int kClickY = 384;
-int g_clickX = kClickX;
-int g_clickY = kClickY;
 
 // Pixels near the click whose red and blue lead green: the magenta marker under the walk.
 int MarkerPixels(const worldroad::Picture& picture)
 {
     int count = 0;
-    for (int y = std::max(0, g_clickY - 60); y < g_clickY + 60 && y < picture.height; ++y)
-        for (int x = std::max(0, g_clickX - 80); x < g_clickX + 80 && x < picture.width; ++x) {
+    for (int y = kClickY - 60; y < kClickY + 60; ++y)
+        for (int x = kClickX - 80; x < kClickX + 80; ++x) {
             const std::uint32_t p = picture.At(x, y);
             const int r = static_cast<int>((p >> 16) & 0xFF);
             const int g = static_cast<int>((p >> 8) & 0xFF);
@@ -49,17 +44,7 @@ const bool added = worldroad::AddChapter({
       {"expect": {"opcode": "0x430F", "fields": [["u32", 7001], ["u16", null], ["u16", null], ["u8", null],
         ["u8", 0], ["u8", 0]]}})",
     [](worldroad::Road& road) {
-        worldroad::Picture view;
-        ASSERT_TRUE(road.Capture("walk-ahead", view));
-        int cx = 0, cy = 0, px = 0, py = 0, x = 0, y = 0;
-        if (scriptedclient::FindHue(view, QuorTools::kDemoBodyColours[0], cx, cy) &&
-            scriptedclient::FindHue(view, QuorTools::kDemoPortalColours[0], px, py) &&
-            worldroad::AimBetween(cx, cy, 2 * cx - px, 2 * cy - py, {0.4, 0.3, 0.5, 0.25}, x, y) &&
-            (x - cx) * (x - cx) + (y - cy) * (y - cy) > 40 * 40) {
-            g_clickX = x;
-            g_clickY = y;
-        }
-        road.Script(Click(g_clickX, g_clickY));
+        road.Script(Click(kClickX, kClickY));
         road.Script({"+100 capture walk-marker"});
     },
     [](const worldroad::Road& road) {
