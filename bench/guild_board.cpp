@@ -15,6 +15,7 @@
 #include "IntroFrames.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/QuorInput.h"
+#include "WireBody.h"
 #include "data/GameText.h"
 #include "handlers/GuildServiceHandlers.h"
 #include "interface/LocalPlayer.h"
@@ -22,6 +23,8 @@
 #include "net/Packet.h"
 
 namespace {
+
+using bench::Put;
 
 BENCHMARK(BM_EmptyFrameRecordingDevice);
 
@@ -41,21 +44,6 @@ DWORD Key(int i)
 DWORD Hours(int i)
 {
     return 8640u * 3u + 24u * static_cast<DWORD>(i);
-}
-
-void Put(std::vector<BYTE>& body, DWORD value)
-{
-    for (int i = 0; i < 4; ++i)
-        body.push_back(static_cast<BYTE>(value >> (8 * i)));
-}
-
-void Put(std::vector<BYTE>& body, const std::string& text)
-{
-    const std::size_t length = text.size() + 1;
-    body.push_back(static_cast<BYTE>(length));
-    body.push_back(static_cast<BYTE>(length >> 8));
-    body.insert(body.end(), text.begin(), text.end());
-    body.push_back(0);
 }
 
 std::vector<BYTE> BoardBody()

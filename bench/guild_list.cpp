@@ -13,6 +13,7 @@
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
 #include "UiFromLayout.h"
+#include "WireBody.h"
 #include "handlers/GuildHandlers.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
@@ -23,24 +24,11 @@
 
 namespace {
 
+using bench::Put;
+
 constexpr int kMembers = 1000;
 constexpr DWORD kGuild = 77;
 constexpr DWORD kOwnId = 400000001;
-
-void Put(std::vector<BYTE>& body, DWORD value)
-{
-    for (int i = 0; i < 4; ++i)
-        body.push_back(static_cast<BYTE>(value >> (8 * i)));
-}
-
-void Put(std::vector<BYTE>& body, const std::string& text)
-{
-    const std::size_t length = text.size() + 1;
-    body.push_back(static_cast<BYTE>(length));
-    body.push_back(static_cast<BYTE>(length >> 8));
-    body.insert(body.end(), text.begin(), text.end());
-    body.push_back(0);
-}
 
 // The members' records split over as few bodies as the packet size allows; the own character is
 // the master, the others hold ranks 2 to 6 in turn.

@@ -3,8 +3,11 @@
 
 enum class ItemRecoverControl : int {
     Close = 1,
+    Title = 3,
     Recover = 4,
+    // The button that lets the chosen item go is captioned "disappeared".
     Discard = 5,
+    Disappeared = 5,
     Cancel = 6,
     FirstRow = 9,
     LastRow = 14,

@@ -1,4 +1,5 @@
 #include "interface/windows/ItemWindows.h"
+#include "interface/windows/ItemRecoverWindow.h"
 
 #include "interface/WindowIds.h"
 #include "interface/windows/SetupRows.h"

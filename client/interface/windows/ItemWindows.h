@@ -40,7 +40,5 @@ enum class PersonalStoreControl : int {
 };
 // WND_COMBINE.
 enum class CombineControl : int { Title = 1, Ok = 5, Cancel = 6 };
-// WND_ITEM_RECOVER.
-enum class ItemRecoverControl : int { Title = 3, Recover = 4, Disappeared = 5, Cancel = 6 };
 // WND_GATHERING and WND_CHEST_COMBAT.
 enum class ItemBoxControl : int { Title = 1 };

@@ -42,11 +42,14 @@ constexpr int kMenuTop = kCellTop + 38;
 constexpr int kCheckX = kMenuLeft + 50;
 constexpr int kCheckY = kMenuTop + 14;
 
-// The message lines of the lower list stand from (10, 550), 20 pixels apart.
+// The message lines of the lower list stand from (10, 550), 20 pixels apart, down to the main
+// bar as the chapters before have filled it.
 constexpr int kLinesLeft = 10;
 constexpr int kLinesTop = 545;
 constexpr int kLinesRight = 330;
-constexpr int kLinesBottom = 640;
+constexpr int kLinesBottom = 712;
+// A line of letters, not a few snowflakes drifting over the list.
+constexpr int kNewLinePixels = 60;
 
 int ChangedIn(const worldroad::Picture& a, const worldroad::Picture& b, int left, int top, int right, int bottom)
 {
@@ -96,7 +99,7 @@ const bool added = worldroad::AddChapter({
         // The answer's line may take a few slow frames: taken again until it shows.
         for (int i = 0; i < 6; ++i) {
             ASSERT_TRUE(road.Capture("lucky-checked", picture, i == 0 ? 800 : 500));
-            if (TurnedWhite(menu, picture) >= 30)
+            if (TurnedWhite(menu, picture) >= kNewLinePixels)
                 break;
         }
         road.Script({"+300 " + std::string(kKeyI), "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300)});
@@ -117,7 +120,7 @@ const bool added = worldroad::AddChapter({
         EXPECT_LT(ChangedIn(bag, checked, kMenuLeft, kMenuTop, kMenuLeft + 100, kMenuTop + 56), rows / 4)
             << "the menu stayed after the choice";
         // The congratulations line, plain white, in the message list.
-        EXPECT_GE(TurnedWhite(menu, checked), 30) << "no new line in the message list";
+        EXPECT_GE(TurnedWhite(menu, checked), kNewLinePixels) << "no new line in the message list";
     },
 });
 

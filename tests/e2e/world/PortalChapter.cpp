@@ -15,22 +15,7 @@
 namespace {
 
 using scriptedclient::Click;
-
-// The ordinary portal's cyan box: both green and blue lead red by 80.
-bool Cyan(std::uint32_t p)
-{
-    const int r = static_cast<int>((p >> 16) & 0xFF);
-    const int g = static_cast<int>((p >> 8) & 0xFF);
-    const int b = static_cast<int>(p & 0xFF);
-    return g > r + 80 && b > r + 80 && std::abs(g - b) < 60;
-}
-
-// The cyan pixels' centre off the windows; false when there are too few.
-bool CyanCentre(const worldroad::Picture& picture, int& x, int& y)
-{
-    const auto cyan = [&](int px, int py) { return !worldroad::OverWindow(px, py) && Cyan(picture.At(px, py)); };
-    return scriptedclient::FindPixels(picture, cyan, x, y, picture.height);
-}
+using spawnpictures::CyanCentre;
 
 // Map 3's twelve portals: the first, ordinary, back to map 1 a few cells ahead of the arrival
 // cell (1626, 1244); then arena portals and ordinary ones spread over the plain.

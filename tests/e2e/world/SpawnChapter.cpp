@@ -73,9 +73,10 @@ QuorTools::Bytes Fields(const std::vector<std::pair<std::uint32_t, int>>& fields
 
 const std::string kSteps = Send("0x4412", Players()) + ",\n" + Send("0x352E", SpawnMonsters()) + ",\n" +
                            Send("0x3532", Npcs()) + ",\n" + Send("0x353C", Pets()) + R"(,
-      {"wait": 5},
+      {"gate": "{gates}/spawn-walk", "name": "spawn-walk"},
 )" +
-                           // The first player walks eight cells on, the second stops and leaves the view.
+                           // Once the spawns are captured the first player walks eight cells on; once its
+                           // walk is captured the second stops and leaves the view.
                            Send("0x430C", Fields({{0, 1},
                                                   {kFirstPlayer, 4},
                                                   {992, 2},
@@ -88,9 +89,8 @@ const std::string kSteps = Send("0x4412", Players()) + ",\n" + Send("0x352E", Sp
                                                   {0, 1},
                                                   {9, 1},
                                                   {2, 1}})) +
-                           // Room for the capture of the walk on a loaded machine before the leave.
                            R"(,
-      {"wait": 8},
+      {"gate": "{gates}/spawn-leave", "name": "spawn-leave"},
 )" + Send("0x4310", Fields({{0, 1}, {kFirstPlayer + 1, 4}, {981, 2}, {995, 2}, {0, 1}, {1, 1}})) +
                            ",\n" + Send("0x430A", Fields({{0, 1}, {kFirstPlayer + 1, 4}, {0, 1}, {0, 4}, {1, 1}})) +
                            R"(,
@@ -123,12 +123,14 @@ const bool added = worldroad::AddChapter({
         };
         int bx0 = 0, by0 = 0;
         CentreNearOwn(spawned, BlueBody, bx0, by0);
+        road.OpenGate("spawn-walk");
         ASSERT_TRUE(WaitForSent(road, "0x430c")) << road.ServerLog();
         road.Script({"+1000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
         ASSERT_TRUE(captureUntil("moved", [bx0, by0](const worldroad::Picture& p) {
             int x = 0, y = 0;
             return CentreNearOwn(p, BlueBody, x, y) && (x - bx0) * (x - bx0) + (y - by0) * (y - by0) > 6 * 6;
         }));
+        road.OpenGate("spawn-leave");
         ASSERT_TRUE(WaitForSent(road, "0x430a")) << road.ServerLog();
         ASSERT_TRUE(captureUntil("left", [](const worldroad::Picture& p) { return CountNearOwn(p, GreenBody) < 10; }));
         // The mouse onto one monster, under its name (the pet wears the monsters' model, not

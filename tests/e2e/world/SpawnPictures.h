@@ -127,6 +127,19 @@ inline bool StrengthRed(std::uint32_t p)
     return Red(p) > 180 && Green(p) * 100 < Red(p) * 30 && Blue(p) * 100 < Red(p) * 30;
 }
 
+// The ordinary portal's cyan box: both green and blue lead red by 80.
+inline bool Cyan(std::uint32_t p)
+{
+    return Green(p) > Red(p) + 80 && Blue(p) > Red(p) + 80 && std::abs(Green(p) - Blue(p)) < 60;
+}
+
+// The cyan pixels' centre off the windows; false when there are too few.
+inline bool CyanCentre(const worldroad::Picture& picture, int& x, int& y)
+{
+    const auto cyan = [&](int px, int py) { return !worldroad::OverWindow(px, py) && Cyan(picture.At(px, py)); };
+    return scriptedclient::FindPixels(picture, cyan, x, y, picture.height);
+}
+
 // The own (class 1) body: its red in solid patches, so that thin red letters do not count.
 inline bool OwnBodyCentre(const worldroad::Picture& picture, int& x, int& y)
 {

@@ -2,11 +2,14 @@
 // the facing of its way and lays the click marker there; the walk ends with a stop on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "SpawnPictures.h"
 #include "WorldRoad.h"
 
 namespace {
@@ -14,17 +17,43 @@ namespace {
 using scriptedclient::Click;
 using worldroad::LittleEndian;
 
-// Right of the character as the entry pose shows it: open ground, clear of the portal region,
-// the blocked strip and the platform.
-constexpr int kClickX = 612;
-constexpr int kClickY = 384;
+// The chapters before turn the view by whatever a loaded machine's frames make of their turns.
+// The view is first turned back until the portal stands straight ahead of the own body, as the
+// entry pose shows it; the click then goes below and to the right of the character, along the
+// portal region's edge and back from it, so that the walk never ends in the region wherever the
+// platform left the character, and the later chapters see the entry pose's view.
+constexpr int kAheadTolerance = 40;
+constexpr int kClickRight = 80;
+constexpr int kClickBelow = 80;
+int g_clickX = 0;
+int g_clickY = 0;
+
+bool PortalAhead(worldroad::Road& road, int& bodyX, int& bodyY)
+{
+    for (int step = 0; step < 48; ++step) {
+        worldroad::Picture view;
+        if (!road.Capture("walk-ahead", view))
+            return false;
+        int px = 0, py = 0;
+        const bool both = spawnpictures::OwnBodyCentre(view, bodyX, bodyY) && spawnpictures::CyanCentre(view, px, py);
+        if (both && py < bodyY && std::abs(px - bodyX) <= kAheadTolerance)
+            return true;
+        // The mouse at the left edge turns the portal to the right on the screen; short turns
+        // once the portal is near ahead.
+        const bool turnLeft = !both || py >= bodyY || px < bodyX;
+        const int ms = !both || py >= bodyY ? 300 : std::abs(px - bodyX) > 200 ? 150 : 60;
+        road.Script({"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(turnLeft ? 4 : 1019, 420),
+                     "+" + std::to_string(ms) + " WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 300)});
+    }
+    return false;
+}
 
 // Pixels near the click whose red and blue lead green: the magenta marker under the walk.
 int MarkerPixels(const worldroad::Picture& picture)
 {
     int count = 0;
-    for (int y = kClickY - 60; y < kClickY + 60; ++y)
-        for (int x = kClickX - 80; x < kClickX + 80; ++x) {
+    for (int y = std::max(0, g_clickY - 60); y < g_clickY + 60 && y < picture.height; ++y)
+        for (int x = std::max(0, g_clickX - 80); x < g_clickX + 80 && x < picture.width; ++x) {
             const std::uint32_t p = picture.At(x, y);
             const int r = static_cast<int>((p >> 16) & 0xFF);
             const int g = static_cast<int>((p >> 8) & 0xFF);
@@ -44,7 +73,11 @@ const bool added = worldroad::AddChapter({
       {"expect": {"opcode": "0x430F", "fields": [["u32", 7001], ["u16", null], ["u16", null], ["u8", null],
         ["u8", 0], ["u8", 0]]}})",
     [](worldroad::Road& road) {
-        road.Script(Click(kClickX, kClickY));
+        int bodyX = 0, bodyY = 0;
+        ASSERT_TRUE(PortalAhead(road, bodyX, bodyY)) << "the portal never stood ahead";
+        g_clickX = bodyX + kClickRight;
+        g_clickY = bodyY + kClickBelow;
+        road.Script(Click(g_clickX, g_clickY));
         road.Script({"+100 capture walk-marker"});
     },
     [](const worldroad::Road& road) {

@@ -47,8 +47,12 @@ std::string RoadScenario(const std::vector<worldroad::Chapter>& chapters, const 
             respond += (respond.empty() ? "" : ",\n    ") + chapter.respond;
         steps += R"(      {"gate": ")" + (gates / chapter.name).string() + R"(", "name": ")" + chapter.name + R"("},
 )";
-        if (!chapter.steps.empty())
-            steps += chapter.steps + ",\n";
+        if (!chapter.steps.empty()) {
+            std::string own = chapter.steps;
+            for (std::size_t at = own.find("{gates}"); at != std::string::npos; at = own.find("{gates}", at))
+                own.replace(at, 7, gates.string());
+            steps += own + ",\n";
+        }
         steps += R"(      {"mark": ")" + chapter.name + R"("},
 )";
     }
@@ -107,11 +111,12 @@ std::vector<std::uint32_t> KeepAliveTimes(const std::string& log)
 class RoadRun : public worldroad::Road {
 public:
     using Append = std::function<void(const std::vector<std::string>&)>;
-    RoadRun(Append append, std::string stderrPath, std::filesystem::path settingsPath, ChildProcess& client,
-            scripted::Server& server)
+    RoadRun(Append append, std::string stderrPath, std::filesystem::path settingsPath, std::filesystem::path gates,
+            ChildProcess& client, scripted::Server& server)
         : append_(std::move(append)),
           stderrPath_(std::move(stderrPath)),
           settingsPath_(std::move(settingsPath)),
+          gates_(std::move(gates)),
           client_(client),
           server_(server)
     {}
@@ -128,6 +133,7 @@ public:
     std::string ServerLog() const override { return server_.Log(); }
     std::string ClientErrors() const override { return ReadWholeFile(stderrPath_); }
     std::filesystem::path SettingsPath() const override { return settingsPath_; }
+    void OpenGate(const std::string& name) override { std::ofstream(gates_ / name).put('\n'); }
     bool WaitForLog(const std::string& text, int seconds) override
     {
         const auto found = [&] { return server_.Log().find(text, chapterStart_) != std::string::npos; };
@@ -159,6 +165,7 @@ private:
     Append append_;
     std::string stderrPath_;
     std::filesystem::path settingsPath_;
+    std::filesystem::path gates_;
     ChildProcess& client_;
     scripted::Server& server_;
     std::size_t chapterStart_ = 0;
@@ -236,7 +243,7 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
 
     // The chapters, each played to its mark before the next begins.
     RoadRun road([this](const std::vector<std::string>& lines) { AppendScript(lines); }, StderrPath(),
-                 desc.settingsPath, client, server);
+                 desc.settingsPath, gates, client, server);
     bool roadWhole = true;
     std::string previous = "entry";
     for (const worldroad::Chapter& chapter : chapters) {

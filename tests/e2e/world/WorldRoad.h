@@ -38,6 +38,9 @@ public:
     virtual bool Capture(const std::string& name, Picture& out, int delayMs = 0) = 0;
     // The settings store the client reads at its start and writes its options back to.
     virtual std::filesystem::path SettingsPath() const = 0;
+    // Opens a gate of the chapter's own steps, `{"gate": "{gates}/name"}`: the channel goes on
+    // past it only once the chapter has seen what comes before.
+    virtual void OpenGate(const std::string& name) = 0;
 
     static std::filesystem::path CapturePath(const std::string& name)
     {
