@@ -8,6 +8,7 @@
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/UIManager.h"
 #include "d3dx9/D3DX9Tex.h"
+#include "dinput/ScriptPad.h"
 #include "interface/InterfaceGlobals.h"
 #include "scenes/CharSelectScene.h"
 #include "win32/InputScript.h"
@@ -33,10 +34,49 @@ void SaveCapture(IDirect3DDevice9* device, const std::string& path)
     backBuffer->Release();
 }
 
+bool ParseInt(const std::string& text, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 10);
+    return end != text.c_str() && *end == '\0';
+}
+
+// QUOR_VIRTUAL_PAD=1: a pad only SDL knows, plugged in before the engine looks for one. Script
+// lines "<ms> pad button <n> <0|1>" and "<ms> pad axis <n> <raw value>" move it; what reaches
+// its motors is printed.
+void InstallScriptPad()
+{
+    const char* wanted = std::getenv("QUOR_VIRTUAL_PAD");
+    if (wanted == nullptr || std::string(wanted) != "1")
+        return;
+    const bool attached = DInput_AttachScriptPad([](unsigned low, unsigned high) {
+        std::fprintf(stderr, "[pad] rumble %u %u\n", low, high);
+        std::fflush(stderr);
+    });
+    if (!attached) {
+        std::fprintf(stderr, "input script: no virtual pad\n");
+        return;
+    }
+    Win32_RegisterScriptAction("pad", 3, [](const std::vector<std::string>& arguments) {
+        long number = 0, value = 0;
+        bool done = false;
+        if (ParseInt(arguments[1], number) && ParseInt(arguments[2], value)) {
+            if (arguments[0] == "button")
+                done = DInput_SetScriptPadButton(static_cast<int>(number), value != 0);
+            else if (arguments[0] == "axis")
+                done = DInput_SetScriptPadAxis(static_cast<int>(number), static_cast<int>(value));
+        }
+        if (!done)
+            std::fprintf(stderr, "input script: pad %s %s %s: no such input\n", arguments[0].c_str(),
+                         arguments[1].c_str(), arguments[2].c_str());
+    });
+}
+
 } // namespace
 
 void InstallScriptHooks()
 {
+    InstallScriptPad();
     Win32_SetScriptCaptureHandler([](const std::string& path) { g_pendingCaptures.push_back(path); });
     Win32_RegisterScriptCondition("shown", 1, [](const std::vector<std::string>& arguments) {
         char* end = nullptr;

@@ -193,10 +193,16 @@ Script& script()
     return instance;
 }
 
+struct ActionEntry {
+    int argumentCount = 0;
+    InputScriptAction run;
+};
+
 // Apart from the script's lock: lines are parsed while it is held.
 struct Conditions {
     std::mutex mutex;
     std::map<std::string, ConditionEntry> entries;
+    std::map<std::string, ActionEntry> actions;
 };
 
 Conditions& conditions()
@@ -408,6 +414,19 @@ void runLine(const InputScriptLine& line, HWND window, const InputScriptCapture&
             std::fprintf(stderr, "input script: nothing to capture: %s\n", line.text.c_str());
         }
         break;
+    case InputScriptLine::Kind::Action: {
+        InputScriptAction run;
+        {
+            Conditions& c = conditions();
+            std::lock_guard lock(c.mutex);
+            if (auto it = c.actions.find(line.condition); it != c.actions.end())
+                run = it->second.run;
+        }
+        // Without the lock: the action may touch devices that call back.
+        if (run)
+            run(line.arguments);
+        break;
+    }
     case InputScriptLine::Kind::Wait: break;
     }
 }
@@ -660,6 +679,23 @@ bool InputScriptParser::parseLine(const std::string& text, DWORD now, InputScrip
         line.capturePath = std::string(folder) + "/" + tokens[2] + ".png";
         return true;
     }
+    if (UINT message = 0; !parseMessage(tokens[1], message)) {
+        int argumentCount = -1;
+        {
+            Conditions& c = conditions();
+            std::lock_guard lock(c.mutex);
+            if (auto it = c.actions.find(tokens[1]); it != c.actions.end())
+                argumentCount = it->second.argumentCount;
+        }
+        if (argumentCount >= 0) {
+            if (tokens.size() != static_cast<std::size_t>(argumentCount) + 2)
+                return malformed("<action> <arguments>");
+            line.kind = InputScriptLine::Kind::Action;
+            line.condition = tokens[1];
+            line.arguments.assign(tokens.begin() + 2, tokens.end());
+            return true;
+        }
+    }
     long long wParam = 0;
     long long lParam = 0;
     const bool ok = tokens.size() <= 4 && parseMessage(tokens[1], line.message) &&
@@ -706,6 +742,13 @@ void Win32_RegisterScriptCondition(const std::string& name, int argumentCount, I
     Conditions& c = conditions();
     std::lock_guard lock(c.mutex);
     c.entries[name] = ConditionEntry{argumentCount, std::move(test)};
+}
+
+void Win32_RegisterScriptAction(const std::string& name, int argumentCount, InputScriptAction run)
+{
+    Conditions& c = conditions();
+    std::lock_guard lock(c.mutex);
+    c.actions[name] = ActionEntry{argumentCount, std::move(run)};
 }
 
 void Win32_SetScriptCaptureHandler(InputScriptCapture handler)

@@ -206,7 +206,10 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
     const auto logged = [&](const char* text) { return server.Log().find(text) != std::string::npos; };
 
     AppendScript({"500 WM_KEYDOWN 27 0"});
-    ChildProcess client(kClient, {"tester|a|b|rest"}, ClientEnvironment(), StderrPath());
+    std::vector<std::string> environment = ClientEnvironment();
+    for (const worldroad::Chapter& chapter : chapters)
+        environment.insert(environment.end(), chapter.environment.begin(), chapter.environment.end());
+    ChildProcess client(kClient, {"tester|a|b|rest"}, environment, StderrPath());
     ASSERT_TRUE(client.Started());
     ASSERT_NO_FATAL_FAILURE(OnToTheCharacterList(client, server));
 

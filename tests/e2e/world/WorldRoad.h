@@ -68,6 +68,9 @@ struct Chapter {
     std::function<void(Road&)> play;
     // Runs after the client has ended: assertions on the log and the captures.
     std::function<void(const Road&)> check;
+    // "NAME=value" entries the client is started with when the chapter is on the road (test
+    // devices that must exist from the start).
+    std::vector<std::string> environment = {};
 };
 
 // Game Start with slot 0's character 7001 and the way into map 1 at cell (1000, 1000): the entry's

@@ -175,6 +175,27 @@ TEST_F(InputScriptTest, UnknownConditionsAndCapturesWithoutAFolderAreMalformed)
         EXPECT_NE(errors.find(number), std::string::npos) << number << "\n" << errors;
 }
 
+TEST_F(InputScriptTest, ActionsRunInTurnWithTheirArgumentsAndAWrongCountIsMalformed)
+{
+    std::vector<std::vector<std::string>> runs;
+    Win32_RegisterScriptAction("press", 2,
+                               [&runs](const std::vector<std::string>& arguments) { runs.push_back(arguments); });
+    testing::internal::CaptureStderr();
+    append("0 WM_USER 1\n+10 press button 3\n+0 press button\n+10 WM_USER 2\n");
+    now_ = 5000;
+    EXPECT_EQ(poll(), (std::vector<Seen>{{WM_USER, 1}}));
+    EXPECT_TRUE(runs.empty()) << "not due yet";
+    now_ = 5010;
+    poll();
+    EXPECT_EQ(runs, (std::vector<std::vector<std::string>>{{"button", "3"}}));
+    now_ = 5020;
+    EXPECT_EQ(poll(), (std::vector<Seen>{{WM_USER, 2}}));
+    EXPECT_EQ(runs.size(), 1u);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find(":3: input script line skipped"), std::string::npos) << errors;
+    Win32_RegisterScriptAction("press", 2, {});
+}
+
 // The child side of the next test: started with QUOR_INPUT_SCRIPT set, this program starts
 // `env` and lets it write its environment.
 TEST(InputScriptChild, StartsAProgramThatWritesItsEnvironment)

@@ -5,6 +5,7 @@
 //   <ms> answer <IDOK|IDCANCEL|IDYES|IDNO|number>   the answer of the next headless message box
 //   <ms> capture <name>                    <name>.png of the window in QUOR_CAPTURE_DIR
 //   wait <condition> <arguments...> <time-out ms>   later lines wait until the condition holds
+//   <ms> <action> <arguments...>           an action the program registered (a test device)
 //   <ms> TEXTEDITING <text>                the input method's composition (UTF-8, at most 31
 //                                          bytes; an empty text ends the composition)
 //   <ms> TEXTINPUT <text>                  typed or composed text (UTF-8, sent in pieces of
@@ -23,7 +24,7 @@
 #include "win32/Types.h"
 
 struct InputScriptLine {
-    enum class Kind { Message, Answer, Capture, Wait, Text };
+    enum class Kind { Message, Answer, Capture, Wait, Text, Action };
     Kind kind = Kind::Message;
     int number = 0; // line number in the file
     std::string text; // the line as written
@@ -35,7 +36,7 @@ struct InputScriptLine {
     LPARAM lParam = 0;
     int answer = 0;
     std::string capturePath;
-    std::string condition;
+    std::string condition; // or the action's name
     std::vector<std::string> arguments;
     DWORD timeoutMs = 0;
     bool editing = false; // TEXTEDITING rather than TEXTINPUT
@@ -72,6 +73,12 @@ void Win32_CloseInputScript();
 // is a malformed line. The test runs on the thread that reads the queue.
 using InputScriptCondition = std::function<bool(const std::vector<std::string>& arguments)>;
 void Win32_RegisterScriptCondition(const std::string& name, int argumentCount, InputScriptCondition test);
+
+// Actions of "<ms> <action> <arguments...>" lines, registered by the layer that knows them, run
+// on the thread that reads the queue; an action line with another number of arguments is
+// malformed. A name that is a window message stays the message.
+using InputScriptAction = std::function<void(const std::vector<std::string>& arguments)>;
+void Win32_RegisterScriptAction(const std::string& name, int argumentCount, InputScriptAction run);
 
 // "capture" lines: the handler saves the picture to the path (PNG); without one the line is
 // reported and skipped.
