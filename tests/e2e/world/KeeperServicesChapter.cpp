@@ -1,7 +1,8 @@
-// The storage keeper and the lottery keeper beside the entry on map 1: the storage keeper's "Trade"
-// opens the stash, and a ring carried from the bag onto a stash cell is kept there; the lottery
-// keeper's "Lucky tag." offers its sub-menu, whose "Buy" opens the number picker, and four numbers
-// picked buy a tag. The keepers then leave the view.
+// The storage keeper, the lottery keeper and the shopkeeper beside the entry on map 1: the storage
+// keeper's "Trade" opens the stash, and a ring carried from the bag onto a stash cell is kept there;
+// the lottery keeper's "Lucky tag." offers its sub-menu, whose "Buy" opens the number picker, and
+// four numbers picked buy a tag; the shopkeeper's "Imbue" opens the imbue window, where a sword and
+// a gem laid in its slots are imbued. The keepers then leave the view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@ using spawnpictures::Red;
 
 constexpr std::uint32_t kStorageKeeper = 611;
 constexpr std::uint32_t kLotteryKeeper = 612;
+constexpr std::uint32_t kShopkeeper = 610;
 constexpr int kNpcTrade = 43;
 constexpr int kBag = 64;
 constexpr int kFirstBagCell = 17;
@@ -38,6 +40,13 @@ constexpr int kBuy = 5;
 // Picked out of order: the request lists them ascending.
 constexpr int kPicks[] = {17, 3, 25, 9};
 constexpr int kNoticeOk = 56;
+// The sword (two cells tall) and the gem come into bag cells 28 and 29, and go to the imbue
+// window's slots 0 and 1; its Imbue button.
+constexpr int kSwordCell = 28;
+constexpr int kGemCell = 29;
+constexpr int kImbue = 71;
+constexpr int kImbueSlot = 5;
+constexpr int kImbueButton = 9;
 // The message notice stands at (400, 300); its Ok button at (102, 110), 96 x 28.
 constexpr int kNoticeLeft = 400;
 constexpr int kNoticeTop = 300;
@@ -51,6 +60,13 @@ constexpr int kSubMenuHalfRow = 18;
 constexpr int kViewBottom = 540;
 const std::string kEscape = "+200 WM_KEYDOWN 27 " + std::to_string(1 << 16 | 1);
 const std::uint32_t kRingColour = QuorTools::kDemoBagItems[3].colour;
+const std::uint32_t kSwordColour = QuorTools::kDemoBagItems[0].colour;
+const std::uint32_t kGemColour = QuorTools::kDemoBagItems[5].colour;
+// The lower message list, where the results' lines come.
+constexpr int kLinesLeft = 10;
+constexpr int kLinesTop = 545;
+constexpr int kLinesWidth = 320;
+constexpr int kLinesHeight = 95;
 
 QuorTools::Bytes Keepers()
 {
@@ -66,7 +82,13 @@ QuorTools::Bytes Keepers()
     lottery.type = static_cast<std::uint8_t>(QuorTools::kDemoKeeperTypes[3]);
     lottery.x = 996;
     lottery.name = "Lottery";
-    return QuorTools::NpcListBody({storage, lottery});
+    QuorTools::WireNpc shop = storage;
+    shop.id = kShopkeeper;
+    shop.type = static_cast<std::uint8_t>(QuorTools::kDemoKeeperTypes[0]);
+    shop.x = 1000;
+    shop.z = 993;
+    shop.name = "Trader";
+    return QuorTools::NpcListBody({storage, lottery, shop});
 }
 
 std::string Removal(std::uint32_t id)
@@ -82,11 +104,26 @@ const std::string kRing = R"(["u32", 9301], ["u16", 8004], ["u8", 7], ["u8", 0],
         ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 1], ["u8", 0],
         ["u8", 0], ["u8", 0], ["u8", 0])";
 
-// The ring into the bag; the keepers; the stash (kind 1, a potion in cell 0); the put answered as
+// The sword of grade 200 and the gem (class 25), under uids of this chapter's.
+const std::string kSword = R"(["u32", 9303], ["u16", 8001], ["u8", 1], ["u8", 0], ["u16", 8001], ["str", ""],
+        ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1], ["u16", 1], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0],
+        ["u8", 0], ["u16", 15], ["u16", 100], ["u16", 10], ["u16", 5], ["u16", 5], ["u16", 0], ["u16", 0],
+        ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0], ["u8", 200], ["u8", 0], ["u8", 1], ["u8", 0],
+        ["u8", 0], ["u8", 0], ["u8", 1], ["u8", 10], ["u8", 21], ["u8", 50])";
+const std::string kGem = R"(["u32", 9304], ["u16", 8006], ["u8", 25], ["u8", 0], ["u16", 8006], ["str", ""],
+        ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1], ["u8", 2], ["u16", 25], ["u16", 25])";
+
+std::string IntoBag(int cell, const std::string& record)
+{
+    return R"({"opcode": "0x420A", "fields": [["u8", 1], ["u8", )" + std::to_string(cell) + "], " + record + "]}";
+}
+
+// The ring, the sword and the gem into the bag; the keepers; the stash (kind 1, a potion in cell 0); the put answered as
 // the server does (the held ring now lies on its side, then the fee with the ring in its cell); the
-// tag bought.
-const std::string kSteps = R"(      {"send": [{"opcode": "0x420A", "fields": [["u8", 1], ["u8", )" +
-                           std::to_string(kRingCell) + "], " + kRing + "]}]},\n" +
+// tag bought; the sword taken into the imbue window's first slot; the imbue a success raising the
+// damage by 5.
+const std::string kSteps = "      {\"send\": [" + IntoBag(kRingCell, kRing) + ", " + IntoBag(kSwordCell, kSword) + ", " +
+                           IntoBag(kGemCell, kGem) + "]},\n" +
                            spawnpictures::Send("0x3532", Keepers()) + R"(,
       {"expect": {"opcode": "0x3D9D", "fields": [["u32", 611]]}},
       {"send": [{"opcode": "0x3D9E", "fields": [["u8", 1], ["u32", 1], ["u8", 0], ["u32", 9302], ["u16", 8005],
@@ -100,14 +137,26 @@ const std::string kSteps = R"(      {"send": [{"opcode": "0x420A", "fields": [["
                            std::to_string(kStashCell) + "], " + kRing + R"(]}]},
       {"expect": {"opcode": "0x3DAD", "fields": [["u8", 3], ["u8", 9], ["u8", 17], ["u8", 25]]}},
       {"send": [{"opcode": "0x3DAE", "fields": [["u8", 0]]}]},
+      {"expect": {"opcode": "0x4241", "fields": [["u32", 9303], ["u8", 1], ["u8", )" +
+                           std::to_string(kSwordCell) + R"(]]}},
+      {"send": [{"opcode": "0x4242", "fields": [["u8", 0]]}]},
+      {"expect": {"opcode": "0x4243", "fields": [["u32", 610], ["u32", 9303], ["u8", null], ["u8", )" +
+                           std::to_string(kSwordCell) + R"(], ["u32", 9304], ["u8", null], ["u8", )" +
+                           std::to_string(kGemCell) + R"(], ["u32", 0], ["u8", 0], ["u8", 255], ["u32", 0],
+        ["u8", 0], ["u8", 255]]}},
+      {"send": [{"opcode": "0x4244", "fields": [["u8", 0], ["u8", 0], ["u32", 5], ["str", ""], ["u8", 0]]}]},
 )" + Removal(kStorageKeeper) + ",\n" +
-                           Removal(kLotteryKeeper);
+                           Removal(kLotteryKeeper) + ",\n" + Removal(kShopkeeper);
 
 // The keepers' boxes, lit: the storage keeper olive (red and green alike, no blue), the lottery
 // keeper maroon (red alone, darker than the own name's pure red and redder than the own body).
 bool StorageKeeperBody(std::uint32_t p)
 {
     return Red(p) > 70 && std::abs(Red(p) - Green(p)) * 100 < Red(p) * 15 && Blue(p) * 100 < Red(p) * 20;
+}
+bool ShopkeeperBody(std::uint32_t p)
+{
+    return Blue(p) > 100 && Red(p) * 100 < Blue(p) * 10 && Green(p) * 100 < Blue(p) * 10;
 }
 bool LotteryKeeperBody(std::uint32_t p)
 {
@@ -204,7 +253,7 @@ const bool added = worldroad::AddChapter({
     [](worldroad::Road& road) {
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x3532", 30));
         Box entry;
-        OpenMenu(road, "storage", StorageKeeperBody, 459, entry);
+        ASSERT_NO_FATAL_FAILURE(OpenMenu(road, "storage", StorageKeeperBody, 459, entry));
         road.Script(scriptedclient::Click((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2));
         ASSERT_TRUE(road.WaitForLog("channel: recv 0x3d9d", 30)) << road.ServerLog();
         road.Script({"wait shown " + std::to_string(kNpcTrade) + " 5000"});
@@ -227,7 +276,7 @@ const bool added = worldroad::AddChapter({
         }
         road.Script({kEscape});
 
-        OpenMenu(road, "lottery", LotteryKeeperBody, 1278, entry);
+        ASSERT_NO_FATAL_FAILURE(OpenMenu(road, "lottery", LotteryKeeperBody, 1278, entry));
         road.Script(scriptedclient::Click((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2));
         // "Buy", the sub-menu's first row.
         const int buyX = entry.right + 1 + kSubMenuGap + kSubMenuHalfWidth;
@@ -254,13 +303,49 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(road.Capture("lucky-bought", bought, 300));
         road.Script(scriptedclient::Click(kOkX, kOkY));
         road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300)});
-        ASSERT_TRUE(road.Capture("services-end", bought, 300));
+
+        ASSERT_NO_FATAL_FAILURE(OpenMenu(road, "shop", ShopkeeperBody, 857, entry));
+        road.Script(scriptedclient::Click((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2));
+        road.Script({"wait shown " + std::to_string(kImbue) + " 5000"});
+        const QuorTools::DemoControlRect sword = Place(kBag, kFirstBagCell + kSwordCell);
+        const QuorTools::DemoControlRect gem = Place(kBag, kFirstBagCell + kGemCell);
+        const QuorTools::DemoControlRect slot0 = Place(kImbue, kImbueSlot);
+        const QuorTools::DemoControlRect slot1 = Place(kImbue, kImbueSlot + 1);
+        worldroad::Picture imbue;
+        ASSERT_TRUE(road.Capture("imbue", imbue, 500));
+        lines = scriptedclient::Click(sword.CentreX(), sword.CentreY());
+        const std::vector<std::string> into = scriptedclient::Click(slot0.CentreX(), slot0.CentreY());
+        lines.insert(lines.end(), into.begin(), into.end());
+        road.Script(lines);
+        ASSERT_TRUE(road.WaitForLog("channel: sent 0x4242", 30)) << road.ServerLog();
+        lines = scriptedclient::Click(gem.CentreX(), gem.CentreY());
+        const std::vector<std::string> material = scriptedclient::Click(slot1.CentreX(), slot1.CentreY());
+        lines.insert(lines.end(), material.begin(), material.end());
+        lines.push_back("+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740));
+        road.Script(lines);
+        worldroad::Picture staged;
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_TRUE(road.Capture("imbue-staged", staged, 400));
+            if (Hits(staged, slot1, kGemColour) >= slot1.width * slot1.height / 3)
+                break;
+        }
+        road.Script(scriptedclient::ClickControl(kImbue, kImbueButton));
+        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+        ASSERT_TRUE(road.WaitForLog("channel: sent 0x4244", 30)) << road.ServerLog();
+        worldroad::Picture imbued;
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_TRUE(road.Capture("imbued", imbued, 400));
+            if (Changed(staged, imbued, kLinesLeft, kLinesTop, kLinesWidth, kLinesHeight) >= 60)
+                break;
+        }
+        road.Script({kEscape, "+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300)});
     },
     [](const worldroad::Road& road) {
         const std::string log = road.ChapterLog("services");
         EXPECT_NE(log.find("channel: recv 0x3d9d"), std::string::npos) << log;
         EXPECT_NE(log.find("channel: recv 0x3da3"), std::string::npos) << log;
         EXPECT_NE(log.find("channel: recv 0x3dad"), std::string::npos) << log;
+        EXPECT_NE(log.find("channel: recv 0x4243"), std::string::npos) << log;
 
         // The ring in the stash cell and no longer in its bag cell.
         worldroad::Picture stash, kept;
@@ -292,6 +377,25 @@ const bool added = worldroad::AddChapter({
             << "number 2 changed";
         // The bought tag's notice over the place.
         EXPECT_GE(Changed(picked, bought, kNoticeLeft + 20, kNoticeTop + 20, 260, 60), 100) << "no notice";
+
+        // The sword and the gem laid in the imbue slots, out of their bag cells; after the imbue the
+        // window is gone and the result's lines stand in the message list.
+        worldroad::Picture imbue, staged, imbued;
+        ASSERT_TRUE(worldroad::ReadCapture("imbue", imbue));
+        ASSERT_TRUE(worldroad::ReadCapture("imbue-staged", staged));
+        ASSERT_TRUE(worldroad::ReadCapture("imbued", imbued));
+        const QuorTools::DemoControlRect slot0 = Place(kImbue, kImbueSlot);
+        const QuorTools::DemoControlRect slot1 = Place(kImbue, kImbueSlot + 1);
+        const QuorTools::DemoControlRect sword = Place(kBag, kFirstBagCell + kSwordCell);
+        const int slotArea = slot0.width * slot0.height;
+        EXPECT_GE(Hits(imbue, sword, kSwordColour), slotArea / 3) << "no sword in the bag before";
+        EXPECT_LT(Hits(imbue, slot0, kSwordColour), slotArea / 10) << "the slot held a sword before";
+        EXPECT_GE(Hits(staged, slot0, kSwordColour), slotArea / 3) << "no sword in the imbue slot";
+        EXPECT_GE(Hits(staged, slot1, kGemColour), slotArea / 3) << "no gem in the second slot";
+        EXPECT_LT(Hits(staged, sword, kSwordColour), slotArea / 10) << "the sword stayed in the bag";
+        EXPECT_LT(Hits(imbued, slot0, kSwordColour), slotArea / 10) << "the imbue window stayed";
+        EXPECT_GE(Changed(staged, imbued, kLinesLeft, kLinesTop, kLinesWidth, kLinesHeight), 60)
+            << "no result lines";
     },
 });
 
