@@ -122,9 +122,8 @@ std::string IntoBag(int cell, const std::string& record)
 // the server does (the held ring now lies on its side, then the fee with the ring in its cell); the
 // tag bought; the sword taken into the imbue window's first slot; the imbue a success raising the
 // damage by 5.
-const std::string kSteps = "      {\"send\": [" + IntoBag(kRingCell, kRing) + ", " + IntoBag(kSwordCell, kSword) + ", " +
-                           IntoBag(kGemCell, kGem) + "]},\n" +
-                           spawnpictures::Send("0x3532", Keepers()) + R"(,
+const std::string kSteps = "      {\"send\": [" + IntoBag(kRingCell, kRing) + ", " + IntoBag(kSwordCell, kSword) +
+                           ", " + IntoBag(kGemCell, kGem) + "]},\n" + spawnpictures::Send("0x3532", Keepers()) + R"(,
       {"expect": {"opcode": "0x3D9D", "fields": [["u32", 611]]}},
       {"send": [{"opcode": "0x3D9E", "fields": [["u8", 1], ["u32", 1], ["u8", 0], ["u32", 9302], ["u16", 8005],
         ["u8", 23], ["u8", 0], ["u16", 8005], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 20],
@@ -145,8 +144,8 @@ const std::string kSteps = "      {\"send\": [" + IntoBag(kRingCell, kRing) + ",
                            std::to_string(kGemCell) + R"(], ["u32", 0], ["u8", 0], ["u8", 255], ["u32", 0],
         ["u8", 0], ["u8", 255]]}},
       {"send": [{"opcode": "0x4244", "fields": [["u8", 0], ["u8", 0], ["u32", 5], ["str", ""], ["u8", 0]]}]},
-)" + Removal(kStorageKeeper) + ",\n" +
-                           Removal(kLotteryKeeper) + ",\n" + Removal(kShopkeeper);
+)" + Removal(kStorageKeeper) +
+                           ",\n" + Removal(kLotteryKeeper) + ",\n" + Removal(kShopkeeper);
 
 // The keepers' boxes, lit: the storage keeper olive (red and green alike, no blue), the lottery
 // keeper maroon (red alone, darker than the own name's pure red and redder than the own body).
@@ -371,8 +370,7 @@ const bool added = worldroad::AddChapter({
                 << "number " << number << " not pressed";
         }
         const QuorTools::DemoControlRect unpicked = Place(kLuckyTag, kFirstNumber + 1);
-        EXPECT_LT(Changed(picker, picked, unpicked.left + 2, unpicked.top + 2, unpicked.width - 4,
-                          unpicked.height - 4),
+        EXPECT_LT(Changed(picker, picked, unpicked.left + 2, unpicked.top + 2, unpicked.width - 4, unpicked.height - 4),
                   (unpicked.width - 4) * (unpicked.height - 4) / 10)
             << "number 2 changed";
         // The bought tag's notice over the place.
@@ -394,8 +392,7 @@ const bool added = worldroad::AddChapter({
         EXPECT_GE(Hits(staged, slot1, kGemColour), slotArea / 3) << "no gem in the second slot";
         EXPECT_LT(Hits(staged, sword, kSwordColour), slotArea / 10) << "the sword stayed in the bag";
         EXPECT_LT(Hits(imbued, slot0, kSwordColour), slotArea / 10) << "the imbue window stayed";
-        EXPECT_GE(Changed(staged, imbued, kLinesLeft, kLinesTop, kLinesWidth, kLinesHeight), 60)
-            << "no result lines";
+        EXPECT_GE(Changed(staged, imbued, kLinesLeft, kLinesTop, kLinesWidth, kLinesHeight), 60) << "no result lines";
     },
 });
 
