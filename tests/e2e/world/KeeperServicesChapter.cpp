@@ -1,8 +1,9 @@
-// The storage keeper, the lottery keeper and the shopkeeper beside the entry on map 1: the storage
-// keeper's "Trade" opens the stash, and a ring carried from the bag onto a stash cell is kept there;
-// the lottery keeper's "Lucky tag." offers its sub-menu, whose "Buy" opens the number picker, and
-// four numbers picked buy a tag; the shopkeeper's "Imbue" opens the imbue window, where a sword and
-// a gem laid in its slots are imbued. The keepers then leave the view.
+// The keepers beside the entry on map 1: the storage keeper's "Trade" opens the stash, and a ring
+// carried from the bag onto a stash cell is kept there; the lottery keeper's "Lucky tag." offers its
+// sub-menu, whose "Buy" opens the number picker, and four numbers picked buy a tag; the crafting
+// NPC's "Combine" opens the combining grid; the guide's "Dialogue" opens the help's first question;
+// the shopkeeper's "Imbue" opens the imbue window, where a sword and a gem laid in its slots are
+// imbued. The keepers then leave the view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,14 @@ using spawnpictures::Red;
 constexpr std::uint32_t kStorageKeeper = 611;
 constexpr std::uint32_t kLotteryKeeper = 612;
 constexpr std::uint32_t kShopkeeper = 610;
+constexpr std::uint32_t kCrafter = 613;
+constexpr std::uint32_t kGuide = 614;
+constexpr int kCombine = 126;
+constexpr int kCombineCells = 24;
+constexpr int kFirstCombineCell = 7;
+constexpr int kHelpQuestion = 134;
+constexpr int kHelpText = 3;
+constexpr int kHelpStop = 1;
 constexpr int kNpcTrade = 43;
 constexpr int kBag = 64;
 constexpr int kFirstBagCell = 17;
@@ -88,7 +97,17 @@ QuorTools::Bytes Keepers()
     shop.x = 1000;
     shop.z = 993;
     shop.name = "Trader";
-    return QuorTools::NpcListBody({storage, lottery, shop});
+    QuorTools::WireNpc crafter = storage;
+    crafter.id = kCrafter;
+    crafter.type = static_cast<std::uint8_t>(QuorTools::kDemoKeeperTypes[4]);
+    crafter.x = 1008;
+    crafter.name = "Crafter";
+    QuorTools::WireNpc guide = storage;
+    guide.id = kGuide;
+    guide.type = static_cast<std::uint8_t>(QuorTools::kDemoKeeperTypes[5]);
+    guide.x = 992;
+    guide.name = "Sage";
+    return QuorTools::NpcListBody({storage, lottery, shop, crafter, guide});
 }
 
 std::string Removal(std::uint32_t id)
@@ -145,7 +164,8 @@ const std::string kSteps = "      {\"send\": [" + IntoBag(kRingCell, kRing) + ",
         ["u8", 0], ["u8", 255]]}},
       {"send": [{"opcode": "0x4244", "fields": [["u8", 0], ["u8", 0], ["u32", 5], ["str", ""], ["u8", 0]]}]},
 )" + Removal(kStorageKeeper) +
-                           ",\n" + Removal(kLotteryKeeper) + ",\n" + Removal(kShopkeeper);
+                           ",\n" + Removal(kLotteryKeeper) + ",\n" + Removal(kShopkeeper) + ",\n" + Removal(kCrafter) +
+                           ",\n" + Removal(kGuide);
 
 // The keepers' boxes, lit: the storage keeper olive (red and green alike, no blue), the lottery
 // keeper maroon (red alone, darker than the own name's pure red and redder than the own body).
@@ -156,6 +176,18 @@ bool StorageKeeperBody(std::uint32_t p)
 bool ShopkeeperBody(std::uint32_t p)
 {
     return Blue(p) > 100 && Red(p) * 100 < Blue(p) * 10 && Green(p) * 100 < Blue(p) * 10;
+}
+// The crafting NPC teal (green and blue alike, little red, darker than the portal's cyan), the
+// guide spring green (green, some blue).
+bool CrafterBody(std::uint32_t p)
+{
+    return Green(p) > 60 && Green(p) < 175 && Red(p) * 100 < Green(p) * 16 &&
+           std::abs(Green(p) - Blue(p)) * 100 < Green(p) * 15;
+}
+bool GuideBody(std::uint32_t p)
+{
+    return Green(p) > 120 && Red(p) * 100 < Green(p) * 10 && Blue(p) * 100 > Green(p) * 20 &&
+           Blue(p) * 100 < Green(p) * 60;
 }
 bool LotteryKeeperBody(std::uint32_t p)
 {
@@ -303,6 +335,24 @@ const bool added = worldroad::AddChapter({
         road.Script(scriptedclient::Click(kOkX, kOkY));
         road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300)});
 
+        ASSERT_NO_FATAL_FAILURE(OpenMenu(road, "crafter", CrafterBody, 1292, entry));
+        road.Script(scriptedclient::Click((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2));
+        road.Script({"wait shown " + std::to_string(kCombine) + " 5000",
+                     "+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+        worldroad::Picture combine;
+        ASSERT_TRUE(road.Capture("combine", combine, 400));
+        road.Script({kEscape});
+
+        ASSERT_NO_FATAL_FAILURE(OpenMenu(road, "guide", GuideBody, 1097, entry));
+        road.Script(scriptedclient::Click((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2));
+        road.Script({"wait shown " + std::to_string(kHelpQuestion) + " 5000",
+                     "+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+        worldroad::Picture help;
+        ASSERT_TRUE(road.Capture("help-question", help, 400));
+        road.Script(scriptedclient::ClickControl(kHelpQuestion, kHelpStop));
+        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300)});
+        ASSERT_TRUE(road.Capture("help-closed", help, 400));
+
         ASSERT_NO_FATAL_FAILURE(OpenMenu(road, "shop", ShopkeeperBody, 857, entry));
         road.Script(scriptedclient::Click((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2));
         road.Script({"wait shown " + std::to_string(kImbue) + " 5000"});
@@ -393,6 +443,33 @@ const bool added = worldroad::AddChapter({
         EXPECT_LT(Hits(staged, sword, kSwordColour), slotArea / 10) << "the sword stayed in the bag";
         EXPECT_LT(Hits(imbued, slot0, kSwordColour), slotArea / 10) << "the imbue window stayed";
         EXPECT_GE(Changed(staged, imbued, kLinesLeft, kLinesTop, kLinesWidth, kLinesHeight), 60) << "no result lines";
+
+        // The combining grid: its 24 cells in the slot look, unlike the panel between them.
+        worldroad::Picture combine;
+        ASSERT_TRUE(worldroad::ReadCapture("combine", combine));
+        const QuorTools::DemoControlRect first = Place(kCombine, kFirstCombineCell);
+        const std::uint32_t cellLook = combine.At(first.CentreX(), first.CentreY());
+        EXPECT_GT(worldroad::ColourDistance(cellLook, combine.At(first.left + first.width + 1, first.CentreY())), 20)
+            << "no cell drawn";
+        for (int cell = 1; cell < kCombineCells; ++cell) {
+            const QuorTools::DemoControlRect r = Place(kCombine, kFirstCombineCell + cell);
+            EXPECT_TRUE(worldroad::NearColour(combine.At(r.CentreX(), r.CentreY()), cellLook)) << "cell " << cell;
+        }
+
+        // The help's first question written in its text control, gone with Stop.
+        worldroad::Picture question, closed;
+        ASSERT_TRUE(worldroad::ReadCapture("help-question", question));
+        ASSERT_TRUE(worldroad::ReadCapture("help-closed", closed));
+        const QuorTools::DemoControlRect text = Place(kHelpQuestion, kHelpText);
+        int glyphs = 0;
+        for (int y = text.top; y < text.top + text.height; ++y)
+            for (int x = text.left; x < text.left + text.width; ++x) {
+                const std::uint32_t p = question.At(x, y);
+                glyphs += Red(p) > 200 && Green(p) > 200 && Blue(p) > 200 ? 1 : 0;
+            }
+        EXPECT_GE(glyphs, 40) << "no question text";
+        EXPECT_GE(Changed(question, closed, text.left, text.top, text.width, text.height), glyphs / 2)
+            << "the help stayed";
     },
 });
 
