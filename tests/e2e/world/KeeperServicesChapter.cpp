@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -77,37 +78,25 @@ constexpr int kLinesTop = 545;
 constexpr int kLinesWidth = 320;
 constexpr int kLinesHeight = 95;
 
+// A keeper of the demo's keeper types (by index) at a cell.
+QuorTools::WireNpc Keeper(std::uint32_t id, std::size_t type, std::uint16_t x, std::uint16_t z, const char* name)
+{
+    QuorTools::WireNpc npc;
+    npc.id = id;
+    npc.type = static_cast<std::uint8_t>(QuorTools::kDemoKeeperTypes[type]);
+    npc.flag = 0;
+    npc.x = x;
+    npc.z = z;
+    npc.name = name;
+    return npc;
+}
+
 QuorTools::Bytes Keepers()
 {
-    QuorTools::WireNpc storage;
-    storage.id = kStorageKeeper;
-    storage.type = static_cast<std::uint8_t>(QuorTools::kDemoKeeperTypes[1]);
-    storage.flag = 0;
-    storage.x = 1004;
-    storage.z = 995;
-    storage.name = "Storage";
-    QuorTools::WireNpc lottery = storage;
-    lottery.id = kLotteryKeeper;
-    lottery.type = static_cast<std::uint8_t>(QuorTools::kDemoKeeperTypes[3]);
-    lottery.x = 996;
-    lottery.name = "Lottery";
-    QuorTools::WireNpc shop = storage;
-    shop.id = kShopkeeper;
-    shop.type = static_cast<std::uint8_t>(QuorTools::kDemoKeeperTypes[0]);
-    shop.x = 1000;
-    shop.z = 993;
-    shop.name = "Trader";
-    QuorTools::WireNpc crafter = storage;
-    crafter.id = kCrafter;
-    crafter.type = static_cast<std::uint8_t>(QuorTools::kDemoKeeperTypes[4]);
-    crafter.x = 1008;
-    crafter.name = "Crafter";
-    QuorTools::WireNpc guide = storage;
-    guide.id = kGuide;
-    guide.type = static_cast<std::uint8_t>(QuorTools::kDemoKeeperTypes[5]);
-    guide.x = 992;
-    guide.name = "Sage";
-    return QuorTools::NpcListBody({storage, lottery, shop, crafter, guide});
+    return QuorTools::NpcListBody({Keeper(kStorageKeeper, 1, 1004, 995, "Storage"),
+                                   Keeper(kLotteryKeeper, 3, 996, 995, "Lottery"),
+                                   Keeper(kShopkeeper, 0, 1000, 993, "Trader"),
+                                   Keeper(kCrafter, 4, 1008, 995, "Crafter"), Keeper(kGuide, 5, 992, 995, "Sage")});
 }
 
 std::string Removal(std::uint32_t id)
