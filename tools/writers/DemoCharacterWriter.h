@@ -69,12 +69,14 @@ inline constexpr std::uint16_t kDemoMonsterAttackAnimation = 2;
 inline constexpr std::uint16_t kDemoMonsterWalkAnimation = 3;
 
 // The keepers near the entry (mesh type 0, texture set 0), each a box in a hue of its own under
-// the NPC type its row gives it: the shopkeeper (1), the storage keeper (7) and the travel keeper
-// (25).
-inline constexpr std::array<std::int32_t, 3> kDemoKeeperTypes = {1, 7, 25};
-inline constexpr std::array<std::uint32_t, 3> kDemoKeeperModels = {1203, 1204, 1205};
-inline constexpr std::array<std::uint32_t, 3> kDemoKeeperTextureIds = {60000052, 60000053, 60000054};
-inline constexpr std::array<std::uint32_t, 3> kDemoKeeperColours = {0xFF0000F0, 0xFFC0C000, 0xFF600090};
+// the NPC type its row gives it: the shopkeeper (1), the storage keeper (7), the travel keeper
+// (25), the lottery keeper (6), the crafting NPC (18), the guide (23) and the fame NPC (11).
+inline constexpr std::array<std::int32_t, 7> kDemoKeeperTypes = {1, 7, 25, 6, 18, 23, 11};
+inline constexpr std::array<std::uint32_t, 7> kDemoKeeperModels = {1203, 1204, 1205, 1206, 1207, 1208, 1209};
+inline constexpr std::array<std::uint32_t, 7> kDemoKeeperTextureIds = {60000052, 60000053, 60000054, 60000080,
+                                                                       60000081, 60000082, 60000083};
+inline constexpr std::array<std::uint32_t, 7> kDemoKeeperColours = {0xFF0000F0, 0xFFC0C000, 0xFF600090, 0xFF900000,
+                                                                    0xFF008080, 0xFF00F060, 0xFF4080C0};
 
 // The portal models (mesh type 0, texture set 0): an ordinary portal and an arena portal, each a
 // tall box in a hue of its own.
