@@ -52,9 +52,11 @@ A rule may also start timers when it answers: "timed": [{"after": s, "send": [MS
 {"after": s, "every": p, "turns": [[MSG, ...], ...]}, ...]. "send" goes out once, s seconds
 after the request; "turns" goes out s seconds after it and then every p seconds, one list a
 time, in turn, starting over after the last. A rule's timers start at its first answer on the
-connection only; they end with the connection.
+connection only, unless a timer has "each": true: that one starts at every answer (a felled
+monster coming back after each death, say). Timers end with the connection.
 In a rule's "send", a VALUE of {"echo": i} takes the value of the i-th field (from 0) of the
-request that the rule answers, as its "when" reads it (a chat line sent back, a typed name).
+request that the rule answers, as its "when" reads it (a chat line sent back, a typed name). A
+timer's messages echo the request whose answer started the timer.
 A rule's "after": n makes it count the requests its "when" matches and answer only every n-th
 of them (the n-th, the 2n-th, ...); the others go on to the later rules (a death after the
 third hit, say).
@@ -344,12 +346,15 @@ def load_connections(data, what):
             for timer in rule.get("timed", []):
                 if not valid_timer(timer):
                     raise ScenarioError("a timer is {\"after\": s, \"send\": [MSG, ...]} or "
-                                        "{\"after\": s, \"every\": p, \"turns\": [[MSG, ...], ...]}")
+                                        "{\"after\": s, \"every\": p, \"turns\": [[MSG, ...], ...]}, "
+                                        "\"each\" being true or false")
     return connections
 
 
 def valid_timer(timer):
     if not isinstance(timer, dict) or not isinstance(timer.get("after"), (int, float)) or timer["after"] < 0:
+        return False
+    if not isinstance(timer.get("each", False), bool):
         return False
     if "every" in timer:
         turns = timer.get("turns")
@@ -500,10 +505,11 @@ class Session:
             for m in messages:
                 self.log("sent 0x%04x: %s" % (message_opcode(m), describe_body(message_body(m))))
             self.send_bytes(b"".join(encode_message(message_opcode(m), message_body(m), self.key) for m in messages))
-            if id(rule) not in self.timed_rules:
-                self.timed_rules.add(id(rule))
-                for timer in rule.get("timed", []):
-                    self.start_timer(timer, 0)
+            first = id(rule) not in self.timed_rules
+            self.timed_rules.add(id(rule))
+            for timer in rule.get("timed", []):
+                if first or timer.get("each"):
+                    self.start_timer(timer, 0, values)
             return True
         if not self.tolerates(opcode, body):
             return False
@@ -534,21 +540,22 @@ class Session:
         except (BrokenPipeError, ConnectionResetError) as error:
             raise ClientGone("the client went away while the server sent") from error
 
-    def start_timer(self, timer, turn):
+    def start_timer(self, timer, turn, values):
         delay = float(timer["after"]) if turn == 0 else float(timer["every"])
         with self.send_lock:
             if self.closed:
                 return
-            thread = threading.Timer(delay, self.fire_timer, args=(timer, turn))
+            thread = threading.Timer(delay, self.fire_timer, args=(timer, turn, values))
             thread.daemon = True
             self.timers.append(thread)
             thread.start()
 
-    def fire_timer(self, timer, turn):
+    def fire_timer(self, timer, turn, values):
         if "every" in timer:
             messages = timer["turns"][turn % len(timer["turns"])]
         else:
             messages = timer["send"]
+        messages = [with_echoes(m, values) for m in messages]
         try:
             with self.send_lock:
                 if self.closed:
@@ -561,7 +568,7 @@ class Session:
             self.log("timed send not made: %s" % error)
             return
         if "every" in timer:
-            self.start_timer(timer, turn + 1)
+            self.start_timer(timer, turn + 1, values)
 
     def stop_timers(self):
         with self.send_lock:

@@ -19,7 +19,7 @@ struct DemoBagItem {
     std::int32_t subClass = 0;
 };
 
-inline constexpr std::array<DemoBagItem, 12> kDemoBagItems = {{
+inline constexpr std::array<DemoBagItem, 13> kDemoBagItems = {{
     {8001, 50010001, 0xFF3050E0, 1, 2, 1, "Worn Sword"},
     {8002, 50010002, 0xFFE0A020, 1, 1, 4, "Straw Hat"},
     {8003, 50010003, 0xFF20B040, 2, 2, 2, "Leather Armour"},
@@ -32,6 +32,7 @@ inline constexpr std::array<DemoBagItem, 12> kDemoBagItems = {{
     {8010, 50010010, 0xFFB0D060, 1, 1, 26, "Mountain Herbs"},
     {8011, 50010011, 0xFFA0E0FF, 1, 1, 32, "Carrier Pigeon"},
     {8012, 50010012, 0xFFC07830, 1, 1, 32, "Small Hornpipe"},
+    {8013, 50010013, 0xFFD0A0F0, 1, 1, 23, "Store Licence"},
 }};
 // The martial-art book among them, the quest item, the carrier pigeon (use kind 7, five sends)
 // and the small hornpipe (use kind 2, a shout).
@@ -39,6 +40,8 @@ inline constexpr std::size_t kDemoBookIndex = 8;
 inline constexpr std::size_t kDemoQuestItemIndex = 9;
 inline constexpr std::size_t kDemoPigeonIndex = 10;
 inline constexpr std::size_t kDemoHornIndex = 11;
+// The store licence: its use sets up the own personal store.
+inline constexpr std::size_t kDemoLicenceIndex = 12;
 
 // The model a bag item lies as on the ground: a small box (mesh type 0) whose texture set i + 1
 // is a texture in the hue of item i's icon.

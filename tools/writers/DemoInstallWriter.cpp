@@ -407,6 +407,8 @@ constexpr std::int32_t kDemoHardIcon = 50000130;
 constexpr std::int32_t kDemoSoftIcon = 50000133;
 constexpr std::int32_t kDemoFiveElementsIcon = 50000138;
 constexpr std::int32_t kDemoFiveElementsArt = 150;
+// The status the demo server puts on the own character: the players' first persistent effect.
+constexpr std::int32_t kDemoStatusEffect = 32;
 constexpr std::int32_t kDemoRebirthIcons[] = {50000136, 50000137};
 constexpr int kDemoArtLevels = 3;
 
@@ -454,6 +456,7 @@ void AddDemoListRows(IndexFileWriter& table, std::int32_t id)
         ints[12] = 8 * level; // damage
         ints[13] = 4 * level; // damage rate
         ints[14] = 3 * level; // defence
+        ints[9] = 20000 * level; // status duration (ms)
         ints[31] = 30 * level; // duration
         table.AddRow({ints, {}});
     }
@@ -481,6 +484,7 @@ bool DemoSkillTable(const std::string& lowerName, IndexFileWriter& table)
         for (const DemoSlot& slot : kDemoSlots)
             AddDemoListRows(table, slot.id);
         AddDemoListRows(table, kDemoFiveElementsArt);
+        AddDemoListRows(table, kDemoStatusEffect);
         return true;
     }
     if (lowerName == "index\\rebirth_mugong.idx") {

@@ -24,6 +24,7 @@ constexpr DemoTip kDemoTips[kDemoBagItems.size()] = {
     {"Herbs from the mountain slopes.", "~"},
     {"A pigeon that carries letters.|Right click to write.", "~"},
     {"A horn heard across the land.|Right click to shout.", "~"},
+    {"A licence to keep a personal store.|Right click to set up shop.", "~"},
 };
 
 } // namespace

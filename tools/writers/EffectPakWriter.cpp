@@ -399,6 +399,15 @@ const std::vector<DemoRoleEffect>& DemoRoleEffects()
          "2",
          false}, // hit 51: 피튀김2
         {1117, 1018, "\xB1\xE2\xB8\xB0\xBC\xAE\xB9\xDF\xB1\xA4", false}, // appear 9: 기린석발광
+        // The roles the fight plays: the second level-up, the arts' hits and the statuses they leave.
+        {1130, 790, "Level UP2", false}, // level-up 1: Level UP2
+        {1131, 790, "\xC5\xB8\xB0\xDD_\xB9\xDD\xC5\xBA\xB0\xAD\xB1\xE2", false}, // hit 33: 타격_반탄강기
+        {1132, 790, "\xB0\xCB\xBF\xB5_\xC0\xCF\xB1\xE2\xC2\xFC\xB4\xEB\xBB\xF3", false}, // hit 58: 검영_일기참대상
+        {1133, 790, "\xB9\xAB\xC5\xF5_\xB0\xAD\xB1\xE2\xC6\xF7\xB1\xC7\xB4\xEB\xBB\xF3",
+         false}, // hit 59: 무투_강기포권대상
+        {1134, 790, "\xC0\xFC\xC0\xAF\xC0\xBD\xB9\xDE\xB1\xE2", true}, // persistent 5: 전유음받기
+        {1135, 790, "\xC0\xCC\xC5\xB8\xBB\xFD_\xB5\xA5\xB9\xCC\xC1\xF6", true}, // persistent 8: 이타생_데미지
+        {1136, 790, "\xBF\xF8\xB1\xE2\xBD\xC5\xB0\xAD\xB9\xDE\xB1\xE2", true}, // persistent 11: 원기신강받기
     };
     return effects;
 }

@@ -19,9 +19,12 @@
 #include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/HitEffect.h"
 #include "QuorGameEngine/QuorGameEngine.h"
+#include "QuorGameEngine/QuorInput.h"
+#include "VirtualPad.h"
 #include "WorldRegistryCheck.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/ClientApp.h"
+#include "dinput/DInput.h"
 #include "handlers/CombatHandlers.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
@@ -322,6 +325,31 @@ protected:
         return m;
     }
 
+    static MessageBuilder AttackHit(BYTE hitKind, BYTE attackerKind, DWORD attacker, BYTE targetKind, DWORD target,
+                                    WORD damage, BYTE critical)
+    {
+        return MessageBuilder()
+            .u8(hitKind)
+            .raw(PlainHit(attackerKind, attacker, targetKind, target, damage).Body())
+            .u8(critical);
+    }
+    static MessageBuilder PlainHit(BYTE attackerKind, DWORD attacker, BYTE targetKind, DWORD target, WORD damage)
+    {
+        return MessageBuilder()
+            .u8(attackerKind)
+            .u32(attacker)
+            .u16(kCell)
+            .u16(kCell)
+            .u8(0)
+            .u8(targetKind)
+            .u32(target)
+            .u16(200)
+            .u16(150)
+            .u16(damage)
+            .u32(0)
+            .u8(0);
+    }
+
     RecordingDevice device;
     IDirect3DDevice9* saved = nullptr;
     Installation install;
@@ -473,6 +501,9 @@ TEST_F(CombatTest, LearningEntersTheArtAndRefusalsSayWhy)
     auto learn = [](BYTE result, DWORD art, BYTE level, WORD points) {
         return MessageBuilder().u8(result).u32(art).u8(level).u16(0).u16(points);
     };
+    static std::vector<int> sounds;
+    sounds.clear();
+    g_pfnPlaySoundHook = [](int sound) { sounds.push_back(sound); };
 
     Send(SC_SKILL_LEARN, learn(0, 24, 1, 7));
     const sSkill* skill = g_LocalPlayer.pSkillList->FindSkill(24);
@@ -486,8 +517,10 @@ TEST_F(CombatTest, LearningEntersTheArtAndRefusalsSayWhy)
     ASSERT_NE(g_LocalPlayer.pSkillList->FindSkill(161), nullptr);
     EXPECT_EQ(g_LocalPlayer.pSkillList->FindSkill(161)->byKind, 0);
     EXPECT_EQ(g_messages, (std::vector<std::pair<std::string, int>>{{"Martial Art Obtained", 0}}));
+    EXPECT_EQ(sounds, (std::vector<int>{50001228, 50001228, 50001228}));
 
     g_messages.clear();
+    sounds.clear();
     for (BYTE result : {1, 11, 14, 99})
         Send(SC_SKILL_LEARN, learn(result, 24, 2, 0));
     EXPECT_EQ(g_messages, (std::vector<std::pair<std::string, int>>{
@@ -495,7 +528,11 @@ TEST_F(CombatTest, LearningEntersTheArtAndRefusalsSayWhy)
                               {"Error", 2},
                               {"Only for 2 time(s) Rebirthed charater", 2},
                           }));
+    // A refusal with a text: the red line's alert, then the refusal sound (the same one); the
+    // unknown refusal only the sound.
+    EXPECT_EQ(sounds, std::vector<int>(7, 50000552));
     EXPECT_EQ(g_LocalPlayer.wSkillPoints, 5);
+    g_pfnPlaySoundHook = nullptr;
 }
 
 TEST_F(CombatTest, StatRaiseAndQuickSlotResults)
@@ -663,36 +700,10 @@ std::vector<Mark> Marks()
 TEST_F(CombatTest, HitResultsByMessageTargetStateAndOutcome)
 {
     auto attackHit = [](BYTE hitKind, BYTE targetKind, DWORD target, WORD damage, BYTE critical) {
-        return MessageBuilder()
-            .u8(hitKind)
-            .u8(OBJ_PLAYER)
-            .u32(kOwnId)
-            .u16(kCell)
-            .u16(kCell)
-            .u8(0)
-            .u8(targetKind)
-            .u32(target)
-            .u16(200)
-            .u16(150)
-            .u16(damage)
-            .u32(0)
-            .u8(0)
-            .u8(critical);
+        return AttackHit(hitKind, OBJ_PLAYER, kOwnId, targetKind, target, damage, critical);
     };
     auto plainHit = [](BYTE targetKind, DWORD target, WORD damage) {
-        return MessageBuilder()
-            .u8(OBJ_PLAYER)
-            .u32(kOwnId)
-            .u16(kCell)
-            .u16(kCell)
-            .u8(0)
-            .u8(targetKind)
-            .u32(target)
-            .u16(200)
-            .u16(150)
-            .u16(damage)
-            .u32(0)
-            .u8(0);
+        return PlainHit(OBJ_PLAYER, kOwnId, targetKind, target, damage);
     };
     auto skillHit = [](BYTE hitKind, DWORD art, WORD damage) {
         return MessageBuilder()
@@ -755,6 +766,120 @@ TEST_F(CombatTest, HitResultsByMessageTargetStateAndOutcome)
         EXPECT_EQ(monster->wGauge, k.wantGauge);
         EXPECT_EQ(Marks(), k.wantMarks);
     }
+}
+
+// What the own character's hits sound and rumble like: the sounds through PlaySound's seam, the
+// rumble on a virtual pad behind the engine's gamepad.
+class HitFeedbackTest : public CombatTest {
+protected:
+    void SetUp() override
+    {
+        CombatTest::SetUp();
+        Sounds().clear();
+        g_pfnPlaySoundHook = [](int sound) { Sounds().push_back(sound); };
+        if (pad.Ok()) {
+            DInput_SetFocusProbe([](HWND) -> BOOL { return TRUE; });
+            static int anchor;
+            withPad =
+                QuorGameEngine::Init_Gamepad(reinterpret_cast<HWND>(&anchor)) == 1 && QuorGameEngine::g_cj != nullptr;
+            // The first poll acquires the pad.
+            if (withPad)
+                QuorGameEngine::g_cj->PollDeviceState();
+        }
+    }
+    void TearDown() override
+    {
+        if (QuorGameEngine::g_cj != nullptr)
+            QuorGameEngine::UnInit_Gamepad();
+        DInput_SetFocusProbe(nullptr);
+        g_pfnPlaySoundHook = nullptr;
+        g_LocalPlayer.byClass = 0;
+        CombatTest::TearDown();
+    }
+
+    static std::vector<int>& Sounds()
+    {
+        static std::vector<int> sounds;
+        return sounds;
+    }
+
+    // The motors' strengths a rumble of this preset gives, from rest.
+    VirtualPad::RumbleLog RumbleOf(int durationMs, int preset)
+    {
+        QuorGameEngine::g_cj->Rumble_Stop();
+        QuorGameEngine::g_cj->Change_Para(durationMs, preset);
+        QuorGameEngine::g_cj->Rumble_Start();
+        return pad.Rumble();
+    }
+
+    VirtualPad pad;
+    bool withPad = false;
+};
+
+TEST_F(HitFeedbackTest, CriticalHitsGivenAndHitsTakenSoundByClassAndRumble)
+{
+    auto given = [](WORD damage, BYTE critical) {
+        return AttackHit(2, OBJ_PLAYER, kOwnId, OBJ_MONSTER, kMonster, damage, critical);
+    };
+    auto taken = [](WORD damage, BYTE critical) {
+        return AttackHit(2, OBJ_MONSTER, kMonster, OBJ_PLAYER, kOwnId, damage, critical);
+    };
+    const MessageBuilder plainTaken = PlainHit(OBJ_MONSTER, kMonster, OBJ_PLAYER, kOwnId, 35);
+    struct Case {
+        const char* name;
+        BYTE ownClass;
+        WORD opcode;
+        MessageBuilder body;
+        std::vector<int> sounds;
+        int preset; // the rumble's, -1 for none
+    };
+    const Case cases[] = {
+        {"a critical hit given by class 2", 2, SC_ATTACK_HIT, given(35, 1), {50001202}, 0},
+        {"a critical hit given by class 4", 4, SC_ATTACK_HIT, given(35, 1), {50001887}, 0},
+        {"a critical hit given by a class without sounds", 0, SC_ATTACK_HIT, given(35, 1), {}, 0},
+        {"a plain hit given", 2, SC_ATTACK_HIT, given(35, 0), {}, -1},
+        {"a hit taken by class 2", 2, SC_ATTACK_HIT, taken(35, 0), {50001254}, 2},
+        {"a critical hit taken by class 2", 2, SC_ATTACK_HIT, taken(35, 1), {50001257}, 2},
+        {"a critical hit taken by class 1", 1, SC_ATTACK_HIT, taken(35, 1), {50001256}, 2},
+        {"a hit taken by class 4", 4, SC_ATTACK_HIT, taken(35, 0), {50001889}, 2},
+        {"a hit for 0 taken: the sound without the rumble", 3, SC_ATTACK_HIT, taken(0, 0), {50001255}, -1},
+        {"SC_HIT taken: neither", 2, SC_HIT, plainTaken, {}, -1},
+    };
+    VirtualPad::RumbleLog presets[3] = {};
+    if (withPad) {
+        presets[0] = RumbleOf(1500, 0);
+        presets[2] = RumbleOf(1000, 2);
+        ASSERT_TRUE(presets[0].low != presets[2].low || presets[0].high != presets[2].high)
+            << "the two presets cannot be told apart on the pad";
+    }
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        g_LocalPlayer.byClass = k.ownClass;
+        monster->nAction = 0;
+        monster->bAttacking = 0;
+        own->nAction = 0;
+        own->bAttacking = 0;
+        Sounds().clear();
+        int calls = 0;
+        if (withPad) {
+            QuorGameEngine::g_cj->Rumble_Stop();
+            calls = pad.Rumble().calls;
+        }
+        Send(k.opcode, k.body);
+        EXPECT_EQ(Sounds(), k.sounds);
+        if (!withPad)
+            continue;
+        if (k.preset < 0) {
+            EXPECT_EQ(pad.Rumble().calls, calls);
+        } else {
+            EXPECT_GT(pad.Rumble().calls, calls);
+            EXPECT_EQ(pad.Rumble().low, presets[k.preset].low);
+            EXPECT_EQ(pad.Rumble().high, presets[k.preset].high);
+        }
+        EXPECT_EQ(WorldRegistry::Check(), "");
+    }
+    if (!withPad)
+        GTEST_SKIP() << "sounds checked; no virtual joystick for the rumble: " << SDL_GetError();
 }
 
 TEST_F(CombatTest, OwnHitsSetThePrepareArgumentAndHitsOnTheOwnCharacterEndTheAttack)

@@ -1,11 +1,13 @@
 // The connection against the scripted game server over loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "LoopbackPeer.h"
@@ -459,6 +461,33 @@ TEST_F(LoopbackTest, RequestsTheSocketCannotTakeAreQueuedAndArriveInOrder)
     // 6 MB against a server that does not read yet: more than the socket takes at once.
     EXPECT_GT(mostQueued, 0u);
     ASSERT_TRUE(PollUntil([] { return g_ServerConnection.GetQueuedSendBytes() == 0; }, 10000));
+    EXPECT_EQ(DisconnectServer(), 1);
+    EXPECT_EQ(server.Wait(), 0) << server.Log();
+}
+
+// A rule's timers: one without "each" starts at the first answer only; one with it starts at
+// every answer and echoes the request whose answer started it.
+TEST_F(LoopbackTest, RuleTimersEchoTheirRequestAndStartOncePerAnswerWhenAskedTo)
+{
+    scripted::Server server(R"({"key": 16, "respond": [{"when": {"opcode": "0x4401", "fields": [["u8", null]]},
+        "send": [{"opcode": "0x4402", "fields": [["u8", {"echo": 0}]]}],
+        "timed": [{"after": 0.2, "each": true, "send": [{"opcode": "0x4403", "fields": [["u8", {"echo": 0}]]}]},
+                  {"after": 0.2, "send": [{"opcode": "0x4404", "fields": [["u8", {"echo": 0}]]}]}]}],
+        "steps": [{"expect_close": true}]})");
+    ASSERT_NE(server.Port(), 0);
+    ASSERT_TRUE(ConnectAndTakeKey(server.Port()));
+    ASSERT_EQ(SendRequest(0x4401, {7}), 1);
+    ASSERT_EQ(SendRequest(0x4401, {9}), 1);
+    ASSERT_TRUE(PollUntil([] { return Record().messages.size() >= 5; }));
+    // Nothing more comes from the timers.
+    PollUntil([] { return Record().messages.size() > 5; }, 600);
+    std::vector<std::pair<WORD, Bytes>> got;
+    for (const auto& message : Record().messages)
+        got.emplace_back(message.opcode, message.body);
+    std::sort(got.begin(), got.end());
+    const std::vector<std::pair<WORD, Bytes>> expected = {
+        {0x4402, {7}}, {0x4402, {9}}, {0x4403, {7}}, {0x4403, {9}}, {0x4404, {7}}};
+    EXPECT_EQ(got, expected) << server.Log();
     EXPECT_EQ(DisconnectServer(), 1);
     EXPECT_EQ(server.Wait(), 0) << server.Log();
 }

@@ -462,4 +462,36 @@ TEST_F(EffectRoleBinding, BindsTheNamedEffectsOfTheThreeCharacters)
     }
 }
 
+// The demo's role effects, listed by the demo's characters 790, 1083 and 1018, each land in the
+// role its name gives it.
+TEST_F(EffectRoleBinding, TheDemoRoleEffectsBindByTheirNames)
+{
+    ASSERT_TRUE(QuorTools::WriteDemoEffectPackages(m_dir.Str()));
+    ASSERT_EQ(g_EffectManager.LoadQuorEffectPackage((m_dir.Str() + "/character/chareffect.qpe").c_str(), 1), 1);
+    std::vector<QuorTools::QpcCharacter> characters;
+    for (const std::vector<QuorTools::QpcCharacter>& package : QuorTools::DemoCharacterPackageContents()) {
+        for (const QuorTools::QpcCharacter& character : package) {
+            if (character.id == 790 || character.id == 1083 || character.id == 1018)
+                characters.push_back(character);
+        }
+    }
+    ASSERT_EQ(characters.size(), 3u);
+    Load(characters);
+    EXPECT_EQ(BindEffectSlotsByName(), 1);
+
+    for (const QuorTools::DemoRoleEffect& demo : QuorTools::DemoRoleEffects()) {
+        SCOPED_TRACE(demo.id);
+        const sEffectRoleName* named = nullptr;
+        for (auto table : {MainEffectRoleNames(), ElementEffectRoleNames(), StoneEffectRoleNames()}) {
+            for (const sEffectRoleName& slot : table) {
+                if (named == nullptr && std::string(slot.name) == demo.name)
+                    named = &slot;
+            }
+        }
+        ASSERT_NE(named, nullptr) << "a name no role has";
+        EXPECT_EQ(Bound(named->role, named->index), g_EffectManager.GetEffect(demo.id))
+            << RoleName(named->role) << " " << named->index;
+    }
+}
+
 } // namespace

@@ -23,13 +23,17 @@ constexpr std::uint32_t kPrey = 5301;
 // monster has fallen.
 constexpr std::uint32_t kWalker = kFirstMonster + 4 + 3;
 
+// `value`'s low `width` bytes, little-endian.
+void Put(QuorTools::Bytes& body, std::uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        body.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
 std::string Walk()
 {
     QuorTools::Bytes body;
-    const auto put = [&body](std::uint32_t value, int width) {
-        for (int i = 0; i < width; ++i)
-            body.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    };
+    const auto put = [&body](std::uint32_t value, int width) { Put(body, value, width); };
     put(0, 1);
     put(kWalker, 4);
     put(3, 1);
@@ -43,6 +47,36 @@ std::string Walk()
     put(20, 1);
     put(9, 1);
     return Message("0x3508", body);
+}
+
+// The walker's throw at the own character, from the cell it walked to. The missile is small and
+// flies for half the time given; each capture stalls the client's frames, so a quick flight shows
+// it at the hand, then already inside the own body. Six seconds span many captures.
+constexpr std::uint16_t kThrowTime = 12000;
+
+std::string Throw()
+{
+    QuorTools::Bytes body;
+    const auto put = [&body](std::uint32_t value, int width) { Put(body, value, width); };
+    put(3, 1);
+    put(kWalker, 4);
+    put(994, 2);
+    put(1008, 2);
+    put(0, 1);
+    put(1000, 2);
+    put(1000, 2);
+    put(0, 1);
+    put(kThrowTime, 2);
+    put(0, 1);
+    put(7001, 4);
+    put(1, 1);
+    return Message("0x4008", body);
+}
+
+// The missile's body, lit or fogged: red and blue alike and well lit, little green.
+bool MissileBody(std::uint32_t p)
+{
+    return Red(p) > 140 && Blue(p) > 120 && Green(p) * 100 < Red(p) * 45 && Blue(p) * 100 > Red(p) * 70;
 }
 
 // The own attack on the prey answered with its echo; every hit with a hit of 50, and the third
@@ -63,7 +97,7 @@ const std::string kRespond =
     kHitWhen + R"(, "after": 3, "send": [)" + kHit +
     R"(, {"opcode": "0x3510", "fields": [["u8", 3], ["u32", {"echo": 6}], ["u8", 3], ["u16", 0], ["u8", 255]]}, {"opcode": "0x3506", "fields": [["u8", 0], ["u32", {"echo": 6}], ["u8", 3], ["u32", 0]]}],
        "timed": [{"after": 6, "send": [)" +
-    Walk() + R"(]}]},
+    Walk() + R"(]}, {"after": 12, "send": [)" + Throw() + R"(]}]},
       {"when": )" +
     kHitWhen + R"(, "send": [)" + kHit + "]}";
 
@@ -137,6 +171,14 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x3508", 60)) << road.ServerLog();
         worldroad::Picture moved;
         ASSERT_TRUE(road.Capture("monster-moved", moved, 5000));
+        // The throw: the missile in flight between the walker and the own character.
+        ASSERT_TRUE(road.WaitForLog("channel: sent 0x4008", 60)) << road.ServerLog();
+        worldroad::Picture missile;
+        for (int look = 0; look < 30; ++look) {
+            ASSERT_TRUE(road.Capture("missile", missile, 100));
+            if (Count(missile, MissileBody) >= 12)
+                break;
+        }
     },
     [](const worldroad::Road& road) {
         const std::string log = road.ChapterLog("hunt");
@@ -170,6 +212,10 @@ const bool added = worldroad::AddChapter({
         MonsterChange(gone, moved, lost, gained);
         EXPECT_GE(lost, 150) << "the monster did not leave its place";
         EXPECT_GE(gained, 150) << "the monster is not drawn where it walked to";
+
+        worldroad::Picture missile;
+        ASSERT_TRUE(worldroad::ReadCapture("missile", missile));
+        EXPECT_GE(Count(missile, MissileBody), 12) << "no missile in flight";
     },
 });
 

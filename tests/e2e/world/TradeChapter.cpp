@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "MessageBuilder.h"
 #include "WorldRoad.h"
@@ -25,6 +26,10 @@ using worldroad::NearColour;
 constexpr std::uint32_t kOwn = 7001;
 // Spawned players carry ids from 400,000,000.
 constexpr std::uint32_t kTrader = 400000200;
+
+// The leather armour the items' list put on bag cell 2 of page 0: dragged onto the own offer.
+constexpr int kArmourCell = 2;
+constexpr std::uint32_t kArmourUid = 9003;
 
 // A server step sending one body.
 std::string Send(const char* opcode, const std::vector<std::uint8_t>& body)
@@ -75,7 +80,13 @@ std::string Steps()
       {"expect": {"opcode": "0x3D91", "fields": [["u8", 1], ["u32", )" +
            std::to_string(kTrader) + R"(], ["u32", 7001]]}},
 )" + Send("0x3D94", MessageBuilder().u8(0).u32(kTrader).Body()) +
-           ",\n" + Send("0x3D96", Offer(kOwn, 0, 9301)) + ",\n" + Send("0x3D96", Offer(kTrader, 3, 9302)) + ",\n" +
+           R"(,
+      {"expect": {"opcode": "0x3D95", "fields": [["u8", 1], ["u8", )" +
+           std::to_string(kArmourCell) + R"(], ["u8", null], ["u8", 0], ["u32", )" + std::to_string(kArmourUid) +
+           R"(], ["u32", null], ["u32", )" + std::to_string(kTrader) + R"(]]}},
+)" + Send("0x3D96", Offer(kOwn, 2, kArmourUid)) +
+           ",\n" + Send("0x4208", {1, static_cast<std::uint8_t>(kArmourCell), 0}) + ",\n" +
+           Send("0x3D96", Offer(kTrader, 3, 9302)) + ",\n" +
            Send("0x3DAA", MessageBuilder().u8(0).u32(kTrader).u32(2500).Body()) + R"(,
       {"expect": {"opcode": "0x3D99", "fields": [["u8", 0], ["u32", )" +
            std::to_string(kTrader) + R"(]]}},
@@ -132,7 +143,15 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(road.Capture("trade-ask", picture, 300));
         // The notice's Ok, as the notice set-up places the notice at (400, 300).
         road.Script(scriptedclient::Click(400 + 88, 300 + 124));
-        ASSERT_TRUE(road.WaitForLog("sent 0x3daa", 30));
+        // The armour from the bag (at (740, 0), cells from (18, 248)) onto the own offer's first cell.
+        ASSERT_TRUE(road.WaitForLog("sent 0x3d94", 30));
+        road.Script({"wait shown 45 5000", "wait shown 64 5000"});
+        std::vector<std::string> drag = scriptedclient::Click(740 + 18 + 41 * kArmourCell + 19, 248 + 19);
+        const std::vector<std::string> drop = scriptedclient::Click(kLeft + 8 + kCell, 276 + kCell);
+        drag.insert(drag.end(), drop.begin(), drop.end());
+        drag.push_back("+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 500));
+        road.Script(drag);
+        ASSERT_TRUE(road.WaitForLog("sent 0x3daa", 30)) << road.ServerLog();
         road.Script({"wait shown 45 5000"});
         ASSERT_TRUE(road.Capture("trade-offers", picture, 500));
         road.Script(scriptedclient::ClickControl(45, 11));
@@ -155,8 +174,8 @@ const bool added = worldroad::AddChapter({
         EXPECT_GE(CountNear(ask, 0xFFFFFFFF, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, 40), 40)
             << "no trade notice";
 
-        // The sword in the own offer's first cell (one cell wide, two high), the ring in the
-        // partner's, and the partner's money.
+        // The armour in the own offer's first cell (two cells square), gone from the bag, the
+        // ring in the partner's, and the partner's money.
         worldroad::Picture offers;
         ASSERT_TRUE(ReadCapture(road, "trade-offers", offers));
         const int partnerX = kLeft + 8 + kCell;
@@ -164,8 +183,12 @@ const bool added = worldroad::AddChapter({
         const int ownY = 276 + kCell;
         EXPECT_TRUE(NearColour(offers.At(partnerX, partnerY), kDemoBagItems[3].colour))
             << "ring: " << std::hex << offers.At(partnerX, partnerY);
-        EXPECT_TRUE(NearColour(offers.At(partnerX, ownY), kDemoBagItems[0].colour))
-            << "sword: " << std::hex << offers.At(partnerX, ownY);
+        EXPECT_TRUE(NearColour(offers.At(partnerX, ownY), kDemoBagItems[2].colour))
+            << "armour: " << std::hex << offers.At(partnerX, ownY);
+        const int bagX = 740 + 18 + 41 * kArmourCell + kCell;
+        const int bagY = 248 + kCell;
+        EXPECT_FALSE(NearColour(offers.At(bagX, bagY), kDemoBagItems[2].colour))
+            << "the armour stayed in the bag: " << std::hex << offers.At(bagX, bagY);
         EXPECT_GE(TextPixels(offers, kLeft + 8, 74), 10) << "no money in the partner's offer";
 
         worldroad::Picture traded;

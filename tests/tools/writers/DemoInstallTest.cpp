@@ -860,6 +860,10 @@ TEST_F(DemoInstallTest, EveryClassModelLookAndActionResolves)
     const sIndexRecord* stance = g_idxMugongTemplate.Find(130);
     ASSERT_NE(stance, nullptr);
     EXPECT_EQ(actions->GetAniType(11, stance->GetInt(2)), QuorTools::kDemoArtAnimation);
+    // The status the demo server puts on the own character lasts as its row says.
+    const sIndexRecord* status = g_idxMugongList.Find(32, 1);
+    ASSERT_NE(status, nullptr);
+    EXPECT_GT(status->GetInt(9), 0);
     EXPECT_EQ(actions->GetAniType(9, 0), QuorTools::kDemoAppearAnimation);
     for (int id = 50000396; id <= 50000399; ++id)
         EXPECT_NE(QuorPak::GetTexture(id, 1), nullptr) << id;
