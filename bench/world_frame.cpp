@@ -3,13 +3,15 @@
 // messages as the server sends them. In view: 60 players (body, head, weapon, their shadows,
 // name labels), 30 monsters with their gauges and 10 NPCs, all from the spawn lists; a third of
 // them walking back and forth and a tenth attacking a monster (the weapon's trail), each from
-// the messages the server sends; the map's objects, grass and decals; snow; hit effects kept
-// at 20. Three figures:
+// the messages the server sends; the map's objects near the start (five in view), grass and
+// the shadows' decals; snow; hit effects kept at 20. Before the entry, the character select
+// screen for a hundred frames. Three figures:
 // - the frame on the recording device against replaying one steady frame's recorded calls into
 //   a fresh recording device: the scene's overhead over its own draw stream; with the
 //   allocations per steady frame, and the draws and state changes of a frame;
 // - the same frame on the GL device against the empty frame on the GL device (the software
-//   rasteriser's cost), main-thread CPU, with the client's resident memory.
+//   rasteriser's cost), main-thread CPU, with the client's resident memory at character select
+//   and in the crowded world.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Effect.h"
 #include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/RainSnow.h"
 #include "ServerMessages.h"
 #include "handlers/PacketHandlers.h"
@@ -34,6 +37,7 @@
 #include "interface/windows/MailWindows.h"
 #include "net/Packet.h"
 #include "net/PacketDispatch.h"
+#include "scenes/CharSelectScene.h"
 #include "scenes/GameScene.h"
 #include "scenes/Scene.h"
 #include "shell/FrameLoop.h"
@@ -208,6 +212,7 @@ public:
         g_fCameraClearance = 4.0f;
         // The option that shows every character's name.
         g_GameOption.bShowCharName = 1;
+        SelectScreen();
         Enter();
         Spawn();
         QuorGameEngine::g_RainSnow.Start(2);
@@ -256,9 +261,25 @@ public:
         ProcessFrame();
     }
 
+    double SelectResidentMegabytes() const { return m_selectResident; }
     int LiveEffects() const { return static_cast<int>(QuorGameEngine::g_EffectManager.GetLiveInstances().size()); }
 
 private:
+    // The character select screen as the channel's list leaves it, for a hundred frames; the
+    // resident memory there.
+    void SelectScreen()
+    {
+        g_nCurScene = SCENE_CHARSELECT;
+        if (g_pCharSelectScene == nullptr)
+            std::abort();
+        g_pCharSelectScene->Enter(kCharSelectSelectMode);
+        for (int i = 0; i < 100; ++i) {
+            bench::DemoLoading::Now() += 33;
+            ProcessFrame();
+        }
+        m_selectResident = ResidentMegabytes().first;
+    }
+
     // The map messages of a world entry from character select: the map's description, then
     // the own character's place on it.
     void Enter()
@@ -266,9 +287,6 @@ private:
         g_LocalPlayer.dwCharId = kOwnId;
         g_LocalPlayer.byClass = 1;
         g_LocalPlayer.strName = "Crowd";
-        // As the select screen leaves them.
-        g_nCurScene = SCENE_CHARSELECT;
-        g_GameCamera.bOrbitTarget = 1;
         Message info{SC_MAP_INFO, {}};
         Put(info.body, 0, 1);
         Put(info.body, static_cast<DWORD>(kDemoMapId), 4);
@@ -366,6 +384,7 @@ private:
     std::vector<Message> m_moves;
     std::vector<Message> m_attacks;
     int m_frame = 0;
+    double m_selectResident = 0;
 };
 
 // An iteration is one frame of the scene on the recording device, then the replay of a steady
@@ -417,6 +436,7 @@ void BM_WorldFrameVersusReplay(benchmark::State& state)
     state.counters["visible"] = static_cast<double>(g_pGameScene->VisibleList.size());
     state.counters["labels"] = static_cast<double>(g_pGameScene->LabelList.size());
     state.counters["effects"] = world.LiveEffects();
+    state.counters["map_objects"] = QuorGameEngine::Map::g_MapRender.GetVisibleObjectCount();
 }
 BENCHMARK(BM_WorldFrameVersusReplay)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5);
 
@@ -431,6 +451,7 @@ void BM_WorldFrameGLDevice(benchmark::State& state)
     CrowdedWorld world(gl.Device());
     bench::MeasureMainThread(state, [&world] { world.Frame(); });
     const auto [rss, peak] = ResidentMegabytes();
+    state.counters["select_resident_mb"] = world.SelectResidentMegabytes();
     state.counters["resident_mb"] = rss;
     state.counters["peak_resident_mb"] = peak;
 }
