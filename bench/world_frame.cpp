@@ -198,7 +198,10 @@ std::pair<double, double> ResidentMegabytes()
 
 class CrowdedWorld {
 public:
-    explicit CrowdedWorld(IDirect3DDevice9* device) : m_demo(device)
+    // A recording device given as `recording` forgets its calls after each frame of the set-up.
+    explicit CrowdedWorld(IDirect3DDevice9* device, RecordingDevice* recording = nullptr)
+        : m_demo(device),
+          m_recording(recording)
     {
         double step1 = 0;
         double step2 = 0;
@@ -217,8 +220,10 @@ public:
         Spawn();
         QuorGameEngine::g_RainSnow.Start(2);
         // Past the entry's fade and the appearing; the walkers and attackers under way.
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 200; ++i) {
             Frame();
+            Forget();
+        }
         if (g_pGameScene == nullptr || g_pGameScene->VisibleList.size() < static_cast<std::size_t>(kPlayers))
             std::abort();
     }
@@ -265,6 +270,12 @@ public:
     int LiveEffects() const { return static_cast<int>(QuorGameEngine::g_EffectManager.GetLiveInstances().size()); }
 
 private:
+    void Forget()
+    {
+        if (m_recording != nullptr)
+            m_recording->ClearCalls();
+    }
+
     // The character select screen as the channel's list leaves it, for a hundred frames; the
     // resident memory there.
     void SelectScreen()
@@ -276,6 +287,7 @@ private:
         for (int i = 0; i < 100; ++i) {
             bench::DemoLoading::Now() += 33;
             ProcessFrame();
+            Forget();
         }
         m_selectResident = ResidentMegabytes().first;
     }
@@ -380,6 +392,7 @@ private:
     }
 
     bench::DemoLoading m_demo;
+    RecordingDevice* m_recording;
     CPacket m_packet;
     std::vector<Message> m_moves;
     std::vector<Message> m_attacks;
@@ -392,7 +405,7 @@ private:
 void BM_WorldFrameVersusReplay(benchmark::State& state)
 {
     RecordingDevice device;
-    CrowdedWorld world(&device);
+    CrowdedWorld world(&device, &device);
     device.ClearCalls();
     world.Frame();
     const std::vector<RecordedCall> frameCalls = device.Calls();
