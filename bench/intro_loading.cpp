@@ -159,6 +159,7 @@ void BM_LoadingStepsDemoVersusReads(benchmark::State& state)
     bool const loaded = demo.Load(first[0], first[1]);
     std::vector<std::string> const opened = bench::StopNotingOpens();
     demo.Release();
+    device.ClearCalls();
     if (!loaded || opened.empty()) {
         state.SkipWithError("the demo installation did not load");
         return;
@@ -180,6 +181,7 @@ void BM_LoadingStepsDemoVersusReads(benchmark::State& state)
         totals[1] += steps[1];
         state.SetIterationTime((steps[0] + steps[1]) / 1000.0);
         demo.Release();
+        device.ClearCalls();
     }
     auto const endsWith = [](const std::string& path, const char* end) {
         std::string lower = path;
