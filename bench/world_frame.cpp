@@ -480,6 +480,9 @@ void BM_EmptyFrameGLDevice(benchmark::State& state)
         return;
     }
     IntroFrames frames(gl.Device());
+    // Warmed up as the world frame is: the first frames make the GL programs.
+    for (int i = 0; i < 30; ++i)
+        ProcessFrame();
     bench::MeasureMainThread(state, [] { ProcessFrame(); });
 }
 BENCHMARK(BM_EmptyFrameGLDevice)->Unit(benchmark::kMicrosecond)->Repetitions(5);
