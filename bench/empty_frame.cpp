@@ -11,52 +11,23 @@
 #include <GL/glcorearb.h>
 
 #include "BenchScene.h"
+#include "GLWindowDevice.h"
 #include "IntroFrames.h"
-#include "d3d9/SdlDevice.h"
 
 namespace {
-
-// Runs `frame` once an iteration and reports the calling thread's CPU per frame.
-template<class Frame> void MeasureMainThread(benchmark::State& state, Frame frame)
-{
-    const double start = bench::ThreadSeconds();
-    for (auto _ : state)
-        frame();
-    if (state.iterations() > 0)
-        state.counters["main_thread_us"] =
-            (bench::ThreadSeconds() - start) * 1e6 / static_cast<double>(state.iterations());
-}
 
 BENCHMARK(BM_EmptyFrameRecordingDevice);
 BENCHMARK(BM_UncoveredFrameRecordingDevice);
 
 void FramesOnGLDevice(benchmark::State& state, bool covered)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no video");
+    bench::GLWindowDevice gl;
+    if (!gl.Ok()) {
+        state.SkipWithError("no GL device");
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = 1024;
-    p.BackBufferHeight = 768;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
-    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    IDirect3DDevice9* device = nullptr;
-    if (window == nullptr || FAILED(D3D9_CreateDeviceOnSdlWindow(window, &p, &device))) {
-        state.SkipWithError("no GL device");
-    } else {
-        IntroFrames frames(device, covered);
-        MeasureMainThread(state, [] { ProcessFrame(); });
-    }
-    if (device != nullptr)
-        device->Release();
-    if (window != nullptr)
-        SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    IntroFrames frames(gl.Device(), covered);
+    bench::MeasureMainThread(state, [] { ProcessFrame(); });
 }
 void BM_EmptyFrameGLDevice(benchmark::State& state)
 {
@@ -88,7 +59,7 @@ void BM_ClearAndSwapPlainGL(benchmark::State& state)
     } else {
         SDL_GL_SetSwapInterval(0);
         glClearColor(0, 0, 0, 1);
-        MeasureMainThread(state, [window] {
+        bench::MeasureMainThread(state, [window] {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             SDL_GL_SwapWindow(window);
         });

@@ -20,6 +20,7 @@
 #include "QuorGameEngine/FastMath.h"
 #include "QuorGameEngine/HitEffect.h"
 #include "QuorGameEngine/QuorGameEngine.h"
+#include "ServerMessages.h"
 #include "TempFolder.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/IndexTable.h"
@@ -45,31 +46,14 @@
 
 namespace {
 
+using bench::Dispatch;
+using bench::Message;
+using bench::Put;
+
 constexpr int kPlayers = 100;
 constexpr int kMessages = 2 * kPlayers;
 constexpr DWORD kFirstPlayer = 400000100;
 constexpr DWORD kOwnId = 400000001;
-
-// The plain bytes of one message: opcode and body.
-struct Message {
-    WORD opcode = 0;
-    std::vector<BYTE> body;
-};
-
-void Put(std::vector<BYTE>& body, DWORD value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        body.push_back(static_cast<BYTE>(value >> (8 * i)));
-}
-
-// The message through the dispatch map, as the network poll hands it on.
-void Dispatch(CPacket& packet, const Message& message)
-{
-    packet.Init();
-    packet.SetOpcode(message.opcode);
-    packet.WriteBytes(message.body.data(), static_cast<int>(message.body.size()));
-    DispatchPacket(&packet);
-}
 
 // Player i runs from its cell to ten cells on, then stops there.
 std::vector<Message> FrameMessages()

@@ -1,12 +1,22 @@
-// The intro's two loading steps on the least installation that loads (the tests' fixture), on
-// the recording device: the time of each step, once per run, with the login server listening on
-// loopback.
+// The intro's two loading steps on the recording device, with the login server listening on
+// loopback: on the least installation that loads (the tests' fixture), the time of each step;
+// and on the demo installation, the client's road from start to the login screen (the logos
+// skipped), timed against reading every file those steps open, whole, in the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DemoLoading.h"
 #include "LoopbackPeer.h"
+#include "OpenedFiles.h"
 #include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Effect.h"
@@ -38,31 +48,6 @@ using namespace QuorGameEngine;
 using Clock = std::chrono::steady_clock;
 
 DWORD g_loadNow = 0;
-
-void ReleaseLoaded()
-{
-    DisconnectServer();
-    StopNetwork();
-    StopMusic();
-    if (g_pUIManager != nullptr) {
-        g_pUIManager->Destroy(-1);
-        delete g_pUIManager;
-        g_pUIManager = nullptr;
-    }
-    g_UIEventHandlerMap.clear();
-    g_pfnOnServerKey = nullptr;
-    g_RainSnow.Release();
-    g_HitEffect.Release();
-    g_Sky.DestroyData();
-    Map::UninitializeQuorMap();
-    g_EffectManager.Release();
-    QuorSoundPak::UninitializeSoundPak();
-    ReleaseCharacterAll();
-    CloseCharacterPakFileAll();
-    ReleaseIndexTables();
-    ReleaseCursors();
-    QuorPak::UninitializeQuorPak();
-}
 
 void BM_LoadingStepsLeastInstallation(benchmark::State& state)
 {
@@ -119,7 +104,7 @@ void BM_LoadingStepsLeastInstallation(benchmark::State& state)
         Win32_SetKeyDown(VK_ESCAPE, false);
         state.PauseTiming();
         loopback::Socket accepted(loopback::Accept(listener.get(), 1000));
-        ReleaseLoaded();
+        bench::ReleaseIntroLoading();
         state.ResumeTiming();
     }
     double const runs = static_cast<double>(state.iterations());
@@ -134,5 +119,91 @@ void BM_LoadingStepsLeastInstallation(benchmark::State& state)
     std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(BM_LoadingStepsLeastInstallation)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Reads each file whole into one buffer kept between files; the bytes read.
+long ReadWhole(const std::vector<std::string>& paths, std::vector<char>& buffer)
+{
+    long total = 0;
+    for (const std::string& path : paths) {
+        int const fd = ::open(path.c_str(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+            auto const size = static_cast<std::size_t>(info.st_size);
+            if (buffer.size() < size)
+                buffer.resize(size);
+            std::size_t done = 0;
+            while (done < size) {
+                ssize_t const got = ::read(fd, buffer.data() + done, size - done);
+                if (got <= 0)
+                    break;
+                done += static_cast<std::size_t>(got);
+            }
+            total += static_cast<long>(done);
+        }
+        ::close(fd);
+    }
+    benchmark::DoNotOptimize(buffer.data());
+    return total;
+}
+
+// An iteration loads the demo installation (both steps timed) and then reads the files a first
+// load opened (timed apart); the iteration's time is the loading's.
+void BM_LoadingStepsDemoVersusReads(benchmark::State& state)
+{
+    RecordingDevice device;
+    bench::DemoLoading demo(&device);
+    double first[2] = {0, 0};
+    bench::StartNotingOpens();
+    bool const loaded = demo.Load(first[0], first[1]);
+    std::vector<std::string> const opened = bench::StopNotingOpens();
+    demo.Release();
+    device.ClearCalls();
+    if (!loaded || opened.empty()) {
+        state.SkipWithError("the demo installation did not load");
+        return;
+    }
+    std::vector<char> buffer;
+    double totals[2] = {0, 0};
+    double readMs = 0;
+    long bytes = 0;
+    for (auto _ : state) {
+        double steps[2] = {0, 0};
+        if (!demo.Load(steps[0], steps[1])) {
+            state.SkipWithError("a loading step failed");
+            break;
+        }
+        Clock::time_point const start = Clock::now();
+        bytes = ReadWhole(opened, buffer);
+        readMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        totals[0] += steps[0];
+        totals[1] += steps[1];
+        state.SetIterationTime((steps[0] + steps[1]) / 1000.0);
+        demo.Release();
+        device.ClearCalls();
+    }
+    auto const endsWith = [](const std::string& path, const char* end) {
+        std::string lower = path;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        return lower.ends_with(end);
+    };
+    double const runs = static_cast<double>(state.iterations());
+    if (runs == 0 || readMs <= 0)
+        return;
+    state.counters["step1_ms"] = totals[0] / runs;
+    state.counters["step2_ms"] = totals[1] / runs;
+    state.counters["read_ms"] = readMs / runs;
+    state.counters["steps_over_read"] = (totals[0] + totals[1]) / readMs;
+    state.counters["files"] = static_cast<double>(opened.size());
+    state.counters["index_tables"] = static_cast<double>(
+        std::count_if(opened.begin(), opened.end(), [&](const std::string& p) { return endsWith(p, ".idx"); }));
+    state.counters["megabytes"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_LoadingStepsDemoVersusReads)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(5);
 
 } // namespace

@@ -65,6 +65,17 @@ inline double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// Runs `frame` once an iteration and reports the calling thread's CPU per frame (on the GL
+// device, the rasteriser's threads left out).
+template<class Frame> void MeasureMainThread(benchmark::State& state, Frame frame)
+{
+    const double start = ThreadSeconds();
+    for (auto _ : state)
+        frame();
+    if (state.iterations() > 0)
+        state.counters["main_thread_us"] = (ThreadSeconds() - start) * 1e6 / static_cast<double>(state.iterations());
+}
+
 // The effects' vertex layout and index pattern, written into arrays by a plain loop: the
 // yardstick an effect's rebuilt quads are timed against.
 struct PlainVertex {
