@@ -75,8 +75,8 @@ inline constexpr std::array<std::int32_t, 7> kDemoKeeperTypes = {1, 7, 25, 6, 18
 inline constexpr std::array<std::uint32_t, 7> kDemoKeeperModels = {1203, 1204, 1205, 1206, 1207, 1208, 1209};
 inline constexpr std::array<std::uint32_t, 7> kDemoKeeperTextureIds = {60000052, 60000053, 60000054, 60000080,
                                                                        60000081, 60000082, 60000083};
-inline constexpr std::array<std::uint32_t, 7> kDemoKeeperColours = {0xFF0000F0, 0xFFC0C000, 0xFF600090, 0xFF900000,
-                                                                    0xFF008080, 0xFF00F060, 0xFF4080C0};
+inline constexpr std::array<std::uint32_t, 7> kDemoKeeperColours = {0xFF0000F0, 0xFFC0C000, 0xFF600090, 0xFFF08000,
+                                                                    0xFFC000C0, 0xFF00F060, 0xFF4080C0};
 
 // The portal models (mesh type 0, texture set 0): an ordinary portal and an arena portal, each a
 // tall box in a hue of its own.

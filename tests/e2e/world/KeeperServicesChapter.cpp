@@ -68,6 +68,9 @@ constexpr int kSubMenuHalfWidth = 45;
 constexpr int kSubMenuHalfRow = 18;
 // The world's view above the message lists.
 constexpr int kViewBottom = 540;
+// The bag, which the stash opens beside it, stays open at the right edge.
+constexpr int kBagLeft = 735;
+constexpr int kBagBottom = 525;
 const std::string kEscape = "+200 WM_KEYDOWN 27 " + std::to_string(1 << 16 | 1);
 const std::uint32_t kRingColour = QuorTools::kDemoBagItems[3].colour;
 const std::uint32_t kSwordColour = QuorTools::kDemoBagItems[0].colour;
@@ -157,7 +160,7 @@ const std::string kSteps = "      {\"send\": [" + IntoBag(kRingCell, kRing) + ",
                            ",\n" + Removal(kGuide);
 
 // The keepers' boxes, lit: the storage keeper olive (red and green alike, no blue), the lottery
-// keeper maroon (red alone, darker than the own name's pure red and redder than the own body).
+// keeper orange (red, half as much green, no blue: apart from the own body's red in any light).
 bool StorageKeeperBody(std::uint32_t p)
 {
     return Red(p) > 70 && std::abs(Red(p) - Green(p)) * 100 < Red(p) * 15 && Blue(p) * 100 < Red(p) * 20;
@@ -166,12 +169,11 @@ bool ShopkeeperBody(std::uint32_t p)
 {
     return Blue(p) > 100 && Red(p) * 100 < Blue(p) * 10 && Green(p) * 100 < Blue(p) * 10;
 }
-// The crafting NPC teal (green and blue alike, little red, darker than the portal's cyan), the
-// guide spring green (green, some blue).
+// The crafting NPC magenta (red and blue alike, no green: apart from the monsters' pink and the
+// arena portal's violet), the guide spring green (green, some blue).
 bool CrafterBody(std::uint32_t p)
 {
-    return Green(p) > 60 && Green(p) < 175 && Red(p) * 100 < Green(p) * 16 &&
-           std::abs(Green(p) - Blue(p)) * 100 < Green(p) * 15;
+    return Red(p) > 90 && std::abs(Red(p) - Blue(p)) * 100 < Red(p) * 15 && Green(p) * 100 < Red(p) * 12;
 }
 bool GuideBody(std::uint32_t p)
 {
@@ -180,7 +182,7 @@ bool GuideBody(std::uint32_t p)
 }
 bool LotteryKeeperBody(std::uint32_t p)
 {
-    return Red(p) > 60 && Red(p) < 220 && Green(p) * 100 < Red(p) * 18 && Blue(p) * 100 < Red(p) * 18;
+    return Red(p) > 100 && Green(p) * 100 > Red(p) * 38 && Green(p) * 100 < Red(p) * 65 && Blue(p) * 100 < Red(p) * 15;
 }
 
 auto MenuEntry(std::uint32_t imageId)
@@ -213,27 +215,65 @@ template<typename Test> bool Bounds(const worldroad::Picture& picture, Test test
     return box.right >= 0;
 }
 
+// The centre of the pixels passing `test` around the 16-pixel square that holds most of them,
+// above the message lists (their alert lines are red too), off the windows and the bag: the
+// keeper's box, not stray pixels of a like hue elsewhere pulling a centre of all of them onto
+// open ground.
+bool LargestPatch(const worldroad::Picture& view, bool (*test)(std::uint32_t), int& x, int& y)
+{
+    constexpr int kSquare = 16;
+    constexpr int kReach = 48;
+    const auto counts = [&](int px, int py) {
+        return !worldroad::OverWindow(px, py) && !(px >= kBagLeft && py < kBagBottom) && test(view.At(px, py));
+    };
+    int best = 0, bestX = 0, bestY = 0;
+    for (int sy = 0; sy + kSquare <= kViewBottom; sy += kSquare)
+        for (int sx = 0; sx + kSquare <= view.width; sx += kSquare) {
+            int n = 0;
+            for (int py = sy; py < sy + kSquare; ++py)
+                for (int px = sx; px < sx + kSquare; ++px)
+                    n += counts(px, py) ? 1 : 0;
+            if (n > best) {
+                best = n;
+                bestX = sx + kSquare / 2;
+                bestY = sy + kSquare / 2;
+            }
+        }
+    if (best < kSquare * kSquare / 4)
+        return false;
+    long sumX = 0, sumY = 0, n = 0;
+    for (int py = std::max(0, bestY - kReach); py < std::min(kViewBottom, bestY + kReach); ++py)
+        for (int px = std::max(0, bestX - kReach); px < std::min(view.width, bestX + kReach); ++px)
+            if (counts(px, py)) {
+                sumX += px;
+                sumY += py;
+                ++n;
+            }
+    x = static_cast<int>(sumX / n);
+    y = static_cast<int>(sumY / n);
+    return true;
+}
+
 // Clicks the keeper found in a fresh capture, waits for its ring menu and answers the box of the
 // entry asked for, not yet clicked.
 void OpenMenu(worldroad::Road& road, const std::string& name, bool (*body)(std::uint32_t), std::uint32_t entry,
               Box& found)
 {
-    worldroad::Picture view;
-    ASSERT_TRUE(road.Capture(name + "-keeper", view, 500));
-    // The box's centre, found above the message lists (their alert lines are red too).
-    int x = 0, y = 0;
-    ASSERT_TRUE(scriptedclient::FindPixels(
-        view, [&](int px, int py) { return !worldroad::OverWindow(px, py) && body(view.At(px, py)); }, x, y,
-        kViewBottom))
-        << "no " << name << " keeper in view";
-    road.Script(scriptedclient::Click(x, y));
-    road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
-    // The walk to a keeper out of reach ends before the menu opens: captured again until it shows.
-    worldroad::Picture menu;
+    // The walk to a keeper out of reach ends before the menu opens: captured again until it
+    // shows. Where the walk ended short of the keeper's reach, the keeper is clicked again.
     bool shown = false;
-    for (int i = 0; i < 10 && !shown; ++i) {
-        ASSERT_TRUE(road.Capture(name + "-menu", menu, 500));
-        shown = Bounds(menu, MenuEntry(entry), found);
+    for (int click = 0; click < 2 && !shown; ++click) {
+        worldroad::Picture view;
+        ASSERT_TRUE(road.Capture(name + "-keeper", view, 500));
+        int x = 0, y = 0;
+        ASSERT_TRUE(LargestPatch(view, body, x, y)) << "no " << name << " keeper in view";
+        road.Script(scriptedclient::Click(x, y));
+        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+        worldroad::Picture menu;
+        for (int i = 0; i < 8 && !shown; ++i) {
+            ASSERT_TRUE(road.Capture(name + "-menu", menu, 500));
+            shown = Bounds(menu, MenuEntry(entry), found);
+        }
     }
     ASSERT_TRUE(shown) << "no ring menu entry " << entry;
 }

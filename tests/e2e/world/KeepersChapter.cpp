@@ -135,19 +135,23 @@ template<typename Test> bool Find(const worldroad::Picture& picture, Test test, 
 // Clicks the keeper found in a fresh capture, then the entry of its ring menu.
 void Choose(worldroad::Road& road, const std::string& name, bool (*body)(std::uint32_t), std::uint32_t entry)
 {
-    worldroad::Picture view;
-    ASSERT_TRUE(road.Capture(name + "-keeper", view, 500));
-    int x = 0, y = 0;
-    ASSERT_TRUE(Find(view, body, x, y)) << "no " << name << " keeper in view";
-    road.Script(scriptedclient::Click(x, y));
-    road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
     // A keeper out of reach is walked to first: the menu opens on arrival, which a loaded
     // machine may take seconds to reach, so the capture is taken again until it shows the entry.
-    worldroad::Picture menu;
+    // Where the walk ended short of the keeper's reach, the keeper is clicked again from there,
+    // as a player would.
+    int x = 0, y = 0;
     bool found = false;
-    for (int i = 0; i < 10 && !found; ++i) {
-        ASSERT_TRUE(road.Capture(name + "-menu", menu, 500));
-        found = Find(menu, MenuEntry(entry), x, y);
+    for (int click = 0; click < 2 && !found; ++click) {
+        worldroad::Picture view;
+        ASSERT_TRUE(road.Capture(name + "-keeper", view, 500));
+        ASSERT_TRUE(Find(view, body, x, y)) << "no " << name << " keeper in view";
+        road.Script(scriptedclient::Click(x, y));
+        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+        worldroad::Picture menu;
+        for (int i = 0; i < 8 && !found; ++i) {
+            ASSERT_TRUE(road.Capture(name + "-menu", menu, 500));
+            found = Find(menu, MenuEntry(entry), x, y);
+        }
     }
     ASSERT_TRUE(found) << "no ring menu entry " << entry;
     road.Script(scriptedclient::Click(x, y));

@@ -18,6 +18,8 @@ namespace {
 using scriptedclient::Click;
 using worldroad::LittleEndian;
 
+constexpr int kAboveLists = 540;
+
 bool LightGrey(std::uint32_t p)
 {
     const int r = static_cast<int>((p >> 16) & 0xFF);
@@ -26,16 +28,31 @@ bool LightGrey(std::uint32_t p)
     return r > 170 && g > 170 && b > 170 && std::max({r, g, b}) - std::min({r, g, b}) < 24;
 }
 
-// The platform's light checker squares off the windows, below the sky's glare: solid patches,
-// so that a message's thin letters do not count.
+// The platform's light checker squares off the windows, below the sky's glare and above the
+// message lists and the chat window (seen through it, the platform is not there to click): solid
+// patches, so that a message's thin letters do not count.
 bool PlatformCentre(const worldroad::Picture& picture, int& x, int& y)
 {
     const auto patch = [&](int px, int py) {
-        return py >= 200 && px + 4 < picture.width && py + 4 < picture.height && !worldroad::OverWindow(px, py) &&
+        return py >= 200 && py + 4 < kAboveLists && px + 4 < picture.width && !worldroad::OverWindow(px, py) &&
                LightGrey(picture.At(px, py)) && LightGrey(picture.At(px + 4, py)) &&
                LightGrey(picture.At(px, py + 4)) && LightGrey(picture.At(px + 4, py + 4));
     };
-    return scriptedclient::FindPixels(picture, patch, x, y, picture.height);
+    // A sliver at the edge of the view would aim the walk at the platform's rim.
+    constexpr long kWholeEnough = 300;
+    long sumX = 0, sumY = 0, count = 0;
+    for (int py = 0; py < kAboveLists; ++py)
+        for (int px = 0; px < picture.width; ++px)
+            if (patch(px, py)) {
+                sumX += px;
+                sumY += py;
+                ++count;
+            }
+    if (count < kWholeEnough)
+        return false;
+    x = static_cast<int>(sumX / count);
+    y = static_cast<int>(sumY / count);
+    return true;
 }
 
 // The move and the stop the chapter's log holds, as (x, z, height) cells.
