@@ -233,9 +233,9 @@ int CCharacter::Update(int visible)
         if (bStandOnObject != 0) {
             height = fStandHeight;
         } else if (height > ground) {
-            // kept: one unit per 33 ms, which may end below the ground for a frame before the
-            // next frame lifts it onto it
-            height -= QuorGameEngine::g_fFrameScale;
+            // One unit per 33 ms, stopping on the ground: after a long frame the drop would sink
+            // the body far under it, and the stop sent then would carry that height.
+            height = std::max(height - QuorGameEngine::g_fFrameScale, ground);
         } else if (height < ground) {
             height = ground;
         }

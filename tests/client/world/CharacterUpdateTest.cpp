@@ -97,8 +97,8 @@ TEST_F(CharacterUpdateTest, AModelAboveTheGroundSinksByTheFrameScaleAndStaysOnIt
     const Case cases[] = {
         {"one unit a frame", 1.0f, 23.0f, 1, 0, {22.0f, 21.0f, 20.0f, 20.0f}},
         {"a frame twice as long sinks twice as far", 2.0f, 26.0f, 1, 0, {24.0f, 22.0f, 20.0f, 20.0f}},
-        // kept: the last drop may go below the ground for one frame
-        {"the last step ends below and is lifted", 1.0f, 21.5f, 1, 0, {20.5f, 19.5f, 20.0f, 20.0f}},
+        {"the last step stops on the ground", 1.0f, 21.5f, 1, 0, {20.5f, 20.0f, 20.0f}},
+        {"a long frame stops on the ground, not far under it", 40.0f, 22.0f, 1, 0, {20.0f, 20.0f}},
         {"below the ground it is lifted at once", 1.0f, 12.0f, 1, 0, {20.0f, 20.0f}},
         {"standing on an object holds its height", 1.0f, 23.0f, 1, 1, {30.0f, 30.0f}},
         {"a missile does not follow the ground", 1.0f, 23.0f, 0, 0, {23.0f, 23.0f}},
