@@ -257,7 +257,7 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(road.WaitForLog("sent 0x3101", 30)) << road.ServerLog();
         road.Script({"wait shown 101 5000", "wait shown 64 5000"});
         // The potions from the bag onto the store's cell: the price window opens where they were
-        // dropped; the price typed over its "0", then its Ok.
+        // dropped; the price typed over its "0".
         road.WaitFromHere();
         const int dropX = StoreX(kStoreCell);
         const int dropY = StoreY(kStoreCell);
