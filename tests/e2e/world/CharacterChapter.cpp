@@ -4,6 +4,8 @@
 // command bar over the ground, so the chapter comes after the walks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <string>
 
@@ -28,6 +30,26 @@ int CountNear(const worldroad::Picture& picture, std::uint32_t colour, const Quo
 bool ReadCapture(const std::string& name, worldroad::Picture& picture)
 {
     return scriptedclient::ReadPicture(worldroad::Road::CapturePath(name).string(), picture);
+}
+
+// A life gauge over a body near the own one: a row of red at least 60 pixels long, wider than
+// any body.
+bool GaugeNearOwn(const worldroad::Picture& picture)
+{
+    int x = 0, y = 0;
+    if (!spawnpictures::OwnBodyCentre(picture, x, y))
+        return false;
+    for (int py = std::max(0, y - 120); py < y + 60 && py < picture.height; ++py) {
+        int run = 0;
+        for (int px = std::max(0, x - 200); px < x + 200 && px < picture.width; ++px) {
+            const std::uint32_t p = picture.At(px, py);
+            const bool red = spawnpictures::Red(p) > 150 && spawnpictures::Green(p) < 60 && spawnpictures::Blue(p) < 60;
+            run = red ? run + 1 : 0;
+            if (run >= 60)
+                return true;
+        }
+    }
+    return false;
 }
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
@@ -96,8 +118,15 @@ const bool character = worldroad::AddChapter({
         // The experience gain among the system messages.
         EXPECT_GE(CountNear(panels, kGainYellow, 10, 540, 200, 600), 20) << "no gain text";
         // The pet in its body's hue beside the own character (looked for near the own body: the
-        // whole view's hues lean with what the camera sees).
-        EXPECT_GE(spawnpictures::CountNearOwn(panels, spawnpictures::BlueBody), 30)
+        // whole view's hues lean with what the camera sees), in the view the status window may
+        // cover or in the one after it shut.
+        // The pet's wander may also bring it onto the own character's cell, hidden inside the own
+        // body: then its life gauge stands over the own body.
+        worldroad::Picture shut;
+        ASSERT_TRUE(ReadCapture("character-after", shut));
+        EXPECT_TRUE(std::max(spawnpictures::CountNearOwn(panels, spawnpictures::BlueBody),
+                             spawnpictures::CountNearOwn(shut, spawnpictures::BlueBody)) >= 30 ||
+                    GaugeNearOwn(shut))
             << "no pet beside the own character";
 
         // The tooltip's box over the world right of and below the icon.

@@ -71,11 +71,19 @@ int RowGlyphs(const worldroad::Picture& picture, int row)
     return CountNear(picture, kWhite, kRowLeft, top, kRowRight, top + kRowHeight, 40);
 }
 
-// The system message list at the bottom left.
-int SystemGlyphs(const worldroad::Picture& picture)
+// White pixels new in the system message list at the bottom left, down to the main bar (the
+// chapters before fill it, and a new line scrolls the others up).
+int NewSystemPixels(const worldroad::Picture& before, const worldroad::Picture& after)
 {
-    return CountNear(picture, kWhite, 10, 550, 200, 690, 40);
+    const auto white = [](std::uint32_t p) { return worldroad::ColourDistance(p, kWhite) < 40; };
+    int count = 0;
+    for (int y = 545; y < 712; ++y)
+        for (int x = 10; x < 330; ++x)
+            count += white(after.At(x, y)) && !white(before.At(x, y)) ? 1 : 0;
+    return count;
 }
+// A line of letters, not a few snowflakes drifting over the list.
+constexpr int kNewLinePixels = 60;
 
 void Append(std::vector<std::string>& lines, const std::vector<std::string>& more)
 {
@@ -113,7 +121,14 @@ const bool added = worldroad::AddChapter({
         road.Script({"wait shown 113 5000", "+200 TEXTINPUT Hi", "+200 " + kEnter, "+200 TEXTINPUT See you"});
         road.Script(ClickControl(kWrite, 19));
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x3a4d", 30));
-        ASSERT_TRUE(road.Capture("board-written", picture, 500));
+        // The answer's line may take a few slow frames: taken again until it shows.
+        worldroad::Picture message;
+        ASSERT_TRUE(worldroad::ReadCapture("board-message", message));
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_TRUE(road.Capture("board-written", picture, 500));
+            if (NewSystemPixels(message, picture) >= kNewLinePixels)
+                break;
+        }
     },
     [](const worldroad::Road&) {
         worldroad::Picture page;
@@ -136,7 +151,7 @@ const bool added = worldroad::AddChapter({
 
         worldroad::Picture written;
         ASSERT_TRUE(worldroad::ReadCapture("board-written", written));
-        EXPECT_GT(SystemGlyphs(written), SystemGlyphs(message) + 15) << "no \"Message Recorded\"";
+        EXPECT_GE(NewSystemPixels(message, written), kNewLinePixels) << "no \"Message Recorded\"";
     },
 });
 
