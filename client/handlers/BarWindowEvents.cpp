@@ -47,7 +47,7 @@ void OnSystemBarEvent(int value)
 {
     switch (value) {
     case 1: g_LocalPlayer.ToggleBigMap(1); break;
-    case 2: g_LocalPlayer.OpenWindow(WND_HELP_GUIDE, 0); break;
+    case 2: g_LocalPlayer.OpenWindow(WND_HELP_GUIDE); break;
     case 3:
         if (g_LocalPlayer.bStoreOpen == 0)
             ToggleOptionWindow();

@@ -50,7 +50,7 @@ void StartGame(CCharSelectScene& scene)
     int const slot = scene.CurSlot();
     if (!SlotHoldsCharacter(scene, slot))
         return;
-    g_LocalPlayer.OpenWindow(WND_LOADING, 0);
+    g_LocalPlayer.OpenWindow(WND_LOADING);
     scene.UnlockCamera();
     SendEnterWorld(scene.Record(slot)->dwCharId, g_ClientApp.dwSessionId);
     if (g_pUIManager != nullptr) {
@@ -105,7 +105,7 @@ void LeaveForCharacterSelect()
         g_pUIManager->SetData(WND_MAIN_BAR, kMainBarPortrait, QuorGameEngine::UISET_TEXTURE, kMainBarPortraitTexture, 0,
                               0);
     }
-    g_LocalPlayer.OpenWindow(WND_LOADING, 0);
+    g_LocalPlayer.OpenWindow(WND_LOADING);
     g_PetManager.Clear();
     SendLogout(1, 0);
     if (g_pCharSelectScene != nullptr)

@@ -283,7 +283,7 @@ int OnGuildBoardRead(CPacket* packet)
     }
     ReleaseGuildBoardList();
     g_LocalPlayer.CloseWindow(WND_GUILD_BOARD_LIST);
-    g_LocalPlayer.OpenWindow(WND_GUILD_BOARD_MESSAGE, 0);
+    g_LocalPlayer.OpenWindow(WND_GUILD_BOARD_MESSAGE);
     return 1;
 }
 

@@ -321,7 +321,7 @@ int OnGuildWarQuery(CPacket* packet)
     WORD key = 0;
     for (const GuildWarTime& time : message.times)
         community->guildWarEntries[key++] = {time.timeCode, time.nextDayHour};
-    Player().OpenWindow(WND_GUILD_WAR_SETUP, 0);
+    Player().OpenWindow(WND_GUILD_WAR_SETUP);
     return 1;
 }
 

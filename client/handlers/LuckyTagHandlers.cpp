@@ -115,7 +115,7 @@ int OnLuckyTagResults(CPacket* packet)
                                    FormatJeon(message.qwPrize[2])};
     const char* const texts[3] = {prizes[0].c_str(), prizes[1].c_str(), prizes[2].c_str()};
     ShowLuckyTagResults(message.dwDraw, message.byNumbers, texts, message.dwWinners);
-    g_LocalPlayer.OpenWindow(WND_LUCKY_TAG_RESULT, 0);
+    g_LocalPlayer.OpenWindow(WND_LUCKY_TAG_RESULT);
     return 1;
 }
 

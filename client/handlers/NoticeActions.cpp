@@ -406,8 +406,8 @@ namespace {
 void ReopenMailbox()
 {
     CloseAllWindows();
-    g_LocalPlayer.OpenWindow(WND_MAILBOX, 0);
-    g_LocalPlayer.OpenWindow(WND_MAIL_RECIPIENTS, 0);
+    g_LocalPlayer.OpenWindow(WND_MAILBOX);
+    g_LocalPlayer.OpenWindow(WND_MAIL_RECIPIENTS);
 }
 
 } // namespace
@@ -415,7 +415,7 @@ void ReopenMailbox()
 void OnMailDeleteNotice(int button)
 {
     if (button == kOk) {
-        g_LocalPlayer.OpenWindow(WND_MAIL_RECIPIENTS, 0);
+        g_LocalPlayer.OpenWindow(WND_MAIL_RECIPIENTS);
         g_MailManager.DeleteSelectedMail();
     } else {
         ReopenMailbox();

@@ -330,7 +330,7 @@ int OnItemChoice(CPacket* packet)
     player.vecRecoverNames.clear();
     player.dwPendingItemUid = 0;
     CloseAllWindows();
-    player.OpenWindow(WND_ITEM_RECOVER, 0);
+    player.OpenWindow(WND_ITEM_RECOVER);
     QuorGameEngine::CUIManager* ui = g_pUIManager;
     QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
     if (ui != nullptr) {

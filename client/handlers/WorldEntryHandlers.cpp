@@ -208,7 +208,7 @@ void WarpResult(CPacket* packet, bool special)
         return;
     if (result == 0) {
         CloseAllWindows();
-        g_LocalPlayer.OpenWindow(WND_LOADING, 0);
+        g_LocalPlayer.OpenWindow(WND_LOADING);
         return;
     }
     if (const char* text = WarpRefusalText(result, special))

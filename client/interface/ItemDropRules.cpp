@@ -274,7 +274,7 @@ int CItemContainer::DropItemAt(int slot)
             held.bShow = 0;
             SetText(WND_ITEM_PRICE, kPriceTitle, "Set a price for the item.");
             SetText(WND_ITEM_PRICE, kPriceLabel, "Selling Price");
-            player.OpenWindow(WND_ITEM_PRICE, 0);
+            player.OpenWindow(WND_ITEM_PRICE);
             if (g_pUIManager != nullptr)
                 g_pUIManager->SetPostMsg(1);
             return 1;

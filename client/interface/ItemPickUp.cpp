@@ -329,7 +329,7 @@ int CItemContainer::ItemClickAction()
             player.byPendingItemSlot = slot;
             // mended: the shout window sends the shout kind of this horn.
             player.nPendingChoice = item.wUseKind;
-            player.OpenWindow(WND_HORNPIPE, 0);
+            player.OpenWindow(WND_HORNPIPE);
             if (g_pUIManager != nullptr)
                 g_pUIManager->SetPostMsg(0);
             SetText(WND_HORNPIPE, kHornLine, "");
@@ -348,7 +348,7 @@ int CItemContainer::ItemClickAction()
             SetPendingItem(item, slot);
             player.bCharmHasPoint = item.wRecallX != 0 || item.wRecallZ != 0 ? 1 : 0;
             CloseAllWindows();
-            player.OpenWindow(WND_PORTAL_CHARM, 0);
+            player.OpenWindow(WND_PORTAL_CHARM);
             return 0;
         }
         if (item.byClass == kPortalClass && player.bPortalAllowed == 0) {

@@ -901,12 +901,12 @@ void CLocalPlayer::OpenItemWindow(BYTE containerType)
     case ITEMBOX_INVENTORY:
         activate(byInvenPage < kInventoryPages ? byInvenPage : 0);
         activate(kEquipmentEntry);
-        OpenWindow(WND_INVENTORY, 0);
+        OpenWindow(WND_INVENTORY);
         break;
     case ITEMBOX_TRADE_MINE:
         make(5, new CItemGrid(ITEMBOX_TRADE_MINE, 6, 4));
         make(6, new CItemGrid(ITEMBOX_TRADE_OTHER, 6, 4));
-        OpenWindow(WND_TRADE, 0);
+        OpenWindow(WND_TRADE);
         dwTradeMoneyMine = 0;
         dwTradeMoneyOther = 0;
         if (g_pUIManager != nullptr) {
@@ -926,53 +926,53 @@ void CLocalPlayer::OpenItemWindow(BYTE containerType)
                                       0);
         }
         make(3, new CItemGrid(ITEMBOX_NPC_TRADE, 6, 11));
-        OpenWindow(WND_NPC_TRADE, 0);
-        OpenWindow(WND_STORE_TABS, 0);
+        OpenWindow(WND_NPC_TRADE);
+        OpenWindow(WND_STORE_TABS);
         break;
     case ITEMBOX_STORAGE:
         make(4, new CItemGrid(ITEMBOX_STORAGE, 6, 11));
-        OpenWindow(WND_NPC_TRADE, 0);
+        OpenWindow(WND_NPC_TRADE);
         break;
     case ITEMBOX_IMBUE:
         activate(7);
-        OpenWindow(WND_IMBUE, 0);
+        OpenWindow(WND_IMBUE);
         break;
     case ITEMBOX_PET_INVENTORY:
         if (pet != nullptr) {
             if (pet->bySackPage < CPetInfo::kSackPages && pet->pSack[pet->bySackPage] != nullptr)
                 pet->pSack[pet->bySackPage]->Activate();
-            OpenWindow(WND_PET_INVENTORY, 0);
+            OpenWindow(WND_PET_INVENTORY);
         }
         break;
     case ITEMBOX_PET:
         if (pet != nullptr) {
             if (pet->pEquip != nullptr)
                 pet->pEquip->Activate();
-            OpenWindow(WND_PET, 0);
+            OpenWindow(WND_PET);
         }
         break;
     case ITEMBOX_MY_STORE:
         make(11, new CItemGrid(ITEMBOX_MY_STORE, 6, 6));
-        OpenWindow(WND_PERSONAL_STORE, 0);
+        OpenWindow(WND_PERSONAL_STORE);
         break;
     case ITEMBOX_STORE_VISIT:
         make(12, new CItemGrid(ITEMBOX_STORE_VISIT, 6, 6));
-        OpenWindow(WND_NPC_TRADE, 0);
+        OpenWindow(WND_NPC_TRADE);
         if (g_pUIManager != nullptr)
             g_pUIManager->SetString(WND_NPC_TRADE, ControlId(NpcTradeControl::Title), "Personal Store",
                                     QuorGameEngine::GetFont("Arial", 15));
         break;
     case ITEMBOX_ITEM_MALL:
         make(8, new CItemGrid(ITEMBOX_ITEM_MALL, 6, 11));
-        OpenWindow(WND_NPC_TRADE, 0);
+        OpenWindow(WND_NPC_TRADE);
         break;
     case ITEMBOX_COMBINE:
         make(14, new CItemGrid(ITEMBOX_COMBINE, 6, 4));
-        OpenWindow(WND_COMBINE, 0);
+        OpenWindow(WND_COMBINE);
         break;
     case ITEMBOX_REFINE:
         make(15, new CItemSlotList(ITEMBOX_REFINE, 4));
-        OpenWindow(WND_REFINE, 0);
+        OpenWindow(WND_REFINE);
         if (g_pUIManager != nullptr) {
             QuorGameEngine::sString text;
             FormatString(&text, "%s jeon", FormatNumberComma(0).c_str());
@@ -982,7 +982,7 @@ void CLocalPlayer::OpenItemWindow(BYTE containerType)
         break;
     case ITEMBOX_SELLING_TAG:
         make(16, new CItemGrid(ITEMBOX_SELLING_TAG, 6, 11));
-        OpenWindow(WND_NPC_TRADE, 0);
+        OpenWindow(WND_NPC_TRADE);
         if (g_pUIManager != nullptr) {
             g_pUIManager->SetPostMsg(10);
             g_pUIManager->SetString(WND_NPC_TRADE, ControlId(NpcTradeControl::Title), "Selling Tag",
@@ -991,11 +991,11 @@ void CLocalPlayer::OpenItemWindow(BYTE containerType)
         break;
     case ITEMBOX_GATHERING:
         activate(10);
-        OpenWindow(WND_GATHERING, 0);
+        OpenWindow(WND_GATHERING);
         break;
     case ITEMBOX_CHEST_COMBAT:
         activate(17);
-        OpenWindow(WND_CHEST_COMBAT, 0);
+        OpenWindow(WND_CHEST_COMBAT);
         break;
     default: break;
     }

@@ -103,8 +103,10 @@ public:
     std::string GetCharName(DWORD charId) const;
 
     // Window policy.
-    // Shows a game window (wnd: a WND_ id) with its set-up; value goes to that set-up.
-    void OpenWindow(int wnd, int value);
+    // Shows a game window (wnd: a WND_ id) with its set-up; value goes to that set-up, which
+    // most windows' set-ups do not read.
+    static constexpr int kNoSetUpValue = 0;
+    void OpenWindow(int wnd, int value = kNoSetUpValue);
     // Hides a shown game window with the close sound; a hidden one gives no sound.
     void CloseWindow(int wnd);
     // Opens the window of a container type (ITEMBOX_), making or activating its containers.

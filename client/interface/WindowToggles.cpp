@@ -246,7 +246,7 @@ void ToggleInventoryWindow()
     }
     if (ui->IsShow(WND_STATUS, -1)) {
         CloseAllWindows();
-        player.OpenWindow(WND_STATUS, 0);
+        player.OpenWindow(WND_STATUS);
         ui->SetPosition(WND_STATUS, kSecondColumn, 0);
     } else if (ui->IsShow(WND_PET, -1)) {
         ui->SetPosition(WND_PET, kSecondColumn, kPetY);
@@ -277,7 +277,7 @@ void ToggleOptionWindow()
     g_GameOptionEdit.byPurchaseLimit = g_LocalPlayer.byPurchaseLimit;
     g_GameOptionEdit.bySellLimit = g_LocalPlayer.bySellLimit;
     CloseAllWindows();
-    g_LocalPlayer.OpenWindow(WND_OPTION_GAME, 0);
+    g_LocalPlayer.OpenWindow(WND_OPTION_GAME);
     ui->SetData(WND_OPTION_GAME, 4, QuorGameEngine::UISET_STATE, 2, 0, 0);
     ui->SetData(WND_OPTION_GAME, 5, QuorGameEngine::UISET_STATE, -1, 0, 0);
     ui->SetData(WND_OPTION_GAME, 6, QuorGameEngine::UISET_STATE, -1, 0, 0);
@@ -294,7 +294,7 @@ void ToggleExitMenu()
     }
     g_LocalPlayer.CloseWindow(WND_HORNPIPE);
     g_LocalPlayer.CloseWindow(WND_PORTAL_CHARM);
-    g_LocalPlayer.OpenWindow(WND_EXIT_MENU, 0);
+    g_LocalPlayer.OpenWindow(WND_EXIT_MENU);
 }
 
 void ToggleQuestWindow()
@@ -307,7 +307,7 @@ void ToggleQuestWindow()
         return;
     }
     CloseAllWindows();
-    g_LocalPlayer.OpenWindow(WND_QUEST, 0);
+    g_LocalPlayer.OpenWindow(WND_QUEST);
 }
 
 void ToggleGatheringWindow()
@@ -338,12 +338,12 @@ void ToggleStatusWindow()
     CloseAllWindows();
     // The inventory stays open while a selling tag is being set.
     if (ui->IsShow(WND_INVENTORY, -1)) {
-        player.OpenWindow(WND_STATUS, 0);
+        player.OpenWindow(WND_STATUS);
         ui->SetPosition(WND_STATUS, kSecondColumn, 0);
         player.OpenItemWindow(ITEMBOX_INVENTORY);
         player.OpenItemWindow(ITEMBOX_EQUIP);
     } else {
-        player.OpenWindow(WND_STATUS, 0);
+        player.OpenWindow(WND_STATUS);
         ui->SetPosition(WND_STATUS, kRightColumn, 0);
     }
 }

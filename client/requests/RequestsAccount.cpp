@@ -168,7 +168,7 @@ void SendPortalEnter(DWORD mapId)
 {
     Send(CS_PORTAL_ENTER, mapId, DWORD{0}, DWORD{0});
     // Whether or not the gate sent it.
-    g_LocalPlayer.OpenWindow(WND_LOADING, 0);
+    g_LocalPlayer.OpenWindow(WND_LOADING);
 }
 
 void SendPortalEnterAt(DWORD mapId, WORD x, WORD z)
@@ -178,7 +178,7 @@ void SendPortalEnterAt(DWORD mapId, WORD x, WORD z)
     Send(CS_PORTAL_ENTER, mapId, x, z);
     // A death or a teleport item shows its own map change.
     if (g_LocalPlayer.bDead == 0 && g_LocalPlayer.bWarping == 0)
-        g_LocalPlayer.OpenWindow(WND_LOADING, 0);
+        g_LocalPlayer.OpenWindow(WND_LOADING);
 }
 
 void SendMove(DWORD ownId, WORD x, WORD z, BYTE height, WORD destX, WORD destZ, BYTE destHeight, WORD facing, BYTE mode,

@@ -101,7 +101,7 @@ const sPadMenuEntry g_PadMenu[kPadMenuEntries] = {
     {198, [] { ToggleQuestWindow(); }, true},
     {232, [] { ToggleGatheringWindow(); }, true},
     {271, [] { g_LocalPlayer.ToggleBigMap(1); }, false},
-    {306, [] { g_LocalPlayer.OpenWindow(WND_HELP_GUIDE, 0); }, false},
+    {306, [] { g_LocalPlayer.OpenWindow(WND_HELP_GUIDE); }, false},
     {340, [] { ToggleOptionWindow(); }, true},
     {374, ExitFromMenu, false},
 };

@@ -765,7 +765,7 @@ int OnDeathFadeDone(int /*value*/)
 
 int OnMapChangeFadeDone(int /*value*/)
 {
-    g_LocalPlayer.OpenWindow(WND_LOADING, 0);
+    g_LocalPlayer.OpenWindow(WND_LOADING);
     SendMapInfo(g_MapManager.nMapId);
     ClearGameSceneLists();
     g_WorldObjectTable.RemoveAllButOwn();

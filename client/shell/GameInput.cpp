@@ -125,7 +125,7 @@ void ToggleHelpGuide()
     if (g_pUIManager->IsShow(WND_HELP_GUIDE, -1))
         g_LocalPlayer.CloseWindow(WND_HELP_GUIDE);
     else
-        g_LocalPlayer.OpenWindow(WND_HELP_GUIDE, 0);
+        g_LocalPlayer.OpenWindow(WND_HELP_GUIDE);
 }
 
 void ReleaseFiveElementsWhenCharged()

@@ -39,7 +39,7 @@ void OnBankComboEvent(int value)
         g_LocalPlayer.byBankAction = kWithdrawAction;
     }
     if (item == kDeposit || item == kWithdraw) {
-        g_LocalPlayer.OpenWindow(WND_MONEY_INPUT, 0);
+        g_LocalPlayer.OpenWindow(WND_MONEY_INPUT);
         ui->SetFocus(WND_MONEY_INPUT, ControlId(MoneyInputControl::Edit));
     }
     ui->DeletePopSubMenu();

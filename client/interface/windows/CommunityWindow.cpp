@@ -517,11 +517,11 @@ void CCommunityWindow::OpenTab(int tab, int page)
         ui->Show(WND_PARTY_LIST, kPrevPage);
         ui->Show(WND_PARTY_LIST, kNextPage);
         CloseAllWindows();
-        g_LocalPlayer.OpenWindow(WND_PARTY_LIST, 0);
+        g_LocalPlayer.OpenWindow(WND_PARTY_LIST);
     } else if (tab == 2) {
         CloseAllWindows();
         if (IsInGuild()) {
-            g_LocalPlayer.OpenWindow(WND_GUILD, 0);
+            g_LocalPlayer.OpenWindow(WND_GUILD);
             const char* first = "Quit";
             const char* second = "Close Guild";
             if (IsGuildMaster())
@@ -531,7 +531,7 @@ void CCommunityWindow::OpenTab(int tab, int page)
             ui->SetString(WND_GUILD, ControlId(GuildControl::Quit), first, 0);
             ui->SetString(WND_GUILD, ControlId(GuildControl::CloseGuild), second, 0);
         } else {
-            g_LocalPlayer.OpenWindow(WND_GUILD_NONE, 0);
+            g_LocalPlayer.OpenWindow(WND_GUILD_NONE);
         }
     } else {
         return;

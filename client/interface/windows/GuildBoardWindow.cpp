@@ -233,7 +233,7 @@ void ShowGuildPage(const sGuildPage& page)
 {
     if (g_pUIManager == nullptr)
         return;
-    g_LocalPlayer.OpenWindow(WND_GUILD_BOARD, 0);
+    g_LocalPlayer.OpenWindow(WND_GUILD_BOARD);
     QuorGameEngine::sString text;
     Fact(Board::GuildName, page.strGuildName.c_str());
     Fact(Board::Master, page.strMasterName.c_str());

@@ -53,7 +53,7 @@ void OpenGuildFameWindow()
     CUIManager* ui = g_pUIManager;
     if (ui == nullptr)
         return;
-    g_LocalPlayer.OpenWindow(WND_GUILD_FAME, 0);
+    g_LocalPlayer.OpenWindow(WND_GUILD_FAME);
     ui->SetString(WND_GUILD_FAME, ControlId(C::Fame), static_cast<int>(g_LocalPlayer.dwGuildValue), kFameStyle);
     // An edit's typed text goes only with a text set in a font; a style would blank the view alone.
     ui->SetString(WND_GUILD_FAME, ControlId(C::LevelEdit), "", QuorGameEngine::GetFont("Arial", 15));

@@ -171,7 +171,7 @@ void OpenGuildMarkRegister()
     // The image owns the texture from here.
     ui->SetData(WND_GUILD_MARK_REGISTER, control, QuorGameEngine::UISET_OVERLAY, kOverlay, 0,
                 reinterpret_cast<std::uintptr_t>(preview.release()));
-    g_LocalPlayer.OpenWindow(WND_GUILD_MARK_REGISTER, 0);
+    g_LocalPlayer.OpenWindow(WND_GUILD_MARK_REGISTER);
 }
 
 void OnGuildMarkRegisterEvent(int value)

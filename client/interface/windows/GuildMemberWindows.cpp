@@ -111,7 +111,7 @@ void ShowGuildMemberCard(const sGuildMember& member)
     caption(C::LevelLabel, "Level");
     caption(C::ClassLabel, "Class");
     ui->SetPosition(WND_GIVE_POSITION, kCardX, kCardY);
-    g_LocalPlayer.OpenWindow(WND_GIVE_POSITION, 0);
+    g_LocalPlayer.OpenWindow(WND_GIVE_POSITION);
     ui->Hide(WND_GIVE_POSITION, ControlId(C::Ok));
     ui->Show(WND_GIVE_POSITION, ControlId(C::CancelPosition));
     ui->Show(WND_GIVE_POSITION, ControlId(C::GivePosition));
@@ -147,7 +147,7 @@ void OnGivePositionEvent(int value)
         RECT button{};
         g_pUIManager->GetRegionData(WND_GIVE_POSITION, value, button);
         g_pUIManager->SetPosition(WND_GUILD_RANKS, button.left, button.bottom);
-        g_LocalPlayer.OpenWindow(WND_GUILD_RANKS, 0);
+        g_LocalPlayer.OpenWindow(WND_GUILD_RANKS);
     }
 }
 

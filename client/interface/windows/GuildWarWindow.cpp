@@ -153,7 +153,7 @@ void OpenCastleWarp(CUIManager& ui)
     ui.Hide(WND_WARP_TARGET, ControlId(Warp::FifthPlace));
     ui.Hide(WND_WARP_TARGET, ControlId(Warp::SixthPlace));
     ui.SetPostMsg(kCastleWarpPost);
-    g_LocalPlayer.OpenWindow(WND_WARP_TARGET, 0);
+    g_LocalPlayer.OpenWindow(WND_WARP_TARGET);
 }
 
 } // namespace

@@ -111,7 +111,7 @@ void OpenGuildNotice()
     ui.SetString(WND_HORNPIPE, ControlId(HornpipeControl::Title), "Guild bulletin",
                  QuorGameEngine::GetFont("Arial", 15));
     ui.SetPostMsg(kHornpipeGuildNotice);
-    g_LocalPlayer.OpenWindow(WND_HORNPIPE, 0);
+    g_LocalPlayer.OpenWindow(WND_HORNPIPE);
     ui.SetString(WND_HORNPIPE, edit, "", QuorGameEngine::GetFont("Arial", 15));
     ui.SetFocus(WND_HORNPIPE, edit);
 }
@@ -151,7 +151,7 @@ void OnGuildEvent(int value)
         if (member == nullptr)
             return;
         PromptGuildNickname(*member);
-        g_LocalPlayer.OpenWindow(WND_GIVE_NAME, 0);
+        g_LocalPlayer.OpenWindow(WND_GIVE_NAME);
     } else if (value == ControlId(C::Quit)) {
         if (community->IsGuildMaster())
             AskExpel(*community);
@@ -241,7 +241,7 @@ void CCommunityWindow::ClearGuild()
     CUIManager* ui = g_pUIManager;
     if (ui != nullptr && ui->IsShow(WND_GUILD, -1)) {
         g_LocalPlayer.CloseWindow(WND_GUILD);
-        g_LocalPlayer.OpenWindow(WND_GUILD_NONE, 0);
+        g_LocalPlayer.OpenWindow(WND_GUILD_NONE);
     }
 }
 

@@ -71,7 +71,7 @@ bool CHelpWindow::ShowQuestion(int id)
     if (node == nullptr || g_pUIManager == nullptr)
         return false;
     CUIManager& ui = *g_pUIManager;
-    g_LocalPlayer.OpenWindow(WND_HELP_QUESTION, 0);
+    g_LocalPlayer.OpenWindow(WND_HELP_QUESTION);
     ui.SetString(WND_HELP_QUESTION, ControlId(Question::Text), "", kStyleQuestion);
     ui.SetString(WND_HELP_QUESTION, ControlId(Question::Text), node->GetString(kQuestionText).c_str(), kStyleQuestion);
     ui.Show(WND_HELP_QUESTION, ControlId(Question::Continue));
@@ -100,7 +100,7 @@ bool CHelpWindow::ShowAnswers(int id)
             ui.SetString(WND_HELP_ANSWERS, ControlId(Answers::FirstChild) + k, child->GetString(kLineText).c_str(),
                          kStyleAnswer);
     }
-    g_LocalPlayer.OpenWindow(WND_HELP_ANSWERS, 0);
+    g_LocalPlayer.OpenWindow(WND_HELP_ANSWERS);
     return true;
 }
 

@@ -95,7 +95,7 @@ void OnLuckyTagSubMenuEvent(int value)
         return;
     const int item = value & 0xFFFF;
     if (item == kBuyTag) {
-        g_LocalPlayer.OpenWindow(WND_LUCKY_TAG, 0);
+        g_LocalPlayer.OpenWindow(WND_LUCKY_TAG);
         for (int control = kFirstLuckyNumber; control < kFirstLuckyNumber + kLuckyNumbers; ++control)
             ui->SetData(WND_LUCKY_TAG, control, QuorGameEngine::UISET_STATE, kReleased, 0, 0);
     } else if (item == kAskResults) {
@@ -156,7 +156,7 @@ void OnPrizeMoneyComboEvent(int value)
         QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
         ui->SetString(WND_ITEM_PRICE, ControlId(ItemPriceControl::Title), "Receive the prize money.", font);
         ui->SetString(WND_ITEM_PRICE, ControlId(ItemPriceControl::Label), "Prize money.", font);
-        player.OpenWindow(WND_ITEM_PRICE, 0);
+        player.OpenWindow(WND_ITEM_PRICE);
         ui->SetPostMsg(kPriceForPrize);
     }
     DeleteMenus(*ui);

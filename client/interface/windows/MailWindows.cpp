@@ -307,8 +307,8 @@ void CMailManager::OpenWithPigeon(BYTE pigeonPage, BYTE pigeonSlot, WORD itemId)
     RefreshRecipientList();
     RefreshMailbox();
     CloseAllWindows();
-    g_LocalPlayer.OpenWindow(WND_MAILBOX, 0);
-    g_LocalPlayer.OpenWindow(WND_MAIL_RECIPIENTS, 0);
+    g_LocalPlayer.OpenWindow(WND_MAILBOX);
+    g_LocalPlayer.OpenWindow(WND_MAIL_RECIPIENTS);
     constexpr WORD kWhiteDayCard = 20674;
     SetText(WND_MAILBOX, Id(Box::Title), itemId == kWhiteDayCard ? "White-day card" : "Carrier Pigeon");
 }
@@ -621,7 +621,7 @@ void CMailManager::SendToCheckedRecipients()
         AddSendResult(entry->strName, entry->byGroup, entry->bySubKind);
     }
     g_LocalPlayer.CloseWindow(WND_MAIL_RECIPIENTS);
-    g_LocalPlayer.OpenWindow(WND_MAIL_RESULT, 0);
+    g_LocalPlayer.OpenWindow(WND_MAIL_RESULT);
     RefreshSendResults();
 }
 
@@ -725,13 +725,13 @@ void OnMailboxEvent(int value)
         ClearCompose();
         ui->SetFocus(WND_MAILBOX, Id(Box::RecipientEdit));
         g_LocalPlayer.CloseWindow(WND_MAIL_RESULT);
-        g_LocalPlayer.OpenWindow(WND_MAIL_RECIPIENTS, 0);
+        g_LocalPlayer.OpenWindow(WND_MAIL_RECIPIENTS);
     } else if (value == ControlId(Box::Read)) {
         ShowComposeMode(*ui, true);
         mail.RefreshMailbox();
         mail.ReadSelectedMail();
         g_LocalPlayer.CloseWindow(WND_MAIL_RESULT);
-        g_LocalPlayer.OpenWindow(WND_MAIL_RECIPIENTS, 0);
+        g_LocalPlayer.OpenWindow(WND_MAIL_RECIPIENTS);
     } else if (value == ControlId(Box::Send)) {
         QuorGameEngine::sString text;
         FormatString(&text, NOTICE_TEXT_MAIL_SEND, mail.CountSendTargets(EditText(*ui, Id(Box::RecipientEdit))),
@@ -749,7 +749,7 @@ void SendComposedMail()
     CUIManager* ui = Ui();
     if (ui == nullptr)
         return;
-    g_LocalPlayer.OpenWindow(WND_MAIL_RECIPIENTS, 0);
+    g_LocalPlayer.OpenWindow(WND_MAIL_RECIPIENTS);
     std::string const name = EditText(*ui, Id(Box::RecipientEdit));
     std::string const title = EditText(*ui, Id(Box::TitleEdit));
     if (title.empty()) {
@@ -799,7 +799,7 @@ void OnMailResultEvent(int value)
     case Result::Close: g_LocalPlayer.CloseWindow(WND_MAIL_RESULT); break;
     case Result::Ok:
         g_LocalPlayer.CloseWindow(WND_MAIL_RESULT);
-        g_LocalPlayer.OpenWindow(WND_MAIL_RECIPIENTS, 0);
+        g_LocalPlayer.OpenWindow(WND_MAIL_RECIPIENTS);
         break;
     default: break;
     }

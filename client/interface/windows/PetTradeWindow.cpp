@@ -66,7 +66,7 @@ void SetupPetTradeInfoWindow()
 
 void ShowPetPriceWindow()
 {
-    g_LocalPlayer.OpenWindow(WND_PET_PRICE, 0);
+    g_LocalPlayer.OpenWindow(WND_PET_PRICE);
     CUIManager* ui = g_pUIManager;
     if (ui == nullptr)
         return;
@@ -86,7 +86,7 @@ void ShowPetTradeInfo(const PetTradeOffer& offer)
         ui->SetString(wnd, ControlId(Info::Life), offer.life, kNumberStyle);
         ui->SetString(wnd, ControlId(Info::Price), FormatNumberComma(offer.price).c_str(), kTextStyle);
     }
-    g_LocalPlayer.OpenWindow(WND_PET_TRADE_INFO, 0);
+    g_LocalPlayer.OpenWindow(WND_PET_TRADE_INFO);
 }
 
 void OnPetPriceEvent(int value)

@@ -67,7 +67,7 @@ void OnPlayerMenuEvent(int value)
     switch (item) {
     case PlayerMenuItem::Fight:
         if (player.pCommunity && player.pCommunity->IsPartyLeader())
-            player.OpenWindow(WND_PARTY_FIGHT_BET, 0);
+            player.OpenWindow(WND_PARTY_FIGHT_BET);
         break;
     case PlayerMenuItem::Relation:
         // The ring menu stays open beside its sub-menu.

@@ -100,7 +100,7 @@ void CLocalPlayer::ToggleBigMap(int bToggle)
     if (bToggle != 0) {
         bBigMapOpen = bBigMapOpen == 0 ? 1 : 0;
         if (bBigMapOpen != 0) {
-            OpenWindow(WND_BIG_MAP, 0);
+            OpenWindow(WND_BIG_MAP);
             g_byBigMapMode = 1;
         } else {
             CloseWindow(WND_BIG_MAP);
@@ -116,7 +116,7 @@ void CLocalPlayer::ToggleBigMap(int bToggle)
     }
     // The minimap's update switches the big map's size on the request.
     bMapSizeToggle = 1;
-    OpenWindow(WND_BIG_MAP, 0);
+    OpenWindow(WND_BIG_MAP);
     bBigMapOpen = 1;
     UpdateMinimap();
 }

@@ -75,7 +75,7 @@ void OpenWarpTargetWindow(DWORD npcId)
     for (C shown : {C::ThirdPlace, C::FourthPlace, C::FifthPlace, C::SixthPlace})
         ui->Show(WND_WARP_TARGET, ControlId(shown));
     ui->SetPostMsg(kWarpByKeeper);
-    g_LocalPlayer.OpenWindow(WND_WARP_TARGET, 0);
+    g_LocalPlayer.OpenWindow(WND_WARP_TARGET);
 }
 
 void OnWarpTargetEvent(int value)
