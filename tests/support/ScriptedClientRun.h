@@ -70,8 +70,11 @@ inline constexpr const char* kTwoCharacterList =
 // a press shorter than a slow frame would go unseen.
 inline std::vector<std::string> Click(int x, int y)
 {
-    return {"+300 WM_MOUSEMOVE 0 " + Point(x, y), "+100 WM_LBUTTONDOWN 1 " + Point(x, y), "wait frames 2 10000",
-            "+0 WM_LBUTTONUP 0 " + Point(x, y)};
+    // A frame sees the cursor over the point before the press: a ring menu's entry counts a press
+    // that comes in the same frame as the cursor's arrival as one of the two it ignores, and
+    // the world then takes the press.
+    return {"+300 WM_MOUSEMOVE 0 " + Point(x, y), "wait frames 2 10000", "+100 WM_LBUTTONDOWN 1 " + Point(x, y),
+            "wait frames 2 10000", "+0 WM_LBUTTONUP 0 " + Point(x, y)};
 }
 
 inline std::vector<std::string> ClickControl(int window, int control)

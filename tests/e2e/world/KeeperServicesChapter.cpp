@@ -194,25 +194,13 @@ auto MenuEntry(std::uint32_t imageId)
     };
 }
 
-// The box around the pixels that pass outside the windows; false without any.
-struct Box {
-    int left = 1 << 20;
-    int top = 1 << 20;
-    int right = -1;
-    int bottom = -1;
-};
-template<typename Test> bool Bounds(const worldroad::Picture& picture, Test test, Box& box)
+// The entry's button: the solid patch of its hue off the windows (a box around every pixel of
+// that hue took in the monsters' labels beside the menu).
+bool EntryBox(const worldroad::Picture& menu, std::uint32_t entry, worldroad::PixelBox& box)
 {
-    box = Box{};
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            if (!worldroad::OverWindow(x, y) && test(picture.At(x, y))) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x);
-                box.bottom = std::max(box.bottom, y);
-            }
-    return box.right >= 0;
+    const auto hue = MenuEntry(entry);
+    return worldroad::SolidPatch(
+        menu, [&](int x, int y) { return !worldroad::OverWindow(x, y) && hue(menu.At(x, y)); }, menu.height, box);
 }
 
 // The centre of the pixels passing `test` around the 16-pixel square that holds most of them,
@@ -257,7 +245,7 @@ bool LargestPatch(const worldroad::Picture& view, bool (*test)(std::uint32_t), i
 // Clicks the keeper found in a fresh capture, waits for its ring menu and answers the box of the
 // entry asked for, not yet clicked.
 void OpenMenu(worldroad::Road& road, const std::string& name, bool (*body)(std::uint32_t), std::uint32_t entry,
-              Box& found)
+              worldroad::PixelBox& found)
 {
     // The walk to a keeper out of reach ends before the menu opens: captured again until it
     // shows. Where the walk ended short of the keeper's reach, the keeper is clicked again.
@@ -272,7 +260,7 @@ void OpenMenu(worldroad::Road& road, const std::string& name, bool (*body)(std::
         worldroad::Picture menu;
         for (int i = 0; i < 8 && !shown; ++i) {
             ASSERT_TRUE(road.Capture(name + "-menu", menu, 500));
-            shown = Bounds(menu, MenuEntry(entry), found);
+            shown = EntryBox(menu, entry, found);
         }
     }
     ASSERT_TRUE(shown) << "no ring menu entry " << entry;
@@ -312,9 +300,9 @@ const bool added = worldroad::AddChapter({
     kSteps,
     [](worldroad::Road& road) {
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x3532", 30));
-        Box entry;
+        worldroad::PixelBox entry;
         ASSERT_NO_FATAL_FAILURE(OpenMenu(road, "storage", StorageKeeperBody, 459, entry));
-        road.Script(scriptedclient::Click((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2));
+        road.Script(scriptedclient::Click(entry.CentreX(), entry.CentreY()));
         ASSERT_TRUE(road.WaitForLog("channel: recv 0x3d9d", 30)) << road.ServerLog();
         road.Script({"wait shown " + std::to_string(kNpcTrade) + " 5000"});
         worldroad::Picture stash;
@@ -337,7 +325,7 @@ const bool added = worldroad::AddChapter({
         road.Script({kEscape});
 
         ASSERT_NO_FATAL_FAILURE(OpenMenu(road, "lottery", LotteryKeeperBody, 1278, entry));
-        road.Script(scriptedclient::Click((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2));
+        road.Script(scriptedclient::Click(entry.CentreX(), entry.CentreY()));
         // "Buy", the sub-menu's first row.
         const int buyX = entry.right + 1 + kSubMenuGap + kSubMenuHalfWidth;
         const int buyY = entry.top + kSubMenuHalfRow;
@@ -365,7 +353,7 @@ const bool added = worldroad::AddChapter({
         road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300)});
 
         ASSERT_NO_FATAL_FAILURE(OpenMenu(road, "crafter", CrafterBody, 1292, entry));
-        road.Script(scriptedclient::Click((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2));
+        road.Script(scriptedclient::Click(entry.CentreX(), entry.CentreY()));
         road.Script({"wait shown " + std::to_string(kCombine) + " 5000",
                      "+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
         worldroad::Picture combine;
@@ -373,7 +361,7 @@ const bool added = worldroad::AddChapter({
         road.Script({kEscape});
 
         ASSERT_NO_FATAL_FAILURE(OpenMenu(road, "guide", GuideBody, 1097, entry));
-        road.Script(scriptedclient::Click((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2));
+        road.Script(scriptedclient::Click(entry.CentreX(), entry.CentreY()));
         road.Script({"wait shown " + std::to_string(kHelpQuestion) + " 5000",
                      "+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
         worldroad::Picture help;
@@ -383,7 +371,7 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(road.Capture("help-closed", help, 400));
 
         ASSERT_NO_FATAL_FAILURE(OpenMenu(road, "shop", ShopkeeperBody, 857, entry));
-        road.Script(scriptedclient::Click((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2));
+        road.Script(scriptedclient::Click(entry.CentreX(), entry.CentreY()));
         road.Script({"wait shown " + std::to_string(kImbue) + " 5000"});
         const QuorTools::DemoControlRect sword = Place(kBag, kFirstBagCell + kSwordCell);
         const QuorTools::DemoControlRect gem = Place(kBag, kFirstBagCell + kGemCell);

@@ -26,6 +26,8 @@ constexpr std::uint32_t kTravelKeeper = 505;
 constexpr int kNpcTrade = 43;
 constexpr int kWarpTarget = 138;
 constexpr int kFirstPlace = 12;
+// The world's view above the message lists, whose alert lines are red.
+constexpr int kViewBottom = 540;
 const std::string kEscape = "+200 WM_KEYDOWN 27 " + std::to_string(1 << 16 | 1);
 
 QuorTools::Bytes Keepers()
@@ -144,13 +146,25 @@ void Choose(worldroad::Road& road, const std::string& name, bool (*body)(std::ui
     for (int click = 0; click < 2 && !found; ++click) {
         worldroad::Picture view;
         ASSERT_TRUE(road.Capture(name + "-keeper", view, 500));
-        ASSERT_TRUE(Find(view, body, x, y)) << "no " << name << " keeper in view";
+        worldroad::PixelBox keeper;
+        ASSERT_TRUE(worldroad::SolidPatch(
+            view, [&](int px, int py) { return !worldroad::OverWindow(px, py) && body(view.At(px, py)); }, kViewBottom,
+            keeper))
+            << "no " << name << " keeper in view";
+        x = keeper.CentreX();
+        y = keeper.CentreY();
         road.Script(scriptedclient::Click(x, y));
         road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
         worldroad::Picture menu;
         for (int i = 0; i < 8 && !found; ++i) {
             ASSERT_TRUE(road.Capture(name + "-menu", menu, 500));
-            found = Find(menu, MenuEntry(entry), x, y);
+            worldroad::PixelBox button;
+            const auto hue = MenuEntry(entry);
+            found = worldroad::SolidPatch(
+                menu, [&](int px, int py) { return !worldroad::OverWindow(px, py) && hue(menu.At(px, py)); },
+                menu.height, button);
+            x = button.CentreX();
+            y = button.CentreY();
         }
     }
     ASSERT_TRUE(found) << "no ring menu entry " << entry;

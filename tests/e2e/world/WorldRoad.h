@@ -4,11 +4,14 @@
 // entry, each to its end, then logs out. See README.md here.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ScriptedClientRun.h"
@@ -161,6 +164,67 @@ inline bool AimBetween(int x0, int y0, int x1, int y1, const std::vector<double>
             return true;
     }
     return false;
+}
+
+// The box of the solid patch of pixels passing `counts(x, y)` that fills most of a 16-pixel
+// square above `bottom`: a flat button or a lit box, not the stray pixels of its hue elsewhere
+// (anti-aliased labels, other objects' shading) that a box around all of them would take in.
+// False when no square is a quarter full.
+struct PixelBox {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+    int CentreX() const { return (left + right) / 2; }
+    int CentreY() const { return (top + bottom) / 2; }
+};
+template<typename Counts> bool SolidPatch(const Picture& picture, Counts counts, int bottom, PixelBox& box)
+{
+    constexpr int kSquare = 16;
+    bottom = std::min(bottom, picture.height);
+    int best = 0, seedX = -1, seedY = -1;
+    for (int sy = 0; sy + kSquare <= bottom; sy += kSquare)
+        for (int sx = 0; sx + kSquare <= picture.width; sx += kSquare) {
+            int n = 0, firstX = -1, firstY = -1;
+            for (int py = sy; py < sy + kSquare; ++py)
+                for (int px = sx; px < sx + kSquare; ++px)
+                    if (counts(px, py)) {
+                        if (n++ == 0) {
+                            firstX = px;
+                            firstY = py;
+                        }
+                    }
+            if (n > best) {
+                best = n;
+                seedX = firstX;
+                seedY = firstY;
+            }
+        }
+    if (best < kSquare * kSquare / 4)
+        return false;
+    // The patch grows through its passing neighbours, left, right, up and down.
+    std::vector<bool> seen(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(bottom));
+    const auto at = [&](int px, int py) { return static_cast<std::size_t>(py) * picture.width + px; };
+    std::vector<std::pair<int, int>> open{{seedX, seedY}};
+    seen[at(seedX, seedY)] = true;
+    box = {seedX, seedY, seedX, seedY};
+    while (!open.empty()) {
+        const auto [px, py] = open.back();
+        open.pop_back();
+        box.left = std::min(box.left, px);
+        box.right = std::max(box.right, px);
+        box.top = std::min(box.top, py);
+        box.bottom = std::max(box.bottom, py);
+        constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& step : kSteps) {
+            const int nx = px + step[0], ny = py + step[1];
+            if (nx < 0 || ny < 0 || nx >= picture.width || ny >= bottom || seen[at(nx, ny)] || !counts(nx, ny))
+                continue;
+            seen[at(nx, ny)] = true;
+            open.emplace_back(nx, ny);
+        }
+    }
+    return true;
 }
 
 // Finds something in view with `find(picture, x, y)` on a capture named `name`; when it is not in
