@@ -350,9 +350,9 @@ void GLDevice::AttachTargets()
     if (m_windowBackBuffer && texture == nullptr) {
         window = depth == nullptr || depth == m_autoDepth.Get();
         if (window && m_backBufferInTexture) {
-            MoveBackBufferToWindow();
+            MoveBackBuffer(false);
         } else if (!window && !m_backBufferInTexture) {
-            MoveBackBufferToTexture();
+            MoveBackBuffer(true);
         }
     }
     if (window != m_windowRows) {

@@ -109,9 +109,8 @@ private:
     // Whether the back buffer can be the window's own framebuffer: same size and format, and a
     // swap that leaves the presented frame in the back buffer, so it still reads back.
     bool WindowCanHoldBackBuffer();
-    // Moves the back buffer's pixels between the window and the colour texture, mirroring rows.
-    void MoveBackBufferToTexture();
-    void MoveBackBufferToWindow();
+    // Moves the back buffer's pixels from the window into the colour texture or back, mirroring rows.
+    void MoveBackBuffer(bool intoTexture);
 
     // ---- draws (GLDraw.cpp) ----
     // Brings GL up to date for a draw; false when the draw cannot be made.

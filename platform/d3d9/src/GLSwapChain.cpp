@@ -202,29 +202,16 @@ bool GLDevice::WindowCanHoldBackBuffer()
     return kept && glGetError() == GL_NO_ERROR;
 }
 
-void GLDevice::MoveBackBufferToTexture()
+void GLDevice::MoveBackBuffer(bool intoTexture)
 {
     const auto w = static_cast<GLint>(m_parameters.BackBufferWidth);
     const auto h = static_cast<GLint>(m_parameters.BackBufferHeight);
-    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_framebuffer);
+    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, intoTexture ? 0 : m_framebuffer);
+    m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, intoTexture ? m_framebuffer : 0);
     m_gl.SetScissor(false, 0, 0, 0, 0);
     m_gl.SetColorMask(true, true, true, true);
     glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    m_backBufferInTexture = true;
-    m_dirty |= DirtyGroup::Blend;
-}
-
-void GLDevice::MoveBackBufferToWindow()
-{
-    const auto w = static_cast<GLint>(m_parameters.BackBufferWidth);
-    const auto h = static_cast<GLint>(m_parameters.BackBufferHeight);
-    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
-    m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    m_gl.SetScissor(false, 0, 0, 0, 0);
-    m_gl.SetColorMask(true, true, true, true);
-    glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    m_backBufferInTexture = false;
+    m_backBufferInTexture = intoTexture;
     m_dirty |= DirtyGroup::Blend;
 }
 
@@ -239,7 +226,7 @@ HRESULT GLDevice::Present(const RECT*, const RECT*, HWND, const void*)
     if (m_windowBackBuffer && (w != drawableWidth || h != drawableHeight)) {
         // The window changed size under the back buffer: it is copied in from now on.
         if (!m_backBufferInTexture) {
-            MoveBackBufferToTexture();
+            MoveBackBuffer(true);
         }
         m_windowBackBuffer = false;
         AttachTargets();
@@ -305,7 +292,7 @@ bool GLDevice::WriteBackBuffer(const std::vector<std::byte>& pixels)
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(m_parameters.BackBufferWidth),
                     static_cast<GLsizei>(m_parameters.BackBufferHeight), read.format, read.type, pixels.data());
     if (m_windowBackBuffer && !m_backBufferInTexture) {
-        MoveBackBufferToWindow();
+        MoveBackBuffer(false);
     }
     return true;
 }
