@@ -147,6 +147,7 @@ const char* kUniformBlock = R"(layout(std140) uniform FixedFunction {
     mat4 u_textureMatrix[STAGES];
     vec4 u_viewport;
     vec4 u_shift;
+    vec4 u_clipY;
     vec4 u_fogColor;
     vec4 u_fogParams;
     vec4 u_ambient;
@@ -248,6 +249,8 @@ std::string VertexShaderSource(const FixedFunctionKey& key)
             }
         }
     }
+    // One flip of the whole picture where the target's rows run bottom-up.
+    s += "    gl_Position.y *= u_clipY.x;\n";
     if (key.lighting) {
         s += "    vec4 md = " + MaterialColour(key, key.diffuseSource, "u_materialDiffuse") + ";\n";
         s += "    vec4 ma = " + MaterialColour(key, key.ambientSource, "u_materialAmbient") + ";\n";

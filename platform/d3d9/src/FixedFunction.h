@@ -106,6 +106,7 @@ struct FixedFunctionUniforms {
     float textureMatrix[kStageCount][16];
     float viewport[4]; // x, y, 2 / width, 2 / height
     float shift[4]; // pixel shift of pre-transformed vertices; clip shift of transformed ones
+    float clipY[4]; // x: -1 where the target's rows run bottom-up (the window), else 1
     float fogColor[4];
     float fogParams[4]; // start, end, density
     float ambient[4];

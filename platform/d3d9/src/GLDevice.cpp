@@ -244,7 +244,8 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
         if (r.x1 >= r.x2 || r.y1 >= r.y2) {
             continue;
         }
-        m_gl.SetScissor(true, r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
+        const LONG y = m_windowRows ? static_cast<LONG>(m_targetHeight) - r.y2 : r.y1;
+        m_gl.SetScissor(true, r.x1, y, r.x2 - r.x1, r.y2 - r.y1);
         glClear(bits);
     }
     m_gl.SetScissor(false, 0, 0, 0, 0);
@@ -343,6 +344,25 @@ void GLDevice::AttachTargets()
     }
     m_hasDepth = depth != nullptr && depth->Valid();
     m_dirty |= DirtyGroup::Depth;
+    // The window has only its own depth buffer: the back buffer leaves it for the colour
+    // texture while it is paired with another depth surface.
+    bool window = false;
+    if (m_windowBackBuffer && texture == nullptr) {
+        window = depth == nullptr || depth == m_autoDepth.Get();
+        if (window && m_backBufferInTexture) {
+            MoveBackBuffer(false);
+        } else if (!window && !m_backBufferInTexture) {
+            MoveBackBuffer(true);
+        }
+    }
+    if (window != m_windowRows) {
+        m_windowRows = window;
+        m_dirty |= DirtyGroup::Viewport | DirtyGroup::Raster;
+    }
+    if (window) {
+        m_drawFramebuffer = 0;
+        return;
+    }
     if (texture == nullptr && depth == m_autoDepth.Get()) {
         m_drawFramebuffer = m_framebuffer;
         return;

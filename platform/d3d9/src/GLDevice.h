@@ -106,6 +106,11 @@ private:
     void FreeTargets();
     // The one surface object GetBackBuffer hands out.
     void MakeBackBufferSurface();
+    // Whether the back buffer can be the window's own framebuffer: same size and format, and a
+    // swap that leaves the presented frame in the back buffer, so it still reads back.
+    bool WindowCanHoldBackBuffer();
+    // Moves the back buffer's pixels from the window into the colour texture or back, mirroring rows.
+    void MoveBackBuffer(bool intoTexture);
 
     // ---- draws (GLDraw.cpp) ----
     // Brings GL up to date for a draw; false when the draw cannot be made.
@@ -164,8 +169,13 @@ private:
     GLuint m_uniformBuffer = 0;
     GLuint m_samplers[kStageCount] = {};
     // The back buffer with its automatic depth surface; every other pairing of colour target
-    // and depth surface goes through the second framebuffer.
+    // and depth surface goes through the second framebuffer. When the window holds the back
+    // buffer, the colour texture takes its pixels only while the back buffer is paired with
+    // another depth surface, or when the window stops matching it.
     GLuint m_framebuffer = 0;
+    bool m_windowBackBuffer = false; // the window's framebuffer (0) is the back buffer
+    bool m_backBufferInTexture = true; // its pixels are in the colour texture
+    bool m_windowRows = false; // draws go to the window, whose rows run bottom-up
     GLuint m_colorTexture = 0;
     GLuint m_targetFramebuffer = 0;
     GLuint m_drawFramebuffer = 0;

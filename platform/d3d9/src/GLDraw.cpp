@@ -79,8 +79,9 @@ void GLDevice::TouchUniforms(const void* begin, std::size_t size)
 void GLDevice::ApplyViewport()
 {
     const D3DVIEWPORT9& vp = m_state.viewport;
-    m_gl.SetViewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
-                     static_cast<GLsizei>(vp.Height));
+    // The window's rows run bottom-up: the viewport is mirrored there, and so is the picture.
+    const auto y = static_cast<GLint>(m_windowRows ? m_targetHeight - vp.Y - vp.Height : vp.Y);
+    m_gl.SetViewport(static_cast<GLint>(vp.X), y, static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
     m_gl.SetDepthRange(vp.MinZ, vp.MaxZ);
     const float shift = quirks::kPixelCentreShift - quirks::kEdgeBias;
     const float sx = 2.0f / static_cast<float>(vp.Width);
@@ -89,7 +90,8 @@ void GLDevice::ApplyViewport()
     const float shifts[4] = {shift, shift, shift * sx, shift * sy};
     std::memcpy(m_uniforms.viewport, viewport, sizeof viewport);
     std::memcpy(m_uniforms.shift, shifts, sizeof shifts);
-    TouchUniforms(m_uniforms.viewport, sizeof m_uniforms.viewport + sizeof m_uniforms.shift);
+    m_uniforms.clipY[0] = m_windowRows ? -1.0f : 1.0f;
+    TouchUniforms(m_uniforms.viewport, sizeof m_uniforms.viewport + sizeof m_uniforms.shift + sizeof m_uniforms.clipY);
 }
 
 void GLDevice::ApplyTransforms()
@@ -292,9 +294,11 @@ void GLDevice::ApplyDepth()
 
 void GLDevice::ApplyRaster()
 {
-    // Our rows run top-down like Direct3D's screen, so its clockwise is GL's counter-clockwise.
+    // Off-screen rows run top-down like Direct3D's screen, so its clockwise is GL's
+    // counter-clockwise; the window's rows run bottom-up, where the two agree.
     const DWORD cull = m_state.render[D3DRS_CULLMODE];
-    m_gl.SetCull(cull == D3DCULL_CW || cull == D3DCULL_CCW, cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
+    const bool cullsGLFront = (cull == D3DCULL_CW) != m_windowRows;
+    m_gl.SetCull(cull == D3DCULL_CW || cull == D3DCULL_CCW, cullsGLFront ? GL_FRONT : GL_BACK);
 }
 
 bool GLDevice::Prepare(DWORD& mode, D3DPRIMITIVETYPE type, UINT stride)

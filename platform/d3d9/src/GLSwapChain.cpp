@@ -3,6 +3,7 @@
 #include "GLDevice.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <SDL2/SDL.h>
 
@@ -111,6 +112,8 @@ bool GLDevice::MakeTargets()
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, m_autoDepth->Attachment(), GL_RENDERBUFFER, m_autoDepth->Name());
     }
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    m_windowBackBuffer = complete && WindowCanHoldBackBuffer();
+    m_backBufferInTexture = !m_windowBackBuffer;
     m_renderTarget.Share(m_backBufferSurface.Get());
     m_depthStencil.Share(m_autoDepth.Get());
     AttachTargets();
@@ -135,6 +138,81 @@ void GLDevice::FreeTargets()
         glDeleteTextures(1, &m_colorTexture);
     }
     m_framebuffer = m_targetFramebuffer = m_drawFramebuffer = m_colorTexture = 0;
+    m_windowBackBuffer = m_windowRows = false;
+    m_backBufferInTexture = true;
+}
+
+bool GLDevice::WindowCanHoldBackBuffer()
+{
+    const auto w = static_cast<GLint>(m_parameters.BackBufferWidth);
+    const auto h = static_cast<GLint>(m_parameters.BackBufferHeight);
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(m_window, &drawableWidth, &drawableHeight);
+    if (drawableWidth != w || drawableHeight != h) {
+        return false;
+    }
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    auto bits = [](GLenum attachment, GLenum size) {
+        GLint type = GL_NONE;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        GLint value = 0;
+        if (type != GL_NONE) {
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
+        }
+        return value;
+    };
+    const bool alpha = m_parameters.BackBufferFormat == D3DFMT_A8R8G8B8;
+    const bool d24s8 = m_parameters.AutoDepthStencilFormat == D3DFMT_D24S8;
+    const bool depthNeeded = m_parameters.EnableAutoDepthStencil != FALSE;
+    const bool formatMatches =
+        bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == 8 &&
+        bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == 8 &&
+        bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) == 8 &&
+        bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) == (alpha ? 8 : 0) &&
+        (!depthNeeded || (bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) >= (d24s8 ? 24 : 16) &&
+                          bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) >= (d24s8 ? 8 : 0)));
+    if (glGetError() != GL_NO_ERROR || !formatMatches) {
+        return false;
+    }
+    // A presented frame must still read back, and the next frame starts from it as from the
+    // texture: two swaps of two colours tell a copying swap from one that hands out another buffer.
+    m_gl.SetScissor(false, 0, 0, 0, 0);
+    m_gl.SetColorMask(true, true, true, true);
+    m_dirty |= DirtyGroup::Blend;
+    constexpr std::uint8_t kProbes[2][3] = {{1, 2, 3}, {3, 2, 1}};
+    const GLint spots[3][2] = {{0, 0}, {w / 2, h / 2}, {w - 1, h - 1}};
+    bool kept = true;
+    for (const auto& probe : kProbes) {
+        m_gl.SetClearColor(probe[0] / 255.0f, probe[1] / 255.0f, probe[2] / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(m_window);
+        for (const auto& spot : spots) {
+            std::uint8_t read[4] = {};
+            glReadPixels(spot[0], spot[1], 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, read);
+            kept = kept && std::equal(probe, probe + 3, read);
+        }
+    }
+    // The window starts as a fresh texture does.
+    m_gl.SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    m_gl.SetClearDepth(1.0f);
+    m_gl.SetDepthMask(true);
+    m_dirty |= DirtyGroup::Depth;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    return kept && glGetError() == GL_NO_ERROR;
+}
+
+void GLDevice::MoveBackBuffer(bool intoTexture)
+{
+    const auto w = static_cast<GLint>(m_parameters.BackBufferWidth);
+    const auto h = static_cast<GLint>(m_parameters.BackBufferHeight);
+    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, intoTexture ? 0 : m_framebuffer);
+    m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, intoTexture ? m_framebuffer : 0);
+    m_gl.SetScissor(false, 0, 0, 0, 0);
+    m_gl.SetColorMask(true, true, true, true);
+    glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_backBufferInTexture = intoTexture;
+    m_dirty |= DirtyGroup::Blend;
 }
 
 HRESULT GLDevice::Present(const RECT*, const RECT*, HWND, const void*)
@@ -145,6 +223,18 @@ HRESULT GLDevice::Present(const RECT*, const RECT*, HWND, const void*)
     m_life->MakeCurrent();
     const auto w = static_cast<GLint>(m_parameters.BackBufferWidth);
     const auto h = static_cast<GLint>(m_parameters.BackBufferHeight);
+    if (m_windowBackBuffer && (w != drawableWidth || h != drawableHeight)) {
+        // The window changed size under the back buffer: it is copied in from now on.
+        if (!m_backBufferInTexture) {
+            MoveBackBuffer(true);
+        }
+        m_windowBackBuffer = false;
+        AttachTargets();
+    }
+    if (m_windowBackBuffer && !m_backBufferInTexture) {
+        SDL_GL_SwapWindow(m_window);
+        return D3D_OK;
+    }
     m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     m_gl.SetScissor(false, 0, 0, 0, 0);
@@ -175,9 +265,18 @@ bool GLDevice::ReadBackBuffer(std::vector<std::byte>& pixels, UINT& pitch)
     pitch = m_parameters.BackBufferWidth * read.bytes;
     pixels.resize(static_cast<std::size_t>(pitch) * m_parameters.BackBufferHeight);
     m_life->MakeCurrent();
-    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    const bool window = m_windowBackBuffer && !m_backBufferInTexture;
+    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, window ? 0 : m_framebuffer);
     glReadPixels(0, 0, static_cast<GLsizei>(m_parameters.BackBufferWidth),
                  static_cast<GLsizei>(m_parameters.BackBufferHeight), read.format, read.type, pixels.data());
+    if (window) {
+        // The window's first row is its bottom one.
+        for (UINT top = 0, bottom = m_parameters.BackBufferHeight - 1; top < bottom; ++top, --bottom) {
+            std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(top * pitch),
+                             pixels.begin() + static_cast<std::ptrdiff_t>((top + 1) * pitch),
+                             pixels.begin() + static_cast<std::ptrdiff_t>(bottom * pitch));
+        }
+    }
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -192,6 +291,9 @@ bool GLDevice::WriteBackBuffer(const std::vector<std::byte>& pixels)
     m_gl.SelectTexture(kUploadUnit, m_colorTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(m_parameters.BackBufferWidth),
                     static_cast<GLsizei>(m_parameters.BackBufferHeight), read.format, read.type, pixels.data());
+    if (m_windowBackBuffer && !m_backBufferInTexture) {
+        MoveBackBuffer(false);
+    }
     return true;
 }
 

@@ -338,6 +338,12 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
     if ((style & WS_CAPTION) != WS_CAPTION) {
         flags |= SDL_WINDOW_BORDERLESS; // a pop-up has neither border nor caption
     }
+    if (flags & SDL_WINDOW_OPENGL) {
+        // A device may draw straight into the window: its depth and stencil are those of the
+        // largest automatic depth surface, fixed once the window is made.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    }
     const std::string utf8Title = Cp949ToUtf8(title ? title : "");
     SDL_Window* sdl = SDL_CreateWindow(utf8Title.c_str(), x, y, width, height, flags);
     if (!sdl) {

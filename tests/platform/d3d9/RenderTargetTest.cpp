@@ -3,10 +3,16 @@
 // calls' refusals.
 #include "ConformanceFrame.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
+
+#include <SDL2/SDL.h>
 
 #include "d3d9/RecordingDevice.h"
+#include "d3d9/SdlDevice.h"
 #include "d3dx9/D3DX9Core.h"
 #include "d3dx9/D3DX9Tex.h"
 
@@ -509,3 +515,164 @@ TEST(RecordingRenderTarget, RefusalsOnTheRecordingDevice)
 }
 
 } // namespace
+
+namespace {
+
+// A device on a hidden SDL window whose size may differ from the back buffer's: a window of the
+// back buffer's size is drawn into, any other has the back buffer copied in.
+class SizedWindowDevice {
+public:
+    SizedWindowDevice(int windowWidth, int windowHeight, int width, int height)
+    {
+        if (std::getenv("DISPLAY") == nullptr || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return;
+        }
+        m_video = true;
+        m_window = SDL_CreateWindow("sized", 0, 0, windowWidth, windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        D3DPRESENT_PARAMETERS p = quortest::FramePresentParameters(width, height);
+        if (m_window != nullptr && FAILED(D3D9_CreateDeviceOnSdlWindow(m_window, &p, &m_device))) {
+            m_device = nullptr;
+        }
+    }
+    ~SizedWindowDevice()
+    {
+        if (m_device != nullptr) {
+            m_device->Release();
+        }
+        if (m_window != nullptr) {
+            SDL_DestroyWindow(m_window);
+        }
+        if (m_video) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+    SizedWindowDevice(const SizedWindowDevice&) = delete;
+    SizedWindowDevice& operator=(const SizedWindowDevice&) = delete;
+    IDirect3DDevice9* Device() const { return m_device; }
+
+private:
+    bool m_video = false;
+    SDL_Window* m_window = nullptr;
+    IDirect3DDevice9* m_device = nullptr;
+};
+
+struct ColourVertex {
+    float x, y, z;
+    DWORD color;
+};
+
+void DrawTLQuad(IDirect3DDevice9* d, float l, float t, float r, float b, float z, DWORD color)
+{
+    const TLVertex quad[4] = {{l, t, z, 1.0f, color, 0, 0},
+                              {r, t, z, 1.0f, color, 0, 0},
+                              {l, b, z, 1.0f, color, 0, 0},
+                              {r, b, z, 1.0f, color, 0, 0}};
+    EXPECT_EQ(d->SetFVF(kTLVertexFVF), D3D_OK);
+    EXPECT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex)), D3D_OK);
+}
+
+constexpr int kSmallWidth = 64;
+constexpr int kSmallHeight = 48;
+constexpr DWORD kRed = 0xFFE02020;
+constexpr DWORD kGreen = 0xFF20E020;
+constexpr DWORD kBlue = 0xFF2020E0;
+constexpr DWORD kYellow = 0xFFE0E020;
+constexpr DWORD kMagenta = 0xFFE020E0;
+constexpr DWORD kCyan = 0xFF20E0E0;
+
+// Clear rectangles, a written lock, a viewport, culled and kept windings, the depth test, and the
+// back buffer paired with a depth surface of its own; read back before and after the present.
+std::pair<quortest::FrameImage, quortest::FrameImage> DrawAsymmetricFrame(IDirect3DDevice9* d)
+{
+    EXPECT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3D9Frame::kBackground, 1.0f, 0), D3D_OK);
+    const D3DRECT clearRect{2, 3, 20, 11};
+    EXPECT_EQ(d->Clear(1, &clearRect, D3DCLEAR_TARGET, kRed, 1.0f, 0), D3D_OK);
+    IDirect3DSurface9* raw = nullptr;
+    EXPECT_EQ(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &raw), D3D_OK);
+    SurfacePtr backBuffer(raw);
+    const RECT lockRect{40, 2, 60, 5};
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(backBuffer->LockRect(&locked, &lockRect, 0), D3D_OK);
+    if (locked.pBits != nullptr) {
+        for (int y = 0; y < 3; ++y) {
+            auto* row = reinterpret_cast<DWORD*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+            std::fill(row, row + 20 - y * 6, kBlue);
+        }
+        EXPECT_EQ(backBuffer->UnlockRect(), D3D_OK);
+    }
+    EXPECT_EQ(d->BeginScene(), D3D_OK);
+    EXPECT_EQ(d->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    const D3DVIEWPORT9 corner{30, 20, 30, 24, 0.0f, 1.0f};
+    EXPECT_EQ(d->SetViewport(&corner), D3D_OK);
+    EXPECT_EQ(d->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    DrawTLQuad(d, 0.0f, 0.0f, 64.0f, 48.0f, 0.5f, kGreen);
+    const D3DVIEWPORT9 whole{0, 0, kSmallWidth, kSmallHeight, 0.0f, 1.0f};
+    EXPECT_EQ(d->SetViewport(&whole), D3D_OK);
+    // Identity transforms: clip space is the screen, y up. The first winding is clockwise on the
+    // screen and stays under the default culling; the second is culled.
+    const ColourVertex triangles[6] = {
+        {-0.9f, -0.1f, 0.5f, kYellow},  {-0.5f, -0.1f, 0.5f, kYellow},  {-0.9f, -0.8f, 0.5f, kYellow},
+        {-0.4f, -0.1f, 0.5f, kMagenta}, {-0.4f, -0.8f, 0.5f, kMagenta}, {0.0f, -0.1f, 0.5f, kMagenta},
+    };
+    EXPECT_EQ(d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE), D3D_OK);
+    EXPECT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, triangles, sizeof(ColourVertex)), D3D_OK);
+    // A nearer quad and a farther one over it: the far one shows only where the near one is not.
+    DrawTLQuad(d, 2.0f, 40.0f, 12.0f, 47.0f, 0.2f, 0xFFFFFFFF);
+    DrawTLQuad(d, 8.0f, 42.0f, 20.0f, 46.0f, 0.7f, 0xFF000000);
+    IDirect3DSurface9* rawDepth = nullptr;
+    EXPECT_EQ(d->GetDepthStencilSurface(&rawDepth), D3D_OK);
+    SurfacePtr autoDepth(rawDepth);
+    EXPECT_EQ(d->CreateDepthStencilSurface(kSmallWidth, kSmallHeight, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE,
+                                           &rawDepth, nullptr),
+              D3D_OK);
+    SurfacePtr ownDepth(rawDepth);
+    EXPECT_EQ(d->SetDepthStencilSurface(ownDepth.get()), D3D_OK);
+    EXPECT_EQ(d->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.0f, 0), D3D_OK);
+    DrawTLQuad(d, 40.0f, 8.0f, 56.0f, 16.0f, 0.3f, kCyan); // fails the depth test everywhere
+    DrawTLQuad(d, 40.0f, 12.0f, 56.0f, 18.0f, 0.0f, kCyan);
+    EXPECT_EQ(d->SetDepthStencilSurface(autoDepth.get()), D3D_OK);
+    DrawTLQuad(d, 50.0f, 14.0f, 60.0f, 20.0f, 0.9f, kMagenta);
+    EXPECT_EQ(d->EndScene(), D3D_OK);
+    quortest::FrameImage drawn = quortest::ReadBackBuffer(d);
+    EXPECT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    return {std::move(drawn), quortest::ReadBackBuffer(d)};
+}
+
+} // namespace
+
+TEST(WindowBackBuffer, FramesDrawnIntoTheWindowReadBackAsFramesCopiedIntoIt)
+{
+    SizedWindowDevice window(kSmallWidth, kSmallHeight, kSmallWidth, kSmallHeight);
+    SizedWindowDevice copied(kSmallWidth + 8, kSmallHeight + 8, kSmallWidth, kSmallHeight);
+    if (window.Device() == nullptr || copied.Device() == nullptr) {
+        GTEST_SKIP() << "needs an X display with OpenGL (run under xvfb-run)";
+    }
+    const auto [copiedDrawn, copiedPresented] = DrawAsymmetricFrame(copied.Device());
+    const auto [drawn, presented] = DrawAsymmetricFrame(window.Device());
+    // The picture the copy path has always made, top row first.
+    const struct {
+        const char* what;
+        int x, y;
+        DWORD colour;
+    } probes[] = {
+        {"clear rectangle", 3, 4, kRed},
+        {"below the clear rectangle", 3, 12, D3D9Frame::kBackground},
+        {"locked row", 41, 2, kBlue},
+        {"locked row, short end", 57, 4, D3D9Frame::kBackground},
+        {"viewport", 31, 21, kGreen},
+        {"above the viewport", 31, 18, D3D9Frame::kBackground},
+        {"kept winding", 5, 27, kYellow},
+        {"culled winding", 21, 28, D3D9Frame::kBackground},
+        {"nearer quad", 9, 43, 0xFFFFFFFF},
+        {"farther quad", 15, 43, 0xFF000000},
+        {"own depth surface", 45, 14, kCyan},
+        {"own depth surface, failed", 45, 9, D3D9Frame::kBackground},
+        {"automatic depth again", 58, 19, kMagenta},
+    };
+    for (const auto& probe : probes) {
+        EXPECT_TRUE(Near(copiedPresented.Pixel(probe.x, probe.y), RgbOf(probe.colour))) << probe.what;
+    }
+    EXPECT_TRUE(copiedDrawn.Pixels() == copiedPresented.Pixels());
+    EXPECT_TRUE(drawn.Pixels() == copiedDrawn.Pixels()) << "drawn frames differ before the present";
+    EXPECT_TRUE(presented.Pixels() == copiedPresented.Pixels()) << "presented frames differ";
+}
