@@ -216,6 +216,10 @@ TEST_F(ClientStartupTest, StartedAsTheLauncherDoesItRunsFramesInItsWindowAndEnds
     // The frame timer published a rate: the first window closes on the first update.
     EXPECT_GE(report.at("highest_fps")[0], 1);
     EXPECT_EQ(report.at("client"), (std::vector<long>{1024, 768}));
+    // Resident memory in kilobytes: at least the 180 characters pooled at start, at most the peak.
+    ASSERT_EQ(report.count("resident_kb"), 1u);
+    EXPECT_GT(report.at("resident_kb")[0], 13 * 1024);
+    EXPECT_GE(report.at("peak_resident_kb")[0], report.at("resident_kb")[0]);
 
     // The server list was read from the installation folder and deleted; no box was shown.
     EXPECT_FALSE(std::filesystem::exists(layout.installDir + "/INFO.DAT"));
