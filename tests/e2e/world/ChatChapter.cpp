@@ -99,7 +99,8 @@ const bool chat = worldroad::AddChapter({
         EXPECT_GE(CountNear(picture, 0xFFFFFFFF, 420, 315, 690, 370, 40), 40) << "no invitation";
         worldroad::Picture party;
         ASSERT_TRUE(ReadCapture("party", party));
-        EXPECT_LT(CountNear(party, 0xFFFFFFFF, 420, 315, 690, 370, 40), 10) << "the invitation stayed up";
+        // A falling snowflake covers about ten pixels; the invitation's text, many times that.
+        EXPECT_LT(CountNear(party, 0xFFFFFFFF, 420, 315, 690, 370, 40), 25) << "the invitation stayed up";
 
         // The echoed line, the emote's action and no chat between them.
         const std::string log = road.ChapterLog("chat");
