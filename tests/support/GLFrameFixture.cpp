@@ -146,14 +146,15 @@ D3DPRESENT_PARAMETERS FramePresentParameters(int width, int height)
     return p;
 }
 
-void SdlFrameDevice::Open(const char* title, int width, int height)
+void SdlFrameDevice::Open(const char* title, int width, int height, int windowWidth, int windowHeight)
 {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     }
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     m_videoStarted = true;
-    m_window = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    m_window = SDL_CreateWindow(title, 0, 0, windowWidth > 0 ? windowWidth : width,
+                                windowHeight > 0 ? windowHeight : height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(m_window, nullptr) << SDL_GetError();
     D3DPRESENT_PARAMETERS parameters = FramePresentParameters(width, height);
     parameters.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT; // swaps on the display's interval

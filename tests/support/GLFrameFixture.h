@@ -96,7 +96,8 @@ WindowPtr OpenPopupWindow(const char* className, int width, int height, WNDPROC 
 D3DPRESENT_PARAMETERS FramePresentParameters(int width, int height);
 
 // A hidden SDL window with an OpenGL context and the device on it. Open skips the test without an
-// X display; a failed step is a fatal test failure. Check IsOpen() after Open.
+// X display; a failed step is a fatal test failure. Check IsOpen() after Open. The window has the
+// back buffer's size unless another is given (then the back buffer is copied into it).
 class SdlFrameDevice {
 public:
     SdlFrameDevice() = default;
@@ -104,7 +105,7 @@ public:
     SdlFrameDevice(const SdlFrameDevice&) = delete;
     SdlFrameDevice& operator=(const SdlFrameDevice&) = delete;
 
-    void Open(const char* title, int width, int height);
+    void Open(const char* title, int width, int height, int windowWidth = 0, int windowHeight = 0);
     void Close();
     bool IsOpen() const { return m_device != nullptr; }
     IDirect3DDevice9* Device() const { return m_device; }

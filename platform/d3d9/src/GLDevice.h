@@ -111,6 +111,8 @@ private:
     bool WindowCanHoldBackBuffer();
     // Moves the back buffer's pixels from the window into the colour texture or back, mirroring rows.
     void MoveBackBuffer(bool intoTexture);
+    // Whether the back buffer's pixels are in the window now.
+    bool BackBufferInWindow() const { return m_windowBackBuffer && !m_backBufferInTexture; }
 
     // ---- draws (GLDraw.cpp) ----
     // Brings GL up to date for a draw; false when the draw cannot be made.

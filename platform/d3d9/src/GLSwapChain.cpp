@@ -231,7 +231,7 @@ HRESULT GLDevice::Present(const RECT*, const RECT*, HWND, const void*)
         m_windowBackBuffer = false;
         AttachTargets();
     }
-    if (m_windowBackBuffer && !m_backBufferInTexture) {
+    if (BackBufferInWindow()) {
         SDL_GL_SwapWindow(m_window);
         return D3D_OK;
     }
@@ -265,7 +265,7 @@ bool GLDevice::ReadBackBuffer(std::vector<std::byte>& pixels, UINT& pitch)
     pitch = m_parameters.BackBufferWidth * read.bytes;
     pixels.resize(static_cast<std::size_t>(pitch) * m_parameters.BackBufferHeight);
     m_life->MakeCurrent();
-    const bool window = m_windowBackBuffer && !m_backBufferInTexture;
+    const bool window = BackBufferInWindow();
     m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, window ? 0 : m_framebuffer);
     glReadPixels(0, 0, static_cast<GLsizei>(m_parameters.BackBufferWidth),
                  static_cast<GLsizei>(m_parameters.BackBufferHeight), read.format, read.type, pixels.data());
@@ -291,7 +291,7 @@ bool GLDevice::WriteBackBuffer(const std::vector<std::byte>& pixels)
     m_gl.SelectTexture(kUploadUnit, m_colorTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(m_parameters.BackBufferWidth),
                     static_cast<GLsizei>(m_parameters.BackBufferHeight), read.format, read.type, pixels.data());
-    if (m_windowBackBuffer && !m_backBufferInTexture) {
+    if (BackBufferInWindow()) {
         MoveBackBuffer(false);
     }
     return true;

@@ -103,11 +103,7 @@ int Rumbles(const std::string& errors)
 
 int ChangedInBar(const worldroad::Picture& a, const worldroad::Picture& b)
 {
-    int count = 0;
-    for (int y = kBarTop; y < kBarBottom; ++y)
-        for (int x = kBarLeft; x < kBarRight; ++x)
-            count += worldroad::ColourDistance(a.At(x, y), b.At(x, y)) > 60 ? 1 : 0;
-    return count;
+    return worldroad::ChangedPixels(a, b, kBarLeft, kBarTop, kBarRight, kBarBottom, 60);
 }
 
 const bool added = worldroad::AddChapter({

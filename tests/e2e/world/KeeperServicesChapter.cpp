@@ -203,32 +203,20 @@ bool EntryBox(const worldroad::Picture& menu, std::uint32_t entry, worldroad::Pi
         menu, [&](int x, int y) { return !worldroad::OverWindow(x, y) && hue(menu.At(x, y)); }, menu.height, box);
 }
 
-// The centre of the pixels passing `test` around the 16-pixel square that holds most of them,
-// above the message lists (their alert lines are red too), off the windows and the bag: the
-// keeper's box, not stray pixels of a like hue elsewhere pulling a centre of all of them onto
-// open ground.
+// The centre of the pixels passing `test` around the densest square of them, above the message
+// lists (their alert lines are red too), off the windows and the bag: the keeper's box, not
+// stray pixels of a like hue elsewhere pulling a centre of all of them onto open ground.
 bool LargestPatch(const worldroad::Picture& view, bool (*test)(std::uint32_t), int& x, int& y)
 {
-    constexpr int kSquare = 16;
     constexpr int kReach = 48;
     const auto counts = [&](int px, int py) {
         return !worldroad::OverWindow(px, py) && !(px >= kBagLeft && py < kBagBottom) && test(view.At(px, py));
     };
-    int best = 0, bestX = 0, bestY = 0;
-    for (int sy = 0; sy + kSquare <= kViewBottom; sy += kSquare)
-        for (int sx = 0; sx + kSquare <= view.width; sx += kSquare) {
-            int n = 0;
-            for (int py = sy; py < sy + kSquare; ++py)
-                for (int px = sx; px < sx + kSquare; ++px)
-                    n += counts(px, py) ? 1 : 0;
-            if (n > best) {
-                best = n;
-                bestX = sx + kSquare / 2;
-                bestY = sy + kSquare / 2;
-            }
-        }
-    if (best < kSquare * kSquare / 4)
+    const worldroad::DenseSquare square = worldroad::DensestSquare(view, counts, kViewBottom);
+    if (!square.Full())
         return false;
+    const int bestX = square.left + worldroad::DenseSquare::kSize / 2;
+    const int bestY = square.top + worldroad::DenseSquare::kSize / 2;
     long sumX = 0, sumY = 0, n = 0;
     for (int py = std::max(0, bestY - kReach); py < std::min(kViewBottom, bestY + kReach); ++py)
         for (int px = std::max(0, bestX - kReach); px < std::min(view.width, bestX + kReach); ++px)
@@ -285,11 +273,7 @@ int Hits(const worldroad::Picture& p, const QuorTools::DemoControlRect& r, std::
 
 int Changed(const worldroad::Picture& a, const worldroad::Picture& b, int left, int top, int width, int height)
 {
-    int count = 0;
-    for (int y = top; y < top + height && y < a.height; ++y)
-        for (int x = left; x < left + width && x < a.width; ++x)
-            count += worldroad::ColourDistance(a.At(x, y), b.At(x, y)) > 60 ? 1 : 0;
-    return count;
+    return worldroad::ChangedPixels(a, b, left, top, left + width, top + height, 60);
 }
 
 const bool added = worldroad::AddChapter({

@@ -53,11 +53,7 @@ constexpr int kNewLinePixels = 60;
 
 int ChangedIn(const worldroad::Picture& a, const worldroad::Picture& b, int left, int top, int right, int bottom)
 {
-    int count = 0;
-    for (int y = top; y < bottom && y < a.height; ++y)
-        for (int x = left; x < right && x < a.width; ++x)
-            count += worldroad::ColourDistance(a.At(x, y), b.At(x, y)) > 90 ? 1 : 0;
-    return count;
+    return worldroad::ChangedPixels(a, b, left, top, right, bottom, 90);
 }
 
 bool White(std::uint32_t colour)

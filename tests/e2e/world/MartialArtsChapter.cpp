@@ -45,11 +45,7 @@ QuorTools::DemoControlRect ControlOn(int window, int control)
 // Pixels of a control's rectangle that differ clearly between two captures.
 int Changed(const worldroad::Picture& a, const worldroad::Picture& b, const QuorTools::DemoControlRect& rect)
 {
-    int count = 0;
-    for (int y = rect.top; y < rect.top + rect.height; ++y)
-        for (int x = rect.left; x < rect.left + rect.width; ++x)
-            count += worldroad::ColourDistance(a.At(x, y), b.At(x, y)) > 90 ? 1 : 0;
-    return count;
+    return worldroad::ChangedPixels(a, b, rect.left, rect.top, rect.left + rect.width, rect.top + rect.height, 90);
 }
 
 void Add(std::vector<std::string>& lines, const std::vector<std::string>& more)

@@ -166,10 +166,34 @@ inline bool AimBetween(int x0, int y0, int x1, int y1, const std::vector<double>
     return false;
 }
 
-// The box of the solid patch of pixels passing `counts(x, y)` that fills most of a 16-pixel
-// square above `bottom`: a flat button or a lit box, not the stray pixels of its hue elsewhere
-// (anti-aliased labels, other objects' shading) that a box around all of them would take in.
-// False when no square is a quarter full.
+// The 16-pixel square above `bottom` that holds most pixels passing `counts(x, y)`: where a
+// solid shape of that hue stands, not stray pixels of it elsewhere (anti-aliased labels, other
+// objects' shading). `Full()` tells whether it is at least a quarter full.
+struct DenseSquare {
+    static constexpr int kSize = 16;
+    int left = 0;
+    int top = 0;
+    int count = 0;
+    bool Full() const { return count >= kSize * kSize / 4; }
+};
+template<typename Counts> DenseSquare DensestSquare(const Picture& picture, Counts counts, int bottom)
+{
+    DenseSquare best;
+    for (int sy = 0; sy + DenseSquare::kSize <= std::min(bottom, picture.height); sy += DenseSquare::kSize)
+        for (int sx = 0; sx + DenseSquare::kSize <= picture.width; sx += DenseSquare::kSize) {
+            int n = 0;
+            for (int py = sy; py < sy + DenseSquare::kSize; ++py)
+                for (int px = sx; px < sx + DenseSquare::kSize; ++px)
+                    n += counts(px, py) ? 1 : 0;
+            if (n > best.count)
+                best = {sx, sy, n};
+        }
+    return best;
+}
+
+// The box of the solid patch grown from the densest square of pixels passing `counts(x, y)`
+// above `bottom`: a flat button or a lit box, not the stray pixels of its hue that a box
+// around all of them would take in. False when no square is a quarter full.
 struct PixelBox {
     int left = 0;
     int top = 0;
@@ -180,28 +204,17 @@ struct PixelBox {
 };
 template<typename Counts> bool SolidPatch(const Picture& picture, Counts counts, int bottom, PixelBox& box)
 {
-    constexpr int kSquare = 16;
     bottom = std::min(bottom, picture.height);
-    int best = 0, seedX = -1, seedY = -1;
-    for (int sy = 0; sy + kSquare <= bottom; sy += kSquare)
-        for (int sx = 0; sx + kSquare <= picture.width; sx += kSquare) {
-            int n = 0, firstX = -1, firstY = -1;
-            for (int py = sy; py < sy + kSquare; ++py)
-                for (int px = sx; px < sx + kSquare; ++px)
-                    if (counts(px, py)) {
-                        if (n++ == 0) {
-                            firstX = px;
-                            firstY = py;
-                        }
-                    }
-            if (n > best) {
-                best = n;
-                seedX = firstX;
-                seedY = firstY;
-            }
-        }
-    if (best < kSquare * kSquare / 4)
+    const DenseSquare square = DensestSquare(picture, counts, bottom);
+    if (!square.Full())
         return false;
+    int seedX = -1, seedY = -1;
+    for (int py = square.top; py < square.top + DenseSquare::kSize && seedX < 0; ++py)
+        for (int px = square.left; px < square.left + DenseSquare::kSize && seedX < 0; ++px)
+            if (counts(px, py)) {
+                seedX = px;
+                seedY = py;
+            }
     // The patch grows through its passing neighbours, left, right, up and down.
     std::vector<bool> seen(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(bottom));
     const auto at = [&](int px, int py) { return static_cast<std::size_t>(py) * picture.width + px; };
@@ -274,7 +287,6 @@ inline bool NextRequest(const std::string& log, const std::string& opcode, std::
     return true;
 }
 
-// Each channel of the two colours within 24 of the other's.
 // The sum of the red, green and blue differences of two pixels.
 inline int ColourDistance(std::uint32_t p, std::uint32_t q)
 {
@@ -284,6 +296,18 @@ inline int ColourDistance(std::uint32_t p, std::uint32_t q)
     return d;
 }
 
+// The pixels of [left, right) x [top, bottom) that differ between two captures by more than
+// `distance` (summed over the three channels).
+inline int ChangedPixels(const Picture& a, const Picture& b, int left, int top, int right, int bottom, int distance)
+{
+    int count = 0;
+    for (int y = std::max(0, top); y < std::min(bottom, a.height); ++y)
+        for (int x = std::max(0, left); x < std::min(right, a.width); ++x)
+            count += ColourDistance(a.At(x, y), b.At(x, y)) > distance ? 1 : 0;
+    return count;
+}
+
+// Each channel of the two colours within 24 of the other's.
 inline bool NearColour(std::uint32_t p, std::uint32_t q)
 {
     for (int shift : {16, 8, 0}) {

@@ -4,15 +4,11 @@
 #include "ConformanceFrame.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <utility>
 
-#include <SDL2/SDL.h>
-
 #include "d3d9/RecordingDevice.h"
-#include "d3d9/SdlDevice.h"
 #include "d3dx9/D3DX9Core.h"
 #include "d3dx9/D3DX9Tex.h"
 
@@ -518,44 +514,6 @@ TEST(RecordingRenderTarget, RefusalsOnTheRecordingDevice)
 
 namespace {
 
-// A device on a hidden SDL window whose size may differ from the back buffer's: a window of the
-// back buffer's size is drawn into, any other has the back buffer copied in.
-class SizedWindowDevice {
-public:
-    SizedWindowDevice(int windowWidth, int windowHeight, int width, int height)
-    {
-        if (std::getenv("DISPLAY") == nullptr || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            return;
-        }
-        m_video = true;
-        m_window = SDL_CreateWindow("sized", 0, 0, windowWidth, windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        D3DPRESENT_PARAMETERS p = quortest::FramePresentParameters(width, height);
-        if (m_window != nullptr && FAILED(D3D9_CreateDeviceOnSdlWindow(m_window, &p, &m_device))) {
-            m_device = nullptr;
-        }
-    }
-    ~SizedWindowDevice()
-    {
-        if (m_device != nullptr) {
-            m_device->Release();
-        }
-        if (m_window != nullptr) {
-            SDL_DestroyWindow(m_window);
-        }
-        if (m_video) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        }
-    }
-    SizedWindowDevice(const SizedWindowDevice&) = delete;
-    SizedWindowDevice& operator=(const SizedWindowDevice&) = delete;
-    IDirect3DDevice9* Device() const { return m_device; }
-
-private:
-    bool m_video = false;
-    SDL_Window* m_window = nullptr;
-    IDirect3DDevice9* m_device = nullptr;
-};
-
 struct ColourVertex {
     float x, y, z;
     DWORD color;
@@ -642,11 +600,14 @@ std::pair<quortest::FrameImage, quortest::FrameImage> DrawAsymmetricFrame(IDirec
 
 TEST(WindowBackBuffer, FramesDrawnIntoTheWindowReadBackAsFramesCopiedIntoIt)
 {
-    SizedWindowDevice window(kSmallWidth, kSmallHeight, kSmallWidth, kSmallHeight);
-    SizedWindowDevice copied(kSmallWidth + 8, kSmallHeight + 8, kSmallWidth, kSmallHeight);
-    if (window.Device() == nullptr || copied.Device() == nullptr) {
-        GTEST_SKIP() << "needs an X display with OpenGL (run under xvfb-run)";
+    // A window of the back buffer's size is drawn into; a larger one has the back buffer copied in.
+    quortest::SdlFrameDevice window;
+    ASSERT_NO_FATAL_FAILURE(window.Open("window", kSmallWidth, kSmallHeight));
+    if (!window.IsOpen()) {
+        return;
     }
+    quortest::SdlFrameDevice copied;
+    ASSERT_NO_FATAL_FAILURE(copied.Open("copied", kSmallWidth, kSmallHeight, kSmallWidth + 8, kSmallHeight + 8));
     const auto [copiedDrawn, copiedPresented] = DrawAsymmetricFrame(copied.Device());
     const auto [drawn, presented] = DrawAsymmetricFrame(window.Device());
     // The picture the copy path has always made, top row first.
