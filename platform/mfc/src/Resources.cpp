@@ -1,10 +1,12 @@
 // Images compiled into the program, by number: bitmaps and icons decoded from BMP bytes.
 #include <SDL.h>
 
+#include <cstring>
 #include <map>
 #include <mutex>
 
 #include "MfcState.h"
+#include "shared/ByteReader.h"
 #include "win32/SdlBridge.h"
 
 #define STB_IMAGE_STATIC
@@ -37,6 +39,29 @@ Resources& resources()
     return instance;
 }
 
+// The decoder sizes its buffer for a PNG's compressed data from each chunk's declared length
+// before reading the chunk: a length past the end of a damaged file would ask for up to 4 GiB.
+bool PngChunksFit(std::span<const std::uint8_t> bytes)
+{
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0) {
+        return true; // not a PNG
+    }
+    QuorShared::ByteReader reader(bytes);
+    reader.Seek(sizeof kSignature);
+    std::uint32_t length = 0;
+    std::span<const std::uint8_t> type;
+    while (reader.ReadU32Be(length) && reader.ReadBytes(4, type)) {
+        if (!reader.Skip(length) || !reader.Skip(4) /* CRC */) {
+            return false;
+        }
+        if (std::memcmp(type.data(), "IEND", 4) == 0) {
+            break;
+        }
+    }
+    return true;
+}
+
 bool Decode(UINT id, Image& image)
 {
     std::vector<std::uint8_t> bytes;
@@ -47,6 +72,9 @@ bool Decode(UINT id, Image& image)
         if (it == r.data.end() || it->second.size() > 0x7FFFFFFF)
             return false;
         bytes = it->second;
+    }
+    if (!PngChunksFit(bytes)) {
+        return false;
     }
     int width = 0;
     int height = 0;
