@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,27 @@ struct Seen {
 std::vector<Seen> g_events;
 CUIManager* g_manager = nullptr;
 bool g_closing = false;
+
+// "wait frames <n>": n frames drawn since the line was first tested (the script tests a copy of
+// the condition, so the start lives out here).
+unsigned long g_framesDrawn = 0;
+std::optional<unsigned long> g_framesWaitStart;
+
+void RegisterFramesWait()
+{
+    g_framesDrawn = 0;
+    g_framesWaitStart.reset();
+    Win32_RegisterScriptCondition("frames", 1, [](const std::vector<std::string>& arguments) {
+        if (!g_framesWaitStart) {
+            g_framesWaitStart = g_framesDrawn;
+        }
+        if (g_framesDrawn - *g_framesWaitStart < std::stoul(arguments[0])) {
+            return false;
+        }
+        g_framesWaitStart.reset();
+        return true;
+    });
+}
 
 LRESULT ScreenWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -118,6 +140,7 @@ protected:
             GTEST_SKIP() << "needs an X display (run under xvfb-run)";
         g_events.clear();
         g_closing = false;
+        RegisterFramesWait();
         DInput_SetFocusProbe(&AlwaysFocused);
     }
     void TearDown() override
@@ -197,28 +220,40 @@ protected:
 TEST_F(UIManagerScreenTest, ScriptedHoverNoticeTypingAndRadialMenu)
 {
     // Client coordinates; the window sits at the screen's origin, where the toolkit's cursor
-    // (screen) coordinates agree with them. Each press and release 300 ms apart.
+    // (screen) coordinates agree with them. The toolkit looks at the mouse once a frame: each
+    // move, press and release waits for two frames to see it, however slow they run.
     const auto script = m_dir.Write("ui.txt", "# hover the menu button: its tooltip\n"
                                               "300 WM_MOUSEMOVE 0 0x02D003C0\n"
+                                              "wait frames 2 10000\n"
                                               "# Ok of the notice, at (430, 419)\n"
-                                              "800 WM_MOUSEMOVE 0 0x01A301AE\n"
-                                              "1100 WM_LBUTTONDOWN 0x0001 0x01A301AE\n"
-                                              "1400 WM_LBUTTONUP 0 0x01A301AE\n"
+                                              "+300 WM_MOUSEMOVE 0 0x01A301AE\n"
+                                              "wait frames 2 10000\n"
+                                              "+300 WM_LBUTTONDOWN 0x0001 0x01A301AE\n"
+                                              "wait frames 2 10000\n"
+                                              "+300 WM_LBUTTONUP 0 0x01A301AE\n"
+                                              "wait frames 2 10000\n"
                                               "# the chat input's box at (30, 610), a word and Enter\n"
-                                              "1700 WM_MOUSEMOVE 0 0x0262001E\n"
-                                              "1900 WM_LBUTTONDOWN 0x0001 0x0262001E\n"
-                                              "2200 WM_LBUTTONUP 0 0x0262001E\n"
-                                              "2500 WM_CHAR 0x73 0x001F0001\n"
-                                              "2600 WM_CHAR 0x77 0x00110001\n"
-                                              "2700 WM_CHAR 0x6F 0x00180001\n"
-                                              "2800 WM_CHAR 0x72 0x00130001\n"
-                                              "2900 WM_CHAR 0x64 0x00200001\n"
-                                              "3100 WM_KEYDOWN 0x0D 0x001C0001\n"
+                                              "+300 WM_MOUSEMOVE 0 0x0262001E\n"
+                                              "wait frames 2 10000\n"
+                                              "+200 WM_LBUTTONDOWN 0x0001 0x0262001E\n"
+                                              "wait frames 2 10000\n"
+                                              "+300 WM_LBUTTONUP 0 0x0262001E\n"
+                                              "wait frames 2 10000\n"
+                                              "+300 WM_CHAR 0x73 0x001F0001\n"
+                                              "+100 WM_CHAR 0x77 0x00110001\n"
+                                              "+100 WM_CHAR 0x6F 0x00180001\n"
+                                              "+100 WM_CHAR 0x72 0x00130001\n"
+                                              "+100 WM_CHAR 0x64 0x00200001\n"
+                                              "+200 WM_KEYDOWN 0x0D 0x001C0001\n"
+                                              "wait frames 2 10000\n"
                                               "# the menu button opens the radial menu, and stays hovered\n"
-                                              "3400 WM_MOUSEMOVE 0 0x02D003C0\n"
-                                              "3600 WM_LBUTTONDOWN 0x0001 0x02D003C0\n"
-                                              "3900 WM_LBUTTONUP 0 0x02D003C0\n"
-                                              "4600 WM_CLOSE 0 0\n");
+                                              "+300 WM_MOUSEMOVE 0 0x02D003C0\n"
+                                              "wait frames 2 10000\n"
+                                              "+200 WM_LBUTTONDOWN 0x0001 0x02D003C0\n"
+                                              "wait frames 2 10000\n"
+                                              "+300 WM_LBUTTONUP 0 0x02D003C0\n"
+                                              "wait frames 2 10000\n"
+                                              "+700 WM_CLOSE 0 0\n");
     ASSERT_TRUE(Win32_InitVideo());
     SDL_WarpMouseGlobal(1279, 1023);
     m_window = quortest::CreatePopupWindow("UIManagerScreen", kWidth, kHeight, ScreenWindowProc);
@@ -285,7 +320,8 @@ TEST_F(UIManagerScreenTest, ScriptedHoverNoticeTypingAndRadialMenu)
             captured = true;
         }
         PresentScene();
-        ASSERT_LT(timeGetTime() - start, 20000u) << "the script never closed the window";
+        ++g_framesDrawn;
+        ASSERT_LT(timeGetTime() - start, 30000u) << "the script never closed the window";
         Sleep(10);
     }
 

@@ -36,11 +36,11 @@ std::atomic<std::size_t> g_largest{0};
         return;
     }
     std::size_t largest = g_largest.load(std::memory_order_relaxed);
-    while (size > largest && !g_largest.compare_exchange_weak(largest, size)) {
-    }
+    while (size > largest && !g_largest.compare_exchange_weak(largest, size)) {}
 }
 
-[[maybe_unused]] void OnFree(const volatile void*) {}
+[[maybe_unused]] void OnFree(const volatile void*)
+{}
 
 // The largest single allocation while the picture is loaded as a bitmap; the bitmap's size
 // through `info` (zero when it was refused).
