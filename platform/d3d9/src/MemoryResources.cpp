@@ -236,7 +236,7 @@ HRESULT BufferMemory::Lock(UINT offset, UINT size, void** data, DWORD flags)
         }
     }
     ++m_lockCount;
-    *data = m_bytes.data() + offset;
+    *data = Bytes() + offset;
     return D3D_OK;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "Formats.h"
@@ -106,19 +107,30 @@ HRESULT WriteSurfaceRows(IDirect3DSurface9* destination, const std::byte* rows, 
 bool RectOffset(const RECT* rect, UINT width, UINT height, D3DFORMAT format, UINT pitch, std::size_t& offset);
 
 // The memory of a buffer with nested locks; reports the span written since the first lock.
+// The bytes are made, zeroed, when first locked or read: the engine makes pools of buffers at
+// start-up (the effects' alone 23 MB) that many runs never fill.
 class BufferMemory {
 public:
-    explicit BufferMemory(UINT length) : m_bytes(length) {}
+    explicit BufferMemory(UINT length) : m_length(length) {}
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
     // True when the last unlock closed a lock that could write; the span is then valid.
     HRESULT Unlock(bool* changed);
     UINT DirtyBegin() const { return m_dirtyBegin; }
     UINT DirtyEnd() const { return m_dirtyEnd; }
-    const std::byte* Data() const { return m_bytes.data(); }
-    UINT Size() const { return static_cast<UINT>(m_bytes.size()); }
+    const std::byte* Data() const { return Bytes(); }
+    UINT Size() const { return m_length; }
 
 private:
-    std::vector<std::byte> m_bytes;
+    std::byte* Bytes() const
+    {
+        if (!m_bytes) {
+            m_bytes = std::make_unique<std::byte[]>(m_length);
+        }
+        return m_bytes.get();
+    }
+
+    mutable std::unique_ptr<std::byte[]> m_bytes;
+    UINT m_length;
     int m_lockCount = 0;
     bool m_writing = false;
     UINT m_dirtyBegin = 0;

@@ -154,7 +154,7 @@ TEST_F(TextureFormats, MipLevelsAreFilledOneByOneAndSampledByLevel)
 
 class Buffers : public D3D9Frame {};
 
-TEST_F(Buffers, WriteOnlyBuffersReadBackWhatWasWritten)
+TEST_F(Buffers, WriteOnlyBuffersReadBackWhatWasWrittenAndZerosElsewhere)
 {
     IDirect3DVertexBuffer9* rawVertices = nullptr;
     ASSERT_EQ(
@@ -166,7 +166,12 @@ TEST_F(Buffers, WriteOnlyBuffersReadBackWhatWasWritten)
     std::memcpy(data, "QUOR-VB!", 8);
     ASSERT_EQ(vertices->Unlock(), D3D_OK);
     ASSERT_EQ(vertices->Lock(0, 0, &data, D3DLOCK_READONLY), D3D_OK);
-    EXPECT_EQ(std::memcmp(static_cast<char*>(data) + 16, "QUOR-VB!", 8), 0);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    EXPECT_EQ(std::memcmp(bytes + 16, "QUOR-VB!", 8), 0);
+    // What was never written reads as zeros.
+    const auto zero = [](unsigned char b) { return b == 0; };
+    EXPECT_TRUE(std::all_of(bytes, bytes + 16, zero));
+    EXPECT_TRUE(std::all_of(bytes + 24, bytes + 64, zero));
     ASSERT_EQ(vertices->Unlock(), D3D_OK);
     // Ranges past the end are refused; an unlock without a lock too.
     EXPECT_EQ(vertices->Lock(60, 8, &data, 0), D3DERR_INVALIDCALL);
