@@ -98,17 +98,13 @@ bool ArtIcon(DWORD value, int& icon)
     return true;
 }
 
-// The first item of that type in the container, or null.
-// TODO(item containers): CItemContainer::FindItemByType.
+// The first item of that type in the container, or null. A slot value past the item types'
+// 16 bits names no item.
 sItem* FirstOfType(const CItemContainer* bag, DWORD typeId)
 {
-    if (bag == nullptr)
+    if (bag == nullptr || typeId > 0xFFFF)
         return nullptr;
-    for (sItem* item : bag->vecItems) {
-        if (item != nullptr && item->wTypeId == typeId)
-            return item;
-    }
-    return nullptr;
+    return bag->FindItemByType(static_cast<WORD>(typeId));
 }
 
 constexpr BYTE kBagPages = 2;
