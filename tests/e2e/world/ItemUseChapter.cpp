@@ -95,6 +95,12 @@ GroundPixels CountGround(const worldroad::Picture& picture)
     return count;
 }
 
+// The ring on the ground: its magenta, or its glow.
+bool RingShows(const GroundPixels& before, const GroundPixels& after)
+{
+    return after.magenta > before.magenta + 20 || after.glow > before.glow + 1000;
+}
+
 const bool added = worldroad::AddChapter({
     8500,
     "itemuse",
@@ -128,8 +134,14 @@ const bool added = worldroad::AddChapter({
         lines.insert(lines.end(), onGround.begin(), onGround.end());
         road.Script(lines);
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x4208: 01 05 00", 20));
+        // The ring may fall behind the own body, and its glow pulses: captured until one shows.
+        const GroundPixels before = CountGround(equipped);
         worldroad::Picture dropped;
         ASSERT_TRUE(road.Capture("itemuse-dropped", dropped, 800));
+        if (!RingShows(before, CountGround(dropped)))
+            worldroad::CaptureUntil(road, "itemuse-dropped", dropped, [&](const worldroad::Picture& shot) {
+                return RingShows(before, CountGround(shot));
+            });
 
         road.Script(RightClick(CellX(kPotionsTo), CellY(kPotionsTo)));
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x4216", 20));
@@ -171,9 +183,8 @@ const bool added = worldroad::AddChapter({
         // The ring lies on the ground in its hue, gone from its cell and from the mouse.
         const GroundPixels before = CountGround(equipped);
         const GroundPixels after = CountGround(dropped);
-        EXPECT_TRUE(after.magenta > before.magenta + 20 || after.glow > before.glow + 1000)
-            << "magenta " << before.magenta << " to " << after.magenta << ", glow " << before.glow << " to "
-            << after.glow;
+        EXPECT_TRUE(RingShows(before, after)) << "magenta " << before.magenta << " to " << after.magenta << ", glow "
+                                              << before.glow << " to " << after.glow;
         EXPECT_FALSE(worldroad::NearColour(dropped.At(CellX(kRing), CellY(kRing)), kRingColour));
         EXPECT_FALSE(worldroad::NearColour(dropped.At(kGroundX + 19, kGroundY + 19), kRingColour));
     },

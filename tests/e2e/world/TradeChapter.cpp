@@ -206,20 +206,6 @@ std::vector<std::string> RightClick(int x, int y)
             "+0 WM_RBUTTONUP 0 " + scriptedclient::Point(x, y)};
 }
 
-// Captures until `shows` holds for the picture, a few tries a moment apart; the last capture
-// stays under the name.
-template<typename Shows>
-bool CaptureUntil(worldroad::Road& road, const std::string& name, worldroad::Picture& picture, Shows shows)
-{
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        if (!road.Capture(name, picture, 300))
-            return false;
-        if (shows(picture))
-            return true;
-    }
-    return false;
-}
-
 const bool added = worldroad::AddChapter({
     1200,
     "trade",
@@ -248,7 +234,7 @@ const bool added = worldroad::AddChapter({
         // The trade over, the licence comes into the bag; a right press on it uses it.
         ASSERT_TRUE(road.WaitForLog("sent 0x420a", 30)) << road.ServerLog();
         road.Script({"wait shown 64 5000"});
-        ASSERT_TRUE(CaptureUntil(road, "traded", picture, [](const worldroad::Picture& shot) {
+        ASSERT_TRUE(worldroad::CaptureUntil(road, "traded", picture, [](const worldroad::Picture& shot) {
             return !NearColour(shot.At(kLeft + 8 + kCell, 96 + kCell), kDemoBagItems[3].colour) &&
                    NearColour(shot.At(BagX(kLicenceCell), BagY(kLicenceCell)),
                               kDemoBagItems[QuorTools::kDemoLicenceIndex].colour);
@@ -281,7 +267,7 @@ const bool added = worldroad::AddChapter({
         road.Script(scriptedclient::ClickControl(101, 13));
         ASSERT_TRUE(road.WaitForLog("sent 0x3114", 30)) << road.ServerLog();
         // The check reads the last try.
-        CaptureUntil(road, "store", picture, [](const worldroad::Picture& shot) {
+        worldroad::CaptureUntil(road, "store", picture, [](const worldroad::Picture& shot) {
             return NearColour(shot.At(StoreX(kStoreCell), StoreY(kStoreCell)), kDemoBagItems[4].colour) &&
                    TextPixels(shot, kLeft + 144, 98) >= 10;
         });

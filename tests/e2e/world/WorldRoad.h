@@ -307,6 +307,19 @@ inline int ChangedPixels(const Picture& a, const Picture& b, int left, int top, 
     return count;
 }
 
+// Captures until `shows` holds for the picture, a few tries a moment apart (what pulses or
+// arrives late shows in one of them); the last capture stays under the name.
+template<typename Shows> bool CaptureUntil(Road& road, const std::string& name, Picture& picture, Shows shows)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (!road.Capture(name, picture, 300))
+            return false;
+        if (shows(picture))
+            return true;
+    }
+    return false;
+}
+
 // Each channel of the two colours within 24 of the other's.
 inline bool NearColour(std::uint32_t p, std::uint32_t q)
 {
