@@ -29,11 +29,13 @@ constexpr const char* kSteps = R"(
       {"expect": {"opcode": "0x4219", "fields": [["u8", 1], ["u8", 20], ["u32", 9005]]}},
       {"send": [{"opcode": "0x4216", "fields": [["u8", 1], ["u8", 20], ["u32", 0], ["u16", 19]]}]})";
 
-// The ring dropped: it lies at the cell asked for, and its bag cell is confirmed empty.
+// The ring dropped: it lies four cells towards the camera from the cell asked for (the client
+// asks for a cell up to five away on either side, and one behind the own body is hidden by it),
+// and its bag cell is confirmed empty.
 constexpr const char* kRespond = R"({"when": {"opcode": "0x4203", "fields": [["u8", null], ["u8", null],
       ["u32", 9004], ["u16", null], ["u16", null], ["u8", null], ["u32", null]]},
-     "send": [{"opcode": "0x420C", "fields": [["u8", 0], ["u16", 1], ["u32", 1], ["u16", {"echo": 3}],
-        ["u16", {"echo": 4}], ["u8", 0], ["u32", 70004], ["u8", 7], ["u16", 8004], ["str", "Jade Ring"],
+     "send": [{"opcode": "0x420C", "fields": [["u8", 0], ["u16", 1], ["u32", 1], ["u16", {"echo": 3, "add": -4}],
+        ["u16", {"echo": 4, "add": -4}], ["u8", 0], ["u32", 70004], ["u8", 7], ["u16", 8004], ["str", "Jade Ring"],
         ["u32", 9004], ["u32", 1], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0]]},
       {"opcode": "0x4208", "fields": [["u8", {"echo": 0}], ["u8", {"echo": 1}], ["u8", 0]]}]})";
 
@@ -73,9 +75,10 @@ QuorTools::DemoControlRect EquipmentSlot3()
     return rect;
 }
 
-// Pixels of the world left of the bag window and above the chat: the ring's magenta (red far
-// above green, blue well above green and below red), and the near-white of the glow that pulses
-// over a ground item and pales it.
+// Pixels of the world left of the bag window and above the chat, and between the chat log and
+// the chat window down to the main bar: the ring's magenta (red far above green, blue well above
+// green and below red), and the near-white of the glow that pulses over a ground item and pales
+// it.
 struct GroundPixels {
     int magenta = 0;
     int glow = 0;
@@ -83,8 +86,8 @@ struct GroundPixels {
 GroundPixels CountGround(const worldroad::Picture& picture)
 {
     GroundPixels count;
-    for (int y = 0; y < 550; ++y)
-        for (int x = 0; x < 735; ++x) {
+    for (int y = 0; y < 715; ++y)
+        for (int x = y < 550 ? 0 : 210; x < (y < 550 ? 735 : 570); ++x) {
             const std::uint32_t p = picture.At(x, y);
             const int r = static_cast<int>((p >> 16) & 0xFF);
             const int g = static_cast<int>((p >> 8) & 0xFF);
@@ -134,7 +137,7 @@ const bool added = worldroad::AddChapter({
         lines.insert(lines.end(), onGround.begin(), onGround.end());
         road.Script(lines);
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x4208: 01 05 00", 20));
-        // The ring may fall behind the own body, and its glow pulses: captured until one shows.
+        // The ring's glow pulses, and it may come a frame late: captured until one shows.
         const GroundPixels before = CountGround(equipped);
         worldroad::Picture dropped;
         ASSERT_TRUE(road.Capture("itemuse-dropped", dropped, 800));
