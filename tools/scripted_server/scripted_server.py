@@ -55,8 +55,7 @@ time, in turn, starting over after the last. A rule's timers start at its first 
 connection only, unless a timer has "each": true: that one starts at every answer (a felled
 monster coming back after each death, say). Timers end with the connection.
 In a rule's "send", a VALUE of {"echo": i} takes the value of the i-th field (from 0) of the
-request that the rule answers, as its "when" reads it (a chat line sent back, a typed name);
-{"echo": i, "add": n} adds n to a number (a cell a few steps from the one asked for). A
+request that the rule answers, as its "when" reads it (a chat line sent back, a typed name). A
 timer's messages echo the request whose answer started the timer.
 A rule's "after": n makes it count the requests its "when" matches and answer only every n-th
 of them (the n-th, the 2n-th, ...); the others go on to the later rules (a death after the
@@ -245,8 +244,7 @@ def field_values(fields, body):
 
 
 def is_echo(value):
-    return (isinstance(value, dict) and set(value) in ({"echo"}, {"echo", "add"})
-            and isinstance(value["echo"], int) and isinstance(value.get("add", 0), int))
+    return isinstance(value, dict) and set(value) == {"echo"} and isinstance(value["echo"], int)
 
 
 def with_echoes(message, values):
@@ -266,7 +264,7 @@ def with_echoes(message, values):
             elif kind == "bytes":
                 value = got.hex() if isinstance(got, bytes) else ""
             else:
-                value = got + value.get("add", 0) if isinstance(got, int) else 0
+                value = got if isinstance(got, int) else 0
         resolved.append([kind, value])
     return dict(message, fields=resolved)
 

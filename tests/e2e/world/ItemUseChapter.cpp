@@ -29,13 +29,13 @@ constexpr const char* kSteps = R"(
       {"expect": {"opcode": "0x4219", "fields": [["u8", 1], ["u8", 20], ["u32", 9005]]}},
       {"send": [{"opcode": "0x4216", "fields": [["u8", 1], ["u8", 20], ["u32", 0], ["u16", 19]]}]})";
 
-// The ring dropped: it lies four cells towards the camera from the cell asked for (the client
-// asks for a cell up to five away on either side, and one behind the own body is hidden by it),
-// and its bag cell is confirmed empty.
+// The ring dropped: it lies three cells right of the keeper, in front of the own body and
+// clear of the windows whatever cell the client asked for (up to five away on either side, where
+// the own body may hide it), and its bag cell is confirmed empty.
 constexpr const char* kRespond = R"({"when": {"opcode": "0x4203", "fields": [["u8", null], ["u8", null],
       ["u32", 9004], ["u16", null], ["u16", null], ["u8", null], ["u32", null]]},
-     "send": [{"opcode": "0x420C", "fields": [["u8", 0], ["u16", 1], ["u32", 1], ["u16", {"echo": 3, "add": -4}],
-        ["u16", {"echo": 4, "add": -4}], ["u8", 0], ["u32", 70004], ["u8", 7], ["u16", 8004], ["str", "Jade Ring"],
+     "send": [{"opcode": "0x420C", "fields": [["u8", 0], ["u16", 1], ["u32", 1], ["u16", 997],
+        ["u16", 990], ["u8", 0], ["u32", 70004], ["u8", 7], ["u16", 8004], ["str", "Jade Ring"],
         ["u32", 9004], ["u32", 1], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0]]},
       {"opcode": "0x4208", "fields": [["u8", {"echo": 0}], ["u8", {"echo": 1}], ["u8", 0]]}]})";
 
