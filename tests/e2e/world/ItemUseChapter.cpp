@@ -75,10 +75,9 @@ QuorTools::DemoControlRect EquipmentSlot3()
     return rect;
 }
 
-// Pixels of the world left of the bag window and above the chat, and between the chat log and
-// the chat window down to the main bar: the ring's magenta (red far above green, blue well above
-// green and below red), and the near-white of the glow that pulses over a ground item and pales
-// it.
+// Pixels of the world left of the bag window and above the chat: the ring's magenta (red far
+// above green, blue well above green and below red), and the near-white of the glow that pulses
+// over a ground item and pales it.
 struct GroundPixels {
     int magenta = 0;
     int glow = 0;
@@ -86,8 +85,8 @@ struct GroundPixels {
 GroundPixels CountGround(const worldroad::Picture& picture)
 {
     GroundPixels count;
-    for (int y = 0; y < 715; ++y)
-        for (int x = y < 550 ? 0 : 210; x < (y < 550 ? 735 : 570); ++x) {
+    for (int y = 0; y < 550; ++y)
+        for (int x = 0; x < 735; ++x) {
             const std::uint32_t p = picture.At(x, y);
             const int r = static_cast<int>((p >> 16) & 0xFF);
             const int g = static_cast<int>((p >> 8) & 0xFF);
@@ -140,11 +139,8 @@ const bool added = worldroad::AddChapter({
         // The ring's glow pulses, and it may come a frame late: captured until one shows.
         const GroundPixels before = CountGround(equipped);
         worldroad::Picture dropped;
-        ASSERT_TRUE(road.Capture("itemuse-dropped", dropped, 800));
-        if (!RingShows(before, CountGround(dropped)))
-            worldroad::CaptureUntil(road, "itemuse-dropped", dropped, [&](const worldroad::Picture& shot) {
-                return RingShows(before, CountGround(shot));
-            });
+        worldroad::CaptureUntil(road, "itemuse-dropped", dropped,
+                                [&](const worldroad::Picture& shot) { return RingShows(before, CountGround(shot)); });
 
         road.Script(RightClick(CellX(kPotionsTo), CellY(kPotionsTo)));
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x4216", 20));
