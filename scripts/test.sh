@@ -59,7 +59,9 @@ fuzz_one() {
   local corpora=("$scratch/$name")
   [ -d "$root/fuzz/corpus/$name" ] && corpora+=("$root/fuzz/corpus/$name")
   # -timeout: an input that runs for seconds is a hang to report within the 5-second run.
-  if ! "$fuzzer" -max_total_time=5 -timeout=2 -rss_limit_mb=2048 "${corpora[@]}" >"$scratch/$name.log" 2>&1; then
+  # -artifact_prefix: a crash or slow input lands in the scratch folder, not in the tree.
+  if ! "$fuzzer" -max_total_time=5 -timeout=2 -rss_limit_mb=2048 -artifact_prefix="$scratch/$name-" \
+    "${corpora[@]}" >"$scratch/$name.log" 2>&1; then
     cat "$scratch/$name.log"
     return 1
   fi

@@ -22,7 +22,7 @@ int OnFiveElementsValue(CPacket* packet)
 {
     BYTE skillPoints = 0;
     BYTE statPoints = 0;
-    FieldReader (*packet)(skillPoints)(statPoints);
+    FieldReader{*packet}(skillPoints)(statPoints);
     CLocalPlayer& player = g_LocalPlayer;
     if (skillPoints != 0) {
         player.wSkillPoints = static_cast<WORD>(player.wSkillPoints + skillPoints);

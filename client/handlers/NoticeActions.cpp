@@ -127,8 +127,7 @@ struct NoticeEntry {
 
 constexpr int kLastKind = NOTICE_CHARACTER_DELETE_FINAL;
 
-// By kind. A kind without an action is not raised, or its targets (the community lists, the
-// containers, the mail manager, the pets) have not been built yet.
+// By kind. A kind without an action only closes its notice (the guild's closing is sent below).
 constexpr std::array<NoticeEntry, kLastKind + 1> MakeEntries()
 {
     std::array<NoticeEntry, kLastKind + 1> entries{};

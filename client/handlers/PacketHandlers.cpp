@@ -32,9 +32,7 @@ namespace {
 
 constexpr ServerMessageRow kRows[] = {
 #define SERVER_MESSAGE(name, opcode, handler) {name, handler, #name, #handler},
-#define SERVER_MESSAGE_UNHANDLED(name, opcode, handler)
 #include "handlers/ServerMessages.inc"
-#undef SERVER_MESSAGE_UNHANDLED
 #undef SERVER_MESSAGE
 };
 
@@ -46,9 +44,7 @@ const char* ServerMessageName(WORD opcode)
 #define SERVER_MESSAGE(name, value, handler)                                                                           \
     case value:                                                                                                        \
         return #name;
-#define SERVER_MESSAGE_UNHANDLED(name, value, handler) SERVER_MESSAGE(name, value, handler)
 #include "handlers/ServerMessages.inc"
-#undef SERVER_MESSAGE_UNHANDLED
 #undef SERVER_MESSAGE
     default: return nullptr;
     }

@@ -110,7 +110,7 @@ int OnPartyInvite(CPacket* packet)
     DWORD requesterId = 0;
     BYTE result = 0;
     BYTE partyKind = 0;
-    FieldReader (*packet)(requesterId).Skip<DWORD>()(result)(partyKind);
+    FieldReader{*packet}(requesterId).Skip<DWORD>()(result)(partyKind);
     CLocalPlayer& player = g_LocalPlayer;
     DWORD const ownId = player.dwCharId;
     switch (result) {
@@ -162,7 +162,7 @@ int OnRelationPartyInvite(CPacket* packet)
     DWORD requesterId = 0;
     DWORD invitedId = 0;
     BYTE result = 0;
-    FieldReader (*packet)(requesterId)(invitedId)(result);
+    FieldReader{*packet}(requesterId)(invitedId)(result);
     DWORD const ownId = g_LocalPlayer.dwCharId;
     if (result == 0 && invitedId == ownId && requesterId != ownId) {
         if (!AskPlayer("%s wants to join your party.|Accept?", requesterId, NOTICE_PARTY_JOIN_REQUEST))
@@ -180,7 +180,7 @@ int OnFriendRequest(CPacket* packet)
 {
     BYTE result = 0;
     DWORD requesterId = 0;
-    FieldReader (*packet)(result)(requesterId).Skip<DWORD>();
+    FieldReader{*packet}(result)(requesterId).Skip<DWORD>();
     DWORD const ownId = g_LocalPlayer.dwCharId;
     if (result == 0 && requesterId != ownId) {
         if (!AskPlayer("%s wants to be added to your friends list.|Accept?", requesterId, NOTICE_FRIEND_REQUEST))
@@ -197,7 +197,7 @@ int OnPartyCreate(CPacket* packet)
     DWORD partyId = 0;
     DWORD leaderId = 0;
     BYTE partyKind = 0;
-    FieldReader (*packet)(partyId)(leaderId)(partyKind);
+    FieldReader{*packet}(partyId)(leaderId)(partyKind);
     CCommunityWindow* community = Community();
     if (community == nullptr)
         return 1;
@@ -268,7 +268,7 @@ int OnPartyLeader(CPacket* packet)
 {
     DWORD partyId = 0;
     DWORD leaderId = 0;
-    FieldReader (*packet)(partyId)(leaderId);
+    FieldReader{*packet}(partyId)(leaderId);
     CCommunityWindow* community = Community();
     if (community != nullptr && partyId == community->dwPartyId)
         community->SetPartyLeader(leaderId);
@@ -314,7 +314,7 @@ int OnPartyDistribution(CPacket* packet)
 {
     BYTE experience = 0;
     BYTE fiveElements = 0;
-    FieldReader (*packet)(experience)(fiveElements);
+    FieldReader{*packet}(experience)(fiveElements);
     CCommunityWindow* community = Community();
     if (community == nullptr)
         return 1;
@@ -367,7 +367,7 @@ int OnFriendRemove(CPacket* packet)
 {
     BYTE result = 0;
     DWORD id = 0;
-    FieldReader (*packet)(result)(id);
+    FieldReader{*packet}(result)(id);
     CCommunityWindow* community = Community();
     if (community == nullptr)
         return 1;
@@ -387,7 +387,7 @@ int OnRelationUpdate(CPacket* packet)
 {
     DWORD id = 0;
     BYTE online = 0;
-    FieldReader (*packet)(id).Skip<BYTE>().Skip<DWORD>()(online);
+    FieldReader{*packet}(id).Skip<BYTE>().Skip<DWORD>()(online);
     if (CCommunityWindow* community = Community())
         community->SetRelationOnline(id, online);
     return 1;
@@ -397,6 +397,6 @@ int OnMemberPosition(CPacket* packet)
 {
     // kept: read and left unused.
     std::string name;
-    FieldReader (*packet)(name).Skip<WORD>().Skip<WORD>();
+    FieldReader{*packet}(name).Skip<WORD>().Skip<WORD>();
     return 1;
 }

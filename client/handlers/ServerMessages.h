@@ -5,9 +5,7 @@
 #include "win32/Types.h"
 
 #define SERVER_MESSAGE(name, opcode, handler) inline constexpr WORD name = opcode;
-#define SERVER_MESSAGE_UNHANDLED(name, opcode, handler) inline constexpr WORD name = opcode;
 #include "handlers/ServerMessages.inc"
-#undef SERVER_MESSAGE_UNHANDLED
 #undef SERVER_MESSAGE
 
 // The message's constant name ("SC_LOGIN"); null for an opcode the table does not hold.

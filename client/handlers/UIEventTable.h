@@ -5,8 +5,7 @@
 
 #include "interface/UIEventHandlers.h"
 
-// One window id and its handler. A window that takes no events has no handler and never gets
-// one; a window whose handler is still to come holds a null handler meanwhile.
+// One window id and its handler. A window that takes no events has no handler.
 struct UIEventRow {
     int nWindowId = 0;
     UIEventHandler pfnHandler = nullptr;

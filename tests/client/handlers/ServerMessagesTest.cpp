@@ -667,21 +667,6 @@ TEST(ServerMessages, UnlistedOpcodesAreDroppedAndTheNoOpsReadNothing)
         EXPECT_EQ(DispatchPacket(&packet), 1) << opcode;
         EXPECT_EQ(packet.GetReadPos(), 0) << opcode;
     }
-    // A row whose handler is still to come is dropped like an unknown opcode.
-    constexpr WORD kPending[] = {
-#define SERVER_MESSAGE(name, opcode, handler)
-#define SERVER_MESSAGE_UNHANDLED(name, opcode, handler) opcode,
-#include "handlers/ServerMessages.inc"
-#undef SERVER_MESSAGE
-#undef SERVER_MESSAGE_UNHANDLED
-        0};
-    for (WORD opcode : kPending) {
-        if (opcode == 0)
-            continue;
-        CPacket packet;
-        packet.SetOpcode(opcode);
-        EXPECT_EQ(DispatchPacket(&packet), 0) << opcode;
-    }
     g_PacketHandlerMap.clear();
 }
 

@@ -1,4 +1,4 @@
-#include "handlers/MapLighting.h"
+#include "world/MapLighting.h"
 
 #include <algorithm>
 

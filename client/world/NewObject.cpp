@@ -1,4 +1,4 @@
-#include "handlers/NewObject.h"
+#include "world/NewObject.h"
 
 #include "world/CharacterPool.h"
 #include "world/WorldObject.h"

@@ -1,4 +1,4 @@
-#include "handlers/ModelCheck.h"
+#include "world/ModelCheck.h"
 
 #include "QuorGameEngine/Character.h"
 #include "data/IndexTable.h"
