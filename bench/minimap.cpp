@@ -16,6 +16,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/BigMapWindow.h"
 #include "world/GameCamera.h"
 #include "world/MapManager.h"
 #include "world/Minimap.h"

@@ -10,8 +10,9 @@ The client's levels:
                                   the scenes, player control
   3  shell                        the program: start-up, shut-down, window procedure, frame
                                   loop, shortcuts, hook installation
-Folders on one level include one another; nothing includes a level above its own, and a
-client folder missing from the table is a fault."""
+Folders on one level include one another, except that world includes no window
+(interface/windows): the windows read the world, not the other way round. Nothing includes a
+level above its own, and a client folder missing from the table is a fault."""
 import pathlib
 import re
 import sys
@@ -52,6 +53,9 @@ for path, names in sources("client"):
     if folder not in levels:
         continue
     for name in names:
+        if folder == "world" and name.startswith("interface/windows/"):
+            faults.append(f"{path.relative_to(root)}: includes {name} (world may not include a window)")
+            continue
         target = name.split("/")[0]
         if target not in levels or target == folder:
             continue

@@ -18,6 +18,7 @@
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
+#include "interface/windows/BigMapWindow.h"
 #include "interface/windows/MailWindows.h"
 #include "net/Packet.h"
 #include "net/ServerConnection.h"

@@ -18,6 +18,7 @@
 #include "interface/Fade.h"
 #include "interface/LocalPlayer.h"
 #include "interface/Music.h"
+#include "interface/windows/BigMapWindow.h"
 #include "interface/windows/CommunityWindow.h"
 #include "scenes/PlayerControl.h"
 #include "win32/Window.h"

@@ -6,14 +6,9 @@
 
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/QuorPak.h"
-#include "QuorGameEngine/UIManager.h"
-#include "QuorGameEngine/UIRecords.h"
 #include "d3d9/D3D9.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
-#include "interface/WindowIds.h"
-#include "interface/windows/BigMapWindow.h"
-#include "interface/windows/CommunityWindow.h"
 #include "world/GameCamera.h"
 #include "world/MapManager.h"
 #include "world/PetManager.h"
@@ -122,7 +117,7 @@ void ReleasePictures(sMinimapState& m)
     m.dwPictureMap = 0;
 }
 
-void UpdateTextures(sMinimapState& m)
+void UpdateTextures(sMinimapState& m, int compassTexture)
 {
     const DWORD mapId = g_MapManager.nMapId;
     if (m.dwPictureMap != mapId || (m.pLocalPicture == nullptr && m.pWholePicture == nullptr)) {
@@ -132,19 +127,15 @@ void UpdateTextures(sMinimapState& m)
         m.pWholePicture = now.whole != 0 ? QuorGameEngine::QuorPak::GetTexture(now.whole, 1) : nullptr;
         m.dwPictureMap = mapId;
     }
-    if (m.pCompass == nullptr && g_pUIManager != nullptr) {
-        const int id =
-            g_pUIManager->GetData(WND_BIG_MAP, ControlId(BigMapControl::Compass), QuorGameEngine::UIGET_TEXTURE);
-        if (id != 0)
-            m.pCompass = QuorGameEngine::QuorPak::GetTexture(id, 1);
-    }
+    if (m.pCompass == nullptr && compassTexture != 0)
+        m.pCompass = QuorGameEngine::QuorPak::GetTexture(compassTexture, 1);
     if (m.pMarkerAtlas == nullptr)
         m.pMarkerAtlas = QuorGameEngine::QuorPak::GetTexture(kMarkerAtlasTexture, 1);
 }
 
 // mended: the size request takes the view the map key or button chose (1 local, 2 whole map);
 // alternating alone would keep the view shown after the button opened the window.
-void UpdateView(sMinimapState& m)
+void UpdateView(sMinimapState& m, const RECT& region)
 {
     CLocalPlayer& player = g_LocalPlayer;
     if (player.bMapSizeToggle != 0) {
@@ -157,9 +148,6 @@ void UpdateView(sMinimapState& m)
         m.nNextView = m.nView == MINIMAP_LOCAL ? MINIMAP_WHOLE : MINIMAP_LOCAL;
     }
     if (m.nView == MINIMAP_LOCAL) {
-        RECT region{};
-        if (g_pUIManager != nullptr)
-            g_pUIManager->GetRegionData(WND_BIG_MAP, ControlId(BigMapControl::Region), region);
         m.rcViewport = region;
     } else {
         m.rcViewport = {0, 0, 512, 512};
@@ -174,6 +162,7 @@ struct sFrame {
     sPoint centre;
     RECT region;
     float mapTurn; // minus the camera's yaw while the map turns, else 0
+    bool (*isPartyMember)(DWORD id);
 };
 
 sPoint TexturePoint(const sFrame& f, const CMovableObject& object)
@@ -221,15 +210,11 @@ void BuildPictureAndCompass(sMinimapState& m, const sFrame& f, bool sized)
     Fill(m.pCompassBuffer, quad, sizeof quad);
 }
 
-const sMarkerStyle* StyleOf(CWorldObjectEntry& entry)
+const sMarkerStyle* StyleOf(const sFrame& f, CWorldObjectEntry& entry)
 {
     CCharacter& object = *entry.pObject;
     switch (object.byKind) {
-    case OBJ_PLAYER: {
-        CCommunityWindow* community = g_LocalPlayer.pCommunity.get();
-        return community != nullptr && community->FindPartyMember(entry.dwId) != nullptr ? &kPartyMember
-                                                                                         : &kOtherPlayer;
-    }
+    case OBJ_PLAYER: return f.isPartyMember != nullptr && f.isPartyMember(entry.dwId) ? &kPartyMember : &kOtherPlayer;
     case OBJ_MONSTER:
         if (object.byState == OBJSTATE_HIDDEN)
             return nullptr;
@@ -288,7 +273,7 @@ void BuildMarkers(sMinimapState& m, const sFrame& f, CWorldObjectEntry* ownEntry
             if (entry == ownEntry || entry->pObject == nullptr ||
                 entry->pObject->IsKindOf(OBJCLASS_CHARACTER) != OBJCLASS_CHARACTER || entry->pObject->bDrawModel == 0)
                 continue;
-            const sMarkerStyle* style = StyleOf(*entry);
+            const sMarkerStyle* style = StyleOf(f, *entry);
             if (style == nullptr)
                 continue;
             const sPoint at = TexturePoint(f, *entry->pObject);
@@ -368,20 +353,20 @@ int ReleaseMinimapBuffers()
     return 1;
 }
 
-int UpdateMinimap()
+int RebuildMinimap(const sMinimapWindowFrame& window)
 {
     sMinimapState& m = g_Minimap;
-    UpdateTextures(m);
+    UpdateTextures(m, window.compassTexture);
     CWorldObjectEntry* ownEntry = g_pMyCharEntry;
     if (ownEntry == nullptr || ownEntry->pObject == nullptr)
         return 1;
-    UpdateView(m);
+    UpdateView(m, window.region);
 
     sFrame f{};
     f.width = static_cast<float>(g_MapManager.wWidth);
     f.height = static_cast<float>(g_MapManager.wHeight);
-    if (g_pUIManager != nullptr)
-        g_pUIManager->GetRegionData(WND_BIG_MAP, ControlId(BigMapControl::Region), f.region);
+    f.region = window.region;
+    f.isPartyMember = window.isPartyMember;
     POINT centre{};
     GetRectCenter(m.rcViewport, centre);
     f.centre = {static_cast<float>(centre.x), static_cast<float>(centre.y)};
@@ -395,57 +380,5 @@ int UpdateMinimap()
         BuildMarkers(m, f, ownEntry);
     else
         m.nMarkers = 0;
-    return 1;
-}
-
-int RenderMinimap()
-{
-    sMinimapState& m = g_Minimap;
-    IDirect3DDevice9* device = QuorGameEngine::g_pDirect3DDevice;
-    if (device == nullptr || g_pMyCharEntry == nullptr || g_pMyCharEntry->pObject == nullptr)
-        return 1;
-    D3DVIEWPORT9 saved{};
-    device->GetViewport(&saved);
-    D3DVIEWPORT9 view{};
-    view.X = static_cast<DWORD>(m.rcViewport.left);
-    view.Y = static_cast<DWORD>(m.rcViewport.top);
-    view.Width = static_cast<DWORD>(m.rcViewport.right - m.rcViewport.left + 1);
-    view.Height = static_cast<DWORD>(m.rcViewport.bottom - m.rcViewport.top + 1);
-    view.MinZ = 0.0f;
-    view.MaxZ = 1.0f;
-    device->SetViewport(&view);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-
-    QuorGameEngine::g_Device.SetFVF(kMinimapVertexFormat);
-    IDirect3DTexture9* picture = m.nView == MINIMAP_LOCAL ? m.pLocalPicture : m.pWholePicture;
-    if (m.bPictureReady && picture != nullptr) {
-        QuorGameEngine::g_Device.SetTexture(0, picture);
-        QuorGameEngine::g_Device.SetStreamSource(m.pPictureBuffer, sizeof(sMinimapVertex));
-        device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
-    }
-    if (m.pMarkerBuffer != nullptr && m.pMarkerIndices != nullptr && m.nMarkers > 0) {
-        QuorGameEngine::g_Device.SetTexture(0, m.pMarkerAtlas);
-        QuorGameEngine::g_Device.SetStreamSource(m.pMarkerBuffer, sizeof(sMinimapVertex));
-        QuorGameEngine::g_Device.SetIndices(m.pMarkerIndices);
-        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<UINT>(m.nMarkers * 4), 0,
-                                     static_cast<UINT>(m.nMarkers * 2));
-    }
-    if (m.nView == MINIMAP_LOCAL && m.pCompassBuffer != nullptr) {
-        QuorGameEngine::g_Device.SetTexture(0, m.pCompass);
-        QuorGameEngine::g_Device.SetStreamSource(m.pCompassBuffer, sizeof(sMinimapVertex));
-        device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
-    }
-
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-    device->SetRenderState(D3DRS_ZENABLE, TRUE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    device->SetViewport(&saved);
     return 1;
 }

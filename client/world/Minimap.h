@@ -1,5 +1,7 @@
-// The map window's picture and markers: the local view, a zoomed part of the map around the own
-// character that may turn with the camera, and the whole-map view with the own marker only.
+// What the map knows for the map window's picture: the local view, a zoomed part of the map
+// around the own character that may turn with the camera, and the whole-map view with the own
+// marker only; the markers, the cell-to-picture mapping and the buffers. The window
+// (interface/windows/BigMapWindow) rebuilds and draws them.
 #pragma once
 
 #include "win32/Types.h"
@@ -50,12 +52,18 @@ struct sMapPictures {
 };
 sMapPictures MinimapPictures(DWORD mapId);
 
+// What the map window gives a rebuild: the region its local view is drawn into, its compass
+// picture (a package id, 0 for none) and who belongs to the own party.
+struct sMinimapWindowFrame {
+    RECT region{};
+    int compassTexture = 0;
+    bool (*isPartyMember)(DWORD id) = nullptr;
+};
+
 // Makes the picture and compass quads, and the marker buffers unless they exist; 1.
 int CreateMinimapBuffers();
 // Releases the four buffers; 1.
 int ReleaseMinimapBuffers();
-// Textures, view, viewport, picture, compass and markers; 1.
-int UpdateMinimap();
-// Draws the picture, the markers and (local view) the compass into the viewport; 1.
-int RenderMinimap();
+// Textures, view, viewport, picture, compass and markers, for the window's frame; 1.
+int RebuildMinimap(const sMinimapWindowFrame& window);
 void GetRectCenter(const RECT& rect, POINT& centre);

@@ -6,3 +6,8 @@
 
 // WND_BIG_MAP.
 enum class BigMapControl : int { Region = 0, Compass = 1 };
+
+// Rebuilds the map window's picture, compass and markers from the window's region; 1.
+int UpdateMinimap();
+// Draws the picture, the markers and (local view) the compass into the window's viewport; 1.
+int RenderMinimap();

@@ -7,6 +7,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/BigMapWindow.h"
 #include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
 #include "world/Minimap.h"

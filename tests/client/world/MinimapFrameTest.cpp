@@ -12,6 +12,7 @@
 #include "UIManagerHarness.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/BigMapWindow.h"
 #include "world/MapManager.h"
 #include "world/Minimap.h"
 #include "world/WorldObject.h"

@@ -18,6 +18,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/BigMapWindow.h"
 #include "interface/windows/CommunityWindow.h"
 #include "world/GameCamera.h"
 #include "world/MapManager.h"
