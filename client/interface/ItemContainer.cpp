@@ -14,6 +14,7 @@
 #include "interface/Item.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/InventoryWindow.h"
 #include "world/EquipmentLook.h"
 #include "world/WorldObjectTable.h"
 
@@ -28,7 +29,6 @@ BYTE g_byHoverBoxType = kNoBoxType;
 namespace {
 
 constexpr int kCellPitch = 41;
-constexpr int kMoneyFieldControl = 54;
 constexpr int kMoneyImageTexture = 50000319;
 constexpr DWORD kWhite = 0xFFFFFFFF;
 
@@ -487,7 +487,7 @@ void CItemGrid::UpdateLayout()
     rcBounds = {nOriginX, nOriginY, nOriginX + byColumns * kCellPitch, nOriginY + byRows * kCellPitch};
     if (byType != ITEMBOX_INVENTORY || pBackBuffer.Created())
         return;
-    if (std::optional<sRect> money = ControlRect(WND_INVENTORY, kMoneyFieldControl)) {
+    if (std::optional<sRect> money = ControlRect(WND_INVENTORY, ControlId(InventoryControl::MoneyArea))) {
         PlaceQuad(pBackBuffer, money->left, money->top, money->right, money->bottom);
         pBackTexture = QuorGameEngine::QuorPak::GetTexture(kMoneyImageTexture, 1);
     }

@@ -16,6 +16,9 @@
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
+#include "interface/windows/AmountWindow.h"
+#include "interface/windows/InputDialogs.h"
+#include "interface/windows/InventoryWindow.h"
 #include "interface/windows/MailWindows.h"
 #include "requests/Requests.h"
 #include "win32/Clock.h"
@@ -30,10 +33,6 @@ using QuorGameEngine::QuorInput::g_ptMouse;
 
 namespace {
 
-constexpr int kMoneyFieldControl = 54;
-constexpr int kAmountEdit = 3;
-constexpr int kAmountForMoney = 1;
-constexpr int kAmountForCount = 2;
 // The equipment slots of the clothes and the hat; a hat needing a class above 250 goes over
 // the clothes.
 constexpr int kClothesSlot = 1;
@@ -185,7 +184,7 @@ int CItemContainer::PickUpItem()
             const bool splits =
                 (byType == ITEMBOX_INVENTORY && item->nCount > 1) || (byType == ITEMBOX_NPC_TRADE && item->nCount == 1);
             if (IsCountable(*item) && CtrlHeld() && splits) {
-                player.OpenWindow(WND_AMOUNT, kAmountForCount);
+                player.OpenWindow(WND_AMOUNT, AMOUNT_ITEM_COUNT);
                 show = 0;
             }
             held->HoldItem(item, show);
@@ -196,10 +195,10 @@ int CItemContainer::PickUpItem()
             player.PlaySound(kPickUpPressSound);
             return 1;
         }
-        if (byType == ITEMBOX_INVENTORY && MouseOnControl(WND_INVENTORY, kMoneyFieldControl)) {
+        if (byType == ITEMBOX_INVENTORY && MouseOnControl(WND_INVENTORY, ControlId(InventoryControl::MoneyArea))) {
             if (g_pUIManager != nullptr)
-                g_pUIManager->SetString(WND_AMOUNT, kAmountEdit, 0, 0);
-            player.OpenWindow(WND_AMOUNT, kAmountForMoney);
+                g_pUIManager->SetString(WND_AMOUNT, ControlId(AmountControl::Edit), 0, 0);
+            player.OpenWindow(WND_AMOUNT, AMOUNT_MONEY);
             return 1;
         }
         return 0;

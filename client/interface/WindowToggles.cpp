@@ -12,6 +12,8 @@
 #include "interface/WindowIds.h"
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/CommunityWindow.h"
+#include "interface/windows/MenuBarWindow.h"
+#include "interface/windows/OptionWindows.h"
 #include "requests/Requests.h"
 
 namespace {
@@ -210,7 +212,7 @@ void ToggleMainBar()
     ui->SetPosition(WND_CHAT_INPUT, 570, 675 + drop);
     ui->SetPosition(WND_MENU_BAR, 51, 681 + drop);
     RECT lastButton{};
-    ui->GetRegionData(WND_MENU_BAR, 6, lastButton);
+    ui->GetRegionData(WND_MENU_BAR, ControlId(MenuBarControl::Gathering), lastButton);
     ui->SetPosition(WND_SYSTEM_BAR, lastButton.right, 681 + drop);
     ui->SetPosition(WND_PET_COMMAND_BAR, 395, 681 + drop);
     if (g_LocalPlayer.pChatLog)
@@ -278,9 +280,9 @@ void ToggleOptionWindow()
     g_GameOptionEdit.bySellLimit = g_LocalPlayer.bySellLimit;
     CloseAllWindows();
     g_LocalPlayer.OpenWindow(WND_OPTION_GAME);
-    ui->SetData(WND_OPTION_GAME, 4, QuorGameEngine::UISET_STATE, 2, 0, 0);
-    ui->SetData(WND_OPTION_GAME, 5, QuorGameEngine::UISET_STATE, -1, 0, 0);
-    ui->SetData(WND_OPTION_GAME, 6, QuorGameEngine::UISET_STATE, -1, 0, 0);
+    ui->SetData(WND_OPTION_GAME, ControlId(GameOptionControl::GameTab), QuorGameEngine::UISET_STATE, 2, 0, 0);
+    ui->SetData(WND_OPTION_GAME, ControlId(GameOptionControl::EnvironmentTab), QuorGameEngine::UISET_STATE, -1, 0, 0);
+    ui->SetData(WND_OPTION_GAME, ControlId(GameOptionControl::TradeTab), QuorGameEngine::UISET_STATE, -1, 0, 0);
 }
 
 void ToggleExitMenu()

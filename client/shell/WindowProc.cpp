@@ -4,52 +4,10 @@
 #include "QuorGameEngine/UIManager.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/UIEventHandlers.h"
-#include "interface/WindowIds.h"
-
+#include "interface/windows/ChatInputWindow.h"
 #include "scenes/Scene.h"
 #include "shell/GameInput.h"
 #include "win32/Window.h"
-
-#include "QuorGameEngine/Font.h"
-
-namespace {
-
-constexpr std::size_t kMaxCandidates = 9;
-
-void ShowCandidates(UINT /*message*/)
-{
-    if (g_pUIManager == nullptr || g_nCurScene == SCENE_CHARSELECT)
-        return;
-    std::string const candidates = g_pUIManager->GetString(WND_CHAT_INPUT, 6, QuorGameEngine::UIGET_TEXT2);
-    if (!candidates.empty()) {
-        std::string const text = BuildCandidateText(candidates);
-        g_pUIManager->Show(WND_CHAT_LOG_SMALL, 1);
-        g_pUIManager->Show(WND_CHAT_LOG_LARGE, 1);
-        g_pUIManager->SetString(WND_CHAT_LOG_SMALL, 1, text.c_str(), 3);
-        g_pUIManager->SetString(WND_CHAT_LOG_LARGE, 1, text.c_str(), 3);
-    } else {
-        g_pUIManager->Hide(WND_CHAT_LOG_SMALL, 1);
-        g_pUIManager->Hide(WND_CHAT_LOG_LARGE, 1);
-        QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
-        g_pUIManager->SetString(WND_CHAT_LOG_SMALL, 1, "", font);
-        g_pUIManager->SetString(WND_CHAT_LOG_LARGE, 1, "", font);
-    }
-}
-
-} // namespace
-
-std::string BuildCandidateText(const std::string& candidates)
-{
-    std::string text;
-    std::size_t const count = std::min(candidates.size() / 2, kMaxCandidates);
-    for (std::size_t i = 0; i < count; ++i) {
-        text += static_cast<char>('1' + i);
-        text += ':';
-        text.append(candidates, i * 2, 2);
-        text += ' ';
-    }
-    return text;
-}
 
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -82,7 +40,9 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (g_pUIManager != nullptr)
             g_pUIManager->ProcessIME(window, message, wParam, lParam);
         ProcessGameInput(message, wParam, lParam);
-        ShowCandidates(message);
+        // The character select screen has no chat log to show the candidates in.
+        if (g_nCurScene != SCENE_CHARSELECT)
+            ShowImeCandidates();
         if (message == WM_IME_NOTIFY && wParam == IMN_OPENCANDIDATE)
             return 1;
         break;

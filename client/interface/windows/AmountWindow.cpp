@@ -19,8 +19,6 @@
 
 namespace {
 
-enum AmountKind : BYTE { kNone = 0, kMoney = 1, kItemCount = 2, kTradeLimit = 3 };
-
 constexpr int kUp = 4;
 constexpr int kDown = 5;
 constexpr std::uint64_t kMostItems = 10;
@@ -52,7 +50,7 @@ void WriteAmount(CUIManager& ui, std::uint64_t amount)
 
 bool KnownKind(BYTE kind)
 {
-    return kind == kMoney || kind == kItemCount || kind == kTradeLimit;
+    return kind == AMOUNT_MONEY || kind == AMOUNT_ITEM_COUNT || kind == AMOUNT_TRADE_LIMIT;
 }
 
 CHeldItem* Held()
@@ -71,7 +69,7 @@ bool Accept(CUIManager& ui, std::uint64_t amount)
 {
     CLocalPlayer& player = g_LocalPlayer;
     switch (player.byAmountKind) {
-    case kMoney: {
+    case AMOUNT_MONEY: {
         if (amount == 0) {
             player.AddSystemMessage("Enter the amount.", kAlert);
             return false;
@@ -89,7 +87,7 @@ bool Accept(CUIManager& ui, std::uint64_t amount)
         }
         break;
     }
-    case kItemCount: {
+    case AMOUNT_ITEM_COUNT: {
         CHeldItem* held = Held();
         if (held == nullptr || held->HasItem() == 0)
             break;
@@ -103,7 +101,7 @@ bool Accept(CUIManager& ui, std::uint64_t amount)
             TooMany();
         break;
     }
-    case kTradeLimit: {
+    case AMOUNT_TRADE_LIMIT: {
         g_GameOptionEdit.dwTradeMoneyLimit = static_cast<DWORD>(std::min(amount, kMostTradeLimit));
         QuorGameEngine::sString text;
         FormatString(&text, "%s jeon", FormatNumberComma(g_GameOptionEdit.dwTradeMoneyLimit).c_str());
@@ -132,7 +130,7 @@ void OnAmountEvent(int value)
     const int control = value & 0xFFFF;
     if (control == kUp) {
         const std::uint64_t amount = ReadAmount(*ui);
-        if (player.byAmountKind == kItemCount && amount >= kMostItems)
+        if (player.byAmountKind == AMOUNT_ITEM_COUNT && amount >= kMostItems)
             TooMany();
         else if (KnownKind(player.byAmountKind))
             WriteAmount(*ui, amount == UINT64_MAX ? amount : amount + 1);
@@ -146,7 +144,7 @@ void OnAmountEvent(int value)
         else
             WriteAmount(*ui, amount);
     } else if (control == ControlId(AmountControl::Cancel)) {
-        player.byAmountKind = kNone;
+        player.byAmountKind = AMOUNT_NONE;
         player.dwPendingAmount = 0;
         if (CHeldItem* held = Held(); held != nullptr && held->HasItem())
             held->Cancel();

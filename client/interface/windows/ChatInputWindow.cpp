@@ -1,5 +1,7 @@
 #include "interface/windows/ChatInputWindow.h"
 
+#include <algorithm>
+
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
 #include "interface/InterfaceGlobals.h"
@@ -114,5 +116,42 @@ void OnChatInputEvent(int value)
             ui->SetReleaseFocus(WND_CHAT_INPUT, ControlId(C::Line));
         }
         player.bChatFocus = 0;
+    }
+}
+
+std::string BuildCandidateText(const std::string& candidates)
+{
+    constexpr std::size_t kMaxCandidates = 9;
+    std::string text;
+    std::size_t const count = std::min(candidates.size() / 2, kMaxCandidates);
+    for (std::size_t i = 0; i < count; ++i) {
+        text += static_cast<char>('1' + i);
+        text += ':';
+        text.append(candidates, i * 2, 2);
+        text += ' ';
+    }
+    return text;
+}
+
+void ShowImeCandidates()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    std::string const candidates =
+        g_pUIManager->GetString(WND_CHAT_INPUT, ControlId(C::Line), QuorGameEngine::UIGET_TEXT2);
+    constexpr int kLogs[] = {WND_CHAT_LOG_SMALL, WND_CHAT_LOG_LARGE};
+    constexpr int kCandidates = ControlId(ChatLogControl::Hidden);
+    if (!candidates.empty()) {
+        std::string const text = BuildCandidateText(candidates);
+        for (int log : kLogs)
+            g_pUIManager->Show(log, kCandidates);
+        for (int log : kLogs)
+            g_pUIManager->SetString(log, kCandidates, text.c_str(), 3);
+    } else {
+        QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
+        for (int log : kLogs)
+            g_pUIManager->Hide(log, kCandidates);
+        for (int log : kLogs)
+            g_pUIManager->SetString(log, kCandidates, "", font);
     }
 }

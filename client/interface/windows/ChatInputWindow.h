@@ -1,6 +1,8 @@
 // The chat input with its channel tabs, filters and lock, and the two chat log windows' set-up.
 #pragma once
 
+#include <string>
+
 #include "interface/windows/Controls.h"
 
 // WND_CHAT_INPUT: a tab per channel, a filter per kind of chat, the lock, the whisper name and
@@ -21,3 +23,9 @@ enum class ChatInputControl : int {
 
 // WND_CHAT_INPUT: Enter in the whisper name or the chat line, Tab, Enter in an empty line.
 void OnChatInputEvent(int value);
+
+// The input method's candidate line: "1:" + first candidate + " " + "2:" ... for at most nine
+// two-byte candidates.
+std::string BuildCandidateText(const std::string& candidates);
+// Shows the chat line's input method candidates in both chat logs, or hides them when there are none.
+void ShowImeCandidates();

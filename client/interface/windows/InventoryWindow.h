@@ -4,7 +4,14 @@
 #include "interface/windows/Controls.h"
 
 // WND_INVENTORY. The first page's tab is held pressed from the start.
-enum class InventoryControl : int { Title = 0, Close = 2, FirstPageTab = 14, SecondPageTab = 15, Money = 53 };
+enum class InventoryControl : int {
+    Title = 0,
+    Close = 2,
+    FirstPageTab = 14,
+    SecondPageTab = 15,
+    Money = 53,
+    MoneyArea = 54
+};
 
 // The page tabs show their page; the close takes the bag's companions with it and brings a
 // window that stood beside the bag back to the right column.

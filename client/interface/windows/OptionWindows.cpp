@@ -8,6 +8,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/OptionSave.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/AmountWindow.h"
 #include "interface/windows/SetupRows.h"
 
 namespace {
@@ -241,5 +242,5 @@ void CLocalPlayer::HandleOptionClicks()
     ui.GetRegionData(WND_OPTION_TRADE, ControlId(Trade::Picture), rect);
     const QuorGameEngine::sPoint mouse = QuorGameEngine::QuorInput::g_ptMouse;
     if (mouse.x >= rect.left && mouse.x <= rect.right && mouse.y >= rect.top && mouse.y <= rect.bottom)
-        OpenWindow(WND_AMOUNT, 3);
+        OpenWindow(WND_AMOUNT, AMOUNT_TRADE_LIMIT);
 }

@@ -20,6 +20,7 @@
 
 #include "data/StringTable.h"
 #include "interface/Fade.h"
+#include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/MailWindows.h"
 #include "scenes/IntroScene.h"
 #include "scenes/Scene.h"
