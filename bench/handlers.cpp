@@ -250,7 +250,7 @@ template<typename Entry, typename Reader> int ReadListOnly(CPacket* packet, Read
     BYTE result = 0;
     DWORD mapId = 0;
     WORD count = 0;
-    FieldReader (*packet)(result)(mapId)(count);
+    FieldReader{*packet}(result)(mapId)(count);
     for (WORD n = 0; n < count && BodyLeft(*packet); ++n) {
         Entry entry;
         if (!read(*packet, entry))

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -48,9 +49,9 @@ void Say(const char* text, int colour)
 }
 
 // A table of result texts, all in one colour; results outside it say nothing.
-template<std::size_t N> void SayResult(BYTE result, const std::array<const char*, N>& texts, int colour)
+void SayResult(BYTE result, std::span<const char* const> texts, int colour)
 {
-    if (result < N && texts[result] != nullptr)
+    if (result < texts.size() && texts[result] != nullptr)
         Say(texts[result], colour);
 }
 

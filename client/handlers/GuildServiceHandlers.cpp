@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -33,9 +34,9 @@ struct Said {
     int colour;
 };
 
-template<std::size_t N> void SayResult(BYTE result, const std::array<Said, N>& table)
+void SayResult(BYTE result, std::span<const Said> table)
 {
-    if (result < N && table[result].text != nullptr)
+    if (result < table.size() && table[result].text != nullptr)
         g_LocalPlayer.AddSystemMessage(table[result].text, table[result].colour);
 }
 

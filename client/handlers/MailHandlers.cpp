@@ -38,7 +38,7 @@ MailListMessage ReadMailList(CPacket& packet)
 MailReadMessage ReadMailRead(CPacket& packet)
 {
     MailReadMessage message;
-    FieldReader(packet)(message.byResult)(message.dwId)(message.strText);
+    FieldReader{packet}(message.byResult)(message.dwId)(message.strText);
     return message;
 }
 

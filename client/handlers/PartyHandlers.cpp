@@ -99,7 +99,7 @@ void SelectDistribution(BYTE mode, PartyOptionsControl first, PartyOptionsContro
 DWORD ReadLeavingMember(CPacket& packet)
 {
     DWORD id = 0;
-    FieldReader(packet).Skip<DWORD>()(id).Skip<BYTE>();
+    FieldReader{packet}.Skip<DWORD>()(id).Skip<BYTE>();
     return id;
 }
 
@@ -258,7 +258,7 @@ int OnPartyMemberStatus(CPacket* packet)
     DWORD mapId = 0;
     WORD x = 0;
     WORD z = 0;
-    FieldReader(*packet).Skip<DWORD>()(id)(level)(life)(maxLife)(mapId)(x)(z);
+    FieldReader{*packet}.Skip<DWORD>()(id)(level)(life)(maxLife)(mapId)(x)(z);
     if (CCommunityWindow* community = Community())
         community->UpdatePartyMember(id, level, life, maxLife, static_cast<int>(mapId), x, z);
     return 1;
@@ -301,7 +301,7 @@ int OnPartyExpel(CPacket* packet)
 
 int OnPartyDisband(CPacket* packet)
 {
-    FieldReader(*packet).Skip<DWORD>();
+    FieldReader{*packet}.Skip<DWORD>();
     CCommunityWindow* community = Community();
     if (community == nullptr)
         return 1;
