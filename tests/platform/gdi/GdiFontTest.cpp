@@ -326,7 +326,8 @@ TEST_F(GdiFontTest, PixelsDoNotDependOnFreeTypeEnvironment)
     SelectObject(dc_.get(), font.get());
     const auto here = RenderSample(dc_.get(), SampleChars());
 
-    const std::string out = std::string(QUOR_BINARY_DIR) + "/gdi_sample_child.bin";
+    std::string out = QUOR_BINARY_DIR;
+    out += "/gdi_sample_child.bin";
     std::remove(out.c_str());
     const std::string command =
         "QUOR_GDI_SAMPLE_OUT='" + out + "' FREETYPE_PROPERTIES='truetype:interpreter-version=35' /proc/" +
