@@ -761,7 +761,11 @@ void DescribeGroundItem(const GroundItemInfoEntry& e, DWORD mapId, bool fromList
     CCharacter* known = entry != nullptr ? entry->pObject : nullptr;
     std::unique_ptr<CCharacter> made;
     CCharacter* object = known;
-    auto* item = known != nullptr ? static_cast<sItem*>(known->pUserData) : nullptr;
+    // mended: an object under an item's key that carries another kind of record is not
+    // described; it is not written as an item.
+    if (known != nullptr && known->pUserData != nullptr && known->pfnFreeUserData != FreeItemData)
+        return;
+    auto* item = known != nullptr ? known->UserData<sItem>(FreeItemData) : nullptr;
     std::unique_ptr<sItem> fresh;
     if (item == nullptr) {
         fresh = std::make_unique<sItem>();

@@ -9,8 +9,10 @@
 #include "../interface/ItemWindowsFixture.h"
 #include "CharacterFixture.h"
 #include "MessageBuilder.h"
+#include "handlers/ImbueHandlers.h"
 #include "handlers/ItemHandlers.h"
 #include "net/Packet.h"
+#include "world/NpcInfo.h"
 #include "world/PetManager.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
@@ -560,6 +562,22 @@ TEST_F(GroundItemsTest, DescriptionsUpdateKnownObjectsAndPlaceNewOnes)
     EXPECT_EQ(static_cast<const sItem*>(Ground(3)->pUserData)->dwMapId, 9u);
     ASSERT_NE(Ground(4), nullptr);
     EXPECT_EQ(Ground(4)->strName, "20Jeon");
+
+    // An object under an item's key that carries an NPC's record is not described: the record
+    // is not written as an item (the sanitizer sees the overrun otherwise).
+    auto* strange = new CCharacter;
+    auto* npc = new sNpcInfo;
+    npc->strName = "keeper";
+    strange->pUserData = npc;
+    strange->pfnFreeUserData = FreeNpcInfo;
+    strange->strName = "keeper";
+    ASSERT_NE(g_WorldObjectTable.Add(6, OBJ_ITEM, strange), nullptr);
+    Handle(OnGroundItemInfo,
+           MessageBuilder().u8(0).u32(6).u32(8).u16(5).u16(6).u8(0).u8(19).u16(13).str("sent").u32(78).u32(5).u8(2));
+    EXPECT_EQ(Ground(6), strange);
+    EXPECT_EQ(strange->pUserData, npc);
+    EXPECT_EQ(npc->strName, "keeper");
+    EXPECT_EQ(strange->strName, "keeper");
 }
 
 TEST(GroundItemLabels, MoneyStacksAndSingleItems)
