@@ -378,6 +378,12 @@ TEST_F(PetSackTest, ASackItemOrItsRemovalLetsGoOfTheHeldItemOnlyForARegisteredPe
     DispatchToHandler(SC_PET_ITEM_REMOVE, MessageBuilder().u32(kPetId).u8(1).u8(3).u32(0));
     EXPECT_FALSE(Holding());
     EXPECT_EQ(record->pSack[0]->GetItem(3), nullptr);
+
+    // The pet's own equipment frees a removed item as the sack does (the sanitizer sees a leak
+    // otherwise).
+    ASSERT_EQ(record->pEquip->SetItem(2, new sItem), 1);
+    DispatchToHandler(SC_PET_ITEM_REMOVE, MessageBuilder().u32(kPetId).u8(0).u8(2).u32(0));
+    EXPECT_EQ(record->pEquip->GetItem(2), nullptr);
 }
 
 TEST_F(PetSackTest, TheResultOnlyRepliesSayTheirTextAndPutTheHeldItemBack)
