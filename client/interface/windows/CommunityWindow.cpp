@@ -225,6 +225,8 @@ void CCommunityWindow::AddRelation(BYTE kind, DWORD id, const std::string& name,
         known->byKind = kind;
         return;
     }
+    if (relations.size() >= MAX_RELATIONS)
+        return;
     sRelation& relation = relations.emplace_back();
     relation.byKind = kind;
     relation.dwId = id;
