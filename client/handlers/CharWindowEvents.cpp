@@ -106,15 +106,26 @@ void LeaveForCharacterSelect()
                               0);
     }
     g_LocalPlayer.OpenWindow(WND_LOADING);
-    g_PetManager.Clear();
     SendLogout(1, 0);
     if (g_pCharSelectScene != nullptr)
         g_pCharSelectScene->MakeCurrent();
+    LeaveWorld();
+    SendCharacterList();
+}
+
+} // namespace
+
+void LeaveWorld()
+{
+    g_PetManager.Clear();
     g_WorldObjectTable.RemoveAll();
     g_pMyCharEntry = nullptr;
     if (g_pCharSelectScene != nullptr)
         g_pCharSelectScene->ReturnFromGame();
     g_LocalPlayer.ClearHudState();
+    // mended: the next character starts without the whisper partner, the chat channel, the
+    // guild war entry (a plain click there would attack) or an amount of this one.
+    g_LocalPlayer.ForgetCharacterState();
     g_MapRenderInfo.dwLightColor = 0xFFFFFFFF;
     g_MapRenderInfo.dwFogColor = 0xFFECEFFF;
     g_MapRenderInfo.bFogEnable = 1;
@@ -125,13 +136,10 @@ void LeaveForCharacterSelect()
     for (DWORD& colour : g_dwMapExtraColor)
         colour = 0xFFFFFFFF;
     g_MapLightTransition.bActive = 0;
-    SendCharacterList();
     g_bInWorld = 0;
     g_LocalPlayer.bRequestListsOnEnter = 1;
     g_LocalPlayer.bMoveArt = 0;
 }
-
-} // namespace
 
 void OnSelectPanelEvent(int value)
 {
