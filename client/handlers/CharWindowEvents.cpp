@@ -18,6 +18,7 @@
 #include "interface/windows/ExitMenu.h"
 #include "requests/Requests.h"
 #include "scenes/CharSelectScene.h"
+#include "scenes/GameScene.h"
 #include "scenes/Scene.h"
 #include "win32/Window.h"
 #include "world/MapManager.h"
@@ -118,6 +119,8 @@ void LeaveForCharacterSelect()
 void LeaveWorld()
 {
     g_PetManager.Clear();
+    // The game scene's lists hold entries of the objects about to go.
+    ClearGameSceneLists();
     g_WorldObjectTable.RemoveAll();
     g_pMyCharEntry = nullptr;
     if (g_pCharSelectScene != nullptr)
