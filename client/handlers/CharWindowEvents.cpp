@@ -18,6 +18,7 @@
 #include "interface/windows/ExitMenu.h"
 #include "requests/Requests.h"
 #include "scenes/CharSelectScene.h"
+#include "scenes/GameScene.h"
 #include "scenes/Scene.h"
 #include "win32/Window.h"
 #include "world/MapManager.h"
@@ -106,15 +107,28 @@ void LeaveForCharacterSelect()
                               0);
     }
     g_LocalPlayer.OpenWindow(WND_LOADING);
-    g_PetManager.Clear();
     SendLogout(1, 0);
     if (g_pCharSelectScene != nullptr)
         g_pCharSelectScene->MakeCurrent();
+    LeaveWorld();
+    SendCharacterList();
+}
+
+} // namespace
+
+void LeaveWorld()
+{
+    g_PetManager.Clear();
+    // The game scene's lists hold entries of the objects about to go.
+    ClearGameSceneLists();
     g_WorldObjectTable.RemoveAll();
     g_pMyCharEntry = nullptr;
     if (g_pCharSelectScene != nullptr)
         g_pCharSelectScene->ReturnFromGame();
     g_LocalPlayer.ClearHudState();
+    // mended: the next character starts without the whisper partner, the chat channel, the
+    // guild war entry (a plain click there would attack) or an amount of this one.
+    g_LocalPlayer.ForgetCharacterState();
     g_MapRenderInfo.dwLightColor = 0xFFFFFFFF;
     g_MapRenderInfo.dwFogColor = 0xFFECEFFF;
     g_MapRenderInfo.bFogEnable = 1;
@@ -125,13 +139,10 @@ void LeaveForCharacterSelect()
     for (DWORD& colour : g_dwMapExtraColor)
         colour = 0xFFFFFFFF;
     g_MapLightTransition.bActive = 0;
-    SendCharacterList();
     g_bInWorld = 0;
     g_LocalPlayer.bRequestListsOnEnter = 1;
     g_LocalPlayer.bMoveArt = 0;
 }
-
-} // namespace
 
 void OnSelectPanelEvent(int value)
 {

@@ -10,3 +10,6 @@ void OnCharSelectEvent(int value);
 void OnCharCreateEvent(int value);
 // WND_EXIT_MENU: 4 another character, 5 close, 6 exit game.
 void OnExitMenuEvent(int value);
+// Out of the world for another character: the pets, the world's objects, the select scene
+// waiting for the list again, the interface state and the map's look of the select view.
+void LeaveWorld();

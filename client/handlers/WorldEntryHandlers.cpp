@@ -1,4 +1,5 @@
 #include "handlers/WorldEntryHandlers.h"
+#include "handlers/CharWindowEvents.h"
 #include "handlers/HandlerSupport.h"
 
 #include <memory>
@@ -390,6 +391,11 @@ int OnLogout(CPacket* packet)
     FieldReader read(*packet);
     if (!read.Skip<BYTE>()(flag).Whole() || flag == 0)
         return 1;
+    // mended: a logout from the world leaves it as "Another Character" does; else the old pets
+    // and the character's interface state came into the next world entry, and that entry would
+    // be refused as a second one.
+    if (g_bInWorld != 0)
+        LeaveWorld();
     g_nCurScene = SCENE_LOGIN;
     auto* login = static_cast<std::size_t>(SCENE_LOGIN) < g_vecScene.size()
                       ? dynamic_cast<CLoginScene*>(g_vecScene[SCENE_LOGIN])

@@ -851,6 +851,17 @@ void CLocalPlayer::ClearHudState()
         pQuickSlotBar->Reset();
 }
 
+void CLocalPlayer::ForgetCharacterState()
+{
+    strWhisperTarget.clear();
+    bGuildWarEntrant = 0;
+    dwPendingAmount = 0;
+    SelectChatTab(0);
+    if (g_pUIManager != nullptr)
+        g_pUIManager->SetString(WND_CHAT_INPUT, ControlId(ChatInputControl::WhisperName), "",
+                                QuorGameEngine::GetFont("Arial", 15));
+}
+
 void CLocalPlayer::ClearMessageAndBuffLists()
 {
     // kept: the system messages first, unlike ClearHudState.

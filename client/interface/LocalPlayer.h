@@ -97,6 +97,9 @@ public:
 
     // Empties the message lists, the buff list, the chat log and the quick slot bar.
     void ClearHudState();
+    // What a character leaves behind in the interface, forgotten before the next one: the
+    // whisper partner and its box, the chat channel, the guild war entry and a typed amount.
+    void ForgetCharacterState();
     // Empties the message lists and the buff list (character screens).
     void ClearMessageAndBuffLists();
     // The name of the player character with that id in the world; empty when none.

@@ -113,17 +113,15 @@ void TargetRingsHook(CCharacter* character)
     ShowTargetRings(character);
 }
 
-// The screen point over the head, stored in the character; false without a camera.
+// The screen point over the head, stored in the character; false where none is placed.
 bool StoreHeadPoint(CCharacter& c)
 {
-    QuorGameEngine::CCamera* camera = QuorGameEngine::g_pCurrentCamera;
-    if (camera == nullptr)
+    int x = 0;
+    int y = 0;
+    if (!HeadScreenPoint(c, &x, &y))
         return false;
-    Vector3 head = c.vPos;
-    head.y += c.bbLocal.max.y + 1.0f;
-    const Vector3 point = camera->WorldToScreen(head);
-    c.rcName.left = static_cast<int>(point.x);
-    c.rcName.top = static_cast<int>(point.y);
+    c.rcName.left = x;
+    c.rcName.top = y;
     return true;
 }
 
@@ -513,8 +511,8 @@ void CGameScene::RenderOverheadLayer()
         CCharacter* c = entry->pObject;
         if (c == nullptr)
             continue;
-        StoreHeadPoint(*c);
-        if (activePet != nullptr) {
+        const bool placed = StoreHeadPoint(*c);
+        if (activePet != nullptr && placed) {
             const int width = static_cast<int>(activePet->strName.size());
             g_PetManager.DrawPetIcon(c->rcName.left - (2 * width + 30), c->rcName.top - 3, activePet->byWildness);
         }
@@ -541,8 +539,8 @@ void CGameScene::RenderOverheadLayer()
             if (options.bShowDialogue != 0)
                 c->RenderChatBalloon();
             if (partyAuthority && c->byKind == OBJ_PLAYER) {
-                if (const sPartyMember* member = community->FindPartyMember(entry->dwId)) {
-                    StoreHeadPoint(*c);
+                const sPartyMember* member = community->FindPartyMember(entry->dwId);
+                if (member != nullptr && StoreHeadPoint(*c)) {
                     g_pfnDrawEnergyGauge(c->rcName.left - kPartyGaugeWidth / 2, c->rcName.top - 10, kPartyGaugeWidth,
                                          member->wLife, member->wMaxLife, kPartyGaugeFill, kPartyGaugeBack,
                                          kPartyGaugeHeight);

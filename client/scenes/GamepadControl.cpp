@@ -185,6 +185,11 @@ void UsePotionButtons()
     constexpr WORD kLife = 20100;
     constexpr WORD kMana = 20000;
     constexpr WORD kManaFull = 21100;
+    // mended: the pad uses no bag item where the mouse may not (an open store, death, a warp);
+    // held buttons repeat every frame, so the refusal says nothing.
+    const CLocalPlayer& player = g_LocalPlayer;
+    if (player.bStoreOpen != 0 || player.bDead != 0 || player.bWarping != 0)
+        return;
     if (QuorInput::g_HP_Button_On != 0 && UseFirstPotion(kLifeFull, kLife) == kLifeFull)
         return;
     if (QuorInput::g_MP_Button_On != 0)

@@ -169,15 +169,7 @@ CCharacter* OwnCharacter()
 // The screen point above the head: the anchor of gauges, label and chat balloon.
 bool HeadAnchor(const CCharacter& c, int* x, int* y)
 {
-    QuorGameEngine::CCamera* camera = QuorGameEngine::g_pCurrentCamera;
-    if (camera == nullptr)
-        return false;
-    Vector3 head = c.vPos;
-    head.y += c.bbLocal.max.y + 1.0f;
-    const Vector3 point = camera->WorldToScreen(head);
-    *x = static_cast<int>(point.x);
-    *y = static_cast<int>(point.y);
-    return true;
+    return HeadScreenPoint(c, x, y);
 }
 
 int TextLength(const std::string& text)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "world/WorldObjectTable.h"
@@ -321,4 +322,23 @@ int CCharacter::UpdateMove()
     if (pLineParticle)
         pLineParticle->Update(frameMs, vPos);
     return 1;
+}
+
+bool HeadScreenPoint(const CCharacter& c, int* x, int* y)
+{
+    // Far beyond any screen, and far inside an int with the offsets the callers add.
+    constexpr float kFarthest = 1.0e6f;
+    QuorGameEngine::CCamera* camera = QuorGameEngine::g_pCurrentCamera;
+    if (camera == nullptr)
+        return false;
+    Vector3 head = c.vPos;
+    head.y += c.bbLocal.max.y + 1.0f;
+    const Vector3 point = camera->WorldToScreen(head);
+    // mended: a degenerate camera gives a non-finite or huge point, whose conversion to int is
+    // undefined; nothing is placed there.
+    if (!(std::fabs(point.x) < kFarthest) || !(std::fabs(point.y) < kFarthest))
+        return false;
+    *x = static_cast<int>(point.x);
+    *y = static_cast<int>(point.y);
+    return true;
 }

@@ -336,6 +336,10 @@ private:
     void EndStatusEffect(int slot);
 };
 
+// The screen point above the character's head, where its gauges, label and balloon stand; false
+// without a camera or where the projection places no point.
+bool HeadScreenPoint(const CCharacter& c, int* x, int* y);
+
 // Draws the gauges over characters; the engine's energy gauge unless a test replaces it.
 using EnergyGaugeDrawer = void (*)(int x, int y, int width, int value, int max, DWORD fill, DWORD back, int height);
 extern EnergyGaugeDrawer g_pfnDrawEnergyGauge;

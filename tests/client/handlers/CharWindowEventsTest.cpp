@@ -18,6 +18,7 @@
 #include "interface/SysMsgList.h"
 #include "interface/UIEventHandlers.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/ChatInputWindow.h"
 #include "net/Opcodes.h"
 #include "win32/Window.h"
 #include "world/GameCamera.h"
@@ -370,6 +371,11 @@ TEST_F(CharMenuTest, AnotherCharacterLeavesTheWorldForTheSelectScene)
         colour = 0x10203040;
     g_MapLightTransition.bActive = 1;
     manager->SetData(WND_MAIN_BAR, 2, QuorGameEngine::UISET_TEXTURE, 7, 0, 0);
+    g_LocalPlayer.strWhisperTarget = "Bob";
+    g_LocalPlayer.byChatChannel = 1;
+    g_LocalPlayer.bGuildWarEntrant = 1;
+    manager->SetString(WND_CHAT_INPUT, ControlId(ChatInputControl::WhisperName), "Bob",
+                       QuorGameEngine::GetFont("Arial", 15));
     SentStates().clear();
     g_pfnSendCaptureHook = [](const BYTE* message, int size) {
         ASSERT_GE(size, 4);
@@ -414,6 +420,11 @@ TEST_F(CharMenuTest, AnotherCharacterLeavesTheWorldForTheSelectScene)
     EXPECT_EQ(g_LocalPlayer.bRequestListsOnEnter, 1);
     EXPECT_EQ(g_LocalPlayer.bMoveArt, 0);
     EXPECT_EQ(g_bInWorld, 0);
+    // The next character has no whisper partner, chat channel or guild war entry of this one.
+    EXPECT_TRUE(g_LocalPlayer.strWhisperTarget.empty());
+    EXPECT_EQ(g_LocalPlayer.byChatChannel, 0);
+    EXPECT_EQ(g_LocalPlayer.bGuildWarEntrant, 0);
+    EXPECT_EQ(Text(WND_CHAT_INPUT, ControlId(ChatInputControl::WhisperName)), "");
     EXPECT_EQ(g_MapRenderInfo.dwLightColor, 0xFFFFFFFFu);
     EXPECT_EQ(g_MapRenderInfo.dwFogColor, 0xFFECEFFFu);
     EXPECT_EQ(g_MapRenderInfo.bFogEnable, 1);

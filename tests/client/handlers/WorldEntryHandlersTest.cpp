@@ -22,6 +22,7 @@
 #include "interface/Music.h"
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/MailWindows.h"
 #include "net/Opcodes.h"
 #include "net/Packet.h"
@@ -598,6 +599,41 @@ TEST_F(WorldEntryTest, LogoutReturnsToTheServerList)
     EXPECT_TRUE(Shown(WND_SERVER_LIST));
     EXPECT_FALSE(Shown(WND_MAIN_BAR));
     EXPECT_FALSE(g_ServerConnection.IsConnected());
+}
+
+// A logout from the world leaves it: the pets, the world's objects and what the character left
+// in the interface go, and the next world entry is not refused as a second one.
+TEST_F(WorldEntryTest, ALogoutFromTheWorldLeavesNothingOfTheCharacterBehind)
+{
+    g_nCurScene = SCENE_GAME;
+    g_bInWorld = 1;
+    g_LocalPlayer.bRequestListsOnEnter = 0;
+    g_pMyCharEntry = g_WorldObjectTable.Add(7001, OBJ_PLAYER, new CCharacter);
+    auto* pet = new CCharacter;
+    pet->byKind = OBJ_PET;
+    pet->pUserData = new CPetInfo;
+    pet->pfnFreeUserData = FreePetInfo;
+    ASSERT_EQ(g_PetManager.AddPet(g_WorldObjectTable.Add(9, OBJ_PET, pet)), 1);
+    g_LocalPlayer.strWhisperTarget = "Bob";
+    g_LocalPlayer.byChatChannel = 1;
+    g_LocalPlayer.bGuildWarEntrant = 1;
+    g_LocalPlayer.dwPendingAmount = 5;
+    manager->SetString(WND_CHAT_INPUT, ControlId(ChatInputControl::WhisperName), "Bob",
+                       QuorGameEngine::GetFont("Arial", 15));
+
+    Dispatch(SC_LOGOUT, MessageBuilder().u8(1).u8(1));
+
+    EXPECT_EQ(g_nCurScene, SCENE_LOGIN);
+    EXPECT_EQ(g_PetManager.GetPetCount(), 0u);
+    EXPECT_EQ(g_WorldObjectTable.GetCount(), 0u);
+    EXPECT_EQ(g_pMyCharEntry, nullptr);
+    EXPECT_EQ(g_bInWorld, 0);
+    EXPECT_EQ(g_LocalPlayer.bRequestListsOnEnter, 1);
+    EXPECT_TRUE(g_LocalPlayer.strWhisperTarget.empty());
+    EXPECT_EQ(g_LocalPlayer.byChatChannel, 0);
+    EXPECT_EQ(g_LocalPlayer.bGuildWarEntrant, 0);
+    EXPECT_EQ(g_LocalPlayer.dwPendingAmount, 0u);
+    EXPECT_EQ(Text(WND_CHAT_INPUT, ControlId(ChatInputControl::WhisperName)), "");
 }
 
 TEST_F(WorldEntryTest, ShortBodiesAreDropped)

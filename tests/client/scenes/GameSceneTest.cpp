@@ -24,6 +24,8 @@
 #include "WorldRegistryCheck.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/ClientApp.h"
+#include "interface/LocalPlayer.h"
+#include "interface/windows/CommunityWindow.h"
 #include "scenes/GameScene.h"
 #include "scenes/PlayerControl.h"
 #include "win32/Window.h"
@@ -727,6 +729,48 @@ TEST_F(GameSceneTest, GuildMarksRebirthIconsAndChatBalloonsFollowTheOptions)
     }
     EXPECT_TRUE(restored);
     g_OverheadIconSet.Release();
+}
+
+// A party member's gauge over its head: placed by a sound camera, left out where the projection
+// gives no point (a camera whose eye lies on its target), never converted from a non-finite one.
+TEST_F(GameSceneTest, APartyGaugeIsLeftOutWhereTheCameraPlacesNoPoint)
+{
+    CWorldObjectEntry* entry = Add(130, OBJ_PLAYER, kOwnX + 5, kOwnZ);
+    auto community = std::make_unique<CCommunityWindow>();
+    community->dwPartyId = 9;
+    sPartyMemberInfo info;
+    info.dwId = 130;
+    info.wLife = 77;
+    info.wMaxLife = 99;
+    community->AddPartyMember(info);
+    std::unique_ptr<CCommunityWindow> savedCommunity = std::move(g_LocalPlayer.pCommunity);
+    g_LocalPlayer.pCommunity = std::move(community);
+    static std::vector<std::pair<int, int>> gauges;
+    const EnergyGaugeDrawer savedDrawer = g_pfnDrawEnergyGauge;
+    g_pfnDrawEnergyGauge = [](int x, int y, int, int value, int max, DWORD, DWORD, int) {
+        if (value == 77 && max == 99)
+            gauges.emplace_back(x, y);
+    };
+    Pass();
+    ASSERT_NE(std::find(scene->VisibleList.begin(), scene->VisibleList.end(), entry), scene->VisibleList.end());
+    struct Case {
+        const char* what;
+        bool degenerate;
+        bool drawn;
+    };
+    const Case cases[] = {{"a sound camera", false, true}, {"the eye on its target", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.degenerate)
+            camera.SetView({kOwnX, kGround, -kOwnZ}, {kOwnX, kGround, -kOwnZ}, {0.0f, 1.0f, 0.0f});
+        gauges.clear();
+        scene->Render();
+        // The party's row at the top of the screen is always drawn; the gauge over the head
+        // only where the camera places it.
+        EXPECT_EQ(gauges.size(), c.drawn ? 2u : 1u);
+    }
+    g_pfnDrawEnergyGauge = savedDrawer;
+    g_LocalPlayer.pCommunity = std::move(savedCommunity);
 }
 
 // --- The update ------------------------------------------------------------------------------

@@ -285,6 +285,36 @@ TEST_F(GamepadPotionTest, EachButtonUsesTheFirstPotionOfItsTypesPageByPage)
     }
 }
 
+// Where the mouse may use no bag item, neither may the pad's buttons.
+TEST_F(GamepadPotionTest, NoPotionIsUsedWithAnOpenStoreDeadOrWarping)
+{
+    struct Case {
+        const char* name;
+        void (*set)(int on);
+    };
+    const Case cases[] = {
+        {"store open", [](int on) { g_LocalPlayer.bStoreOpen = static_cast<BYTE>(on); }},
+        {"dead", [](int on) { g_LocalPlayer.bDead = on; }},
+        {"warping", [](int on) { g_LocalPlayer.bWarping = on; }},
+    };
+    Put(0, 0, 21000, 0xA1);
+    Put(0, 1, 20000, 0xA2);
+    QI::g_HP_Button_On = 1;
+    QI::g_MP_Button_On = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages().clear();
+        c.set(1);
+        UsePotionButtons();
+        EXPECT_TRUE(messages().empty());
+        c.set(0);
+        UsePotionButtons();
+        EXPECT_EQ(messages().size(), 1u);
+    }
+    QI::g_HP_Button_On = 0;
+    QI::g_MP_Button_On = 0;
+}
+
 // The rumble on a virtual pad behind Init_Gamepad.
 class GamepadRumbleTest : public GamepadTest {
 protected:
