@@ -1,5 +1,6 @@
-// A folder of the fuzz target's own under the temporary folder, made the current folder while
-// the target runs and removed with everything in it when the process ends.
+// A folder of the fuzz target's own under the temporary folder, removed with everything in it
+// when the process ends. An input that needs it as the current folder enters it for its run
+// only: libFuzzer reads and writes the corpus by the paths it was given.
 #pragma once
 
 #include <stdlib.h>
@@ -16,12 +17,10 @@ public:
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         m_path = pattern;
-        std::filesystem::current_path(m_path);
     }
     ~ScratchFolder()
     {
         std::error_code ignored;
-        std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
         std::filesystem::remove_all(m_path, ignored);
     }
     ScratchFolder(const ScratchFolder&) = delete;
@@ -36,6 +35,25 @@ public:
         for (const auto& entry : std::filesystem::directory_iterator(m_path, ignored))
             std::filesystem::remove_all(entry.path(), ignored);
     }
+
+    // The folder is the current folder while this lives; the one before comes back after.
+    class Entered {
+    public:
+        explicit Entered(const ScratchFolder& folder) : m_before(std::filesystem::current_path())
+        {
+            std::filesystem::current_path(folder.Path());
+        }
+        ~Entered()
+        {
+            std::error_code ignored;
+            std::filesystem::current_path(m_before, ignored);
+        }
+        Entered(const Entered&) = delete;
+        Entered& operator=(const Entered&) = delete;
+
+    private:
+        std::filesystem::path m_before;
+    };
 
 private:
     std::filesystem::path m_path;

@@ -17,6 +17,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static ScratchFolder folder("quor-fuzz-info-dat");
+    const ScratchFolder::Entered inside(folder);
     if (size > CPacket::BUFFER_SIZE - CPacket::HEADER_SIZE)
         return 0;
     ResetLauncherData();

@@ -61,6 +61,7 @@ const ScratchFolder& SetUpOnce()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const ScratchFolder& folder = SetUpOnce();
+    const ScratchFolder::Entered inside(folder);
     ResetLauncherData();
     g_strInstallDir = folder.Str();
     CLauncherSocket socket;

@@ -308,13 +308,14 @@ int CLauncherSocket::OnLoginServerList()
     // mended: a host that INFO.DAT would hand to the client altered is left out, so the client
     // reads exactly the servers listed here
     int kept = 0;
+    int refused = 0;
     for (int i = 0; i < count; ++i) {
         std::string host;
         DWORD port = 0;
         ReadText(m_Packet, host);
         m_Packet.ReadDword(port);
         if (!HostSurvivesInfoDat(host)) {
-            std::fprintf(stderr, "launcher: login server %d has a host INFO.DAT cannot carry; left out\n", i);
+            ++refused;
             continue;
         }
         if (kept < kMaxLoginServers) {
@@ -324,6 +325,8 @@ int CLauncherSocket::OnLoginServerList()
         }
     }
     g_nLoginServerCount = kept;
+    if (refused > 0)
+        std::fprintf(stderr, "launcher: %d login server(s) left out: a host INFO.DAT cannot carry as it is\n", refused);
     g_bPatchListClosed = true;
     return 0;
 }
