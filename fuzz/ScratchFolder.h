@@ -11,9 +11,14 @@
 
 class ScratchFolder {
 public:
-    explicit ScratchFolder(const char* name)
+    // `inMemory`: under /dev/shm where there is one, for a target that syncs what it writes.
+    explicit ScratchFolder(const char* name, bool inMemory = false)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+        std::error_code ignored;
+        const std::filesystem::path base = inMemory && std::filesystem::is_directory("/dev/shm", ignored)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / (std::string(name) + "-XXXXXX")).string();
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         m_path = pattern;
