@@ -82,6 +82,25 @@ std::string TakePath(std::string_view& input)
     return path;
 }
 
+// The same path with the letter case of its Windows part turned round.
+std::string OtherCase(const std::string& path)
+{
+    std::string turned = path;
+    for (std::size_t i = Root().size(); i < turned.size(); ++i) {
+        const auto c = static_cast<unsigned char>(turned[i]);
+        turned[i] = static_cast<char>(std::isupper(c) ? std::tolower(c) : std::toupper(c));
+    }
+    return turned;
+}
+
+// Whether the name is there, the link itself counted (a moved link may point nowhere), when
+// looked up in another letter case: what was just made is in the listings at once.
+bool Found(const std::string& path)
+{
+    struct stat info {};
+    return lstat(ResolvePath(OtherCase(path)).c_str(), &info) == 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -154,12 +173,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (op == 3) {
                 if (std::FILE* file = OpenFile(path.c_str(), "wb")) {
                     std::fclose(file);
-                    // A file just made is seen at once.
-                    if (!FileExists(path.c_str()))
+                    if (!Found(path))
                         std::abort();
                 }
             } else if (op == 4) {
-                if (CreateDirectoryA(path.c_str(), nullptr) && !IsFolder(GetFileAttributesA(path.c_str())))
+                if (CreateDirectoryA(path.c_str(), nullptr) &&
+                    (!Found(path) || !IsFolder(GetFileAttributesA(OtherCase(path).c_str()))))
                     std::abort();
             } else if (op == 5) {
                 DeleteFileA(path.c_str());
@@ -176,8 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     done = MoveFileA(path.c_str(), target.c_str()) != FALSE;
                 else
                     done = CopyFileA(path.c_str(), target.c_str(), FALSE) != FALSE;
-                // What was moved or copied is found under its new name at once.
-                if (done && GetFileAttributesA(target.c_str()) == INVALID_FILE_ATTRIBUTES)
+                if (done && !Found(target))
                     std::abort();
             } else {
                 ClearPathCache();
