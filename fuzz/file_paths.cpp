@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -79,15 +80,22 @@ std::string TakePath(std::string_view& input)
     const std::size_t end = std::min(input.find('\n'), input.size());
     std::string path = Root() + "\\" + std::string(input.substr(0, end));
     input.remove_prefix(std::min(end + 1, input.size()));
+    // The calls take C strings: the path ends at a zero byte.
+    path.resize(std::strlen(path.c_str()));
     return path;
 }
 
-// The same path with the letter case of its Windows part turned round.
+// The same path with the letter case of its Windows part turned round; the byte after a
+// code page 949 lead byte is part of that character and keeps its case.
 std::string OtherCase(const std::string& path)
 {
     std::string turned = path;
     for (std::size_t i = Root().size(); i < turned.size(); ++i) {
         const auto c = static_cast<unsigned char>(turned[i]);
+        if (c >= 0x81 && c <= 0xFE) {
+            ++i;
+            continue;
+        }
         turned[i] = static_cast<char>(std::isupper(c) ? std::tolower(c) : std::toupper(c));
     }
     return turned;
