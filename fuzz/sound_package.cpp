@@ -27,9 +27,9 @@ const std::string& PackagePath()
     static const ScratchFolder folder("quor-fuzz-sound-package");
     static const std::string path = [] {
         SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDOK; });
+        // Without the sound library the samples are not made and only the package is read.
         FmodUseLoopback(true);
-        if (QuorGameEngine::Init_FMOD_Sound() != 1)
-            std::abort();
+        QuorGameEngine::Init_FMOD_Sound();
         return (folder.Path() / "sound.qps").string();
     }();
     return path;
