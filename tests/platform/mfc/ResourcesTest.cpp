@@ -79,13 +79,20 @@ TEST(ResourcePictures, APngChunkLongerThanTheFileIsRefusedWithoutAllocatingItsLe
     std::vector<std::uint8_t> damaged = sound;
     ASSERT_EQ(std::string(damaged.begin() + 37, damaged.begin() + 41), "IDAT");
     damaged[33] = 0x38;
-    const std::size_t largest = LoadWatched(damaged, info);
-    EXPECT_EQ(info.bmWidth, 0);
+    // The same claim in an IDAT chunk after the whole stream.
+    ASSERT_EQ(std::string(sound.end() - 8, sound.end() - 4), "IEND");
+    std::vector<std::uint8_t> trailing(sound.begin(), sound.end() - 12); // without IEND
+    const std::vector<std::uint8_t> claim = {0x38, 0, 0, 0, 'I', 'D', 'A', 'T'};
+    trailing.insert(trailing.end(), claim.begin(), claim.end());
+    for (const auto& file : {damaged, trailing}) {
+        const std::size_t largest = LoadWatched(file, info);
+        EXPECT_EQ(info.bmWidth, 0);
 #if defined(QUOR_ALLOCATION_HOOKS)
-    EXPECT_LT(largest, std::size_t{1} << 20);
+        EXPECT_LT(largest, std::size_t{1} << 20);
 #else
-    (void)largest;
+        (void)largest;
 #endif
+    }
 }
 
 // A PNG of the given image with its IDAT chunk replaced by `chunks` (each a type and data).
