@@ -444,12 +444,17 @@ ReadFailure InflatePngStream(Bytes file)
     int status = Z_OK;
     std::uint32_t length = 0;
     std::span<const std::uint8_t> type;
-    while (status == Z_OK && reader.ReadU32Be(length) && reader.ReadBytes(4, type)) {
+    while (reader.ReadU32Be(length) && reader.ReadBytes(4, type)) {
         std::span<const std::uint8_t> data;
+        // The decoder sizes its buffer for the image data from each IDAT chunk's declared length
+        // before reading it, also after the stream has ended: every chunk must lie in the file.
         if (!reader.ReadBytes(length, data) || !reader.Skip(4) /* CRC */) {
+            return ReadFailure::Truncated;
+        }
+        if (std::memcmp(type.data(), "IEND", 4) == 0) {
             break;
         }
-        if (std::memcmp(type.data(), "IDAT", 4) != 0) {
+        if (status != Z_OK || std::memcmp(type.data(), "IDAT", 4) != 0) {
             continue;
         }
         // The decoder copies an empty first IDAT chunk to its not yet allocated buffer.

@@ -283,6 +283,18 @@ INSTANTIATE_TEST_SUITE_P(
                         file.insert(idat - 4, empty.begin(), empty.end());
                         return file;
                     }},
+        DamagedCase{"png_chunk_past_the_end_after_the_stream",
+                    [] {
+                        // A whole stream, then an IDAT chunk that claims 1.1 GB the file does not hold.
+                        auto file = QuorTools::EncodePng(QuorTools::ColourBars(8, 2), PngLayout::Rgb);
+                        const auto iend =
+                            std::search(file.begin(), file.end(), std::begin("IEND"), std::begin("IEND") + 4);
+                        file.erase(iend - 4, file.end());
+                        const std::vector<std::uint8_t> claim = {0x45, 0x4E, 0x44, 0x6B, 'I',  'D',
+                                                                 'A',  'T',  0xAE, 0x42, 0x60, 0x82};
+                        file.insert(file.end(), claim.begin(), claim.end());
+                        return file;
+                    }},
         DamagedCase{"tga_two_of_64_rows",
                     [] { return QuorTools::TruncatedTga(QuorTools::SolidImage(64, 64, 0xFF112233), 32, 2); }},
         DamagedCase{"tga24_one_row_short",
