@@ -8,9 +8,12 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/QuorInput.h"
+#include "QuorGameEngine/Text2D.h"
 #include "QuorGameEngine/UIControl.h"
 #include "QuorGameEngine/UIManager.h"
 #include "UIManagerHarness.h"
@@ -120,6 +123,8 @@ protected:
         SetupCharInfoPanel();
         SetupHelpQuestionWindow();
         SetupHelpAnswersWindow();
+        // The place the game writes every frame, at its longest on the demo's first map.
+        manager->SetString(WND_MINIMAP, 1, " Bizzare Rock 511,511", QuorGameEngine::GetFont("Arial", 15));
     }
     void TearDown() override
     {
@@ -248,6 +253,46 @@ TEST_F(DemoLayoutCheckTest, NoTwoTextsOfWindowsShownTogetherOverlap)
             for (std::size_t j = i + 1; j < lines.size(); ++j)
                 EXPECT_FALSE(lines[i].box.Overlaps(lines[j].box))
                     << "with window " << opened.front() << " open: " << Name(lines[i]) << " and " << Name(lines[j]);
+    }
+}
+
+// Windows a player works with together stand side by side; the keeper's goods tabs lie over its
+// window's top, clear of every goods cell.
+TEST_F(DemoLayoutCheckTest, WindowsUsedTogetherDoNotCoverEachOther)
+{
+    const std::pair<int, int> besideEachOther[] = {
+        {WND_BIG_MAP, WND_MINIMAP},  {WND_NPC_TRADE, WND_INVENTORY},      {WND_STORE_TABS, WND_INVENTORY},
+        {WND_TRADE, WND_INVENTORY},  {WND_PERSONAL_STORE, WND_INVENTORY}, {WND_COMBINE, WND_INVENTORY},
+        {WND_REFINE, WND_INVENTORY}, {WND_IMBUE, WND_INVENTORY},          {WND_STATUS, WND_MINIMAP},
+    };
+    for (const auto& [first, second] : besideEachOther)
+        EXPECT_FALSE(WindowBox(first).Overlaps(WindowBox(second)))
+            << "window " << first << " at " << WindowBox(first) << " and window " << second << " at "
+            << WindowBox(second);
+    const Box tabs = WindowBox(WND_STORE_TABS);
+    for (const CUIControl* control : Controls(WND_NPC_TRADE)) {
+        // The panel lies under the window's controls, wherever those are.
+        if (control->GetControlId() < 0)
+            continue;
+        const Box box = ControlBox(*control);
+        EXPECT_FALSE(box.Overlaps(tabs)) << "control " << control->GetControlId() << " at " << box
+                                         << " under the tabs at " << tabs;
+    }
+}
+
+// The login scene writes each channel's status from x 610 on, in its own font: the server list's
+// panel holds the longest of them.
+TEST_F(DemoLayoutCheckTest, TheServerListsStatusTextsEndOnItsPanel)
+{
+    RECT panel{};
+    manager->GetRegionData(WND_SERVER_LIST, 0, panel);
+    ASSERT_GT(panel.right, panel.left);
+    constexpr int kStatusLeft = 610;
+    for (const char* status : {"Good", "Normal", "Busy", "Overcrowded", "Checking Server"}) {
+        QuorGameEngine::CText2D_s text;
+        QuorGameEngine::sRect row{0, 0, 60, 20};
+        ASSERT_EQ(text.SetText(&row, 0, status, QuorGameEngine::GetFont("Tahoma", 12), 0xFFFFFFFF, 0), 1) << status;
+        EXPECT_LE(kStatusLeft + text.GetLineRect().right - 1, panel.right + 1) << status;
     }
 }
 
