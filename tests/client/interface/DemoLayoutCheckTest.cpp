@@ -256,6 +256,32 @@ TEST_F(DemoLayoutCheckTest, NoTwoTextsOfWindowsShownTogetherOverlap)
     }
 }
 
+// The character scene writes its buttons' other captions as the player picks and creates: each
+// fits its button too.
+TEST_F(DemoLayoutCheckTest, TheSelectWindowsLaterCaptionsFitTheirButtons)
+{
+    struct Case {
+        CharSelectControl control;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {CharSelectControl::Create, "Select Again"},     {CharSelectControl::Create, "Create a Character"},
+        {CharSelectControl::Exit, "Delete a Character"}, {CharSelectControl::Exit, "Return"},
+        {CharSelectControl::Exit, "Exit Game"},
+    };
+    QuorGameEngine::CUIFrameHandle* handle = manager->FindFrame(WND_CHAR_SELECT);
+    ASSERT_NE(handle, nullptr);
+    for (const Case& c : cases) {
+        const int id = static_cast<int>(c.control);
+        manager->SetString(WND_CHAR_SELECT, id, c.caption, QuorGameEngine::GetFont("Arial", 15));
+        const CUIControl* control = handle->GetFrame()->FindControl(id);
+        ASSERT_NE(control, nullptr);
+        const std::vector<ShownLine> lines = Lines(WND_CHAR_SELECT, *control);
+        ASSERT_EQ(lines.size(), 1u) << c.caption;
+        EXPECT_TRUE(lines.front().box.Inside(ControlBox(*control))) << Name(lines.front());
+    }
+}
+
 // Windows a player works with together stand side by side; the keeper's goods tabs lie over its
 // window's top, clear of every goods cell.
 TEST_F(DemoLayoutCheckTest, WindowsUsedTogetherDoNotCoverEachOther)
