@@ -130,18 +130,19 @@ public:
 
     std::size_t PathLength() const { return m_path.size(); }
 
+    // The three kinds of frame are kept out of line, so that callgrind counts each apart.
     // One frame with the target at path step `step`; the camera looks on it from behind and above.
-    void SweepFrame(std::size_t step)
+    [[gnu::noinline]] void SweepFrame(std::size_t step)
     {
         const Vector3& target = m_path[step % m_path.size()];
         g_GameCamera.SetView(target + kEyeOffset, target, {0, 1, 0});
         Frame();
     }
     // One frame of a camera standing where the last frame left it.
-    void StillFrame() { Frame(); }
+    [[gnu::noinline]] void StillFrame() { Frame(); }
     // One frame of the camera turning round its target where it stands: visibility is queried
     // again, but no cell comes or goes.
-    void TurnFrame(std::size_t step)
+    [[gnu::noinline]] void TurnFrame(std::size_t step)
     {
         const float angle = 0.01f * static_cast<float>(step);
         const Vector3 eye{m_target.x + 41.0f * std::sin(angle), m_target.y + 19.0f,

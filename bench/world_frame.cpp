@@ -8,7 +8,8 @@
 // screen for a hundred frames. Three figures:
 // - the frame on the recording device against replaying one steady frame's recorded calls into
 //   a fresh recording device: the scene's overhead over its own draw stream; with the
-//   allocations per steady frame, and the draws and state changes of a frame;
+//   allocations per steady frame (after the frames that first lock the effects' buffers), and
+//   the draws and state changes of a frame;
 // - the same frame on the GL device against the empty frame on the GL device (the software
 //   rasteriser's cost), main-thread CPU, with the client's resident memory at character select
 //   and in the crowded world.
@@ -76,6 +77,9 @@ constexpr WORD kCrowdX = 975, kCrowdZ = 985;
 // Frames between a walker's moves and between an attacker's attacks.
 constexpr int kWalkPeriod = 120;
 constexpr int kAttackPeriod = 45;
+// Frames without an allocation that make the frames steady, and the most frames waited for them.
+constexpr int kQuietFrames = 300;
+constexpr int kMostSettleFrames = 5000;
 
 Message Make(WORD opcode, std::initializer_list<std::pair<DWORD, int>> fields)
 {
@@ -224,6 +228,17 @@ public:
             Frame();
             Forget();
         }
+        // On the recording device each effect buffer takes its memory at its first lock, and the
+        // hit effects go round the whole pool before they use a buffer again: the steady frames
+        // begin once a long run of frames allocated nothing.
+        if (recording != nullptr) {
+            for (int quiet = 0; quiet < kQuietFrames && m_settleFrames < kMostSettleFrames; ++m_settleFrames) {
+                const long before = AllocationCount();
+                Frame();
+                Forget();
+                quiet = AllocationCount() == before ? quiet + 1 : 0;
+            }
+        }
         if (g_pGameScene == nullptr || g_pGameScene->VisibleList.size() < static_cast<std::size_t>(kPlayers))
             std::abort();
     }
@@ -267,6 +282,7 @@ public:
     }
 
     double SelectResidentMegabytes() const { return m_selectResident; }
+    int SettleFrames() const { return m_settleFrames; }
     int LiveEffects() const { return static_cast<int>(QuorGameEngine::g_EffectManager.GetLiveInstances().size()); }
 
 private:
@@ -397,6 +413,7 @@ private:
     std::vector<Message> m_moves;
     std::vector<Message> m_attacks;
     int m_frame = 0;
+    int m_settleFrames = 0;
     double m_selectResident = 0;
 };
 
@@ -443,6 +460,7 @@ void BM_WorldFrameVersusReplay(benchmark::State& state)
     state.counters["replay_us"] = replaySeconds / frames * 1e6;
     state.counters["frame_over_replay"] = frameSeconds / replaySeconds;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["settle_frames"] = world.SettleFrames();
     state.counters["draws"] = static_cast<double>(draws);
     state.counters["state_changes"] = static_cast<double>(changes);
     state.counters["calls"] = static_cast<double>(frameCalls.size());

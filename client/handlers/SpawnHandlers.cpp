@@ -70,9 +70,9 @@ bool CharacterExists(int charId)
 // pair per trail.
 void InitTrails(CCharacter* player, BYTE playerClass)
 {
-    player->trail.Init();
+    CCharacter::UseTrail(player->trail).Init();
     if (playerClass == kTwoTrailClass)
-        player->trail2.Init();
+        CCharacter::UseTrail(player->trail2).Init();
 }
 
 void ClearStatusSlot(CCharacter* character, int slot)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Direct3DDevice.h"
@@ -202,6 +203,7 @@ CGameScene::CGameScene()
     g_pGameScene = this;
     for (std::vector<CWorldObjectEntry*>* list : {&SolidList, &SecondList, &LabelList, &VisibleList, &OwnPetList})
         list->reserve(MAX_WORLD_OBJECTS);
+    WalkList.reserve(MAX_WORLD_OBJECTS);
     RemovalList.reserve(MAX_WORLD_OBJECTS);
     StaleList.reserve(MAX_WORLD_OBJECTS);
     RegisterPacketHandlers();
@@ -334,7 +336,17 @@ void CGameScene::UpdateObjects()
     const QuorGameEngine::Frustum& frustum = camera->m_Frustum;
     const CPetInfo* activePet = g_PetManager.GetActivePetInfo();
 
-    for (const auto& [key, entry] : g_WorldObjectTable.GetEntries()) {
+    // The registry's order is its hash's; the objects are walked in the order they lie in
+    // memory instead, a pool's one after another. The lists below take that order.
+    WalkList.clear();
+    for (const auto& [key, entry] : g_WorldObjectTable.GetEntries())
+        WalkList.emplace_back(entry->pObject, entry);
+    std::sort(WalkList.begin(), WalkList.end(), [](const auto& a, const auto& b) {
+        constexpr std::less<const void*> before;
+        return a.first != b.first ? before(a.first, b.first) : before(a.second, b.second);
+    });
+    for (const auto& walked : WalkList) {
+        CWorldObjectEntry* entry = walked.second;
         CCharacter* object = entry->pObject;
         if (object == nullptr) {
             RemovalList.push_back(entry);

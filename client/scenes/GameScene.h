@@ -3,6 +3,7 @@
 // the interface.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "QuorGameEngine/QuorMath.h"
@@ -52,6 +53,8 @@ private:
     void RenderCharacters(const std::vector<CWorldObjectEntry*>& list);
     void RenderOverheadLayer();
 
+    // The pass's objects with their handles, in the order the objects lie in memory.
+    std::vector<std::pair<CCharacter*, CWorldObjectEntry*>> WalkList;
     std::vector<CWorldObjectEntry*> RemovalList;
     std::vector<CWorldObjectEntry*> StaleList;
     // The portals' keys and objects as they were given, so that a handle given back or reused

@@ -685,9 +685,9 @@ int CreateMyCharacter()
     self->byRebirthCount = player.byRebirthCount;
     self->SetNotoriety(static_cast<int>(player.dwFame));
     self->bySubKind = player.byClass;
-    self->trail.Init();
+    CCharacter::UseTrail(self->trail).Init();
     if (player.byClass == kStanceClass)
-        self->trail2.Init();
+        CCharacter::UseTrail(self->trail2).Init();
     self->SetActionChain(kActionAppear, kActionIdle, 0, 0, 1.0f);
     self->bCollisionCheck = 1;
     self->pStopHook = g_CharacterHooks[HOOK_MY_STOP].get();

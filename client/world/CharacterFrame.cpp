@@ -303,16 +303,16 @@ void CCharacter::UpdateTrails(int visible, DWORD frameMs)
 {
     Vector3 hilt;
     Vector3 tip;
-    if (trail.IsStart()) {
+    if (IsTrailStarted(trail)) {
         const float rise = model.GetCharID() == 891 ? 0.7f : 0.0f;
         if (TrailEnds(3, 0.0f, rise, &hilt, &tip)) {
-            trail.SetVisible(visible);
-            trail.Update(frameMs, hilt, tip);
+            trail->SetVisible(visible);
+            trail->Update(frameMs, hilt, tip);
         }
     }
-    if (bySubKind == 4 && trail2.IsStart() && TrailEnds(2, fTrail2Base, 0.0f, &hilt, &tip)) {
-        trail2.SetVisible(visible);
-        trail2.Update(frameMs, hilt, tip);
+    if (bySubKind == 4 && IsTrailStarted(trail2) && TrailEnds(2, fTrail2Base, 0.0f, &hilt, &tip)) {
+        trail2->SetVisible(visible);
+        trail2->Update(frameMs, hilt, tip);
     }
 }
 
@@ -548,10 +548,10 @@ int CCharacter::Render(int /*flag*/)
         RenderLabel();
     if (pLineParticle != nullptr)
         pLineParticle->Render();
-    if (trail.IsStart())
-        trail.Render();
-    if (bySubKind == 4 && trail2.IsStart())
-        trail2.Render();
+    if (IsTrailStarted(trail))
+        trail->Render();
+    if (bySubKind == 4 && IsTrailStarted(trail2))
+        trail2->Render();
     return 1;
 }
 

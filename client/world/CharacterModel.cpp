@@ -132,7 +132,9 @@ void CCharacter::Reset()
     bGroundEffect = 0;
     pAppearEffectTM = {};
     pLineParticle.reset();
-    trail.Release();
+    // The trail object stays for the pooled object's next life; only its buffers go.
+    if (trail != nullptr)
+        trail->Release();
     fTrailLength = 0.0f;
     fTrail2Base = 0.0f;
     nGlow = 0;
@@ -259,27 +261,38 @@ bool CCharacter::TrailEnds(int bone, float baseOffset, float tipRise, Vector3* h
     return true;
 }
 
+QuorGameEngine::CSwordTrace& CCharacter::UseTrail(std::unique_ptr<QuorGameEngine::CSwordTrace>& held)
+{
+    if (held == nullptr)
+        held = std::make_unique<QuorGameEngine::CSwordTrace>();
+    return *held;
+}
+
+// A trail never made is idle and ended already.
 void CCharacter::EndWeaponTrails()
 {
-    trail.End();
-    trail2.End();
+    for (const auto* held : {&trail, &trail2}) {
+        if (*held != nullptr)
+            (*held)->End();
+    }
 }
 
 void CCharacter::StartWeaponTrails()
 {
     if (byKind != OBJ_PLAYER || (nAction != 4 && nAction != 11)) {
-        trail.End();
-        if (bySubKind == 4)
-            trail2.End();
+        if (trail != nullptr)
+            trail->End();
+        if (bySubKind == 4 && trail2 != nullptr)
+            trail2->End();
         return;
     }
     Vector3 hilt;
     Vector3 tip;
     const float rise = model.GetCharID() == 891 ? 0.7f : 0.0f;
     if (TrailEnds(3, 0.0f, rise, &hilt, &tip))
-        trail.Start(hilt, tip, 200, 200, 200);
+        UseTrail(trail).Start(hilt, tip, 200, 200, 200);
     if (bySubKind == 4 && TrailEnds(2, fTrail2Base, 0.0f, &hilt, &tip))
-        trail2.Start(hilt, tip, 200, 200, 200);
+        UseTrail(trail2).Start(hilt, tip, 200, 200, 200);
 }
 
 int CCharacter::SetPart(int part, int charId, int meshType, int textureType, int meshEffect)
@@ -399,8 +412,10 @@ int CCharacter::ReleaseParts()
     model.Clear();
     nGlow = 0;
     pLineParticle.reset();
-    trail.Release();
-    trail2.Release();
+    for (const auto* held : {&trail, &trail2}) {
+        if (*held != nullptr)
+            (*held)->Release();
+    }
     QuorGameEngine::Map::g_MapRender.DeleteVisibleMapDecal(&decal);
     ReleaseEffects();
     for (int slot = kStatusSlots - 2; slot < kStatusSlots; ++slot) {

@@ -219,6 +219,12 @@ public:
     int SetChatBalloon(DWORD time, const std::string& text, BYTE chatType);
     // Places and draws the chat text beside the label; a text older than 30 s is emptied.
     int RenderChatBalloon();
+    // `trail` or `trail2`, made now when it never was.
+    static QuorGameEngine::CSwordTrace& UseTrail(std::unique_ptr<QuorGameEngine::CSwordTrace>& held);
+    static bool IsTrailStarted(const std::unique_ptr<QuorGameEngine::CSwordTrace>& held)
+    {
+        return held != nullptr && held->IsStart();
+    }
 
     QuorGameEngine::CCharRender model;
     CAniTypeTable* pAniTypeTable = nullptr;
@@ -254,8 +260,10 @@ public:
     BYTE bGroundEffect = 0;
     QuorGameEngine::sEffectPairHandle pAppearEffectTM;
     std::unique_ptr<QuorGameEngine::CLineParticle> pLineParticle;
-    QuorGameEngine::CSwordTrace trail;
-    QuorGameEngine::CSwordTrace trail2;
+    // The weapon trails, made at their first use: monsters, NPCs and pets never carry one and
+    // only the class with two weapons the second.
+    std::unique_ptr<QuorGameEngine::CSwordTrace> trail;
+    std::unique_ptr<QuorGameEngine::CSwordTrace> trail2;
     float fTrailLength = 0.5f;
     float fTrail2Base = 0.0f;
     int nGlow = 0;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "QuorGameEngine/Camera.h"
@@ -21,6 +22,35 @@ constexpr UINT kTerrainStride = 32;
 constexpr std::size_t kDiffuseOffset = 12;
 constexpr int kBlockSide = 32;
 constexpr int kBlocksPerRow = 8;
+
+// Where each level of the block tree starts, and the blocks a node of it covers.
+constexpr int kTreeLevelStart[kBlockTreeLevels] = {0, 1, 5, 21};
+
+constexpr std::uint64_t NodeBlocks(int level, int x, int z)
+{
+    const int side = kBlocksPerRow >> level;
+    const std::uint64_t row = (std::uint64_t{1} << side) - 1;
+    std::uint64_t blocks = 0;
+    for (int r = z * side; r < (z + 1) * side; ++r) {
+        blocks |= row << (r * kBlocksPerRow + x * side);
+    }
+    return blocks;
+}
+
+constexpr std::array<std::uint64_t, kBlockTreeBoxes> kNodeBlocks = [] {
+    std::array<std::uint64_t, kBlockTreeBoxes> nodes{};
+    for (int level = 0; level < kBlockTreeLevels; ++level) {
+        const int across = 1 << level;
+        for (int z = 0; z < across; ++z) {
+            for (int x = 0; x < across; ++x) {
+                nodes[static_cast<std::size_t>(kTreeLevelStart[level] + z * across + x)] = NodeBlocks(level, x, z);
+            }
+        }
+    }
+    return nodes;
+}();
+static_assert(kNodeBlocks[0] == ~std::uint64_t{0} && kNodeBlocks[1] == 0x0F0F0F0F && kNodeBlocks[5] == 0x0303 &&
+              kNodeBlocks[84] == std::uint64_t{1} << 63);
 
 // x and depth ranges of two boxes overlap, edges included; y is ignored.
 bool OverlapsInXZ(const BBoxAABB3& a, const BBoxAABB3& b)
@@ -191,13 +221,17 @@ int CMapCellRender::Create(CRes_MapCell* cell)
     m_PreviousSet.clear();
     m_PreviousSet.reserve(static_cast<std::size_t>(m_nObjectCount));
 
+    m_UsableBlocks = 0;
     for (int i = 0; i < kMeshBlocksPerCell; ++i) {
         CMapCellRender_MeshBlock& block = m_Blocks[i];
         if (block.Create(&cell->MeshBlocks[i], cell->pDetailTextures[i]) == 0) {
             // kept: the cell counts as created; this block and the later ones stay unbuilt
+            BuildBlockTree();
             return 0;
         }
-        m_BlockBounds = i == 0 ? block.GetBoundBox() : m_BlockBounds + block.GetBoundBox();
+        if (block.IsUsable()) {
+            m_UsableBlocks |= std::uint64_t{1} << i;
+        }
         MapObjectList& list = block.GetMapObjectList();
         list.clear();
         const BBoxAABB3& bounds = block.GetBoundBox();
@@ -208,13 +242,68 @@ int CMapCellRender::Create(CRes_MapCell* cell)
             }
         }
     }
+    BuildBlockTree();
     return 1;
+}
+
+void CMapCellRender::BuildBlockTree()
+{
+    constexpr int kLast = kBlockTreeLevels - 1;
+    for (int i = 0; i < kMeshBlocksPerCell; ++i) {
+        m_BlockTree[static_cast<std::size_t>(kTreeLevelStart[kLast] + i)] = m_Blocks[i].GetBoundBox();
+    }
+    for (int level = kLast - 1; level >= 0; --level) {
+        const int across = 1 << level;
+        for (int z = 0; z < across; ++z) {
+            for (int x = 0; x < across; ++x) {
+                BBoxAABB3& node = m_BlockTree[static_cast<std::size_t>(kTreeLevelStart[level] + z * across + x)];
+                bool first = true;
+                for (int child = 0; child < 4; ++child) {
+                    const int childIndex =
+                        kTreeLevelStart[level + 1] + (2 * z + child / 2) * (2 * across) + 2 * x + child % 2;
+                    // A child without a usable block has no box that counts.
+                    if ((kNodeBlocks[static_cast<std::size_t>(childIndex)] & m_UsableBlocks) == 0) {
+                        continue;
+                    }
+                    const BBoxAABB3& box = m_BlockTree[static_cast<std::size_t>(childIndex)];
+                    node = first ? box : node + box;
+                    first = false;
+                }
+            }
+        }
+    }
+}
+
+std::uint64_t CMapCellRender::SeenBlocks(const FrustumBoxTest& frustum, int level, int x, int z,
+                                         std::uint64_t candidates) const
+{
+    const int across = 1 << level;
+    const auto node = static_cast<std::size_t>(kTreeLevelStart[level] + z * across + x);
+    const std::uint64_t blocks = kNodeBlocks[node] & candidates;
+    if (blocks == 0) {
+        return 0;
+    }
+    // A single block not wholly behind a plane is seen.
+    if (level == kBlockTreeLevels - 1) {
+        return frustum.Outside(m_BlockTree[node]) ? 0 : blocks;
+    }
+    const Frustum::Side side = frustum.Classify(m_BlockTree[node]);
+    if (side != Frustum::Side::Straddles) {
+        return side == Frustum::Side::Inside ? blocks : 0;
+    }
+    std::uint64_t seen = 0;
+    for (int child = 0; child < 4; ++child) {
+        seen |= SeenBlocks(frustum, level + 1, 2 * x + child % 2, 2 * z + child / 2, blocks);
+    }
+    return seen;
 }
 
 int CMapCellRender::Release()
 {
     ReleaseEffect();
     m_Level1.clear();
+    m_Level1Blocks = 0;
+    m_UsableBlocks = 0;
     m_Level2.clear();
     for (sGrassZone& zone : m_GrassZones) {
         for (CGrass* set : zone.Sets) {
@@ -249,6 +338,7 @@ void CMapCellRender::StopEffects(const MapObjectList& list)
 int CMapCellRender::ClearVisible()
 {
     m_Level1.clear();
+    m_Level1Blocks = 0;
     m_Level2.clear();
     for (MapObjectList& layer : m_Layers) {
         StopEffects(layer);
@@ -306,19 +396,31 @@ int CMapCellRender::Show_BoundBox()
 int CMapCellRender::QueryVisibleMeshblock_Level1(const sRect* rect)
 {
     m_Level1.clear();
+    m_Level1Blocks = 0;
     m_Level2.clear();
     if (m_pRes == nullptr || rect == nullptr) {
         return 1;
     }
+    // The block columns and rows meeting the rectangle, then the usable blocks where they cross.
     const int cornerX = 4 * m_pRes->wKeyX;
     const int cornerDepth = 4 * m_pRes->wKeyZ;
-    for (int i = 0; i < kMeshBlocksPerCell; ++i) {
-        const int bx = cornerX + kBlockSide * (i % kBlocksPerRow);
-        const int bd = cornerDepth + kBlockSide * (i / kBlocksPerRow);
-        if (bx <= rect->right && bx + kBlockSide >= rect->left && bd <= rect->bottom && bd + kBlockSide >= rect->top &&
-            m_Blocks[i].IsUsable()) {
-            m_Level1.push_back(&m_Blocks[i]);
+    std::uint64_t columns = 0;
+    std::uint64_t rows = 0;
+    for (int i = 0; i < kBlocksPerRow; ++i) {
+        const int bx = cornerX + kBlockSide * i;
+        const int bd = cornerDepth + kBlockSide * i;
+        columns |= static_cast<std::uint64_t>(bx <= rect->right && bx + kBlockSide >= rect->left) << i;
+        rows |= static_cast<std::uint64_t>(bd <= rect->bottom && bd + kBlockSide >= rect->top) << i;
+    }
+    std::uint64_t blocks = 0;
+    for (int row = 0; row < kBlocksPerRow; ++row) {
+        if ((rows >> row & 1) != 0) {
+            blocks |= columns << (row * kBlocksPerRow);
         }
+    }
+    m_Level1Blocks = blocks & m_UsableBlocks;
+    for (std::uint64_t rest = m_Level1Blocks; rest != 0; rest &= rest - 1) {
+        m_Level1.push_back(&m_Blocks[std::countr_zero(rest)]);
     }
     return 1;
 }
@@ -357,18 +459,13 @@ int CMapCellRender::QueryVisibleMeshblock_Level2(CCamera* camera, WORD viewRange
     const int bottom = ed + q1 - q2;
     const float range = static_cast<float>(viewRange);
 
-    // The built blocks as one box: behind a plane of the frustum none of them is seen; inside it
-    // all are, without a test each.
-    const bool outside = !m_Level1.empty() && camera->m_Frustum.Outside(m_BlockBounds);
-    const bool inside = !outside && !m_Level1.empty() && camera->m_Frustum.Inside(m_BlockBounds);
-    for (CMapCellRender_MeshBlock* block : m_Level1) {
-        if (outside) {
-            break;
-        }
-        const BBoxAABB3& bounds = block->GetBoundBox();
-        if (!inside && !camera->m_Frustum.Visible(bounds)) {
-            continue;
-        }
+    // The level 1 blocks the frustum sees, in their order; the tree's groups answer for theirs.
+    const std::uint64_t seen =
+        m_Level1Blocks != 0 ? SeenBlocks(FrustumBoxTest(camera->m_Frustum), 0, 0, 0, m_Level1Blocks) : 0;
+    for (std::uint64_t rest = seen; rest != 0; rest &= rest - 1) {
+        const int index = std::countr_zero(rest);
+        CMapCellRender_MeshBlock* block = &m_Blocks[index];
+        const BBoxAABB3& bounds = m_BlockTree[static_cast<std::size_t>(kTreeLevelStart[kBlockTreeLevels - 1] + index)];
         const float distance = (eye - bounds.Center()).GetLength();
         block->ShowDetail(distance / range <= m_fDetailRatio ? 1 : 0);
         for (CMapObjectRender* object : block->GetMapObjectList()) {

@@ -19,6 +19,10 @@ constexpr float kGridStep = 4.0f;
 constexpr float kLargestSize = 64.0f;
 constexpr float kTwoPi = 6.2831853f;
 constexpr DWORD kDecalFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+// The most a build on an object makes: a 3 x 3 grid less the object part, four top corners and
+// ten triangles round them.
+constexpr int kObjectVertices = 16 + 4;
+constexpr int kObjectIndices = 8 * 6 + 10 * 3;
 
 } // namespace
 
@@ -99,6 +103,18 @@ int CMapDecal::Release()
     return 1;
 }
 
+void CMapDecal::ReserveStores(int vertices, int indices)
+{
+    if (vertices > m_nVertexRoom) {
+        m_Vertices = std::make_unique_for_overwrite<sDecalVertex[]>(static_cast<std::size_t>(vertices));
+        m_nVertexRoom = vertices;
+    }
+    if (indices > m_nIndexRoom) {
+        m_Indices = std::make_unique_for_overwrite<WORD[]>(static_cast<std::size_t>(indices));
+        m_nIndexRoom = indices;
+    }
+}
+
 void CMapDecal::AddVertex(float x, float y, float z, float u, float v)
 {
     m_Vertices[m_nVertexCount++] = {x, y, z, m_dwColor, u, v};
@@ -120,8 +136,12 @@ int CMapDecal::BuildDecal()
     m_nVertexCount = 0;
     m_nIndexCount = 0;
     if (m_bObjectMode != 0) {
+        ReserveStores(kObjectVertices, kObjectIndices);
         BuildOnObject(left, right, back, front);
     } else {
+        const int n = static_cast<int>(m_fSize / kGridStep + 2.0f);
+        const int quads = n > 0 ? n * n : 0;
+        ReserveStores(std::min(4 * quads, kDecalMaxVertices), std::min(6 * quads, kDecalMaxIndices));
         BuildOnTerrain(left, front);
     }
     return 1;
@@ -136,7 +156,7 @@ void CMapDecal::BuildOnTerrain(float left, float front)
         const int r = r0 - 4 * row;
         for (int column = 0; column < n; ++column) {
             // The stores hold the largest grid; never more.
-            if (m_nVertexCount + 4 > kDecalMaxVertices || m_nIndexCount + 6 > kDecalMaxIndices) {
+            if (m_nVertexCount + 4 > m_nVertexRoom || m_nIndexCount + 6 > m_nIndexRoom) {
                 return;
             }
             const int c = c0 + 4 * column;
@@ -326,8 +346,8 @@ int CMapDecal::Render()
     g_Device.SetStreamSource(nullptr, 0);
     g_Device.SetFVF(kDecalFVF);
     device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(m_nVertexCount),
-                                   static_cast<UINT>(m_nIndexCount / 3), m_Indices, D3DFMT_INDEX16, m_Vertices,
-                                   sizeof(sDecalVertex));
+                                   static_cast<UINT>(m_nIndexCount / 3), m_Indices.get(), D3DFMT_INDEX16,
+                                   m_Vertices.get(), sizeof(sDecalVertex));
     device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
     device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
     device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);

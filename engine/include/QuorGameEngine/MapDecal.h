@@ -3,6 +3,8 @@
 // renderer's visible decal list in every frame it is to be seen.
 #pragma once
 
+#include <memory>
+
 #include "QuorGameEngine/RenderObject.h"
 #include "win32/Types.h"
 
@@ -69,11 +71,17 @@ public:
     void BuildOnTerrain(float left, float front);
     void BuildOnObject(float left, float right, float back, float front);
     void AddVertex(float x, float y, float z, float u, float v);
+    // Room for at least this many vertices and indices; what the stores held is not kept.
+    void ReserveStores(int vertices, int indices);
 
-    sDecalVertex m_Vertices[kDecalMaxVertices] = {};
+    // Made by the first build and grown only for a larger one: a shadow's grid is a few dozen
+    // vertices, and most decals never reach the largest.
+    std::unique_ptr<sDecalVertex[]> m_Vertices;
     int m_nVertexCount = 0;
-    WORD m_Indices[kDecalMaxIndices] = {};
+    int m_nVertexRoom = 0;
+    std::unique_ptr<WORD[]> m_Indices;
     int m_nIndexCount = 0;
+    int m_nIndexRoom = 0;
 };
 
 } // namespace QuorGameEngine::Map

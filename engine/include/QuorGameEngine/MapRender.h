@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -38,6 +39,10 @@ using MapObjectList = std::vector<CMapObjectRender*>;
 inline constexpr int kCellsPerSide = 8;
 inline constexpr int kSectorCells = kCellsPerSide * kCellsPerSide;
 inline constexpr int kMaxCellObjects = 1000;
+// A cell's block boxes as a tree: the cell, its 2 x 2 groups of 4 x 4 blocks, its 4 x 4 groups of
+// 2 x 2 blocks, then the 8 x 8 blocks, each level row by row.
+inline constexpr int kBlockTreeLevels = 4;
+inline constexpr int kBlockTreeBoxes = 1 + 4 + 16 + 64;
 inline constexpr int kGrassSetCount = 30;
 // Water textures of the water classes 0, 1 and 2.
 inline constexpr int kWaterTextureIds[3] = {50000205, 50000801, 50001241};
@@ -165,11 +170,19 @@ public:
 private:
     void AddToPreviousSet(CMapObjectRender* object);
     void StopEffects(const MapObjectList& list);
+    // The boxes of the tree from the usable blocks' bounds.
+    void BuildBlockTree();
+    // The blocks among `candidates` (bit = block index) that the frustum sees, the tree walked
+    // from the node at `level`, (x, z): a node wholly outside or inside answers for its blocks.
+    std::uint64_t SeenBlocks(const FrustumBoxTest& frustum, int level, int x, int z, std::uint64_t candidates) const;
 
     CRes_MapCell* m_pRes = nullptr; // g_MapRes's
+    // What the visibility queries read, side by side: which blocks are usable and in the level 1
+    // list (bit = block index), and the tree of the usable blocks' boxes.
+    std::uint64_t m_UsableBlocks = 0;
+    std::uint64_t m_Level1Blocks = 0;
+    std::array<BBoxAABB3, kBlockTreeBoxes> m_BlockTree;
     std::array<CMapCellRender_MeshBlock, 64> m_Blocks;
-    // The bounds of the built blocks together.
-    BBoxAABB3 m_BlockBounds;
     std::vector<CMapCellRender_MeshBlock*> m_Level1;
     std::vector<CMapCellRender_MeshBlock*> m_Level2;
     std::array<MapObjectList, 3> m_Layers;

@@ -437,6 +437,31 @@ struct Frustum {
     bool Outside(const BBoxAABB3& box) const;
     // Every corner of the box in front of every plane: every box within it is visible.
     bool Inside(const BBoxAABB3& box) const;
+    enum class Side { Outside, Straddles, Inside };
+};
+
+// A frustum's planes laid out to answer Outside and Inside for many boxes, four planes at a
+// time: made once, then asked for each box. A box both outside and partly in front of other
+// planes is outside.
+class FrustumBoxTest {
+public:
+    explicit FrustumBoxTest(const Frustum& frustum);
+    Frustum::Side Classify(const BBoxAABB3& box) const;
+    // Classify's first answer alone: the whole box behind one plane.
+    bool Outside(const BBoxAABB3& box) const;
+
+private:
+    template<bool kInside> void Planes(const BBoxAABB3& box, int& outside, int& inside) const;
+
+    // Plane i in lane i of eight; the last two lanes are never counted. The masks have every bit
+    // set where the normal's component is negative: the far corner takes the box's minimum there.
+    alignas(16) float m_nx[8] = {};
+    alignas(16) float m_ny[8] = {};
+    alignas(16) float m_nz[8] = {};
+    alignas(16) float m_d[8] = {};
+    alignas(16) std::uint32_t m_negX[8] = {};
+    alignas(16) std::uint32_t m_negY[8] = {};
+    alignas(16) std::uint32_t m_negZ[8] = {};
 };
 
 } // namespace QuorGameEngine

@@ -602,8 +602,42 @@ TEST_F(SpawnTest, RefreshedAndReusedPlayersHoldOnePairOfTrailBuffers)
         Send(SC_PLAYER_INFO, PlayerInfo({.id = kPlayerA, .playerClass = 4}));
     CCharacter* player = Object(kPlayerA, OBJ_PLAYER);
     ASSERT_NE(player, nullptr);
-    EXPECT_NE(player->trail.m_pVertexBuffer, nullptr);
-    EXPECT_NE(player->trail2.m_pVertexBuffer, nullptr);
+    ASSERT_NE(player->trail, nullptr);
+    ASSERT_NE(player->trail2, nullptr);
+    EXPECT_NE(player->trail->m_pVertexBuffer, nullptr);
+    EXPECT_NE(player->trail2->m_pVertexBuffer, nullptr);
+}
+
+// Trails are made for the players that may swing a weapon, the second for class 4 only; the
+// pooled monsters, the NPCs and the pets carry none.
+TEST_F(SpawnTest, OnlyPlayersCarryWeaponTrails)
+{
+    Send(SC_PLAYER_INFO_LIST, PlayerList({{.id = kPlayerA, .playerClass = 1}, {.id = kPlayerA + 1, .playerClass = 4}}));
+    Send(SC_MONSTER_INFO_LIST, MonsterList({{.id = 1}}));
+    MessageBuilder npc;
+    npc.u8(0);
+    PutNpc(npc, 900, kNpcType, true);
+    Send(SC_NPC_INFO, npc);
+    Send(SC_PET_INFO_LIST, PetList({{.id = 700}}));
+    struct Case {
+        DWORD id;
+        BYTE kind;
+        bool first;
+        bool second;
+    };
+    const Case cases[] = {
+        {kPlayerA, OBJ_PLAYER, true, false}, {kPlayerA + 1, OBJ_PLAYER, true, true}, {1, OBJ_MONSTER, false, false},
+        {900, OBJ_NPC, false, false},        {700, OBJ_PET, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const CCharacter* object = Object(c.id, c.kind);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->trail != nullptr, c.first);
+        EXPECT_EQ(object->trail2 != nullptr, c.second);
+        if (c.first)
+            EXPECT_NE(object->trail->m_pVertexBuffer, nullptr);
+    }
 }
 
 } // namespace

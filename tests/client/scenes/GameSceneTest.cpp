@@ -402,15 +402,36 @@ TEST_F(GameSceneTest, TheNearerBoxCentreOnTheCursorRayIsHoveredAndATieKeepsTheFi
     }
     CWorldObjectEntry* first = Add(52, OBJ_MONSTER, kOwnX, kOwnZ + 20);
     CWorldObjectEntry* second = Add(53, OBJ_MONSTER, kOwnX, kOwnZ + 20);
-    CWorldObjectEntry* metFirst = nullptr;
-    for (const auto& [key, entry] : g_WorldObjectTable.GetEntries()) {
-        if (entry == first || entry == second) {
-            metFirst = entry;
-            break;
-        }
-    }
+    // The pass meets the object lying first in memory first.
+    CWorldObjectEntry* metFirst = std::less<const CCharacter*>()(first->pObject, second->pObject) ? first : second;
     Pass();
     EXPECT_EQ(g_pHoverEntry, metFirst);
+}
+
+// The pass walks the objects in the order they lie in memory, not in the registry's hash order,
+// and its draw and label lists keep that order.
+TEST_F(GameSceneTest, ThePassWalksTheObjectsInTheOrderTheyLieInMemory)
+{
+    for (int i = 0; i < 12; ++i)
+        ASSERT_NE(Add(static_cast<DWORD>(60 + i), OBJ_MONSTER, kOwnX - 12 + 2 * i, kOwnZ + 5), nullptr);
+    constexpr std::less<const CCharacter*> before;
+    std::vector<const CCharacter*> registryOrder;
+    for (const auto& [key, entry] : g_WorldObjectTable.GetEntries())
+        registryOrder.push_back(entry->pObject);
+    ASSERT_FALSE(std::is_sorted(registryOrder.begin(), registryOrder.end(), before))
+        << "the fixture shows nothing unless the registry's order differs from memory's";
+    Pass();
+    const auto objects = [](const std::vector<CWorldObjectEntry*>& list) {
+        std::vector<const CCharacter*> result;
+        for (const CWorldObjectEntry* entry : list)
+            result.push_back(entry->pObject);
+        return result;
+    };
+    for (const auto* list : {&scene->VisibleList, &scene->SolidList, &scene->LabelList}) {
+        const std::vector<const CCharacter*> walked = objects(*list);
+        EXPECT_GE(walked.size(), 12u);
+        EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end(), before));
+    }
 }
 
 TEST_F(GameSceneTest, PickingPassesOverTheDyingTheHiddenOthersPetsAndLocalObjectsButTakesPortals)

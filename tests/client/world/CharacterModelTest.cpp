@@ -179,7 +179,7 @@ TEST_F(CharacterModelTest, AChainedAttackSwitchesToIdleAtItsEnd)
     EXPECT_EQ(c.nAction, 0);
     EXPECT_EQ(c.nAnim, kIdle);
     EXPECT_EQ(CurrentAnimation(c), kIdle);
-    EXPECT_TRUE(c.trail.IsEnd());
+    EXPECT_TRUE(c.trail == nullptr || c.trail->IsEnd());
 }
 
 TEST_F(CharacterModelTest, ARandomIdlePicksAVariantAtEachEnd)
@@ -267,32 +267,33 @@ TEST_F(CharacterModelTest, WeaponTrailsStartForPlayersAttackingFromTheHandBones)
         c.model.SetPosition(&c.matWorld);
         Play(c, 10);
         ASSERT_EQ(c.SetAction(k.action, 0, 1.0f), 1);
-        EXPECT_EQ(c.trail.IsStart(), k.first);
-        EXPECT_EQ(c.trail2.IsStart(), k.second);
+        EXPECT_EQ(CCharacter::IsTrailStarted(c.trail), k.first);
+        EXPECT_EQ(CCharacter::IsTrailStarted(c.trail2), k.second);
+        // A trail is made by its first start: no other case carries one.
+        EXPECT_EQ(c.trail != nullptr, k.first);
+        EXPECT_EQ(c.trail2 != nullptr, k.second);
         if (k.first) {
             const Matrix4x4& hand = *c.model.GetChildBoneMatrix(3);
             Vector3 tip{0.0f, k.rise, -1.2f};
             QuorGameEngine::TransformCoord(tip, hand);
-            EXPECT_NEAR(c.trail.m_vBase[0].x, hand.m[3][0], 1e-4f);
-            EXPECT_NEAR(c.trail.m_vBase[0].y, hand.m[3][1], 1e-4f);
-            EXPECT_NEAR(c.trail.m_vTip[0].x, tip.x, 1e-4f);
-            EXPECT_NEAR(c.trail.m_vTip[0].y, tip.y, 1e-4f);
-            EXPECT_NEAR(c.trail.m_vTip[0].z, tip.z, 1e-4f);
+            EXPECT_NEAR(c.trail->m_vBase[0].x, hand.m[3][0], 1e-4f);
+            EXPECT_NEAR(c.trail->m_vBase[0].y, hand.m[3][1], 1e-4f);
+            EXPECT_NEAR(c.trail->m_vTip[0].x, tip.x, 1e-4f);
+            EXPECT_NEAR(c.trail->m_vTip[0].y, tip.y, 1e-4f);
+            EXPECT_NEAR(c.trail->m_vTip[0].z, tip.z, 1e-4f);
             EXPECT_GT(std::fabs(hand.m[3][0]), 50.0f) << "the hand is placed in the world";
         }
         if (k.second) {
             const Matrix4x4& hand = *c.model.GetChildBoneMatrix(2);
             Vector3 base{0.0f, 0.0f, 0.3f};
             QuorGameEngine::TransformCoord(base, hand);
-            EXPECT_NEAR(c.trail2.m_vBase[0].x, base.x, 1e-4f);
-            EXPECT_NEAR(c.trail2.m_vBase[0].z, base.z, 1e-4f);
+            EXPECT_NEAR(c.trail2->m_vBase[0].x, base.x, 1e-4f);
+            EXPECT_NEAR(c.trail2->m_vBase[0].z, base.z, 1e-4f);
         }
         // Idle ends them.
         c.SetAction(0, 0, 1.0f);
-        EXPECT_TRUE(c.trail.IsEnd());
-        if (k.subKind == 4) {
-            EXPECT_TRUE(c.trail2.IsEnd());
-        }
+        EXPECT_TRUE(c.trail == nullptr || c.trail->IsEnd());
+        EXPECT_TRUE(c.trail2 == nullptr || c.trail2->IsEnd());
     }
 }
 

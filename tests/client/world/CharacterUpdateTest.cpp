@@ -1084,12 +1084,12 @@ TEST_F(CharacterFrameTest, WeaponTrailsFollowTheBonesAndDrawOnlyInView)
         MakeCharacter(c);
         c.bySubKind = subKind;
         c.vPos = {128.0f, kGround, -128.0f};
-        ASSERT_EQ(c.trail.Init(), 1);
-        ASSERT_EQ(c.trail2.Init(), 1);
+        ASSERT_EQ(CCharacter::UseTrail(c.trail).Init(), 1);
+        ASSERT_EQ(CCharacter::UseTrail(c.trail2).Init(), 1);
         c.Update(1);
         ASSERT_EQ(c.SetAction(4, 0, 1.0f), 1);
-        ASSERT_TRUE(c.trail.IsStart());
-        EXPECT_EQ(c.trail2.IsStart(), subKind == 4);
+        ASSERT_TRUE(c.trail->IsStart());
+        EXPECT_EQ(c.trail2->IsStart(), subKind == 4);
         const auto trailDraws = [&] {
             device.ClearCalls();
             c.Render(0);
@@ -1110,12 +1110,12 @@ TEST_F(CharacterFrameTest, WeaponTrailsFollowTheBonesAndDrawOnlyInView)
         c.Update(0);
         EXPECT_EQ(trailDraws(), bodyOnly) << "out of view the trails are not drawn";
         // Ended, the trails fade out within 160 ms and stop.
-        c.trail.End();
-        c.trail2.End();
+        c.trail->End();
+        c.trail2->End();
         for (int frame = 0; frame < 6; ++frame)
             c.Update(1);
-        EXPECT_FALSE(c.trail.IsStart());
-        EXPECT_FALSE(c.trail2.IsStart());
+        EXPECT_FALSE(c.trail->IsStart());
+        EXPECT_FALSE(c.trail2->IsStart());
     }
 }
 

@@ -187,12 +187,22 @@ TEST_F(CameraFrustumTest, ABoxOutsideOrInsideAnswersForEveryBoxWithinIt)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(frustum.Outside(c.box), c.outside);
         EXPECT_EQ(frustum.Inside(c.box), c.inside);
+        const Frustum::Side side = c.outside  ? Frustum::Side::Outside
+                                   : c.inside ? Frustum::Side::Inside
+                                              : Frustum::Side::Straddles;
+        EXPECT_EQ(QuorGameEngine::FrustumBoxTest(frustum).Classify(c.box), side) << "both answers in one pass";
         const Vector3 step = c.box.Size() / 4.0f;
         for (int i = 0; i < 64; ++i) {
             const Vector3 min(c.box.min.x + step.x * static_cast<float>(i % 4),
                               c.box.min.y + step.y * static_cast<float>(i / 4 % 4),
                               c.box.min.z + step.z * static_cast<float>(i / 16));
             const BBoxAABB3 part(min, min + step);
+            const Frustum::Side partSide = frustum.Outside(part)  ? Frustum::Side::Outside
+                                           : frustum.Inside(part) ? Frustum::Side::Inside
+                                                                  : Frustum::Side::Straddles;
+            const QuorGameEngine::FrustumBoxTest test(frustum);
+            EXPECT_EQ(test.Classify(part), partSide) << i;
+            EXPECT_EQ(test.Outside(part), partSide == Frustum::Side::Outside) << i;
             if (c.outside) {
                 EXPECT_FALSE(frustum.Visible(part)) << i;
             }

@@ -34,34 +34,41 @@ TEST_F(MapRenderTest, DecalGeometryFollowsTheTerrainGrid)
         {"size 80 is stored as 64: 18 x 18 quads fill the stores", 100, -100, 80, 64, 18, 68, -72},
         {"a square over the sector's corner", 6, -6, 8, 8, 4, 0, -4},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Map::CMapDecal decal;
-        Make(decal, c.x, c.z, c.size);
-        EXPECT_EQ(decal.m_fSize, c.storedSize);
-        const int quads = c.quadsPerSide * c.quadsPerSide;
-        ASSERT_EQ(decal.m_nVertexCount, 4 * quads);
-        ASSERT_EQ(decal.m_nIndexCount, 6 * quads);
-        const float left = c.x - c.storedSize / 2;
-        const float front = c.z + c.storedSize / 2;
-        for (int q = 0; q < quads; ++q) {
-            const float column = c.firstColumn + 4.0f * static_cast<float>(q % c.quadsPerSide);
-            const float row = c.firstRow - 4.0f * static_cast<float>(q / c.quadsPerSide);
-            const float corners[4][2] = {{0, 0}, {4, 0}, {0, 4}, {4, 4}};
-            for (int v = 0; v < 4; ++v) {
-                const Map::sDecalVertex& vertex = decal.m_Vertices[4 * q + v];
-                ASSERT_EQ(vertex.x, column + corners[v][0]) << q << "/" << v;
-                ASSERT_EQ(vertex.z, row + corners[v][1]) << q << "/" << v;
-                // On the ground 0.11 above the height samples (10), outside the sector at 0.
-                const float ground = Map::g_MapRes.GetHeight(vertex.x, vertex.z);
-                ASSERT_FLOAT_EQ(vertex.y, ground + 0.11f);
-                ASSERT_FLOAT_EQ(vertex.u, (vertex.x - left) / c.storedSize);
-                ASSERT_FLOAT_EQ(vertex.v, (front - vertex.z) / c.storedSize);
-                ASSERT_EQ(vertex.color, 0xFF808080u);
-            }
-            const WORD expected[6] = {0, 2, 1, 2, 3, 1};
-            for (int i = 0; i < 6; ++i) {
-                ASSERT_EQ(decal.m_Indices[6 * q + i], 4 * q + expected[i]);
+    // Each square on a fresh decal, then all in turn on one decal whose stores grew for the
+    // larger squares and serve the smaller ones after.
+    Map::CMapDecal reused;
+    for (const bool fresh : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(fresh ? "fresh decal" : "reused decal");
+            Map::CMapDecal own;
+            Map::CMapDecal& decal = fresh ? own : reused;
+            Make(decal, c.x, c.z, c.size);
+            EXPECT_EQ(decal.m_fSize, c.storedSize);
+            const int quads = c.quadsPerSide * c.quadsPerSide;
+            ASSERT_EQ(decal.m_nVertexCount, 4 * quads);
+            ASSERT_EQ(decal.m_nIndexCount, 6 * quads);
+            const float left = c.x - c.storedSize / 2;
+            const float front = c.z + c.storedSize / 2;
+            for (int q = 0; q < quads; ++q) {
+                const float column = c.firstColumn + 4.0f * static_cast<float>(q % c.quadsPerSide);
+                const float row = c.firstRow - 4.0f * static_cast<float>(q / c.quadsPerSide);
+                const float corners[4][2] = {{0, 0}, {4, 0}, {0, 4}, {4, 4}};
+                for (int v = 0; v < 4; ++v) {
+                    const Map::sDecalVertex& vertex = decal.m_Vertices[4 * q + v];
+                    ASSERT_EQ(vertex.x, column + corners[v][0]) << q << "/" << v;
+                    ASSERT_EQ(vertex.z, row + corners[v][1]) << q << "/" << v;
+                    // On the ground 0.11 above the height samples (10), outside the sector at 0.
+                    const float ground = Map::g_MapRes.GetHeight(vertex.x, vertex.z);
+                    ASSERT_FLOAT_EQ(vertex.y, ground + 0.11f);
+                    ASSERT_FLOAT_EQ(vertex.u, (vertex.x - left) / c.storedSize);
+                    ASSERT_FLOAT_EQ(vertex.v, (front - vertex.z) / c.storedSize);
+                    ASSERT_EQ(vertex.color, 0xFF808080u);
+                }
+                const WORD expected[6] = {0, 2, 1, 2, 3, 1};
+                for (int i = 0; i < 6; ++i) {
+                    ASSERT_EQ(decal.m_Indices[6 * q + i], 4 * q + expected[i]);
+                }
             }
         }
     }
@@ -72,6 +79,7 @@ TEST_F(MapRenderTest, DecalsAreRebuiltOnlyWhenTheirSquareOrKindChanges)
     Load({MakeFlatCell(0, 0, 10)});
     Map::CMapDecal decal;
     EXPECT_EQ(decal.m_nVertexCount, 0);
+    EXPECT_EQ(decal.m_Vertices, nullptr) << "no store before the first build";
     Make(decal, 100, -100, 16, 1);
     EXPECT_EQ(decal.m_nVertexCount, 144);
     EXPECT_FLOAT_EQ(decal.m_fRotateSpeed, Map::kDecalTurnSpeed) << "kind 1 turns";

@@ -1,6 +1,7 @@
 // The terrain renderer's two visibility levels: cells and blocks around the view rectangle, the
 // frustum, the object layers and the effects shown with them.
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "MapRenderFixture.h"
@@ -353,6 +354,49 @@ TEST_F(MapRenderTest, MeshBlockObjectListsAnswerWhetherVisibleOrNot)
     ASSERT_EQ(Map::g_MapRender.QueryMeshblockObjectList(1801, 1801, &list), 1);
     EXPECT_EQ(*list, (Map::MapObjectList{CellAt(448, 448).GetObject(1)}));
     EXPECT_EQ(CellAt(448, 448).GetObject(1)->IsRealized(), 0);
+}
+
+// The blocks the frustum sees, found through the tree of each cell's block groups, are those a
+// test of every block's own box finds, in the same order: from every side, high and low, over
+// cells of different heights.
+TEST_F(MapRenderTest, TheBlockTreeSeesWhatATestOfEachBlockSees)
+{
+    std::vector<QuorTools::SectorCellDesc> cells;
+    for (int z = 0; z < 8; ++z) {
+        for (int x = 0; x < 8; ++x) {
+            cells.push_back(MakeFlatCell(static_cast<std::uint16_t>(x * 64), static_cast<std::uint16_t>(z * 64),
+                                         static_cast<std::uint8_t>((x + 2 * z) % 3 * 40)));
+        }
+    }
+    Load(cells);
+    // The game camera's view: 45 degrees, 300 deep.
+    m_camera.SetProjection(0.785f, 1.333f, 1.0f, 300.0f);
+    int seen = 0;
+    int hidden = 0;
+    for (int turn = 0; turn < 16; ++turn) {
+        for (const float height : {19.0f, 90.0f}) {
+            const float angle = static_cast<float>(turn) * kPi / 8.0f;
+            const Vector3 target(900.0f + 37.0f * static_cast<float>(turn), 20.0f,
+                                 -900.0f - 23.0f * static_cast<float>(turn));
+            const Vector3 eye = target + Vector3(41.0f * std::sin(angle), height, 41.0f * std::cos(angle));
+            m_camera.SetView(eye, target, {0.0f, 1.0f, 0.0f});
+            Map::g_MapRender.Update();
+            for (const Map::CMapCellRender* cell : Map::g_MapRender.GetVisibleCells()) {
+                std::vector<Map::CMapCellRender_MeshBlock*> expected;
+                for (Map::CMapCellRender_MeshBlock* block : cell->GetLevel1List()) {
+                    if (m_camera.m_Frustum.Visible(block->GetBoundBox())) {
+                        expected.push_back(block);
+                    }
+                }
+                EXPECT_EQ(cell->GetLevel2List(), expected) << "turn " << turn << ", height " << height;
+                seen += static_cast<int>(expected.size());
+                hidden += static_cast<int>(cell->GetLevel1List().size() - expected.size());
+            }
+        }
+    }
+    // Both answers were given many times.
+    EXPECT_GT(seen, 100);
+    EXPECT_GT(hidden, 100);
 }
 
 } // namespace
