@@ -230,9 +230,14 @@ void CPacket::Unscramble(BYTE key)
     const BYTE add = static_cast<BYTE>(GetSize() + key);
     const BYTE opcodeLow = bytes[0];
     const BYTE opcodeHigh = bytes[1];
-    // Both opcode bytes in one store: the dispatch reads them back at once as a word.
-    StoreWord(bytes, static_cast<WORD>(static_cast<BYTE>(opcodeLow - add) |
-                                       (static_cast<BYTE>(opcodeHigh - add - opcodeLow) << 8)));
+    // Both opcode bytes in one store: the dispatch reads them back at once as a word, which a
+    // pair of byte stores would hold up.
+    const WORD opcode =
+        static_cast<WORD>(static_cast<BYTE>(opcodeLow - add) | (static_cast<BYTE>(opcodeHigh - add - opcodeLow) << 8));
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(bytes, &opcode, sizeof opcode);
+    else
+        StoreWord(bytes, opcode);
     BYTE previous = opcodeHigh;
     // Each byte depends only on received bytes, so the body goes a word at a time.
     if constexpr (std::endian::native == std::endian::little) {
