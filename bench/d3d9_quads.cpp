@@ -2,12 +2,12 @@
 // blending), drawn through our Direct3D 9 device and, for reference, by a plain GL
 // program written as the minimal way to draw the same quads, in the same window.
 // Each iteration is one frame of 1,000 quads presented to the window and finished on the GPU.
-// Both sides run under the same allocator settings, made here before anything allocates:
-// freed memory is never given back to the system (trim threshold 2,000,000,000 bytes), the
-// heap grows 256 MiB at a time, and blocks under 32 MiB (the most it allows) come from the heap, not from their own
-// mappings. With the C library's defaults, whether the GL driver's per-draw copies land in
-// memory that was returned and must be faulted in again depended on the layout of the run,
-// and either side could run several times slower for it.
+// Both sides run under the same allocator settings, made when the program starts: freed memory
+// is never given back to the system (trim threshold 2,000,000,000 bytes), the heap grows by
+// 256 MiB at a time, and blocks under 32 MiB (the most the C library allows) come from the heap
+// instead of mappings of their own. With the library's defaults, whether the GL driver's
+// per-draw copies landed in memory that had been given back and was faulted in again depended on
+// the run's layout, and either side could run several times slower for it.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>

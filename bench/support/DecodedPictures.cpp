@@ -16,8 +16,9 @@ using CreateFunction = HRESULT (*)(IDirect3DDevice9*, const void*, UINT, UINT, U
                                    DWORD, DWORD, D3DCOLOR, D3DXIMAGE_INFO*, void*, IDirect3DTexture9**);
 
 // The name the library exports the texture loader under.
-constexpr const char* kCreateName = "_Z35D3DXCreateTextureFromFileInMemoryExP16IDirect3DDevice9PKvjjjjj9D3DFORMAT7D3DPOO"
-                                    "LjjjP14D3DXIMAGE_INFOPvPP17IDirect3DTexture9";
+constexpr const char* kCreateName =
+    "_Z35D3DXCreateTextureFromFileInMemoryExP16IDirect3DDevice9PKvjjjjj9D3DFORMAT7D3DPOO"
+    "LjjjP14D3DXIMAGE_INFOPvPP17IDirect3DTexture9";
 
 } // namespace
 
