@@ -11,6 +11,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "shared/ByteReader.h"
 #include "shared/FileCloser.h"
 #include "shared/WholeFile.h"
@@ -44,6 +48,28 @@ void LoadInts(int* target, const BYTE* at, std::size_t count)
                                  (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24));
         }
     }
+}
+
+// The bytes before the first NUL among the `length` bytes at `text`, all of them when none is
+// NUL. Whole 16-byte blocks are compared at once while they end inside the file's bytes.
+std::size_t TextLength(const BYTE* text, std::size_t length, const BYTE* fileEnd)
+{
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    __m128i const zero = _mm_setzero_si128();
+    for (; at < length && fileEnd - (text + at) >= 16; at += 16) {
+        __m128i const block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        auto const nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)));
+        if (nuls != 0) {
+            return std::min(length, at + static_cast<std::size_t>(std::countr_zero(nuls)));
+        }
+    }
+    if (at >= length) {
+        return length;
+    }
+#endif
+    auto const* const nul = static_cast<const BYTE*>(std::memchr(text + at, 0, length - at));
+    return nul == nullptr ? length : static_cast<std::size_t>(nul - text);
 }
 
 } // namespace
@@ -163,6 +189,7 @@ ReadFailure CIndexTable::LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_
     const BYTE* at = bytes.get() + IndexFile::kHeaderBytes;
     const BYTE* const end = bytes.get() + size;
     std::size_t const intRowBytes = ints * IndexFile::kIntBytes;
+    bool keysInOrder = true;
     for (std::size_t row = 0; row < rows; ++row) {
         if (static_cast<std::size_t>(end - at) < intRowBytes) {
             return ReadFailure::Truncated;
@@ -181,15 +208,14 @@ ReadFailure CIndexTable::LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_
                 return ReadFailure::Truncated;
             }
             // mended: a text without its NUL inside its length is cut at the length
-            auto const* const text = reinterpret_cast<const char*>(at);
-            auto const* const nul = static_cast<const char*>(std::memchr(text, 0, length));
-            ::new (rowTexts + c) std::string_view(text, nul == nullptr ? length : static_cast<std::size_t>(nul - text));
+            ::new (rowTexts + c) std::string_view(reinterpret_cast<const char*>(at), TextLength(at, length, end));
             at += length;
         }
         ::new (records + row)
             sIndexRecord{std::span<const int>(rowInts, ints), std::span<const std::string_view>(rowTexts, strings)};
         if (keyRows != 0) {
             ::new (keys + row) KeyRow{rowInts[0], static_cast<std::uint32_t>(row)};
+            keysInOrder = keysInOrder && (row == 0 || keys[row - 1].key <= rowInts[0]);
         }
     }
     m_bytes = std::move(bytes);
@@ -200,18 +226,12 @@ ReadFailure CIndexTable::LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_
     m_keyRowCount = keyRows;
     m_nIntColumns = intColumns;
     m_nStringColumns = stringColumns;
-    SortLookups();
-    return ReadFailure::None;
-}
-
-void CIndexTable::SortLookups()
-{
-    // Sorting by (key, row) keeps the rows of one key in file order. Tables are mostly
-    // written in key order already.
-    KeyRow* const end = m_keyRows + m_keyRowCount;
-    if (!std::is_sorted(m_keyRows, end)) {
-        std::sort(m_keyRows, end);
+    // Sorting by (key, row) keeps the rows of one key in file order. Tables are mostly written
+    // in key order already, which the pass has seen.
+    if (!keysInOrder) {
+        std::sort(m_keyRows, m_keyRows + m_keyRowCount);
     }
+    return ReadFailure::None;
 }
 
 void CIndexTable::BuildPairLookup() const

@@ -64,8 +64,6 @@ private:
 
     // Takes the file's bytes and reads the rows over them; the reason when it refuses them.
     QuorShared::ReadFailure LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_t size);
-    // Puts the key entries in key order.
-    void SortLookups();
     void BuildPairLookup() const;
 
     // The file's bytes (the strings point into them), and one block sized from the header
