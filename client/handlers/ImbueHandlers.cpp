@@ -256,7 +256,8 @@ int OnImbuePut(CPacket* packet)
     if (result == 0) {
         const bool refine = g_pUIManager != nullptr && g_pUIManager->IsShow(WND_REFINE, -1);
         CItemContainer* list = player.Container(refine ? kRefineList : kImbueList);
-        if (held != nullptr && held->pItem != nullptr) {
+        // mended: goods that still belong to their container (a shop's) are never staged.
+        if (held != nullptr && held->pItem != nullptr && !held->BelongsToContainer()) {
             // mended: without its list the held item goes back instead of reaching a null list.
             if (list == nullptr) {
                 held->Cancel();

@@ -262,16 +262,26 @@ int OnItemMove(CPacket* packet)
     sItem* item = held != nullptr ? held->pItem : nullptr;
     if (item == nullptr)
         return 1;
+    // mended: goods that still belong to their container (a shop's) are never moved into
+    // another; the message is ignored.
+    if (held->BelongsToContainer())
+        return 1;
     // The item the target held goes where the moved one came from.
+    // mended: from the equipment onto an occupied bag cell the two change places too, as a wear
+    // from the bag does; the bag cell's item was otherwise deleted by the placing, and the bag
+    // no longer matched the server's.
     CItemContainer* sourceBox = nullptr;
-    if (source == 0 && target == 0)
+    if (source == 0)
         sourceBox = equipment;
-    else if (source == 1 && (target == 0 || target == 1))
+    else if (source == 1)
         sourceBox = g_LocalPlayer.Container(item->byPage < 2 ? item->byPage : -1);
-    if (source == 0 && target == 1)
-        there = nullptr; // an item already in the bag cell is left alone
+    // mended: an item that only covers the target cell leaves from its own anchor; the target
+    // cell itself holds nothing to remove, and the item would lie in two slots.
+    if (there != nullptr &&
+        (there->bySlot >= targetBox->vecItems.size() || targetBox->vecItems[there->bySlot] != there))
+        there = nullptr;
     if (there != nullptr && there != item && sourceBox != nullptr && targetBox != nullptr) {
-        targetBox->RemoveItem(targetSlot, false);
+        targetBox->RemoveItem(there->bySlot, false);
         there->byContainerType = source == 0 ? ITEMBOX_EQUIP : ITEMBOX_INVENTORY;
         there->byPage = item->byPage;
         there->bySlot = sourceSlot;
@@ -761,7 +771,11 @@ void DescribeGroundItem(const GroundItemInfoEntry& e, DWORD mapId, bool fromList
     CCharacter* known = entry != nullptr ? entry->pObject : nullptr;
     std::unique_ptr<CCharacter> made;
     CCharacter* object = known;
-    auto* item = known != nullptr ? static_cast<sItem*>(known->pUserData) : nullptr;
+    // mended: an object under an item's key that carries another kind of record is not
+    // described; it is not written as an item.
+    if (known != nullptr && known->pUserData != nullptr && known->pfnFreeUserData != FreeItemData)
+        return;
+    auto* item = known != nullptr ? known->UserData<sItem>(FreeItemData) : nullptr;
     std::unique_ptr<sItem> fresh;
     if (item == nullptr) {
         fresh = std::make_unique<sItem>();
@@ -874,7 +888,8 @@ bool PlaceHeld(DWORD uid, CItemContainer* to, BYTE type, BYTE slot, BYTE page)
 {
     CHeldItem* held = HeldItem();
     sItem* item = HeldRecord();
-    if (item == nullptr || item->dwUid != uid || to == nullptr)
+    // mended: goods that still belong to their container (a shop's) are never placed.
+    if (item == nullptr || item->dwUid != uid || to == nullptr || held->BelongsToContainer())
         return false;
     item->byContainerType = type;
     item->bySlot = slot;

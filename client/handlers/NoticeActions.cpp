@@ -15,6 +15,7 @@
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/CommunityWindow.h"
+#include "interface/windows/ItemRecoverWindow.h"
 #include "interface/windows/MailWindows.h"
 #include "interface/windows/NoticeWindow.h"
 #include "interface/windows/PetMenuWindow.h"
@@ -500,14 +501,14 @@ void OnDropSellProtectedNotice(int button)
 
 void OnItemRecoverNotice(int button)
 {
-    if (button == kOk)
-        SendItemRecover(0, g_LocalPlayer.dwPendingItemUid);
+    if (const DWORD uid = ChosenRecoverUid(); button == kOk && uid != 0)
+        SendItemRecover(0, uid);
 }
 
 void OnItemDiscardNotice(int button)
 {
-    if (button == kOk)
-        SendItemRecover(1, g_LocalPlayer.dwPendingItemUid);
+    if (const DWORD uid = ChosenRecoverUid(); button == kOk && uid != 0)
+        SendItemRecover(1, uid);
 }
 
 void OnRelationEndChooseNotice(int button)

@@ -275,6 +275,10 @@ int OnPetUpdate(CPacket* packet)
     if (!read.Whole() || g_pMyCharEntry == nullptr || ownerId != g_pMyCharEntry->dwId)
         return 1;
     // The tamed monster's object becomes a pet object under its new key.
+    // mended: only a monster becomes a pet; another kind re-keyed would be read as the wrong
+    // record, and a pet re-keyed would leave the pet list holding a handle it no longer names.
+    if (oldKind != OBJ_MONSTER || newKind != OBJ_PET)
+        return 1;
     g_WorldObjectTable.ChangeKey(oldId, oldKind, newId, newKind);
     return 1;
 }

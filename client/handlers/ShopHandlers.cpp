@@ -328,6 +328,7 @@ int OnItemChoice(CPacket* packet)
     CLocalPlayer& player = g_LocalPlayer;
     player.vecRecoverIds.clear();
     player.vecRecoverNames.clear();
+    player.nRecoverRow = -1;
     player.dwPendingItemUid = 0;
     CloseAllWindows();
     player.OpenWindow(WND_ITEM_RECOVER);

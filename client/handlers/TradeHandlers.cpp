@@ -204,8 +204,23 @@ int OnTradeMoneyAdd(CPacket* packet)
 
 int OnTradeMoneyRemove(CPacket* packet)
 {
+    BYTE result = 0;
+    DWORD charId = 0;
+    DWORD amount = 0;
     FieldReader reader(*packet);
-    reader.Skip<BYTE>().Skip<DWORD>().Skip<DWORD>();
+    reader(result)(charId)(amount);
+    // mended: money taken back leaves the shown offer of the side the message names; shown on,
+    // a trade could be accepted for money no longer offered.
+    if (!reader.Whole() || result != 0)
+        return 1;
+    CLocalPlayer& player = g_LocalPlayer;
+    const bool mine = charId == player.dwCharId;
+    DWORD& total = mine ? player.dwTradeMoneyMine : player.dwTradeMoneyOther;
+    total = total > amount ? total - amount : 0;
+    ShowTradeMoney(mine, total);
+    // The own money taken back is answered: the mouse lets go of it.
+    if (CHeldItem* held = Held(); mine && held != nullptr)
+        held->ClearMoney();
     return 1;
 }
 

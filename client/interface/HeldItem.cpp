@@ -122,11 +122,16 @@ bool CHeldItem::LiesInContainer() const
     return owner != nullptr && owner->GetItem(pItem->bySlot) == pItem;
 }
 
+bool CHeldItem::BelongsToContainer() const
+{
+    return pItem != nullptr && (pItem->byContainerType == ITEMBOX_NPC_TRADE || LiesInContainer());
+}
+
 void CHeldItem::DeleteItem()
 {
     // mended: a shop's item, or goods a store's grid still holds, belong to their grid; the
     // mouse only forgets them.
-    if (pItem != nullptr && pItem->byContainerType != ITEMBOX_NPC_TRADE && !LiesInContainer())
+    if (pItem != nullptr && !BelongsToContainer())
         delete pItem;
     pItem = nullptr;
 }

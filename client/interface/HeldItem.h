@@ -40,6 +40,9 @@ public:
     void DeleteItem();
     // The held record still lies in its container's slot (goods held from a store's grid).
     bool LiesInContainer() const;
+    // The held record belongs to a container, not to the mouse: a shop's goods, or goods still
+    // lying in their grid. It may go back or be forgotten, never be placed into another.
+    bool BelongsToContainer() const;
     // Ends a drag: the held item goes back to its own slot, the held martial art is let go.
     void Cancel();
     // Asks to drop the held item (from the pet's sack when non-zero) or the money on the

@@ -205,6 +205,14 @@ void CItemContainer::ForgetIfHeld(const sItem* item)
         held->ReleaseItem();
 }
 
+void CItemContainer::DeleteSlotItem(BYTE slot)
+{
+    if (sItem* item = vecItems[slot]) {
+        ForgetIfHeld(item);
+        delete item;
+    }
+}
+
 void CItemContainer::ReleaseQuads(BYTE slot)
 {
     vecIconBuffers[slot].Release();
@@ -235,10 +243,8 @@ int CItemContainer::RemoveItem(BYTE slot, bool bDelete)
 {
     if (!HasSlot(slot) || slot >= bySlotCount)
         return 0;
-    if (bDelete && vecItems[slot] != nullptr) {
-        ForgetIfHeld(vecItems[slot]);
-        delete vecItems[slot];
-    }
+    if (bDelete)
+        DeleteSlotItem(slot);
     vecItems[slot] = nullptr;
     ReleaseQuads(slot);
     vecSlotRects[slot].reset();
@@ -627,9 +633,11 @@ int CItemSlotList::SetItem(BYTE slot, sItem* item)
 
 int CItemSlotList::RemoveItem(BYTE slot, bool bDelete)
 {
-    static_cast<void>(bDelete);
     if (!HasSlot(slot) || slot >= bySlotCount)
         return 0;
+    // mended: a removal that frees its item frees it here too; every such removal leaked.
+    if (bDelete)
+        DeleteSlotItem(slot);
     vecItems[slot] = nullptr;
     ReleaseQuads(slot);
     if (byType == ITEMBOX_EQUIP && slot < CLocalPlayer::EQUIP_SLOTS && g_pMyCharEntry != nullptr &&

@@ -171,6 +171,8 @@ protected:
     bool HasSlot(int slot) const { return slot >= 0 && static_cast<std::size_t>(slot) < vecItems.size(); }
     // Makes the mouse forget a record this container is about to delete.
     static void ForgetIfHeld(const sItem* item);
+    // Deletes the slot's item (the mouse forgetting it) and leaves the slot to the caller.
+    void DeleteSlotItem(BYTE slot);
     void ReleaseQuads(BYTE slot);
 };
 

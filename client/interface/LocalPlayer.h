@@ -341,6 +341,9 @@ public:
     // The recoverable items of the item choice message.
     std::vector<DWORD> vecRecoverIds;
     std::vector<std::string> vecRecoverNames;
+    // The recovery list's chosen row, -1 for none: its own, so that an item use between the
+    // choice and the confirmation cannot change which item the confirmation names or sends.
+    int nRecoverRow = -1;
     // Five Elements charge points collected, 0 to 5 (the main bar's charge counter).
     BYTE byChargePoints = 0;
     // The Five Elements charge is full and waits to be released.

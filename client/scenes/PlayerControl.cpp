@@ -332,7 +332,7 @@ bool IsArtTarget(const CCharacter* object, BYTE kind)
     case OBJ_MONSTER:
     case OBJ_PET: return true;
     case OBJ_NPC: {
-        const auto* record = static_cast<const sNpcInfo*>(object->pUserData);
+        const auto* record = object->UserData<const sNpcInfo>(FreeNpcInfo);
         return record != nullptr && record->byNpcFlag == NPCFLAG_DESTRUCTIBLE;
     }
     default: return false;

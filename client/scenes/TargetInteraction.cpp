@@ -297,7 +297,7 @@ void ActOnPlayer(CCharacter& me, const Target& target)
 
 void ActOnGroundItem(const Target& target)
 {
-    const auto* item = static_cast<const sItem*>(target.object->pUserData);
+    const auto* item = target.object->UserData<const sItem>(FreeItemData);
     // mended: a ground item without its record asks for nothing; it was read through null
     if (item == nullptr)
         return;
@@ -408,7 +408,7 @@ void ActOnMonument(CCharacter& me, const Target& target, const sNpcInfo& record)
 
 void ActOnNpc(CCharacter& me, const Target& target)
 {
-    const auto* record = static_cast<const sNpcInfo*>(target.object->pUserData);
+    const auto* record = target.object->UserData<const sNpcInfo>(FreeNpcInfo);
     if (PopMenuOpen() || record == nullptr)
         return;
     if (std::find(std::begin(kMonumentTypes), std::end(kMonumentTypes), record->byNpcType) !=

@@ -274,9 +274,9 @@ void PickUpNearestItem()
     const CWorldObjectEntry* nearest = nullptr;
     for (const auto& [key, entry] : g_WorldObjectTable.GetEntries()) {
         const CCharacter* object = entry->pObject;
-        if (object == nullptr || object->byKind != OBJ_ITEM || object->pUserData == nullptr)
-            continue;
-        if (static_cast<const sItem*>(object->pUserData)->wTypeId == kUnpickableItemType)
+        const sItem* item =
+            object != nullptr && object->byKind == OBJ_ITEM ? object->UserData<const sItem>(FreeItemData) : nullptr;
+        if (item == nullptr || item->wTypeId == kUnpickableItemType)
             continue;
         const float distance = object->GetEdgeDistance(self->vPos);
         if (distance < best) {

@@ -656,7 +656,7 @@ void CCharacter::RenderLabel()
         break;
     case OBJ_NPC:
         // An NPC without its record keeps the text it had.
-        if (const auto* info = static_cast<const sNpcInfo*>(pUserData)) {
+        if (const auto* info = UserData<const sNpcInfo>(FreeNpcInfo)) {
             // mended: as for players, the enemy guild's colour needs an enemy guild
             const bool enemy = g_LocalPlayer.dwEnemyGuildId != 0 && info->dwKept2 == g_LocalPlayer.dwEnemyGuildId;
             const DWORD colour = enemy ? kEnemyGuildColour : dwNameColor;

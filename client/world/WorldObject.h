@@ -88,6 +88,13 @@ public:
     virtual int Update(int /*visible*/) { return 1; }
     virtual int Render(int /*flag*/) { return 1; }
 
+    // The user data as the record its free function owns; null when the object carries none
+    // or a record of another kind (an object re-keyed or placed by a hostile message).
+    template<class Record> Record* UserData(FreeUserData owner) const
+    {
+        return pfnFreeUserData == owner ? static_cast<Record*>(pUserData) : nullptr;
+    }
+
     DWORD dwKey = 0;
     BYTE byKind = 0;
     BYTE bySubKind = 0;

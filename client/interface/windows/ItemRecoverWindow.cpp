@@ -28,22 +28,21 @@ void ChooseRow(int control)
         for (int row = first; row <= ControlId(ItemRecoverControl::LastRow); ++row)
             ui->SetData(WND_ITEM_RECOVER, row, QuorGameEngine::UISET_TEXT_COLOR, 0, 0, kRowColour);
     }
-    player.nPendingChoice = static_cast<DWORD>(index);
+    // mended: the list keeps its chosen row to itself; the shared pending choice and item id
+    // are also written by item uses, which made the question name one item and Ok send another.
+    player.nRecoverRow = -1;
     if (static_cast<std::size_t>(index) < player.vecRecoverIds.size()) {
         if (ui != nullptr)
             ui->SetData(WND_ITEM_RECOVER, control, QuorGameEngine::UISET_TEXT_COLOR, 0, 0, kChosenColour);
-        player.dwPendingItemUid = player.vecRecoverIds[static_cast<std::size_t>(index)];
-    } else {
-        player.dwPendingItemUid = 0;
+        player.nRecoverRow = index;
     }
 }
 
 void Ask(bool recover)
 {
     const CLocalPlayer& player = g_LocalPlayer;
-    const std::size_t chosen = player.nPendingChoice;
-    if (player.dwPendingItemUid == 0 || player.vecRecoverIds.empty() || chosen >= player.vecRecoverNames.size() ||
-        g_pUIManager == nullptr)
+    const auto chosen = static_cast<std::size_t>(player.nRecoverRow);
+    if (ChosenRecoverUid() == 0 || chosen >= player.vecRecoverNames.size() || g_pUIManager == nullptr)
         return;
     QuorGameEngine::sString text;
     if (recover)
@@ -57,6 +56,15 @@ void Ask(bool recover)
 }
 
 } // namespace
+
+DWORD ChosenRecoverUid()
+{
+    const CLocalPlayer& player = g_LocalPlayer;
+    const int row = player.nRecoverRow;
+    if (row < 0 || static_cast<std::size_t>(row) >= player.vecRecoverIds.size())
+        return 0;
+    return player.vecRecoverIds[static_cast<std::size_t>(row)];
+}
 
 void OnItemRecoverEvent(int value)
 {

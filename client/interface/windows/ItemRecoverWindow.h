@@ -1,6 +1,8 @@
 // The list of recoverable items: a row chosen, then recovered or let go after a question.
 #pragma once
 
+#include "win32/Types.h"
+
 enum class ItemRecoverControl : int {
     Close = 1,
     Title = 3,
@@ -14,3 +16,5 @@ enum class ItemRecoverControl : int {
 };
 
 void OnItemRecoverEvent(int value);
+// The unique id of the list's chosen item; 0 when no listed item is chosen.
+DWORD ChosenRecoverUid();

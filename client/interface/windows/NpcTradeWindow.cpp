@@ -22,7 +22,7 @@ const sNpcInfo* DealtWithNpc()
     const CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(g_LocalPlayer.dwMenuTargetId, OBJ_NPC));
     if (entry == nullptr || entry->pObject == nullptr)
         return nullptr;
-    return static_cast<const sNpcInfo*>(entry->pObject->pUserData);
+    return entry->pObject->UserData<const sNpcInfo>(FreeNpcInfo);
 }
 
 } // namespace

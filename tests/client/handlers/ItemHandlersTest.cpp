@@ -2,6 +2,7 @@
 // repair's warning reset and the ground item removal list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,8 +10,10 @@
 #include "../interface/ItemWindowsFixture.h"
 #include "CharacterFixture.h"
 #include "MessageBuilder.h"
+#include "handlers/ImbueHandlers.h"
 #include "handlers/ItemHandlers.h"
 #include "net/Packet.h"
+#include "world/NpcInfo.h"
 #include "world/PetManager.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
@@ -212,6 +215,81 @@ TEST_F(ItemHandlersTest, MovesSwapWithTheTargetAndEndTheDrag)
     Handle(OnItemMove, MessageBuilder().u8(0).u8(1).u8(9).u8(1).u8(10));
     EXPECT_EQ(bag->GetItem(9), ring);
     EXPECT_TRUE(sounds().empty());
+}
+
+// How many slots of the container hold the record.
+long SlotsHolding(const CItemContainer* box, const sItem* item)
+{
+    return std::count(box->vecItems.begin(), box->vecItems.end(), item);
+}
+
+TEST_F(ItemHandlersTest, MovesOntoOccupiedCellsLeaveEveryRecordInOneSlot)
+{
+    CItemContainer* bag = Bag();
+    CItemSlotList* equip = Equipment();
+    // Onto a cell that a two-wide item only covers: that item leaves from its own anchor.
+    sItem* sword = MakeItem(kSword, 1);
+    ASSERT_EQ(bag->SetItem(0, sword), 1);
+    ASSERT_EQ(bag->GetItem(7), sword);
+    sItem* ring = PickUp(bag, 20, MakeItem(kRing, 2));
+    ASSERT_NE(ring, nullptr);
+    Handle(OnItemMove, MessageBuilder().u8(0).u8(1).u8(20).u8(1).u8(7));
+    EXPECT_EQ(SlotsHolding(bag, sword), 1);
+    EXPECT_EQ(bag->vecItems[20], sword);
+    EXPECT_EQ(sword->bySlot, 20);
+    EXPECT_EQ(bag->vecItems[7], ring);
+    EXPECT_EQ(SlotsHolding(bag, ring), 1);
+    EXPECT_EQ(Held().HasItem(), 0);
+
+    // From the equipment onto an occupied bag cell: the two change places, as a wear from the
+    // bag does; the bag's item is neither deleted nor lost.
+    sItem* hat = PickUp(equip, 3, MakeItem(kHat, 3));
+    ASSERT_NE(hat, nullptr);
+    Handle(OnItemMove, MessageBuilder().u8(0).u8(0).u8(3).u8(1).u8(7));
+    EXPECT_EQ(bag->vecItems[7], hat);
+    EXPECT_EQ(hat->byContainerType, ITEMBOX_INVENTORY);
+    ASSERT_EQ(equip->GetItem(3), ring);
+    EXPECT_EQ(ring->byContainerType, ITEMBOX_EQUIP);
+    EXPECT_EQ(ring->bySlot, 3);
+    EXPECT_EQ(SlotsHolding(bag, ring), 0);
+    EXPECT_EQ(Held().HasItem(), 0);
+}
+
+TEST_F(ItemHandlersTest, ShopGoodsOnTheMouseAreNeverPlacedIntoAnotherContainer)
+{
+    // The goods stay the shop grid's while held: a second owner would free them twice.
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_NPC_TRADE);
+    g_LocalPlayer.OpenItemWindow(ITEMBOX_GATHERING);
+    CItemContainer* shop = g_LocalPlayer.Container(3);
+    CItemContainer* pocket = g_LocalPlayer.Container(10);
+    CItemContainer* imbue = g_LocalPlayer.Container(7);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(pocket, nullptr);
+    ASSERT_NE(imbue, nullptr);
+    sItem* goods = MakeItem(kRing, 40);
+    ASSERT_EQ(shop->SetItem(5, goods), 1);
+    struct Case {
+        const char* what;
+        int (*handler)(CPacket*);
+        MessageBuilder body;
+        const CItemContainer* target;
+        int slot;
+    };
+    const Case cases[] = {
+        {"move", OnItemMove, MessageBuilder().u8(0).u8(1).u8(5).u8(1).u8(10), Bag(), 10},
+        {"extract", OnItemExtract, MessageBuilder().u8(0).u32(40).u8(1).u8(10).u8(0), Bag(), 10},
+        {"pocket", OnGatherPocket, MessageBuilder().u8(0).u32(40).u8(2).u8(1).u8(5), pocket, 2},
+        {"imbue", OnImbuePut, MessageBuilder().u8(0), imbue, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Held().HoldItem(goods, 1);
+        Handle(c.handler, c.body);
+        EXPECT_EQ(c.target->GetItem(c.slot), nullptr);
+        EXPECT_EQ(shop->GetItem(5), goods);
+        EXPECT_EQ(SlotsHolding(shop, goods), 1);
+        Held().ReleaseItem();
+    }
 }
 
 TEST_F(ItemHandlersTest, RefusedMovesPutTheItemBack)
@@ -560,6 +638,22 @@ TEST_F(GroundItemsTest, DescriptionsUpdateKnownObjectsAndPlaceNewOnes)
     EXPECT_EQ(static_cast<const sItem*>(Ground(3)->pUserData)->dwMapId, 9u);
     ASSERT_NE(Ground(4), nullptr);
     EXPECT_EQ(Ground(4)->strName, "20Jeon");
+
+    // An object under an item's key that carries an NPC's record is not described: the record
+    // is not written as an item (the sanitizer sees the overrun otherwise).
+    auto* strange = new CCharacter;
+    auto* npc = new sNpcInfo;
+    npc->strName = "keeper";
+    strange->pUserData = npc;
+    strange->pfnFreeUserData = FreeNpcInfo;
+    strange->strName = "keeper";
+    ASSERT_NE(g_WorldObjectTable.Add(6, OBJ_ITEM, strange), nullptr);
+    Handle(OnGroundItemInfo,
+           MessageBuilder().u8(0).u32(6).u32(8).u16(5).u16(6).u8(0).u8(19).u16(13).str("sent").u32(78).u32(5).u8(2));
+    EXPECT_EQ(Ground(6), strange);
+    EXPECT_EQ(strange->pUserData, npc);
+    EXPECT_EQ(npc->strName, "keeper");
+    EXPECT_EQ(strange->strName, "keeper");
 }
 
 TEST(GroundItemLabels, MoneyStacksAndSingleItems)

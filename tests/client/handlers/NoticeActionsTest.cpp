@@ -54,6 +54,8 @@ constexpr DWORD kPartyId = 0x41424344;
 constexpr DWORD kLeaderId = 0x45464748;
 constexpr DWORD kGuildId = 0x494A4B4C;
 constexpr DWORD kPendingUid = 0x81828384;
+// The recovery list's chosen item, which is not the pending item of an item use.
+constexpr DWORD kRecoverUid = 0x91929394;
 // The monument's own id in its NPC record.
 constexpr DWORD kMonumentId = 0x0000ABCD;
 constexpr int kCurrentSlot = 1;
@@ -116,6 +118,8 @@ protected:
         player.byRelationKind = RELATION_MASTER;
         player.byRelationStage = 1;
         player.dwPendingItemUid = kPendingUid;
+        player.vecRecoverIds = {kPendingUid, kRecoverUid};
+        player.nRecoverRow = 1;
         if (player.pHeldItem == nullptr) {
             player.pHeldItem = std::make_unique<CHeldItem>();
             madeHeldItem = true;
@@ -132,6 +136,8 @@ protected:
             g_LocalPlayer.pHeldItem.reset();
         g_LocalPlayer.byRelationKind = 0;
         g_LocalPlayer.byRelationStage = 0;
+        g_LocalPlayer.vecRecoverIds.clear();
+        g_LocalPlayer.nRecoverRow = -1;
         QuorGameEngine::QuorInput::g_ptMouse = {0, 0};
         MSG drained{};
         while (PeekMessageA(&drained, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE)) {}
@@ -252,9 +258,10 @@ TEST_F(NoticeActionsTest, EachKindsButtonsSendTheirAnswerAndCloseAsTheKindNeeds)
          true},
         {"mark delete cancel", 27, 2, any, 0, {}, false, true},
         {"mark delete, no own character", 27, 1, noOwn, 0, {}, false, true},
-        {"recover ok", 31, 1, any, CS_ITEM_RECOVER, Body().U8(0).U32(kPendingUid), false, true},
+        // the recovery list's chosen row, not the item id an item use left pending
+        {"recover ok", 31, 1, any, CS_ITEM_RECOVER, Body().U8(0).U32(kRecoverUid), false, true},
         {"recover cancel", 31, 2, any, 0, {}, false, true},
-        {"discard ok", 32, 1, any, CS_ITEM_RECOVER, Body().U8(1).U32(kPendingUid), false, true},
+        {"discard ok", 32, 1, any, CS_ITEM_RECOVER, Body().U8(1).U32(kRecoverUid), false, true},
         {"discard cancel", 32, 2, any, 0, {}, false, true},
         // the relation-ending item's second question follows at once; no menu is deleted
         {"relation end choose, teacher", 33, 1, any, 0, {}, true, false},

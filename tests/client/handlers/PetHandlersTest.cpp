@@ -180,11 +180,39 @@ TEST_F(PetHandlersTest, ATamedMonsterIsReKeyedOnlyForTheOwnCharacter)
     auto* monster = new CCharacter;
     monster->byKind = OBJ_MONSTER;
     ASSERT_NE(g_WorldObjectTable.Add(77, OBJ_MONSTER, monster), nullptr);
-    const auto update = [](DWORD newId, DWORD owner) {
-        return MessageBuilder().u32(77).u8(OBJ_MONSTER).u32(0).u32(newId).u8(OBJ_PET).u32(owner).str("x");
+    auto* npc = new CCharacter;
+    npc->byKind = OBJ_NPC;
+    ASSERT_NE(g_WorldObjectTable.Add(78, OBJ_NPC, npc), nullptr);
+    const auto change = [](DWORD oldId, BYTE oldKind, DWORD newId, BYTE newKind, DWORD owner) {
+        return MessageBuilder().u32(oldId).u8(oldKind).u32(0).u32(newId).u8(newKind).u32(owner).str("x");
     };
-    DispatchToHandler(SC_PET_UPDATE, update(701, kOwnId + 1));
-    EXPECT_EQ(g_WorldObjectTable.Find(MakeObjectKey(77, OBJ_MONSTER))->pObject, monster) << "another's taming";
+    const auto update = [&](DWORD newId, DWORD owner) { return change(77, OBJ_MONSTER, newId, OBJ_PET, owner); };
+    // Only a monster becomes a pet, under a key no object holds: anything else would be read as
+    // the wrong record, or leave the pet list naming a handle that moved (the registry check).
+    struct Refused {
+        const char* what;
+        MessageBuilder body;
+        DWORD id;
+        BYTE kind;
+        const CCharacter* object;
+    };
+    const Refused refused[] = {
+        {"another's taming", update(701, kOwnId + 1), 77, OBJ_MONSTER, monster},
+        {"an NPC as an item", change(78, OBJ_NPC, 0x1234, OBJ_ITEM, kOwnId), 78, OBJ_NPC, npc},
+        {"an NPC as a pet", change(78, OBJ_NPC, 702, OBJ_PET, kOwnId), 78, OBJ_NPC, npc},
+        {"a monster as a player", change(77, OBJ_MONSTER, 703, OBJ_PLAYER, kOwnId), 77, OBJ_MONSTER, monster},
+        {"the own pet", change(kPetId, OBJ_PET, 704, OBJ_PET, kOwnId), kPetId, OBJ_PET, pet},
+        {"onto the own pet's key", update(kPetId, kOwnId), 77, OBJ_MONSTER, monster},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        DispatchToHandler(SC_PET_UPDATE, r.body);
+        const CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(r.id, r.kind));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->pObject, r.object);
+        EXPECT_EQ(r.object->byKind, r.kind);
+    }
+    EXPECT_EQ(g_WorldObjectTable.Find(MakeObjectKey(kPetId, OBJ_PET))->pObject, pet);
     DispatchToHandler(SC_PET_UPDATE, update(701, kOwnId));
     EXPECT_EQ(g_WorldObjectTable.Find(MakeObjectKey(77, OBJ_MONSTER)), nullptr);
     ASSERT_NE(g_WorldObjectTable.Find(MakeObjectKey(701, OBJ_PET)), nullptr);
@@ -350,6 +378,12 @@ TEST_F(PetSackTest, ASackItemOrItsRemovalLetsGoOfTheHeldItemOnlyForARegisteredPe
     DispatchToHandler(SC_PET_ITEM_REMOVE, MessageBuilder().u32(kPetId).u8(1).u8(3).u32(0));
     EXPECT_FALSE(Holding());
     EXPECT_EQ(record->pSack[0]->GetItem(3), nullptr);
+
+    // The pet's own equipment frees a removed item as the sack does (the sanitizer sees a leak
+    // otherwise).
+    ASSERT_EQ(record->pEquip->SetItem(2, new sItem), 1);
+    DispatchToHandler(SC_PET_ITEM_REMOVE, MessageBuilder().u32(kPetId).u8(0).u8(2).u32(0));
+    EXPECT_EQ(record->pEquip->GetItem(2), nullptr);
 }
 
 TEST_F(PetSackTest, TheResultOnlyRepliesSayTheirTextAndPutTheHeldItemBack)

@@ -105,9 +105,9 @@ TEST_F(TradeHandlersTest, ATradeTheOtherPlayerAskedForRunsToItsCompletion)
     EXPECT_EQ(Text(WND_TRADE, 61), "3,500");
     EXPECT_EQ(g_LocalPlayer.dwTradeMoneyOther, 3500u);
     EXPECT_EQ(Text(WND_TRADE, 62), "");
-    // Taking money back changes nothing.
+    // Money taken back leaves the shown offer.
     DispatchToHandler(SC_TRADE_MONEY_REMOVE, MessageBuilder().u8(0).u32(kBob).u32(2500));
-    EXPECT_EQ(Text(WND_TRADE, 61), "3,500");
+    EXPECT_EQ(Text(WND_TRADE, 61), "1,000");
 
     // The own acceptance, then the server's word for each side.
     OnTradeEvent(11);
@@ -136,7 +136,7 @@ TEST_F(TradeHandlersTest, ATradeTheOtherPlayerAskedForRunsToItsCompletion)
     EXPECT_EQ(Grid(kPartnerOffer), nullptr);
     EXPECT_EQ(g_LocalPlayer.dwRequesterId, 0u);
     EXPECT_EQ(g_LocalPlayer.bTradeAccepted, 0);
-    EXPECT_EQ(g_LocalPlayer.dwTradeMoneyOther, 3500u);
+    EXPECT_EQ(g_LocalPlayer.dwTradeMoneyOther, 1000u);
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -299,6 +299,43 @@ TEST_F(TradeHandlersTest, MoneyTotalsAddUpOnTheirOwnSideAndStopAtTheLargestAmoun
     Held().ClearMoney();
     EXPECT_EQ(AddTradeMoney(1000, 2500), 3500u);
     EXPECT_EQ(AddTradeMoney(0xFFFFFFFEu, 1), 0xFFFFFFFFu);
+}
+
+TEST_F(TradeHandlersTest, MoneyTakenBackLeavesOnlyItsOwnSideAndNeverGoesBelowNothing)
+{
+    StartTradeWithBob();
+    struct Case {
+        const char* what;
+        MessageBuilder body;
+        DWORD mine;
+        DWORD other;
+        const char* mineText;
+        const char* otherText;
+        int heldMoney;
+    };
+    // Each case starts from 1,000,000 offered on both sides and 400 held.
+    const Case cases[] = {
+        {"the partner's, all of it", MessageBuilder().u8(0).u32(kBob).u32(1000000), 1000000, 0, "1,000,000", "0", 1},
+        {"the own, in part", MessageBuilder().u8(0).u32(kOwn).u32(1), 999999, 1000000, "999,999", "1,000,000", 0},
+        {"more than offered", MessageBuilder().u8(0).u32(kBob).u32(4000000000u), 1000000, 0, "1,000,000", "0", 1},
+        {"refused", MessageBuilder().u8(1).u32(kOwn).u32(5), 1000000, 1000000, "1,000,000", "1,000,000", 1},
+        {"cut short", MessageBuilder().u8(0).u32(kOwn).u16(5), 1000000, 1000000, "1,000,000", "1,000,000", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_LocalPlayer.dwTradeMoneyMine = 0;
+        g_LocalPlayer.dwTradeMoneyOther = 0;
+        DispatchToHandler(SC_TRADE_MONEY_ADD, MessageBuilder().u8(0).u32(kOwn).u32(1000000));
+        DispatchToHandler(SC_TRADE_MONEY_ADD, MessageBuilder().u8(0).u32(kBob).u32(1000000));
+        Held().HoldMoney(400);
+        DispatchToHandler(SC_TRADE_MONEY_REMOVE, c.body);
+        EXPECT_EQ(g_LocalPlayer.dwTradeMoneyMine, c.mine);
+        EXPECT_EQ(g_LocalPlayer.dwTradeMoneyOther, c.other);
+        EXPECT_EQ(Text(WND_TRADE, 62), c.mineText);
+        EXPECT_EQ(Text(WND_TRADE, 61), c.otherText);
+        EXPECT_EQ(Held().HasMoney(), c.heldMoney);
+        Held().ClearMoney();
+    }
 }
 
 TEST_F(TradeHandlersTest, TheSellingTagOpensItsWindowByResult)

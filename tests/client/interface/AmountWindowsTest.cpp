@@ -203,11 +203,16 @@ TEST_F(AmountWindowsTest, ARecoveryRowChosenBeyondTheListClearsThePendingItem)
         ui->SetString(WND_ITEM_RECOVER, row, "row", QuorGameEngine::GetFont("Arial", 15));
 
     OnItemRecoverEvent(10);
-    EXPECT_EQ(player.nPendingChoice, 1u);
-    EXPECT_EQ(player.dwPendingItemUid, 502u);
+    EXPECT_EQ(ChosenRecoverUid(), 502u);
     EXPECT_EQ(Colour(10), 0xFFFAFA00u);
     EXPECT_EQ(Colour(9), 0xFFFFFFFFu);
+    // An item use between the choice and the question writes the shared pending fields (a
+    // horn its shout kind, a charm its id); the list keeps its own row and leaves them alone.
+    player.nPendingChoice = 2;
+    player.dwPendingItemUid = 501;
     OnItemRecoverEvent(4);
+    EXPECT_EQ(player.nPendingChoice, 2u);
+    EXPECT_EQ(ChosenRecoverUid(), 502u);
     ASSERT_TRUE(ui->IsNotice());
     EXPECT_EQ(QuorGameEngine::g_nPostMsg, NOTICE_ITEM_RECOVER);
     EXPECT_EQ(Text(WND_NOTICE, 3), "Would you recover Ring ?");
@@ -223,8 +228,8 @@ TEST_F(AmountWindowsTest, ARecoveryRowChosenBeyondTheListClearsThePendingItem)
 
     // Row 13 lies beyond the three items: the earlier choice goes, and its colour with it.
     OnItemRecoverEvent(13);
-    EXPECT_EQ(player.nPendingChoice, 4u);
-    EXPECT_EQ(player.dwPendingItemUid, 0u);
+    EXPECT_EQ(ChosenRecoverUid(), 0u);
+    EXPECT_EQ(player.dwPendingItemUid, 501u);
     EXPECT_EQ(Colour(10), 0xFFFFFFFFu);
     OnItemRecoverEvent(4);
     OnItemRecoverEvent(5);

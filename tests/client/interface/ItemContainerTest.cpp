@@ -254,13 +254,19 @@ TEST_F(ContainerTest, TheEquipmentListWearsWhatItHoldsOnlyWithTheOwnCharactersOb
     EXPECT_EQ(g_LocalPlayer.wEquipType[0], kSword.id);
     EXPECT_EQ(g_LocalPlayer.byEquipGrade[0], 7);
     EXPECT_EQ(g_LocalPlayer.byEquipLook[0], 3);
-    // The list never deletes what it gives up.
-    ASSERT_EQ(Equipment()->RemoveItem(0, true), 1);
+    // Given up without deleting, the record is the caller's; with deleting it goes (the
+    // sanitizer sees a leak otherwise), and the mouse forgets it.
+    ASSERT_EQ(Equipment()->RemoveItem(0, false), 1);
     EXPECT_EQ(g_LocalPlayer.wEquipType[0], 0);
     EXPECT_EQ(g_LocalPlayer.byEquipGrade[0], 0);
     EXPECT_EQ(g_LocalPlayer.byEquipLook[0], 0);
     EXPECT_TRUE(Equipment()->vecSlotRects[0].has_value()) << "the slot keeps its place";
-    delete sword;
+    ASSERT_EQ(Equipment()->SetItem(0, sword), 1);
+    Held().HoldItem(sword, 1);
+    ASSERT_EQ(Equipment()->RemoveItem(0, true), 1);
+    EXPECT_EQ(Equipment()->GetItem(0), nullptr);
+    EXPECT_EQ(Held().HasItem(), 0);
+    EXPECT_EQ(g_LocalPlayer.wEquipType[0], 0);
     entry.pObject = nullptr;
 }
 

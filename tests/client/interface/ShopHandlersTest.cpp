@@ -409,6 +409,13 @@ TEST_F(ShopHandlersTest, ShopTabsAskForTheirGoodsOnlyFromAShopkeeperWithItsGoods
     constexpr DWORD kStorageKeeper = 611;
     quortest::AddNpcObject(kShopkeeper, 1);
     quortest::AddNpcObject(kStorageKeeper, 7);
+    // An NPC carrying a record of another kind is one without its record.
+    constexpr DWORD kStrange = 612;
+    auto* strange = new CCharacter();
+    strange->byKind = OBJ_NPC;
+    strange->pUserData = new sItem;
+    strange->pfnFreeUserData = FreeItemData;
+    ASSERT_NE(g_WorldObjectTable.Add(kStrange, OBJ_NPC, strange), nullptr);
     g_MapManager.nMapId = 2;
     struct Case {
         const char* what;
@@ -418,9 +425,12 @@ TEST_F(ShopHandlersTest, ShopTabsAskForTheirGoodsOnlyFromAShopkeeperWithItsGoods
         bool sent;
     };
     const Case cases[] = {
-        {"tab 2 of the shop", kShopkeeper, true, 2, true},   {"tab 4 does not exist", kShopkeeper, true, 4, false},
-        {"goods grid closed", kShopkeeper, false, 1, false}, {"the storage keeper", kStorageKeeper, true, 1, false},
+        {"tab 2 of the shop", kShopkeeper, true, 2, true},
+        {"tab 4 does not exist", kShopkeeper, true, 4, false},
+        {"goods grid closed", kShopkeeper, false, 1, false},
+        {"the storage keeper", kStorageKeeper, true, 1, false},
         {"an NPC not in view", 999, true, 1, false},
+        {"an NPC carrying an item's record", kStrange, true, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 // values worked out by hand. Each case ends with the registry check.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -950,11 +951,23 @@ TEST_F(PlayerControlTest, TheArtsTarget)
         record->byNpcFlag = flag;
         return AddObject(kNpcId, OBJ_NPC, 140, 104, record, FreeNpcInfo);
     };
+    // Every byte of it reads as the destructible mark.
+    using Strange = std::array<BYTE, sizeof(sNpcInfo)>;
+    const auto strange = [] {
+        auto* record = new Strange;
+        record->fill(NPCFLAG_DESTRUCTIBLE);
+        return AddObject(kNpcId, OBJ_NPC, 140, 104, record, [](void* data) {
+            delete static_cast<Strange*>(data);
+            return 1;
+        });
+    };
     const Case cases[] = {
         {"the ground", 5, [] { return nullptr; }, false, "00 00 00 00 00 64 00 64 00 14", 180},
         {"a monster", 5, monster, false, "03 34 12 00 00 8C 00 68 00 14", 21},
         {"an NPC marked 100", 5, [&] { return npc(NPCFLAG_DESTRUCTIBLE); }, false, "05 67 45 00 00 8C 00 68 00 14", 21},
         {"an NPC without the mark: the ground", 5, [&] { return npc(0); }, false, "00 00 00 00 00 64 00 64 00 14", 180},
+        // A record of another kind is not read as the NPC's, whatever its bytes say.
+        {"an NPC carrying another kind's record: the ground", 5, strange, false, "00 00 00 00 00 64 00 64 00 14", 180},
         {"a ground item: the ground", 5, [] { return AddObject(kItemId, OBJ_ITEM, 140, 104); }, false,
          "00 00 00 00 00 64 00 64 00 14", 180},
         {"art 30 on the own character", 30, monster, false, "01 54 53 52 51 00 00 00 00 00", 21},

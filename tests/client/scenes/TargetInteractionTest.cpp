@@ -640,6 +640,30 @@ TEST_F(TargetInteractionTest, EachKindActsByItsStateKeysAndHeldItem)
          {},
          {},
          {}},
+        // An object whose record is of another kind (re-keyed by a hostile message) is not
+        // read as its own kind's record.
+        {"a ground item carrying an NPC's record: nothing",
+         [](TargetInteractionTest& t) { t.AddAt(kItem, OBJ_ITEM, 3.0f, new sNpcInfo(), FreeNpcInfo); },
+         kItem,
+         OBJ_ITEM,
+         1,
+         {},
+         {},
+         {},
+         {}},
+        {"an NPC carrying an item's record: no menu",
+         [](TargetInteractionTest& t) {
+             auto* item = new sItem();
+             item->strName = "Smith";
+             t.AddAt(kNpc, OBJ_NPC, 5.0f, item, FreeItemData);
+         },
+         kNpc,
+         OBJ_NPC,
+         0,
+         {},
+         {},
+         {},
+         [](TargetInteractionTest&) { EXPECT_EQ(g_LocalPlayer.dwMenuTargetId, 0u); }},
         // Monsters.
         {"a monster: attacked",
          [](TargetInteractionTest& t) { t.AddAt(kMonster, OBJ_MONSTER, 5.0f); },

@@ -23,6 +23,7 @@
 #include "shell/GameInput.h"
 #include "win32/Window.h"
 #include "world/GameCamera.h"
+#include "world/NpcInfo.h"
 #include "world/PlayerControlState.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
@@ -242,19 +243,21 @@ protected:
         g_pfnActOnTargetHook = nullptr;
         g_bApproachTarget = 0;
     }
-    void AddItem(DWORD id, float x, WORD type, bool record = true)
+    // The record an item object carries: its item's, none, or another kind's (an NPC's).
+    enum class Record { Item, None, Npc };
+    void AddItem(DWORD id, float x, WORD type, Record record = Record::Item)
     {
         auto* object = new CCharacter();
         object->byKind = OBJ_ITEM;
         object->vPos = {x, 0.0f, 0.0f};
-        if (record) {
+        if (record == Record::Item) {
             auto* item = new sItem();
             item->wTypeId = type;
             object->pUserData = item;
-            object->pfnFreeUserData = [](void* data) {
-                delete static_cast<sItem*>(data);
-                return 1;
-            };
+            object->pfnFreeUserData = FreeItemData;
+        } else if (record == Record::Npc) {
+            object->pUserData = new sNpcInfo();
+            object->pfnFreeUserData = FreeNpcInfo;
         }
         ASSERT_NE(g_WorldObjectTable.Add(id, OBJ_ITEM, object), nullptr);
     }
@@ -268,7 +271,9 @@ TEST_F(PickUpTest, TheNearestPickableItemWithinReachBecomesTheTarget)
 {
     AddItem(1, 30.0f, 100);
     AddItem(2, 10.0f, 24000);
-    AddItem(3, 5.0f, 100, false);
+    AddItem(3, 5.0f, 100, Record::None);
+    // Not read as an item: an NPC's record has no item type.
+    AddItem(6, 3.0f, 100, Record::Npc);
     AddItem(4, 20.0f, 100);
     AddItem(5, 45.0f, 100);
     PickUpNearestItem();

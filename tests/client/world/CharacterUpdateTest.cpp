@@ -23,6 +23,7 @@
 #include "QuorGameEngine/TextEffect.h"
 #include "d3d9/RecordingDevice.h"
 #include "data/ClientApp.h"
+#include "interface/Item.h"
 #include "interface/LocalPlayer.h"
 #include "world/NpcInfo.h"
 #include "world/WorldGlobals.h"
@@ -934,6 +935,16 @@ TEST_F(CharacterFrameTest, LabelsByKind)
     npc.Render(0);
     EXPECT_STREQ(npc.txtName.GetLineText(0), "Tester");
     EXPECT_GT(npc.rcName.top, 0) << "still placed";
+
+    // An NPC carrying a record of another kind is one without its record.
+    CCharacter strange;
+    MakeCharacter(strange, OBJ_NPC);
+    strange.vPos = {128.0f, kGround, -128.0f};
+    strange.pUserData = new sItem;
+    strange.pfnFreeUserData = FreeItemData;
+    strange.Update(1);
+    strange.Render(0);
+    EXPECT_EQ(strange.txtName.GetLineNum(), 0u);
 
     // Without an enemy guild no guild is the enemy.
     g_LocalPlayer.dwEnemyGuildId = 0;
