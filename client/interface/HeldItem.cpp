@@ -98,6 +98,8 @@ CHeldItem::~CHeldItem()
 void CHeldItem::HoldItem(sItem* item, int show)
 {
     g_LocalPlayer.PlaySound(kSoundPickedUp);
+    // mended: an amount typed for an item held before is not this one's.
+    g_LocalPlayer.dwPendingAmount = 0;
     pItem = item;
     bShow = show;
 }
@@ -134,10 +136,13 @@ void CHeldItem::DeleteItem()
     if (pItem != nullptr && !BelongsToContainer())
         delete pItem;
     pItem = nullptr;
+    g_LocalPlayer.dwPendingAmount = 0;
 }
 
 void CHeldItem::Cancel()
 {
+    // mended: the amount typed for the item goes with it; a later purchase or move would spend it.
+    g_LocalPlayer.dwPendingAmount = 0;
     if (pItem != nullptr) {
         sItem* item = pItem;
         pItem = nullptr;

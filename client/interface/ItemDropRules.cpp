@@ -232,10 +232,16 @@ int CItemContainer::DropItemAt(int slot)
             else
                 SendNpcSell(player.dwMenuTargetId, item.dwUid, location, item.bySlot);
             return 1;
+        // mended: the whole stack goes to the offer or the stash, and the amount with it; kept,
+        // it would split or buy later.
         case ITEMBOX_TRADE_MINE:
             SendTradeAddItem(location, item.bySlot, 3, target, item.dwUid, count, TradePartner());
+            player.dwPendingAmount = 0;
             return 1;
-        case ITEMBOX_STORAGE: SendStashPut(player.dwCharId, item.dwUid, location, item.bySlot, target, count); return 1;
+        case ITEMBOX_STORAGE:
+            SendStashPut(player.dwCharId, item.dwUid, location, item.bySlot, target, count);
+            player.dwPendingAmount = 0;
+            return 1;
         case ITEMBOX_IMBUE: {
             if (slot == 0) {
                 const sNpcInfo* npc = NpcRecord(DealtWithNpc());

@@ -629,7 +629,9 @@ void CCharSelectScene::DropPick()
 int CCharSelectScene::Render()
 {
     if (bWaiting != 0) {
-        if (Ui() != nullptr)
+        // mended: front windows draw in id order, so the loading picture would cover an Ok
+        // notice (a lost connection's) and take its clicks; the notice ends the wait's picture.
+        if (Ui() != nullptr && !Ui()->IsShow(WND_NOTICE_OK, -1))
             Ui()->ForwardShow(WND_LOADING);
         if (bEntryPending != 0)
             PerformPendingEntry();

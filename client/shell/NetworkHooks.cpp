@@ -4,6 +4,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/WindowIds.h"
 #include "net/ServerConnection.h"
 
 #include "win32/MessageBox.h"
@@ -24,10 +25,18 @@ int CanSendRequests()
 
 void ShowDisconnectNotice()
 {
-    if (g_pUIManager != nullptr) {
+    if (QuorGameEngine::CUIManager* ui = g_pUIManager; ui != nullptr) {
+        // mended: the notice takes the place of any notice up, whose answer can no longer be
+        // sent, and the loading picture goes, since no answer ends that wait now; drawn in
+        // front of the notice it would hide it and take its Ok.
+        ui->HideNotice(WND_NOTICE);
+        ui->HideNotice(WND_NOTICE_OK);
+        ui->Hide(WND_LOADING, -1);
         // Its Ok closes the program through the notice's kind.
-        g_pUIManager->ShowNotice(NOTICE_TEXT_DISCONNECTED, NOTICE_STYLE_OK, NOTICE_OK_QUIT, 400, 300);
-        return;
+        if (ui->ShowNotice(NOTICE_TEXT_DISCONNECTED, NOTICE_STYLE_OK, NOTICE_OK_QUIT, 400, 300))
+            return;
+        // mended: a layout without the notice frame would leave the client with a closed
+        // socket for good; the box says it and the program closes.
     }
     MessageBoxA(GetForegroundWindow(), NOTICE_TEXT_DISCONNECTED, "Error", MB_OK);
     PostMessageA(g_ClientApp.hWnd, WM_CLOSE, 0, 0);

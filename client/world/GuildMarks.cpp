@@ -47,12 +47,17 @@ HRESULT CGuildMarkCache::CreateBuffer()
 
 void CGuildMarkCache::Clear()
 {
+    ForgetMarks();
+    ReleaseVertexBuffer(pQuadBuffer);
+}
+
+void CGuildMarkCache::ForgetMarks()
+{
     for (auto& [guildId, mark] : mapMarks) {
         if (mark->pTexture != nullptr)
             mark->pTexture->Release();
     }
     mapMarks.clear();
-    ReleaseVertexBuffer(pQuadBuffer);
 }
 
 std::string GuildMarkPath(int worldId, int guildId)
@@ -106,8 +111,19 @@ void AskMark(sGuildMark& mark, int guildId)
 
 } // namespace
 
+void CGuildMarkCache::FollowWorld()
+{
+    // mended: guild ids are a world's own, as the mark files are; after another world is
+    // picked a mark of the first would stand for a guild of the same id.
+    if (nWorldId != WorldId()) {
+        ForgetMarks();
+        nWorldId = WorldId();
+    }
+}
+
 void CGuildMarkCache::DrawMark(int guildId, int x, int y)
 {
+    FollowWorld();
     auto found = mapMarks.find(guildId);
     if (found == mapMarks.end()) {
         sGuildMark& mark = *mapMarks.emplace(guildId, std::make_unique<sGuildMark>()).first->second;
@@ -138,6 +154,7 @@ bool CGuildMarkCache::SaveMark(int guildId, const BYTE* pixels, std::size_t leng
     // for, so the server is not asked again every frame.
     if (pixels == nullptr || length < kMarkPixelBytes)
         return false;
+    FollowWorld();
     if (auto found = mapMarks.find(guildId); found != mapMarks.end()) {
         found->second->bRequested = 0;
         // mended: a new mark replaces the one shown; the next draw loads the file again

@@ -54,8 +54,15 @@ public:
     bool LoadMarkTexture(int guildId);
     void DrawMarkQuad(int guildId, int x, int y);
 
+    // Releases every mark's texture and forgets the marks; the quad stays.
+    void ForgetMarks();
+    // Forgets the marks when the world they were kept for is no longer the one picked.
+    void FollowWorld();
+
     std::map<int, std::unique_ptr<sGuildMark>> mapMarks;
     IDirect3DVertexBuffer9* pQuadBuffer = nullptr;
+    // The world whose marks are kept.
+    int nWorldId = 0;
 };
 
 class COverheadIconSet {

@@ -207,9 +207,9 @@ protected:
                 "QUOR_INPUT_SCRIPT=" + ScriptPath(),    "QUOR_CAPTURE_DIR=" + kArtefacts.string()};
     }
 
-    // From the login, whose Esc closes the notice, through the server window to the channel's
-    // character list.
-    void OnToTheCharacterList(ChildProcess& client, scripted::Server& server)
+    // From the login, whose Esc closes the notice, through the server window to the channel:
+    // `then` follows the picks in the script.
+    void OnToTheChannel(ChildProcess& client, scripted::Server& server, const std::vector<std::string>& then = {})
     {
         const auto logged = [&](const char* text) { return server.Log().find(text) != std::string::npos; };
         ASSERT_TRUE(WaitFor(
@@ -218,9 +218,16 @@ protected:
         AppendScript({"+0 WM_KEYUP 27 0"});
         // World row 0, channel row 0, then the server window's OK.
         std::vector<std::string> picks;
-        for (const auto& lines : {Click(440, 242), Click(540, 242), Click(574 + 48, 640 + 14)})
+        for (const auto& lines : {Click(440, 242), Click(540, 242), Click(574 + 48, 640 + 14), then})
             picks.insert(picks.end(), lines.begin(), lines.end());
         AppendScript(picks);
+    }
+
+    // On through the channel to its character list.
+    void OnToTheCharacterList(ChildProcess& client, scripted::Server& server)
+    {
+        const auto logged = [&](const char* text) { return server.Log().find(text) != std::string::npos; };
+        ASSERT_NO_FATAL_FAILURE(OnToTheChannel(client, server));
         ASSERT_TRUE(WaitFor(
             client, [&] { return logged("channel: sent 0x440a"); }, 60))
             << ReadWholeFile(StderrPath()) << server.Log();

@@ -139,8 +139,11 @@ void CCommunityWindow::AddPartyMember(const sPartyMemberInfo& info)
     if (info.dwId == g_LocalPlayer.dwCharId)
         return;
     sPartyMember* member = FindPartyMember(info.dwId);
-    if (member == nullptr)
+    if (member == nullptr) {
+        if (partyMembers.size() >= MAX_PARTY_MEMBERS)
+            return;
         member = &partyMembers.emplace_back();
+    }
     member->dwId = info.dwId;
     member->byLevel = static_cast<BYTE>(info.wLevel);
     member->wCellX = static_cast<WORD>(info.wX / 4);
@@ -222,6 +225,8 @@ void CCommunityWindow::AddRelation(BYTE kind, DWORD id, const std::string& name,
         known->byKind = kind;
         return;
     }
+    if (relations.size() >= MAX_RELATIONS)
+        return;
     sRelation& relation = relations.emplace_back();
     relation.byKind = kind;
     relation.dwId = id;
@@ -411,6 +416,9 @@ void CCommunityWindow::SetPage(int page)
         return;
     CUIManager* ui = g_pUIManager;
     if (nTab == 0) {
+        // mended: the party has one page; the page another tab left would pick rows past its
+        // members, and expel and the whisper name would act on nobody.
+        byPage = 1;
         if (ui != nullptr) {
             ui->SetString(WND_PARTY_LIST, kPageText, "", 0);
             ui->SetString(WND_PARTY_OPTIONS, kPageText, "", 0);

@@ -87,6 +87,11 @@ inline constexpr int GUILD_RANK_MEMBER = 6;
 class CCommunityWindow {
 public:
     static constexpr std::size_t MAX_WHISPER_TARGETS = 6;
+    // Bounds no true party, friend list or guild reaches: a server naming new ids without end
+    // does not grow the lists without end. A party member's slot is a byte.
+    static constexpr std::size_t MAX_PARTY_MEMBERS = 255;
+    static constexpr std::size_t MAX_RELATIONS = 1000;
+    static constexpr std::size_t MAX_GUILD_MEMBERS = 1000;
     // The party windows' rows, and the party gauges drawn at the top of the screen.
     static constexpr std::size_t PARTY_ROWS = 5;
     // The guild window's rows a page.

@@ -212,7 +212,7 @@ void CCommunityWindow::SetGuild(DWORD id, const std::string& name)
 bool CCommunityWindow::AddGuildMember(const sGuildMember& member)
 {
     // The ids beside the list keep a large guild's list from a search per member.
-    if (!guildIds.insert(member.nId).second)
+    if (guildMembers.size() >= MAX_GUILD_MEMBERS || !guildIds.insert(member.nId).second)
         return false;
     guildMembers.push_back(member);
     if (member.nRank == GUILD_RANK_MASTER)

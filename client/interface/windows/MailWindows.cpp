@@ -201,6 +201,19 @@ void SetupMailResultWindow()
 
 void CMailManager::AddMail(int id, const std::string& sender, int date, const std::string& title, BYTE read)
 {
+    // mended: a mail id is listed once; a list or an arrival naming a listed id updates it, and
+    // the box stops growing at a bound no mailbox reaches.
+    auto const listed =
+        std::find_if(vecMails.begin(), vecMails.end(), [id](const std::unique_ptr<sMail>& m) { return m->nId == id; });
+    if (listed != vecMails.end()) {
+        (*listed)->strSender = sender;
+        (*listed)->nDate = date;
+        (*listed)->strTitle = title;
+        (*listed)->byRead = read;
+        return;
+    }
+    if (vecMails.size() >= MAX_MAILS)
+        return;
     auto mail = std::make_unique<sMail>();
     mail->nId = id;
     mail->strSender = sender;
@@ -247,7 +260,7 @@ void CMailManager::SetSendResult(const std::string& name, BYTE result)
 
 void CMailManager::AddRecipient(int charId, const std::string& name, BYTE group, BYTE subKind)
 {
-    if (!IsNewRecipient(charId, group, subKind))
+    if (!IsNewRecipient(charId, group, subKind) || vecRecipients.size() >= MAX_RECIPIENTS)
         return;
     auto entry = std::make_unique<sMailRecipient>();
     entry->nCharId = charId;

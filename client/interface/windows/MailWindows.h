@@ -127,6 +127,10 @@ public:
     static constexpr int TEXT_LINES = 8;
     // The longest mail text kept; a longer one is cut.
     static constexpr std::size_t MAX_TEXT = 1023;
+    // Bounds no mailbox or address book reaches: a server naming new ids without end does not
+    // grow them without end.
+    static constexpr std::size_t MAX_MAILS = 1000;
+    static constexpr std::size_t MAX_RECIPIENTS = 4000;
     static constexpr DWORD SELECTION_COLOUR = 0x55999999;
 
     CMailManager() = default;

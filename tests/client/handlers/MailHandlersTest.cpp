@@ -57,6 +57,27 @@ TEST_F(MailHandlersTest, ListsAppendAndReportTheTotal)
                                                                 {"You have 3 messages.", kPlain}}));
 }
 
+// Arrivals and lists that name a listed id update it: the box holds each id once, and new ids
+// without end stop at its bound.
+TEST_F(MailHandlersTest, AMailIdIsListedOnceAndTheBoxIsBounded)
+{
+    for (int i = 0; i < 3; ++i)
+        CallHandler(SC_MAIL_ARRIVED, MessageBuilder().u32(5).str("Ann").u32(48).str("Hello"));
+    MessageBuilder list;
+    list.u8(2);
+    Record(list, 1, "Bob", "Yo", 0);
+    Record(list, 5, "Ann", "Again", 1);
+    for (int i = 0; i < 2; ++i)
+        CallHandler(SC_MAIL_LIST, list);
+    EXPECT_EQ(Mails(), (std::vector<std::string>{"5 Ann 120 Again 1", "1 Bob 24 Yo 0"}));
+    EXPECT_EQ(Said().back().first, "You have 2 messages.");
+
+    for (int id = 100; Mail().GetMailCount() < static_cast<int>(CMailManager::MAX_MAILS); ++id)
+        Mail().AddMail(id, "Cid", 1, "Spam", 0);
+    CallHandler(SC_MAIL_ARRIVED, MessageBuilder().u32(99).str("Cid").u32(1).str("Spam"));
+    EXPECT_EQ(Mail().GetMailCount(), static_cast<int>(CMailManager::MAX_MAILS));
+}
+
 TEST_F(MailHandlersTest, AListCutShortKeepsWhatTheBodyHolds)
 {
     MessageBuilder whole;

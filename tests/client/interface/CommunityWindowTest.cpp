@@ -419,6 +419,44 @@ TEST_F(CommunityPartyTest, ClickingARowSelectsItAndPlacesTheGreyQuad)
     EXPECT_TRUE(QuadCorners(&colour).empty());
 }
 
+// The relation tab's third page, then the party tab: its row 1 is its first member.
+TEST_F(CommunityPartyTest, ThePartyTabPicksItsRowsOnItsOnlyPage)
+{
+    CCommunityWindow& community = Community();
+    for (int i = 0; i < 12; ++i)
+        community.AddRelation(RELATION_FRIEND, 0x1000 + static_cast<DWORD>(i), "r" + std::to_string(i), 0, 0, 1);
+    community.OpenTab(1, 3);
+    ASSERT_EQ(community.GetCurrentPage(), 3);
+    community.dwPartyId = 9;
+    Join(kBob, "Bob");
+    community.OpenTab(0, 1);
+    EXPECT_EQ(community.GetCurrentPage(), 1);
+    community.SelectRow(1, true);
+    EXPECT_EQ(community.GetSelectedId(), kBob);
+}
+
+// A server naming new ids without end: each list stops at its bound, and every party slot is
+// still the member's place in the list.
+TEST_F(CommunityPartyTest, ListsStopGrowingAtTheirBounds)
+{
+    CCommunityWindow& community = Community();
+    for (DWORD i = 0; i < CCommunityWindow::MAX_PARTY_MEMBERS + 10; ++i)
+        Join(0x10000 + i, "p");
+    ASSERT_EQ(community.partyMembers.size(), CCommunityWindow::MAX_PARTY_MEMBERS);
+    for (std::size_t i = 0; i < community.partyMembers.size(); ++i)
+        ASSERT_EQ(community.partyMembers[i].bySlot, i + 1) << i;
+    for (DWORD i = 0; i < CCommunityWindow::MAX_RELATIONS + 10; ++i)
+        community.AddRelation(RELATION_FRIEND, 0x20000 + i, "r", 0, 0, 1);
+    EXPECT_EQ(community.relations.size(), CCommunityWindow::MAX_RELATIONS);
+    for (int i = 0; i < static_cast<int>(CCommunityWindow::MAX_GUILD_MEMBERS) + 10; ++i) {
+        sGuildMember member;
+        member.nId = 0x30000 + i;
+        member.nRank = 6;
+        EXPECT_EQ(community.AddGuildMember(member), i < static_cast<int>(CCommunityWindow::MAX_GUILD_MEMBERS)) << i;
+    }
+    EXPECT_EQ(community.guildMembers.size(), CCommunityWindow::MAX_GUILD_MEMBERS);
+}
+
 TEST_F(CommunityPartyTest, TheSecondGuildClickShowsTheCardOrAsksOnceForIt)
 {
     CCommunityWindow& community = Community();

@@ -512,6 +512,50 @@ TEST_F(ItemDropRulesTest, EachPairOfContainersHasItsRule)
     }
 }
 
+// An amount typed for a stack that then goes back, or goes whole to the offer or the stash, is
+// forgotten: a later plain drag of one potion from the shop buys one.
+TEST_F(ItemDropRulesTest, AnAmountLeftBehindIsNotSpentByALaterPurchase)
+{
+    struct Case {
+        const char* what;
+        void (*leave)(ItemDropRulesTest&);
+    };
+    const Case cases[] = {
+        {"back onto its own cell", [](ItemDropRulesTest& t) { t.Bag()->DropItemAt(4); }},
+        {"Esc after Ok", [](ItemDropRulesTest&) { Held().Cancel(); }},
+        {"into the trade offer", [](ItemDropRulesTest& t) { t.Box(kOffer)->DropItemAt(6); }},
+        {"into the stash", [](ItemDropRulesTest& t) { t.Box(kStorage)->DropItemAt(6); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshWindows();
+        g_LocalPlayer.dwMenuTargetId = kPartner;
+        g_LocalPlayer.bTradeAccepted = 0;
+        g_LocalPlayer.dwTradePriceLimit = 0;
+        sItem* stack = HoldNew(ITEMBOX_INVENTORY, 4, kLoose, kUid, 23);
+        stack->nCount = 30;
+        ASSERT_EQ(Bag()->SetItem(4, stack), 1);
+        g_LocalPlayer.dwPendingAmount = 5;
+        c.leave(*this);
+        EXPECT_EQ(g_LocalPlayer.dwPendingAmount, 0u);
+        // What the server would answer: the stack leaves the mouse.
+        Held().ReleaseItem();
+
+        sItem* potion = HoldNew(ITEMBOX_NPC_TRADE, 6, kLoose, kOther, 23);
+        potion->wItemId = 70;
+        ASSERT_EQ(Box(kShop)->SetItem(6, potion), 1);
+        TakeSent();
+        EXPECT_EQ(Bag()->DropItemAt(9), 1);
+        const Sent sent = TakeSent();
+        SendNpcBuy(kPartner, 70, 1, 2, 6, 1, 255);
+        const Sent expected = TakeSent();
+        ASSERT_EQ(sent.size(), 1u);
+        ASSERT_EQ(expected.size(), 1u);
+        EXPECT_EQ(requests_test::HexText(sent[0].second), requests_test::HexText(expected[0].second));
+        Held().DeleteItem();
+    }
+}
+
 TEST_F(ItemDropRulesTest, TheRulesLeaveTheirStateBehind)
 {
     using QuorGameEngine::QuorInput::g_ptMouse;

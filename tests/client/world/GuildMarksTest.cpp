@@ -119,6 +119,37 @@ TEST_F(GuildMarksTest, AMarkIsAskedOnceSavedAsItsBitmapThenLoadedAndDrawn)
     EXPECT_EQ(cache.pQuadBuffer, nullptr);
 }
 
+// Guild 42 of world 1 drawn; world 2 picked: its guild 42 is asked for and drawn from its own
+// file, not from the first world's mark.
+TEST_F(GuildMarksTest, AnotherWorldsGuildOfTheSameIdIsAskedForItsOwnMark)
+{
+    Bytes const first = Pixels(0x10, 0x20, 0x30);
+    cache.DrawMark(42, 100, 100);
+    ASSERT_TRUE(cache.SaveMark(42, first.data(), first.size()));
+    cache.DrawMark(42, 100, 100);
+    ASSERT_NE(Mark(42)->pTexture, nullptr);
+    ASSERT_EQ(Requests(), 1u);
+
+    g_ClientApp.byWorldId = 2;
+    device.ClearCalls();
+    cache.DrawMark(42, 100, 100);
+    EXPECT_EQ(Requests(), 2u);
+    ASSERT_NE(Mark(42), nullptr);
+    EXPECT_EQ(Mark(42)->pTexture, nullptr);
+    EXPECT_EQ(device.Count(D3DCall::DrawPrimitive), 0u);
+    Bytes const second = Pixels(0x40, 0x50, 0x60);
+    ASSERT_TRUE(cache.SaveMark(42, second.data(), second.size()));
+    // Each world's file keeps its own pixels after the 54 header bytes.
+    for (const auto& [path, pixels] : {std::pair{"mark/n1/42.bmp", first}, std::pair{"mark/n2/42.bmp", second}}) {
+        Bytes const file = FileBytes(path);
+        ASSERT_EQ(file.size(), 822u) << path;
+        EXPECT_EQ(Bytes(file.begin() + 54, file.end()), pixels) << path;
+    }
+    cache.DrawMark(42, 100, 100);
+    EXPECT_NE(Mark(42)->pTexture, nullptr);
+    EXPECT_EQ(device.Count(D3DCall::DrawPrimitive), 1u);
+}
+
 TEST_F(GuildMarksTest, ADamagedFileIsTriedAgainWithoutAskingAndAShortMarkIsRefused)
 {
     std::filesystem::create_directories("mark/n1");
