@@ -12,7 +12,7 @@ namespace {
 
 // The host is copied into a 1,024-byte buffer: at most 1,023 bytes of it are written, the
 // length the client's reader takes.
-constexpr std::size_t kMaxHostBytes = 1023;
+constexpr std::size_t kMaxHostBytes = kMaxInfoDatHostBytes;
 
 // Windows' text mode: every LF goes to disk as CR LF.
 void AppendText(std::string& out, const char* text, std::size_t length)

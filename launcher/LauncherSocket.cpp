@@ -305,17 +305,28 @@ int CLauncherSocket::OnLoginServerList()
     BYTE count = 0;
     m_Packet.ReadDword(ignored).ReadByte(count);
     // kept: a list beyond the table keeps its first 64 servers
-    g_nLoginServerCount = std::min<int>(count, kMaxLoginServers);
+    // mended: a host that INFO.DAT would hand to the client altered is left out, so the client
+    // reads exactly the servers listed here
+    int kept = 0;
+    int refused = 0;
     for (int i = 0; i < count; ++i) {
         std::string host;
         DWORD port = 0;
         ReadText(m_Packet, host);
         m_Packet.ReadDword(port);
-        if (i < kMaxLoginServers) {
-            g_LoginServers[i].host = std::move(host);
-            g_LoginServers[i].port = static_cast<int>(port);
+        if (!HostSurvivesInfoDat(host)) {
+            ++refused;
+            continue;
+        }
+        if (kept < kMaxLoginServers) {
+            g_LoginServers[kept].host = std::move(host);
+            g_LoginServers[kept].port = static_cast<int>(port);
+            ++kept;
         }
     }
+    g_nLoginServerCount = kept;
+    if (refused > 0)
+        std::fprintf(stderr, "launcher: %d login server(s) left out: a host INFO.DAT cannot carry as it is\n", refused);
     g_bPatchListClosed = true;
     return 0;
 }

@@ -317,8 +317,10 @@ Outcome PatchRun::Download(int index)
                                         INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0));
         if (request)
             file.Reset(FtpOpenFileA(m_Connection.handle, remote.c_str(), GENERIC_READ, FTP_TRANSFER_TYPE_BINARY, 0));
+        // mended: the low 32 bits are a 32-bit signed size, as on the system the launcher was
+        // made for; 0xFFFFFFFF (no size known) is -1, a file missing, not 4 GiB
         if (file)
-            size = static_cast<long>(FtpGetFileSize(file.handle, nullptr));
+            size = static_cast<std::int32_t>(FtpGetFileSize(file.handle, nullptr));
     }
     if (size < 0) {
         if (IsCancelled())

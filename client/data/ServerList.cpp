@@ -19,11 +19,11 @@ namespace {
 // The launcher's own list holds up to 64 servers.
 constexpr int kMaxServersInFile = 64;
 // The host word is read into a 1,024-byte buffer.
-constexpr std::size_t kMaxHostLength = 1023;
+constexpr std::size_t kMaxHostLength = kMaxInfoDatHostBytes;
 
 bool IsBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    return IsInfoDatBlank(c);
 }
 
 // Whitespace-separated words. A CR written before LF on Windows is a blank here, so it never

@@ -204,6 +204,10 @@ bool CGuildMarkCache::LoadMarkTexture(int guildId)
     auto const size = static_cast<UINT>(bytes.size());
     if (bytes.empty() || FAILED(D3DXGetImageInfoFromFileInMemory(bytes.data(), size, &info)))
         return false;
+    // mended: a mark is 16 x 16; a damaged file claiming thousands of pixels a side would be
+    // decoded into a texture of that size on the frame that draws it.
+    if (info.Width != kMarkSide || info.Height != kMarkSide)
+        return false;
     // mended: the texture keeps an alpha channel; in the file's 24-bit format the colour-keyed
     // texels would come out opaque black instead of transparent.
     const D3DFORMAT format =

@@ -32,6 +32,7 @@ public:
     // The server's pixels: 16 rows of 16 blue-green-red triples, the bottom row first.
     static constexpr std::size_t kMarkPixelBytes = 768;
     static constexpr std::size_t kMarkFileBytes = 822;
+    static constexpr UINT kMarkSide = 16;
     static constexpr DWORD kColourKey = 0xFFFF00FF;
 
     CGuildMarkCache() = default;

@@ -9,6 +9,7 @@
 #include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "d3d9/D3D9.h"
+#include "shared/formats/MapFormat.h"
 #include "win32/Random.h"
 
 namespace QuorGameEngine::Map {
@@ -537,6 +538,9 @@ int CMapCellRender::RenderGrass()
 
 namespace {
 
+// The scattering's column step is at least one unit, and a clipped zone at most a cell wide.
+constexpr int kMaxGrassPointsInRow = static_cast<int>(QuorFormat::Map::kCellSide);
+
 // A zone is hidden while the camera stands outside it and looks away from it.
 bool GrassZoneHidden(const sGrassZone& zone, float ex, float ez, float tx, float tz)
 {
@@ -608,15 +612,20 @@ int CMapCellRender::SetGrassZonePos()
         return 1;
     }
     m_GrassZones.resize(m_pRes->wGrassCount);
+    // mended: a zone is clipped to its cell, so that a record's edges (the file's, finite)
+    // cannot make rows of millions of points
+    const float cellLeft = 4.0f * static_cast<float>(m_pRes->wKeyX);
+    const float cellNear = 4.0f * static_cast<float>(m_pRes->wKeyZ);
+    const float cellSide = static_cast<float>(QuorFormat::Map::kCellSide);
     for (int i = 0; i < m_pRes->wGrassCount; ++i) {
         const sGrassRecord& record = m_pRes->pGrass[i];
         sGrassZone& zone = m_GrassZones[static_cast<std::size_t>(i)];
         zone.byKind = record.byKind;
         zone.byDensity = record.byDensity;
-        zone.fLeft = record.fLeft;
-        zone.fRight = record.fRight;
-        zone.fNear = -record.fNear;
-        zone.fFar = -record.fFar;
+        zone.fLeft = std::clamp(record.fLeft, cellLeft, cellLeft + cellSide);
+        zone.fRight = std::clamp(record.fRight, cellLeft, cellLeft + cellSide);
+        zone.fNear = -std::clamp(record.fNear, cellNear, cellNear + cellSide);
+        zone.fFar = -std::clamp(record.fFar, cellNear, cellNear + cellSide);
         const int d = record.byDensity;
         const float rowStep = Draw(d, 0.25f, 1.0f);
         const float columnStep = Draw(d, 0.25f, 1.0f);
@@ -625,7 +634,11 @@ int CMapCellRender::SetGrassZonePos()
         }
         float z = zone.fNear - 3.0f;
         do {
-            for (float x = zone.fLeft + 3.0f; x < zone.fRight - 3.0f; x += columnStep) {
+            // A step is at least one unit: a row of the clipped zone holds at most a cell side
+            // of points.
+            int points = 0;
+            for (float x = zone.fLeft + 3.0f; x < zone.fRight - 3.0f && points < kMaxGrassPointsInRow;
+                 x += columnStep, ++points) {
                 float jx = Draw(d, 0.4f, 0.65f);
                 float jz = Draw(d, 0.4f, 0.65f);
                 // kept: the offsets are negative unless the draw is 0 or 1

@@ -2,6 +2,7 @@
 // read buffer and checked against the block before anything is made from it.
 #include "QuorGameEngine/MapRes.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -254,12 +255,22 @@ void CRes_MapCell::ReadBlock(ByteReader& reader)
     Require(reader, reader.ReadU16(wGrassCount));
     RequireFits(reader, wGrassCount, Fmt::kGrassRecordBytes);
     pGrass = std::make_unique<sGrassRecord[]>(wGrassCount);
+    WORD kept = 0;
     for (WORD i = 0; i < wGrassCount; ++i) {
-        sGrassRecord& grass = pGrass[i];
+        sGrassRecord& grass = pGrass[kept];
         reader.ReadF32(grass.fLeft), reader.ReadF32(grass.fNear), reader.ReadF32(grass.fRight);
         reader.ReadF32(grass.fFar), reader.ReadU8(grass.byKind), reader.CopyBytes(grass.byReserved1, 3);
         reader.ReadU8(grass.byDensity), reader.CopyBytes(grass.byReserved2, 3);
+        // A zone edge that is no number would never let the scattering's steps move: the
+        // record is left out, the rest of the cell stays.
+        if (!std::isfinite(grass.fLeft) || !std::isfinite(grass.fNear) || !std::isfinite(grass.fRight) ||
+            !std::isfinite(grass.fFar)) {
+            QuorShared::LogReadFailure(kFormatName, nullptr, ReadFailure::BadData);
+            continue;
+        }
+        ++kept;
     }
+    wGrassCount = kept;
 }
 
 float CRes_MapCell::GetHeight(float lx, float lz) const

@@ -3,6 +3,8 @@
 with a password, passive mode, on 127.0.0.1. Prints "LISTENING <port>" first, logs each command
 but PASS to the log file, and stops by itself after --timeout seconds.
 
+    --no-size          refuse SIZE (502), as servers do that keep no size or do not know it
+
 Run it with the system's /usr/bin/python3, which sees the Debian package.
 """
 
@@ -24,6 +26,7 @@ def main(argv):
     parser.add_argument("--log", required=True)
     parser.add_argument("--timeout", type=float, default=60)
     parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--no-size", action="store_true")
     options = parser.parse_args(argv)
     # Its own start and session lines would fill the test output.
     logging.getLogger("pyftpdlib").disabled = True
@@ -33,6 +36,9 @@ def main(argv):
         def pre_process_command(self, line, cmd, arg):
             if cmd != "PASS":
                 log.write(line + "\n")
+            if cmd == "SIZE" and options.no_size:
+                self.respond("502 Command not implemented.")
+                return None
             return super().pre_process_command(line, cmd, arg)
 
     authorizer = DummyAuthorizer()

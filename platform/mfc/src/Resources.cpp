@@ -1,4 +1,4 @@
-// Images compiled into the program, by number: bitmaps and icons decoded from BMP bytes.
+// Images compiled into the program, by number: bitmaps and icons decoded from BMP or PNG bytes.
 #include <SDL.h>
 
 #include <cstring>
@@ -6,15 +6,8 @@
 #include <mutex>
 
 #include "MfcState.h"
-#include "shared/ByteReader.h"
+#include "d3dx9/Image.h"
 #include "win32/SdlBridge.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_BMP
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#include <stb/stb_image.h>
 
 namespace {
 
@@ -39,29 +32,6 @@ Resources& resources()
     return instance;
 }
 
-// The decoder sizes its buffer for a PNG's compressed data from each chunk's declared length
-// before reading the chunk: a length past the end of a damaged file would ask for up to 4 GiB.
-bool PngChunksFit(std::span<const std::uint8_t> bytes)
-{
-    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0) {
-        return true; // not a PNG
-    }
-    QuorShared::ByteReader reader(bytes);
-    reader.Seek(sizeof kSignature);
-    std::uint32_t length = 0;
-    std::span<const std::uint8_t> type;
-    while (reader.ReadU32Be(length) && reader.ReadBytes(4, type)) {
-        if (!reader.Skip(length) || !reader.Skip(4) /* CRC */) {
-            return false;
-        }
-        if (std::memcmp(type.data(), "IEND", 4) == 0) {
-            break;
-        }
-    }
-    return true;
-}
-
 bool Decode(UINT id, Image& image)
 {
     std::vector<std::uint8_t> bytes;
@@ -73,25 +43,17 @@ bool Decode(UINT id, Image& image)
             return false;
         bytes = it->second;
     }
-    if (!PngChunksFit(bytes)) {
+    // The game's image reader, with its checks of the compressed stream and of the sizes;
+    // a skin picture is a BMP or a PNG.
+    d3dx9::ImageDescription description;
+    d3dx9::ArgbImage decoded;
+    if (!d3dx9::DescribeImage(bytes, description) ||
+        (description.kind != d3dx9::FileKind::Bmp && description.kind != d3dx9::FileKind::Png) ||
+        !d3dx9::DecodeDescribedImage(bytes, description, decoded))
         return false;
-    }
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
-    if (pixels == nullptr)
-        return false;
-    image.width = width;
-    image.height = height;
-    image.argb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (std::size_t i = 0; i < image.argb.size(); ++i) {
-        const stbi_uc* p = pixels + i * 4;
-        image.argb[i] = (static_cast<std::uint32_t>(p[3]) << 24) | (static_cast<std::uint32_t>(p[0]) << 16) |
-                        (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
-    }
-    stbi_image_free(pixels);
+    image.width = static_cast<int>(decoded.width);
+    image.height = static_cast<int>(decoded.height);
+    image.argb = std::move(decoded.pixels);
     return true;
 }
 

@@ -211,6 +211,10 @@ Document ParseDocument(std::istream& in)
     std::string line;
     Section* current = nullptr;
     while (std::getline(in, line)) {
+        // mended: a line kept verbatim keeps its carriage returns; only what is parsed loses the
+        // one a Windows editor writes, so a rewrite never changes a line it does not understand
+        // (one CR fewer each time turned "[Key]\r\r" into a section header on the second)
+        std::string const original = line;
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
@@ -224,13 +228,13 @@ Document ParseDocument(std::istream& in)
             continue;
         }
         if (current == nullptr) {
-            doc.preamble.push_back(line);
+            doc.preamble.push_back(original);
             continue;
         }
         if (auto parsed = ParseValueLine(line)) {
             current->lines.push_back(std::move(*parsed));
         } else {
-            current->lines.push_back(Line{{}, {}, line});
+            current->lines.push_back(Line{{}, {}, original});
         }
     }
     return doc;

@@ -16,6 +16,7 @@
 #include "net/Opcodes.h"
 #include "win32/Files.h"
 #include "world/GuildMarks.h"
+#include "writers/ImageWriter.h"
 
 namespace {
 
@@ -169,6 +170,38 @@ TEST_F(GuildMarksTest, ADamagedFileIsTriedAgainWithoutAskingAndAShortMarkIsRefus
     EXPECT_EQ(Mark(5)->bRequested, 1);
     cache.DrawMark(5, 0, 0);
     EXPECT_EQ(Requests(), 1u) << "still awaited";
+}
+
+// A mark file is loaded only as the 16 x 16 picture the client writes: a file of another size
+// makes no texture, however small the file.
+TEST_F(GuildMarksTest, OnlyASixteenBySixteenFileBecomesAMark)
+{
+    // 26 bytes of run-length TGA that claim 6,168 pixels a side.
+    const Bytes claimsHuge = {0x01, 0x00, 0x0B, 0x03, 0x00, 0x34, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18,
+                              0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x2E, 0x6D, 0x70};
+    const struct {
+        const char* name;
+        Bytes file;
+        bool loaded;
+    } cases[] = {
+        {"run-length TGA claiming 6168 x 6168", claimsHuge, false},
+        {"32 x 32 bitmap", QuorTools::EncodeBmp(QuorTools::SolidImage(32, 32, 0xFF102030), 24), false},
+        {"16 x 8 bitmap", QuorTools::EncodeBmp(QuorTools::SolidImage(16, 8, 0xFF102030), 24), false},
+        {"16 x 16 bitmap", QuorTools::EncodeBmp(QuorTools::SolidImage(16, 16, 0xFF102030), 24), true},
+    };
+    std::filesystem::create_directories("mark/n1");
+    int guildId = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++guildId;
+        std::ofstream("mark/n1/" + std::to_string(guildId) + ".bmp", std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
+        ClearPathCache();
+        cache.DrawMark(guildId, 0, 0);
+        ASSERT_NE(Mark(guildId), nullptr);
+        EXPECT_EQ(Mark(guildId)->pTexture != nullptr, c.loaded);
+    }
+    EXPECT_EQ(Requests(), 0u) << "each file exists";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <set>
 
 #include "MapRenderFixture.h"
@@ -182,6 +184,57 @@ TEST_F(Grass, FullSetsGiveWayToTheNextAndAnEmptyPoolGivesUpTheRow)
     for (CGrass* set : held) {
         Map::g_MapRender.ReturnGrassSet(set);
     }
+}
+
+// A sector file's zone edges are outside input: a record whose edges are no numbers is left out
+// when the cell loads, and any other zone is clipped to its cell (the one at 0..256 here), so
+// the scattering ends with rows of at most a cell side of points.
+TEST_F(Grass, ZonesFromTheFileStayInsideTheirCell)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        GrassZoneDesc zone;
+        float left, nearDepth, right, farDepth; // the zone as clipped
+    };
+    const Case kept[] = {
+        {{-1e30f, -1e30f, 1e30f, 1e30f, 0, 0}, 0, 0, 256, 256},
+        {{-4e6f, 10, 4e6f, 200, 1, 0}, 0, 10, 256, 200},
+        {{200, 250, 400, 900, 2, 3}, 200, 250, 256, 256},
+        {{300, 10, 400, 60, 3, 0}, 256, 10, 256, 60},
+    };
+    std::vector<GrassZoneDesc> zones;
+    for (const Case& c : kept) {
+        zones.push_back(c.zone);
+    }
+    // Left out: each has one edge that is no number.
+    zones.insert(zones.begin() + 1, {{kNan, 10, 50, 60, 0, 0}, {10, -kInf, 50, 60, 0, 0}, {10, 10, kInf, 60, 0, 0}});
+    zones.push_back({10, 10, 50, kNan, 0, 0});
+    SetRandomSource([] { return 0; }); // steps of 1: the densest rows
+    LoadZones(zones);
+    Map::CMapCellRender& cell = CellAt(0, 0);
+    ASSERT_EQ(cell.UpdateGrass(), 1);
+    const std::vector<Map::sGrassZone>& made = cell.GetGrassZones();
+    ASSERT_EQ(made.size(), std::size(kept));
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(made[i].byKind, kept[i].zone.kind);
+        EXPECT_EQ(made[i].fLeft, kept[i].left);
+        EXPECT_EQ(made[i].fRight, kept[i].right);
+        EXPECT_EQ(made[i].fNear, -kept[i].nearDepth);
+        EXPECT_EQ(made[i].fFar, -kept[i].farDepth);
+        for (const auto& row : made[i].Rows) {
+            EXPECT_LE(row.size(), 256u);
+            for (const auto& [x, z] : row) {
+                EXPECT_GT(x, made[i].fLeft);
+                EXPECT_LT(x, made[i].fRight);
+                EXPECT_LT(z, made[i].fNear);
+                EXPECT_GT(z, made[i].fFar);
+            }
+        }
+    }
+    EXPECT_EQ(made[0].Rows[0].size(), 250u) << "x from 3 to 252 in steps of 1";
+    EXPECT_TRUE(made[3].Rows[0].empty()) << "wholly outside the cell";
 }
 
 // A second CreateGrassZoneArray keeps the pool the first made: no set is listed twice, none a cell

@@ -238,7 +238,7 @@ struct PatchCase {
     const char* name;
     int transports;
     std::vector<PatchFileDesc> files;
-    std::vector<std::string> serverOptions; // HTTP server only
+    std::vector<std::string> serverOptions; // for the server of the case's one transport
     std::function<void(const fs::path& install)> prepare;
     std::vector<std::string> reports; // boxes and sends, in order
     std::function<void(const fs::path& install, const RecordingView& view, const std::string& log)> check;
@@ -377,6 +377,17 @@ std::vector<PatchCase> Cases()
                      nullptr,
                      {std::string("box ") + kCannotFind},
                      nullptr});
+    // The size an FTP server does not give reads as 0xFFFFFFFF, which is -1 as a 32-bit size.
+    cases.push_back({"FTP answer without a size",
+                     kFtp,
+                     {File("a.bin", 1, "", BytesOf("a"))},
+                     {"--no-size"},
+                     nullptr,
+                     {std::string("box ") + kCannotFind},
+                     [](const fs::path& install, const RecordingView&, const std::string& log) {
+                         EXPECT_NE(log.find("SIZE"), std::string::npos) << log;
+                         EXPECT_FALSE(fs::exists(install / "a.bin"));
+                     }});
     cases.push_back({"a refused name downloads nothing",
                      kBoth,
                      {File("fine.bin", 1, "", BytesOf("f")), File("x", 1, "..\\..", BytesOf("x"))},
@@ -488,7 +499,7 @@ TEST_F(PatchThread, PatchesByTheTable)
             set.http = http;
             set.files = c.files;
             Load(set);
-            auto server = StartServer(http, http ? c.serverOptions : std::vector<std::string>{});
+            auto server = StartServer(http, c.serverOptions);
             ASSERT_GT(server->Port(), 0);
             RecordingView view;
             const DWORD result = Run(view);

@@ -90,4 +90,44 @@ TEST_F(InfoDatTest, TheClientReadsTheSameServersBack)
     }
 }
 
+// A login list whose hosts the scramble would turn into blanks: each such host is left out when
+// it arrives, and the client reads exactly the servers that stay.
+TEST_F(InfoDatTest, HostsThatInfoDatWouldSplitAreLeftOutOfTheReceivedList)
+{
+    const std::vector<sLoginServerInfo> sent = {
+        {"good1.example", 4000},
+        {"what?.example", 4001}, // '?' scrambles to a space
+        {"a\x12"
+         "b",
+         4002}, // 0x12 scrambles to CR
+        {"a\x16"
+         "b",
+         4003}, // 0x16 scrambles to a tab
+        {"tab\there", 4004},
+        {"line\nfeed", 4005},
+        {"", 4006},
+        {std::string(1024, 'h'), 4007}, // INFO.DAT would cut it
+        {std::string(1023, 'h'), 4008},
+        {"good2.example", 4009},
+    };
+    CPacket list;
+    list.SetOpcode(LSC_LOGIN_SERVER_LIST).WriteDword(0).WriteByte(static_cast<BYTE>(sent.size()));
+    for (const sLoginServerInfo& server : sent)
+        list.WriteString(server.host).WriteDword(server.port);
+    socket_.SetMessageSink([](bool, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    socket_.ReceiveBytes(list.GetBuffer(), list.GetSize());
+
+    const std::vector<int> keptPorts = {4000, 4008, 4009};
+    ASSERT_EQ(g_nLoginServerCount, static_cast<int>(keptPorts.size()));
+    ASSERT_EQ(socket_.WriteInfoDat(), 0);
+    CClientApp app;
+    ASSERT_EQ(ReadServerList(Written(), app), g_nLoginServerCount);
+    for (int i = 0; i < g_nLoginServerCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(g_LoginServers[i].port, keptPorts[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(app.ServerList[i].host, g_LoginServers[i].host);
+        EXPECT_EQ(app.ServerList[i].port, g_LoginServers[i].port);
+    }
+}
+
 } // namespace

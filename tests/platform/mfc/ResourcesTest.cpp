@@ -1,11 +1,13 @@
 // Pictures compiled into the program, decoded by number: a PNG whose chunk claims more bytes
-// than the file holds is refused before the decoder sizes a buffer by that claim.
+// than the file holds is refused before the decoder sizes a buffer by that claim, and damaged
+// compressed data never reaches the decoder.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gdi/Gdi.h"
@@ -84,6 +86,66 @@ TEST(ResourcePictures, APngChunkLongerThanTheFileIsRefusedWithoutAllocatingItsLe
 #else
     (void)largest;
 #endif
+}
+
+// A PNG of the given image with its IDAT chunk replaced by `chunks` (each a type and data).
+std::vector<std::uint8_t> WithImageData(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& chunks)
+{
+    const std::vector<std::uint8_t> png =
+        QuorTools::EncodePng(QuorTools::SolidImage(2, 2, 0xFF204080), QuorTools::PngLayout::Rgba);
+    std::vector<std::uint8_t> out(png.begin(), png.begin() + 33); // signature and IHDR
+    for (const auto& [type, data] : chunks) {
+        const std::uint32_t length = static_cast<std::uint32_t>(data.size());
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<std::uint8_t>(length >> shift));
+        out.insert(out.end(), type.begin(), type.end());
+        out.insert(out.end(), data.begin(), data.end());
+        out.insert(out.end(), 4, 0); // CRC: not checked
+    }
+    const std::vector<std::uint8_t> end = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    out.insert(out.end(), end.begin(), end.end());
+    return out;
+}
+
+TEST(ResourcePictures, DamagedImageDataIsRefusedBeforeDecoding)
+{
+    const std::vector<std::uint8_t> png =
+        QuorTools::EncodePng(QuorTools::SolidImage(2, 2, 0xFF204080), QuorTools::PngLayout::Rgba);
+    ASSERT_EQ(std::string(png.begin() + 37, png.begin() + 41), "IDAT");
+    const std::uint32_t length = (png[33] << 24) | (png[34] << 16) | (png[35] << 8) | png[36];
+    const std::vector<std::uint8_t> stream(png.begin() + 41, png.begin() + 41 + length);
+    const std::vector<std::uint8_t> cut(stream.begin(), stream.begin() + stream.size() / 2);
+    const std::vector<std::uint8_t> badBlock = {0x78, 0x01, 0xFF, 0xFF}; // block type 3 does not exist
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> chunks;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"whole stream", {{"IDAT", stream}}, true},
+        {"empty first IDAT", {{"IDAT", {}}, {"IDAT", stream}}, false},
+        {"empty IDAT alone", {{"IDAT", {}}}, false},
+        {"stream cut short", {{"IDAT", cut}}, false},
+        {"unknown block type", {{"IDAT", badBlock}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BITMAP info{};
+        LoadWatched(WithImageData(c.chunks), info);
+        EXPECT_EQ(info.bmWidth, c.decoded ? 2 : 0);
+        EXPECT_EQ(info.bmHeight, c.decoded ? 2 : 0);
+    }
+}
+
+TEST(ResourcePictures, OnlyBitmapsAndPngsAreSkinPictures)
+{
+    BITMAP info{};
+    LoadWatched(QuorTools::EncodeBmp(QuorTools::SolidImage(3, 2, 0xFF204080), 24), info);
+    EXPECT_EQ(info.bmWidth, 3);
+    // A TGA header the game's reader would take is no skin picture.
+    std::vector<std::uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 8, 1, 2, 3, 4};
+    LoadWatched(tga, info);
+    EXPECT_EQ(info.bmWidth, 0);
 }
 
 } // namespace

@@ -179,6 +179,30 @@ TEST_F(SettingsStoreTest, RewriteReplacesInPlaceAtomicallyAndKeepsUnknownLines)
                                "Text=str:x\\ny\n");
 }
 
+// A line the store does not understand is written back byte for byte, carriage returns and
+// all, however often the store is rewritten; a CR LF line it parses is written with LF.
+TEST_F(SettingsStoreTest, RewritesKeepUnknownLinesByteForByte)
+{
+    std::filesystem::create_directories(File().parent_path());
+    std::ofstream(File(), std::ios::binary) << "; note\r\r\n"
+                                               "[HKLM\\Software\\Tolmera\\Quor Online]\r\n"
+                                               "odd line\r\r\r\n"
+                                               "[HKLM\\Software\\Other]\r\r\n"
+                                               "VD=dword:7\r\n";
+    std::string const expected = "; note\r\r\n"
+                                 "[HKLM\\Software\\Tolmera\\Quor Online]\n"
+                                 "odd line\r\r\r\n"
+                                 "[HKLM\\Software\\Other]\r\r\n"
+                                 "VD=dword:3\n";
+    for (int rewrite = 0; rewrite < 3; ++rewrite) {
+        SCOPED_TRACE(rewrite);
+        HKEY key = Open();
+        ASSERT_EQ(SetDword(key, "VD", 3), ERROR_SUCCESS);
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+        EXPECT_EQ(ReadAll(File()), expected);
+    }
+}
+
 TEST_F(SettingsStoreTest, KeysAreSeparateAndDeleteRemovesOneValue)
 {
     HKEY game = Create();
