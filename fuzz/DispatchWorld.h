@@ -241,7 +241,8 @@ inline void Feed(CServerConnection& connection, const std::vector<BYTE>& stream,
 
 class World {
 public:
-    World();
+    // The manager loads the layout text's frames and templates.
+    explicit World(const char* layoutText = kLayout);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -257,6 +258,7 @@ public:
     void NoteWindowEvent() { m_selectSceneUsed = true; }
 
     CGameScene& Game() { return *m_gameScene; }
+    QuorGameEngine::CUIManager* Manager() { return m_manager.get(); }
 
 private:
     static CCharacter* Placed(int x, int z, BYTE kind = OBJ_PLAYER);
@@ -275,14 +277,14 @@ private:
     std::unique_ptr<CGameScene> m_gameScene;
 };
 
-inline World::World()
+inline World::World(const char* layoutText)
 {
     QuorGameEngine::g_pDirect3DDevice = &m_device;
     QuorGameEngine::g_Device.SetD3DDevice(&m_device);
     QuorGameEngine::InitializeFontSystem();
     QuorTools::UiLayout layout;
     std::string error;
-    if (QuorTools::ParseUiLayoutText(kLayout, layout, error)) {
+    if (QuorTools::ParseUiLayoutText(layoutText, layout, error)) {
         m_frames = QuorTools::BuildUiFrameFile(layout);
         m_templates = QuorTools::BuildUiTemplateFile(layout);
     }
