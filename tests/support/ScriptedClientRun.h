@@ -84,6 +84,29 @@ inline std::vector<std::string> ClickControl(int window, int control)
     return Click(rect.CentreX(), rect.CentreY());
 }
 
+// The answers the client wrote to query lines ("where <id>", "rect <window> <control>"): the text
+// after "input script: <asked>: " of each, in the order written.
+inline std::vector<std::string> QueryAnswers(const std::string& errors, const std::string& asked)
+{
+    std::vector<std::string> answers;
+    const std::string prefix = "input script: " + asked + ": ";
+    for (std::size_t at = errors.find(prefix); at != std::string::npos; at = errors.find(prefix, at + 1)) {
+        const std::size_t begin = at + prefix.size();
+        const std::size_t end = errors.find('\n', begin);
+        if (end == std::string::npos)
+            break; // still being written
+        answers.push_back(errors.substr(begin, end - begin));
+    }
+    return answers;
+}
+
+// The line a timed-out wait wrote, with what its condition saw; empty when none did.
+inline std::string TimedOutWait(const std::string& errors)
+{
+    const std::size_t at = errors.find("input script: timed out: ");
+    return at == std::string::npos ? std::string() : errors.substr(at, errors.find('\n', at) - at);
+}
+
 // A capture's pixels as 0xAARRGGBB rows of 1024.
 struct Picture {
     std::vector<std::uint32_t> pixels;

@@ -5,12 +5,15 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -135,6 +138,66 @@ inline std::string Road::ChapterLog(const std::string& chapter) const
         return {};
     const std::size_t end = log.find("channel: gate ", begin + 1);
     return log.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// A "wait" line: later lines wait until the client's condition holds (client/shell/ScriptHooks.cpp
+// lists them: "item 0 12 9005", "shown WND_INVENTORY", "at 9001 1004 1000", ...). On time-out the
+// client writes what it saw and ends, and the road names the chapter and that line.
+inline std::string Wait(const std::string& condition, int timeoutMs = 20000)
+{
+    return "wait " + condition + " " + std::to_string(timeoutMs);
+}
+
+// Asks the client a query line ("where 9001", "rect WND_INVENTORY 3") after the lines already
+// given and waits up to 30 s for its answer; empty when none came.
+inline std::string Ask(Road& road, const std::string& query)
+{
+    const std::size_t before = scriptedclient::QueryAnswers(road.ClientErrors(), query).size();
+    road.Script({"+0 " + query});
+    for (int wait = 0; wait < 300; ++wait) {
+        const std::vector<std::string> answers = scriptedclient::QueryAnswers(road.ClientErrors(), query);
+        if (answers.size() > before)
+            return answers.back();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+// Where an object stands on the screen: its feet and its head (as its label and gauges place it).
+struct ScreenPoints {
+    int feetX = 0, feetY = 0, headX = 0, headY = 0;
+    // The middle of the body, between the feet and the head.
+    int BodyX() const { return (feetX + headX) / 2; }
+    int BodyY() const { return (feetY + headY) / 2; }
+};
+// False when the object is not registered, stands behind the camera, or no answer came.
+inline bool Where(Road& road, unsigned id, ScreenPoints& out)
+{
+    const std::string answer = Ask(road, "where " + std::to_string(id));
+    return std::sscanf(answer.c_str(), "%d %d %d %d", &out.feetX, &out.feetY, &out.headX, &out.headY) == 4;
+}
+
+// A control's rectangle as the toolkit holds it (window by id or name, "WND_INVENTORY").
+struct ControlRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int CentreX() const { return (left + right) / 2; }
+    int CentreY() const { return (top + bottom) / 2; }
+};
+// False when there is no such window or control, or no answer came.
+inline bool Rect(Road& road, const std::string& window, int control, ControlRect& out)
+{
+    const std::string answer = Ask(road, "rect " + window + " " + std::to_string(control));
+    return std::sscanf(answer.c_str(), "%d %d %d %d", &out.left, &out.top, &out.right, &out.bottom) == 4;
+}
+// A click on the centre of a control the toolkit places; no lines (and a failure) when it has none.
+inline std::vector<std::string> ClickRect(Road& road, const std::string& window, int control)
+{
+    ControlRect rect;
+    if (!Rect(road, window, control, rect)) {
+        ADD_FAILURE() << "no control " << window << " " << control;
+        return {};
+    }
+    return scriptedclient::Click(rect.CentreX(), rect.CentreY());
 }
 
 // Whether a screen point lies on one of the windows over the world after the entry (the minimap,
