@@ -172,6 +172,9 @@ constexpr WindowName kWindowNames[] = {
     {"WND_COMBO_PRIZE_MONEY", WND_COMBO_PRIZE_MONEY},
 };
 
+// The equipment's entry in the container table.
+constexpr int kEquipmentEntry = 2;
+
 // A window by its id or by its name ("WND_INVENTORY").
 bool ParseWindow(const std::string& text, int& window)
 {
@@ -370,6 +373,17 @@ ScriptConditionAnswer ControlText(const std::vector<std::string>& a)
     return Answer(text == DecodeWord(a[2]), "text " + EncodeWord(text));
 }
 
+// "warning <0|1>": the worn items' durability warnings are lit (1) or dark (0) in this blink.
+ScriptConditionAnswer DurabilityWarning(const std::vector<std::string>& a)
+{
+    long wanted = 0;
+    if (!ParseInt(a[0], wanted))
+        return Answer(false, "malformed");
+    const auto* equipment = dynamic_cast<const CItemSlotList*>(g_LocalPlayer.Container(kEquipmentEntry));
+    const long lit = equipment != nullptr && equipment->bBlinkOn != 0 ? 1 : 0;
+    return Answer(lit == wanted, lit != 0 ? "lit" : "dark");
+}
+
 struct StateCondition {
     const char* name;
     int argumentCount;
@@ -390,6 +404,7 @@ const std::vector<StateCondition>& StateConditions()
         {"life", 2, Life},
         {"target", 1, Target},
         {"text", 3, ControlText},
+        {"warning", 1, DurabilityWarning},
         // The character select view hovers that slot's character.
         {"hovered", 1,
          [](const auto& a) {

@@ -72,6 +72,9 @@ struct ConditionCase {
 TEST_F(ScriptHooksTest, StateConditionsHoldOnTheGamesStateAndAMissNamesWhatItSaw)
 {
     g_dwTargetId = 9;
+    auto* equipment = dynamic_cast<CItemSlotList*>(g_LocalPlayer.Container(2));
+    ASSERT_NE(equipment, nullptr);
+    equipment->bBlinkOn = 1;
     const ConditionCase cases[] = {
         {"item", {"0", "12", "9005"}, true, ""},
         {"item", {"0", "12", "9015"}, false, "uid 9005, wanted 9015"},
@@ -99,6 +102,8 @@ TEST_F(ScriptHooksTest, StateConditionsHoldOnTheGamesStateAndAMissNamesWhatItSaw
         {"target", {"7001"}, false, "target 9"},
         {"shown", {"WND_INVENTORY"}, false, "hidden"},
         {"hidden", {"WND_INVENTORY"}, true, ""},
+        {"warning", {"1"}, true, ""},
+        {"warning", {"0"}, false, "lit"},
         {"hidden", {"WND_NO_SUCH"}, false, "no window WND_NO_SUCH"},
         {"item", {"0", "x", "0"}, false, "malformed"},
         {"money", {"300", "1"}, false, "malformed"},
