@@ -359,8 +359,8 @@ ScriptConditionAnswer Target(const std::vector<std::string>& a)
     return Answer(g_dwTargetId == id, "target " + std::to_string(g_dwTargetId));
 }
 
-// "text <window> <control> <word>": the control's text (its lines joined by a line feed) is
-// the decoded word.
+// "text <window> <control> <word>": the control's text (its lines joined by a line feed) holds
+// the decoded word, whole or as a part ("Bob%20wants" in a notice's two lines).
 ScriptConditionAnswer ControlText(const std::vector<std::string>& a)
 {
     int window = 0;
@@ -370,7 +370,7 @@ ScriptConditionAnswer ControlText(const std::vector<std::string>& a)
     if (g_pUIManager == nullptr || g_pUIManager->FindFrame(window) == nullptr)
         return Answer(false, "no window " + a[0]);
     const std::string text = g_pUIManager->GetString(window, static_cast<int>(control), QuorGameEngine::UIGET_TEXT);
-    return Answer(text == DecodeWord(a[2]), "text " + EncodeWord(text));
+    return Answer(text.find(DecodeWord(a[2])) != std::string::npos, "text " + EncodeWord(text));
 }
 
 // "warning <0|1>": the worn items' durability warnings are lit (1) or dark (0) in this blink.

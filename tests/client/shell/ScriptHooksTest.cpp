@@ -129,7 +129,8 @@ TEST_F(ScriptHooksTest, WindowsByNameOrNumberAndAControlsTextWithItsBlanksEscape
         {"shown", {std::to_string(WND_INVENTORY)}, true, ""},
         {"hidden", {"WND_INVENTORY"}, false, "shown"},
         {"text", {"WND_NOTICE_OK", "2", "Ok%20then"}, true, ""},
-        {"text", {"WND_NOTICE_OK", "2", "Ok"}, false, "text Ok%20then"},
+        {"text", {"WND_NOTICE_OK", "2", "then"}, true, ""},
+        {"text", {"WND_NOTICE_OK", "2", "Okay"}, false, "text Ok%20then"},
         {"text", {"WND_NOTICE_OK", "9", "Ok"}, false, "text "},
         {"text", {"4242", "2", "Ok"}, false, "no window 4242"},
     };

@@ -230,6 +230,14 @@ inline std::string Ask(Road& road, const std::string& query)
     return {};
 }
 
+// Waits until the client has run every script line given so far (a query answered after them);
+// false when it did not within 30 s. A chapter's play ends with it where its last lines must have
+// run before the next chapter's messages come.
+inline bool Sync(Road& road)
+{
+    return !Ask(road, "where 0").empty();
+}
+
 // Where an object stands on the screen: its feet and its head (as its label and gauges place it).
 struct ScreenPoints {
     int feetX = 0, feetY = 0, headX = 0, headY = 0;
