@@ -237,14 +237,40 @@ std::string EncodeWord(const std::string& text)
     return word;
 }
 
-// The registered object with that server id: a player, monster, NPC, pet or ground item, in
-// that order where ids meet. Null when none.
-CCharacter* FindObject(DWORD id)
+// An object named by its server id, alone or after its kind ("npc:1", "item:1"), where ids of
+// two kinds meet.
+struct ObjectName {
+    DWORD id = 0;
+    BYTE kind = 0; // 0: any kind
+};
+bool ParseObject(const std::string& text, ObjectName& name)
 {
-    for (const BYTE kind : {OBJ_PLAYER, OBJ_MONSTER, OBJ_NPC, OBJ_PET, OBJ_ITEM})
-        if (CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(id, kind)))
+    static constexpr std::pair<std::string_view, BYTE> kKinds[] = {
+        {"player", OBJ_PLAYER}, {"item", OBJ_ITEM}, {"monster", OBJ_MONSTER}, {"pet", OBJ_PET}, {"npc", OBJ_NPC}};
+    const std::size_t colon = text.find(':');
+    name.kind = 0;
+    if (colon != std::string::npos) {
+        const std::string_view kind(text.data(), colon);
+        for (const auto& [word, value] : kKinds)
+            if (word == kind)
+                name.kind = value;
+        if (name.kind == 0)
+            return false;
+    }
+    return ParseId(colon == std::string::npos ? text : text.substr(colon + 1), name.id);
+}
+
+// The registered object of that name: of any kind a player, monster, NPC, pet or ground item, in
+// that order where ids meet. Null when none.
+CCharacter* FindObject(const ObjectName& name)
+{
+    for (const BYTE kind : {OBJ_PLAYER, OBJ_MONSTER, OBJ_NPC, OBJ_PET, OBJ_ITEM}) {
+        if (name.kind != 0 && name.kind != kind)
+            continue;
+        if (CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(name.id, kind)))
             if (entry->pObject != nullptr)
                 return entry->pObject;
+    }
     return nullptr;
 }
 
@@ -309,10 +335,10 @@ ScriptConditionAnswer Money(const std::vector<std::string>& a)
 
 ScriptConditionAnswer ObjectRegistered(const std::vector<std::string>& a, bool wanted)
 {
-    DWORD id = 0;
-    if (!ParseId(a[0], id))
+    ObjectName name;
+    if (!ParseObject(a[0], name))
         return Answer(false, "malformed");
-    const CCharacter* object = FindObject(id);
+    const CCharacter* object = FindObject(name);
     return Answer((object != nullptr) == wanted,
                   object != nullptr ? "registered, kind " + std::to_string(object->byKind) : "not registered");
 }
@@ -320,11 +346,11 @@ ScriptConditionAnswer ObjectRegistered(const std::vector<std::string>& a, bool w
 // "at <id> <cell x> <cell y>": within one cell either way.
 ScriptConditionAnswer ObjectAt(const std::vector<std::string>& a)
 {
-    DWORD id = 0;
+    ObjectName name;
     long x = 0, y = 0;
-    if (!ParseId(a[0], id) || !ParseInt(a[1], x) || !ParseInt(a[2], y))
+    if (!ParseObject(a[0], name) || !ParseInt(a[1], x) || !ParseInt(a[2], y))
         return Answer(false, "malformed");
-    CCharacter* object = FindObject(id);
+    CCharacter* object = FindObject(name);
     if (object == nullptr)
         return Answer(false, "not registered");
     short cellX = 0, cellY = 0;
@@ -336,14 +362,14 @@ ScriptConditionAnswer ObjectAt(const std::vector<std::string>& a)
 // "life <id> <value>": the own character's life, another object's gauge.
 ScriptConditionAnswer Life(const std::vector<std::string>& a)
 {
-    DWORD id = 0;
+    ObjectName name;
     long wanted = 0;
-    if (!ParseId(a[0], id) || !ParseInt(a[1], wanted))
+    if (!ParseObject(a[0], name) || !ParseInt(a[1], wanted))
         return Answer(false, "malformed");
     long life = 0;
-    if (id != 0 && id == g_LocalPlayer.dwCharId) {
+    if (name.id != 0 && name.id == g_LocalPlayer.dwCharId && (name.kind == 0 || name.kind == OBJ_PLAYER)) {
         life = g_LocalPlayer.wLife;
-    } else if (const CCharacter* object = FindObject(id)) {
+    } else if (const CCharacter* object = FindObject(name)) {
         life = object->wGauge;
     } else {
         return Answer(false, "not registered");
@@ -473,8 +499,8 @@ std::string AnswerScriptQuery(const std::string& name, const std::vector<std::st
     for (const std::string& argument : arguments)
         asked += " " + argument;
     if (name == "where" && arguments.size() == 1) {
-        DWORD id = 0;
-        const CCharacter* object = ParseId(arguments[0], id) ? FindObject(id) : nullptr;
+        ObjectName named;
+        const CCharacter* object = ParseObject(arguments[0], named) ? FindObject(named) : nullptr;
         const QuorGameEngine::CCamera* camera = QuorGameEngine::g_pCurrentCamera;
         if (object == nullptr || camera == nullptr)
             return asked + ": none";

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,7 +26,15 @@
 namespace scriptedclient {
 
 inline const std::string kClient = std::string(QUOR_BINARY_DIR) + "/bin/QuorClient";
-inline const std::filesystem::path kArtefacts = std::filesystem::path(QUOR_BINARY_DIR) / "e2e-artefacts";
+// The captures' folder; QUOR_E2E_ARTEFACTS names another (two runs of one build side by side,
+// each with its own, so that neither reads or removes the other's pictures).
+inline std::filesystem::path ArtefactsFolder()
+{
+    const char* own = std::getenv("QUOR_E2E_ARTEFACTS");
+    return own != nullptr && *own != '\0' ? std::filesystem::path(own)
+                                          : std::filesystem::path(QUOR_BINARY_DIR) / "e2e-artefacts";
+}
+inline const std::filesystem::path kArtefacts = ArtefactsFolder();
 
 inline std::string Point(int x, int y)
 {

@@ -89,6 +89,11 @@ TEST_F(ScriptHooksTest, StateConditionsHoldOnTheGamesStateAndAMissNamesWhatItSaw
         {"object", {"10"}, false, "not registered"},
         {"gone", {"10"}, true, ""},
         {"gone", {"9"}, false, "registered, kind 3"},
+        // A kind before the id where ids of two kinds meet: the ground item 20, no monster 20.
+        {"object", {"item:20"}, true, ""},
+        {"gone", {"monster:20"}, true, ""},
+        {"gone", {"item:20"}, false, "registered, kind 2"},
+        {"object", {"thing:20"}, false, "malformed"},
         // Within one cell either way of (1003, 998).
         {"at", {"9", "1002", "999"}, true, ""},
         {"at", {"9", "1004", "997"}, true, ""},
@@ -98,6 +103,7 @@ TEST_F(ScriptHooksTest, StateConditionsHoldOnTheGamesStateAndAMissNamesWhatItSaw
         {"life", {"7001", "150"}, true, ""},
         {"life", {"9", "40"}, true, ""},
         {"life", {"9", "0"}, false, "life 40"},
+        {"life", {"monster:9", "40"}, true, ""},
         {"target", {"9"}, true, ""},
         {"target", {"7001"}, false, "target 9"},
         {"shown", {"WND_INVENTORY"}, false, "hidden"},

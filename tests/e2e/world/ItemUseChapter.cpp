@@ -30,7 +30,7 @@ constexpr const char* kSteps = R"(
       {"expect": {"opcode": "0x4219", "fields": [["u8", 1], ["u8", 20], ["u32", 9005]]}},
       {"send": [{"opcode": "0x4216", "fields": [["u8", 1], ["u8", 20], ["u32", 0], ["u16", 19]]}]},
       {"gate": "{gates}/itemuse-used"},
-      {"send": [{"opcode": "0x4206", "fields": [["u32", 1]]}]})";
+      {"send": [{"opcode": "0x4206", "fields": [["u32", 70004]]}]})";
 
 // The ring dropped: it lies three cells right of the keeper, in front of the own body and
 // clear of the windows whatever cell the client asked for (up to five away on either side, where
@@ -54,7 +54,7 @@ constexpr int kFirstCellControl = 17;
 constexpr int kWeaponSlotControl = 11;
 const std::uint32_t kPotionColour = kDemoBagItems[4].colour;
 // The ring's ground object, as the channel places it.
-constexpr unsigned kRingObject = 1;
+constexpr unsigned kRingObject = 70004;
 
 std::vector<std::string> RightClick(int x, int y)
 {
@@ -103,7 +103,7 @@ const bool added = worldroad::AddChapter({
                                           groundX, groundY));
         road.Script(Join(worldroad::ClickRect(road, "WND_INVENTORY", kFirstCellControl + kRing),
                          scriptedclient::Click(groundX, groundY)));
-        road.Script({worldroad::Wait("ground 9004"), worldroad::Wait("object " + std::to_string(kRingObject)),
+        road.Script({worldroad::Wait("ground 9004"), worldroad::Wait("object item:" + std::to_string(kRingObject)),
                      worldroad::Wait("item 0 5 0"), "wait frames 3 10000"});
         worldroad::Picture dropped;
         ASSERT_TRUE(road.Capture("itemuse-dropped", dropped));
@@ -112,7 +112,9 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x4216", 20));
         road.OpenGate("itemuse-used");
         road.Script({"+300 " + std::string(kKeyI), worldroad::Wait("hidden WND_INVENTORY"),
-                     "+300 WM_MOUSEMOVE 0 " + Point(600, 300)});
+                     "+300 WM_MOUSEMOVE 0 " + Point(600, 300),
+                     worldroad::Wait("gone item:" + std::to_string(kRingObject))});
+        ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road& road) {
         const std::string log = road.ChapterLog("itemuse");
