@@ -2,7 +2,15 @@
 // blending), drawn through our Direct3D 9 device and, for reference, by a plain GL
 // program written as the minimal way to draw the same quads, in the same window.
 // Each iteration is one frame of 1,000 quads presented to the window and finished on the GPU.
+// Both sides run under the same allocator settings, made when the program starts: freed memory
+// is never given back to the system (trim threshold 2,000,000,000 bytes), the heap grows by
+// 256 MiB at a time, and blocks under 32 MiB (the most the C library allows) come from the heap
+// instead of mappings of their own. With the library's defaults, whether the GL driver's
+// per-draw copies landed in memory that had been given back and was faulted in again depended on
+// the run's layout, and either side could run several times slower for it.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <SDL2/SDL.h>
 
@@ -18,6 +26,16 @@
 #include "d3d9/SdlDevice.h"
 
 namespace {
+
+struct SteadyAllocator {
+    SteadyAllocator()
+    {
+        mallopt(M_TRIM_THRESHOLD, 2'000'000'000);
+        mallopt(M_TOP_PAD, 256 << 20);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    }
+};
+const SteadyAllocator g_steadyAllocator;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;

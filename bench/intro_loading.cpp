@@ -1,7 +1,9 @@
 // The intro's two loading steps on the recording device, with the login server listening on
 // loopback: on the least installation that loads (the tests' fixture), the time of each step;
 // and on the demo installation, the client's road from start to the login screen (the logos
-// skipped), timed against reading every file those steps open, whole, in the same run.
+// skipped), timed against the work no load can avoid, in the same run: reading every file those
+// steps open, whole, and decoding every picture those steps make a texture of with the decoder
+// alone, into the plain buffer it allocates.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,10 +12,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "DecodedPictures.h"
 #include "DemoLoading.h"
 #include "LoopbackPeer.h"
 #include "OpenedFiles.h"
@@ -41,6 +45,17 @@
 #include "win32/Clock.h"
 #include "win32/Window.h"
 #include "writers/ClientInstallWriter.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#include <stb/stb_image.h>
 
 namespace {
 
@@ -120,10 +135,18 @@ void BM_LoadingStepsLeastInstallation(benchmark::State& state)
 }
 BENCHMARK(BM_LoadingStepsLeastInstallation)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Reads each file whole into one buffer kept between files; the bytes read.
-long ReadWhole(const std::vector<std::string>& paths, std::vector<char>& buffer)
+struct Unavoidable {
+    long bytes = 0;
+    long pictures = 0;
+    long pixels = 0;
+};
+
+// Reads each file whole into one buffer kept between files, then decodes each picture into
+// four-channel pixels, as the texture loader asks the decoder for them.
+Unavoidable ReadAndDecode(const std::vector<std::string>& paths, const std::vector<std::vector<std::uint8_t>>& pictures,
+                          std::vector<std::uint8_t>& buffer)
 {
-    long total = 0;
+    Unavoidable done;
     for (const std::string& path : paths) {
         int const fd = ::open(path.c_str(), O_RDONLY);
         if (fd < 0)
@@ -133,30 +156,45 @@ long ReadWhole(const std::vector<std::string>& paths, std::vector<char>& buffer)
             auto const size = static_cast<std::size_t>(info.st_size);
             if (buffer.size() < size)
                 buffer.resize(size);
-            std::size_t done = 0;
-            while (done < size) {
-                ssize_t const got = ::read(fd, buffer.data() + done, size - done);
-                if (got <= 0)
+            std::size_t got = 0;
+            while (got < size) {
+                ssize_t const read = ::read(fd, buffer.data() + got, size - got);
+                if (read <= 0)
                     break;
-                done += static_cast<std::size_t>(got);
+                got += static_cast<std::size_t>(read);
             }
-            total += static_cast<long>(done);
+            done.bytes += static_cast<long>(got);
         }
         ::close(fd);
     }
     benchmark::DoNotOptimize(buffer.data());
-    return total;
+    for (const std::vector<std::uint8_t>& picture : pictures) {
+        int width = 0;
+        int height = 0;
+        int components = 0;
+        stbi_uc* const pixels =
+            stbi_load_from_memory(picture.data(), static_cast<int>(picture.size()), &width, &height, &components, 4);
+        if (pixels == nullptr)
+            continue;
+        benchmark::DoNotOptimize(pixels);
+        stbi_image_free(pixels);
+        ++done.pictures;
+        done.pixels += static_cast<long>(width) * height;
+    }
+    return done;
 }
 
 // An iteration loads the demo installation (both steps timed) and then reads the files a first
-// load opened (timed apart); the iteration's time is the loading's.
+// load opened and decodes their pictures (timed apart); the iteration's time is the loading's.
 void BM_LoadingStepsDemoVersusReads(benchmark::State& state)
 {
     RecordingDevice device;
     bench::DemoLoading demo(&device);
     double first[2] = {0, 0};
     bench::StartNotingOpens();
+    bench::StartNotingPictures();
     bool const loaded = demo.Load(first[0], first[1]);
+    std::vector<std::vector<std::uint8_t>> const pictures = bench::StopNotingPictures();
     std::vector<std::string> const opened = bench::StopNotingOpens();
     demo.Release();
     device.ClearCalls();
@@ -164,10 +202,10 @@ void BM_LoadingStepsDemoVersusReads(benchmark::State& state)
         state.SkipWithError("the demo installation did not load");
         return;
     }
-    std::vector<char> buffer;
+    std::vector<std::uint8_t> buffer;
     double totals[2] = {0, 0};
     double readMs = 0;
-    long bytes = 0;
+    Unavoidable unavoidable;
     for (auto _ : state) {
         double steps[2] = {0, 0};
         if (!demo.Load(steps[0], steps[1])) {
@@ -175,7 +213,7 @@ void BM_LoadingStepsDemoVersusReads(benchmark::State& state)
             break;
         }
         Clock::time_point const start = Clock::now();
-        bytes = ReadWhole(opened, buffer);
+        unavoidable = ReadAndDecode(opened, pictures, buffer);
         readMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         totals[0] += steps[0];
         totals[1] += steps[1];
@@ -193,12 +231,14 @@ void BM_LoadingStepsDemoVersusReads(benchmark::State& state)
         return;
     state.counters["step1_ms"] = totals[0] / runs;
     state.counters["step2_ms"] = totals[1] / runs;
-    state.counters["read_ms"] = readMs / runs;
-    state.counters["steps_over_read"] = (totals[0] + totals[1]) / readMs;
+    state.counters["read_decode_ms"] = readMs / runs;
+    state.counters["steps_over_read_decode"] = (totals[0] + totals[1]) / readMs;
     state.counters["files"] = static_cast<double>(opened.size());
     state.counters["index_tables"] = static_cast<double>(
         std::count_if(opened.begin(), opened.end(), [&](const std::string& p) { return endsWith(p, ".idx"); }));
-    state.counters["megabytes"] = static_cast<double>(bytes) / 1e6;
+    state.counters["megabytes"] = static_cast<double>(unavoidable.bytes) / 1e6;
+    state.counters["pictures"] = static_cast<double>(unavoidable.pictures);
+    state.counters["megapixels"] = static_cast<double>(unavoidable.pixels) / 1e6;
 }
 BENCHMARK(BM_LoadingStepsDemoVersusReads)
     ->Unit(benchmark::kMillisecond)

@@ -4,10 +4,16 @@
 #include "data/IndexTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "shared/ByteReader.h"
 #include "shared/FileCloser.h"
@@ -24,18 +30,46 @@ namespace IndexFile = QuorFormat::IndexFile;
 
 constexpr const char* kFormatName = "index table";
 
-// mended: a text without its NUL inside its length is cut at the length
-bool ReadString(ByteReader& reader, std::string_view& text)
+// A little-endian u16 at `at`.
+std::uint16_t LoadU16(const BYTE* at)
 {
-    std::uint16_t length = 0;
-    std::span<const std::uint8_t> bytes;
-    if (!reader.ReadU16(length) || !reader.ReadBytes(length, bytes)) {
-        return false;
+    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+}
+
+// Copies `count` little-endian int32 values from the file's bytes.
+void LoadInts(int* target, const BYTE* at, std::size_t count)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(target, at, count * IndexFile::kIntBytes);
+    } else {
+        for (std::size_t i = 0; i < count; ++i, at += IndexFile::kIntBytes) {
+            target[i] =
+                static_cast<int>(static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+                                 (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24));
+        }
     }
-    auto const* begin = reinterpret_cast<const char*>(bytes.data());
-    auto const* nul = static_cast<const char*>(std::memchr(begin, 0, bytes.size()));
-    text = std::string_view(begin, nul == nullptr ? bytes.size() : static_cast<std::size_t>(nul - begin));
-    return true;
+}
+
+// The bytes before the first NUL among the `length` bytes at `text`, all of them when none is
+// NUL. Whole 16-byte blocks are compared at once while they end inside the file's bytes.
+std::size_t TextLength(const BYTE* text, std::size_t length, const BYTE* fileEnd)
+{
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    __m128i const zero = _mm_setzero_si128();
+    for (; at < length && fileEnd - (text + at) >= 16; at += 16) {
+        __m128i const block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        auto const nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)));
+        if (nuls != 0) {
+            return std::min(length, at + static_cast<std::size_t>(std::countr_zero(nuls)));
+        }
+    }
+    if (at >= length) {
+        return length;
+    }
+#endif
+    auto const* const nul = static_cast<const BYTE*>(std::memchr(text + at, 0, length - at));
+    return nul == nullptr ? length : static_cast<std::size_t>(nul - text);
 }
 
 } // namespace
@@ -106,17 +140,16 @@ ReadFailure CIndexTable::LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_
     if (size < IndexFile::kHeaderBytes) {
         return ReadFailure::Truncated;
     }
-    m_bytes = std::move(bytes);
-    ByteReader reader(m_bytes.get(), size);
     std::int32_t recordCount = 0;
     std::int32_t intColumns = 0;
     std::int32_t stringColumns = 0;
-    if (!reader.ReadI32(recordCount) || !reader.ReadI32(intColumns) || !reader.ReadI32(stringColumns)) {
-        Clear();
-        return reader.Failure();
+    {
+        ByteReader header(bytes.get(), IndexFile::kHeaderBytes);
+        if (!header.ReadI32(recordCount) || !header.ReadI32(intColumns) || !header.ReadI32(stringColumns)) {
+            return header.Failure();
+        }
     }
     if (recordCount <= 0) {
-        m_bytes.reset();
         m_nIntColumns = intColumns;
         m_nStringColumns = stringColumns;
         return ReadFailure::None;
@@ -124,57 +157,81 @@ ReadFailure CIndexTable::LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_
     // mended: every count is checked against the bytes that remain; a row takes at least one
     // byte, so a count can never ask for more rows than the file could hold
     if (intColumns < 0 || stringColumns < 0 || (intColumns == 0 && stringColumns == 0)) {
-        Clear();
         return ReadFailure::BadHeader;
     }
     auto const rows = static_cast<std::size_t>(recordCount);
     auto const ints = static_cast<std::size_t>(intColumns);
     auto const strings = static_cast<std::size_t>(stringColumns);
-    if (reader.Remaining() / (ints * IndexFile::kIntBytes + strings * IndexFile::kStringLengthBytes) < rows) {
-        Clear();
+    std::size_t const rest = size - IndexFile::kHeaderBytes;
+    if (rest / (ints * IndexFile::kIntBytes + strings * IndexFile::kStringLengthBytes) < rows) {
         return ReadFailure::CountTooLarge;
     }
-    // One pass over the rows: the integers copy into place, the strings point into the file's
-    // bytes, and the rows and key entries are filled as each row is read.
-    m_ints = std::make_unique_for_overwrite<int[]>(rows * ints);
-    m_strings.reserve(rows * strings);
-    m_vecRecord.reserve(rows);
-    if (ints >= 1) {
-        m_keyRows.reserve(rows);
-    }
+
+    // One block, sized once from the header: rows, strings, key entries, integers. The counts
+    // are bounded by the file's size above, so the sizes cannot overflow.
+    std::size_t const keyRows = ints >= 1 ? rows : 0;
+    std::size_t const recordBytes = rows * sizeof(sIndexRecord);
+    std::size_t const stringBytes = rows * strings * sizeof(std::string_view);
+    std::size_t const keyBytes = keyRows * sizeof(KeyRow);
+    static_assert(sizeof(sIndexRecord) % alignof(std::string_view) == 0 &&
+                  sizeof(std::string_view) % alignof(KeyRow) == 0 && sizeof(KeyRow) % alignof(int) == 0);
+    auto storage =
+        std::make_unique_for_overwrite<std::byte[]>(recordBytes + stringBytes + keyBytes + rows * ints * sizeof(int));
+    std::byte* const base = storage.get();
+    auto* const records = reinterpret_cast<sIndexRecord*>(base);
+    auto* const texts = reinterpret_cast<std::string_view*>(base + recordBytes);
+    auto* const keys = reinterpret_cast<KeyRow*>(base + recordBytes + stringBytes);
+    auto* const values = reinterpret_cast<int*>(base + recordBytes + stringBytes + keyBytes);
+
+    // One pass over the rows, reading the bytes where they lie: the integers copy into place,
+    // the strings point into the file's bytes, and the row and its key entry are made as each
+    // row is read.
+    const BYTE* at = bytes.get() + IndexFile::kHeaderBytes;
+    const BYTE* const end = bytes.get() + size;
+    std::size_t const intRowBytes = ints * IndexFile::kIntBytes;
+    bool keysInOrder = true;
     for (std::size_t row = 0; row < rows; ++row) {
-        int* const rowInts = m_ints.get() + row * ints;
-        if (!reader.ReadI32s(rowInts, ints)) {
-            Clear();
-            return reader.Failure();
+        if (static_cast<std::size_t>(end - at) < intRowBytes) {
+            return ReadFailure::Truncated;
         }
+        int* const rowInts = values + row * ints;
+        LoadInts(rowInts, at, ints);
+        at += intRowBytes;
+        std::string_view* const rowTexts = texts + row * strings;
         for (std::size_t c = 0; c < strings; ++c) {
-            std::string_view text;
-            if (!ReadString(reader, text)) {
-                Clear();
-                return reader.Failure();
+            if (end - at < static_cast<std::ptrdiff_t>(IndexFile::kStringLengthBytes)) {
+                return ReadFailure::Truncated;
             }
-            m_strings.push_back(text);
+            std::size_t const length = LoadU16(at);
+            at += IndexFile::kStringLengthBytes;
+            if (static_cast<std::size_t>(end - at) < length) {
+                return ReadFailure::Truncated;
+            }
+            // mended: a text without its NUL inside its length is cut at the length
+            ::new (rowTexts + c) std::string_view(reinterpret_cast<const char*>(at), TextLength(at, length, end));
+            at += length;
         }
-        m_vecRecord.push_back({std::span<const int>(rowInts, ints),
-                               std::span<const std::string_view>(m_strings.data() + row * strings, strings)});
-        if (ints >= 1) {
-            m_keyRows.emplace_back(rowInts[0], row);
+        ::new (records + row)
+            sIndexRecord{std::span<const int>(rowInts, ints), std::span<const std::string_view>(rowTexts, strings)};
+        if (keyRows != 0) {
+            ::new (keys + row) KeyRow{rowInts[0], static_cast<std::uint32_t>(row)};
+            keysInOrder = keysInOrder && (row == 0 || keys[row - 1].key <= rowInts[0]);
         }
     }
+    m_bytes = std::move(bytes);
+    m_storage = std::move(storage);
+    m_records = records;
+    m_rowCount = rows;
+    m_keyRows = keys;
+    m_keyRowCount = keyRows;
     m_nIntColumns = intColumns;
     m_nStringColumns = stringColumns;
-    SortLookups();
-    return ReadFailure::None;
-}
-
-void CIndexTable::SortLookups()
-{
-    // Sorting by (key, row) keeps the rows of one key in file order. Tables are mostly
-    // written in key order already.
-    if (!std::is_sorted(m_keyRows.begin(), m_keyRows.end())) {
-        std::sort(m_keyRows.begin(), m_keyRows.end());
+    // Sorting by (key, row) keeps the rows of one key in file order. Tables are mostly written
+    // in key order already, which the pass has seen.
+    if (!keysInOrder) {
+        std::sort(m_keyRows, m_keyRows + m_keyRowCount);
     }
+    return ReadFailure::None;
 }
 
 void CIndexTable::BuildPairLookup() const
@@ -183,9 +240,9 @@ void CIndexTable::BuildPairLookup() const
     if (m_nIntColumns < 2) {
         return;
     }
-    m_pairRows.reserve(m_vecRecord.size());
-    for (std::size_t row = 0; row < m_vecRecord.size(); ++row) {
-        auto const& columns = m_vecRecord[row].vecInt;
+    m_pairRows.reserve(m_rowCount);
+    for (std::size_t row = 0; row < m_rowCount; ++row) {
+        auto const& columns = m_records[row].vecInt;
         m_pairRows.push_back({{columns[0], columns[1]}, row});
     }
     if (!std::is_sorted(m_pairRows.begin(), m_pairRows.end())) {
@@ -209,7 +266,7 @@ const sIndexRecord* CIndexTable::Find(int key1, int key2) const
     if (it == m_pairRows.end() || it->first != keys) {
         return nullptr;
     }
-    return &m_vecRecord[it->second];
+    return &m_records[it->second];
 }
 
 const sIndexRecord* CIndexTable::FindNth(int n, int key) const
@@ -217,26 +274,29 @@ const sIndexRecord* CIndexTable::FindNth(int n, int key) const
     if (n < 0) {
         return nullptr;
     }
-    auto const first = std::lower_bound(m_keyRows.begin(), m_keyRows.end(), key,
-                                        [](auto const& entry, int k) { return entry.first < k; });
+    KeyRow const* const begin = m_keyRows;
+    KeyRow const* const end = begin + m_keyRowCount;
+    KeyRow const* const first =
+        std::lower_bound(begin, end, key, [](KeyRow const& entry, int k) { return entry.key < k; });
     auto const offset = static_cast<std::size_t>(n);
-    if (static_cast<std::size_t>(m_keyRows.end() - first) <= offset) {
+    if (static_cast<std::size_t>(end - first) <= offset) {
         return nullptr;
     }
-    auto const it = first + static_cast<std::ptrdiff_t>(offset);
-    if (it->first != key) {
+    KeyRow const* const it = first + offset;
+    if (it->key != key) {
         return nullptr;
     }
-    return &m_vecRecord[it->second];
+    return &m_records[it->row];
 }
 
 int CIndexTable::Clear()
 {
-    m_vecRecord = {};
-    m_strings = {};
-    m_ints.reset();
+    m_records = nullptr;
+    m_rowCount = 0;
+    m_keyRows = nullptr;
+    m_keyRowCount = 0;
+    m_storage.reset();
     m_bytes.reset();
-    m_keyRows = {};
     m_pairRows = {};
     m_pairRowsBuilt = false;
     m_nIntColumns = 0;

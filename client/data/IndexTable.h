@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -46,32 +47,38 @@ public:
     // Deletes every row; 1.
     int Clear();
 
-    std::size_t GetRecordCount() const { return m_vecRecord.size(); }
-    const sIndexRecord* GetRecord(std::size_t row) const
-    {
-        return row < m_vecRecord.size() ? &m_vecRecord[row] : nullptr;
-    }
+    std::size_t GetRecordCount() const { return m_rowCount; }
+    const sIndexRecord* GetRecord(std::size_t row) const { return row < m_rowCount ? &m_records[row] : nullptr; }
     int GetIntColumnCount() const { return m_nIntColumns; }
     int GetStringColumnCount() const { return m_nStringColumns; }
 
 private:
+    struct KeyRow {
+        int key;
+        std::uint32_t row;
+        friend bool operator<(KeyRow const& a, KeyRow const& b)
+        {
+            return a.key != b.key ? a.key < b.key : a.row < b.row;
+        }
+    };
+
     // Takes the file's bytes and reads the rows over them; the reason when it refuses them.
     QuorShared::ReadFailure LoadFromBytes(std::unique_ptr<BYTE[]> bytes, std::size_t size);
-    // Puts the key entries in key order.
-    void SortLookups();
     void BuildPairLookup() const;
 
-    // The file's bytes (the strings point into them), the integer columns of all rows one
-    // after the other, the string columns likewise, and the rows in file order over them.
+    // The file's bytes (the strings point into them), and one block sized from the header
+    // holding the rows in file order, their string columns, their key entries and their
+    // integer columns, each kind one after the other.
     std::unique_ptr<BYTE[]> m_bytes;
-    std::unique_ptr<int[]> m_ints;
-    std::vector<std::string_view> m_strings;
-    std::vector<sIndexRecord> m_vecRecord;
+    std::unique_ptr<std::byte[]> m_storage;
+    sIndexRecord* m_records = nullptr;
+    std::size_t m_rowCount = 0;
     int m_nIntColumns = 0;
     int m_nStringColumns = 0;
     // (key, row) sorted by key, rows of one key in file order: the first match is the first
-    // entry of its key.
-    std::vector<std::pair<int, std::size_t>> m_keyRows;
+    // entry of its key. Empty for a table without integer columns.
+    KeyRow* m_keyRows = nullptr;
+    std::size_t m_keyRowCount = 0;
     // ((key1, key2), row) in the same way, for tables with two integer columns or more; few
     // tables are searched by two keys, so it is built at the first such search.
     mutable std::vector<std::pair<std::pair<int, int>, std::size_t>> m_pairRows;

@@ -27,21 +27,22 @@ template<class Read> bool ReadBody(const BYTE* body, int bodyLength, WORD& readP
     return true;
 }
 
-// Unscrambles the eight bytes at `at` in place as one little-endian word, each byte less `add`
-// and less the received byte before it (`previous` for the first): every byte lane on its own,
-// no borrow or carry crossing into the next. Returns the last received byte.
-BYTE UnscrambleEight(BYTE* at, BYTE add, BYTE previous)
+// Unscrambles the bytes of one little-endian word at `at` in place, each byte less `add` and
+// less the received byte before it (`previous` for the first): every byte lane on its own, no
+// borrow or carry crossing into the next. Returns the last received byte.
+template<class Word> BYTE UnscrambleWord(BYTE* at, BYTE add, BYTE previous)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHigh = kOnes * 0x80;
-    std::uint64_t received;
+    constexpr Word kOnes = static_cast<Word>(0x0101010101010101ull);
+    constexpr Word kHigh = static_cast<Word>(kOnes * 0x80);
+    Word received;
     std::memcpy(&received, at, sizeof received);
-    const std::uint64_t before = (received << 8) | previous;
-    const std::uint64_t adds = kOnes * add;
-    const std::uint64_t subtrahend = ((before & ~kHigh) + (adds & ~kHigh)) ^ ((before ^ adds) & kHigh);
-    const std::uint64_t plain = ((received | kHigh) - (subtrahend & ~kHigh)) ^ ((received ^ ~subtrahend) & kHigh);
+    const Word before = static_cast<Word>((received << 8) | previous);
+    const Word adds = static_cast<Word>(kOnes * add);
+    const Word subtrahend = static_cast<Word>(((before & ~kHigh) + (adds & ~kHigh)) ^ ((before ^ adds) & kHigh));
+    const Word plain =
+        static_cast<Word>(((received | kHigh) - (subtrahend & ~kHigh)) ^ ((received ^ ~subtrahend) & kHigh));
     std::memcpy(at, &plain, sizeof plain);
-    return static_cast<BYTE>(received >> 56);
+    return static_cast<BYTE>(received >> (8 * sizeof(Word) - 8));
 }
 
 } // namespace
@@ -229,13 +230,23 @@ void CPacket::Unscramble(BYTE key)
     const BYTE add = static_cast<BYTE>(GetSize() + key);
     const BYTE opcodeLow = bytes[0];
     const BYTE opcodeHigh = bytes[1];
-    bytes[0] = static_cast<BYTE>(opcodeLow - add);
-    bytes[1] = static_cast<BYTE>(opcodeHigh - add - opcodeLow);
+    // Both opcode bytes in one store: the dispatch reads them back at once as a word, which a
+    // pair of byte stores would hold up.
+    const WORD opcode =
+        static_cast<WORD>(static_cast<BYTE>(opcodeLow - add) | (static_cast<BYTE>(opcodeHigh - add - opcodeLow) << 8));
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(bytes, &opcode, sizeof opcode);
+    else
+        StoreWord(bytes, opcode);
     BYTE previous = opcodeHigh;
-    // Each byte depends only on received bytes, so the body goes eight at a time.
+    // Each byte depends only on received bytes, so the body goes a word at a time.
     if constexpr (std::endian::native == std::endian::little) {
         for (; end - at >= 8; at += 8)
-            previous = UnscrambleEight(at, add, previous);
+            previous = UnscrambleWord<std::uint64_t>(at, add, previous);
+        if (end - at >= 4) {
+            previous = UnscrambleWord<std::uint32_t>(at, add, previous);
+            at += 4;
+        }
     }
     for (; at != end; ++at) {
         const BYTE received = *at;

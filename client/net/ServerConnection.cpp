@@ -68,7 +68,8 @@ CServerConnection::CServerConnection()
       bConnected(0),
       sendQueueHead(0),
       connectSerial(0),
-      inFraming(false)
+      inFraming(false),
+      lastReadFilledRoom(false)
 {
     RecvPacket.Init();
 }
@@ -90,6 +91,7 @@ int CServerConnection::Connect(const char* host, int port)
     // may stand in front of it.
     nRecvSize = 0;
     ++connectSerial;
+    lastReadFilledRoom = false;
     if (host == nullptr || port < 1 || port > 65535)
         return 0;
 
@@ -289,18 +291,23 @@ int CServerConnection::Receive()
         return 1;
     FlushQueue();
 
-    winsock::fd_set readable{};
-    readable.fd_count = 1;
-    readable.fd_array[0] = hSocket;
-    winsock::timeval wait{0, kReceiveWaitMicroseconds};
-    const int ready = winsock::select(0, &readable, nullptr, nullptr, &wait);
-    if (ready == winsock::SOCKET_ERROR)
-        return 0;
-    if (ready == 0 || readable.fd_count == 0)
-        return 1;
+    // A read that filled all the room it had most likely left more behind: the next poll reads
+    // at once instead of asking first whether there is anything (the socket never blocks).
+    if (!lastReadFilledRoom) {
+        winsock::fd_set readable{};
+        readable.fd_count = 1;
+        readable.fd_array[0] = hSocket;
+        winsock::timeval wait{0, kReceiveWaitMicroseconds};
+        const int ready = winsock::select(0, &readable, nullptr, nullptr, &wait);
+        if (ready == winsock::SOCKET_ERROR)
+            return 0;
+        if (ready == 0 || readable.fd_count == 0)
+            return 1;
+    }
 
     const int room = CPacket::BUFFER_SIZE - nRecvSize;
     const int got = winsock::recv(hSocket, reinterpret_cast<char*>(pRecvBuffer + nRecvSize), room, 0);
+    lastReadFilledRoom = got == room;
     if (got < 0 && winsock::WSAGetLastError() == winsock::WSAEWOULDBLOCK)
         return 1;
     if (got <= 0) {

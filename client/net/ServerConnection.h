@@ -58,6 +58,8 @@ private:
     // Counts new connections, so the framing loop notices one opened by a handler.
     unsigned connectSerial;
     bool inFraming;
+    // The last read took all the room the buffer had.
+    bool lastReadFilledRoom;
 };
 
 extern CServerConnection g_ServerConnection;

@@ -199,6 +199,49 @@ TEST(IndexTable, StringLengthsBeyondTheTextAndTextsWithoutTheirNul)
     EXPECT_EQ(table.Find(9)->GetString(0), "abc");
 }
 
+TEST(IndexTable, ATextEndsAtItsFirstNulWhereverItLiesInItsField)
+{
+    // Fields of several lengths with their first NUL at each place (or none), the bytes after
+    // each field holding zeros (the next row's key); the last field ends the file.
+    struct Field {
+        std::size_t length;
+        int nul; // -1: none inside the field
+    };
+    std::vector<Field> fields;
+    for (std::size_t length : {3u, 15u, 16u, 17u, 40u}) {
+        for (int nul : {-1, 0, 1, 14, 15, 16, 17, 31, 32, 39}) {
+            if (nul < static_cast<int>(length)) {
+                fields.push_back({length, nul});
+            }
+        }
+    }
+    std::vector<std::uint8_t> bytes(12, 0);
+    PutInt32(bytes, 0, static_cast<std::int32_t>(fields.size()));
+    PutInt32(bytes, 4, 1);
+    PutInt32(bytes, 8, 1);
+    for (std::size_t row = 0; row < fields.size(); ++row) {
+        bytes.insert(bytes.end(), {static_cast<std::uint8_t>(row), 0, 0, 0});
+        bytes.insert(bytes.end(), {static_cast<std::uint8_t>(fields[row].length), 0});
+        for (std::size_t i = 0; i < fields[row].length; ++i) {
+            bool const isNul = static_cast<int>(i) == fields[row].nul;
+            bytes.push_back(isNul ? 0 : static_cast<std::uint8_t>('a' + i % 26));
+        }
+    }
+    CIndexTable table;
+    ASSERT_EQ(table.LoadFromMemory(bytes.data(), bytes.size()), 1);
+    for (std::size_t row = 0; row < fields.size(); ++row) {
+        std::size_t const expected =
+            fields[row].nul < 0 ? fields[row].length : static_cast<std::size_t>(fields[row].nul);
+        std::string text;
+        for (std::size_t i = 0; i < expected; ++i) {
+            text.push_back(static_cast<char>('a' + i % 26));
+        }
+        ASSERT_NE(table.Find(static_cast<int>(row)), nullptr);
+        EXPECT_EQ(table.Find(static_cast<int>(row))->GetString(0), text)
+            << "length " << fields[row].length << ", NUL at " << fields[row].nul;
+    }
+}
+
 TEST(IndexTable, TruncatedFilesAreRejected)
 {
     auto const bytes = ThreeRowTable();

@@ -165,6 +165,29 @@ TEST_F(LoopbackTest, EmptyBodyIsHandledAndReadsNothing)
     EXPECT_EQ(server.Wait(), 0) << server.Log();
 }
 
+TEST_F(LoopbackTest, FramesWithNothingToReadAfterFullReadsKeepTheConnection)
+{
+    // Three largest messages: every read that finds them waiting fills all the room the buffer
+    // has, and the frames after the last one find nothing.
+    const std::string largest = R"({"opcode": "0x4404", "fields": [["str", ")" + std::string(4089, 'q') + R"("]]})";
+    scripted::Server server(R"({"steps": [{"send": [)" + largest + "," + largest + "," + largest +
+                            R"(]}, {"expect": {"opcode": "0x4401", "fields": [["u8", 1]]}},
+        {"send": [{"opcode": "0x4402", "fields": [["u8", 7]]}]}, {"expect_close": true}]})");
+    ASSERT_NE(server.Port(), 0);
+    ASSERT_TRUE(ConnectAndTakeKey(server.Port()));
+    ASSERT_TRUE(PollUntil([] { return Record().messages.size() >= 3; }));
+    for (const auto& message : Record().messages)
+        EXPECT_EQ(message.body.size(), 4092u);
+    EXPECT_FALSE(PollUntil([] { return !g_ServerConnection.IsConnected() || Record().messages.size() > 3; }, 50));
+    EXPECT_EQ(g_ServerConnection.nRecvSize, 0);
+    ASSERT_EQ(SendRequest(0x4401, {1}), 1);
+    ASSERT_TRUE(PollUntil([] { return Record().messages.size() >= 4; }));
+    EXPECT_EQ(Record().messages[3].opcode, 0x4402);
+    EXPECT_EQ(Record().messages[3].body, (Bytes{7}));
+    EXPECT_EQ(DisconnectServer(), 1);
+    EXPECT_EQ(server.Wait(), 0) << server.Log();
+}
+
 TEST_F(LoopbackTest, UnknownOpcodeIsDroppedAndTheNextIsHandled)
 {
     static std::vector<int> results;
