@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The game as a player starts it. Installs what is missing, builds the default preset, makes the
-# demo installation, starts on free loopback ports the scripted game server (demo scenario), a
-# download server with a small patch and the scripted launcher server, whose server list names
-# the game server, and then the launcher Quor with the login fields on its command line. The
-# bars and labels move while the patch downloads; Game Start then starts QuorClient on the demo
+# The game as a player starts it. Installs what is missing, builds in the default preset only what
+# it runs (the launcher, the client and its engine, the two data tools; scripts/test.sh builds the
+# rest), makes the demo installation, starts on free loopback ports the scripted game server (demo
+# scenario), a download server with a small patch and the scripted launcher server, whose server
+# list names the game server, and then the launcher Quor with the login fields on its command line.
+# The bars and labels move while the patch downloads; Game Start then starts QuorClient on the demo
 # installation, which logs in to the game server. Ctrl+C, or the client's end, stops everything.
 # --patch-ftp serves the patch over FTP; --no-patch names nothing to patch; --bad-file leaves one
 # installed file a byte longer than data2.dat says, so Game Start shows the bad-file dialog first.
@@ -14,7 +15,8 @@ cd "$(dirname "$0")/.."
 if [[ "${QUOR_DEMO_SKIP_BUILD:-}" != 1 ]]; then
     scripts/install-deps.sh
     cmake --preset default >/dev/null
-    cmake --build --preset default -j "$(nproc)"
+    # The launcher's skin maker is built as the launcher's own dependency.
+    cmake --build --preset default -j "$(nproc)" --target Quor QuorClient make_demo_install make_patch_set
 fi
 demo=build/default/demo
 mkdir -p "$demo"

@@ -265,9 +265,8 @@ protected:
             << ReadWholeFile(StderrPath()) << server.Log();
     }
 
-    // Closes the client's window, then: it exits with 0 and no sanitizer report, and the servers
-    // played their scenario to the end.
-    void CloseAndExpectCleanEnd(ChildProcess& client, scripted::Server& server)
+    // Closes the client's window, then: it exits with 0 and no sanitizer report.
+    void CloseAndExpectCleanClientEnd(ChildProcess& client)
     {
         AppendScript({"+100 WM_CLOSE 0 0"});
         const auto code = client.Wait(std::chrono::seconds(90));
@@ -276,6 +275,12 @@ protected:
         const std::string errors = ReadWholeFile(StderrPath());
         EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
         EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
+    }
+
+    // The clean end of the client, and the servers played their scenario to the end.
+    void CloseAndExpectCleanEnd(ChildProcess& client, scripted::Server& server)
+    {
+        ASSERT_NO_FATAL_FAILURE(CloseAndExpectCleanClientEnd(client));
         EXPECT_EQ(server.Wait(), 0) << server.Log();
         EXPECT_NE(server.Log().find("scenario complete"), std::string::npos) << server.Log();
     }

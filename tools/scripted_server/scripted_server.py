@@ -57,6 +57,13 @@ monster coming back after each death, say). Timers end with the connection.
 In a rule's "send", a VALUE of {"echo": i} takes the value of the i-th field (from 0) of the
 request that the rule answers, as its "when" reads it (a chat line sent back, a typed name). A
 timer's messages echo the request whose answer started the timer.
+In an "expect" step, a VALUE of {"bind": "name"} matches any value and keeps it under that name
+for the rest of the connection (the character the client enters with, say). A connection's
+"bindings": {"name": {"value": {"other": VALUE, ...}, ...}} keeps further values along with
+a value kept under that name (the character's own name and level). A VALUE of {"var": "name"},
+in a rule's "when" or in a message sent, stands for the value kept under that name; a "when"
+naming a value not kept yet matches nothing. A kept text goes into a message as hex: its field
+is "strhex".
 A rule's "after": n makes it count the requests its "when" matches and answer only every n-th
 of them (the n-th, the 2n-th, ...); the others go on to the later rules (a death after the
 third hit, say).
@@ -235,11 +242,11 @@ def describe_body(body):
     return " ".join("%02x" % b for b in body) if body else "(empty)"
 
 
-def field_values(fields, body):
+def field_values(fields, body, kept=None):
     """The values of the listed fields in the body (numbers and text bytes); None when the body
     does not match them."""
     values = []
-    ok, _ = match_fields(fields, body, values)
+    ok, _ = match_fields(fields, body, values, kept)
     return values if ok else None
 
 
@@ -247,18 +254,33 @@ def is_echo(value):
     return isinstance(value, dict) and set(value) == {"echo"} and isinstance(value["echo"], int)
 
 
-def with_echoes(message, values):
-    """The message with each {"echo": i} value replaced by the request's i-th value (None: a
-    stand-in of the field's type, for checks made before any request)."""
+def is_var(value):
+    return isinstance(value, dict) and set(value) == {"var"} and isinstance(value["var"], str)
+
+
+def is_bind(value):
+    return isinstance(value, dict) and set(value) == {"bind"} and isinstance(value["bind"], str)
+
+
+def with_echoes(message, values, kept=None):
+    """The message with each {"echo": i} value replaced by the request's i-th value and each
+    {"var": name} by the value kept under that name (None, or nothing kept: a stand-in of the
+    field's type, for checks made before any request)."""
     fields = message.get("fields")
-    if not fields or not any(isinstance(f, list) and len(f) == 2 and is_echo(f[1]) for f in fields):
+    if not fields or not any(isinstance(f, list) and len(f) == 2 and (is_echo(f[1]) or is_var(f[1]))
+                             for f in fields):
         return message
     resolved = []
     for kind, value in fields:
-        if is_echo(value):
-            index = value["echo"]
-            got = values[index] if values is not None and 0 <= index < len(values) else None
-            if kind in ("str", "strhex"):
+        if is_echo(value) or is_var(value):
+            if is_var(value):
+                got = (kept or {}).get(value["var"])
+            else:
+                index = value["echo"]
+                got = values[index] if values is not None and 0 <= index < len(values) else None
+            if kind in ("str", "strhex") and isinstance(got, str):
+                kind, value = "strhex", got
+            elif kind in ("str", "strhex"):
                 text = got if isinstance(got, bytes) else b""
                 kind, value = "strhex", text.hex()
             elif kind == "bytes":
@@ -269,12 +291,22 @@ def with_echoes(message, values):
     return dict(message, fields=resolved)
 
 
-def match_fields(fields, body, values=None):
+def match_fields(fields, body, values=None, kept=None):
     """Reads the body as the listed fields; returns (ok, readable text). The values read are
-    appended to `values` when it is a list."""
+    appended to `values` when it is a list; `kept` holds the values a {"var": name} names."""
     at = 0
     shown = []
     for kind, wanted in fields:
+        if is_bind(wanted):
+            wanted = None
+        elif is_var(wanted):
+            name = wanted["var"]
+            wanted = (kept or {}).get(name)
+            if wanted is None:
+                shown.append("%s <%s not kept yet>" % (kind, name))
+                return False, ", ".join(shown)
+            if kind in ("str", "strhex"):
+                kind, wanted = "strhex", wanted.hex() if isinstance(wanted, bytes) else wanted
         if kind in ("u8", "u16", "u32", "u64"):
             width = {"u8": 1, "u16": 2, "u32": 4, "u64": 8}[kind]
             if at + width > len(body):
@@ -335,6 +367,11 @@ def load_connections(data, what):
     for connection in connections:
         if not isinstance(connection, dict) or not isinstance(connection.get("steps"), list):
             raise ScenarioError("a connection needs a list of steps")
+        bindings = connection.get("bindings", {})
+        if not isinstance(bindings, dict) or not all(
+                isinstance(table, dict) and all(isinstance(kept, dict) for kept in table.values())
+                for table in bindings.values()):
+            raise ScenarioError("\"bindings\" is {\"name\": {\"value\": {\"other\": VALUE, ...}, ...}, ...}")
         rules = connection.get("respond", [])
         if not isinstance(rules, list) or not all(
                 isinstance(rule, dict) and "when" in rule and isinstance(rule.get("send"), list) for rule in rules):
@@ -418,11 +455,20 @@ def scrambled_messages_ok(steps, key):
     return True
 
 
+def kept_value_sets(connection):
+    """Every set of values the connection's bindings may keep, and none kept."""
+    sets = [None]
+    for table in connection.get("bindings", {}).values():
+        sets += list(table.values())
+    return sets
+
+
 def choose_key(connection, rng):
-    # Rule answers go out under whichever key is in effect when their request comes.
+    # Rule answers go out under whichever key is in effect when their request comes, with
+    # whichever values the connection keeps.
     answers = [
-        with_echoes(m, None) for rule in connection.get("respond", []) if isinstance(rule, dict)
-        for m in rule.get("send", []) + timer_messages(rule)
+        with_echoes(m, None, kept) for rule in connection.get("respond", []) if isinstance(rule, dict)
+        for m in rule.get("send", []) + timer_messages(rule) for kept in kept_value_sets(connection)
     ]
     steps = [{"send": answers}]
     for step in connection["steps"]:
@@ -445,7 +491,7 @@ def choose_key(connection, rng):
 class Session:
     """One accepted connection and the steps played on it."""
 
-    def __init__(self, sock, key, log, timeout, tolerated=(), rules=()):
+    def __init__(self, sock, key, log, timeout, tolerated=(), rules=(), bindings=None):
         self.sock = sock
         self.key = key
         self.log = log
@@ -461,16 +507,29 @@ class Session:
         self.timed_rules = set()
         # Requests each rule's "when" matched so far, for "after".
         self.matched = [0] * len(self.rules)
+        # Values kept by "bind" and the further values the bindings keep along with them.
+        self.bindings = bindings or {}
+        self.kept = {}
 
-    @staticmethod
-    def matches(message, opcode, body):
+    def matches(self, message, opcode, body):
         if message_opcode(message) != opcode:
             return False
         if message.get("any_body"):
             return True
         if "body" in message:
             return body == bytes.fromhex(message["body"])
-        return match_fields(message.get("fields", []), body)[0]
+        return match_fields(message.get("fields", []), body, None, self.kept)[0]
+
+    def keep_bound_values(self, fields, body):
+        values = field_values(fields, body, self.kept) or []
+        for (_, wanted), got in zip(fields, values):
+            if not is_bind(wanted):
+                continue
+            name = wanted["bind"]
+            self.kept[name] = got
+            further = self.bindings.get(name, {}).get(str(got), {})
+            self.kept.update(further)
+            self.log("kept %s = %s%s" % (name, got, " and %s" % ", ".join(sorted(further)) if further else ""))
 
     def tolerates(self, opcode, body):
         return any(self.matches(message, opcode, body) for message in self.tolerated)
@@ -500,8 +559,8 @@ class Session:
         rule = self.rule_for(opcode, body)
         if rule is not None:
             self.log("recv 0x%04x (answered by rule), %d body bytes: %s" % (opcode, len(body), describe_body(body)))
-            values = field_values(rule["when"].get("fields", []), body)
-            messages = [with_echoes(m, values) for m in rule["send"]]
+            values = field_values(rule["when"].get("fields", []), body, self.kept)
+            messages = [with_echoes(m, values, self.kept) for m in rule["send"]]
             for m in messages:
                 self.log("sent 0x%04x: %s" % (message_opcode(m), describe_body(message_body(m))))
             self.send_bytes(b"".join(encode_message(message_opcode(m), message_body(m), self.key) for m in messages))
@@ -555,7 +614,7 @@ class Session:
             messages = timer["turns"][turn % len(timer["turns"])]
         else:
             messages = timer["send"]
-        messages = [with_echoes(m, values) for m in messages]
+        messages = [with_echoes(m, values, self.kept) for m in messages]
         try:
             with self.send_lock:
                 if self.closed:
@@ -660,12 +719,13 @@ class Session:
                 ok = body == bytes.fromhex(wanted["body"])
                 shown = describe_body(body)
             else:
-                ok, shown = match_fields(wanted.get("fields", []), body)
+                ok, shown = match_fields(wanted.get("fields", []), body, None, self.kept)
             self.log("recv 0x%04x, %d body bytes: %s [%s]" % (opcode, len(body), shown, describe_body(body)))
             if opcode != opcode_wanted:
                 raise ClientError("expected request 0x%04x, got 0x%04x" % (opcode_wanted, opcode))
             if not ok:
                 raise ClientError("request 0x%04x does not have the expected fields" % opcode)
+            self.keep_bound_values(wanted.get("fields", []), body)
         elif "expect_close" in step:
             got = self.read_request("the client's end of the connection (step %d)" % index)
             if got is not None:
@@ -825,8 +885,8 @@ def serve_listener(listener, connections, keys, options, timeout, log):
                 log("connection %d from %s:%d" % (number, peer[0], peer[1]))
                 with sock:
                     try:
-                        Session(sock, key, log, timeout, connection.get("tolerate", []), connection.get("respond", [])).play(
-                            connection["steps"])
+                        Session(sock, key, log, timeout, connection.get("tolerate", []), connection.get("respond", []),
+                                connection.get("bindings")).play(connection["steps"])
                     except ClientGone as error:
                         if not options["replay"]:
                             raise

@@ -131,7 +131,9 @@ std::vector<DemoResource> BuildTable()
         {50000210, kTileEffect, K::Texture, P::WhiteShape},
         {50000212, kTileEffect, K::Texture, P::WhiteShape},
         // The click marker and the three target rings: bright, in hues nothing else on the map has.
-        {50000396, kCharacterEffect, K::Texture, P::Solid, 0xFFFF00FF},
+        // The marker covers six world units round the destination: a ring, clear inside and out,
+        // or the whole square would show as a patch.
+        {50000396, kCharacterEffect, K::Texture, P::Ring, 0xFFFF00FF},
         {50000397, kCharacterEffect, K::Texture, P::Ring, 0xFFFF2020},
         {50000398, kCharacterEffect, K::Texture, P::Ring, 0xFFFF8000},
         {50000399, kCharacterEffect, K::Texture, P::Ring, 0xFF00FFFF},

@@ -515,6 +515,32 @@ TEST_F(LoopbackTest, RuleTimersEchoTheirRequestAndStartOncePerAnswerWhenAskedTo)
     EXPECT_EQ(server.Wait(), 0) << server.Log();
 }
 
+// A value bound by an expected request is kept for the connection, with the further values the
+// bindings keep along with it: a rule's "when" naming it matches that value only, and the
+// messages sent carry it.
+TEST_F(LoopbackTest, BoundValueIsKeptWithItsBindingsForTheRulesThatNameIt)
+{
+    scripted::Server server(R"({"key": 16, "bindings": {"own": {"7": {"name": "6869"}, "9": {"name": "6e6f"}}},
+        "respond": [{"when": {"opcode": "0x4403", "fields": [["u8", {"var": "own"}]]},
+                     "send": [{"opcode": "0x4404", "fields": [["u8", {"var": "own"}], ["strhex", {"var": "name"}]]}]},
+                    {"when": {"opcode": "0x4403", "fields": [["u8", null]]},
+                     "send": [{"opcode": "0x4405", "fields": [["u8", {"echo": 0}]]}]}],
+        "steps": [{"expect": {"opcode": "0x4401", "fields": [["u8", {"bind": "own"}]]}}, {"expect_close": true}]})");
+    ASSERT_NE(server.Port(), 0);
+    ASSERT_TRUE(ConnectAndTakeKey(server.Port()));
+    ASSERT_EQ(SendRequest(0x4401, {7}), 1);
+    ASSERT_EQ(SendRequest(0x4403, {8}), 1);
+    ASSERT_EQ(SendRequest(0x4403, {7}), 1);
+    ASSERT_TRUE(PollUntil([] { return Record().messages.size() >= 2; }));
+    ASSERT_EQ(Record().messages.size(), 2u) << server.Log();
+    EXPECT_EQ(Record().messages[0].opcode, 0x4405);
+    EXPECT_EQ(Record().messages[0].body, (Bytes{8}));
+    EXPECT_EQ(Record().messages[1].opcode, 0x4404);
+    EXPECT_EQ(Record().messages[1].body, (Bytes{7, 3, 0, 'h', 'i', 0}));
+    EXPECT_EQ(DisconnectServer(), 1);
+    EXPECT_EQ(server.Wait(), 0) << server.Log();
+}
+
 TEST(ScriptedServer, ScrambleKnownAnswers)
 {
     int out = -1;

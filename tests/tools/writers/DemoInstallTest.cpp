@@ -867,6 +867,18 @@ TEST_F(DemoInstallTest, EveryClassModelLookAndActionResolves)
     EXPECT_EQ(actions->GetAniType(9, 0), QuorTools::kDemoAppearAnimation);
     for (int id = 50000396; id <= 50000399; ++id)
         EXPECT_NE(QuorPak::GetTexture(id, 1), nullptr) << id;
+    // The click marker is a ring: its middle and its corners clear, its rim not.
+    IDirect3DTexture9* marker = QuorPak::GetTexture(50000396, 1);
+    ASSERT_NE(marker, nullptr);
+    D3DLOCKED_RECT texels{};
+    ASSERT_EQ(marker->LockRect(0, &texels, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const auto alpha = [&texels](int x, int y) {
+        return static_cast<const std::uint32_t*>(texels.pBits)[y * (texels.Pitch / 4) + x] >> 24;
+    };
+    EXPECT_EQ(alpha(32, 32), 0u);
+    EXPECT_EQ(alpha(0, 0), 0u);
+    EXPECT_GT(alpha(32, 4), 0x80u);
+    marker->UnlockRect(0);
 
     // What the engine must find for a worn model: the character, its mesh and texture set.
     auto shows = [](int model, int mesh, int textures) {
