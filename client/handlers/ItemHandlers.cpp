@@ -180,9 +180,7 @@ int OnItemBroken(CPacket* packet)
     } else if (there != nullptr) {
         if (location == kLocationEquipment && there->byClass == kEventItemClass)
             g_LocalPlayer.bPortalAllowed = 1;
-        // The slot lists never delete what they give up.
-        if (container->RemoveItem(there->bySlot, false) == 1)
-            delete there;
+        container->RemoveItem(there->bySlot, true);
     }
     AddResultText(kReasons, reason);
     return 1;
