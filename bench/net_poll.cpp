@@ -2,7 +2,9 @@
 // to an empty handler by ProcessNetwork, against the same bytes read by a plain recv loop; with
 // the measured opcode alone in the dispatch map (argument 0), and with every written handler
 // registered beside it (argument 1). Counters: messages per second of both, their ratio, and
-// heap allocations per message while polling.
+// heap allocations per message while polling. The ratio is the figure: each run's two rates come
+// from the same iterations and divide to it exactly, but over repeated runs the median ratio is
+// not the ratio of the median rates, which come from different runs.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>

@@ -57,9 +57,18 @@ std::size_t TextLength(const BYTE* text, std::size_t length, const BYTE* fileEnd
     std::size_t at = 0;
 #if defined(__SSE2__)
     __m128i const zero = _mm_setzero_si128();
+    auto const nulsIn = [&](std::size_t offset) {
+        __m128i const block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + offset));
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero))));
+    };
+    // Most texts are short: all four blocks at once, with no branch on where the NUL lies.
+    if (length <= 64 && fileEnd - text >= 64) {
+        std::uint64_t const nuls = (nulsIn(0) | (nulsIn(16) << 16) | (nulsIn(32) << 32) | (nulsIn(48) << 48)) &
+                                   (length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1);
+        return nuls != 0 ? static_cast<std::size_t>(std::countr_zero(nuls)) : length;
+    }
     for (; at < length && fileEnd - (text + at) >= 16; at += 16) {
-        __m128i const block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        auto const nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)));
+        std::uint64_t const nuls = nulsIn(at);
         if (nuls != 0) {
             return std::min(length, at + static_cast<std::size_t>(std::countr_zero(nuls)));
         }

@@ -208,8 +208,8 @@ TEST(IndexTable, ATextEndsAtItsFirstNulWhereverItLiesInItsField)
         int nul; // -1: none inside the field
     };
     std::vector<Field> fields;
-    for (std::size_t length : {3u, 15u, 16u, 17u, 40u}) {
-        for (int nul : {-1, 0, 1, 14, 15, 16, 17, 31, 32, 39}) {
+    for (std::size_t length : {3u, 15u, 16u, 17u, 40u, 63u, 64u, 65u, 200u}) {
+        for (int nul : {-1, 0, 1, 14, 15, 16, 17, 31, 32, 39, 47, 48, 62, 63, 64, 130}) {
             if (nul < static_cast<int>(length)) {
                 fields.push_back({length, nul});
             }
@@ -220,7 +220,7 @@ TEST(IndexTable, ATextEndsAtItsFirstNulWhereverItLiesInItsField)
     PutInt32(bytes, 4, 1);
     PutInt32(bytes, 8, 1);
     for (std::size_t row = 0; row < fields.size(); ++row) {
-        bytes.insert(bytes.end(), {static_cast<std::uint8_t>(row), 0, 0, 0});
+        bytes.insert(bytes.end(), {static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(row >> 8), 0, 0});
         bytes.insert(bytes.end(), {static_cast<std::uint8_t>(fields[row].length), 0});
         for (std::size_t i = 0; i < fields[row].length; ++i) {
             bool const isNul = static_cast<int>(i) == fields[row].nul;
