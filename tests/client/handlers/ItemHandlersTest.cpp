@@ -176,6 +176,20 @@ TEST_F(ItemHandlersTest, AddedItemsGoToTheirContainersAndOthersAreDeleted)
     }
 }
 
+TEST_F(ItemHandlersTest, AnAddCutShortAddsNothing)
+{
+    CItemContainer* bag = g_LocalPlayer.Container(0);
+    MessageBuilder const whole = MessageBuilder().u8(1).u8(3).raw(Wire(Wired(kRing, 950)));
+    for (std::size_t size : {std::size_t{1}, std::size_t{2}, whole.Size() - 1}) {
+        SCOPED_TRACE(size);
+        Handle(OnItemAdd, whole.Cut(size));
+        EXPECT_EQ(bag->GetItem(3), nullptr);
+    }
+    Handle(OnItemAdd, whole);
+    ASSERT_NE(bag->GetItem(3), nullptr);
+    EXPECT_EQ(bag->GetItem(3)->dwUid, 950u);
+}
+
 TEST_F(ItemHandlersTest, MovesSwapWithTheTargetAndEndTheDrag)
 {
     CItemContainer* bag = Bag();
