@@ -44,18 +44,27 @@ inline bool WriteFile(const std::string& path, const std::uint8_t* data, std::si
     return std::fclose(file) == 0 && written;
 }
 
-// A fresh recording device as the engine's device for one input; the map resources must be
-// released before it ends.
+// The texture quality an input loads at, 0 to 4: taken from the input's length, so that the
+// seeds keep their bytes and a mutation that grows or cuts an input also moves the quality.
+inline WORD TextureQuality(std::size_t size)
+{
+    return static_cast<WORD>(size % 5);
+}
+
+// A fresh recording device as the engine's device for one input, at the input's texture
+// quality; the map resources must be released before it ends.
 class DeviceScope {
 public:
-    DeviceScope()
+    explicit DeviceScope(std::size_t inputSize)
     {
         QuorGameEngine::g_pDirect3DDevice = &m_device;
-        QuorGameEngine::g_EngineInfo.wTextureQuality = 4;
+        QuorGameEngine::g_EngineInfo.wTextureQuality = TextureQuality(inputSize);
     }
     ~DeviceScope() { QuorGameEngine::g_pDirect3DDevice = nullptr; }
     DeviceScope(const DeviceScope&) = delete;
     DeviceScope& operator=(const DeviceScope&) = delete;
+
+    RecordingDevice& Device() { return m_device; }
 
 private:
     RecordingDevice m_device;

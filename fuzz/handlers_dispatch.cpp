@@ -1,424 +1,45 @@
 // The real message handlers behind the connection's framing: the input's plain messages are
-// framed and scrambled as a server sends them and fed to a connection in pieces, with the login,
-// character select and game scenes in the scene table on the recording device and a UI manager
-// holding the login, server and notice windows, the game interface's objects and the demo
-// installation's item type table, and a registry holding the own character and a few players.
-// Input: key, read size, then messages as u16 opcode, u16 body length, body
-// (a length past the input's end takes what is left). The character and item lists are also
-// read alone.
+// framed and scrambled as a server sends them and fed to a connection in pieces, in the world
+// DispatchWorld.h describes.
+// Input: key, read size, then messages as u16 opcode, u16 body length, body (a length past the
+// input's end takes what is left). The character and item lists are also read alone.
 // QUOR_FUZZ_TRACE set: each message's name goes to stderr. After each input the world registry
 // must keep its rules, also after a few frames of the game scene.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <iterator>
 #include <memory>
-#include <string>
-#include <utility>
 #include <vector>
 
-#include "QuorGameEngine/Direct3DDevice.h"
-#include "QuorGameEngine/Font.h"
-#include "QuorGameEngine/QuorGameEngine.h"
-#include "QuorGameEngine/UIManager.h"
-#include "WorldRegistryCheck.h"
-#include "d3d9/RecordingDevice.h"
-#include "data/IndexTable.h"
-#include "handlers/AccountMessages.h"
-#include "handlers/CharacterDataMessages.h"
-#include "handlers/PacketHandlers.h"
-#include "handlers/ServerMessages.h"
-#include "interface/HeldItem.h"
-#include "interface/InterfaceGlobals.h"
-#include "interface/Item.h"
-#include "interface/ItemContainer.h"
-#include "interface/LocalPlayer.h"
-#include "interface/TextList.h"
-#include "interface/windows/CommunityWindow.h"
-#include "interface/windows/MailWindows.h"
-#include "net/Packet.h"
-#include "net/PacketDispatch.h"
-#include "net/ServerConnection.h"
-#include "scenes/CharSelectScene.h"
-#include "scenes/GameScene.h"
-#include "scenes/LoginScene.h"
-#include "shared/FileCloser.h"
-#include "world/EquipmentLook.h"
-#include "world/NpcInfo.h"
-#include "world/PetManager.h"
-#include "world/WorldObject.h"
-#include "world/WorldObjectTable.h"
-#include "writers/DemoCharacterWriter.h"
-#include "writers/IndexFileWriter.h"
-#include "writers/UiLayoutWriter.h"
+#include "DispatchWorld.h"
 
 namespace {
 
-constexpr const char* kLayout = "template 1 1 0  0 0 40 20 1 1 0  0 0 40 20 1 1 0  0 0 40 20 1 1 0\n"
-                                "template 6 2 0  0 0 200 20 1 1 0\n"
-                                "frame 56 300 150 200 0\ncontrol 1 120 100 1 1\ncontrol 2 10 10 2 6\n"
-                                "frame 105 1024 768 1 0\ncontrol 1 362 360 14 1\n"
-                                "frame 106 1024 768 1 0\ncontrol 1 414 640 12 1\ncontrol 1 574 640 13 1\n";
-constexpr BYTE kResultReplaced = 15;
-constexpr int kNpcTradeEntry = 3;
-constexpr int kStorageEntry = 4;
-constexpr int kItemMallEntry = 8;
-constexpr int kOwnOffer = 5;
-constexpr int kPartnerOffer = 6;
-constexpr int kOwnStore = 11;
-constexpr int kVisitedStore = 12;
-constexpr int kSellingTag = 16;
-// The own character and the players the registry holds before each input (the seeds name them).
-constexpr DWORD kOwnId = 400000001;
-constexpr DWORD kFirstPlayer = 400000010;
-constexpr int kPlayers = 4;
-constexpr DWORD kGuildId = 77;
-// The own pet the registry holds before each input.
-constexpr DWORD kOwnPet = 600;
-
-void LoadTable(CIndexTable& table, const IndexFileWriter& writer)
-{
-    const std::vector<std::uint8_t> bytes = writer.Bytes();
-    table.LoadFromMemory(bytes.data(), bytes.size());
-}
-constexpr DWORD kMonster = 7001;
-constexpr DWORD kNpc = 7002;
-constexpr DWORD kPet = 9001;
-// A monster whose look byte chose mesh 1 with mesh effect 3.
-constexpr DWORD kLookMonster = 7003;
-constexpr BYTE kLookMonsterType = 10;
-constexpr BYTE kLook = 0x13;
-
-void Ignore()
-{}
-
-// Guild marks the handlers save land in a folder of the run's own, removed at exit.
-void EnterScratchFolder()
-{
-    static std::string folder = (std::filesystem::temp_directory_path() / "quor-fuzz-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr)
-        return;
-    std::error_code ignored;
-    std::filesystem::current_path(folder, ignored);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
-}
-
-struct World {
-    World()
-    {
-        EnterScratchFolder();
-        QuorGameEngine::g_pDirect3DDevice = &device;
-        QuorGameEngine::g_Device.SetD3DDevice(&device);
-        QuorGameEngine::InitializeFontSystem();
-        QuorTools::UiLayout layout;
-        std::string error;
-        if (QuorTools::ParseUiLayoutText(kLayout, layout, error)) {
-            frames = QuorTools::BuildUiFrameFile(layout);
-            templates = QuorTools::BuildUiTemplateFile(layout);
-        }
-        g_vecScene.assign(SCENE_COUNT, nullptr);
-        const std::vector<std::uint8_t> itemTypes = QuorTools::DemoItemTypeTable().Bytes();
-        g_idxItemType.LoadFromMemory(itemTypes.data(), itemTypes.size());
-        // The classes, monster, pet and NPC types the seeds name.
-        LoadTable(g_idxMainCharType, QuorTools::DemoMainCharTypeTable());
-        LoadTable(g_idxNpcType, IndexFileWriter(4, 0)
-                                    .AddRow({{0, 1024, 0, 0}})
-                                    .AddRow({{10, 790, 1, 0}})
-                                    .AddRow({{20, 1024, 0, 0}})
-                                    .AddRow({{155, 790, 1, 0}})
-                                    .AddRow({{250, 1024, 0, 0}})
-                                    .AddRow({{251, 790, 1, 0}})
-                                    .AddRow({{1, 867, 1, 2}})); // the demo's own pet type
-        // 12 and 20 are the demo's war structures.
-        LoadTable(
-            g_idxFuncNpcType,
-            IndexFileWriter(4, 0)
-                .AddRow({{30, 790, 1, 0}})
-                .AddRow({{31, 790, 7, 0}})
-                .AddRow({{QuorTools::kDemoWarMonumentType, static_cast<std::int32_t>(QuorTools::kDemoWarModel), 0, 0}})
-                .AddRow({{QuorTools::kDemoWarGateType, static_cast<std::int32_t>(QuorTools::kDemoWarModel), 0, 0}}));
-        // The martial arts and durations the combat messages name.
-        IndexFileWriter arts(4, 0);
-        for (int art : {24, 34, 63, 101, 130, 131})
-            arts.AddRow({{art, 0, 1, 3}});
-        const std::vector<std::uint8_t> artRows = arts.Bytes();
-        g_idxMugongTemplate.LoadFromMemory(artRows.data(), artRows.size());
-        IndexFileWriter rebirth(4, 0);
-        rebirth.AddRow({{161, 0, 0, 1}}).AddRow({{172}}).AddRow({{175}}).AddRow({{178}});
-        const std::vector<std::uint8_t> rebirthRows = rebirth.Bytes();
-        g_idxRebirthMugong.LoadFromMemory(rebirthRows.data(), rebirthRows.size());
-        IndexFileWriter durations(10, 0);
-        durations.AddRow({{131, 1, 0, 0, 0, 0, 0, 0, 0, 5000}});
-        const std::vector<std::uint8_t> durationRows = durations.Bytes();
-        g_idxMugongList.LoadFromMemory(durationRows.data(), durationRows.size());
-        // The game scene registers the handlers, as at start-up.
-        gameScene = std::make_unique<CGameScene>();
-        g_vecScene[SCENE_GAME] = gameScene.get();
-    }
-
-    // A fresh manager and scene for each input; the item on the mouse comes from the container
-    // the input's key picks.
-    bool Reset(BYTE key)
-    {
-        g_vecScene[SCENE_LOGIN] = nullptr;
-        g_vecScene[SCENE_CHARSELECT] = nullptr;
-        // The world the last input entered goes.
-        gameScene->ReleasePortals();
-        g_PetManager.Clear();
-        g_MailManager.Clear();
-        g_WorldObjectTable.RemoveAll();
-        g_pMyCharEntry = nullptr;
-        g_LocalPlayer.bRequestListsOnEnter = 1;
-        g_pUIManager = nullptr;
-        scene.reset();
-        selectScene.reset();
-        manager.reset();
-        device.ClearCalls();
-        const QuorShared::UniqueFile frameFile(fmemopen(frames.data(), frames.size(), "rb"));
-        const QuorShared::UniqueFile templateFile(fmemopen(templates.data(), templates.size(), "rb"));
-        manager = std::make_unique<QuorGameEngine::CUIManager>();
-        if (!frameFile || !templateFile || !manager->FileLoad(frameFile.get(), templateFile.get()))
-            return false;
-        scene = std::make_unique<CLoginScene>();
-        g_pUIManager = manager.get();
-        g_vecScene[SCENE_LOGIN] = scene.get();
-        // The character list reaches the select scene, which stores its entry for the next frame.
-        selectScene = std::make_unique<CCharSelectScene>();
-        g_vecScene[SCENE_CHARSELECT] = selectScene.get();
-        g_nCurScene = SCENE_LOGIN;
-        // The character data lands in the interface's objects, made afresh for each input.
-        g_LocalPlayer.CreateWindows();
-        g_LocalPlayer.dwCharId = kOwnId;
-        // The own guild: the own character its master and the first player a member.
-        if (CCommunityWindow* community = g_LocalPlayer.pCommunity.get()) {
-            community->SetGuild(kGuildId, "Lantern");
-            for (const auto& [id, rank] : {std::pair{kOwnId, 1}, std::pair{kFirstPlayer, 4}}) {
-                sGuildMember member;
-                member.nId = static_cast<int>(id);
-                member.nRank = rank;
-                community->AddGuildMember(member);
-            }
-        }
-        // The board's message list, as its window holds it.
-        g_LocalPlayer.pGuildBoardList = std::make_unique<CTextListHolder>();
-        g_LocalPlayer.pGuildBoardList->Create(0);
-        g_LocalPlayer.pGuildBoardList->SetLayout(760, 80, 240, 20, -1);
-        g_pMyCharEntry = g_WorldObjectTable.Add(kOwnId, OBJ_PLAYER, Placed(100, 100));
-        for (int i = 0; i < kPlayers; ++i)
-            g_WorldObjectTable.Add(kFirstPlayer + static_cast<DWORD>(i), OBJ_PLAYER, Placed(100 + 3 * i, 104));
-        // For the fights: a monster, a destructible NPC, a player's look record and its likeness pet.
-        g_WorldObjectTable.Add(kMonster, OBJ_MONSTER, Placed(102, 100, OBJ_MONSTER));
-        CCharacter* npc = Placed(98, 100, OBJ_NPC);
-        auto* info = new sNpcInfo;
-        info->dwNpcId = kNpc;
-        info->byNpcFlag = 100;
-        npc->pUserData = info;
-        npc->pfnFreeUserData = FreeNpcInfo;
-        g_WorldObjectTable.Add(kNpc, OBJ_NPC, npc);
-        // The first player wears a look record; the own character has a pet.
-        if (CWorldObjectEntry* first = g_WorldObjectTable.Find(MakeObjectKey(kFirstPlayer, OBJ_PLAYER))) {
-            first->pObject->pUserData = new sPlayerLook;
-            first->pObject->pfnFreeUserData = FreePlayerLook;
-        }
-        CCharacter* pet = Placed(101, 101);
-        pet->byKind = OBJ_PET;
-        auto* record = new CPetInfo;
-        record->dwPetId = kOwnPet;
-        record->dwOwnerId = kOwnId;
-        // Its AI runs in the frames after the input, on whatever the handlers left.
-        record->bAIEnabled = 1;
-        record->nAIMode = PETAI_ATTACK_TOGETHER;
-        pet->pUserData = record;
-        pet->pfnFreeUserData = FreePetInfo;
-        // Its equipment and first sack page hold items that messages may replace or remove.
-        for (CItemContainer* container : {static_cast<CItemContainer*>(record->pEquip.get()),
-                                          static_cast<CItemContainer*>(record->pSack[0].get())}) {
-            for (BYTE slot : {0, 2, 3}) {
-                auto* item = new sItem;
-                item->byClass = 1;
-                if (container->SetItem(slot, item) == 0)
-                    delete item;
-            }
-        }
-        if (CWorldObjectEntry* entry = g_WorldObjectTable.Add(kOwnPet, OBJ_PET, pet))
-            g_PetManager.AddPet(entry);
-        else
-            delete pet;
-        // The first player's likeness pet.
-        CCharacter* likeness = Placed(101, 104, OBJ_PET);
-        likeness->dwOwnerId = kFirstPlayer;
-        if (g_WorldObjectTable.Add(kPet, OBJ_PET, likeness) == nullptr)
-            delete likeness;
-        CCharacter* looking = Placed(103, 100, OBJ_MONSTER);
-        looking->bySubKind = kLookMonsterType;
-        looking->bySubKind2 = kLook;
-        if (g_WorldObjectTable.Add(kLookMonster, OBJ_MONSTER, looking) == nullptr)
-            delete looking;
-        // An NPC shop already showing goods, which a new list adds to.
-        g_LocalPlayer.OpenItemWindow(ITEMBOX_NPC_TRADE);
-        if (CItemContainer* grid = g_LocalPlayer.pContainer[kNpcTradeEntry]) {
-            for (BYTE slot : {0, 5, 65}) {
-                auto* item = new sItem;
-                item->byClass = 1;
-                if (grid->SetItem(slot, item) == 0)
-                    delete item;
-            }
-        }
-        // A trade with the first player, both stores and the selling tag holding goods, and
-        // an item of the own store on the mouse.
-        g_LocalPlayer.dwRequesterId = kFirstPlayer;
-        g_LocalPlayer.bTradeAccepted = 0;
-        g_LocalPlayer.bStoreOpen = 0;
-        for (BYTE type : {ITEMBOX_TRADE_MINE, ITEMBOX_SELLING_TAG, ITEMBOX_MY_STORE, ITEMBOX_STORE_VISIT})
-            g_LocalPlayer.OpenItemWindow(type);
-        for (int entry : {kOwnOffer, kPartnerOffer, kOwnStore, kVisitedStore, kSellingTag}) {
-            CItemContainer* grid = g_LocalPlayer.pContainer[entry];
-            for (BYTE slot : {0, 2}) {
-                auto* item = new sItem;
-                item->byClass = 7;
-                if (grid == nullptr || grid->SetItem(slot, item) == 0)
-                    delete item;
-            }
-        }
-        // The stash and the item mall hold goods as well.
-        for (BYTE type : {ITEMBOX_STORAGE, ITEMBOX_ITEM_MALL})
-            g_LocalPlayer.OpenItemWindow(type);
-        for (int entry : {kStorageEntry, kItemMallEntry}) {
-            CItemContainer* grid = g_LocalPlayer.pContainer[entry];
-            for (BYTE slot : {1, 2}) {
-                auto* item = new sItem;
-                item->byClass = 23;
-                item->nCount = 3;
-                if (grid == nullptr || grid->SetItem(slot, item) == 0)
-                    delete item;
-            }
-        }
-        const int heldFrom[] = {kOwnStore, kNpcTradeEntry, kStorageEntry, kItemMallEntry};
-        const int from = heldFrom[key % std::size(heldFrom)];
-        const BYTE heldSlot = from == kNpcTradeEntry ? 5 : 2;
-        if (CItemContainer* grid = g_LocalPlayer.pContainer[from]) {
-            sItem* held = grid->GetItem(heldSlot);
-            // A shop's goods stay in its grid while held.
-            const bool stays = from == kNpcTradeEntry;
-            if (held != nullptr && (stays || grid->RemoveItem(heldSlot, false) == 1)) {
-                held->bySlot = heldSlot;
-                g_LocalPlayer.pHeldItem->HoldItem(held, 1);
-            }
-        }
-        return true;
-    }
-
-    static CCharacter* Placed(int x, int z, BYTE kind = OBJ_PLAYER)
-    {
-        auto* object = new CCharacter;
-        object->byKind = kind;
-        object->SetCell(static_cast<WORD>(x), static_cast<WORD>(z));
-        return object;
-    }
-
-    RecordingDevice device;
-    std::vector<std::uint8_t> frames;
-    std::vector<std::uint8_t> templates;
-    std::unique_ptr<QuorGameEngine::CUIManager> manager;
-    std::unique_ptr<CLoginScene> scene;
-    std::unique_ptr<CCharSelectScene> selectScene;
-    std::unique_ptr<CGameScene> gameScene;
-};
-
 constexpr int kGameFrames = 3;
-// Longer than any pet's think interval: the pet decides in every frame.
-constexpr DWORD kPetThinkMs = 1200;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static World world;
-    static const bool trace = std::getenv("QUOR_FUZZ_TRACE") != nullptr;
+    static DispatchFuzz::World world;
     if (size < 2)
         return 0;
     const BYTE key = data[0];
     const std::size_t readSize = 1 + data[1] % 97;
 
-    std::vector<BYTE> stream = {0, 0, 1, 0, key};
-    std::size_t at = 2;
-    bool enteredWorld = false;
-    while (at + 4 <= size) {
-        const WORD opcode = static_cast<WORD>(data[at] | data[at + 1] << 8);
-        std::size_t length = static_cast<std::size_t>(data[at + 2] | data[at + 3] << 8);
-        at += 4;
-        if (length > size - at)
-            length = size - at;
-        if (length > static_cast<std::size_t>(CPacket::MAX_BODY_SIZE))
-            length = static_cast<std::size_t>(CPacket::MAX_BODY_SIZE);
-        // Result 15 of the channel entry sleeps a second on the main thread.
-        if (opcode == SC_CHANNEL_ENTER && length > 0 && data[at] == kResultReplaced)
+    DispatchFuzz::MessageFramer framer(key);
+    std::vector<BYTE> stream = framer.KeyAnnouncement();
+    for (std::size_t at = 2; at < size;) {
+        if (!framer.Next(data, size, at, stream))
             return 0;
-        // A failed world entry, or a second one, ends the program.
-        if (opcode == SC_ENTER_WORLD && (enteredWorld || length == 0 || data[at] != 0))
-            return 0;
-        enteredWorld = enteredWorld || opcode == SC_ENTER_WORLD;
-        CPacket packet;
-        packet.SetOpcode(opcode);
-        if (length > 0)
-            packet.WriteBytes(data + at, static_cast<int>(length));
-        if (trace) {
-            const char* name = ServerMessageName(opcode);
-            std::fprintf(stderr, "0x%04X %s, %zu body bytes\n", opcode, name != nullptr ? name : "(unknown)", length);
-        }
-        // The readers of the list messages also run on their own.
-        if (opcode == SC_CHARACTER_LIST || opcode == SC_ITEM_LIST) {
-            CPacket alone;
-            alone.SetOpcode(opcode);
-            if (length > 0)
-                alone.WriteBytes(data + at, static_cast<int>(length));
-            if (opcode == SC_CHARACTER_LIST) {
-                CharacterListMessage message;
-                Read(alone, message);
-            } else {
-                ItemListMessage message;
-                Read(alone, message);
-            }
-        }
-        packet.Scramble(key);
-        stream.insert(stream.end(), packet.GetBuffer(), packet.GetBuffer() + packet.GetSize());
-        at += length;
     }
 
-    if (!world.Reset(key))
+    if (!world.Begin(key))
         return 0;
-    g_pfnOnPacket = DispatchPacket;
-    g_pfnOnDisconnect = Ignore;
-    g_pfnOnServerKey = Ignore;
     auto connection = std::make_unique<CServerConnection>();
-    for (std::size_t fed = 0; fed < stream.size();) {
-        const std::size_t count = stream.size() - fed < readSize ? stream.size() - fed : readSize;
-        const int taken = connection->FeedReceived(stream.data() + fed, static_cast<int>(count));
-        if (taken <= 0)
-            break;
-        fed += static_cast<std::size_t>(taken);
-    }
+    DispatchFuzz::Feed(*connection, stream, readSize);
     // A few frames of the game scene over what the handlers left.
-    for (int frame = 0; frame < kGameFrames; ++frame) {
-        QuorGameEngine::g_dwCurTime += kPetThinkMs;
-        g_PetManager.UpdatePets();
-        world.gameScene->Update();
-        world.gameScene->Render();
-    }
-    g_LocalPlayer.DestroyWindows();
-    const std::string broken = WorldRegistry::Check();
-    if (!broken.empty()) {
-        std::fprintf(stderr, "world registry: %s\n", broken.c_str());
-        std::abort();
-    }
-    g_WorldObjectTable.RemoveAll();
-    g_pMyCharEntry = nullptr;
+    for (int frame = 0; frame < kGameFrames; ++frame)
+        world.Frame(DispatchFuzz::kPetThinkMs);
+    world.End();
     return 0;
 }

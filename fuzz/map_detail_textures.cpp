@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!MapFuzz::WriteFile(path, data, size)) {
         return 0;
     }
-    MapFuzz::DeviceScope device;
+    MapFuzz::DeviceScope device(size);
     try {
         Map::g_DetailTextureList.LoadDetailTexture(path.c_str());
     } catch (const QuorGameEngine::LoadError&) {}

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         !MapFuzz::WriteFile(meshes, data, size)) {
         return 0;
     }
-    MapFuzz::DeviceScope device;
+    MapFuzz::DeviceScope device(size);
     try {
         Map::g_TileRes.Initialize(index.c_str(), objects.c_str(), "mesh.idx", meshes.c_str());
     } catch (const QuorGameEngine::LoadError&) {

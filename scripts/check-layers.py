@@ -11,7 +11,8 @@ The client's levels:
   3  shell                        the program: start-up, shut-down, window procedure, frame
                                   loop, shortcuts, hook installation
 Folders on one level include one another, except that world includes no window
-(interface/windows): the windows read the world, not the other way round. Nothing includes a
+(interface/windows): the windows read the world, not the other way round. Nor does a message
+header (handlers/*Messages.h): a record a window keeps lives below the window, in interface/. Nothing includes a
 level above its own, and a client folder missing from the table is a fault."""
 import pathlib
 import re
@@ -55,6 +56,9 @@ for path, names in sources("client"):
     for name in names:
         if folder == "world" and name.startswith("interface/windows/"):
             faults.append(f"{path.relative_to(root)}: includes {name} (world may not include a window)")
+            continue
+        if folder == "handlers" and path.name.endswith("Messages.h") and name.startswith("interface/windows/"):
+            faults.append(f"{path.relative_to(root)}: includes {name} (a message header may not include a window)")
             continue
         target = name.split("/")[0]
         if target not in levels or target == folder:

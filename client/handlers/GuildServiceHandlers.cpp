@@ -1,4 +1,5 @@
 #include "handlers/GuildServiceHandlers.h"
+#include "handlers/GuildServiceMessages.h"
 
 #include <array>
 #include <cstddef>
@@ -188,24 +189,6 @@ int OnGuildBoardDelete(CPacket* packet)
     return 1;
 }
 
-bool Read(CPacket& packet, GuildBoardListMessage& message)
-{
-    FieldReader read(packet);
-    read(message.result);
-    if (message.result != 0)
-        return read.Whole();
-    BYTE count = 0;
-    read(count);
-    for (BYTE i = 0; i < count && read.Whole(); ++i) {
-        GuildBoardEntry entry;
-        read(entry.id)(entry.time)(entry.title);
-        if (!read.Whole())
-            break;
-        message.entries.push_back(std::move(entry));
-    }
-    return read.Whole();
-}
-
 int OnGuildBoardList(CPacket* packet)
 {
     GuildBoardListMessage message;
@@ -228,15 +211,6 @@ int OnGuildBoardList(CPacket* packet)
         list->AddItem(static_cast<int>(entry.id), row);
     }
     return 1;
-}
-
-bool Read(CPacket& packet, GuildBoardReadMessage& message)
-{
-    FieldReader read(packet);
-    read(message.result);
-    if (message.result == 0)
-        read(message.id)(message.title)(message.body);
-    return read.Whole();
 }
 
 std::vector<std::string> BoardLines(const std::string& body)
@@ -286,18 +260,6 @@ int OnGuildBoardRead(CPacket* packet)
     g_LocalPlayer.CloseWindow(WND_GUILD_BOARD_LIST);
     g_LocalPlayer.OpenWindow(WND_GUILD_BOARD_MESSAGE);
     return 1;
-}
-
-bool Read(CPacket& packet, GuildDetailMessage& message)
-{
-    FieldReader read(packet);
-    sGuildPage& page = message.page;
-    read(message.open)(message.guildId)(page.strGuildName).Skip<DWORD>()(page.strMasterName);
-    read.Skip<DWORD>().Skip<BYTE>().Skip<DWORD>()(page.dwFame).Skip<BYTE>()(page.dwRanking)(page.dwWarTime);
-    read(page.strOpponentName).Skip<std::string>()(page.dwWarSchedule)(message.warState);
-    read(page.dwFights)(page.dwWins)(page.dwDraws)(page.dwLosses)(page.dwMembers);
-    read.Skip<std::string>().Skip<DWORD>()(page.dwFund);
-    return read.Whole();
 }
 
 namespace {
@@ -356,18 +318,6 @@ int OnGuildDetail(CPacket* packet)
 
 namespace {
 
-// The guild and its mark, after the first byte.
-bool ReadMarkFields(CPacket& packet, GuildMarkMessage& message)
-{
-    packet.ReadDword(message.guildId).ReadString(message.mark);
-    if (packet.IsShort())
-        return false;
-    // The sender counts its terminating zero; the mark is the bytes before it.
-    if (!message.mark.empty())
-        message.mark.pop_back();
-    return true;
-}
-
 void SaveReceivedMark(const GuildMarkMessage& message)
 {
     g_GuildMarkCache.SaveMark(static_cast<int>(message.guildId), reinterpret_cast<const BYTE*>(message.mark.data()),
@@ -375,12 +325,6 @@ void SaveReceivedMark(const GuildMarkMessage& message)
 }
 
 } // namespace
-
-bool Read(CPacket& packet, GuildMarkMessage& message)
-{
-    packet.ReadByte(message.result);
-    return !packet.IsShort() && ReadMarkFields(packet, message);
-}
 
 int OnGuildMark(CPacket* packet)
 {
@@ -393,8 +337,7 @@ int OnGuildMark(CPacket* packet)
 int OnGuildMarkGet(CPacket* packet)
 {
     GuildMarkMessage message;
-    packet->ReadByte(message.result);
-    if (!packet->IsShort() && message.result == 0 && ReadMarkFields(*packet, message))
+    if (Read(*packet, message) && message.result == 0)
         SaveReceivedMark(message);
     return 1;
 }

@@ -319,8 +319,8 @@ int OnGuildWarQuery(CPacket* packet)
     community->dwWarTargetGuildId = message.targetGuildId;
     ShowGuildWarBet(message.bet);
     WORD key = 0;
-    for (const GuildWarTime& time : message.times)
-        community->guildWarEntries[key++] = {time.timeCode, time.nextDayHour};
+    for (const sGuildWarTime& time : message.times)
+        community->guildWarEntries[key++] = time;
     Player().OpenWindow(WND_GUILD_WAR_SETUP);
     return 1;
 }

@@ -45,8 +45,8 @@ bool Read(CPacket& packet, GuildWarQueryMessage& message)
     read(message.targetGuildId)(message.bet)(count);
     // mended: as for the war NPC list, the pairs are read only while the body holds them.
     for (WORD i = 0; i < count && read.Whole() && BodyLeft(packet); ++i) {
-        GuildWarTime time;
-        read(time.timeCode)(time.nextDayHour);
+        sGuildWarTime time;
+        read(time.dwTimeCode)(time.dwNextDayHour);
         if (!read.Whole())
             break;
         message.times.push_back(time);

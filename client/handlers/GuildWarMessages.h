@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/CommunityRecords.h"
 #include "win32/Types.h"
 
 class CPacket;
@@ -38,18 +39,12 @@ struct GuildWarEffectMessage {
     WORD gauge = 0;
 };
 
-// A war time offered: its time code and the hour of the following day.
-struct GuildWarTime {
-    DWORD timeCode = 0;
-    DWORD nextDayHour = 0;
-};
-
 struct GuildWarQueryMessage {
     BYTE result = 0;
     // Result 0 only.
     DWORD targetGuildId = 0;
     DWORD bet = 0;
-    std::vector<GuildWarTime> times;
+    std::vector<sGuildWarTime> times;
 };
 
 struct GuildWarNoticeMessage {

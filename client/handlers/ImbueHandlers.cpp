@@ -1,4 +1,5 @@
 #include "handlers/ImbueHandlers.h"
+#include "handlers/ImbueMessages.h"
 
 #include <span>
 
@@ -219,16 +220,6 @@ int Picture(const int (&table)[kPictures], BYTE index)
 }
 
 } // namespace
-
-bool Read(CPacket& packet, ChestCombatResultMessage& message)
-{
-    FieldReader reader(packet);
-    if (!reader(message.byResult).Whole())
-        return false;
-    if (message.byResult != 0)
-        return true;
-    return reader(message.byWins)(message.byLeft)(message.byRight)(message.byLeftMark)(message.byRightMark).Whole();
-}
 
 std::string StatLine(BYTE kind, DWORD value, bool withRepairDiscount)
 {

@@ -1,4 +1,5 @@
 #include "handlers/ItemHandlers.h"
+#include "handlers/ItemMessages.h"
 
 #include <iterator>
 #include <string>
@@ -96,31 +97,6 @@ CItemContainer* ContainerOfLocation(BYTE location)
     }
 }
 
-ItemAddMessage ReadItemAddMessage(CPacket& packet)
-{
-    ItemAddMessage message;
-    FieldReader read(packet);
-    read(message.location)(message.slot);
-    message.item = std::make_unique<sItem>();
-    ReadItem(message.item.get(), packet);
-    return message;
-}
-
-GroundItemRemoveListMessage ReadGroundItemRemoveListMessage(CPacket& packet)
-{
-    GroundItemRemoveListMessage message;
-    DWORD count = 0;
-    FieldReader read(packet);
-    read(count);
-    while (read.Whole() && message.objectIds.size() < count && BodyLeft(packet)) {
-        DWORD id = 0;
-        read(id);
-        if (read.Whole())
-            message.objectIds.push_back(id);
-    }
-    return message;
-}
-
 int OnItemPickup(CPacket* packet)
 {
     const BYTE result = ReadResult(*packet);
@@ -145,7 +121,9 @@ int OnGroundItemRemove(CPacket* packet)
 
 int OnGroundItemRemoveList(CPacket* packet)
 {
-    const GroundItemRemoveListMessage message = ReadGroundItemRemoveListMessage(*packet);
+    GroundItemRemoveListMessage message;
+    if (!Read(*packet, message))
+        return 1;
     for (DWORD id : message.objectIds)
         g_WorldObjectTable.RemoveByKey(MakeObjectKey(id, OBJ_ITEM));
     return 1;
@@ -188,7 +166,9 @@ int OnItemBroken(CPacket* packet)
 
 int OnItemAdd(CPacket* packet)
 {
-    ItemAddMessage message = ReadItemAddMessage(*packet);
+    ItemAddMessage message;
+    if (!Read(*packet, message))
+        return 1;
     CItemContainer* container = ContainerOfLocation(message.location);
     BYTE slot = message.slot;
     sItem* item = message.item.get();
@@ -607,22 +587,6 @@ int OnSpecialItemRefused(CPacket* packet)
     return 1;
 }
 
-GroundItemDropMessage ReadGroundItemDropMessage(CPacket& packet)
-{
-    GroundItemDropMessage message;
-    WORD count = 0;
-    FieldReader read(packet);
-    read.Skip<BYTE>()(count);
-    for (WORD i = 0; i < count && read.Whole() && BodyLeft(packet); ++i) {
-        GroundItemDropRecord r;
-        read(r.mapId)(r.x)(r.z).Skip<BYTE>()(r.objectId)(r.itemClass)(r.typeId)(r.name)(r.uid)(r.count)(r.ownerId)(
-            r.ownerKind)(r.highlight)(r.nameMark);
-        if (read.Whole())
-            message.records.push_back(std::move(r));
-    }
-    return message;
-}
-
 namespace {
 
 constexpr BYTE kMoneyClass = 24;
@@ -697,7 +661,9 @@ bool HasGroundModel(const sItem& item)
 
 int OnGroundItemDrop(CPacket* packet)
 {
-    const GroundItemDropMessage message = ReadGroundItemDropMessage(*packet);
+    GroundItemDropMessage message;
+    if (!Read(*packet, message))
+        return 1;
     for (const GroundItemDropRecord& r : message.records) {
         auto item = std::make_unique<sItem>();
         item->dwMapId = r.mapId;
@@ -741,21 +707,6 @@ int OnGroundItemDrop(CPacket* packet)
         PlayItemAppearEffect(itemClass, typeId, placed);
     }
     return 1;
-}
-
-GroundItemInfoListMessage ReadGroundItemInfoListMessage(CPacket& packet)
-{
-    GroundItemInfoListMessage message;
-    WORD count = 0;
-    FieldReader read(packet);
-    read.Skip<BYTE>()(message.mapId)(count);
-    for (WORD i = 0; i < count && read.Whole() && BodyLeft(packet); ++i) {
-        GroundItemInfoEntry e;
-        read(e.objectId)(e.x)(e.z).Skip<BYTE>()(e.itemClass)(e.typeId)(e.name)(e.uid)(e.count)(e.nameMark);
-        if (read.Whole())
-            message.entries.push_back(std::move(e));
-    }
-    return message;
 }
 
 namespace {
@@ -835,7 +786,9 @@ int OnGroundItemInfo(CPacket* packet)
 
 int OnGroundItemInfoList(CPacket* packet)
 {
-    const GroundItemInfoListMessage message = ReadGroundItemInfoListMessage(*packet);
+    GroundItemInfoListMessage message;
+    if (!Read(*packet, message))
+        return 1;
     for (const GroundItemInfoEntry& e : message.entries)
         DescribeGroundItem(e, message.mapId, true);
     return 1;

@@ -2,9 +2,7 @@
 // the item requests, and the items lying on the ground.
 #pragma once
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "win32/Types.h"
 
@@ -16,64 +14,11 @@ struct sItem;
 // pocket); null for any other code or a container not made.
 CItemContainer* ContainerOfLocation(BYTE location);
 
-// An item added to a container: its place and the record read from the wire.
-struct ItemAddMessage {
-    BYTE location = 0;
-    BYTE slot = 0;
-    std::unique_ptr<sItem> item;
-};
-ItemAddMessage ReadItemAddMessage(CPacket& packet);
-
-// Ground items gone: the object ids the body holds, never more than the count.
-struct GroundItemRemoveListMessage {
-    std::vector<DWORD> objectIds;
-};
-GroundItemRemoveListMessage ReadGroundItemRemoveListMessage(CPacket& packet);
-
-// Items dropped on the ground, in the message's order; a record cut short is not kept.
-struct GroundItemDropRecord {
-    DWORD mapId = 0;
-    WORD x = 0;
-    WORD z = 0;
-    DWORD objectId = 0;
-    BYTE itemClass = 0;
-    WORD typeId = 0;
-    std::string name;
-    DWORD uid = 0;
-    DWORD count = 0;
-    DWORD ownerId = 0;
-    BYTE ownerKind = 0;
-    BYTE highlight = 0;
-    BYTE nameMark = 0;
-};
-struct GroundItemDropMessage {
-    std::vector<GroundItemDropRecord> records;
-};
-GroundItemDropMessage ReadGroundItemDropMessage(CPacket& packet);
-
 // The label of a ground item: money as "<n>Jeon", a stack as "<name> <count>"; the drop list
 // shows class 19 stacks by name alone.
 std::string GroundItemLabel(const sItem& item, bool dropped);
 // The sound of an item landing, by its class, sub-class and type.
 int GroundItemDropSound(BYTE itemClass, BYTE subClass, WORD typeId);
-
-// Ground items the client asked about: one, or a list on one map.
-struct GroundItemInfoEntry {
-    DWORD objectId = 0;
-    WORD x = 0;
-    WORD z = 0;
-    BYTE itemClass = 0;
-    WORD typeId = 0;
-    std::string name;
-    DWORD uid = 0;
-    DWORD count = 0;
-    BYTE nameMark = 0;
-};
-struct GroundItemInfoListMessage {
-    DWORD mapId = 0;
-    std::vector<GroundItemInfoEntry> entries;
-};
-GroundItemInfoListMessage ReadGroundItemInfoListMessage(CPacket& packet);
 
 int OnGroundItemDrop(CPacket* packet);
 int OnGroundItemInfo(CPacket* packet);

@@ -1,4 +1,5 @@
 #include "handlers/LuckyTagHandlers.h"
+#include "handlers/LuckyTagMessages.h"
 
 #include "QuorGameEngine/UIManager.h"
 #include "data/GameText.h"
@@ -54,21 +55,6 @@ std::string FormatJeon(std::uint64_t amount)
         text += digits[i];
     }
     return text;
-}
-
-bool Read(CPacket& packet, LuckyTagResultsMessage& message)
-{
-    FieldReader reader(packet);
-    if (!reader(message.byResult).Whole())
-        return false;
-    if (message.byResult != 0)
-        return true;
-    reader(message.dwDraw);
-    for (BYTE& number : message.byNumbers)
-        reader(number);
-    for (int i = 0; i < 3; ++i)
-        reader(message.qwPrize[i])(message.dwWinners[i]);
-    return reader.Whole();
 }
 
 int OnLuckyTagBuy(CPacket* packet)

@@ -1,4 +1,5 @@
 #include "handlers/MailHandlers.h"
+#include "handlers/MailMessages.h"
 
 #include "QuorGameEngine/UIManager.h"
 #include "data/GameText.h"
@@ -22,30 +23,10 @@ void AddMail(const MailRecord& mail)
 
 } // namespace
 
-MailListMessage ReadMailList(CPacket& packet)
-{
-    MailListMessage message;
-    FieldReader read(packet);
-    read(message.byCount);
-    // The count is not trusted: a record starts only while the body lasts.
-    for (int i = 0; i < message.byCount && read.Whole() && BodyLeft(packet); ++i) {
-        MailRecord& mail = message.vecMails.emplace_back();
-        read(mail.dwId)(mail.strSender)(mail.dwDate)(mail.strTitle)(mail.byRead);
-    }
-    return message;
-}
-
-MailReadMessage ReadMailRead(CPacket& packet)
-{
-    MailReadMessage message;
-    FieldReader{packet}(message.byResult)(message.dwId)(message.strText);
-    return message;
-}
-
 int OnMailList(CPacket* packet)
 {
-    MailListMessage const message = ReadMailList(*packet);
-    if (message.byCount == 0)
+    MailListMessage message;
+    if (!Read(*packet, message) || message.byCount == 0)
         return 1;
     for (const MailRecord& mail : message.vecMails)
         AddMail(mail);
@@ -81,8 +62,8 @@ int OnMailArrived(CPacket* packet)
 
 int OnMailRead(CPacket* packet)
 {
-    MailReadMessage const message = ReadMailRead(*packet);
-    if (message.byResult == 0)
+    MailReadMessage message;
+    if (Read(*packet, message) && message.byResult == 0)
         g_MailManager.SetMailText(static_cast<int>(message.dwId), message.strText);
     return 1;
 }

@@ -3,16 +3,7 @@
 
 #include <span>
 
-#include "net/PacketDispatch.h"
-#include "win32/Types.h"
-
-// One registered row of the message table.
-struct ServerMessageRow {
-    WORD opcode;
-    PacketHandler handler;
-    const char* name;
-    const char* handlerName;
-};
+#include "handlers/ServerMessages.h"
 
 // The rows whose handlers exist, in registration order.
 std::span<const ServerMessageRow> RegisteredServerMessages();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/windows/CommunityWindow.h"
+#include "interface/CommunityRecords.h"
 #include "win32/Types.h"
 
 class CPacket;

@@ -1,4 +1,5 @@
 #include "handlers/QuestHandlers.h"
+#include "handlers/QuestMessages.h"
 
 #include <array>
 
@@ -32,22 +33,6 @@ constexpr std::array<const char*, 10> kFailures = {
     nullptr,
     "Internal Error",
 };
-
-void ReadBlock(CPacket& packet, QuestBlock& quest)
-{
-    FieldReader read(packet);
-    read(quest.dwId)(quest.byWireState)(quest.strTitle)(quest.strMessage)(quest.byLevel)(quest.byScriptValue)(
-        quest.byObjectiveCount)(quest.byRewardCount);
-    // The counts are not trusted: a line starts only while the body lasts.
-    for (int i = 0; i < quest.byObjectiveCount && read.Whole() && BodyLeft(packet); ++i) {
-        QuestObjectiveLine& line = quest.vecObjectives.emplace_back();
-        read(line.strText)(line.dwCurrent)(line.dwRequired);
-    }
-    for (int i = 0; i < quest.byRewardCount && read.Whole() && BodyLeft(packet); ++i) {
-        QuestRewardLine& line = quest.vecRewards.emplace_back();
-        read(line.strText)(line.dwAmount);
-    }
-}
 
 void SetLines(CQuestWindow& window, const QuestBlock& quest)
 {
@@ -115,29 +100,11 @@ int QuestStateFromWire(BYTE wire)
     return wire < kWireStates.size() ? kWireStates[wire] : QUEST_STARTED;
 }
 
-QuestListMessage ReadQuestList(CPacket& packet)
-{
-    QuestListMessage message;
-    BYTE count = 0;
-    FieldReader read(packet);
-    read(message.dwFame)(count);
-    for (int i = 0; i < count && !packet.IsShort() && BodyLeft(packet); ++i)
-        ReadBlock(packet, message.vecQuests.emplace_back());
-    return message;
-}
-
-QuestUpdateMessage ReadQuestUpdate(CPacket& packet)
-{
-    QuestUpdateMessage message;
-    FieldReader read(packet);
-    read(message.dwFame);
-    ReadBlock(packet, message.quest);
-    return message;
-}
-
 int OnQuestList(CPacket* packet)
 {
-    QuestListMessage const message = ReadQuestList(*packet);
+    QuestListMessage message;
+    if (!Read(*packet, message))
+        return 1;
     g_LocalPlayer.dwFame = message.dwFame;
     if (CQuestWindow* window = g_LocalPlayer.pQuestWindow.get()) {
         for (const QuestBlock& quest : message.vecQuests) {
@@ -151,7 +118,9 @@ int OnQuestList(CPacket* packet)
 
 int OnQuestUpdate(CPacket* packet)
 {
-    QuestUpdateMessage const message = ReadQuestUpdate(*packet);
+    QuestUpdateMessage message;
+    if (!Read(*packet, message))
+        return 1;
     g_LocalPlayer.dwFame = message.dwFame;
     const QuestBlock& block = message.quest;
     int const state = QuestStateFromWire(block.byWireState);

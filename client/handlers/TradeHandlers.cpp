@@ -1,4 +1,5 @@
 #include "handlers/TradeHandlers.h"
+#include "handlers/TradeMessages.h"
 
 #include <cstdint>
 #include <string>
@@ -63,26 +64,6 @@ void CloseTrade()
 }
 
 } // namespace
-
-bool Read(CPacket& packet, TradeAddItemMessage& message)
-{
-    FieldReader reader(packet);
-    reader(message.byResult)(message.dwCharId)
-        .Skip<BYTE>()
-        .Skip<BYTE>()(message.byContainerType)(message.bySlot)(message.dwUid)(message.dwCount);
-    if (!reader.Whole())
-        return false;
-    auto item = std::make_unique<sItem>();
-    ReadItem(item.get(), packet);
-    if (packet.IsShort())
-        return false;
-    item->dwUid = message.dwUid;
-    item->nCount = static_cast<int>(message.dwCount);
-    item->byContainerType = message.byContainerType;
-    item->bySlot = message.bySlot;
-    message.item = std::move(item);
-    return true;
-}
 
 DWORD AddTradeMoney(DWORD total, DWORD amount)
 {

@@ -2,28 +2,9 @@
 // acceptance and the end) and the selling tag's window.
 #pragma once
 
-#include <memory>
-
-#include "interface/Item.h"
 #include "win32/Types.h"
 
 class CPacket;
-
-// An item put into one side's offer.
-struct TradeAddItemMessage {
-    BYTE byResult = 0;
-    // Whose offer it goes into.
-    DWORD dwCharId = 0;
-    BYTE byContainerType = 0;
-    BYTE bySlot = 0;
-    DWORD dwUid = 0;
-    DWORD dwCount = 0;
-    // Read after the header; its unique id, count, container type and slot are the header's.
-    std::unique_ptr<sItem> item;
-};
-
-// False when the header or the record is cut short.
-bool Read(CPacket& packet, TradeAddItemMessage& message);
 
 // A trade money total after an addition: worked out in 64 bits, held at the largest u32.
 DWORD AddTradeMoney(DWORD total, DWORD amount);

@@ -1,17 +1,29 @@
 #include "shell/ScriptHooks.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
 #include "d3dx9/D3DX9Tex.h"
 #include "dinput/ScriptPad.h"
 #include "interface/InterfaceGlobals.h"
+#include "interface/Item.h"
+#include "interface/ItemContainer.h"
+#include "interface/LocalPlayer.h"
+#include "interface/WindowIds.h"
 #include "scenes/CharSelectScene.h"
 #include "win32/InputScript.h"
+#include "world/PlayerControlState.h"
+#include "world/WorldObject.h"
+#include "world/WorldObjectTable.h"
 
 namespace {
 
@@ -39,6 +51,402 @@ bool ParseInt(const std::string& text, long& value)
     char* end = nullptr;
     value = std::strtol(text.c_str(), &end, 10);
     return end != text.c_str() && *end == '\0';
+}
+
+bool ParseId(const std::string& text, DWORD& value)
+{
+    long number = 0;
+    if (!ParseInt(text, number) || number < 0 || number > 0xFFFFFFFFL)
+        return false;
+    value = static_cast<DWORD>(number);
+    return true;
+}
+
+struct WindowName {
+    std::string_view name;
+    int id;
+};
+// The names the script may give windows by, each beside its id.
+constexpr WindowName kWindowNames[] = {
+    {"WND_STATUS", WND_STATUS},
+    {"WND_SELECT_PANEL", WND_SELECT_PANEL},
+    {"WND_CHAR_INFO", WND_CHAR_INFO},
+    {"WND_MAIN_BAR", WND_MAIN_BAR},
+    {"WND_SKILL_SOFT", WND_SKILL_SOFT},
+    {"WND_SKILL_HARD", WND_SKILL_HARD},
+    {"WND_NPC_TRADE", WND_NPC_TRADE},
+    {"WND_TRADE", WND_TRADE},
+    {"WND_PANEL_47", WND_PANEL_47},
+    {"WND_CHAT_LOG_LARGE", WND_CHAT_LOG_LARGE},
+    {"WND_GAME_TIME", WND_GAME_TIME},
+    {"WND_NOTICE", WND_NOTICE},
+    {"WND_NOTICE_OK", WND_NOTICE_OK},
+    {"WND_PARTY_LIST", WND_PARTY_LIST},
+    {"WND_CHAR_SELECT", WND_CHAR_SELECT},
+    {"WND_CHAR_CREATE", WND_CHAR_CREATE},
+    {"WND_CHAT_INPUT", WND_CHAT_INPUT},
+    {"WND_INVENTORY", WND_INVENTORY},
+    {"WND_BIG_MAP", WND_BIG_MAP},
+    {"WND_MINIMAP", WND_MINIMAP},
+    {"WND_PANEL_68", WND_PANEL_68},
+    {"WND_STORE_TABS", WND_STORE_TABS},
+    {"WND_IMBUE", WND_IMBUE},
+    {"WND_AMOUNT", WND_AMOUNT},
+    {"WND_GUILD_NONE", WND_GUILD_NONE},
+    {"WND_GUILD", WND_GUILD},
+    {"WND_HELP_GUIDE", WND_HELP_GUIDE},
+    {"WND_CHAT_LOG_SMALL", WND_CHAT_LOG_SMALL},
+    {"WND_PET", WND_PET},
+    {"WND_GIVE_POSITION", WND_GIVE_POSITION},
+    {"WND_GIVE_NAME", WND_GIVE_NAME},
+    {"WND_GUILD_RANKS", WND_GUILD_RANKS},
+    {"WND_QUEST", WND_QUEST},
+    {"WND_PET_INVENTORY", WND_PET_INVENTORY},
+    {"WND_OPTION_GAME", WND_OPTION_GAME},
+    {"WND_OPTION_ENVIRONMENT", WND_OPTION_ENVIRONMENT},
+    {"WND_EXIT_MENU", WND_EXIT_MENU},
+    {"WND_LOADING", WND_LOADING},
+    {"WND_MENU_BAR", WND_MENU_BAR},
+    {"WND_SYSTEM_BAR", WND_SYSTEM_BAR},
+    {"WND_PET_COMMAND_BAR", WND_PET_COMMAND_BAR},
+    {"WND_PERSONAL_STORE", WND_PERSONAL_STORE},
+    {"WND_ITEM_PRICE", WND_ITEM_PRICE},
+    {"WND_HORNPIPE", WND_HORNPIPE},
+    {"WND_PORTAL_CHARM", WND_PORTAL_CHARM},
+    {"WND_LOGIN", WND_LOGIN},
+    {"WND_SERVER_LIST", WND_SERVER_LIST},
+    {"WND_PARTY_FIGHT_BET", WND_PARTY_FIGHT_BET},
+    {"WND_MONEY_INPUT", WND_MONEY_INPUT},
+    {"WND_GUILD_FAME", WND_GUILD_FAME},
+    {"WND_GUILD_BOARD", WND_GUILD_BOARD},
+    {"WND_GUILD_BOARD_MESSAGE", WND_GUILD_BOARD_MESSAGE},
+    {"WND_GUILD_BOARD_WRITE", WND_GUILD_BOARD_WRITE},
+    {"WND_GUILD_WAR_SETUP", WND_GUILD_WAR_SETUP},
+    {"WND_GUILD_BOARD_LIST", WND_GUILD_BOARD_LIST},
+    {"WND_MAILBOX", WND_MAILBOX},
+    {"WND_MAIL_RECIPIENTS", WND_MAIL_RECIPIENTS},
+    {"WND_MAIL_RESULT", WND_MAIL_RESULT},
+    {"WND_PET_PRICE", WND_PET_PRICE},
+    {"WND_PET_TRADE_INFO", WND_PET_TRADE_INFO},
+    {"WND_LUCKY_TAG", WND_LUCKY_TAG},
+    {"WND_LUCKY_TAG_RESULT", WND_LUCKY_TAG_RESULT},
+    {"WND_GUILD_MARK_REGISTER", WND_GUILD_MARK_REGISTER},
+    {"WND_COMBINE", WND_COMBINE},
+    {"WND_REFINE", WND_REFINE},
+    {"WND_FIVE_ELEMENTS", WND_FIVE_ELEMENTS},
+    {"WND_OPTION_TRADE", WND_OPTION_TRADE},
+    {"WND_HELP_QUESTION", WND_HELP_QUESTION},
+    {"WND_HELP_ANSWERS", WND_HELP_ANSWERS},
+    {"WND_ITEM_RECOVER", WND_ITEM_RECOVER},
+    {"WND_WARP_TARGET", WND_WARP_TARGET},
+    {"WND_PARTY_OPTIONS", WND_PARTY_OPTIONS},
+    {"WND_CHARGE_READY", WND_CHARGE_READY},
+    {"WND_GATHERING", WND_GATHERING},
+    {"WND_SKILL_REBIRTH", WND_SKILL_REBIRTH},
+    {"WND_CHEST_COMBAT", WND_CHEST_COMBAT},
+    {"WND_MENU_PLAYER", WND_MENU_PLAYER},
+    {"WND_MENU_NPC", WND_MENU_NPC},
+    {"WND_MENU_PET", WND_MENU_PET},
+    {"WND_MENU_GUILD_NPC", WND_MENU_GUILD_NPC},
+    {"WND_MENU_FAME_NPC", WND_MENU_FAME_NPC},
+    {"WND_MENU_REFINE_NPC", WND_MENU_REFINE_NPC},
+    {"WND_MENU_IMBUE_NPC", WND_MENU_IMBUE_NPC},
+    {"WND_MENU_WARP_NPC", WND_MENU_WARP_NPC},
+    {"WND_MENU_REPAIR_NPC", WND_MENU_REPAIR_NPC},
+    {"WND_MENU_GUILD_WAR_NPC", WND_MENU_GUILD_WAR_NPC},
+    {"WND_MENU_COMBINE_NPC", WND_MENU_COMBINE_NPC},
+    {"WND_SUBMENU_RELATION", WND_SUBMENU_RELATION},
+    {"WND_SUBMENU_PET_ORDER", WND_SUBMENU_PET_ORDER},
+    {"WND_SUBMENU_PET_ITEMS", WND_SUBMENU_PET_ITEMS},
+    {"WND_SUBMENU_GUILD_MARK", WND_SUBMENU_GUILD_MARK},
+    {"WND_SUBMENU_GUILD_FACILITY", WND_SUBMENU_GUILD_FACILITY},
+    {"WND_SUBMENU_GUILD_REQUEST", WND_SUBMENU_GUILD_REQUEST},
+    {"WND_SUBMENU_TRADE", WND_SUBMENU_TRADE},
+    {"WND_SUBMENU_LUCKY_TAG", WND_SUBMENU_LUCKY_TAG},
+    {"WND_COMBO_PET_SELECT", WND_COMBO_PET_SELECT},
+    {"WND_COMBO_WAR_TIME", WND_COMBO_WAR_TIME},
+    {"WND_COMBO_WAR_MONUMENT", WND_COMBO_WAR_MONUMENT},
+    {"WND_COMBO_BANK", WND_COMBO_BANK},
+    {"WND_COMBO_RESURRECT", WND_COMBO_RESURRECT},
+    {"WND_COMBO_PET_SEAL", WND_COMBO_PET_SEAL},
+    {"WND_COMBO_PRIZE_MONEY", WND_COMBO_PRIZE_MONEY},
+};
+
+// The equipment's entry in the container table.
+constexpr int kEquipmentEntry = 2;
+
+// A window by its id or by its name ("WND_INVENTORY").
+bool ParseWindow(const std::string& text, int& window)
+{
+    long number = 0;
+    if (ParseInt(text, number)) {
+        window = static_cast<int>(number);
+        return true;
+    }
+    for (const WindowName& entry : kWindowNames)
+        if (entry.name == text) {
+            window = entry.id;
+            return true;
+        }
+    return false;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A script word stands for a text with blanks and any byte as %XX ("Ok%20then", a code page
+// 949 name as its bytes); a '%' not followed by two hex digits is itself.
+std::string DecodeWord(const std::string& word)
+{
+    std::string text;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (word[i] == '%' && i + 2 < word.size() && HexDigit(word[i + 1]) >= 0 && HexDigit(word[i + 2]) >= 0) {
+            text += static_cast<char>(HexDigit(word[i + 1]) * 16 + HexDigit(word[i + 2]));
+            i += 2;
+        } else {
+            text += word[i];
+        }
+    }
+    return text;
+}
+
+// The reverse, for what a timed-out "text" wait saw: blanks, '%' and bytes outside printable
+// ASCII as %XX, so that the word can be written back into a script.
+std::string EncodeWord(const std::string& text)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string word;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte == '%' || byte >= 0x7F) {
+            word += '%';
+            word += kDigits[byte >> 4];
+            word += kDigits[byte & 15];
+        } else {
+            word += c;
+        }
+    }
+    return word;
+}
+
+// An object named by its server id, alone or after its kind ("npc:1", "item:1"), where ids of
+// two kinds meet.
+struct ObjectName {
+    DWORD id = 0;
+    BYTE kind = 0; // 0: any kind
+};
+bool ParseObject(const std::string& text, ObjectName& name)
+{
+    static constexpr std::pair<std::string_view, BYTE> kKinds[] = {
+        {"player", OBJ_PLAYER}, {"item", OBJ_ITEM}, {"monster", OBJ_MONSTER}, {"pet", OBJ_PET}, {"npc", OBJ_NPC}};
+    const std::size_t colon = text.find(':');
+    name.kind = 0;
+    if (colon != std::string::npos) {
+        const std::string_view kind(text.data(), colon);
+        for (const auto& [word, value] : kKinds)
+            if (word == kind)
+                name.kind = value;
+        if (name.kind == 0)
+            return false;
+    }
+    return ParseId(colon == std::string::npos ? text : text.substr(colon + 1), name.id);
+}
+
+// The registered object of that name: of any kind a player, monster, NPC, pet or ground item, in
+// that order where ids meet. Null when none.
+CCharacter* FindObject(const ObjectName& name)
+{
+    for (const BYTE kind : {OBJ_PLAYER, OBJ_MONSTER, OBJ_NPC, OBJ_PET, OBJ_ITEM}) {
+        if (name.kind != 0 && name.kind != kind)
+            continue;
+        if (CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(name.id, kind)))
+            if (entry->pObject != nullptr)
+                return entry->pObject;
+    }
+    return nullptr;
+}
+
+ScriptConditionAnswer Answer(bool holds, std::string seen)
+{
+    return {holds, std::move(seen)};
+}
+
+ScriptConditionAnswer WindowShown(const std::vector<std::string>& a, bool wanted)
+{
+    int window = 0;
+    if (!ParseWindow(a[0], window))
+        return Answer(false, "no window " + a[0]);
+    const bool shown = g_pUIManager != nullptr && g_pUIManager->IsShow(window, -1);
+    return Answer(shown == wanted, shown ? "shown" : "hidden");
+}
+
+// "item <container> <slot> <uid>": the container table's index, the slot (a grid's cell), the
+// unique id (0: the slot is empty).
+ScriptConditionAnswer ItemInSlot(const std::vector<std::string>& a)
+{
+    long container = 0, slot = 0;
+    DWORD uid = 0;
+    if (!ParseInt(a[0], container) || !ParseInt(a[1], slot) || !ParseId(a[2], uid))
+        return Answer(false, "malformed");
+    const CItemContainer* box = g_LocalPlayer.Container(static_cast<int>(container));
+    if (box == nullptr)
+        return Answer(false, "no container " + a[0]);
+    const sItem* item = box->GetItem(static_cast<int>(slot));
+    const DWORD held = item != nullptr ? item->dwUid : 0;
+    return Answer(held == uid, "uid " + std::to_string(held) + ", wanted " + a[2]);
+}
+
+// "ground <uid>": a ground item of that unique id is registered.
+ScriptConditionAnswer GroundItem(const std::vector<std::string>& a)
+{
+    DWORD uid = 0;
+    if (!ParseId(a[0], uid))
+        return Answer(false, "malformed");
+    std::string seen;
+    for (const auto& [key, entry] : g_WorldObjectTable.GetEntries()) {
+        const CCharacter* object = entry->pObject;
+        if (object == nullptr || CWorldObjectTable::IsStale(entry) || object->byKind != OBJ_ITEM)
+            continue;
+        const auto* item = static_cast<const sItem*>(object->pUserData);
+        if (item == nullptr)
+            continue;
+        if (item->dwUid == uid)
+            return Answer(true, "");
+        seen += " " + std::to_string(item->dwUid);
+    }
+    return Answer(false, seen.empty() ? "no ground items" : "ground items" + seen);
+}
+
+ScriptConditionAnswer Money(const std::vector<std::string>& a)
+{
+    DWORD amount = 0;
+    if (!ParseId(a[0], amount))
+        return Answer(false, "malformed");
+    return Answer(g_LocalPlayer.dwMoney == amount, "money " + std::to_string(g_LocalPlayer.dwMoney));
+}
+
+ScriptConditionAnswer ObjectRegistered(const std::vector<std::string>& a, bool wanted)
+{
+    ObjectName name;
+    if (!ParseObject(a[0], name))
+        return Answer(false, "malformed");
+    const CCharacter* object = FindObject(name);
+    return Answer((object != nullptr) == wanted,
+                  object != nullptr ? "registered, kind " + std::to_string(object->byKind) : "not registered");
+}
+
+// "at <id> <cell x> <cell y>": within one cell either way.
+ScriptConditionAnswer ObjectAt(const std::vector<std::string>& a)
+{
+    ObjectName name;
+    long x = 0, y = 0;
+    if (!ParseObject(a[0], name) || !ParseInt(a[1], x) || !ParseInt(a[2], y))
+        return Answer(false, "malformed");
+    CCharacter* object = FindObject(name);
+    if (object == nullptr)
+        return Answer(false, "not registered");
+    short cellX = 0, cellY = 0;
+    object->GetCell(&cellX, &cellY);
+    const bool near = std::labs(cellX - x) <= 1 && std::labs(cellY - y) <= 1;
+    return Answer(near, "cell " + std::to_string(cellX) + " " + std::to_string(cellY));
+}
+
+// "life <id> <value>": the own character's life, another object's gauge.
+ScriptConditionAnswer Life(const std::vector<std::string>& a)
+{
+    ObjectName name;
+    long wanted = 0;
+    if (!ParseObject(a[0], name) || !ParseInt(a[1], wanted))
+        return Answer(false, "malformed");
+    long life = 0;
+    if (name.id != 0 && name.id == g_LocalPlayer.dwCharId && (name.kind == 0 || name.kind == OBJ_PLAYER)) {
+        life = g_LocalPlayer.wLife;
+    } else if (const CCharacter* object = FindObject(name)) {
+        life = object->wGauge;
+    } else {
+        return Answer(false, "not registered");
+    }
+    return Answer(life == wanted, "life " + std::to_string(life));
+}
+
+ScriptConditionAnswer Target(const std::vector<std::string>& a)
+{
+    DWORD id = 0;
+    if (!ParseId(a[0], id))
+        return Answer(false, "malformed");
+    return Answer(g_dwTargetId == id, "target " + std::to_string(g_dwTargetId));
+}
+
+// "text <window> <control> <word>": the control's text (its lines joined by a line feed) holds
+// the decoded word, whole or as a part ("Bob%20wants" in a notice's two lines).
+ScriptConditionAnswer ControlText(const std::vector<std::string>& a)
+{
+    int window = 0;
+    long control = 0;
+    if (!ParseWindow(a[0], window) || !ParseInt(a[1], control))
+        return Answer(false, "malformed");
+    if (g_pUIManager == nullptr || g_pUIManager->FindFrame(window) == nullptr)
+        return Answer(false, "no window " + a[0]);
+    const std::string text = g_pUIManager->GetString(window, static_cast<int>(control), QuorGameEngine::UIGET_TEXT);
+    return Answer(text.find(DecodeWord(a[2])) != std::string::npos, "text " + EncodeWord(text));
+}
+
+// "warning <0|1>": the worn items' durability warnings are lit (1) or dark (0) in this blink.
+ScriptConditionAnswer DurabilityWarning(const std::vector<std::string>& a)
+{
+    long wanted = 0;
+    if (!ParseInt(a[0], wanted))
+        return Answer(false, "malformed");
+    const auto* equipment = dynamic_cast<const CItemSlotList*>(g_LocalPlayer.Container(kEquipmentEntry));
+    const long lit = equipment != nullptr && equipment->bBlinkOn != 0 ? 1 : 0;
+    return Answer(lit == wanted, lit != 0 ? "lit" : "dark");
+}
+
+struct StateCondition {
+    const char* name;
+    int argumentCount;
+    std::function<ScriptConditionAnswer(const std::vector<std::string>&)> ask;
+};
+
+const std::vector<StateCondition>& StateConditions()
+{
+    static const std::vector<StateCondition> conditions = {
+        {"shown", 1, [](const auto& a) { return WindowShown(a, true); }},
+        {"hidden", 1, [](const auto& a) { return WindowShown(a, false); }},
+        {"item", 3, ItemInSlot},
+        {"ground", 1, GroundItem},
+        {"money", 1, Money},
+        {"object", 1, [](const auto& a) { return ObjectRegistered(a, true); }},
+        {"gone", 1, [](const auto& a) { return ObjectRegistered(a, false); }},
+        {"at", 3, ObjectAt},
+        {"life", 2, Life},
+        {"target", 1, Target},
+        {"text", 3, ControlText},
+        {"warning", 1, DurabilityWarning},
+        // The character select view hovers that slot's character.
+        {"hovered", 1,
+         [](const auto& a) {
+             long slot = 0;
+             if (!ParseInt(a[0], slot))
+                 return Answer(false, "malformed");
+             const int hovered = g_pCharSelectScene != nullptr ? g_pCharSelectScene->byHoverSlot : -1;
+             return Answer(hovered == slot, "slot " + std::to_string(hovered));
+         }},
+    };
+    return conditions;
+}
+
+std::string PointText(const QuorGameEngine::Vector3& point)
+{
+    return std::to_string(static_cast<int>(point.x)) + " " + std::to_string(static_cast<int>(point.y));
 }
 
 // QUOR_VIRTUAL_PAD=1: a pad only SDL knows, plugged in before the engine looks for one. Script
@@ -74,42 +482,98 @@ void InstallScriptPad()
 
 } // namespace
 
+ScriptConditionAnswer AskScriptCondition(const std::string& name, const std::vector<std::string>& arguments)
+{
+    for (const StateCondition& condition : StateConditions())
+        if (name == condition.name) {
+            if (arguments.size() != static_cast<std::size_t>(condition.argumentCount))
+                return Answer(false, "malformed");
+            return condition.ask(arguments);
+        }
+    return Answer(false, "unknown condition " + name);
+}
+
+std::string AnswerScriptQuery(const std::string& name, const std::vector<std::string>& arguments)
+{
+    std::string asked = name;
+    for (const std::string& argument : arguments)
+        asked += " " + argument;
+    if (name == "where" && arguments.size() == 1) {
+        ObjectName named;
+        const CCharacter* object = ParseObject(arguments[0], named) ? FindObject(named) : nullptr;
+        const QuorGameEngine::CCamera* camera = QuorGameEngine::g_pCurrentCamera;
+        if (object == nullptr || camera == nullptr)
+            return asked + ": none";
+        // The head as the label and the gauges place it: one above the model's top.
+        QuorGameEngine::Vector3 head = object->vPos;
+        head.y += object->bbLocal.max.y + 1.0f;
+        const QuorGameEngine::Vector3 feet = camera->WorldToScreen(object->vPos);
+        const QuorGameEngine::Vector3 top = camera->WorldToScreen(head);
+        if (feet.z < 0.0f || top.z < 0.0f)
+            return asked + ": behind";
+        // No screen size yet: no point either.
+        for (const float v : {feet.x, feet.y, top.x, top.y})
+            if (!std::isfinite(v) || std::fabs(v) > 1e6f)
+                return asked + ": none";
+        return asked + ": " + PointText(feet) + " " + PointText(top);
+    }
+    if (name == "rect" && arguments.size() == 2) {
+        int window = 0;
+        long control = 0;
+        if (g_pUIManager == nullptr || !ParseWindow(arguments[0], window) || !ParseInt(arguments[1], control) ||
+            g_pUIManager->FindFrame(window) == nullptr)
+            return asked + ": none";
+        // Left unchanged by a control the frame does not have.
+        constexpr LONG kNone = -32768;
+        RECT rect{kNone, kNone, kNone, kNone};
+        g_pUIManager->GetRegionData(window, static_cast<int>(control), rect);
+        if (rect.left == kNone)
+            return asked + ": none";
+        return asked + ": " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+               std::to_string(rect.right) + " " + std::to_string(rect.bottom);
+    }
+    return asked + ": malformed";
+}
+
 void InstallScriptHooks()
 {
     InstallScriptPad();
     Win32_SetScriptCaptureHandler([](const std::string& path) { g_pendingCaptures.push_back(path); });
-    Win32_RegisterScriptCondition("shown", 1, [](const std::vector<std::string>& arguments) {
-        char* end = nullptr;
-        long const window = std::strtol(arguments[0].c_str(), &end, 10);
-        if (end == arguments[0].c_str() || *end != '\0')
-            return false;
-        return g_pUIManager != nullptr && g_pUIManager->IsShow(static_cast<int>(window), -1);
-    });
-    // "hovered <slot>": the character select view hovers that slot's character.
-    Win32_RegisterScriptCondition("hovered", 1, [](const std::vector<std::string>& arguments) {
-        char* end = nullptr;
-        long const slot = std::strtol(arguments[0].c_str(), &end, 10);
-        if (end == arguments[0].c_str() || *end != '\0')
-            return false;
-        return g_pCharSelectScene != nullptr && g_pCharSelectScene->byHoverSlot == slot;
-    });
+    for (const StateCondition& condition : StateConditions()) {
+        const std::string name = condition.name;
+        Win32_RegisterScriptCondition(
+            name, condition.argumentCount,
+            [name](const std::vector<std::string>& arguments) { return AskScriptCondition(name, arguments).holds; },
+            [name](const std::vector<std::string>& arguments) { return AskScriptCondition(name, arguments).seen; });
+    }
+    for (const auto& [name, count] : {std::pair<const char*, int>{"where", 1}, {"rect", 2}}) {
+        const std::string query = name;
+        Win32_RegisterScriptAction(query, count, [query](const std::vector<std::string>& arguments) {
+            std::fprintf(stderr, "input script: %s\n", AnswerScriptQuery(query, arguments).c_str());
+            std::fflush(stderr);
+        });
+    }
     // "frames <n>": n frames presented since the line was first tested. Input polled once a
     // frame sees a button held across such a wait, however slow the frames run.
-    Win32_RegisterScriptCondition("frames", 1, [](const std::vector<std::string>& arguments) {
-        char* end = nullptr;
-        long const frames = std::strtol(arguments[0].c_str(), &end, 10);
-        if (end == arguments[0].c_str() || *end != '\0' || frames < 0)
-            return false;
-        // Only the first waiting line is tested, until it holds (a time-out ends the script).
-        if (!g_framesWaiting) {
-            g_framesWaiting = true;
-            g_framesWaitStart = g_presentedFrames;
-        }
-        if (g_presentedFrames - g_framesWaitStart < static_cast<unsigned long>(frames))
-            return false;
-        g_framesWaiting = false;
-        return true;
-    });
+    Win32_RegisterScriptCondition(
+        "frames", 1,
+        [](const std::vector<std::string>& arguments) {
+            long frames = 0;
+            if (!ParseInt(arguments[0], frames) || frames < 0)
+                return false;
+            // Only the first waiting line is tested, until it holds (a time-out ends the script).
+            if (!g_framesWaiting) {
+                g_framesWaiting = true;
+                g_framesWaitStart = g_presentedFrames;
+            }
+            if (g_presentedFrames - g_framesWaitStart < static_cast<unsigned long>(frames))
+                return false;
+            g_framesWaiting = false;
+            return true;
+        },
+        [](const std::vector<std::string>&) {
+            return std::to_string(g_presentedFrames - g_framesWaitStart) + " frames";
+        });
 }
 
 void SavePendingCapture()

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace QuorGameEngine {
 
@@ -272,6 +273,19 @@ void CUIControl::GetData(sUIGetData* data)
     case UIGET_FOCUS: data->byResult = m_byFocus; break;
     case UIGET_SHOW: data->byResult = m_byVisible; break;
     case UIGET_TEXTURE: data->nResult = m_nTextureId; break;
+    case UIGET_TEXT: {
+        // The laid-out lines, one '\n' between them, cut to the record's buffer.
+        std::string text;
+        for (DWORD i = 0; i < m_Text.GetLineNum(); ++i) {
+            if (i > 0)
+                text += '\n';
+            text += m_Text.GetLineText(static_cast<int>(i));
+        }
+        const std::size_t n = std::min(text.size(), sizeof data->szText - 1);
+        std::memcpy(data->szText, text.data(), n);
+        data->szText[n] = '\0';
+        break;
+    }
     default: break;
     }
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,7 +26,15 @@
 namespace scriptedclient {
 
 inline const std::string kClient = std::string(QUOR_BINARY_DIR) + "/bin/QuorClient";
-inline const std::filesystem::path kArtefacts = std::filesystem::path(QUOR_BINARY_DIR) / "e2e-artefacts";
+// The captures' folder; QUOR_E2E_ARTEFACTS names another (two runs of one build side by side,
+// each with its own, so that neither reads or removes the other's pictures).
+inline std::filesystem::path ArtefactsFolder()
+{
+    const char* own = std::getenv("QUOR_E2E_ARTEFACTS");
+    return own != nullptr && *own != '\0' ? std::filesystem::path(own)
+                                          : std::filesystem::path(QUOR_BINARY_DIR) / "e2e-artefacts";
+}
+inline const std::filesystem::path kArtefacts = ArtefactsFolder();
 
 inline std::string Point(int x, int y)
 {
@@ -82,6 +91,29 @@ inline std::vector<std::string> ClickControl(int window, int control)
     QuorTools::DemoControlRect rect;
     EXPECT_TRUE(QuorTools::DemoControlPlace(window, control, rect)) << window << "/" << control;
     return Click(rect.CentreX(), rect.CentreY());
+}
+
+// The answers the client wrote to query lines ("where <id>", "rect <window> <control>"): the text
+// after "input script: <asked>: " of each, in the order written.
+inline std::vector<std::string> QueryAnswers(const std::string& errors, const std::string& asked)
+{
+    std::vector<std::string> answers;
+    const std::string prefix = "input script: " + asked + ": ";
+    for (std::size_t at = errors.find(prefix); at != std::string::npos; at = errors.find(prefix, at + 1)) {
+        const std::size_t begin = at + prefix.size();
+        const std::size_t end = errors.find('\n', begin);
+        if (end == std::string::npos)
+            break; // still being written
+        answers.push_back(errors.substr(begin, end - begin));
+    }
+    return answers;
+}
+
+// The line a timed-out wait wrote, with what its condition saw; empty when none did.
+inline std::string TimedOutWait(const std::string& errors)
+{
+    const std::size_t at = errors.find("input script: timed out: ");
+    return at == std::string::npos ? std::string() : errors.substr(at, errors.find('\n', at) - at);
 }
 
 // A capture's pixels as 0xAARRGGBB rows of 1024.

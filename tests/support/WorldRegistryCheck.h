@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "world/PetManager.h"
 #include "world/WorldObject.h"
@@ -23,14 +23,27 @@ inline std::string Describe(const CWorldObjectEntry* entry)
 
 inline std::string Check(const CWorldObjectTable& table = g_WorldObjectTable, const CPetManager& pets = g_PetManager)
 {
-    std::unordered_set<const CWorldObjectEntry*> mapped;
+    // What each handle was seen as, by its slot (1..MAX_WORLD_OBJECTS): the table hands out
+    // only those, so a flat array does without hashing every free handle.
+    enum Seen : std::uint8_t { kUnseen, kMapped, kFree };
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(MAX_WORLD_OBJECTS) + 1, kUnseen);
+    const auto hasSlot = [](const CWorldObjectEntry* entry) {
+        return entry->dwSlot >= 1 && entry->dwSlot <= static_cast<DWORD>(MAX_WORLD_OBJECTS);
+    };
+    std::size_t mapped = 0;
+    std::size_t free = 0;
     // The object each live (not stale) handle holds, so that none is reached twice.
     std::unordered_map<const CCharacter*, const CWorldObjectEntry*> holders;
     for (const auto& [key, entry] : table.GetEntries()) {
         if (entry == nullptr)
             return "a key maps no handle";
-        if (!mapped.insert(entry).second)
+        if (!hasSlot(entry))
+            return Describe(entry) + " is not a handle of the table";
+        std::uint8_t& mark = seen[entry->dwSlot];
+        if (mark != kUnseen)
             return Describe(entry) + " is mapped under two keys";
+        mark = kMapped;
+        ++mapped;
         if (entry->qwKey != key)
             return Describe(entry) + " is mapped under another key than its own";
         const CCharacter* object = entry->pObject;
@@ -44,16 +57,20 @@ inline std::string Check(const CWorldObjectTable& table = g_WorldObjectTable, co
         if (!holders.emplace(object, entry).second)
             return Describe(entry) + " holds an object another handle holds";
     }
-    std::unordered_set<const CWorldObjectEntry*> free;
     for (const CWorldObjectEntry* entry : table.GetFreeList()) {
-        if (!free.insert(entry).second)
+        if (!hasSlot(entry))
+            return Describe(entry) + " is not a handle of the table";
+        std::uint8_t& mark = seen[entry->dwSlot];
+        if (mark == kFree)
             return Describe(entry) + " is twice on the free list";
-        if (mapped.contains(entry))
+        if (mark == kMapped)
             return Describe(entry) + " is both mapped and free";
+        mark = kFree;
+        ++free;
     }
-    if (mapped.size() + free.size() != static_cast<std::size_t>(MAX_WORLD_OBJECTS)) {
+    if (mapped + free != static_cast<std::size_t>(MAX_WORLD_OBJECTS)) {
         std::ostringstream text;
-        text << mapped.size() << " mapped and " << free.size() << " free handles, not " << MAX_WORLD_OBJECTS;
+        text << mapped << " mapped and " << free << " free handles, not " << MAX_WORLD_OBJECTS;
         return text.str();
     }
     for (const auto& [id, entry] : pets.GetPets()) {
@@ -65,7 +82,7 @@ inline std::string Check(const CWorldObjectTable& table = g_WorldObjectTable, co
                                                                         {"the hovered", g_pHoverEntry},
                                                                         {"the skill target's", g_pSkillTargetEntry}};
     for (const auto& [name, entry] : globals) {
-        if (entry != nullptr && !mapped.contains(entry))
+        if (entry != nullptr && (!hasSlot(entry) || seen[entry->dwSlot] != kMapped))
             return std::string(name) + " handle is not mapped";
     }
     return {};

@@ -9,23 +9,10 @@
 #include <vector>
 
 #include "QuorGameEngine/Text2D.h"
+#include "interface/CommunityRecords.h"
 #include "interface/NoticeKinds.h"
 #include "interface/ScreenQuad.h"
 #include "win32/Types.h"
-
-// One member of the own guild.
-struct sGuildMember {
-    int nId = 0;
-    // 1 the master to 6 a plain member.
-    int nRank = 0;
-    // 0 until the member's details have arrived.
-    WORD wLevel = 0;
-    BYTE byOnline = 0;
-    BYTE byClass = 0;
-    std::string strName;
-    std::string strPosition;
-    std::string strNickname;
-};
 
 // One member of the own party.
 struct sPartyMember {
@@ -39,19 +26,6 @@ struct sPartyMember {
     WORD wMaxLife = 0;
     int nMapId = 0;
     std::string strName;
-};
-
-// A party member as the party messages bring it: world position, slot 0 the leader.
-struct sPartyMemberInfo {
-    DWORD dwId = 0;
-    BYTE bySlot = 0;
-    std::string strName;
-    WORD wLevel = 0;
-    WORD wX = 0;
-    WORD wZ = 0;
-    WORD wLife = 0;
-    WORD wMaxLife = 0;
-    DWORD dwMapId = 0;
 };
 
 // One entry of the relation list (friends and the other relations).
@@ -70,13 +44,6 @@ struct sRelation {
 struct sWhisperTarget {
     DWORD dwId = 0;
     std::string strName;
-};
-
-// A guild war time offered by the guild war query's answer.
-struct sGuildWarTime {
-    DWORD dwTimeCode = 0;
-    // The hour of the following day.
-    DWORD dwNextDayHour = 0;
 };
 
 // The guild rank numbers: the master first, the plain member last.

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "interface/CommunityRecords.h"
 #include "interface/windows/Controls.h"
 #include "win32/Types.h"
 
@@ -80,25 +81,6 @@ enum class GuildBoardWriteControl : int {
     ReadOnlyEdit2 = 18,
     Ok = 19,
     Cancel = 20,
-};
-
-// The facts the guild's status page shows.
-struct sGuildPage {
-    std::string strGuildName;
-    std::string strMasterName;
-    std::string strOpponentName;
-    DWORD dwFame = 0;
-    // 0: unplaced.
-    DWORD dwRanking = 0;
-    // Game hours.
-    DWORD dwWarTime = 0;
-    DWORD dwWarSchedule = 0;
-    DWORD dwFights = 0;
-    DWORD dwWins = 0;
-    DWORD dwDraws = 0;
-    DWORD dwLosses = 0;
-    DWORD dwMembers = 0;
-    DWORD dwFund = 0;
 };
 
 // Opens the status page with the guild's facts.

@@ -149,6 +149,7 @@ bool parseTime(std::string_view token, bool& relative, DWORD& ms)
 struct ConditionEntry {
     int argumentCount = 0;
     InputScriptCondition test;
+    InputScriptDescribe describe;
 };
 
 // Everything of the script, apart from the window layer's State: it is read and run on the
@@ -453,6 +454,7 @@ void FeedInputScript()
         HWND window = nullptr;
         InputScriptCapture capture;
         InputScriptCondition condition;
+        InputScriptDescribe describe;
         std::function<HWND()> target;
         const DWORD now = timeGetTime();
         {
@@ -471,7 +473,10 @@ void FeedInputScript()
                     Conditions& c = conditions();
                     std::lock_guard conditionLock(c.mutex);
                     auto it = c.entries.find(front.condition);
-                    condition = it == c.entries.end() ? InputScriptCondition() : it->second.test;
+                    if (it != c.entries.end()) {
+                        condition = it->second.test;
+                        describe = it->second.describe;
+                    }
                 }
                 line = front;
             } else {
@@ -509,7 +514,10 @@ void FeedInputScript()
                 s.lines.clear();
                 s.waiting = false;
             }
-            std::fprintf(stderr, "input script: timed out: %s\n", line.text.c_str());
+            // A failed run names what the condition saw instead of what it waited for.
+            const std::string seen = describe ? describe(line.arguments) : std::string();
+            std::fprintf(stderr, "input script: timed out: %s%s%s\n", line.text.c_str(), seen.empty() ? "" : ": saw ",
+                         seen.c_str());
             std::fflush(stderr);
             HWND quitTarget = target ? target() : nullptr;
             if (!IsWindow(quitTarget)) {
@@ -737,11 +745,12 @@ void Win32_CloseInputScript()
     s.closeLocked();
 }
 
-void Win32_RegisterScriptCondition(const std::string& name, int argumentCount, InputScriptCondition test)
+void Win32_RegisterScriptCondition(const std::string& name, int argumentCount, InputScriptCondition test,
+                                   InputScriptDescribe describe)
 {
     Conditions& c = conditions();
     std::lock_guard lock(c.mutex);
-    c.entries[name] = ConditionEntry{argumentCount, std::move(test)};
+    c.entries[name] = ConditionEntry{argumentCount, std::move(test), std::move(describe)};
 }
 
 void Win32_RegisterScriptAction(const std::string& name, int argumentCount, InputScriptAction run)

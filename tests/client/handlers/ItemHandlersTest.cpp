@@ -12,6 +12,7 @@
 #include "MessageBuilder.h"
 #include "handlers/ImbueHandlers.h"
 #include "handlers/ItemHandlers.h"
+#include "handlers/ItemMessages.h"
 #include "net/Packet.h"
 #include "world/NpcInfo.h"
 #include "world/PetManager.h"
@@ -173,6 +174,20 @@ TEST_F(ItemHandlersTest, AddedItemsGoToTheirContainersAndOthersAreDeleted)
                 EXPECT_EQ(found->byPage, index);
         }
     }
+}
+
+TEST_F(ItemHandlersTest, AnAddCutShortAddsNothing)
+{
+    CItemContainer* bag = g_LocalPlayer.Container(0);
+    MessageBuilder const whole = MessageBuilder().u8(1).u8(3).raw(Wire(Wired(kRing, 950)));
+    for (std::size_t size : {std::size_t{1}, std::size_t{2}, whole.Size() - 1}) {
+        SCOPED_TRACE(size);
+        Handle(OnItemAdd, whole.Cut(size));
+        EXPECT_EQ(bag->GetItem(3), nullptr);
+    }
+    Handle(OnItemAdd, whole);
+    ASSERT_NE(bag->GetItem(3), nullptr);
+    EXPECT_EQ(bag->GetItem(3)->dwUid, 950u);
 }
 
 TEST_F(ItemHandlersTest, MovesSwapWithTheTargetAndEndTheDrag)
@@ -418,17 +433,20 @@ TEST(GroundItemRemoveList, ReadsNoMoreIdsThanTheBodyHolds)
     struct Case {
         MessageBuilder body;
         std::vector<DWORD> ids;
+        bool read;
     };
     const Case cases[] = {
-        {MessageBuilder().u32(0xFFFFFFFF).u32(7).u32(8), {7, 8}},
-        {MessageBuilder().u32(1).u32(7).u32(8), {7}},
-        {MessageBuilder().u32(3).u32(7).u16(8), {7}},
-        {MessageBuilder(), {}},
+        {MessageBuilder().u32(0xFFFFFFFF).u32(7).u32(8), {7, 8}, true},
+        {MessageBuilder().u32(1).u32(7).u32(8), {7}, true},
+        {MessageBuilder().u32(3).u32(7).u16(8), {7}, true},
+        {MessageBuilder(), {}, false},
     };
     for (const Case& c : cases) {
         CPacket packet;
         c.body.Frame(packet, 0x4207);
-        EXPECT_EQ(ReadGroundItemRemoveListMessage(packet).objectIds, c.ids);
+        GroundItemRemoveListMessage message;
+        EXPECT_EQ(Read(packet, message), c.read);
+        EXPECT_EQ(message.objectIds, c.ids);
     }
 }
 
@@ -705,7 +723,8 @@ TEST(GroundItemDrop, RecordsCutShortAreNotKeptAndTheCountIsNotTrusted)
     body.u8(0).u16(300).raw(whole.Body()).raw(whole.Body()).u32(7).u16(1);
     CPacket packet;
     body.Frame(packet, 0x420C);
-    const GroundItemDropMessage message = ReadGroundItemDropMessage(packet);
+    GroundItemDropMessage message;
+    ASSERT_TRUE(Read(packet, message));
     ASSERT_EQ(message.records.size(), 2u);
     EXPECT_EQ(message.records[1].objectId, 9u);
     EXPECT_EQ(message.records[1].name, "x");

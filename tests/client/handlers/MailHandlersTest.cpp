@@ -152,4 +152,19 @@ TEST_F(MailHandlersTest, AnswersActOnlyOnSuccessForAKnownMail)
     EXPECT_EQ(Said().size(), 1u) << "only the list spoke";
 }
 
+TEST_F(MailHandlersTest, AReadCutShortSetsNoText)
+{
+    MessageBuilder list;
+    list.u8(1);
+    Record(list, 1, "Ann", "Hi", 0);
+    CallHandler(SC_MAIL_LIST, list);
+    CallHandler(SC_MAIL_READ, MessageBuilder().u8(0).u32(1).str("first|second"));
+    EXPECT_EQ(Mail().vecMails[0]->strText, "first|second");
+    MessageBuilder const other = MessageBuilder().u8(0).u32(1).str("other");
+    for (std::size_t size : {std::size_t{3}, other.Size() - 2}) {
+        CallHandler(SC_MAIL_READ, other.Cut(size));
+        EXPECT_EQ(Mail().vecMails[0]->strText, "first|second") << size;
+    }
+}
+
 } // namespace

@@ -28,6 +28,7 @@
 #include "fmod/Observe.h"
 #include "fmod/fmod.h"
 #include "handlers/ObjectMoveHandlers.h"
+#include "handlers/ObjectMoveMessages.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "interface/Item.h"

@@ -160,6 +160,39 @@ TEST_F(QuestHandlersTest, UpdateOfKnownAndUnknownQuests)
     EXPECT_EQ(Colour(Quests().txtTitle[ListRows().size() - 1]), 0xFF00FF00u);
 }
 
+TEST_F(QuestHandlersTest, MessagesCutShortChangeNothing)
+{
+    MessageBuilder list = List(50, 1);
+    Block(list, 3, 2, 1, {{"o", 0, 5}});
+    DispatchToHandler(SC_QUEST_LIST, list);
+    Said().clear();
+    MessageBuilder update;
+    update.u32(90);
+    Block(update, 3, 4, 7, {{"progress", 5, 5}});
+    MessageBuilder fresh;
+    fresh.u32(90);
+    Block(fresh, 8, 2, 7);
+    struct Case {
+        const char* name;
+        WORD opcode;
+        MessageBuilder body;
+    };
+    const Case cases[] = {
+        {"list without its count", SC_QUEST_LIST, List(90, 1).Cut(4)},
+        {"known quest cut in its line", SC_QUEST_UPDATE, update.Cut(update.Size() - 1)},
+        {"new quest cut in its title", SC_QUEST_UPDATE, fresh.Cut(10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DispatchToHandler(c.opcode, c.body);
+        EXPECT_EQ(g_LocalPlayer.dwFame, 50u);
+        EXPECT_EQ(State(3), QUEST_STARTED);
+        EXPECT_EQ(Quests().FindQuest(3)->byLevel, 1);
+        EXPECT_EQ(State(8), -1);
+        EXPECT_TRUE(Said().empty());
+    }
+}
+
 TEST_F(QuestHandlersTest, BeginEndAndDeleteAnswers)
 {
     MessageBuilder list = List(0, 1);

@@ -70,14 +70,14 @@ const bool chat = worldroad::AddChapter({
       {"send": [{"opcode": "0x3E02", "fields": [["u32", 7001], ["u8", 0], ["str", "hello"], ["str", "Hero"]]}]},
       {"expect": {"opcode": "0x3F03", "fields": [["u8", 10], ["u8", 3], ["u16", 0], ["u32", 0]]}})",
     [](worldroad::Road& road) {
-        ASSERT_TRUE(road.WaitForLog("sent 0x3b47", 60));
-        road.Script({"wait shown 55 5000"});
+        // Bob asks; the invitation's Ok answers him.
+        road.Script({worldroad::Wait("shown WND_NOTICE", 60000),
+                     worldroad::Wait("text WND_NOTICE 3 wants%20to%20create%20a%20party"), "wait frames 3 10000"});
         worldroad::Picture picture;
-        ASSERT_TRUE(road.Capture("chat", picture, 500));
-        // The invitation's Ok, as the notice set-up places the notice at (400, 300).
-        road.Script(scriptedclient::Click(400 + 88, 300 + 124));
+        ASSERT_TRUE(road.Capture("chat", picture));
+        road.Script(worldroad::ClickRect(road, "WND_NOTICE", 1));
+        road.Script({worldroad::Wait("hidden WND_NOTICE")});
         ASSERT_TRUE(road.WaitForLog("sent 0x3b51", 30));
-        ASSERT_TRUE(road.Capture("party", picture, 800));
         // Enter focuses the chat line, the text goes in, Enter sends it.
         road.WaitFromHere();
         road.Script({"+300 " + kEnter, "+300 TEXTINPUT hello", "+300 " + kEnter});
@@ -86,21 +86,15 @@ const bool chat = worldroad::AddChapter({
         road.Script({"+300 TEXTINPUT /Dance", "+300 " + kEnter});
         ASSERT_TRUE(road.WaitForLog("recv 0x3f03", 30)) << road.ServerLog();
         // Enter on the empty line gives the keys back to the game.
-        road.Script({"+300 " + kEnter});
+        road.Script({"+300 " + kEnter, worldroad::Wait("hidden WND_NOTICE")});
         ASSERT_TRUE(road.Capture("chat-left", picture, 500));
     },
     [](const worldroad::Road& road) {
         worldroad::Picture picture;
         ASSERT_TRUE(ReadCapture("chat", picture));
-        // The line in white in the small log's first row, and the invitation's text in the notice's
-        // text area (above the ground's light squares).
+        // The line in white in the small log's first row.
         EXPECT_GE(CountNear(picture, 0xFFFFFFFF, kLogLeft, kRow0, kLogRight, kRow0 + kRowHeight, 40), 20)
             << "no chat line";
-        EXPECT_GE(CountNear(picture, 0xFFFFFFFF, 420, 315, 690, 370, 40), 40) << "no invitation";
-        worldroad::Picture party;
-        ASSERT_TRUE(ReadCapture("party", party));
-        // A falling snowflake covers about ten pixels; the invitation's text, many times that.
-        EXPECT_LT(CountNear(party, 0xFFFFFFFF, 420, 315, 690, 370, 40), 25) << "the invitation stayed up";
 
         // The echoed line, the emote's action and no chat between them.
         const std::string log = road.ChapterLog("chat");

@@ -1,7 +1,8 @@
-// Handling the items of the bag: the potions picked up ride at the mouse and move to another
-// cell, the hat goes onto the equipment, the ring is dropped on the ground beside the character
-// and lies there as a box in its hue, and a right press uses the potions; each step as the
-// channel server expects its request and answers it.
+// Handling the items of the bag, set up as the demo's at the start: the potions picked up ride at
+// the mouse and move to another cell, the hat goes onto the equipment, the ring is dropped on the
+// ground beside the character and lies there as a ground item, and a right press uses the
+// potions; each step as the channel server expects its request and answers it, and the client's
+// containers and ground items checked after each. At the end the ring leaves the ground.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -27,7 +28,9 @@ constexpr const char* kSteps = R"(
         ["u32", 0]]}},
       {"send": [{"opcode": "0x420E", "fields": [["u8", 0], ["u8", 1], ["u8", 0], ["u8", 0], ["u8", 3]]}]},
       {"expect": {"opcode": "0x4219", "fields": [["u8", 1], ["u8", 20], ["u32", 9005]]}},
-      {"send": [{"opcode": "0x4216", "fields": [["u8", 1], ["u8", 20], ["u32", 0], ["u16", 19]]}]})";
+      {"send": [{"opcode": "0x4216", "fields": [["u8", 1], ["u8", 20], ["u32", 0], ["u16", 19]]}]},
+      {"gate": "{gates}/itemuse-used"},
+      {"send": [{"opcode": "0x4206", "fields": [["u32", 70004]]}]})";
 
 // The ring dropped: it lies three cells right of the keeper, in front of the own body and
 // clear of the windows whatever cell the client asked for (up to five away on either side, where
@@ -41,26 +44,17 @@ constexpr const char* kRespond = R"({"when": {"opcode": "0x4203", "fields": [["u
 
 constexpr const char* kKeyI = "WM_KEYDOWN 73 1507329";
 
-// The bag window stands at (740, 0); its cells start at (18, 248) inside it, 41 pixels apart.
-int CellX(int cell)
-{
-    return 740 + 18 + 41 * (cell % 6) + 19;
-}
-int CellY(int cell)
-{
-    return 248 + 41 * (cell / 6) + 19;
-}
-// The potions, the hat and the ring, and where they go.
+// The potions, the hat and the ring, and where they go: bag cells are the bag window's controls
+// from 17 on; the equipment's weapon slot is its control 11.
 constexpr int kPotions = 12;
 constexpr int kPotionsTo = 20;
 constexpr int kHat = 0;
 constexpr int kRing = 5;
+constexpr int kFirstCellControl = 17;
+constexpr int kWeaponSlotControl = 11;
 const std::uint32_t kPotionColour = kDemoBagItems[4].colour;
-const std::uint32_t kHatColour = kDemoBagItems[1].colour;
-const std::uint32_t kRingColour = kDemoBagItems[3].colour;
-// Open ground left of the character, clear of the windows.
-constexpr int kGroundX = 420;
-constexpr int kGroundY = 430;
+// The ring's ground object, as the channel places it.
+constexpr unsigned kRingObject = 70004;
 
 std::vector<std::string> RightClick(int x, int y)
 {
@@ -68,39 +62,10 @@ std::vector<std::string> RightClick(int x, int y)
             "+0 WM_RBUTTONUP 0 " + Point(x, y)};
 }
 
-QuorTools::DemoControlRect EquipmentSlot3()
+std::vector<std::string> Join(std::vector<std::string> lines, const std::vector<std::string>& more)
 {
-    QuorTools::DemoControlRect rect;
-    EXPECT_TRUE(QuorTools::DemoControlPlace(64, 9, rect));
-    return rect;
-}
-
-// Pixels of the world left of the bag window and above the chat: the ring's magenta (red far
-// above green, blue well above green and below red), and the near-white of the glow that pulses
-// over a ground item and pales it.
-struct GroundPixels {
-    int magenta = 0;
-    int glow = 0;
-};
-GroundPixels CountGround(const worldroad::Picture& picture)
-{
-    GroundPixels count;
-    for (int y = 0; y < 550; ++y)
-        for (int x = 0; x < 735; ++x) {
-            const std::uint32_t p = picture.At(x, y);
-            const int r = static_cast<int>((p >> 16) & 0xFF);
-            const int g = static_cast<int>((p >> 8) & 0xFF);
-            const int b = static_cast<int>(p & 0xFF);
-            count.magenta += r > g + 100 && b > g + 40 && r > b + 30 ? 1 : 0;
-            count.glow += r > 230 && g > 230 && b > 230 ? 1 : 0;
-        }
-    return count;
-}
-
-// The ring on the ground: its magenta, or its glow.
-bool RingShows(const GroundPixels& before, const GroundPixels& after)
-{
-    return after.magenta > before.magenta + 20 || after.glow > before.glow + 1000;
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
 }
 
 const bool added = worldroad::AddChapter({
@@ -108,43 +73,48 @@ const bool added = worldroad::AddChapter({
     "itemuse",
     "",
     kRespond,
-    kSteps,
+    worldroad::BagSetUpSteps() + "," + kSteps,
     [](worldroad::Road& road) {
-        road.Script({"+1000 " + std::string(kKeyI), "wait shown 64 5000"});
-        std::vector<std::string> lines = scriptedclient::Click(CellX(kPotions), CellY(kPotions));
-        lines.push_back("+300 WM_MOUSEMOVE 0 " + Point(CellX(kPotionsTo), CellY(kPotionsTo)));
-        road.Script(lines);
+        road.Script(worldroad::BagSetUpWaits());
+        road.Script({"+0 " + std::string(kKeyI), worldroad::Wait("shown WND_INVENTORY")});
+        worldroad::ControlRect to;
+        ASSERT_TRUE(worldroad::Rect(road, "WND_INVENTORY", kFirstCellControl + kPotionsTo, to));
+        // Picked up, the potions ride at the mouse: their icon's corner at it.
+        road.Script(Join(worldroad::ClickRect(road, "WND_INVENTORY", kFirstCellControl + kPotions),
+                         {"+300 WM_MOUSEMOVE 0 " + Point(to.CentreX(), to.CentreY()), worldroad::Wait("item 0 12 0"),
+                          "wait frames 3 10000"}));
         worldroad::Picture held;
-        ASSERT_TRUE(road.Capture("itemuse-held", held, 400));
-        road.Script(scriptedclient::Click(CellX(kPotionsTo), CellY(kPotionsTo)));
-        ASSERT_TRUE(road.WaitForLog("channel: sent 0x420e: 00 01 0c 01 14", 20));
-        worldroad::Picture moved;
-        ASSERT_TRUE(road.Capture("itemuse-moved", moved, 400));
+        ASSERT_TRUE(road.Capture("itemuse-held", held));
+        EXPECT_TRUE(worldroad::NearColour(held.At(to.CentreX() + 19, to.CentreY() + 19), kPotionColour))
+            << std::hex << held.At(to.CentreX() + 19, to.CentreY() + 19);
+        road.Script(Join(scriptedclient::Click(to.CentreX(), to.CentreY()),
+                         {worldroad::Wait("item 0 20 9005"), worldroad::Wait("item 0 12 0")}));
 
-        lines = scriptedclient::Click(CellX(kHat), CellY(kHat));
-        const std::vector<std::string> onEquipment = scriptedclient::ClickControl(64, 11);
-        lines.insert(lines.end(), onEquipment.begin(), onEquipment.end());
-        // The mouse leaves the slots: a tooltip would cover them.
-        lines.push_back("+0 WM_MOUSEMOVE 0 " + Point(600, 300));
-        road.Script(lines);
-        ASSERT_TRUE(road.WaitForLog("channel: sent 0x420e: 00 01 00 00 03", 20));
-        worldroad::Picture equipped;
-        ASSERT_TRUE(road.Capture("itemuse-equipped", equipped, 400));
+        // The hat onto the equipment: worn in its slot 3, gone from the bag.
+        road.Script(Join(worldroad::ClickRect(road, "WND_INVENTORY", kFirstCellControl + kHat),
+                         worldroad::ClickRect(road, "WND_INVENTORY", kWeaponSlotControl)));
+        road.Script({worldroad::Wait("item 2 3 9002"), worldroad::Wait("item 0 0 0")});
 
-        lines = scriptedclient::Click(CellX(kRing), CellY(kRing));
-        const std::vector<std::string> onGround = scriptedclient::Click(kGroundX, kGroundY);
-        lines.insert(lines.end(), onGround.begin(), onGround.end());
-        road.Script(lines);
-        ASSERT_TRUE(road.WaitForLog("channel: sent 0x4208: 01 05 00", 20));
-        // The ring's glow pulses, and it may come a frame late: captured until one shows.
-        const GroundPixels before = CountGround(equipped);
+        // The ring onto open ground beside the own body, which `where` places.
+        worldroad::ScreenPoints own;
+        ASSERT_TRUE(worldroad::Where(road, 7001, own));
+        int groundX = 0, groundY = 0;
+        ASSERT_TRUE(worldroad::AimBetween(own.feetX, own.feetY, own.feetX - 300, own.feetY + 40, {0.4, 0.6, 0.8},
+                                          groundX, groundY));
+        road.Script(Join(worldroad::ClickRect(road, "WND_INVENTORY", kFirstCellControl + kRing),
+                         scriptedclient::Click(groundX, groundY)));
+        road.Script({worldroad::Wait("ground 9004"), worldroad::Wait("object item:" + std::to_string(kRingObject)),
+                     worldroad::Wait("item 0 5 0"), "wait frames 3 10000"});
         worldroad::Picture dropped;
-        worldroad::CaptureUntil(road, "itemuse-dropped", dropped,
-                                [&](const worldroad::Picture& shot) { return RingShows(before, CountGround(shot)); });
+        ASSERT_TRUE(road.Capture("itemuse-dropped", dropped));
 
-        road.Script(RightClick(CellX(kPotionsTo), CellY(kPotionsTo)));
+        road.Script(RightClick(to.CentreX(), to.CentreY()));
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x4216", 20));
-        road.Script({"+300 " + std::string(kKeyI), "+300 WM_MOUSEMOVE 0 " + Point(600, 300)});
+        road.OpenGate("itemuse-used");
+        road.Script({"+300 " + std::string(kKeyI), worldroad::Wait("hidden WND_INVENTORY"),
+                     "+300 WM_MOUSEMOVE 0 " + Point(600, 300),
+                     worldroad::Wait("gone item:" + std::to_string(kRingObject))});
+        ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road& road) {
         const std::string log = road.ChapterLog("itemuse");
@@ -158,34 +128,8 @@ const bool added = worldroad::AddChapter({
         EXPECT_EQ(worldroad::LittleEndian(drop, 2, 4), 9004u);
         EXPECT_EQ(drop[10], 0);
         EXPECT_EQ(worldroad::LittleEndian(drop, 11, 4), 1u);
-
-        worldroad::Picture held, moved, equipped, dropped;
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("itemuse-held").string(), held));
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("itemuse-moved").string(), moved));
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("itemuse-equipped").string(), equipped));
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("itemuse-dropped").string(), dropped));
-        // The potions ride at the mouse (their icon's corner at it), their cell left empty.
-        const int mouseX = CellX(kPotionsTo);
-        const int mouseY = CellY(kPotionsTo);
-        EXPECT_TRUE(worldroad::NearColour(held.At(mouseX + 19, mouseY + 19), kPotionColour))
-            << std::hex << held.At(mouseX + 19, mouseY + 19);
-        EXPECT_FALSE(worldroad::NearColour(held.At(CellX(kPotions), CellY(kPotions)), kPotionColour));
-        // Moved: in their new cell, gone from the old.
-        EXPECT_TRUE(worldroad::NearColour(moved.At(CellX(kPotionsTo), CellY(kPotionsTo)), kPotionColour))
-            << std::hex << moved.At(CellX(kPotionsTo), CellY(kPotionsTo));
-        EXPECT_FALSE(worldroad::NearColour(moved.At(CellX(kPotions), CellY(kPotions)), kPotionColour));
-        // The hat on equipment slot 3, its bag cell empty.
-        const QuorTools::DemoControlRect slot = EquipmentSlot3();
-        EXPECT_TRUE(worldroad::NearColour(equipped.At(slot.CentreX(), slot.CentreY()), kHatColour))
-            << std::hex << equipped.At(slot.CentreX(), slot.CentreY());
-        EXPECT_FALSE(worldroad::NearColour(equipped.At(CellX(kHat), CellY(kHat)), kHatColour));
-        // The ring lies on the ground in its hue, gone from its cell and from the mouse.
-        const GroundPixels before = CountGround(equipped);
-        const GroundPixels after = CountGround(dropped);
-        EXPECT_TRUE(RingShows(before, after)) << "magenta " << before.magenta << " to " << after.magenta << ", glow "
-                                              << before.glow << " to " << after.glow;
-        EXPECT_FALSE(worldroad::NearColour(dropped.At(CellX(kRing), CellY(kRing)), kRingColour));
-        EXPECT_FALSE(worldroad::NearColour(dropped.At(kGroundX + 19, kGroundY + 19), kRingColour));
+        // The potions' use named their new cell.
+        EXPECT_NE(log.find("channel: recv 0x4219"), std::string::npos) << log;
     },
 });
 

@@ -14,43 +14,6 @@ namespace {
 
 using QuorTools::kDemoBagItems;
 
-// The equipment (the sword of grade 200 with a combining option, worn at 10 %) and the two bag
-// pages, as the server sends them.
-constexpr const char* kSteps = R"(
-      {"send": [
-        {"opcode": "0x4418", "fields": [["u8", 0], ["u8", 1], ["u8", 0], ["u32", 9001], ["u16", 8001],
-          ["u8", 1], ["u8", 0], ["u16", 8001], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1],
-          ["u16", 1], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0], ["u16", 10], ["u16", 100],
-          ["u16", 10], ["u16", 5], ["u16", 5], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0],
-          ["u16", 0], ["u8", 0], ["u8", 200], ["u8", 0], ["u8", 1], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 1],
-          ["u8", 10], ["u8", 21], ["u8", 50]]},
-        {"opcode": "0x4418", "fields": [["u8", 1], ["u8", 4], ["u8", 0], ["u32", 9002], ["u16", 8002],
-          ["u8", 4], ["u8", 0], ["u16", 8002], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1],
-          ["u16", 1], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0], ["u16", 100], ["u16", 100],
-          ["u16", 10], ["u16", 5], ["u16", 5], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0],
-          ["u16", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 1], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0],
-          ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 2], ["u32", 9003], ["u16", 8003], ["u8", 2], ["u8", 0],
-          ["u16", 8003], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1], ["u16", 1], ["u16", 0],
-          ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0], ["u16", 100], ["u16", 100], ["u16", 10], ["u16", 5],
-          ["u16", 5], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0],
-          ["u8", 0], ["u8", 0], ["u8", 1], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0],
-          ["u8", 0], ["u8", 5], ["u32", 9004], ["u16", 8004], ["u8", 7], ["u8", 0], ["u16", 8004], ["str", ""],
-          ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1], ["u16", 1], ["u16", 0], ["u16", 0], ["u16", 0],
-          ["u16", 0], ["u8", 0], ["u16", 100], ["u16", 100], ["u16", 10], ["u16", 5], ["u16", 5], ["u16", 0],
-          ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u8", 0],
-          ["u8", 1], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 12], ["u32", 9005], ["u16", 8005],
-          ["u8", 23], ["u8", 0], ["u16", 8005], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 20],
-          ["u16", 100], ["u16", 0]]},
-        {"opcode": "0x4418", "fields": [["u8", 2], ["u8", 4], ["u8", 0], ["u32", 9006], ["u16", 8006],
-          ["u8", 25], ["u8", 0], ["u16", 8006], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1],
-          ["u8", 2], ["u16", 25], ["u16", 25], ["u8", 1], ["u32", 9007], ["u16", 8007], ["u8", 22], ["u8", 0],
-          ["u16", 8007], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1], ["u32", 0], ["u8", 0],
-          ["u16", 0], ["u16", 0], ["u8", 2], ["u32", 9008], ["u16", 8008], ["u8", 27], ["u8", 0],
-          ["u16", 8008], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1], ["u8", 0], ["u32", 12],
-          ["u8", 3], ["u8", 7], ["u8", 19], ["u8", 24], ["u32", 0], ["u8", 3], ["u32", 9009], ["u16", 8009],
-          ["u8", 21], ["u8", 0], ["u16", 8009], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1],
-          ["u16", 1], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0]]}]})";
-
 // The I key, as the keyboard reports it (scan code 23).
 constexpr const char* kKeyI = "WM_KEYDOWN 73 1507329";
 
@@ -77,7 +40,6 @@ const Spot kBagSpots[] = {
 // The weapon's durability warning stands at (0, 730)-(30, 760).
 constexpr int kWarnX = 15;
 constexpr int kWarnY = 745;
-constexpr int kBlinkCaptures = 8;
 
 // The weapon slot: 76 x 76 at (20, 80) inside the window.
 constexpr int kWeaponX = 740 + 20 + 38;
@@ -88,21 +50,22 @@ const bool added = worldroad::AddChapter({
     "items",
     "",
     "",
-    kSteps,
+    worldroad::BagSetUpSteps(),
     [](worldroad::Road& road) {
-        // The lists went out right after the chapter before ended.
-        road.Script({"+1000 " + std::string(kKeyI), "wait shown 64 5000",
-                     "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(kBagSpots[1].x, kBagSpots[1].y)});
+        road.Script(worldroad::BagSetUpWaits());
+        road.Script({"+0 " + std::string(kKeyI), worldroad::Wait("shown WND_INVENTORY"),
+                     "+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(kBagSpots[1].x, kBagSpots[1].y),
+                     "wait frames 3 10000"});
         worldroad::Picture first;
         ASSERT_TRUE(road.Capture("inventory", first));
-        // The warning blinks every half second: the captures see it on and off.
-        for (int i = 0; i < kBlinkCaptures; ++i) {
-            worldroad::Picture blink;
-            // Each wait 80 ms longer than the last: however long a capture takes, the captures
-            // fall at different points of the one-second blink.
-            ASSERT_TRUE(road.Capture("inventory-blink-" + std::to_string(i), blink, 250 + 80 * i));
-        }
-        road.Script({"+0 " + std::string(kKeyI), "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300)});
+        // The sword worn at 10 % blinks its warning every half second: a picture of each phase,
+        // taken on the frame the client says it is in.
+        road.Script({worldroad::Wait("warning 1")});
+        ASSERT_TRUE(road.Capture("inventory-warning-lit", first));
+        road.Script({worldroad::Wait("warning 0")});
+        ASSERT_TRUE(road.Capture("inventory-warning-dark", first));
+        road.Script({"+0 " + std::string(kKeyI), worldroad::Wait("hidden WND_INVENTORY"),
+                     "+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300), "wait frames 3 10000"});
         worldroad::Picture closed;
         ASSERT_TRUE(road.Capture("inventory-closed", closed));
     },
@@ -128,15 +91,12 @@ const bool added = worldroad::AddChapter({
         // (The bag's own rims are a darker grey: an open bag alone shows a few dozen such pixels.)
         EXPECT_GE(worldroad::CountNear(open, 0xFFFFFFFF, 760, 300, 1024, 520, 16), 300)
             << "no name box over the hovered armour";
-        int on = worldroad::NearColour(open.At(kWarnX, kWarnY), QuorTools::kDemoWarnColour) ? 1 : 0;
-        for (int i = 0; i < kBlinkCaptures; ++i) {
-            worldroad::Picture blink;
-            ASSERT_TRUE(
-                scriptedclient::ReadPicture(road.CapturePath("inventory-blink-" + std::to_string(i)).string(), blink));
-            on += worldroad::NearColour(blink.At(kWarnX, kWarnY), QuorTools::kDemoWarnColour) ? 1 : 0;
+        for (const auto& [name, lit] : {std::pair{"inventory-warning-lit", true}, {"inventory-warning-dark", false}}) {
+            worldroad::Picture phase;
+            ASSERT_TRUE(worldroad::ReadCapture(name, phase));
+            EXPECT_EQ(worldroad::NearColour(phase.At(kWarnX, kWarnY), QuorTools::kDemoWarnColour), lit)
+                << name << ": " << std::hex << phase.At(kWarnX, kWarnY);
         }
-        EXPECT_GT(on, 0) << "the durability warning never shows";
-        EXPECT_LT(on, kBlinkCaptures + 1) << "the durability warning does not blink";
     },
 });
 

@@ -11,15 +11,8 @@
 
 namespace {
 
-using scriptedclient::Click;
-
 using worldroad::CountNear;
-
-// A notice window's Ok button, as the notice set-up places it at (400, 300).
-std::vector<std::string> ClickNoticeOk(int okX)
-{
-    return Click(400 + okX, 300 + 124);
-}
+using worldroad::Wait;
 
 bool ReadCapture(const std::string& name, worldroad::Picture& picture)
 {
@@ -57,20 +50,16 @@ const bool overcrowded = worldroad::AddChapter({
     "",
     R"(      {"send": [{"opcode": "0x3E08", "fields": [["u8", 9]]}]})",
     [](worldroad::Road& road) {
-        road.Script({"wait shown 55 15000", "+300 capture overcrowded"});
-        road.Script(ClickNoticeOk(88));
-        worldroad::Picture answered;
-        ASSERT_TRUE(road.Capture("overcrowded-answered", answered, 500));
+        road.Script({Wait("shown WND_NOTICE", 15000), Wait("text WND_NOTICE 3 This%20server%20is%20overcrowded"),
+                     "wait frames 3 10000", "+0 capture overcrowded"});
+        // Its Ok closes the question and nothing else: the client stays in the world.
+        road.Script(worldroad::ClickRect(road, "WND_NOTICE", 1));
+        road.Script({Wait("hidden WND_NOTICE"), Wait("shown WND_MAIN_BAR"), "wait frames 20 10000"});
+        ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road&) {
         worldroad::Picture asked;
-        ASSERT_TRUE(ReadCapture("overcrowded", asked));
-        worldroad::Picture answered;
-        ASSERT_TRUE(ReadCapture("overcrowded-answered", answered));
-        // The notice's white text inside its window, gone once answered.
-        const int before = CountNear(asked, 0xFFFFFFFF, 400, 300, 700, 410);
-        EXPECT_GE(before, 40) << "no notice text";
-        EXPECT_LT(CountNear(answered, 0xFFFFFFFF, 400, 300, 700, 410), before / 4) << "the notice stayed up";
+        EXPECT_TRUE(ReadCapture("overcrowded", asked));
     },
 });
 
@@ -82,13 +71,13 @@ const bool disconnect = worldroad::AddChapter({
     "",
     R"(      {"send": [{"opcode": "0x3E08", "fields": [["u8", 1]]}]})",
     [](worldroad::Road& road) {
-        road.Script({"wait shown 56 15000", "+300 capture disconnect-notice"});
-        road.Script(ClickNoticeOk(150));
+        road.Script({Wait("shown WND_NOTICE_OK", 15000), Wait("text WND_NOTICE_OK 2 incorrect%20data%20transfer"),
+                     "wait frames 3 10000", "+0 capture disconnect-notice"});
+        road.Script(worldroad::ClickRect(road, "WND_NOTICE_OK", 1));
     },
     [](const worldroad::Road&) {
         worldroad::Picture picture;
-        ASSERT_TRUE(ReadCapture("disconnect-notice", picture));
-        EXPECT_GE(CountNear(picture, 0xFFFFFFFF, 400, 300, 700, 410), 40) << "no notice text";
+        EXPECT_TRUE(ReadCapture("disconnect-notice", picture));
     },
 });
 

@@ -21,7 +21,12 @@ const bool added = worldroad::AddChapter({
         {"opcode": "0x3502", "fields": [["u8", 0], ["u32", 0], ["u32", 8888], ["u8", 4], ["u16", 0], ["u16", 0],
         ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0]]}]},
       {"expect": {"opcode": "0x3537", "fields": [["u32", 8888], ["u32", 1]]}})",
-    [](worldroad::Road&) {},
+    [](worldroad::Road& road) {
+        // The removal named the own character's key: it stays registered.
+        ASSERT_TRUE(road.WaitForLog("recv 0x3537", 30)) << road.ServerLog();
+        road.Script({worldroad::Wait("object player:7001"), "wait frames 3 10000"});
+        ASSERT_TRUE(worldroad::Sync(road));
+    },
     [](const worldroad::Road& road) {
         const std::string log = road.ChapterLog("objects");
         EXPECT_NE(log.find("recv 0x352b"), std::string::npos) << log;

@@ -12,8 +12,8 @@
 
 namespace {
 
-// A copy of the book (required level 10, the character is at 1) and the quest item on the bag's
-// first page.
+// The demo's bag, then a copy of the book (required level 10, the character is at 1) and the
+// quest item on the bag's first page.
 constexpr const char* kSteps = R"(
       {"send": [
         {"opcode": "0x4418", "fields": [["u8", 1], ["u8", 2],
@@ -100,21 +100,27 @@ const bool added = worldroad::AddChapter({
     "tooltip",
     "",
     "",
-    kSteps,
+    worldroad::BagSetUpSteps() + "," + kSteps,
     [](worldroad::Road& road) {
-        ASSERT_TRUE(road.WaitForLog("channel: sent 0x4418", 30));
-        road.Script({"+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(400, 400), "+0 " + std::string(kKeyI),
-                     "wait shown 64 5000"});
+        road.Script(worldroad::BagSetUpWaits());
+        road.Script({worldroad::Wait("item 0 1 9010"), worldroad::Wait("item 0 7 9011"),
+                     "+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(400, 400), "+0 " + std::string(kKeyI),
+                     worldroad::Wait("shown WND_INVENTORY"), "wait frames 5 10000"});
         worldroad::Picture none;
-        ASSERT_TRUE(road.Capture("tooltip-none", none, 500));
+        ASSERT_TRUE(road.Capture("tooltip-none", none));
+        // The box follows the hovered item at once: a few frames after the move it stands still.
         for (const Hover* hover : {&kBook, &kSword, &kRing, &kQuest}) {
-            const QuorTools::DemoControlRect cell = hover->Cell();
-            road.Script({"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(cell.CentreX(), cell.CentreY())});
+            worldroad::ControlRect cell;
+            ASSERT_TRUE(worldroad::Rect(road, "WND_INVENTORY", hover->slot < 0 ? 11 : 17 + hover->slot, cell));
+            road.Script(
+                {"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(cell.CentreX(), cell.CentreY()), "wait frames 5 10000"});
             worldroad::Picture shown;
-            ASSERT_TRUE(road.Capture(hover->capture, shown, 700));
+            ASSERT_TRUE(road.Capture(hover->capture, shown));
         }
         // Left as found: the mouse off the bag and the bag shut.
-        road.Script({"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300), "+100 " + std::string(kKeyI)});
+        road.Script({"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300), "+100 " + std::string(kKeyI),
+                     worldroad::Wait("hidden WND_INVENTORY")});
+        ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road&) {
         worldroad::Picture none;

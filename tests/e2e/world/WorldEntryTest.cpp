@@ -257,8 +257,10 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
             chapter.play(road);
         if (!WaitFor(
                 client, [&] { return logged(("channel: mark " + chapter.name + "\n").c_str()); }, 120)) {
-            ADD_FAILURE() << "the road stopped in chapter " << chapter.name << "\n"
-                          << ReadWholeFile(StderrPath()) << server.Log();
+            const std::string errors = ReadWholeFile(StderrPath());
+            ADD_FAILURE() << "the road stopped in chapter " << chapter.name << ": "
+                          << scriptedclient::TimedOutWait(errors) << "\n"
+                          << errors << server.Log();
             roadWhole = false;
             break;
         }

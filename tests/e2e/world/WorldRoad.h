@@ -5,12 +5,15 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -113,6 +116,73 @@ inline const std::string kMapOneEntry =
       {"expect": {"opcode": "0x3B1F", "fields": [["u32", 7001]]}},
       {"send": [{"opcode": "0x4436", "fields": []}]})";
 
+// The demo's bag as the server sends it: the sword (grade 200, a combining option, worn at 10 %)
+// in equipment slot 0 (uid 9001); on bag page 0 the hat (cell 0, uid 9002), the armour (2, 9003),
+// the ring (5, 9004) and twenty potions (12, 9005); on page 1 the gem (0, 9006), the portal charm
+// (1, 9007), the lottery ticket (2, 9008) and the book (3, 9009).
+inline constexpr const char* kDemoBagLists =
+    R"({"opcode": "0x4418", "fields": [["u8", 0], ["u8", 1], ["u8", 0], ["u32", 9001], ["u16", 8001],
+          ["u8", 1], ["u8", 0], ["u16", 8001], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1],
+          ["u16", 1], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0], ["u16", 10], ["u16", 100],
+          ["u16", 10], ["u16", 5], ["u16", 5], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0],
+          ["u16", 0], ["u8", 0], ["u8", 200], ["u8", 0], ["u8", 1], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 1],
+          ["u8", 10], ["u8", 21], ["u8", 50]]},
+        {"opcode": "0x4418", "fields": [["u8", 1], ["u8", 4], ["u8", 0], ["u32", 9002], ["u16", 8002],
+          ["u8", 4], ["u8", 0], ["u16", 8002], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1],
+          ["u16", 1], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0], ["u16", 100], ["u16", 100],
+          ["u16", 10], ["u16", 5], ["u16", 5], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0],
+          ["u16", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 1], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0],
+          ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 2], ["u32", 9003], ["u16", 8003], ["u8", 2], ["u8", 0],
+          ["u16", 8003], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1], ["u16", 1], ["u16", 0],
+          ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0], ["u16", 100], ["u16", 100], ["u16", 10], ["u16", 5],
+          ["u16", 5], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0],
+          ["u8", 0], ["u8", 0], ["u8", 1], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0],
+          ["u8", 0], ["u8", 5], ["u32", 9004], ["u16", 8004], ["u8", 7], ["u8", 0], ["u16", 8004], ["str", ""],
+          ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1], ["u16", 1], ["u16", 0], ["u16", 0], ["u16", 0],
+          ["u16", 0], ["u8", 0], ["u16", 100], ["u16", 100], ["u16", 10], ["u16", 5], ["u16", 5], ["u16", 0],
+          ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u8", 0],
+          ["u8", 1], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 12], ["u32", 9005], ["u16", 8005],
+          ["u8", 23], ["u8", 0], ["u16", 8005], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 20],
+          ["u16", 100], ["u16", 0]]},
+        {"opcode": "0x4418", "fields": [["u8", 2], ["u8", 4], ["u8", 0], ["u32", 9006], ["u16", 8006],
+          ["u8", 25], ["u8", 0], ["u16", 8006], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1],
+          ["u8", 2], ["u16", 25], ["u16", 25], ["u8", 1], ["u32", 9007], ["u16", 8007], ["u8", 22], ["u8", 0],
+          ["u16", 8007], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1], ["u32", 0], ["u8", 0],
+          ["u16", 0], ["u16", 0], ["u8", 2], ["u32", 9008], ["u16", 8008], ["u8", 27], ["u8", 0],
+          ["u16", 8008], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1], ["u8", 0], ["u32", 12],
+          ["u8", 3], ["u8", 7], ["u8", 19], ["u8", 24], ["u32", 0], ["u8", 3], ["u32", 9009], ["u16", 8009],
+          ["u8", 21], ["u8", 0], ["u16", 8009], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1],
+          ["u16", 1], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0]]})";
+
+// A chapter's first step: the equipment and both bag pages emptied slot by slot, then the demo's
+// bag (kDemoBagLists) and `money` jeon; whatever the chapters before left there is gone.
+inline std::string BagSetUpSteps(unsigned money = 0)
+{
+    std::string messages;
+    const auto empty = [&](int location, int slots) {
+        for (int slot = 0; slot < slots; ++slot)
+            messages += R"({"opcode": "0x4208", "fields": [["u8", )" + std::to_string(location) + R"(], ["u8", )" +
+                        std::to_string(slot) + R"(], ["u8", 0]]},
+        )";
+    };
+    empty(0, 9);
+    empty(1, 36);
+    empty(2, 36);
+    return R"(      {"send": [
+        )" +
+           messages + R"({"opcode": "0x3B13", "fields": [["u64", )" + std::to_string(money) + R"(], ["u8", 0]]},
+        )" +
+           kDemoBagLists + "]}";
+}
+
+// The lines that wait until the bag set up by BagSetUpSteps has arrived: the last item of each
+// list in its slot (container 0 and 1 the bag's pages, 2 the equipment) and the money.
+inline std::vector<std::string> BagSetUpWaits(unsigned money = 0)
+{
+    return {"wait item 2 0 9001 20000", "wait item 0 12 9005 20000", "wait item 1 3 9009 20000",
+            "wait money " + std::to_string(money) + " 20000"};
+}
+
 // Every chapter linked into the program, in no order.
 inline std::vector<Chapter>& Chapters()
 {
@@ -135,6 +205,74 @@ inline std::string Road::ChapterLog(const std::string& chapter) const
         return {};
     const std::size_t end = log.find("channel: gate ", begin + 1);
     return log.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// A "wait" line: later lines wait until the client's condition holds (client/shell/ScriptHooks.cpp
+// lists them: "item 0 12 9005", "shown WND_INVENTORY", "at 9001 1004 1000", ...). On time-out the
+// client writes what it saw and ends, and the road names the chapter and that line.
+inline std::string Wait(const std::string& condition, int timeoutMs = 20000)
+{
+    return "wait " + condition + " " + std::to_string(timeoutMs);
+}
+
+// Asks the client a query line ("where 9001", "rect WND_INVENTORY 3") after the lines already
+// given and waits up to 30 s for its answer; empty when none came.
+inline std::string Ask(Road& road, const std::string& query)
+{
+    const std::size_t before = scriptedclient::QueryAnswers(road.ClientErrors(), query).size();
+    road.Script({"+0 " + query});
+    for (int wait = 0; wait < 300; ++wait) {
+        const std::vector<std::string> answers = scriptedclient::QueryAnswers(road.ClientErrors(), query);
+        if (answers.size() > before)
+            return answers.back();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+// Waits until the client has run every script line given so far (a query answered after them);
+// false when it did not within 30 s. A chapter's play ends with it where its last lines must have
+// run before the next chapter's messages come.
+inline bool Sync(Road& road)
+{
+    return !Ask(road, "where 0").empty();
+}
+
+// Where an object stands on the screen: its feet and its head (as its label and gauges place it).
+struct ScreenPoints {
+    int feetX = 0, feetY = 0, headX = 0, headY = 0;
+    // The middle of the body, between the feet and the head.
+    int BodyX() const { return (feetX + headX) / 2; }
+    int BodyY() const { return (feetY + headY) / 2; }
+};
+// False when the object is not registered, stands behind the camera, or no answer came.
+inline bool Where(Road& road, unsigned id, ScreenPoints& out)
+{
+    const std::string answer = Ask(road, "where " + std::to_string(id));
+    return std::sscanf(answer.c_str(), "%d %d %d %d", &out.feetX, &out.feetY, &out.headX, &out.headY) == 4;
+}
+
+// A control's rectangle as the toolkit holds it (window by id or name, "WND_INVENTORY").
+struct ControlRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int CentreX() const { return (left + right) / 2; }
+    int CentreY() const { return (top + bottom) / 2; }
+};
+// False when there is no such window or control, or no answer came.
+inline bool Rect(Road& road, const std::string& window, int control, ControlRect& out)
+{
+    const std::string answer = Ask(road, "rect " + window + " " + std::to_string(control));
+    return std::sscanf(answer.c_str(), "%d %d %d %d", &out.left, &out.top, &out.right, &out.bottom) == 4;
+}
+// A click on the centre of a control the toolkit places; no lines (and a failure) when it has none.
+inline std::vector<std::string> ClickRect(Road& road, const std::string& window, int control)
+{
+    ControlRect rect;
+    if (!Rect(road, window, control, rect)) {
+        ADD_FAILURE() << "no control " << window << " " << control;
+        return {};
+    }
+    return scriptedclient::Click(rect.CentreX(), rect.CentreY());
 }
 
 // Whether a screen point lies on one of the windows over the world after the entry (the minimap,

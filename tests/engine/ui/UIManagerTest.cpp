@@ -471,6 +471,15 @@ TEST_F(UIManagerTest, NoticeRefusedWhileItsFrameIsOnScreen)
     EXPECT_EQ(BackgroundRect(kNotice).left, 0);
 }
 
+TEST_F(UIManagerTest, AControlsTextIsAnsweredAsItsLaidOutLines)
+{
+    LoadStandard();
+    m_manager->SetString(kNotice, 3, "first\nsecond", GetFont("Arial", 15));
+    EXPECT_EQ(m_manager->GetString(kNotice, 3, UIGET_TEXT), "first\nsecond");
+    m_manager->SetString(kNotice, 3, "", GetFont("Arial", 15));
+    EXPECT_EQ(m_manager->GetString(kNotice, 3, UIGET_TEXT), "");
+}
+
 TEST_F(UIManagerTest, RelationNoticesRefusedWhileTheConfirmationIsOpen)
 {
     for (const BYTE type : {BYTE{60}, BYTE{61}}) {

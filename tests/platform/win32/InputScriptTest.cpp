@@ -164,6 +164,21 @@ TEST_F(InputScriptTest, WaitThatTimesOutEndsTheProgramThroughItsQuitMessage)
     EXPECT_NE(errors.find("input script: timed out: wait flag 200\n"), std::string::npos) << errors;
 }
 
+TEST_F(InputScriptTest, WaitThatTimesOutWritesWhatItsConditionSaw)
+{
+    Win32_RegisterScriptCondition(
+        "count", 1, [](const std::vector<std::string>&) { return false; },
+        [](const std::vector<std::string>& arguments) { return "3, wanted " + arguments[0]; });
+    append("wait count 7 100\n");
+    testing::internal::CaptureStderr();
+    now_ = 5100;
+    poll();
+    now_ = 5200;
+    EXPECT_EQ(poll(), (std::vector<Seen>{{WM_QUIT, 0}}));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("input script: timed out: wait count 7 100: saw 3, wanted 7\n"), std::string::npos) << errors;
+}
+
 TEST_F(InputScriptTest, UnknownConditionsAndCapturesWithoutAFolderAreMalformed)
 {
     ScopedEnv noFolder("QUOR_CAPTURE_DIR", "");

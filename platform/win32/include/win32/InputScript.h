@@ -70,9 +70,12 @@ bool Win32_LoadInputScript(const char* path, HWND window);
 void Win32_CloseInputScript();
 
 // Conditions of "wait" lines, registered by the layer that knows them; an unregistered name
-// is a malformed line. The test runs on the thread that reads the queue.
+// is a malformed line. The test runs on the thread that reads the queue. When a wait times out,
+// `describe` (if given) tells what the program saw instead; it is written after the line.
 using InputScriptCondition = std::function<bool(const std::vector<std::string>& arguments)>;
-void Win32_RegisterScriptCondition(const std::string& name, int argumentCount, InputScriptCondition test);
+using InputScriptDescribe = std::function<std::string(const std::vector<std::string>& arguments)>;
+void Win32_RegisterScriptCondition(const std::string& name, int argumentCount, InputScriptCondition test,
+                                   InputScriptDescribe describe = {});
 
 // Actions of "<ms> <action> <arguments...>" lines, registered by the layer that knows them, run
 // on the thread that reads the queue; an action line with another number of arguments is
