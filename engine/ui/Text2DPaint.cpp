@@ -3,6 +3,7 @@
 #include "win32/Text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace QuorGameEngine {
@@ -156,8 +157,14 @@ void OutlineTile(TileCanvas& tile, std::uint16_t colour, std::vector<std::uint8_
 sPoint AlignInRect(const sRect& rect, DWORD alignment, int w, int h)
 {
     sPoint at{};
-    const int spareX = (rect.right - rect.left) - w + 1;
-    const int spareY = (rect.bottom - rect.top) - h + 1;
+    // mended: a control's rectangle comes from a layout file, and its sides are subtracted with
+    // the 32-bit wrap the controls use; the spare room wraps the same way instead of overflowing
+    const auto spare = [](int high, int low, int size) {
+        return static_cast<int>(static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low) -
+                                static_cast<std::uint32_t>(size) + 1u);
+    };
+    const int spareX = spare(rect.right, rect.left, w);
+    const int spareY = spare(rect.bottom, rect.top, h);
     switch (alignment & 0xFFF) {
     case 0x00F: at.x = 0; break;
     case 0x0F0: at.x = spareX; break;

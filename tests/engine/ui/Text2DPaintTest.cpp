@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -316,6 +317,11 @@ TEST(AlignInRectTest, AlignmentCodesGiveOffsetsInTheRectangle)
     const sPoint wide = text2d::AlignInRect({0, 0, 9, 9}, 0xF00F00, 15, 15);
     EXPECT_EQ(wide.x, -2);
     EXPECT_EQ(wide.y, -2);
+    // A control's width that wrapped to INT_MIN (a layout file's rectangle): the spare room
+    // wraps as the sides did, INT_MIN - 8 + 1 = INT_MAX - 6, where it overflowed before.
+    const sPoint wrapped = text2d::AlignInRect({0, 0, INT_MIN, 10}, 0x0F0F00, 8, 2);
+    EXPECT_EQ(wrapped.x, 1073741820);
+    EXPECT_EQ(wrapped.y, 9);
 }
 
 } // namespace
