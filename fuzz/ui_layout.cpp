@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "InterfaceDevice.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
@@ -154,13 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         frames.push_back(0);
     }
 
-    static RecordingDevice* device = [] {
-        auto* made = new RecordingDevice;
-        g_pDirect3DDevice = made;
-        g_Device.SetD3DDevice(made);
-        InitializeFontSystem();
-        return made;
-    }();
+    RecordingDevice* device = &InterfaceFuzz::Device();
     g_pDirect3DDevice = device;
     g_Device.SetD3DDevice(device);
     g_Device.Clear();
