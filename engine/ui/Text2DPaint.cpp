@@ -3,6 +3,7 @@
 #include "win32/Text.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -156,28 +157,30 @@ void OutlineTile(TileCanvas& tile, std::uint16_t colour, std::vector<std::uint8_
 
 sPoint AlignInRect(const sRect& rect, DWORD alignment, int w, int h)
 {
-    sPoint at{};
-    // mended: a control's rectangle comes from a layout file, and its sides are subtracted with
-    // the 32-bit wrap the controls use; the spare room wraps the same way instead of overflowing
-    const auto spare = [](int high, int low, int size) {
-        return static_cast<int>(static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low) -
-                                static_cast<std::uint32_t>(size) + 1u);
+    // mended: a control's rectangle comes from a layout file and may have any size (its sides
+    // are subtracted with the controls' 32-bit wrap); the offsets are worked out wide and kept
+    // where the line's rectangle, offset plus size, still fits an int, instead of overflowing
+    const auto fit = [](long long offset, int size) {
+        const long long highest = static_cast<long long>(INT_MAX) - std::max(size, 0);
+        return static_cast<int>(std::clamp<long long>(offset, INT_MIN, highest));
     };
-    const int spareX = spare(rect.right, rect.left, w);
-    const int spareY = spare(rect.bottom, rect.top, h);
+    const long long spareX = static_cast<long long>(rect.right) - rect.left - w + 1;
+    const long long spareY = static_cast<long long>(rect.bottom) - rect.top - h + 1;
+    long long x = rect.left;
+    long long y = rect.top;
     switch (alignment & 0xFFF) {
-    case 0x00F: at.x = 0; break;
-    case 0x0F0: at.x = spareX; break;
-    case 0xF00: at.x = spareX / 2; break;
-    default: at.x = rect.left; break;
+    case 0x00F: x = 0; break;
+    case 0x0F0: x = spareX; break;
+    case 0xF00: x = spareX / 2; break;
+    default: break;
     }
     switch (alignment & 0xFFF000) {
-    case 0x00F000: at.y = 0; break;
-    case 0x0F0000: at.y = spareY; break;
-    case 0xF00000: at.y = spareY / 2; break;
-    default: at.y = rect.top; break;
+    case 0x00F000: y = 0; break;
+    case 0x0F0000: y = spareY; break;
+    case 0xF00000: y = spareY / 2; break;
+    default: break;
     }
-    return at;
+    return {fit(x, w), fit(y, h)};
 }
 
 } // namespace text2d
