@@ -256,6 +256,10 @@ public:
     void End();
     // A window event reached the program: the select scene is made afresh for the next input.
     void NoteWindowEvent() { m_selectSceneUsed = true; }
+    // The interface as the first map's entry leaves it, over the objects Begin made: every window
+    // closed, the select scene's windows handed over to the game's, the game scene current and
+    // its first frame run.
+    void EnterGame();
 
     CGameScene& Game() { return *m_gameScene; }
     QuorGameEngine::CUIManager* Manager() { return m_manager.get(); }
@@ -529,6 +533,17 @@ inline bool World::Begin(BYTE key)
     g_pfnOnDisconnect = Ignore;
     g_pfnOnServerKey = Ignore;
     return true;
+}
+
+inline void World::EnterGame()
+{
+    if (m_manager)
+        m_manager->CloseAll();
+    m_selectScene->LeaveForGame();
+    m_selectSceneUsed = true;
+    g_nCurScene = SCENE_GAME;
+    // The first frame in the world, after which the keys reach the game.
+    Frame(0);
 }
 
 inline void World::Frame(DWORD elapsed)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "InterfaceDevice.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
@@ -89,13 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > kMaxInput) {
         return 0;
     }
-    static RecordingDevice* device = [] {
-        auto* made = new RecordingDevice;
-        g_pDirect3DDevice = made;
-        g_Device.SetD3DDevice(made);
-        InitializeFontSystem();
-        return made;
-    }();
+    RecordingDevice* device = &InterfaceFuzz::Device();
     g_Device.Clear();
     device->ClearCalls();
     g_nPressedFrame = 0;

@@ -61,7 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file == nullptr) {
         return 0;
     }
-    RecordingDevice device;
+    // One device for the run: its call list keeps its room, where a new one grew it again for
+    // each of the pool's hundreds of buffer requests.
+    static RecordingDevice device;
+    device.ClearCalls();
     g_Device.SetD3DDevice(&device);
     g_Device.Clear();
     D3DMATRIX view{};
@@ -74,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         effects.Initialize(&device, 0, 0);
         device.SetFailing(D3DCall::CreateVertexBuffer, false);
         device.SetFailing(D3DCall::CreateIndexBuffer, false);
+        device.ClearCalls();
         if (effects.LoadEffectPackage(file, CEffect::kCharacterFile)) {
             effects.SetVertexBufferRenewTime(0);
             effects.SetTargetMovePosition(Vector3(10.0f, 2.0f, -10.0f));
@@ -101,5 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     g_Device.Clear();
     g_Device.SetD3DDevice(nullptr);
+    device.ClearCalls();
     return 0;
 }

@@ -1,7 +1,8 @@
 // The message dispatch with the player between the messages: server messages, window messages
 // through the game window's procedure, typed text into the focused edit box, chat lines and
 // frames of the game scene with the mouse moved and its buttons pressed, in the world
-// DispatchWorld.h describes with the demo installation's full interface layout. The window
+// DispatchWorld.h describes with the demo installation's full interface layout, entered into
+// the game as the first map's entry leaves the interface. The window
 // events the interface posts run through the window procedure after each step.
 // Input: key, read size, then steps, each a byte whose value modulo 5 picks:
 //   0 a server message: u16 opcode, u16 body length, body
@@ -9,7 +10,7 @@
 //   2 typed text: flags (bit 7: through a composition), n, n bytes
 //   3 a mouse frame: u16 x, u16 y, buttons (bits: left held, pressed, released, right held,
 //     pressed, released, moved), elapsed time in 8 ms
-//   4 a chat line: Enter, n, n bytes, Enter
+//   4 a chat line: Enter (its key and character), n, n bytes, Enter
 // After each input the world registry must keep its rules.
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@
 
 #include "DispatchWorld.h"
 #include "QuorGameEngine/QuorInput.h"
+#include "handlers/UIEventTable.h"
 #include "ime/Imm.h"
 #include "interface/WindowIds.h"
 #include "shell/WindowProc.h"
@@ -82,6 +84,13 @@ void SendWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     MainWndProc(kWindow, message, wParam, lParam);
 }
 
+// The key and the character the window gets for Enter.
+void PressEnter()
+{
+    SendWindowMessage(WM_KEYDOWN, VK_RETURN, 0);
+    SendWindowMessage(WM_CHAR, '\r', 1);
+}
+
 void TypeText(const std::string& text, bool composed)
 {
     if (composed) {
@@ -121,6 +130,9 @@ void MouseFrame(DispatchFuzz::World& world, Reader& in)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static DispatchFuzz::World world(QuorTools::kDemoLayoutText);
+    // The windows' event handlers, as the program registers them at start-up.
+    static const bool registered = (RegisterUIEventHandlers(), true);
+    (void)registered;
     if (size < 2)
         return 0;
     const BYTE key = data[0];
@@ -130,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImeTest_Reset();
     if (!world.Begin(key))
         return 0;
+    world.EnterGame();
     auto connection = std::make_unique<CServerConnection>();
     DispatchFuzz::MessageFramer framer(key);
     DispatchFuzz::Feed(*connection, framer.KeyAnnouncement(), readSize);
@@ -167,9 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 ended = true;
             break;
         default: {
-            SendWindowMessage(WM_KEYDOWN, VK_RETURN, 0);
+            PressEnter();
             TypeText(in.Bytes(in.Byte() % 64), false);
-            SendWindowMessage(WM_KEYDOWN, VK_RETURN, 0);
+            PressEnter();
             break;
         }
         }

@@ -3,6 +3,8 @@
 #include "win32/Text.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace QuorGameEngine {
@@ -155,22 +157,30 @@ void OutlineTile(TileCanvas& tile, std::uint16_t colour, std::vector<std::uint8_
 
 sPoint AlignInRect(const sRect& rect, DWORD alignment, int w, int h)
 {
-    sPoint at{};
-    const int spareX = (rect.right - rect.left) - w + 1;
-    const int spareY = (rect.bottom - rect.top) - h + 1;
+    // mended: a control's rectangle comes from a layout file and may have any size (its sides
+    // are subtracted with the controls' 32-bit wrap); the offsets are worked out wide and kept
+    // where the line's rectangle, offset plus size, still fits an int, instead of overflowing
+    const auto fit = [](long long offset, int size) {
+        const long long highest = static_cast<long long>(INT_MAX) - std::max(size, 0);
+        return static_cast<int>(std::clamp<long long>(offset, INT_MIN, highest));
+    };
+    const long long spareX = static_cast<long long>(rect.right) - rect.left - w + 1;
+    const long long spareY = static_cast<long long>(rect.bottom) - rect.top - h + 1;
+    long long x = rect.left;
+    long long y = rect.top;
     switch (alignment & 0xFFF) {
-    case 0x00F: at.x = 0; break;
-    case 0x0F0: at.x = spareX; break;
-    case 0xF00: at.x = spareX / 2; break;
-    default: at.x = rect.left; break;
+    case 0x00F: x = 0; break;
+    case 0x0F0: x = spareX; break;
+    case 0xF00: x = spareX / 2; break;
+    default: break;
     }
     switch (alignment & 0xFFF000) {
-    case 0x00F000: at.y = 0; break;
-    case 0x0F0000: at.y = spareY; break;
-    case 0xF00000: at.y = spareY / 2; break;
-    default: at.y = rect.top; break;
+    case 0x00F000: y = 0; break;
+    case 0x0F0000: y = spareY; break;
+    case 0xF00000: y = spareY / 2; break;
+    default: break;
     }
-    return at;
+    return {fit(x, w), fit(y, h)};
 }
 
 } // namespace text2d

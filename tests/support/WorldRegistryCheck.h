@@ -12,6 +12,14 @@
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 
+// The fuzz targets run the check after every input: its loop over every handle guides no
+// search, so the fuzzer's instrumentation leaves it out.
+#if defined(__clang__)
+#define WORLD_REGISTRY_UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define WORLD_REGISTRY_UNTRACED
+#endif
+
 namespace WorldRegistry {
 
 inline std::string Describe(const CWorldObjectEntry* entry)
@@ -21,7 +29,8 @@ inline std::string Describe(const CWorldObjectEntry* entry)
     return text.str();
 }
 
-inline std::string Check(const CWorldObjectTable& table = g_WorldObjectTable, const CPetManager& pets = g_PetManager)
+WORLD_REGISTRY_UNTRACED inline std::string Check(const CWorldObjectTable& table = g_WorldObjectTable,
+                                                 const CPetManager& pets = g_PetManager)
 {
     // What each handle was seen as, by its slot (1..MAX_WORLD_OBJECTS): the table hands out
     // only those, so a flat array does without hashing every free handle.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -316,6 +317,23 @@ TEST(AlignInRectTest, AlignmentCodesGiveOffsetsInTheRectangle)
     const sPoint wide = text2d::AlignInRect({0, 0, 9, 9}, 0xF00F00, 15, 15);
     EXPECT_EQ(wide.x, -2);
     EXPECT_EQ(wide.y, -2);
+    // Rectangles of any size (a layout file's, whose width wrapped): the offset is worked out
+    // wide and kept where offset + size still fits an int, where it overflowed before.
+    const struct {
+        sRect rect;
+        unsigned long alignment;
+        int x;
+        int y;
+    } edges[] = {
+        {{0, 0, INT_MIN, 10}, 0x0F0F00, -1073741827, 9}, // (INT_MIN - 7) / 2 across, 10 - 2 + 1 down
+        {{0, 0, INT_MAX, 10}, 0x0000F0, INT_MAX - 8, 0}, // right-aligned: INT_MAX - 7 would overflow
+        {{INT_MAX, INT_MIN, INT_MAX, 0}, 0x000000, INT_MAX - 8, INT_MIN}, // at the sides themselves
+    };
+    for (const auto& c : edges) {
+        const sPoint at = text2d::AlignInRect(c.rect, c.alignment, 8, 2);
+        EXPECT_EQ(at.x, c.x) << c.rect.left << " " << c.rect.right;
+        EXPECT_EQ(at.y, c.y) << c.rect.top << " " << c.rect.bottom;
+    }
 }
 
 } // namespace
