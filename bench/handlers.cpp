@@ -27,6 +27,7 @@
 #include "handlers/CombatHandlers.h"
 #include "handlers/HandlerSupport.h"
 #include "handlers/ItemHandlers.h"
+#include "handlers/ItemMessages.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/SpawnMessages.h"
@@ -572,7 +573,8 @@ Message GroundDropMessage()
 
 int ReadGroundDropOnly(CPacket* packet)
 {
-    GroundItemDropMessage message = ReadGroundItemDropMessage(*packet);
+    GroundItemDropMessage message;
+    benchmark::DoNotOptimize(Read(*packet, message));
     benchmark::DoNotOptimize(message);
     return 1;
 }
