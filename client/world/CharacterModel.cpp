@@ -7,6 +7,7 @@
 #include "QuorGameEngine/MapRender.h"
 #include "data/IndexTable.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "world/MapManager.h"
 #include "world/WorldGlobals.h"
 #include "world/WorldObject.h"
@@ -554,7 +555,7 @@ int CCharacter::TestOwnStep(Matrix4x4& motion, const Matrix4x4& candidate)
     bool hooked = false;
 
     if (g_MapAttribute.GetAttribute(cellX, cellZ) == MAPATTR_BLOCKED) {
-        g_LocalPlayer.AddSystemMessage("Can not go there", 0);
+        Notify(Notice::CannotGoThere);
         g_LocalPlayer.PlaySound(kAlertSound);
         const int result = RefuseStep(motion, &hooked);
         if (hooked)
