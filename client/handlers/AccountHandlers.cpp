@@ -15,6 +15,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/LoginListView.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CharacterWindows.h"
 #include "interface/windows/LoginWindow.h"
@@ -224,7 +225,7 @@ int ApplyCharacterList(const CharacterListMessage& message)
     // kept: a count above the three slots is stored as reported; every reader bounds it.
     scene->CharCount() = message.count;
     if (message.count > kCharSlotCount)
-        g_LocalPlayer.AddSystemMessage("You have exceeded the maximum number of characters.", 0);
+        Notify(Notice::CharacterSlotsFull);
     scene->ReleaseCharInfos();
     scene->CreateCharInfos();
     scene->SlotPicked() = 0;

@@ -18,6 +18,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/MainBarWindow.h"
 #include "interface/windows/SkillWindow.h"
@@ -775,7 +776,7 @@ int OnStatRaise(CPacket* packet)
     FieldReader read(*packet);
     read(result);
     if (read.Whole() && result != 0)
-        g_LocalPlayer.AddSystemMessage("Not enough skills.", kRefusalColour);
+        Notify(Notice::NotEnoughSkills);
     return 1;
 }
 
@@ -810,7 +811,7 @@ int OnSkillLearn(CPacket* packet)
         if (row != nullptr && g_LocalPlayer.pSkillList != nullptr)
             g_LocalPlayer.pSkillList->SetSkill(artId, rebirth ? 0 : static_cast<BYTE>(row->GetInt(3) & 0xFF), level);
         if (level == 1)
-            g_LocalPlayer.AddSystemMessage("Martial Art Obtained", kSystemColour);
+            Notify(Notice::MartialArtObtained);
         g_LocalPlayer.UpdateSkillPoints(1);
         g_LocalPlayer.PlaySound(kLearnSound);
         g_LocalPlayer.wSkillPoints = skillPoints;
@@ -900,9 +901,9 @@ int OnSkillBegin(CPacket* packet)
     if (!read.Whole())
         return 1;
     if (result == 1)
-        g_LocalPlayer.AddSystemMessage("Not enough mana.", kRefusalColour);
+        Notify(Notice::NotEnoughMana);
     else if (result == 2)
-        g_LocalPlayer.AddSystemMessage("You have not trained this martial art.", kRefusalColour);
+        Notify(Notice::MartialArtNotTrained);
     if (result != 0 || !CellInMap(m.wX, m.wZ) || !CellInMap(m.wTargetX, m.wTargetZ))
         return 1;
     CWorldObjectEntry* casterEntry = FindEntry(m.byCasterKind, m.dwCasterId);
@@ -1360,7 +1361,7 @@ int OnAlignment(CPacket* packet)
         if (g_pUIManager != nullptr)
             g_pUIManager->ShowNotice("[ Warning ]|Items can be dropped|on the ground|because your sack is full.",
                                      NOTICE_STYLE_OK, NOTICE_NONE, 400, 300);
-        g_LocalPlayer.AddSystemMessage("Your bag is full.", kRefusalColour);
+        Notify(Notice::BagFull);
         // Only an open trade is cancelled: otherwise the requester may be a party or guild ask.
         if (g_pUIManager != nullptr && g_pUIManager->IsShow(WND_TRADE, -1))
             SendTradeAction(kTradeCancel, g_LocalPlayer.dwRequesterId);

@@ -11,6 +11,7 @@
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowToggles.h"
 #include "world/PetManager.h"
 #include "world/WorldObject.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int kPlain = 0;
-constexpr int kAlert = 2;
 constexpr int kSoundRefused = 50000552;
 constexpr int kSoundMoved = 50000556;
 constexpr int kSoundRepaired = 50001230;
@@ -125,10 +124,10 @@ int OnItemPickup(CPacket* packet)
 {
     const BYTE result = ReadResult(*packet);
     if (result == 1 || result == 2) {
-        g_LocalPlayer.AddSystemMessage(result == 1 ? "Your bag is full." : "Over the limit", kAlert);
+        Notify(result == 1 ? Notice::BagFull : Notice::OverTheLimit);
         g_LocalPlayer.PlaySound(kSoundRefused);
     } else if (result == 3) {
-        g_LocalPlayer.AddSystemMessage("You don't have a right to get it", kAlert);
+        Notify(Notice::NoRightToGetIt);
     }
     return 1;
 }
@@ -538,7 +537,7 @@ int OnMoneyBag(CPacket* packet)
                      FormatNumberComma(amount).c_str());
         g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
     } else if (result >= 8) {
-        g_LocalPlayer.AddSystemMessage("Error", kAlert);
+        Notify(Notice::Error);
     } else {
         AddResultText(kResults, result);
     }

@@ -12,15 +12,13 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "net/Packet.h"
 
 namespace {
 
-constexpr int kPlain = 0;
-constexpr int kGood = 1;
-constexpr int kAlert = 2;
 constexpr int kSoundBought = 50000556;
 constexpr int kSoundSold = 50000560;
 constexpr int kSoundRefused = 50000552;
@@ -174,13 +172,13 @@ int OnNpcBuy(CPacket* packet)
                 FormatString(&text, "Purchased %s %d", item.strName.c_str(), static_cast<int>(item.nBuyAmount));
             else
                 FormatString(&text, "Purchased %s", item.strName.c_str());
-            player.AddSystemMessage(text.c_str(), kGood);
+            player.AddSystemMessage(text.c_str(), kGain);
             player.PlaySound(kSoundBought);
         }
         break;
-    case 1: player.AddSystemMessage("Error : No Item", kAlert); break;
-    case 2: player.AddSystemMessage("Not enough money", kAlert); break;
-    case 3: player.AddSystemMessage("Error : Failed to buy the item.", kAlert); break;
+    case 1: Notify(Notice::ErrorNoItem); break;
+    case 2: Notify(Notice::NotEnoughMoney); break;
+    case 3: Notify(Notice::ErrorFailedToBuy); break;
     case 4: Say(kAlert, "error(%d)", 4); break;
     case 6: Say(kAlert, " %d Bag is full. Can't buy anymore", player.byInvenPage + 1); break;
     default: break;
@@ -199,15 +197,15 @@ int OnNpcSell(CPacket* packet)
     CLocalPlayer& player = g_LocalPlayer;
     switch (result) {
     case 0:
-        player.AddSystemMessage("Sold", kPlain);
+        Notify(Notice::Sold);
         player.PlaySound(kSoundSold);
         break;
     // kept: the held item stays on the mouse.
-    case 1: player.AddSystemMessage("Error : No Item", kAlert); break;
+    case 1: Notify(Notice::ErrorNoItem); break;
     case 6:
     case 7:
         PutHeldBack();
-        player.AddSystemMessage(result == 6 ? "Cannot sell." : "Over the limit", kAlert);
+        Notify(result == 6 ? Notice::CannotSell : Notice::OverTheLimit);
         player.PlaySound(kSoundRefused);
         break;
     default: Say(kAlert, "error(%d)", result); break;
@@ -276,13 +274,12 @@ int OnStashResult(CPacket* packet)
 int OnStashPut(CPacket* packet)
 {
     const BYTE result = ReadResult(*packet);
-    CLocalPlayer& player = g_LocalPlayer;
     switch (result) {
     case 0: break;
-    case 1: player.AddSystemMessage("You don't have enough money in your sack.", kAlert); break;
+    case 1: Notify(Notice::NotEnoughMoneyInSack); break;
     case 2:
-    case 4: player.AddSystemMessage("Cannot insert", kAlert); break;
-    case 3: player.AddSystemMessage("Your stash is full.", kAlert); break;
+    case 4: Notify(Notice::CannotInsert); break;
+    case 3: Notify(Notice::StashFull); break;
     case 5: Say(kAlert, "error(%d)", 5); break;
     default: break;
     }
@@ -293,11 +290,10 @@ int OnStashPut(CPacket* packet)
 int OnStashTake(CPacket* packet)
 {
     const BYTE result = ReadResult(*packet);
-    CLocalPlayer& player = g_LocalPlayer;
     switch (result) {
     case 0: return 1;
-    case 2: player.AddSystemMessage("Incorrect location", kPlain); break;
-    case 3: player.AddSystemMessage("Your bag is full.", kAlert); break;
+    case 2: Notify(Notice::IncorrectLocation); break;
+    case 3: Notify(Notice::BagFull); break;
     default: Say(kPlain, "error(%d)", result); break;
     }
     PutHeldBack();
@@ -307,15 +303,14 @@ int OnStashTake(CPacket* packet)
 int OnStashMove(CPacket* packet)
 {
     const BYTE result = ReadResult(*packet);
-    CLocalPlayer& player = g_LocalPlayer;
     if (result == 0)
         return 1;
     if (result <= 3)
         Say(kAlert, "error(%d)", result);
     else if (result == 4)
-        player.AddSystemMessage("Not enough space.", kAlert);
+        Notify(Notice::NotEnoughSpace);
     else
-        player.AddSystemMessage("", kAlert);
+        Notify(Notice::BlankAlert);
     PutHeldBack();
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "handlers/CombatHandlers.h"
 #include "handlers/StatusMessages.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/windows/MainBarWindow.h"
 #include "net/Packet.h"
 #include "requests/Requests.h"
@@ -25,8 +26,6 @@ namespace {
 
 using QuorGameEngine::g_EffectManager;
 
-constexpr int kColourPlain = 0;
-constexpr int kColourGain = 1;
 constexpr WORD kLastLevel = 80;
 constexpr int kSoundRecoverLife = 50001217;
 constexpr int kSoundRecoverMana = 50001218;
@@ -307,11 +306,11 @@ int OnExpGain(CPacket* packet)
             FormatString(&text, "Gain Experience [%d + %d]", static_cast<int>(m.gained), static_cast<int>(m.bonus));
         else
             FormatString(&text, "Gain Experience [ %d ]", static_cast<int>(m.gained));
-        p.AddSystemMessage(text.c_str(), kColourGain);
+        p.AddSystemMessage(text.c_str(), kGain);
     }
     if (m.fiveElementsGained != 0) {
         FormatString(&text, "Achieve Five Elements [%d]", static_cast<int>(m.fiveElementsGained));
-        p.AddSystemMessage(text.c_str(), kColourGain);
+        p.AddSystemMessage(text.c_str(), kGain);
     }
     p.qwExp[0] = m.current;
     if (m.levelUp != 0) {
@@ -368,24 +367,24 @@ int OnGain(CPacket* packet)
             FormatString(&text, "Gain Money [ %d Jeon ]", static_cast<int>(m.amount));
         else
             FormatString(&text, "Gain %s", m.itemName.c_str());
-        p.AddSystemMessage(text.c_str(), kColourGain);
+        p.AddSystemMessage(text.c_str(), kGain);
         p.PlaySound(kSoundGainMoney);
         break;
     case 2:
         FormatString(&text, "Notoriety level has decreased by %d", static_cast<int>(m.amount));
-        p.AddSystemMessage(text.c_str(), kColourGain);
+        p.AddSystemMessage(text.c_str(), kGain);
         break;
     case 3:
         FormatString(&text, "%s item has been lost.", m.itemName.c_str());
-        p.AddSystemMessage(text.c_str(), kColourGain);
+        p.AddSystemMessage(text.c_str(), kGain);
         break;
     case 4:
-        p.AddSystemMessage("Retrieving the betting money because the party fight is cancelled.", kColourGain);
+        Notify(Notice::PartyFightBetReturned);
         FormatString(&text, "Retrieved %d Jeon.", static_cast<int>(m.amount));
-        p.AddSystemMessage(text.c_str(), kColourGain);
+        p.AddSystemMessage(text.c_str(), kGain);
         break;
-    case 5: p.AddSystemMessage("Activate Function of an item", kColourPlain); break;
-    case 6: p.AddSystemMessage("deactivate Function of an item", kColourPlain); break;
+    case 5: Notify(Notice::ActivateFunctionOfAnItem); break;
+    case 6: Notify(Notice::DeactivateFunctionOfAnItem); break;
     default: break;
     }
     return 1;

@@ -60,14 +60,19 @@ inline constexpr int kAlert = 2;
     X(Error, "Error", kAlert)                                                                                          \
     X(ErrorFailedToBuy, "Error : Failed to buy the item.", kAlert)                                                     \
     X(Sold, "Sold", kPlain)                                                                                            \
+    X(CannotSell, "Cannot sell.", kAlert)                                                                              \
     X(StartTrading, "Start Trading", kPlain)                                                                           \
     X(TradeItemLockedAfterAccept, "You cannot move the item after accepting it.", kAlert)                              \
+    X(TradeCancelledSackFull, "Automatically canceled because the sack is full.", kAlert)                              \
+    X(TradeCancelled, "Cancel Trade", kAlert)                                                                          \
     X(TradeComplete, "Trade Complete", kPlain)                                                                         \
     X(CannotInsert, "Cannot insert", kAlert)                                                                           \
     X(StashFull, "Your stash is full.", kAlert)                                                                        \
     X(IncorrectLocation, "Incorrect location", kPlain)                                                                 \
     X(NotEnoughSpace, "Not enough space.", kAlert)                                                                     \
     X(BlankAlert, "", kAlert)                                                                                          \
+    X(SackFullCannotBuy, "You cannot buy anymore because your sack is full.", kPlain)                                  \
+    X(NotEnoughMoneyPlain, "Not enough money", kPlain)                                                                 \
     X(CanUseSellingTag, "Can use Selling Tag", kAlert)                                                                 \
     X(CannotOpenShopBadMan, "Can't open a shop due to bad man", kAlert)                                                \
     X(CatchPhraseChanged, "You have changed your catch phrase.", kPlain)                                               \
@@ -79,6 +84,8 @@ inline constexpr int kAlert = 2;
     X(OpenMyStore, "Open My Store", kPlain)                                                                            \
     X(StoreLicenseExpired, "Your store license has expired.", kPlain)                                                  \
     X(NoStoreLicense, "Cannot open a store because you do not have a store license.", kAlert)                          \
+    X(Purchased, "Successfully purchased.", kPlain)                                                                    \
+    X(StoreItemChanged, "The item information has been changed.", kPlain)                                              \
     X(StoreOwnerNotFound, "Cannot find the character who has opened the store.", kPlain)                               \
     X(PartyFightBetReturned, "Retrieving the betting money because the party fight is cancelled.", kGain)              \
     X(ActivateFunctionOfAnItem, "Activate Function of an item", kPlain)                                                \
