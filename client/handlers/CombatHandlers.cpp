@@ -51,8 +51,6 @@ constexpr int kLearnSound = 50001228;
 constexpr int kRefusalSound = 50000552;
 constexpr DWORD kRebirthArtFirst = 161;
 constexpr DWORD kRebirthArtLast = 179;
-constexpr int kSystemColour = 0;
-constexpr int kRefusalColour = 2;
 constexpr int kSlotFirst = 1;
 constexpr int kSlotLast = CQuickSlotBar::SLOT_COUNT;
 
@@ -338,7 +336,7 @@ void ApplyHit(HitSource source, const HitMessage& m)
         if (m.artId == 30 || m.artId == 60 || m.artId == 90)
             return;
         if (const char* refusal = SkillHitRefusal(m.hitKind))
-            g_LocalPlayer.AddSystemMessage(refusal, kRefusalColour);
+            g_LocalPlayer.AddSystemMessage(refusal, kAlert);
     }
     CCharacter* target = targetEntry->pObject;
     if (target == nullptr)
@@ -818,11 +816,11 @@ int OnSkillLearn(CPacket* packet)
         return 1;
     }
     if (const char* refusal = SkillLearnRefusal(result)) {
-        g_LocalPlayer.AddSystemMessage(refusal, kRefusalColour);
+        g_LocalPlayer.AddSystemMessage(refusal, kAlert);
     } else if (result == 14) {
         char text[64];
         std::snprintf(text, sizeof text, "Only for %d time(s) Rebirthed charater", level);
-        g_LocalPlayer.AddSystemMessage(text, kRefusalColour);
+        g_LocalPlayer.AddSystemMessage(text, kAlert);
     }
     g_LocalPlayer.PlaySound(kRefusalSound);
     return 1;
@@ -1345,7 +1343,7 @@ int OnAlignment(CPacket* packet)
         player->nNotoriety = static_cast<int>(a);
         player->SetNotoriety(-99);
         if (own)
-            g_LocalPlayer.AddSystemMessage(FameText(a), kSystemColour);
+            g_LocalPlayer.AddSystemMessage(FameText(a), kPlain);
         break;
     case 2:
         player->SetAction(0, 0, 1.0f);

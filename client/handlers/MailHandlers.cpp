@@ -5,14 +5,12 @@
 #include "handlers/HandlerSupport.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/MailWindows.h"
 #include "net/Packet.h"
 
 namespace {
-
-constexpr int kPlain = 0;
-constexpr int kAlert = 2;
 
 void AddMail(const MailRecord& mail)
 {

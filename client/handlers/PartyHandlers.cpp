@@ -9,6 +9,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/CommunityWindows.h"
@@ -20,8 +21,6 @@
 namespace {
 
 constexpr BYTE kRefused = 9;
-constexpr int kPlain = 0;
-constexpr int kAlert = 2;
 
 CCommunityWindow* Community()
 {
@@ -213,7 +212,7 @@ int OnPartyCreate(CPacket* packet)
         community->SetPartyLeader(leaderId);
         community->AddPartyMember(OwnMember());
     }
-    player.AddSystemMessage("Created a party", kPlain);
+    Notify(Notice::CreatedAParty);
     return 1;
 }
 
@@ -372,7 +371,7 @@ int OnFriendRemove(CPacket* packet)
     if (community == nullptr)
         return 1;
     if (result == 0) {
-        g_LocalPlayer.AddSystemMessage("Relationship Terminated", kPlain);
+        Notify(Notice::RelationshipTerminated);
         community->RemoveRelation(id);
         g_MailManager.RemoveRecipient(static_cast<int>(id));
     } else {

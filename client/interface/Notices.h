@@ -25,7 +25,10 @@ inline constexpr int kAlert = 2;
     X(NoNeedToRegenerate, "You do not have to regenerate anymore.", kPlain)                                            \
     X(PetAIChanged, "%s's AI has changed : %s", kPlain)                                                                \
     X(CharacterSlotsFull, "You have exceeded the maximum number of characters.", kPlain)                               \
+    X(SameNameExists, "Same name exists.", kAlert)                                                                     \
+    X(NameTooLong, "The character name is too long (9 characters maximum)", kAlert)                                    \
     X(ImproperWord, "There is an improper word.", kAlert)                                                              \
+    X(CannotCreateMoreCharacter, "You cannot create anymore character.", kAlert)                                       \
     X(InternalError, "Internal Error", kPlain)                                                                         \
     X(NotEnoughMoney, "Not enough money", kAlert)                                                                      \
     X(NotEnoughMana, "Not enough mana.", kAlert)                                                                       \
@@ -94,6 +97,8 @@ inline constexpr int kAlert = 2;
     X(RelationshipTerminated, "Relationship Terminated", kPlain)                                                       \
     X(NeedMoreFiveElementsTraining, "Need more Five Elements training", kAlert)                                        \
     X(AlreadyTrained, "Already trained", kAlert)                                                                       \
+    X(GuildMarkRegistered, "The guild mark is registered.", kPlain)                                                    \
+    X(GuildMarkDeleted, "The guild mark is deleted.", kPlain)                                                          \
     X(Deleted, "Deleted", kPlain)                                                                                      \
     X(RelationshipIsEstablished, "Relationship is established.", kPlain)                                               \
     X(CompletedTheQuest, "Completed the Quest", kPlain)                                                                \

@@ -11,6 +11,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/CommunityWindows.h"
@@ -65,7 +66,6 @@ constexpr int kMaxMasterLevel = 99;
 constexpr int kPartyTab = 0;
 constexpr int kRelationTab = 1;
 constexpr BYTE kAskEnd = 11;
-constexpr int kAlert = 2;
 
 CCharacter* PlayerObject(DWORD id)
 {
@@ -694,7 +694,7 @@ void OnPartyListEvent(int value)
         if (tab == kPartyTab)
             AskPartyExpel();
         else if (tab == kRelationTab)
-            player.AddSystemMessage("Unavailable function", kAlert);
+            Notify(Notice::UnavailableFunction);
     } else if (value == ControlId(C::Quit) || value == ControlId(C::SecondQuit)) {
         if (tab == kPartyTab) {
             SendPartyLeave(community->dwPartyId);
@@ -702,7 +702,7 @@ void OnPartyListEvent(int value)
             DWORD const selected = community->GetSelectedId();
             if (const sRelation* relation = community->FindRelation(selected)) {
                 SendRelationEnd(relation->byKind, kAskEnd, player.dwCharId, selected);
-                player.AddSystemMessage("Sent a message to end the relationship.", 0);
+                Notify(Notice::RelationEndSent);
             }
         }
     }
