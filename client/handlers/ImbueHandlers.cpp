@@ -275,15 +275,11 @@ int OnImbuePut(CPacket* packet)
             }
         }
     } else {
-        QuorGameEngine::sString text;
         switch (result) {
         case 1: Notify(Notice::ErrorNoSuchItem); break;
         case 2: Notify(Notice::ItemCannotBeMixed); break;
         case 3: Notify(Notice::ItemCannotBeImbued); break;
-        default:
-            FormatString(&text, "error(%d)", result);
-            player.AddSystemMessage(text.c_str(), kAlert);
-            break;
+        default: Notify(Notice::ErrorCode, result); break;
         }
         if (held != nullptr)
             held->Cancel();
@@ -304,7 +300,6 @@ int OnImbue(CPacket* packet)
     reader(result)(kind)(value)(name)(amount);
     CLocalPlayer& player = g_LocalPlayer;
     const bool refine = g_pUIManager != nullptr && g_pUIManager->IsShow(WND_REFINE, -1);
-    QuorGameEngine::sString text;
     const ImbueRow* found = nullptr;
     for (const ImbueRow& row : kImbueRows) {
         if (row.result == result)
@@ -317,14 +312,12 @@ int OnImbue(CPacket* packet)
         else if (result == kRemakeFailed)
             SayLine(StatLine(kind, value, false));
     } else if (result == kExtracted) {
-        FormatString(&text, "Extracted %s %d", name.c_str(), amount);
-        player.AddSystemMessage(text.c_str(), kPlain);
+        Notify(Notice::Extracted, name.c_str(), amount);
     } else if (result == kImbuedRecoverable) {
         Notify(Notice::ItemIsImbued);
         Notify(Notice::ItIsAbleToBeRecovered);
     } else {
-        FormatString(&text, "error(%d)", result);
-        player.AddSystemMessage(text.c_str(), kAlert);
+        Notify(Notice::ErrorCode, result);
     }
     player.CloseItemWindow(ITEMBOX_IMBUE, 1);
     player.CloseItemWindow(ITEMBOX_REFINE, 1);

@@ -433,9 +433,7 @@ namespace {
 
 void AddRepairDone(DWORD fee)
 {
-    std::string text;
-    FormatString(&text, "Completed the repairing. Paid repair fee %u Jeon", static_cast<unsigned>(fee));
-    g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+    Notify(Notice::RepairFeePaid, static_cast<unsigned>(fee));
     g_LocalPlayer.PlaySound(kSoundRepaired);
 }
 
@@ -556,9 +554,7 @@ int OnDurabilityWarning(CPacket* packet)
     const sItem* item = equipment != nullptr ? equipment->GetItem(slot) : nullptr;
     if (item == nullptr)
         return 1;
-    std::string text;
-    FormatString(&text, "'%s' %d  durability remaining.", item->strName.c_str(), durability);
-    g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+    Notify(Notice::DurabilityRemaining, item->strName.c_str(), durability);
     return 1;
 }
 

@@ -224,9 +224,7 @@ int OnPartyJoin(CPacket* packet)
     if (community == nullptr)
         return 1;
     community->AddPartyMember(message.member);
-    QuorGameEngine::sString text;
-    FormatString(&text, "Join %s's party.", message.member.strName.c_str());
-    g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+    Notify(Notice::JoinedParty, message.member.strName.c_str());
     return 1;
 }
 
@@ -353,9 +351,7 @@ int OnFriendAdd(CPacket* packet)
         // mended: the new relation keeps the message's kind, as its address book entry does; kind 0
         // is no relation at all.
         community->AddRelation(message.kind, message.id, message.name, message.x, message.z, 1);
-        QuorGameEngine::sString text;
-        FormatString(&text, "%s is added to your friends list.", g_LocalPlayer.GetCharName(message.id).c_str());
-        g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+        Notify(Notice::FriendAdded, g_LocalPlayer.GetCharName(message.id).c_str());
         community->RefreshRelationList(1);
     }
     g_MailManager.AddRelationRecipient(static_cast<int>(message.id), message.name, message.kind);
@@ -375,9 +371,7 @@ int OnFriendRemove(CPacket* packet)
         community->RemoveRelation(id);
         g_MailManager.RemoveRecipient(static_cast<int>(id));
     } else {
-        QuorGameEngine::sString text;
-        FormatString(&text, "error(%d)", static_cast<int>(result));
-        g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+        Notify(Notice::ErrorCodePlain, static_cast<int>(result));
     }
     return 1;
 }

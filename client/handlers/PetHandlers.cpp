@@ -329,9 +329,7 @@ int OnPetLevelUp(CPacket* packet)
     pet->qwExpBase = expBase;
     pet->qwExpNext = expNext;
     g_LocalPlayer.UpdatePetInfoWindow();
-    QuorGameEngine::sString text;
-    FormatString(&text, "Pet Monster %s Level Up[%d]", pet->strName.c_str(), static_cast<int>(level));
-    g_LocalPlayer.AddSystemMessage(text.c_str(), kGain);
+    Notify(Notice::PetLevelUp, pet->strName.c_str(), static_cast<int>(level));
     return 1;
 }
 
@@ -345,9 +343,7 @@ int OnPetExp(CPacket* packet)
     if (!read.Whole() || pet == nullptr)
         return 1;
     pet->qwExp += gained;
-    QuorGameEngine::sString text;
-    FormatString(&text, "Pet Monster %s has gained experience[%d]", pet->strName.c_str(), static_cast<int>(gained));
-    g_LocalPlayer.AddSystemMessage(text.c_str(), kGain);
+    Notify(Notice::PetGainedExperience, pet->strName.c_str(), static_cast<int>(gained));
     g_LocalPlayer.UpdatePetInfoWindow();
     return 1;
 }
@@ -367,9 +363,7 @@ int OnPetWildness(CPacket* packet)
         g_LocalPlayer.UpdatePetInfoWindow();
     }
     if (wildness > kRestlessWildness) {
-        QuorGameEngine::sString text;
-        FormatString(&text, "Pet Monster's Wildness is high(%d). It can flee", static_cast<int>(wildness));
-        g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+        Notify(Notice::PetWildnessHigh, static_cast<int>(wildness));
         Notify(Notice::PetNeedsSealOrFeed);
     }
     return 1;
@@ -392,9 +386,7 @@ int OnPetRename(CPacket* packet)
     CPetInfo* pet = g_PetManager.GetPetInfo(petId);
     if (!read.Whole() || pet == nullptr)
         return 1;
-    QuorGameEngine::sString text;
-    FormatString(&text, "Name of pet monster changed to %s.", name.c_str());
-    g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+    Notify(Notice::PetRenamed, name.c_str());
     pet->strName = name;
     g_PetManager.FindPet(petId)->pObject->strName = name;
     g_LocalPlayer.UpdatePetInfoWindow();
@@ -578,10 +570,7 @@ int OnPetEvolve(CPacket* packet)
             // "The pet monster has transformed. "
             Notify(Notice::PetTransformed);
         } else {
-            QuorGameEngine::sString text;
-            FormatString(&text, "Pet Monster %s has evolved to %d", record->strName.c_str(),
-                         static_cast<int>(petClass));
-            g_LocalPlayer.AddSystemMessage(text.c_str(), kGain);
+            Notify(Notice::PetEvolved, record->strName.c_str(), static_cast<int>(petClass));
         }
     }
     record->byPetType = petClass;

@@ -77,9 +77,7 @@ void AfterQuestChange(DWORD fame)
 
 void ShowCode(int code)
 {
-    QuorGameEngine::sString text;
-    FormatString(&text, "error(%d)", code);
-    g_LocalPlayer.AddSystemMessage(text.c_str(), kAlert);
+    Notify(Notice::ErrorCode, code);
 }
 
 // Begin and end answer alike; only the state and the words differ.

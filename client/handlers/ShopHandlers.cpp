@@ -167,12 +167,10 @@ int OnNpcBuy(CPacket* packet)
     case 0:
         if (held != nullptr && held->pItem != nullptr) {
             const sItem& item = *held->pItem;
-            QuorGameEngine::sString text;
             if (item.nBuyAmount > 1)
-                FormatString(&text, "Purchased %s %d", item.strName.c_str(), static_cast<int>(item.nBuyAmount));
+                Notify(Notice::PurchasedCount, item.strName.c_str(), static_cast<int>(item.nBuyAmount));
             else
-                FormatString(&text, "Purchased %s", item.strName.c_str());
-            player.AddSystemMessage(text.c_str(), kGain);
+                Notify(Notice::PurchasedItem, item.strName.c_str());
             player.PlaySound(kSoundBought);
         }
         break;
@@ -234,10 +232,8 @@ int OnStashFee(CPacket* packet)
     if (!Read(*packet, message, true))
         return 1;
     if (message.byKind == kStashFeeShown) {
-        QuorGameEngine::sString text;
-        FormatString(&text, "%s Storage Fee [ %llu Jeon ] Paid", message.item->strName.c_str(),
-                     static_cast<unsigned long long>(StorageFee(*message.item)));
-        g_LocalPlayer.AddSystemMessage(text.c_str(), kAlert);
+        Notify(Notice::StorageFeePaid, message.item->strName.c_str(),
+               static_cast<unsigned long long>(StorageFee(*message.item)));
     }
     Store(kStorageEntry, ITEMBOX_STORAGE, std::move(message.item));
     return 1;

@@ -299,18 +299,15 @@ int OnExpGain(CPacket* packet)
     if (!Read(*packet, m))
         return 1;
     CLocalPlayer& p = g_LocalPlayer;
-    QuorGameEngine::sString text;
     // The texts speak of the level before this message's level up.
     if (m.gained != 0 && p.wLevel < kLastLevel) {
         if (m.bonus != 0)
-            FormatString(&text, "Gain Experience [%d + %d]", static_cast<int>(m.gained), static_cast<int>(m.bonus));
+            Notify(Notice::GainExperienceBonus, static_cast<int>(m.gained), static_cast<int>(m.bonus));
         else
-            FormatString(&text, "Gain Experience [ %d ]", static_cast<int>(m.gained));
-        p.AddSystemMessage(text.c_str(), kGain);
+            Notify(Notice::GainExperience, static_cast<int>(m.gained));
     }
     if (m.fiveElementsGained != 0) {
-        FormatString(&text, "Achieve Five Elements [%d]", static_cast<int>(m.fiveElementsGained));
-        p.AddSystemMessage(text.c_str(), kGain);
+        Notify(Notice::FiveElementsGained, static_cast<int>(m.fiveElementsGained));
     }
     p.qwExp[0] = m.current;
     if (m.levelUp != 0) {
@@ -360,28 +357,19 @@ int OnGain(CPacket* packet)
     if (!Read(*packet, m))
         return 1;
     CLocalPlayer& p = g_LocalPlayer;
-    QuorGameEngine::sString text;
     switch (m.kind) {
     case 1:
         if (m.itemName == kMoneyName)
-            FormatString(&text, "Gain Money [ %d Jeon ]", static_cast<int>(m.amount));
+            Notify(Notice::GainMoney, static_cast<int>(m.amount));
         else
-            FormatString(&text, "Gain %s", m.itemName.c_str());
-        p.AddSystemMessage(text.c_str(), kGain);
+            Notify(Notice::GainItem, m.itemName.c_str());
         p.PlaySound(kSoundGainMoney);
         break;
-    case 2:
-        FormatString(&text, "Notoriety level has decreased by %d", static_cast<int>(m.amount));
-        p.AddSystemMessage(text.c_str(), kGain);
-        break;
-    case 3:
-        FormatString(&text, "%s item has been lost.", m.itemName.c_str());
-        p.AddSystemMessage(text.c_str(), kGain);
-        break;
+    case 2: Notify(Notice::NotorietyDecreased, static_cast<int>(m.amount)); break;
+    case 3: Notify(Notice::ItemLost, m.itemName.c_str()); break;
     case 4:
         Notify(Notice::PartyFightBetReturned);
-        FormatString(&text, "Retrieved %d Jeon.", static_cast<int>(m.amount));
-        p.AddSystemMessage(text.c_str(), kGain);
+        Notify(Notice::BetMoneyRetrieved, static_cast<int>(m.amount));
         break;
     case 5: Notify(Notice::ActivateFunctionOfAnItem); break;
     case 6: Notify(Notice::DeactivateFunctionOfAnItem); break;

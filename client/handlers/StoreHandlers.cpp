@@ -210,13 +210,10 @@ int OnStoreSetPrice(CPacket* packet)
     DWORD price = 0;
     FieldReader reader(*packet);
     reader(result)(price);
-    CLocalPlayer& player = g_LocalPlayer;
     switch (result) {
     case 0: {
-        QuorGameEngine::sString text;
         // mended: the price is printed unsigned; above 2^31 it showed negative.
-        FormatString(&text, "You have set the price at %u Jeon.", price);
-        player.AddSystemMessage(text.c_str(), kPlain);
+        Notify(Notice::PriceSet, price);
         break;
     }
     case 2: Notify(Notice::ItemDoesNotExist); break;
@@ -329,12 +326,9 @@ int OnStoreWithdraw(CPacket* packet)
     CLocalPlayer& player = g_LocalPlayer;
     switch (result) {
     case 0: {
-        QuorGameEngine::sString text;
         // mended: the amounts are printed unsigned; above 2^31 they showed negative.
-        FormatString(&text, "You have paid a sales fee of %u Jeon and earned %u Jun.", fee, earned);
-        player.AddSystemMessage(text.c_str(), kPlain);
-        FormatString(&text, "%s jeon is tranferred to %s guild.", FormatNumberComma(share).c_str(), guild.c_str());
-        player.AddSystemMessage(text.c_str(), kPlain);
+        Notify(Notice::SalesFeePaid, fee, earned);
+        Notify(Notice::GuildShareTransferred, FormatNumberComma(share).c_str(), guild.c_str());
         break;
     }
     case 1: Notify(Notice::InternalError); break;

@@ -29,6 +29,8 @@ inline constexpr int kAlert = 2;
     X(NameTooLong, "The character name is too long (9 characters maximum)", kAlert)                                    \
     X(ImproperWord, "There is an improper word.", kAlert)                                                              \
     X(CannotCreateMoreCharacter, "You cannot create anymore character.", kAlert)                                       \
+    X(ErrorCodePlain, "error(%d)", kPlain)                                                                             \
+    X(ErrorCode, "error(%d)", kAlert)                                                                                  \
     X(InternalError, "Internal Error", kPlain)                                                                         \
     X(NotEnoughMoney, "Not enough money", kAlert)                                                                      \
     X(NotEnoughMana, "Not enough mana.", kAlert)                                                                       \
@@ -41,26 +43,37 @@ inline constexpr int kAlert = 2;
     X(CannotFindTheItem, "Cannot find the item.", kPlain)                                                              \
     X(IceCrystalCannotUnseal, "Ice Crystal item cannot not be unsealed.", kAlert)                                      \
     X(InternalErrorAlert, "Internal error.", kAlert)                                                                   \
+    X(PetLevelUp, "Pet Monster %s Level Up[%d]", kGain)                                                                \
+    X(PetGainedExperience, "Pet Monster %s has gained experience[%d]", kGain)                                          \
+    X(PetWildnessHigh, "Pet Monster's Wildness is high(%d). It can flee", kPlain)                                      \
     X(PetNeedsSealOrFeed, "You need to seal or feed the monster.", kAlert)                                             \
     X(PetTransformed,                                                                                                  \
       "\xBE\xD6\xBF\xCF \xB8\xF3\xBD\xBA\xC5\xCD\xB0\xA1 \xB5\xD0\xB0\xA9\xB5\xC7"                                     \
       "\xBE\xFA\xBD\xC0\xB4\xCF\xB4\xD9. ",                                                                            \
       kGain)                                                                                                           \
+    X(PetEvolved, "Pet Monster %s has evolved to %d", kGain)                                                           \
     X(PetRenameFailed, "Failed to change your pet's name.", kPlain)                                                    \
+    X(PetRenamed, "Name of pet monster changed to %s.", kPlain)                                                        \
     X(PetHasNoSack, "Your pet monster does not have a sack.", kPlain)                                                  \
     X(NotAnEmptySpace, "Not an empty space", kAlert)                                                                   \
     X(PetSackNotEmpty, "Cannot detach the sack because the sack contains items.", kAlert)                              \
     X(NoPetToTrade, "You do not have a pet to trade.", kAlert)                                                         \
     X(NoSealedMonsterToTrade, "Cannot trade because there are no sealed monsters.", kPlain)                            \
     X(OverTheLimit, "Over the limit", kAlert)                                                                          \
+    X(DurabilityRemaining, "'%s' %d  durability remaining.", kPlain)                                                   \
     X(ErrorNoSuchItem, "Error : There is no such item", kAlert)                                                        \
     X(NoSpaceToMoveItem, "There is no space to move this item.", kPlain)                                               \
     X(PutDownClothesBeforeHat, "Put down clothes before hat", kAlert)                                                  \
     X(ItemDoesNotExist, "Item does not exist", kPlain)                                                                 \
+    X(RepairFeePaid, "Completed the repairing. Paid repair fee %u Jeon", kPlain)                                       \
     X(ErrorNoItem, "Error : No Item", kAlert)                                                                          \
     X(NoRightToGetIt, "You don't have a right to get it", kAlert)                                                      \
     X(NotEnoughMoneyInSack, "You don't have enough money in your sack.", kAlert)                                       \
     X(Error, "Error", kAlert)                                                                                          \
+    X(MailCount, "You have %d messages.", kPlain)                                                                      \
+    X(MailArrived, "%s has sent you a message.", kAlert)                                                               \
+    X(PurchasedItem, "Purchased %s", kGain)                                                                            \
+    X(PurchasedCount, "Purchased %s %d", kGain)                                                                        \
     X(ErrorFailedToBuy, "Error : Failed to buy the item.", kAlert)                                                     \
     X(Sold, "Sold", kPlain)                                                                                            \
     X(CannotSell, "Cannot sell.", kAlert)                                                                              \
@@ -69,6 +82,7 @@ inline constexpr int kAlert = 2;
     X(TradeCancelledSackFull, "Automatically canceled because the sack is full.", kAlert)                              \
     X(TradeCancelled, "Cancel Trade", kAlert)                                                                          \
     X(TradeComplete, "Trade Complete", kPlain)                                                                         \
+    X(StorageFeePaid, "%s Storage Fee [ %llu Jeon ] Paid", kAlert)                                                     \
     X(CannotInsert, "Cannot insert", kAlert)                                                                           \
     X(StashFull, "Your stash is full.", kAlert)                                                                        \
     X(IncorrectLocation, "Incorrect location", kPlain)                                                                 \
@@ -80,6 +94,7 @@ inline constexpr int kAlert = 2;
     X(CannotOpenShopBadMan, "Can't open a shop due to bad man", kAlert)                                                \
     X(CatchPhraseChanged, "You have changed your catch phrase.", kPlain)                                               \
     X(CatchPhraseTooLong, "The catch phrase is too long to be changed.", kPlain)                                       \
+    X(PriceSet, "You have set the price at %u Jeon.", kPlain)                                                          \
     X(StoreBagFull, "Cannot register anymore because your store bag is full.", kPlain)                                 \
     X(ItemCannotBeSold, "This item cannot be sold.", kAlert)                                                           \
     X(ItemRetrieved, "You have retrieved the item.", kPlain)                                                           \
@@ -87,13 +102,26 @@ inline constexpr int kAlert = 2;
     X(OpenMyStore, "Open My Store", kPlain)                                                                            \
     X(StoreLicenseExpired, "Your store license has expired.", kPlain)                                                  \
     X(NoStoreLicense, "Cannot open a store because you do not have a store license.", kAlert)                          \
+    X(SalesFeePaid, "You have paid a sales fee of %u Jeon and earned %u Jun.", kPlain)                                 \
+    X(GuildShareTransferred, "%s jeon is tranferred to %s guild.", kPlain)                                             \
     X(Purchased, "Successfully purchased.", kPlain)                                                                    \
     X(StoreItemChanged, "The item information has been changed.", kPlain)                                              \
     X(StoreOwnerNotFound, "Cannot find the character who has opened the store.", kPlain)                               \
+    X(GainExperienceBonus, "Gain Experience [%d + %d]", kGain)                                                         \
+    X(GainExperience, "Gain Experience [ %d ]", kGain)                                                                 \
+    X(FiveElementsGained, "Achieve Five Elements [%d]", kGain)                                                         \
+    X(GainMoney, "Gain Money [ %d Jeon ]", kGain)                                                                      \
+    X(GainItem, "Gain %s", kGain)                                                                                      \
+    X(NotorietyDecreased, "Notoriety level has decreased by %d", kGain)                                                \
+    X(ItemLost, "%s item has been lost.", kGain)                                                                       \
     X(PartyFightBetReturned, "Retrieving the betting money because the party fight is cancelled.", kGain)              \
+    X(BetMoneyRetrieved, "Retrieved %d Jeon.", kGain)                                                                  \
     X(ActivateFunctionOfAnItem, "Activate Function of an item", kPlain)                                                \
     X(DeactivateFunctionOfAnItem, "deactivate Function of an item", kPlain)                                            \
     X(CreatedAParty, "Created a party", kPlain)                                                                        \
+    X(JoinedParty, "Join %s's party.", kPlain)                                                                         \
+    X(BecamePartyLeader, "%s became the party leader.", kPlain)                                                        \
+    X(FriendAdded, "%s is added to your friends list.", kPlain)                                                        \
     X(RelationshipTerminated, "Relationship Terminated", kPlain)                                                       \
     X(NeedMoreFiveElementsTraining, "Need more Five Elements training", kAlert)                                        \
     X(AlreadyTrained, "Already trained", kAlert)                                                                       \
@@ -108,6 +136,7 @@ inline constexpr int kAlert = 2;
     X(ItemCannotBeMixed, "This item cannot be mixed.", kAlert)                                                         \
     X(ItemCannotBeImbued, "This item cannot be imbued.", kAlert)                                                       \
     X(ItemIsImbued, "Item is imbued", kPlain)                                                                          \
+    X(Extracted, "Extracted %s %d", kPlain)                                                                            \
     X(ItIsAbleToBeRecovered, "It is able to be recovered", kPlain)                                                     \
     X(CombineItemsDiffer, "Different kind of Combining items", kAlert)                                                 \
     X(RepairAtStore, "You must repair the items at the store.", kAlert)                                                \
@@ -134,6 +163,7 @@ inline constexpr int kAlert = 2;
     X(CannotCreateMoreCharacters, "Unable to create an additional character", kPlain)                                  \
     X(PriceTooHigh, "The price is too high.", kAlert)                                                                  \
     X(CannotPickUpMoreThan10, "Cannot pick up more than 10.", kAlert)                                                  \
+    X(PickedUpMoney, "You have picked up %u Jeon", kPlain)                                                             \
     X(SetAPrice, "Set a price.", kAlert)                                                                               \
     X(CombineItemsMissing, "Put on the items to be combined", kAlert)                                                  \
     X(TradeRequestSent, "Request for trade complete.", kPlain)                                                         \

@@ -77,9 +77,7 @@ bool Accept(CUIManager& ui, std::uint64_t amount)
             Notify(Notice::NotEnoughMoney);
             break;
         }
-        QuorGameEngine::sString text;
-        FormatString(&text, "You have picked up %u Jeon", static_cast<unsigned>(amount));
-        player.AddSystemMessage(text.c_str(), kPlain);
+        Notify(Notice::PickedUpMoney, static_cast<unsigned>(amount));
         if (CHeldItem* held = Held()) {
             held->SetMoneySource(kFromBag);
             held->HoldMoney(static_cast<DWORD>(amount));

@@ -212,9 +212,7 @@ void CCommunityWindow::SetPartyLeader(DWORD id)
     // listed (the party's forming names it before adding it) is named from the world.
     const sPartyMember* member = FindPartyMember(id);
     std::string const name = member != nullptr ? member->strName : g_LocalPlayer.GetCharName(id);
-    QuorGameEngine::sString text;
-    FormatString(&text, "%s became the party leader.", name.c_str());
-    g_LocalPlayer.AddSystemMessage(text.c_str(), 0);
+    Notify(Notice::BecamePartyLeader, name.c_str());
 }
 
 void CCommunityWindow::AddRelation(BYTE kind, DWORD id, const std::string& name, WORD x, WORD z, int online)
