@@ -52,13 +52,6 @@ void PutHeldBack()
         held->Cancel();
 }
 
-void Say(int colour, const char* format, int value)
-{
-    QuorGameEngine::sString text;
-    FormatString(&text, format, value);
-    g_LocalPlayer.AddSystemMessage(text.c_str(), colour);
-}
-
 // One record with its slot, or null when the body does not hold it whole.
 std::unique_ptr<sItem> ReadSlotted(CPacket& packet)
 {
@@ -177,8 +170,8 @@ int OnNpcBuy(CPacket* packet)
     case 1: Notify(Notice::ErrorNoItem); break;
     case 2: Notify(Notice::NotEnoughMoney); break;
     case 3: Notify(Notice::ErrorFailedToBuy); break;
-    case 4: Say(kAlert, "error(%d)", 4); break;
-    case 6: Say(kAlert, " %d Bag is full. Can't buy anymore", player.byInvenPage + 1); break;
+    case 4: Notify(Notice::ErrorCode, 4); break;
+    case 6: Notify(Notice::BagFullCannotBuy, player.byInvenPage + 1); break;
     default: break;
     }
     // The held record is the shop grid's: it is only forgotten. The bought item comes with
@@ -206,7 +199,7 @@ int OnNpcSell(CPacket* packet)
         Notify(result == 6 ? Notice::CannotSell : Notice::OverTheLimit);
         player.PlaySound(kSoundRefused);
         break;
-    default: Say(kAlert, "error(%d)", result); break;
+    default: Notify(Notice::ErrorCode, result); break;
     }
     return 1;
 }
@@ -276,7 +269,7 @@ int OnStashPut(CPacket* packet)
     case 2:
     case 4: Notify(Notice::CannotInsert); break;
     case 3: Notify(Notice::StashFull); break;
-    case 5: Say(kAlert, "error(%d)", 5); break;
+    case 5: Notify(Notice::ErrorCode, 5); break;
     default: break;
     }
     PutHeldBack();
@@ -290,7 +283,7 @@ int OnStashTake(CPacket* packet)
     case 0: return 1;
     case 2: Notify(Notice::IncorrectLocation); break;
     case 3: Notify(Notice::BagFull); break;
-    default: Say(kPlain, "error(%d)", result); break;
+    default: Notify(Notice::ErrorCodePlain, result); break;
     }
     PutHeldBack();
     return 1;
@@ -302,7 +295,7 @@ int OnStashMove(CPacket* packet)
     if (result == 0)
         return 1;
     if (result <= 3)
-        Say(kAlert, "error(%d)", result);
+        Notify(Notice::ErrorCode, result);
     else if (result == 4)
         Notify(Notice::NotEnoughSpace);
     else

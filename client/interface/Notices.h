@@ -75,6 +75,7 @@ inline constexpr int kAlert = 2;
     X(PurchasedItem, "Purchased %s", kGain)                                                                            \
     X(PurchasedCount, "Purchased %s %d", kGain)                                                                        \
     X(ErrorFailedToBuy, "Error : Failed to buy the item.", kAlert)                                                     \
+    X(BagFullCannotBuy, " %d Bag is full. Can't buy anymore", kAlert)                                                  \
     X(Sold, "Sold", kPlain)                                                                                            \
     X(CannotSell, "Cannot sell.", kAlert)                                                                              \
     X(StartTrading, "Start Trading", kPlain)                                                                           \
