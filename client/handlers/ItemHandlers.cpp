@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kSoundRefused = 50000552;
 constexpr int kSoundMoved = 50000556;
-constexpr int kSoundRepaired = 50001230;
 constexpr BYTE kEquipmentSlotBase = 36;
 constexpr BYTE kEventItemClass = 8;
 constexpr int kEquipmentEntry = 2;
@@ -434,7 +433,6 @@ namespace {
 void AddRepairDone(DWORD fee)
 {
     Notify(Notice::RepairFeePaid, static_cast<unsigned>(fee));
-    g_LocalPlayer.PlaySound(kSoundRepaired);
 }
 
 const ResultText kRepairLimits[] = {

@@ -56,7 +56,6 @@ void SayResult(BYTE result, const ResultText* texts, std::size_t count)
     }
 }
 
-constexpr int kTameSound = 50001227;
 constexpr int kSackItemSound = 50000556;
 // Class 4 with model type 0 wears its look over this character.
 constexpr BYTE kDressedClass = 4;
@@ -455,7 +454,6 @@ int OnPetTame(CPacket* packet)
     }
     SendPetData(petId);
     Notify(Notice::PetTamed);
-    g_LocalPlayer.PlaySound(kTameSound);
     return 1;
 }
 

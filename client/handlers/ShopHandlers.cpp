@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kSoundBought = 50000556;
-constexpr int kSoundSold = 50000560;
 constexpr int kSoundRefused = 50000552;
 constexpr int kStorageEntry = 4;
 constexpr int kItemMallEntry = 8;
@@ -164,7 +162,6 @@ int OnNpcBuy(CPacket* packet)
                 Notify(Notice::PurchasedCount, item.strName.c_str(), static_cast<int>(item.nBuyAmount));
             else
                 Notify(Notice::PurchasedItem, item.strName.c_str());
-            player.PlaySound(kSoundBought);
         }
         break;
     case 1: Notify(Notice::ErrorNoItem); break;
@@ -187,10 +184,7 @@ int OnNpcSell(CPacket* packet)
     const BYTE result = ReadResult(*packet);
     CLocalPlayer& player = g_LocalPlayer;
     switch (result) {
-    case 0:
-        Notify(Notice::Sold);
-        player.PlaySound(kSoundSold);
-        break;
+    case 0: Notify(Notice::Sold); break;
     // kept: the held item stays on the mouse.
     case 1: Notify(Notice::ErrorNoItem); break;
     case 6:

@@ -31,7 +31,6 @@ constexpr int kSoundRecoverLife = 50001217;
 constexpr int kSoundRecoverMana = 50001218;
 constexpr int kSoundLevelUp = 50000557;
 constexpr int kSoundTrainingUp = 50000553;
-constexpr int kSoundGainMoney = 50000559;
 // The money an item name of this text stands for.
 constexpr const char* kMoneyName = "Jeon";
 // Pets of this type with data flag 0 wear their look over character 1133.
@@ -356,14 +355,12 @@ int OnGain(CPacket* packet)
     GainMessage m;
     if (!Read(*packet, m))
         return 1;
-    CLocalPlayer& p = g_LocalPlayer;
     switch (m.kind) {
     case 1:
         if (m.itemName == kMoneyName)
             Notify(Notice::GainMoney, static_cast<int>(m.amount));
         else
             Notify(Notice::GainItem, m.itemName.c_str());
-        p.PlaySound(kSoundGainMoney);
         break;
     case 2: Notify(Notice::NotorietyDecreased, static_cast<int>(m.amount)); break;
     case 3: Notify(Notice::ItemLost, m.itemName.c_str()); break;

@@ -30,7 +30,6 @@ constexpr int kPartBody = 5;
 constexpr int kMissileModel = 837;
 constexpr int kThrowingHand = 3;
 
-constexpr int kAlertSound = 50000552;
 // The own character's steps stay inside this band of cells on both axes.
 constexpr float kMapBorderLow = 5.0f;
 constexpr float kMapBorderHigh = 2043.0f;
@@ -556,7 +555,6 @@ int CCharacter::TestOwnStep(Matrix4x4& motion, const Matrix4x4& candidate)
 
     if (g_MapAttribute.GetAttribute(cellX, cellZ) == MAPATTR_BLOCKED) {
         Notify(Notice::CannotGoThere);
-        g_LocalPlayer.PlaySound(kAlertSound);
         const int result = RefuseStep(motion, &hooked);
         if (hooked)
             return result;
