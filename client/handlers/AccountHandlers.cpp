@@ -15,6 +15,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/LoginListView.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CharacterWindows.h"
 #include "interface/windows/LoginWindow.h"
@@ -224,7 +225,7 @@ int ApplyCharacterList(const CharacterListMessage& message)
     // kept: a count above the three slots is stored as reported; every reader bounds it.
     scene->CharCount() = message.count;
     if (message.count > kCharSlotCount)
-        g_LocalPlayer.AddSystemMessage("You have exceeded the maximum number of characters.", 0);
+        Notify(Notice::CharacterSlotsFull);
     scene->ReleaseCharInfos();
     scene->CreateCharInfos();
     scene->SlotPicked() = 0;
@@ -262,16 +263,16 @@ int OnCharacterCreate(CPacket* packet)
     BYTE result = 0;
     DWORD unused = 0;
     packet->ReadByte(result).ReadDword(unused);
-    const char* refusal = nullptr;
+    Notice refusal = Notice::ImproperWord;
     switch (result) {
     case 0:
         SendCharacterList();
         ShowCreateControls();
         return 1;
-    case 2: refusal = "Same name exists."; break;
-    case 5: refusal = "The character name is too long (9 characters maximum)"; break;
-    case 6: refusal = "There is an improper word."; break;
-    case 9: refusal = "You cannot create anymore character."; break;
+    case 2: refusal = Notice::SameNameExists; break;
+    case 5: refusal = Notice::NameTooLong; break;
+    case 6: refusal = Notice::ImproperWord; break;
+    case 9: refusal = Notice::CannotCreateMoreCharacter; break;
     case 3:
     case 4:
         // kept: the window is left as it is.
@@ -279,7 +280,7 @@ int OnCharacterCreate(CPacket* packet)
         return 1;
     default: ShowCreateControls(); return 1;
     }
-    g_LocalPlayer.AddSystemMessage(refusal, 2);
+    Notify(refusal);
     ShowCreateControls();
     if (g_pUIManager != nullptr)
         g_pUIManager->SetFocus(WND_CHAR_CREATE, ControlId(CharCreateControl::NameEdit));

@@ -12,6 +12,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/Music.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/CharacterWindows.h"
@@ -181,7 +182,7 @@ void OnCharSelectEvent(int value)
             scene->DropPick();
         } else if (scene->CharCount() >= kCharSlotCount) {
             g_LocalPlayer.PlaySound(kSoundRefusal);
-            g_LocalPlayer.AddSystemMessage("Unable to create an additional character", 0);
+            Notify(Notice::CannotCreateMoreCharacters);
         } else {
             scene->PlayCreateMusic();
             g_LocalPlayer.PlaySound(kSoundButtonClick);
@@ -229,7 +230,7 @@ void OnCharCreateEvent(int value)
     ui->SetReleaseFocus(WND_CHAR_CREATE, ControlId(CharCreateControl::NameEdit));
     if (scene->CharCount() >= kCharSlotCount) {
         g_LocalPlayer.PlaySound(kSoundRefusal);
-        g_LocalPlayer.AddSystemMessage("Unable to create an additional character", 0);
+        Notify(Notice::CannotCreateMoreCharacters);
         return;
     }
     g_LocalPlayer.PlaySound(kSoundButtonClick);
@@ -237,7 +238,7 @@ void OnCharCreateEvent(int value)
         // The input stays hidden until the server answers.
         SendCharacterCreate(scene->CreateClass(), name);
     } else {
-        g_LocalPlayer.AddSystemMessage("There is an improper word.", 2);
+        Notify(Notice::ImproperWord);
         ShowNameInput(*ui, true);
     }
 }

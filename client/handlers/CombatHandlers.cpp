@@ -18,6 +18,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/MainBarWindow.h"
 #include "interface/windows/SkillWindow.h"
@@ -50,8 +51,6 @@ constexpr int kLearnSound = 50001228;
 constexpr int kRefusalSound = 50000552;
 constexpr DWORD kRebirthArtFirst = 161;
 constexpr DWORD kRebirthArtLast = 179;
-constexpr int kSystemColour = 0;
-constexpr int kRefusalColour = 2;
 constexpr int kSlotFirst = 1;
 constexpr int kSlotLast = CQuickSlotBar::SLOT_COUNT;
 
@@ -337,7 +336,7 @@ void ApplyHit(HitSource source, const HitMessage& m)
         if (m.artId == 30 || m.artId == 60 || m.artId == 90)
             return;
         if (const char* refusal = SkillHitRefusal(m.hitKind))
-            g_LocalPlayer.AddSystemMessage(refusal, kRefusalColour);
+            g_LocalPlayer.AddSystemMessage(refusal, kAlert);
     }
     CCharacter* target = targetEntry->pObject;
     if (target == nullptr)
@@ -775,7 +774,7 @@ int OnStatRaise(CPacket* packet)
     FieldReader read(*packet);
     read(result);
     if (read.Whole() && result != 0)
-        g_LocalPlayer.AddSystemMessage("Not enough skills.", kRefusalColour);
+        Notify(Notice::NotEnoughSkills);
     return 1;
 }
 
@@ -810,18 +809,18 @@ int OnSkillLearn(CPacket* packet)
         if (row != nullptr && g_LocalPlayer.pSkillList != nullptr)
             g_LocalPlayer.pSkillList->SetSkill(artId, rebirth ? 0 : static_cast<BYTE>(row->GetInt(3) & 0xFF), level);
         if (level == 1)
-            g_LocalPlayer.AddSystemMessage("Martial Art Obtained", kSystemColour);
+            Notify(Notice::MartialArtObtained);
         g_LocalPlayer.UpdateSkillPoints(1);
         g_LocalPlayer.PlaySound(kLearnSound);
         g_LocalPlayer.wSkillPoints = skillPoints;
         return 1;
     }
     if (const char* refusal = SkillLearnRefusal(result)) {
-        g_LocalPlayer.AddSystemMessage(refusal, kRefusalColour);
+        g_LocalPlayer.AddSystemMessage(refusal, kAlert);
     } else if (result == 14) {
         char text[64];
         std::snprintf(text, sizeof text, "Only for %d time(s) Rebirthed charater", level);
-        g_LocalPlayer.AddSystemMessage(text, kRefusalColour);
+        g_LocalPlayer.AddSystemMessage(text, kAlert);
     }
     g_LocalPlayer.PlaySound(kRefusalSound);
     return 1;
@@ -900,9 +899,9 @@ int OnSkillBegin(CPacket* packet)
     if (!read.Whole())
         return 1;
     if (result == 1)
-        g_LocalPlayer.AddSystemMessage("Not enough mana.", kRefusalColour);
+        Notify(Notice::NotEnoughMana);
     else if (result == 2)
-        g_LocalPlayer.AddSystemMessage("You have not trained this martial art.", kRefusalColour);
+        Notify(Notice::MartialArtNotTrained);
     if (result != 0 || !CellInMap(m.wX, m.wZ) || !CellInMap(m.wTargetX, m.wTargetZ))
         return 1;
     CWorldObjectEntry* casterEntry = FindEntry(m.byCasterKind, m.dwCasterId);
@@ -1344,7 +1343,7 @@ int OnAlignment(CPacket* packet)
         player->nNotoriety = static_cast<int>(a);
         player->SetNotoriety(-99);
         if (own)
-            g_LocalPlayer.AddSystemMessage(FameText(a), kSystemColour);
+            g_LocalPlayer.AddSystemMessage(FameText(a), kPlain);
         break;
     case 2:
         player->SetAction(0, 0, 1.0f);
@@ -1360,7 +1359,7 @@ int OnAlignment(CPacket* packet)
         if (g_pUIManager != nullptr)
             g_pUIManager->ShowNotice("[ Warning ]|Items can be dropped|on the ground|because your sack is full.",
                                      NOTICE_STYLE_OK, NOTICE_NONE, 400, 300);
-        g_LocalPlayer.AddSystemMessage("Your bag is full.", kRefusalColour);
+        Notify(Notice::BagFull);
         // Only an open trade is cancelled: otherwise the requester may be a party or guild ask.
         if (g_pUIManager != nullptr && g_pUIManager->IsShow(WND_TRADE, -1))
             SendTradeAction(kTradeCancel, g_LocalPlayer.dwRequesterId);

@@ -5,12 +5,12 @@
 #include "handlers/HandlerSupport.h"
 #include "interface/Countdown.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/windows/ChargeReadyWindow.h"
 #include "interface/windows/FiveElementsWindow.h"
 
 namespace {
 
-constexpr int kAlert = 2;
 constexpr int kElements = CLocalPlayer::FIVE_ELEMENT_COUNT;
 constexpr DWORD kChargeInterval = 12000;
 constexpr int kChargeSteps = 5;
@@ -44,9 +44,9 @@ int OnFiveElementsTrain(CPacket* packet)
     FieldReader read(*packet);
     read(result);
     if (result == 1)
-        g_LocalPlayer.AddSystemMessage("Need more Five Elements training", kAlert);
+        Notify(Notice::NeedMoreFiveElementsTraining);
     else if (result == 3)
-        g_LocalPlayer.AddSystemMessage("Already trained", kAlert);
+        Notify(Notice::AlreadyTrained);
     if (result != 0)
         return 1;
     read(element)(value)(skill);

@@ -15,6 +15,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/CommunityWindow.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr int kPlain = 0;
-constexpr int kAlert = 2;
 constexpr int kAnnouncement = 7;
 constexpr BYTE kJoinRefused = 3;
 constexpr int kNeutralNotoriety = 127;

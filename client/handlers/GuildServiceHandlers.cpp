@@ -14,6 +14,7 @@
 #include "handlers/HandlerSupport.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/TextList.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr int kPlain = 0;
-constexpr int kAlert = 2;
 constexpr int kFundStyle = 4;
 
 // One result's message; a null text says nothing.
@@ -153,8 +152,7 @@ int OnGuildMarkSet(CPacket* packet)
     BYTE result = 0;
     packet->ReadByte(action).ReadByte(result);
     if (result == 0) {
-        g_LocalPlayer.AddSystemMessage(action == 0 ? "The guild mark is registered." : "The guild mark is deleted.",
-                                       kPlain);
+        Notify(action == 0 ? Notice::GuildMarkRegistered : Notice::GuildMarkDeleted);
         return 1;
     }
     static constexpr std::array<Said, 8> kTable = {

@@ -11,14 +11,13 @@
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/ChestCombatWindow.h"
 #include "net/Packet.h"
 
 namespace {
 
-constexpr int kPlain = 0;
-constexpr int kAlert = 2;
 constexpr int kPictures = 8;
 constexpr int kLeftPictures[kPictures] = {1521, 1520, 1518, 1516, 1517, 1522, 1523, 1519};
 constexpr int kRightPictures[kPictures] = {1517, 1516, 1522, 1520, 1521, 1518, 1519, 1523};
@@ -267,15 +266,11 @@ int OnImbuePut(CPacket* packet)
             }
         }
     } else {
-        QuorGameEngine::sString text;
         switch (result) {
-        case 1: player.AddSystemMessage("Error : There is no such item", kAlert); break;
-        case 2: player.AddSystemMessage("This item cannot be mixed.", kAlert); break;
-        case 3: player.AddSystemMessage("This item cannot be imbued.", kAlert); break;
-        default:
-            FormatString(&text, "error(%d)", result);
-            player.AddSystemMessage(text.c_str(), kAlert);
-            break;
+        case 1: Notify(Notice::ErrorNoSuchItem); break;
+        case 2: Notify(Notice::ItemCannotBeMixed); break;
+        case 3: Notify(Notice::ItemCannotBeImbued); break;
+        default: Notify(Notice::ErrorCode, result); break;
         }
         if (held != nullptr)
             held->Cancel();
@@ -296,7 +291,6 @@ int OnImbue(CPacket* packet)
     reader(result)(kind)(value)(name)(amount);
     CLocalPlayer& player = g_LocalPlayer;
     const bool refine = g_pUIManager != nullptr && g_pUIManager->IsShow(WND_REFINE, -1);
-    QuorGameEngine::sString text;
     const ImbueRow* found = nullptr;
     for (const ImbueRow& row : kImbueRows) {
         if (row.result == result)
@@ -309,14 +303,12 @@ int OnImbue(CPacket* packet)
         else if (result == kRemakeFailed)
             SayLine(StatLine(kind, value, false));
     } else if (result == kExtracted) {
-        FormatString(&text, "Extracted %s %d", name.c_str(), amount);
-        player.AddSystemMessage(text.c_str(), kPlain);
+        Notify(Notice::Extracted, name.c_str(), amount);
     } else if (result == kImbuedRecoverable) {
-        player.AddSystemMessage("Item is imbued", kPlain);
-        player.AddSystemMessage("It is able to be recovered", kPlain);
+        Notify(Notice::ItemIsImbued);
+        Notify(Notice::ItIsAbleToBeRecovered);
     } else {
-        FormatString(&text, "error(%d)", result);
-        player.AddSystemMessage(text.c_str(), kAlert);
+        Notify(Notice::ErrorCode, result);
     }
     player.CloseItemWindow(ITEMBOX_IMBUE, 1);
     player.CloseItemWindow(ITEMBOX_REFINE, 1);
@@ -373,7 +365,7 @@ int OnChestCombatResult(CPacket* packet)
     if (!Read(*packet, message))
         return 1;
     if (message.byResult == 1) {
-        g_LocalPlayer.AddSystemMessage("Internal error.", kAlert);
+        Notify(Notice::InternalErrorAlert);
         return 1;
     }
     if (message.byResult != 0)

@@ -12,6 +12,7 @@
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowToggles.h"
 #include "world/PetManager.h"
 #include "world/WorldObject.h"
@@ -19,11 +20,8 @@
 
 namespace {
 
-constexpr int kPlain = 0;
-constexpr int kAlert = 2;
 constexpr int kSoundRefused = 50000552;
 constexpr int kSoundMoved = 50000556;
-constexpr int kSoundRepaired = 50001230;
 constexpr BYTE kEquipmentSlotBase = 36;
 constexpr BYTE kEventItemClass = 8;
 constexpr int kEquipmentEntry = 2;
@@ -101,10 +99,10 @@ int OnItemPickup(CPacket* packet)
 {
     const BYTE result = ReadResult(*packet);
     if (result == 1 || result == 2) {
-        g_LocalPlayer.AddSystemMessage(result == 1 ? "Your bag is full." : "Over the limit", kAlert);
+        Notify(result == 1 ? Notice::BagFull : Notice::OverTheLimit);
         g_LocalPlayer.PlaySound(kSoundRefused);
     } else if (result == 3) {
-        g_LocalPlayer.AddSystemMessage("You don't have a right to get it", kAlert);
+        Notify(Notice::NoRightToGetIt);
     }
     return 1;
 }
@@ -414,10 +412,7 @@ namespace {
 
 void AddRepairDone(DWORD fee)
 {
-    std::string text;
-    FormatString(&text, "Completed the repairing. Paid repair fee %u Jeon", static_cast<unsigned>(fee));
-    g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
-    g_LocalPlayer.PlaySound(kSoundRepaired);
+    Notify(Notice::RepairFeePaid, static_cast<unsigned>(fee));
 }
 
 const ResultText kRepairLimits[] = {
@@ -518,7 +513,7 @@ int OnMoneyBag(CPacket* packet)
                      FormatNumberComma(amount).c_str());
         g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
     } else if (result >= 8) {
-        g_LocalPlayer.AddSystemMessage("Error", kAlert);
+        Notify(Notice::Error);
     } else {
         AddResultText(kResults, result);
     }
@@ -537,9 +532,7 @@ int OnDurabilityWarning(CPacket* packet)
     const sItem* item = equipment != nullptr ? equipment->GetItem(slot) : nullptr;
     if (item == nullptr)
         return 1;
-    std::string text;
-    FormatString(&text, "'%s' %d  durability remaining.", item->strName.c_str(), durability);
-    g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+    Notify(Notice::DurabilityRemaining, item->strName.c_str(), durability);
     return 1;
 }
 

@@ -7,14 +7,13 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/LuckyTagWindows.h"
 #include "net/Packet.h"
 
 namespace {
 
-constexpr int kPlain = 0;
-constexpr int kAlert = 2;
 // Prizes and sales of these messages come in thousands of jeon.
 constexpr std::uint64_t kThousand = 1000;
 

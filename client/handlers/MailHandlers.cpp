@@ -6,14 +6,12 @@
 #include "handlers/HandlerSupport.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/MailWindows.h"
 #include "net/Packet.h"
 
 namespace {
-
-constexpr int kPlain = 0;
-constexpr int kAlert = 2;
 
 void AddMail(const MailRecord& mail)
 {
@@ -30,9 +28,7 @@ int OnMailList(CPacket* packet)
         return 1;
     for (const MailRecord& mail : message.vecMails)
         AddMail(mail);
-    QuorGameEngine::sString text;
-    FormatString(&text, "You have %d messages.", g_MailManager.GetMailCount());
-    g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+    Notify(Notice::MailCount, g_MailManager.GetMailCount());
     return 1;
 }
 
@@ -54,9 +50,7 @@ int OnMailArrived(CPacket* packet)
     AddMail(mail);
     if (g_pUIManager != nullptr && g_pUIManager->IsShow(WND_MAILBOX, -1))
         g_MailManager.RefreshMailbox();
-    QuorGameEngine::sString text;
-    FormatString(&text, "%s has sent you a message.", mail.strSender.c_str());
-    g_LocalPlayer.AddSystemMessage(text.c_str(), kAlert);
+    Notify(Notice::MailArrived, mail.strSender.c_str());
     return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/CommunityWindow.h"
@@ -442,7 +443,7 @@ void OnStoreBuyNotice(int button)
     }
     const CItemContainer* store = g_LocalPlayer.Container(kVisitedStoreEntry);
     if (store == nullptr || store->byType != ITEMBOX_STORE_VISIT) {
-        g_LocalPlayer.AddSystemMessage("Your personal store is closed.", 2);
+        Notify(Notice::PersonalStoreClosed);
         held->Cancel();
     } else if (const sItem* item = held->pItem) {
         const DWORD limit = g_LocalPlayer.dwTradePriceLimit;

@@ -9,6 +9,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/CommunityWindows.h"
@@ -20,8 +21,6 @@
 namespace {
 
 constexpr BYTE kRefused = 9;
-constexpr int kPlain = 0;
-constexpr int kAlert = 2;
 
 CCommunityWindow* Community()
 {
@@ -213,7 +212,7 @@ int OnPartyCreate(CPacket* packet)
         community->SetPartyLeader(leaderId);
         community->AddPartyMember(OwnMember());
     }
-    player.AddSystemMessage("Created a party", kPlain);
+    Notify(Notice::CreatedAParty);
     return 1;
 }
 
@@ -225,9 +224,7 @@ int OnPartyJoin(CPacket* packet)
     if (community == nullptr)
         return 1;
     community->AddPartyMember(message.member);
-    QuorGameEngine::sString text;
-    FormatString(&text, "Join %s's party.", message.member.strName.c_str());
-    g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+    Notify(Notice::JoinedParty, message.member.strName.c_str());
     return 1;
 }
 
@@ -354,9 +351,7 @@ int OnFriendAdd(CPacket* packet)
         // mended: the new relation keeps the message's kind, as its address book entry does; kind 0
         // is no relation at all.
         community->AddRelation(message.kind, message.id, message.name, message.x, message.z, 1);
-        QuorGameEngine::sString text;
-        FormatString(&text, "%s is added to your friends list.", g_LocalPlayer.GetCharName(message.id).c_str());
-        g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+        Notify(Notice::FriendAdded, g_LocalPlayer.GetCharName(message.id).c_str());
         community->RefreshRelationList(1);
     }
     g_MailManager.AddRelationRecipient(static_cast<int>(message.id), message.name, message.kind);
@@ -372,13 +367,11 @@ int OnFriendRemove(CPacket* packet)
     if (community == nullptr)
         return 1;
     if (result == 0) {
-        g_LocalPlayer.AddSystemMessage("Relationship Terminated", kPlain);
+        Notify(Notice::RelationshipTerminated);
         community->RemoveRelation(id);
         g_MailManager.RemoveRecipient(static_cast<int>(id));
     } else {
-        QuorGameEngine::sString text;
-        FormatString(&text, "error(%d)", static_cast<int>(result));
-        g_LocalPlayer.AddSystemMessage(text.c_str(), kPlain);
+        Notify(Notice::ErrorCodePlain, static_cast<int>(result));
     }
     return 1;
 }

@@ -19,6 +19,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/PetTradeWindow.h"
@@ -34,9 +35,6 @@
 
 namespace {
 
-constexpr int kColourPlain = 0;
-constexpr int kColourGain = 1;
-constexpr int kColourAlert = 2;
 // Above this a pet may run away.
 constexpr BYTE kRestlessWildness = 90;
 constexpr BYTE kNoSack = 2;
@@ -58,7 +56,6 @@ void SayResult(BYTE result, const ResultText* texts, std::size_t count)
     }
 }
 
-constexpr int kTameSound = 50001227;
 constexpr int kSackItemSound = 50000556;
 // Class 4 with model type 0 wears its look over this character.
 constexpr BYTE kDressedClass = 4;
@@ -286,13 +283,13 @@ int OnPetUpdate(CPacket* packet)
 int OnPetSeal(CPacket* packet)
 {
     static constexpr ResultText kTexts[] = {
-        {0, "Your pet monster is sealed.", kColourPlain},
-        {1, "Cannot find the pet.", kColourAlert},
-        {2, "Cannot find the item.", kColourAlert},
-        {3, "Unable to seal a pet monster with items in its sack.", kColourAlert},
-        {4, "Unable to seal the pet monster because of the Level difference.", kColourAlert},
-        {5, "Cannot find the item.", kColourAlert},
-        {8, "Not sealing Pet", kColourAlert},
+        {0, "Your pet monster is sealed.", kPlain},
+        {1, "Cannot find the pet.", kAlert},
+        {2, "Cannot find the item.", kAlert},
+        {3, "Unable to seal a pet monster with items in its sack.", kAlert},
+        {4, "Unable to seal the pet monster because of the Level difference.", kAlert},
+        {5, "Cannot find the item.", kAlert},
+        {8, "Not sealing Pet", kAlert},
     };
     BYTE result = 0;
     DWORD petId = 0;
@@ -331,9 +328,7 @@ int OnPetLevelUp(CPacket* packet)
     pet->qwExpBase = expBase;
     pet->qwExpNext = expNext;
     g_LocalPlayer.UpdatePetInfoWindow();
-    QuorGameEngine::sString text;
-    FormatString(&text, "Pet Monster %s Level Up[%d]", pet->strName.c_str(), static_cast<int>(level));
-    g_LocalPlayer.AddSystemMessage(text.c_str(), kColourGain);
+    Notify(Notice::PetLevelUp, pet->strName.c_str(), static_cast<int>(level));
     return 1;
 }
 
@@ -347,9 +342,7 @@ int OnPetExp(CPacket* packet)
     if (!read.Whole() || pet == nullptr)
         return 1;
     pet->qwExp += gained;
-    QuorGameEngine::sString text;
-    FormatString(&text, "Pet Monster %s has gained experience[%d]", pet->strName.c_str(), static_cast<int>(gained));
-    g_LocalPlayer.AddSystemMessage(text.c_str(), kColourGain);
+    Notify(Notice::PetGainedExperience, pet->strName.c_str(), static_cast<int>(gained));
     g_LocalPlayer.UpdatePetInfoWindow();
     return 1;
 }
@@ -369,10 +362,8 @@ int OnPetWildness(CPacket* packet)
         g_LocalPlayer.UpdatePetInfoWindow();
     }
     if (wildness > kRestlessWildness) {
-        QuorGameEngine::sString text;
-        FormatString(&text, "Pet Monster's Wildness is high(%d). It can flee", static_cast<int>(wildness));
-        g_LocalPlayer.AddSystemMessage(text.c_str(), kColourPlain);
-        g_LocalPlayer.AddSystemMessage("You need to seal or feed the monster.", kColourAlert);
+        Notify(Notice::PetWildnessHigh, static_cast<int>(wildness));
+        Notify(Notice::PetNeedsSealOrFeed);
     }
     return 1;
 }
@@ -387,16 +378,14 @@ int OnPetRename(CPacket* packet)
     if (!read.Whole())
         return 1;
     if (result != 0) {
-        g_LocalPlayer.AddSystemMessage("Failed to change your pet's name.", kColourPlain);
+        Notify(Notice::PetRenameFailed);
         return 1;
     }
     read(petId)(name);
     CPetInfo* pet = g_PetManager.GetPetInfo(petId);
     if (!read.Whole() || pet == nullptr)
         return 1;
-    QuorGameEngine::sString text;
-    FormatString(&text, "Name of pet monster changed to %s.", name.c_str());
-    g_LocalPlayer.AddSystemMessage(text.c_str(), kColourPlain);
+    Notify(Notice::PetRenamed, name.c_str());
     pet->strName = name;
     g_PetManager.FindPet(petId)->pObject->strName = name;
     g_LocalPlayer.UpdatePetInfoWindow();
@@ -414,21 +403,21 @@ int OnPetPickup(CPacket* packet)
     // The pet gives up collecting.
     g_PetManager.SetAIMode(petId, PETAI_ATTACK_TOGETHER, 0, 0, 0, 0);
     if (result == kNoSack)
-        g_LocalPlayer.AddSystemMessage("Your pet monster does not have a sack.", kColourPlain);
+        Notify(Notice::PetHasNoSack);
     return 1;
 }
 
 int OnPetTrade(CPacket* packet)
 {
     static constexpr ResultText kTexts[] = {
-        {2, "You do not have a pet to trade.", kColourAlert},
-        {3, "The buyer already has a pet.", kColourAlert},
-        {4, "He/she is currently trading with another player.", kColourAlert},
-        {5, "Cannot trade because there are no sealed monsters.", kColourAlert},
-        {6, "The buyer does not have enough money.", kColourAlert},
-        {10, "Internal error.", kColourAlert},
-        {11, "The pet trade is complete.", kColourPlain},
-        {12, "Over the limit", kColourAlert},
+        {2, "You do not have a pet to trade.", kAlert},
+        {3, "The buyer already has a pet.", kAlert},
+        {4, "He/she is currently trading with another player.", kAlert},
+        {5, "Cannot trade because there are no sealed monsters.", kAlert},
+        {6, "The buyer does not have enough money.", kAlert},
+        {10, "Internal error.", kAlert},
+        {11, "The pet trade is complete.", kPlain},
+        {12, "Over the limit", kAlert},
     };
     BYTE result = 0;
     if (!ReadResult(*packet, result))
@@ -447,10 +436,10 @@ int OnPetTame(CPacket* packet)
     if (!read.Whole())
         return 1;
     static constexpr ResultText kTexts[] = {
-        {1, "This monster does not exist.", kColourAlert},  {2, "It's too far.", kColourAlert},
-        {3, "Cannot tame anymore.", kColourAlert},          {4, "Failed to tame a pet monster.", kColourAlert},
-        {5, "Failed to tame a pet monster.", kColourAlert}, {6, "Untamable Pet", kColourAlert},
-        {7, "Can't tame due to low level", kColourAlert},
+        {1, "This monster does not exist.", kAlert},  {2, "It's too far.", kAlert},
+        {3, "Cannot tame anymore.", kAlert},          {4, "Failed to tame a pet monster.", kAlert},
+        {5, "Failed to tame a pet monster.", kAlert}, {6, "Untamable Pet", kAlert},
+        {7, "Can't tame due to low level", kAlert},
     };
     if (result != 0) {
         SayResult(result, kTexts, std::size(kTexts));
@@ -464,8 +453,7 @@ int OnPetTame(CPacket* packet)
         AttachRecord(entry, record);
     }
     SendPetData(petId);
-    g_LocalPlayer.AddSystemMessage("You have sucessfully tamed a pet monster.", kColourPlain);
-    g_LocalPlayer.PlaySound(kTameSound);
+    Notify(Notice::PetTamed);
     return 1;
 }
 
@@ -490,24 +478,24 @@ int OnPetUnseal(CPacket* packet)
     if (!Read(*packet, m))
         return 1;
     if (m.result == 8)
-        g_LocalPlayer.AddSystemMessage("Ice Crystal item cannot not be unsealed.", kColourAlert);
+        Notify(Notice::IceCrystalCannotUnseal);
     if (m.result != 0)
         return 1;
     // kept: a pet still registered is left as it is, without a word.
     if (g_WorldObjectTable.GetEntries().contains(MakeObjectKey(m.pet.id, OBJ_PET)))
         return 1;
     if (CreatePetObject(m.pet, PetCreation::Unseal) != nullptr)
-        g_LocalPlayer.AddSystemMessage("Your pet monster is released.", kColourPlain);
+        Notify(Notice::PetReleased);
     return 1;
 }
 
 int OnPetRejuvenate(CPacket* packet)
 {
     static constexpr ResultText kTexts[] = {
-        {1, "You cannot have anymore pets.", kColourAlert},
-        {2, "This is not a rejuvenation potion.", kColourAlert},
-        {3, "Internal error.", kColourAlert},
-        {4, "Cannot find the pet.", kColourAlert},
+        {1, "You cannot have anymore pets.", kAlert},
+        {2, "This is not a rejuvenation potion.", kAlert},
+        {3, "Internal error.", kAlert},
+        {4, "Cannot find the pet.", kAlert},
     };
     PetRejuvenateMessage m;
     if (!Read(*packet, m))
@@ -578,14 +566,9 @@ int OnPetEvolve(CPacket* packet)
     if (ownerId == g_LocalPlayer.dwCharId) {
         if (transformed != 0) {
             // "The pet monster has transformed. "
-            g_LocalPlayer.AddSystemMessage("\xBE\xD6\xBF\xCF \xB8\xF3\xBD\xBA\xC5\xCD\xB0\xA1 \xB5\xD0\xB0\xA9\xB5\xC7"
-                                           "\xBE\xFA\xBD\xC0\xB4\xCF\xB4\xD9. ",
-                                           kColourGain);
+            Notify(Notice::PetTransformed);
         } else {
-            QuorGameEngine::sString text;
-            FormatString(&text, "Pet Monster %s has evolved to %d", record->strName.c_str(),
-                         static_cast<int>(petClass));
-            g_LocalPlayer.AddSystemMessage(text.c_str(), kColourGain);
+            Notify(Notice::PetEvolved, record->strName.c_str(), static_cast<int>(petClass));
         }
     }
     record->byPetType = petClass;
@@ -653,14 +636,14 @@ int OnPetItemRemove(CPacket* packet)
 int OnPetSackEquip(CPacket* packet)
 {
     static constexpr ResultText kTexts[] = {
-        {1, "Cannot find the item.", kColourAlert},
-        {2, "Cannot find the pet.", kColourAlert},
-        {3, "Unable to Wear", kColourAlert},
-        {4, "No sack to store items.", kColourAlert},
-        {5, "Inaccurate position", kColourAlert},
-        {6, "Internal Error", kColourAlert},
-        {7, "Your pet monster is not evolved enough to have a sack.", kColourAlert},
-        {8, "Your pet monster is not evolved enough to have a sack.", kColourAlert},
+        {1, "Cannot find the item.", kAlert},
+        {2, "Cannot find the pet.", kAlert},
+        {3, "Unable to Wear", kAlert},
+        {4, "No sack to store items.", kAlert},
+        {5, "Inaccurate position", kAlert},
+        {6, "Internal Error", kAlert},
+        {7, "Your pet monster is not evolved enough to have a sack.", kAlert},
+        {8, "Your pet monster is not evolved enough to have a sack.", kAlert},
     };
     BYTE result = 0;
     if (!ReadResult(*packet, result))
@@ -678,11 +661,9 @@ int OnPetSackRemove(CPacket* packet)
     switch (result) {
     case 1:
     case 2:
-    case 4: SayError(result, kColourAlert); break;
-    case 3: g_LocalPlayer.AddSystemMessage("Not an empty space", kColourAlert); break;
-    case 5:
-        g_LocalPlayer.AddSystemMessage("Cannot detach the sack because the sack contains items.", kColourAlert);
-        break;
+    case 4: SayError(result, kAlert); break;
+    case 3: Notify(Notice::NotAnEmptySpace); break;
+    case 5: Notify(Notice::PetSackNotEmpty); break;
     default: break;
     }
     CancelHeldItem();
@@ -695,7 +676,7 @@ int OnPetSackMove(CPacket* packet)
     if (!ReadResult(*packet, result))
         return 1;
     if (result >= 1 && result <= 7)
-        SayError(result, kColourPlain);
+        SayError(result, kPlain);
     CancelHeldItem();
     return 1;
 }
@@ -705,7 +686,7 @@ int OnPetSackDrop(CPacket* packet)
     BYTE result = 0;
     if (!ReadResult(*packet, result) || result == 0)
         return 1;
-    SayError(result, kColourAlert);
+    SayError(result, kAlert);
     CancelHeldItem();
     return 1;
 }
@@ -713,10 +694,10 @@ int OnPetSackDrop(CPacket* packet)
 int OnPetList(CPacket* packet)
 {
     static constexpr ResultText kTexts[] = {
-        {1, "You cannot have anymore pets.", kColourAlert},
-        {2, "This is not a rejuvenation potion.", kColourAlert},
-        {3, "Internal error.", kColourAlert},
-        {4, "Cannot find the pet.", kColourAlert},
+        {1, "You cannot have anymore pets.", kAlert},
+        {2, "This is not a rejuvenation potion.", kAlert},
+        {3, "Internal error.", kAlert},
+        {4, "Cannot find the pet.", kAlert},
     };
     PetListMessage m;
     // A list cut short keeps the entries before the cut.
@@ -752,11 +733,11 @@ int OnPetList(CPacket* packet)
 int OnPetTradeRequest(CPacket* packet)
 {
     static constexpr ResultText kTexts[] = {
-        {2, "You do not have a pet to trade.", kColourAlert},
-        {3, "The buyer already has a pet.", kColourAlert},
-        {4, "He/she is currently trading with another player.", kColourAlert},
-        {5, "Sealed pets cannot be traded.", kColourAlert},
-        {6, "The buyer does not have enough money.", kColourAlert},
+        {2, "You do not have a pet to trade.", kAlert},
+        {3, "The buyer already has a pet.", kAlert},
+        {4, "He/she is currently trading with another player.", kAlert},
+        {5, "Sealed pets cannot be traded.", kAlert},
+        {6, "The buyer does not have enough money.", kAlert},
     };
     BYTE result = 0;
     if (!ReadResult(*packet, result))

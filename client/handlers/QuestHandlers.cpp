@@ -6,6 +6,7 @@
 #include "data/GameText.h"
 #include "handlers/HandlerSupport.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/QuestWindow.h"
 #include "net/Packet.h"
@@ -13,9 +14,6 @@
 #include "world/WorldObjectTable.h"
 
 namespace {
-
-constexpr int kPlain = 0;
-constexpr int kAlert = 2;
 
 // By wire code; any code past the table starts the quest.
 constexpr std::array<int, 6> kWireStates = {QUEST_NEW, QUEST_STOPPED, QUEST_STARTED, 4, QUEST_COMPLETED, 5};
@@ -64,9 +62,7 @@ void AfterQuestChange(DWORD fame)
 
 void ShowCode(int code)
 {
-    QuorGameEngine::sString text;
-    FormatString(&text, "error(%d)", code);
-    g_LocalPlayer.AddSystemMessage(text.c_str(), kAlert);
+    Notify(Notice::ErrorCode, code);
 }
 
 // Begin and end answer alike; only the state and the words differ.
@@ -127,15 +123,15 @@ int OnQuestUpdate(CPacket* packet)
     if (CQuestWindow* window = g_LocalPlayer.pQuestWindow.get()) {
         if (sQuest* quest = window->FindQuest(static_cast<int>(block.dwId))) {
             if (quest->nState != QUEST_COMPLETED && state == QUEST_COMPLETED)
-                g_LocalPlayer.AddSystemMessage("Completed the Quest", kPlain);
+                Notify(Notice::CompletedTheQuest);
             else if (state == QUEST_NEW)
-                g_LocalPlayer.AddSystemMessage("Obtain the quest item again", kPlain);
+                Notify(Notice::ObtainQuestItemAgain);
             quest->nState = state;
             quest->byLevel = block.byLevel;
             quest->byScriptValue = block.byScriptValue;
         } else {
             Add(*window, block);
-            g_LocalPlayer.AddSystemMessage("Obtain a new quest book", kPlain);
+            Notify(Notice::ObtainANewQuestBook);
             ToggleQuestWindow();
         }
         SetLines(*window, block);
@@ -161,11 +157,11 @@ int OnQuestDelete(CPacket* packet)
     FieldReader read(*packet);
     read(result)(id);
     if (result == 0) {
-        g_LocalPlayer.AddSystemMessage("Deleted", kPlain);
+        Notify(Notice::Deleted);
         if (CQuestWindow* window = g_LocalPlayer.pQuestWindow.get())
             window->RemoveQuest(static_cast<int>(id));
     } else if (result == 7) {
-        g_LocalPlayer.AddSystemMessage("Cannot Delete", kPlain);
+        Notify(Notice::CannotDelete);
     } else {
         ShowCode(result);
     }

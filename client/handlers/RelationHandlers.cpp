@@ -7,14 +7,13 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/MailWindows.h"
 #include "requests/Requests.h"
 
 namespace {
 
-constexpr int kPlain = 0;
-constexpr int kAlert = 2;
 constexpr BYTE kStageRequest = 1;
 constexpr BYTE kStageEnd = 2;
 constexpr BYTE kStageEndWithoutConsent = 3;
@@ -170,7 +169,7 @@ int OnRelationAdd(CPacket* packet)
         return 1;
     const char* format = AddedText(message.kind);
     if (format == nullptr) {
-        g_LocalPlayer.AddSystemMessage("Relationship is established.", kPlain);
+        Notify(Notice::RelationshipIsEstablished);
         return 1;
     }
     QuorGameEngine::sString text;
@@ -191,7 +190,7 @@ int OnRelationRemove(CPacket* packet)
         return 1;
     if (CCommunityWindow* community = g_LocalPlayer.pCommunity.get())
         community->RemoveRelation(message.id);
-    g_LocalPlayer.AddSystemMessage("Relationship Terminated", kPlain);
+    Notify(Notice::RelationshipTerminated);
     g_MailManager.RemoveRecipient(static_cast<int>(message.id));
     return 1;
 }

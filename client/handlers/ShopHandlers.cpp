@@ -13,17 +13,13 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "net/Packet.h"
 
 namespace {
 
-constexpr int kPlain = 0;
-constexpr int kGood = 1;
-constexpr int kAlert = 2;
-constexpr int kSoundBought = 50000556;
-constexpr int kSoundSold = 50000560;
 constexpr int kSoundRefused = 50000552;
 constexpr int kStorageEntry = 4;
 constexpr int kItemMallEntry = 8;
@@ -53,13 +49,6 @@ void PutHeldBack()
 {
     if (CHeldItem* held = Held())
         held->Cancel();
-}
-
-void Say(int colour, const char* format, int value)
-{
-    QuorGameEngine::sString text;
-    FormatString(&text, format, value);
-    g_LocalPlayer.AddSystemMessage(text.c_str(), colour);
 }
 
 // Puts a record into a storage grid; one the grid refuses (or a grid not made) is deleted.
@@ -101,20 +90,17 @@ int OnNpcBuy(CPacket* packet)
     case 0:
         if (held != nullptr && held->pItem != nullptr) {
             const sItem& item = *held->pItem;
-            QuorGameEngine::sString text;
             if (item.nBuyAmount > 1)
-                FormatString(&text, "Purchased %s %d", item.strName.c_str(), static_cast<int>(item.nBuyAmount));
+                Notify(Notice::PurchasedCount, item.strName.c_str(), static_cast<int>(item.nBuyAmount));
             else
-                FormatString(&text, "Purchased %s", item.strName.c_str());
-            player.AddSystemMessage(text.c_str(), kGood);
-            player.PlaySound(kSoundBought);
+                Notify(Notice::PurchasedItem, item.strName.c_str());
         }
         break;
-    case 1: player.AddSystemMessage("Error : No Item", kAlert); break;
-    case 2: player.AddSystemMessage("Not enough money", kAlert); break;
-    case 3: player.AddSystemMessage("Error : Failed to buy the item.", kAlert); break;
-    case 4: Say(kAlert, "error(%d)", 4); break;
-    case 6: Say(kAlert, " %d Bag is full. Can't buy anymore", player.byInvenPage + 1); break;
+    case 1: Notify(Notice::ErrorNoItem); break;
+    case 2: Notify(Notice::NotEnoughMoney); break;
+    case 3: Notify(Notice::ErrorFailedToBuy); break;
+    case 4: Notify(Notice::ErrorCode, 4); break;
+    case 6: Notify(Notice::BagFullCannotBuy, player.byInvenPage + 1); break;
     default: break;
     }
     // The held record is the shop grid's: it is only forgotten. The bought item comes with
@@ -130,19 +116,16 @@ int OnNpcSell(CPacket* packet)
     const BYTE result = ReadResult(*packet);
     CLocalPlayer& player = g_LocalPlayer;
     switch (result) {
-    case 0:
-        player.AddSystemMessage("Sold", kPlain);
-        player.PlaySound(kSoundSold);
-        break;
+    case 0: Notify(Notice::Sold); break;
     // kept: the held item stays on the mouse.
-    case 1: player.AddSystemMessage("Error : No Item", kAlert); break;
+    case 1: Notify(Notice::ErrorNoItem); break;
     case 6:
     case 7:
         PutHeldBack();
-        player.AddSystemMessage(result == 6 ? "Cannot sell." : "Over the limit", kAlert);
+        Notify(result == 6 ? Notice::CannotSell : Notice::OverTheLimit);
         player.PlaySound(kSoundRefused);
         break;
-    default: Say(kAlert, "error(%d)", result); break;
+    default: Notify(Notice::ErrorCode, result); break;
     }
     return 1;
 }
@@ -168,10 +151,8 @@ int OnStashFee(CPacket* packet)
     if (!Read(*packet, message, true))
         return 1;
     if (message.byKind == kStashFeeShown) {
-        QuorGameEngine::sString text;
-        FormatString(&text, "%s Storage Fee [ %llu Jeon ] Paid", message.item->strName.c_str(),
-                     static_cast<unsigned long long>(StorageFee(*message.item)));
-        g_LocalPlayer.AddSystemMessage(text.c_str(), kAlert);
+        Notify(Notice::StorageFeePaid, message.item->strName.c_str(),
+               static_cast<unsigned long long>(StorageFee(*message.item)));
     }
     Store(kStorageEntry, ITEMBOX_STORAGE, std::move(message.item));
     return 1;
@@ -208,14 +189,13 @@ int OnStashResult(CPacket* packet)
 int OnStashPut(CPacket* packet)
 {
     const BYTE result = ReadResult(*packet);
-    CLocalPlayer& player = g_LocalPlayer;
     switch (result) {
     case 0: break;
-    case 1: player.AddSystemMessage("You don't have enough money in your sack.", kAlert); break;
+    case 1: Notify(Notice::NotEnoughMoneyInSack); break;
     case 2:
-    case 4: player.AddSystemMessage("Cannot insert", kAlert); break;
-    case 3: player.AddSystemMessage("Your stash is full.", kAlert); break;
-    case 5: Say(kAlert, "error(%d)", 5); break;
+    case 4: Notify(Notice::CannotInsert); break;
+    case 3: Notify(Notice::StashFull); break;
+    case 5: Notify(Notice::ErrorCode, 5); break;
     default: break;
     }
     PutHeldBack();
@@ -225,12 +205,11 @@ int OnStashPut(CPacket* packet)
 int OnStashTake(CPacket* packet)
 {
     const BYTE result = ReadResult(*packet);
-    CLocalPlayer& player = g_LocalPlayer;
     switch (result) {
     case 0: return 1;
-    case 2: player.AddSystemMessage("Incorrect location", kPlain); break;
-    case 3: player.AddSystemMessage("Your bag is full.", kAlert); break;
-    default: Say(kPlain, "error(%d)", result); break;
+    case 2: Notify(Notice::IncorrectLocation); break;
+    case 3: Notify(Notice::BagFull); break;
+    default: Notify(Notice::ErrorCodePlain, result); break;
     }
     PutHeldBack();
     return 1;
@@ -239,15 +218,14 @@ int OnStashTake(CPacket* packet)
 int OnStashMove(CPacket* packet)
 {
     const BYTE result = ReadResult(*packet);
-    CLocalPlayer& player = g_LocalPlayer;
     if (result == 0)
         return 1;
     if (result <= 3)
-        Say(kAlert, "error(%d)", result);
+        Notify(Notice::ErrorCode, result);
     else if (result == 4)
-        player.AddSystemMessage("Not enough space.", kAlert);
+        Notify(Notice::NotEnoughSpace);
     else
-        player.AddSystemMessage("", kAlert);
+        Notify(Notice::BlankAlert);
     PutHeldBack();
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "handlers/CombatHandlers.h"
 #include "handlers/StatusMessages.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/windows/MainBarWindow.h"
 #include "net/Packet.h"
 #include "requests/Requests.h"
@@ -25,14 +26,11 @@ namespace {
 
 using QuorGameEngine::g_EffectManager;
 
-constexpr int kColourPlain = 0;
-constexpr int kColourGain = 1;
 constexpr WORD kLastLevel = 80;
 constexpr int kSoundRecoverLife = 50001217;
 constexpr int kSoundRecoverMana = 50001218;
 constexpr int kSoundLevelUp = 50000557;
 constexpr int kSoundTrainingUp = 50000553;
-constexpr int kSoundGainMoney = 50000559;
 // The money an item name of this text stands for.
 constexpr const char* kMoneyName = "Jeon";
 // Pets of this type with data flag 0 wear their look over character 1133.
@@ -300,18 +298,15 @@ int OnExpGain(CPacket* packet)
     if (!Read(*packet, m))
         return 1;
     CLocalPlayer& p = g_LocalPlayer;
-    QuorGameEngine::sString text;
     // The texts speak of the level before this message's level up.
     if (m.gained != 0 && p.wLevel < kLastLevel) {
         if (m.bonus != 0)
-            FormatString(&text, "Gain Experience [%d + %d]", static_cast<int>(m.gained), static_cast<int>(m.bonus));
+            Notify(Notice::GainExperienceBonus, static_cast<int>(m.gained), static_cast<int>(m.bonus));
         else
-            FormatString(&text, "Gain Experience [ %d ]", static_cast<int>(m.gained));
-        p.AddSystemMessage(text.c_str(), kColourGain);
+            Notify(Notice::GainExperience, static_cast<int>(m.gained));
     }
     if (m.fiveElementsGained != 0) {
-        FormatString(&text, "Achieve Five Elements [%d]", static_cast<int>(m.fiveElementsGained));
-        p.AddSystemMessage(text.c_str(), kColourGain);
+        Notify(Notice::FiveElementsGained, static_cast<int>(m.fiveElementsGained));
     }
     p.qwExp[0] = m.current;
     if (m.levelUp != 0) {
@@ -360,32 +355,21 @@ int OnGain(CPacket* packet)
     GainMessage m;
     if (!Read(*packet, m))
         return 1;
-    CLocalPlayer& p = g_LocalPlayer;
-    QuorGameEngine::sString text;
     switch (m.kind) {
     case 1:
         if (m.itemName == kMoneyName)
-            FormatString(&text, "Gain Money [ %d Jeon ]", static_cast<int>(m.amount));
+            Notify(Notice::GainMoney, static_cast<int>(m.amount));
         else
-            FormatString(&text, "Gain %s", m.itemName.c_str());
-        p.AddSystemMessage(text.c_str(), kColourGain);
-        p.PlaySound(kSoundGainMoney);
+            Notify(Notice::GainItem, m.itemName.c_str());
         break;
-    case 2:
-        FormatString(&text, "Notoriety level has decreased by %d", static_cast<int>(m.amount));
-        p.AddSystemMessage(text.c_str(), kColourGain);
-        break;
-    case 3:
-        FormatString(&text, "%s item has been lost.", m.itemName.c_str());
-        p.AddSystemMessage(text.c_str(), kColourGain);
-        break;
+    case 2: Notify(Notice::NotorietyDecreased, static_cast<int>(m.amount)); break;
+    case 3: Notify(Notice::ItemLost, m.itemName.c_str()); break;
     case 4:
-        p.AddSystemMessage("Retrieving the betting money because the party fight is cancelled.", kColourGain);
-        FormatString(&text, "Retrieved %d Jeon.", static_cast<int>(m.amount));
-        p.AddSystemMessage(text.c_str(), kColourGain);
+        Notify(Notice::PartyFightBetReturned);
+        Notify(Notice::BetMoneyRetrieved, static_cast<int>(m.amount));
         break;
-    case 5: p.AddSystemMessage("Activate Function of an item", kColourPlain); break;
-    case 6: p.AddSystemMessage("deactivate Function of an item", kColourPlain); break;
+    case 5: Notify(Notice::ActivateFunctionOfAnItem); break;
+    case 6: Notify(Notice::DeactivateFunctionOfAnItem); break;
     default: break;
     }
     return 1;

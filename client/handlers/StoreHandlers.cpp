@@ -8,6 +8,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/PersonalStoreWindow.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int kPlain = 0;
-constexpr int kAlert = 2;
 constexpr int kSoundRefused = 50000552;
 constexpr int kOwnStore = 11;
 constexpr int kVisitedStore = 12;
@@ -82,7 +81,7 @@ int OnStoreSetup(CPacket* packet)
     switch (message.byResult) {
     case 0:
         if (player.Container(kSellingTag) != nullptr) {
-            player.AddSystemMessage("Can use Selling Tag", kAlert);
+            Notify(Notice::CanUseSellingTag);
             return 1;
         }
         CloseAllWindows();
@@ -98,7 +97,7 @@ int OnStoreSetup(CPacket* packet)
         break;
     case 1:
     case 2: return 1;
-    case 3: player.AddSystemMessage("Can't open a shop due to bad man", kAlert); return 1;
+    case 3: Notify(Notice::CannotOpenShopBadMan); return 1;
     default: break;
     }
     for (std::unique_ptr<sItem>& item : message.goods)
@@ -110,9 +109,9 @@ int OnStoreSetPhrase(CPacket* packet)
 {
     const BYTE result = ReadResult(*packet);
     if (result == 0)
-        g_LocalPlayer.AddSystemMessage("You have changed your catch phrase.", kPlain);
+        Notify(Notice::CatchPhraseChanged);
     else if (result == 2)
-        g_LocalPlayer.AddSystemMessage("The catch phrase is too long to be changed.", kPlain);
+        Notify(Notice::CatchPhraseTooLong);
     return 1;
 }
 
@@ -120,7 +119,7 @@ int OnStoreAddItem(CPacket* packet)
 {
     const BYTE result = ReadResult(*packet);
     if (result == 1 || result == 2) {
-        g_LocalPlayer.AddSystemMessage("Cannot find the item.", kPlain);
+        Notify(Notice::CannotFindTheItem);
         PutHeldBack();
     }
     return 1;
@@ -142,22 +141,19 @@ int OnStoreSetPrice(CPacket* packet)
     DWORD price = 0;
     FieldReader reader(*packet);
     reader(result)(price);
-    CLocalPlayer& player = g_LocalPlayer;
     switch (result) {
     case 0: {
-        QuorGameEngine::sString text;
         // mended: the price is printed unsigned; above 2^31 it showed negative.
-        FormatString(&text, "You have set the price at %u Jeon.", price);
-        player.AddSystemMessage(text.c_str(), kPlain);
+        Notify(Notice::PriceSet, price);
         break;
     }
-    case 2: player.AddSystemMessage("Item does not exist", kPlain); break;
+    case 2: Notify(Notice::ItemDoesNotExist); break;
     case 3:
-        player.AddSystemMessage("Cannot register anymore because your store bag is full.", kPlain);
+        Notify(Notice::StoreBagFull);
         PutHeldBack();
         break;
     case 4:
-        player.AddSystemMessage("This item cannot be sold.", kAlert);
+        Notify(Notice::ItemCannotBeSold);
         PutHeldBack();
         break;
     default: break;
@@ -168,14 +164,13 @@ int OnStoreSetPrice(CPacket* packet)
 int OnStoreRemoveItem(CPacket* packet)
 {
     const BYTE result = ReadResult(*packet);
-    CLocalPlayer& player = g_LocalPlayer;
     switch (result) {
-    case 0: player.AddSystemMessage("You have retrieved the item.", kPlain); break;
+    case 0: Notify(Notice::ItemRetrieved); break;
     case 2:
-    case 5: player.AddSystemMessage("Item does not exist", kPlain); break;
+    case 5: Notify(Notice::ItemDoesNotExist); break;
     case 3:
     case 4:
-        player.AddSystemMessage("There is no space to move this item.", kPlain);
+        Notify(Notice::NoSpaceToMoveItem);
         PutHeldBack();
         break;
     default: break;
@@ -213,12 +208,12 @@ int OnStoreOpen(CPacket* packet)
         case kStoreClosed:
             player.bStoreOpen = 0;
             ShowStoreSelling(false);
-            player.AddSystemMessage("Close My Store", kPlain);
+            Notify(Notice::CloseMyStore);
             break;
         case kStoreOpened:
             player.bStoreOpen = 1;
             ShowStoreSelling(true);
-            player.AddSystemMessage("Open My Store", kPlain);
+            Notify(Notice::OpenMyStore);
             break;
         case kLicenceExpired:
             PutHeldBack();
@@ -226,15 +221,15 @@ int OnStoreOpen(CPacket* packet)
             player.bStoreOpen = 0;
             player.CloseItemWindow(ITEMBOX_MY_STORE, 1);
             ShowStoreSelling(false);
-            player.AddSystemMessage("Your store license has expired.", kPlain);
+            Notify(Notice::StoreLicenseExpired);
             break;
         default: break;
         }
     } else if (result == 3) {
         player.bStoreOpen = 0;
-        player.AddSystemMessage("Cannot open a store because you do not have a store license.", kAlert);
+        Notify(Notice::NoStoreLicense);
     } else if (result == 6) {
-        player.AddSystemMessage("Can't open a shop due to bad man", kAlert);
+        Notify(Notice::CannotOpenShopBadMan);
     }
     return 1;
 }
@@ -262,17 +257,14 @@ int OnStoreWithdraw(CPacket* packet)
     CLocalPlayer& player = g_LocalPlayer;
     switch (result) {
     case 0: {
-        QuorGameEngine::sString text;
         // mended: the amounts are printed unsigned; above 2^31 they showed negative.
-        FormatString(&text, "You have paid a sales fee of %u Jeon and earned %u Jun.", fee, earned);
-        player.AddSystemMessage(text.c_str(), kPlain);
-        FormatString(&text, "%s jeon is tranferred to %s guild.", FormatNumberComma(share).c_str(), guild.c_str());
-        player.AddSystemMessage(text.c_str(), kPlain);
+        Notify(Notice::SalesFeePaid, fee, earned);
+        Notify(Notice::GuildShareTransferred, FormatNumberComma(share).c_str(), guild.c_str());
         break;
     }
-    case 1: player.AddSystemMessage("Internal Error", kPlain); break;
+    case 1: Notify(Notice::InternalError); break;
     case 4:
-        player.AddSystemMessage("Over the limit", kAlert);
+        Notify(Notice::OverTheLimit);
         player.PlaySound(kSoundRefused);
         break;
     default: break;
@@ -287,7 +279,7 @@ int OnStoreView(CPacket* packet)
         return 1;
     CLocalPlayer& player = g_LocalPlayer;
     if (message.byResult == 1) {
-        player.AddSystemMessage("Internal Error", kPlain);
+        Notify(Notice::InternalError);
         return 1;
     }
     if (message.byResult != 0)
@@ -310,22 +302,20 @@ int OnStoreBuy(CPacket* packet)
     case 0:
     case 2:
         // The bought item reaches the bag through the item messages.
-        player.AddSystemMessage(result == 0 ? "Successfully purchased." : "The item information has been changed.",
-                                kPlain);
+        Notify(result == 0 ? Notice::Purchased : Notice::StoreItemChanged);
         DestroyHeld();
         break;
     case 1:
-        player.AddSystemMessage("Cannot find the character who has opened the store.", kPlain);
+        Notify(Notice::StoreOwnerNotFound);
         DestroyHeld();
         player.CloseItemWindow(ITEMBOX_STORE_VISIT, 1);
         break;
     case 3:
     case 4:
     case 5:
-        player.AddSystemMessage(result == 3   ? "You cannot buy anymore because your sack is full."
-                                : result == 4 ? "There is no space to move this item."
-                                              : "Not enough money",
-                                kPlain);
+        Notify(result == 3   ? Notice::SackFullCannotBuy
+               : result == 4 ? Notice::NoSpaceToMoveItem
+                             : Notice::NotEnoughMoneyPlain);
         PutHeldBack();
         break;
     case 7: PutHeldBack(); break;

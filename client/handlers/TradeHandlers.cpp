@@ -12,6 +12,7 @@
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/TradeWindow.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr int kPlain = 0;
-constexpr int kAlert = 2;
 constexpr BYTE kAsked = 0;
 constexpr BYTE kRefused = 9;
 constexpr BYTE kAccepted = 0;
@@ -112,7 +111,7 @@ int OnTradeStart(CPacket* packet)
     reader.Skip<BYTE>()(partner);
     CloseAllWindows();
     CLocalPlayer& player = g_LocalPlayer;
-    player.AddSystemMessage("Start Trading", kPlain);
+    Notify(Notice::StartTrading);
     player.dwRequesterId = partner;
     // mended: the offers name the player last clicked; after a trade the other player asked
     // for that would be someone else.
@@ -170,7 +169,7 @@ int OnTradeMoneyAdd(CPacket* packet)
     reader(result)(charId)(amount);
     CLocalPlayer& player = g_LocalPlayer;
     if (result != 0) {
-        player.AddSystemMessage("You cannot move the item after accepting it.", kAlert);
+        Notify(Notice::TradeItemLockedAfterAccept);
         return 1;
     }
     const bool mine = charId == player.dwCharId;
@@ -215,7 +214,7 @@ int OnTradeAction(CPacket* packet)
     if (action == kAccepted) {
         if (charId == player.dwCharId) {
             player.bTradeAccepted = 1;
-            player.AddSystemMessage("Trade", kPlain);
+            Notify(Notice::Trade);
         } else if (charId == player.dwRequesterId) {
             player.bTradeAccepted = 1;
             SayName(kPlain, "%s has accepted to trade.", charId);
@@ -224,8 +223,7 @@ int OnTradeAction(CPacket* packet)
     } else {
         player.bTradeAccepted = 0;
         player.dwRequesterId = 0;
-        player.AddSystemMessage(
-            action == kSackFull ? "Automatically canceled because the sack is full." : "Cancel Trade", kAlert);
+        Notify(action == kSackFull ? Notice::TradeCancelledSackFull : Notice::TradeCancelled);
         CloseTrade();
         if (CHeldItem* held = Held())
             held->Cancel();
@@ -240,7 +238,7 @@ int OnTradeComplete(CPacket* packet)
     FieldReader reader(*packet);
     reader.Skip<BYTE>().Skip<DWORD>();
     CLocalPlayer& player = g_LocalPlayer;
-    player.AddSystemMessage("Trade Complete", kPlain);
+    Notify(Notice::TradeComplete);
     player.dwRequesterId = 0;
     player.bTradeAccepted = 0;
     // kept: the money totals stay until the next trade window resets them.
@@ -262,7 +260,7 @@ int OnSellingTag(CPacket* packet)
         player.OpenItemWindow(ITEMBOX_SELLING_TAG);
         break;
     case kSellingTagOnly: player.OpenItemWindow(ITEMBOX_SELLING_TAG); break;
-    case kSellingTagError: player.AddSystemMessage("Internal error.", kAlert); break;
+    case kSellingTagError: Notify(Notice::InternalErrorAlert); break;
     default: break;
     }
     return 1;

@@ -16,6 +16,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/Music.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
@@ -59,8 +60,6 @@ constexpr DWORD kMapFadeMs = 300;
 constexpr DWORD kDeadFadeMs = 8000;
 constexpr DWORD kWarpFadeMs = 3000;
 constexpr int kSystemList = 1;
-constexpr int kRefusalColour = 0;
-constexpr int kWarpColour = 2;
 
 bool OutsideMap(WORD x, WORD z)
 {
@@ -214,7 +213,7 @@ void WarpResult(CPacket* packet, bool special)
         return;
     }
     if (const char* text = WarpRefusalText(result, special))
-        g_LocalPlayer.AddSystemMessage(text, kWarpColour);
+        g_LocalPlayer.AddSystemMessage(text, kAlert);
 }
 
 } // namespace
@@ -439,11 +438,11 @@ int OnPortalEnter(CPacket* packet)
     player.CloseWindow(WND_LOADING);
     const char* text = PortalRefusalText(result);
     switch (result) {
-    case 5: player.AddSystemMessage(text, kRefusalColour); break;
+    case 5: player.AddSystemMessage(text, kPlain); break;
     case 10:
-    case 11: player.AddNotice(text, kRefusalColour); break;
+    case 11: player.AddNotice(text, kPlain); break;
     default:
-        player.AddSystemMessage(text, kRefusalColour);
+        player.AddSystemMessage(text, kPlain);
         player.bWarping = 0;
         break;
     }

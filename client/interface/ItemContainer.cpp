@@ -13,6 +13,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/Item.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/InventoryWindow.h"
 #include "world/EquipmentLook.h"
@@ -710,7 +711,7 @@ void CItemSlotList::UpdateDurabilityWatch()
             item->bDurabilityWarn = 1;
         if ((p == 5 || p == 10 || p == 20) && item->bDurabilityWarn != 0) {
             if (item->byClass != 1 || item->bySubClass != 8)
-                g_LocalPlayer.AddSystemMessage("You must repair the items at the store.", 2);
+                Notify(Notice::RepairAtStore);
             item->wDurabilityWarnLevel = static_cast<WORD>(p);
             item->bDurabilityWarn = 0;
         }

@@ -11,6 +11,7 @@
 #include "interface/ItemRuleSupport.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "requests/Requests.h"
 #include "world/NpcInfo.h"
@@ -62,7 +63,7 @@ CHeldItem& Held()
 // A refusal in the alert colour; the item goes back.
 int Refuse(const char* text, int result = 1)
 {
-    g_LocalPlayer.AddSystemMessage(text, 2);
+    g_LocalPlayer.AddSystemMessage(text, kAlert);
     Held().Cancel();
     return result;
 }
@@ -143,7 +144,7 @@ int CItemContainer::DropItemAt(int slot)
     }
     if (Shows(WND_AMOUNT) || Shows(WND_ITEM_PRICE)) {
         const bool amount = Shows(WND_AMOUNT);
-        player.AddSystemMessage("Enter the amount.", 0);
+        Notify(Notice::EnterAmountPlain);
         Focus(amount ? WND_AMOUNT : WND_ITEM_PRICE, amount ? kAmountEdit : kPriceEdit);
         return 1;
     }

@@ -14,6 +14,7 @@
 #include "interface/ItemRuleSupport.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/AmountWindow.h"
@@ -110,13 +111,13 @@ const char* HornTitle(WORD useKind)
     }
 }
 
-const char* RepairRefusal(BYTE npcType)
+Notice RepairRefusal(BYTE npcType)
 {
     switch (npcType) {
-    case 1: return "Only repair weapons.";
-    case 2: return "Only repair clothes.";
-    case 3: return "Only repair shoes and hats.";
-    default: return "Only repair rings and necklaces.";
+    case 1: return Notice::RepairOnlyWeapons;
+    case 2: return Notice::RepairOnlyClothes;
+    case 3: return Notice::RepairOnlyShoesAndHats;
+    default: return Notice::RepairOnlyRingsAndNecklaces;
     }
 }
 
@@ -166,7 +167,7 @@ int CItemContainer::PickUpItem()
         if (byType == ITEMBOX_EQUIP && GetItem(kClothesSlot) != nullptr && GetItem(kHatSlot) != nullptr &&
             GetItem(kHatSlot)->byReqClass > kSpecialReqClass && vecSlotRects[kHatSlot] &&
             IsPointInRect(*vecSlotRects[kHatSlot], g_ptMouse)) {
-            player.AddSystemMessage("Put down clothes before hat", 2);
+            Notify(Notice::PutDownClothesBeforeHat);
             return 1;
         }
         const int hit = SlotUnderMouse();
@@ -174,7 +175,7 @@ int CItemContainer::PickUpItem()
             const auto slot = static_cast<BYTE>(hit);
             sItem* item = vecItems[slot];
             switch (byType) {
-            case ITEMBOX_TRADE_MINE: player.AddSystemMessage("Items in the trade window cannot be moved.", 2); return 1;
+            case ITEMBOX_TRADE_MINE: Notify(Notice::TradeItemsCannotMove); return 1;
             case ITEMBOX_TRADE_OTHER:
             case ITEMBOX_IMBUE:
             case ITEMBOX_REFINE: return 1;
@@ -228,7 +229,7 @@ int CItemContainer::PickUpItem()
         return 1;
     const BYTE npcType = record->byNpcType;
     if (!NpcTakesClass(npcType, item.byClass)) {
-        player.AddSystemMessage(RepairRefusal(npcType), 2);
+        Notify(RepairRefusal(npcType));
         return 1;
     }
     // mended: the reply finds the repaired item by the location and slot noted here, for the
@@ -245,7 +246,7 @@ int CItemContainer::ItemClickAction()
     CHeldItem* held = player.pHeldItem.get();
     if (byType == ITEMBOX_INVENTORY) {
         if (player.bStoreOpen != 0) {
-            player.AddSystemMessage("Cannot use this while opening a store.", 0);
+            Notify(Notice::CannotUseWhileStoreOpen);
             return 1;
         }
         if (g_nCursorKind != CURSOR_GENERAL || player.bDead != 0 || player.bWarping != 0)
@@ -269,7 +270,7 @@ int CItemContainer::ItemClickAction()
             } else {
                 const std::size_t pets = g_PetManager.GetPetCount();
                 if (pets == 0) {
-                    player.AddSystemMessage("You do not have a tamed pet monster.", 0);
+                    Notify(Notice::NoTamedPet);
                     player.PlaySound(kPickUpSound);
                     return 1;
                 }
@@ -351,17 +352,15 @@ int CItemContainer::ItemClickAction()
             return 0;
         }
         if (item.byClass == kPortalClass && player.bPortalAllowed == 0) {
-            player.AddSystemMessage(InPartyFight() ? "You cannot move while engaged in a party fight."
-                                                   : "You cannot the event items while using them.",
-                                    0);
+            Notify(InPartyFight() ? Notice::CannotMoveInPartyFight : Notice::CannotMoveWithEventItems);
             return 0;
         }
         if (IsMovementScroll(item.wTypeId)) {
             if (player.wLife == 0) {
-                player.AddSystemMessage("Cannot move because you do not have enough health points.", 2);
+                Notify(Notice::CannotMoveLowHealth);
                 return 0;
             }
-            player.AddSystemMessage("Unable to move to the area.", 0);
+            Notify(Notice::UnableToMoveToTheArea);
             // kept: the flag is set before the use is sent; when the gate holds the use back
             // no warp comes to clear it.
             player.bWarping = 1;

@@ -21,6 +21,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
+#include "interface/Notices.h"
 #include "interface/SysMsgList.h"
 #include "interface/TextList.h"
 #include "interface/WindowIds.h"
@@ -747,7 +748,7 @@ int CLocalPlayer::HandleContainerClick()
         if (item->byContainerType == ITEMBOX_INVENTORY) {
             if (item->byClass == kSealedMonsterClass && item->dwSealedPetId != 0 && item->wState != 2 &&
                 item->wState != 3) {
-                AddSystemMessage("Cannot trade because there are no sealed monsters.", 0);
+                Notify(Notice::NoSealedMonsterToTrade);
                 return 1;
             }
             if (item->byClass == kPetFoodClass && g_nCursorKind == CURSOR_MENU)

@@ -9,6 +9,7 @@
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/SkillList.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/MainBarWindow.h"
@@ -312,13 +313,13 @@ void CQuickSlotBar::UseItemSlot(BYTE index)
     if (IsPetFood(value)) {
         const CPetInfo* pet = g_PetManager.GetActivePetInfo();
         if (pet != nullptr && pet->wLife == pet->wMaxLife) {
-            player.AddSystemMessage("You do not have to regenerate anymore.", 0);
+            Notify(Notice::NoNeedToRegenerate);
         } else if (pet != nullptr && g_PetManager.FindPet(pet->dwPetId) != nullptr &&
                    g_WorldObjectTable.Find(MakeObjectKey(pet->dwPetId, OBJ_PET)) != nullptr) {
             BYTE page = 0;
             if (const sItem* food = FindBagItem(value, page)) {
                 SendItemUseOn(static_cast<BYTE>(page + 1), food->bySlot, food->dwUid, OBJ_PET, pet->dwPetId);
-                player.AddSystemMessage("Food is Provided", 0);
+                Notify(Notice::FoodIsProvided);
             } else {
                 SetSlot(index, 0);
             }

@@ -18,6 +18,7 @@
 #include "interface/Item.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/CommunityWindow.h"
@@ -314,11 +315,11 @@ void ActOnMonster(CCharacter& me, const Target& target)
             const sItem bait = *item;
             g_LocalPlayer.pHeldItem->Cancel();
             UseItemOn(bait, target.kind, target.id);
-            g_LocalPlayer.AddSystemMessage("The Bait is Taken", 0);
+            Notify(Notice::BaitTaken);
             SetCursorKind(CURSOR_GENERAL);
             ConsumeClick();
         } else if (item->bySubClass == 1 || item->bySubClass == 2) {
-            g_LocalPlayer.AddSystemMessage("This is not a tamed pet monster.", 0);
+            Notify(Notice::NotTamedPetMonster);
         }
         return;
     }
@@ -361,19 +362,19 @@ void ActOnPet(const Target& target)
         (sub == 1 && pet->byWildness != 0) || (sub == 2 && pet->wLife != pet->wMaxLife) || sub == 4 || sub == 6;
     if (fed) {
         UseItemOn(*item, target.kind, target.id);
-        player.AddSystemMessage("Food is Provided", 0);
+        Notify(Notice::FoodIsProvided);
         SetCursorKind(CURSOR_GENERAL);
         ConsumeClick();
         return;
     }
     if (item->byClass == kFoodClass && (sub == 0 || sub == 5)) {
-        player.AddSystemMessage("This is a tamed pet monste.", 0);
+        Notify(Notice::IsTamedPetMonster);
         return;
     }
     if (sub == 1)
-        player.AddSystemMessage("Cannot reduce anymore.", 0);
+        Notify(Notice::CannotReduceAnymore);
     else if (sub == 2)
-        player.AddSystemMessage("You do not have to regenerate anymore.", 0);
+        Notify(Notice::NoNeedToRegenerate);
     player.pHeldItem->Cancel();
     SetCursorKind(CURSOR_GENERAL);
 }

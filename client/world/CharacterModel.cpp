@@ -7,6 +7,7 @@
 #include "QuorGameEngine/MapRender.h"
 #include "data/IndexTable.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "world/MapManager.h"
 #include "world/WorldGlobals.h"
 #include "world/WorldObject.h"
@@ -29,7 +30,6 @@ constexpr int kPartBody = 5;
 constexpr int kMissileModel = 837;
 constexpr int kThrowingHand = 3;
 
-constexpr int kAlertSound = 50000552;
 // The own character's steps stay inside this band of cells on both axes.
 constexpr float kMapBorderLow = 5.0f;
 constexpr float kMapBorderHigh = 2043.0f;
@@ -569,8 +569,7 @@ int CCharacter::TestOwnStep(Matrix4x4& motion, const Matrix4x4& candidate)
     bool hooked = false;
 
     if (g_MapAttribute.GetAttribute(cellX, cellZ) == MAPATTR_BLOCKED) {
-        g_LocalPlayer.AddSystemMessage("Can not go there", 0);
-        g_LocalPlayer.PlaySound(kAlertSound);
+        Notify(Notice::CannotGoThere);
         const int result = RefuseStep(motion, &hooked);
         if (hooked)
             return result;

@@ -10,6 +10,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "requests/Requests.h"
 #include "win32/Random.h"
@@ -277,9 +278,7 @@ void CPetManager::SetAIModeAll(int mode, DWORD targetId, int extra1, int targetK
             continue;
         TakeMode(record, mode, targetId, extra1, targetKind, extra2);
         if (plain) {
-            QuorGameEngine::sString text;
-            FormatString(&text, "%s's AI has changed : %s", record->strName.c_str(), ModeName(mode));
-            g_LocalPlayer.AddSystemMessage(text.c_str(), 0);
+            Notify(Notice::PetAIChanged, record->strName.c_str(), ModeName(mode));
         }
     }
 }

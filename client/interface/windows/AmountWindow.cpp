@@ -11,6 +11,7 @@
 #include "interface/HeldItem.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/ParseAmount.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/Controls.h"
@@ -23,8 +24,6 @@ constexpr int kUp = 4;
 constexpr int kDown = 5;
 constexpr std::uint64_t kMostItems = 10;
 constexpr std::uint64_t kMostTradeLimit = 1000000000;
-constexpr int kPlain = 0;
-constexpr int kAlert = 2;
 constexpr int kLimitStyle = 8;
 constexpr BYTE kFromBag = 1;
 
@@ -61,7 +60,7 @@ CHeldItem* Held()
 void TooMany()
 {
     g_LocalPlayer.dwPendingAmount = static_cast<DWORD>(kMostItems);
-    g_LocalPlayer.AddSystemMessage("Cannot pick up more than 10.", kAlert);
+    Notify(Notice::CannotPickUpMoreThan10);
 }
 
 // False when the window stays for another amount.
@@ -71,16 +70,14 @@ bool Accept(CUIManager& ui, std::uint64_t amount)
     switch (player.byAmountKind) {
     case AMOUNT_MONEY: {
         if (amount == 0) {
-            player.AddSystemMessage("Enter the amount.", kAlert);
+            Notify(Notice::EnterAmount);
             return false;
         }
         if (amount > player.dwMoney) {
-            player.AddSystemMessage("Not enough money", kAlert);
+            Notify(Notice::NotEnoughMoney);
             break;
         }
-        QuorGameEngine::sString text;
-        FormatString(&text, "You have picked up %u Jeon", static_cast<unsigned>(amount));
-        player.AddSystemMessage(text.c_str(), kPlain);
+        Notify(Notice::PickedUpMoney, static_cast<unsigned>(amount));
         if (CHeldItem* held = Held()) {
             held->SetMoneySource(kFromBag);
             held->HoldMoney(static_cast<DWORD>(amount));
@@ -92,7 +89,7 @@ bool Accept(CUIManager& ui, std::uint64_t amount)
         if (held == nullptr || held->HasItem() == 0)
             break;
         if (amount == 0) {
-            player.AddSystemMessage("Enter the amount.", kAlert);
+            Notify(Notice::EnterAmount);
             return false;
         }
         if (amount <= kMostItems)
@@ -140,7 +137,7 @@ void OnAmountEvent(int value)
         if (!KnownKind(player.byAmountKind))
             return;
         if (amount == 0)
-            player.AddSystemMessage("Enter the amount.", kAlert);
+            Notify(Notice::EnterAmount);
         else
             WriteAmount(*ui, amount);
     } else if (control == ControlId(AmountControl::Cancel)) {

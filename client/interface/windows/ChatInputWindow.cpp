@@ -6,6 +6,7 @@
 #include "QuorGameEngine/UIManager.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/ChatLogWindow.h"
@@ -64,7 +65,7 @@ void SendLine(const char* line)
         char name[128] = {};
         g_pUIManager->GetString(WND_CHAT_INPUT, ControlId(C::WhisperName), name, QuorGameEngine::UIGET_TEXT);
         if (name[0] == '\0') {
-            player.AddSystemMessage("Target has not been selected.", 2);
+            Notify(Notice::NoTargetSelected);
             return;
         }
         DWORD const id = community != nullptr ? community->FindWhisperTarget(name) : 0;
@@ -78,7 +79,7 @@ void SendLine(const char* line)
         if (community != nullptr && community->IsInParty())
             SendChat(kChannelParty, 0, line, "");
         else
-            player.AddSystemMessage("You have not joined any party.", 2);
+            Notify(Notice::NotInParty);
         return;
     case kChannelGuild: SendGuildChat(kChannelGuild, line); return;
     default: SendChat(player.byChatChannel, 0, line, ""); return;

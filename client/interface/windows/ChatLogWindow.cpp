@@ -10,6 +10,7 @@
 #include "data/GameText.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/CommunityWindow.h"
@@ -54,7 +55,7 @@ void CChatLog::AddLine(const sChatMsg& msg)
     CCommunityWindow* community = player.pCommunity.get();
     if (msg.byKind == kKindWhisper) {
         if (msg.nPartnerId == 0) {
-            player.AddSystemMessage("Not connected or the Name does not exist.", 2);
+            Notify(Notice::NotConnectedOrNoSuchName);
             return;
         }
         if (community != nullptr)

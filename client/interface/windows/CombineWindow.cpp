@@ -3,13 +3,13 @@
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/windows/ItemWindows.h"
 #include "requests/Requests.h"
 
 namespace {
 
 constexpr int kClose = 2;
-constexpr int kAlert = 2;
 constexpr int kCombineGrid = 14;
 constexpr int kCells = 24;
 
@@ -100,13 +100,13 @@ void Combine()
         if (combination.kind == 0) {
             combination = {item->byClass, item->bySubClass, item->byTypeFlag1};
         } else if ((item->byClass == kKind19 || item->byClass == kKind25) && item->byClass != combination.kind) {
-            player.AddSystemMessage("Different kind of Combining items", kAlert);
+            Notify(Notice::CombineItemsDiffer);
             player.CloseItemWindow(ITEMBOX_COMBINE, 0);
             return;
         }
     }
     if (!any) {
-        player.AddSystemMessage("Put on the items to be combined", kAlert);
+        Notify(Notice::CombineItemsMissing);
         return;
     }
     SendByKind(combination);

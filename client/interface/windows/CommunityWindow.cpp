@@ -11,6 +11,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/CommunityWindows.h"
@@ -65,7 +66,6 @@ constexpr int kMaxMasterLevel = 99;
 constexpr int kPartyTab = 0;
 constexpr int kRelationTab = 1;
 constexpr BYTE kAskEnd = 11;
-constexpr int kAlert = 2;
 
 CCharacter* PlayerObject(DWORD id)
 {
@@ -212,9 +212,7 @@ void CCommunityWindow::SetPartyLeader(DWORD id)
     // listed (the party's forming names it before adding it) is named from the world.
     const sPartyMember* member = FindPartyMember(id);
     std::string const name = member != nullptr ? member->strName : g_LocalPlayer.GetCharName(id);
-    QuorGameEngine::sString text;
-    FormatString(&text, "%s became the party leader.", name.c_str());
-    g_LocalPlayer.AddSystemMessage(text.c_str(), 0);
+    Notify(Notice::BecamePartyLeader, name.c_str());
 }
 
 void CCommunityWindow::AddRelation(BYTE kind, DWORD id, const std::string& name, WORD x, WORD z, int online)
@@ -694,7 +692,7 @@ void OnPartyListEvent(int value)
         if (tab == kPartyTab)
             AskPartyExpel();
         else if (tab == kRelationTab)
-            player.AddSystemMessage("Unavailable function", kAlert);
+            Notify(Notice::UnavailableFunction);
     } else if (value == ControlId(C::Quit) || value == ControlId(C::SecondQuit)) {
         if (tab == kPartyTab) {
             SendPartyLeave(community->dwPartyId);
@@ -702,7 +700,7 @@ void OnPartyListEvent(int value)
             DWORD const selected = community->GetSelectedId();
             if (const sRelation* relation = community->FindRelation(selected)) {
                 SendRelationEnd(relation->byKind, kAskEnd, player.dwCharId, selected);
-                player.AddSystemMessage("Sent a message to end the relationship.", 0);
+                Notify(Notice::RelationEndSent);
             }
         }
     }

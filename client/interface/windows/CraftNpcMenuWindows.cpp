@@ -5,6 +5,7 @@
 #include "interface/ItemContainer.h"
 #include "interface/ItemRuleSupport.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/ChestCombatWindow.h"
 #include "interface/windows/HelpWindow.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr int kSellingTagEntry = 16;
-constexpr int kPlain = 0;
 
 constexpr int kRefine = 1;
 constexpr int kCombineAtRefiner = 2;
@@ -82,7 +82,7 @@ void OnCombineNpcMenuEvent(int value)
         if (item == kGoods) {
             player.byShopTab = 0;
             SendNpcShop(g_MapManager.nMapId, player.dwMenuTargetId, 0);
-            player.AddSystemMessage("Trade", kPlain);
+            Notify(Notice::Trade);
         } else if (item == kChestCombat) {
             ResetChestCombatWindow();
             OpenBesideBag(ITEMBOX_CHEST_COMBAT);

@@ -9,6 +9,7 @@
 #include "data/GameText.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/TextList.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/SetupRows.h"
@@ -210,7 +211,7 @@ void SendWrittenMessage()
 {
     std::string const title = EditText(ControlId(Write::TitleEdit), kTitleBuffer);
     if (title.empty()) {
-        g_LocalPlayer.AddSystemMessage("Enter a title.", 2);
+        Notify(Notice::EnterATitle);
         return;
     }
     std::string body = EditText(ControlId(Write::FirstLine), kLineBuffer);

@@ -12,6 +12,7 @@
 #include "d3dx9/D3DX9Tex.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindows.h"
 #include "interface/windows/Controls.h"
@@ -23,7 +24,6 @@ namespace {
 
 using C = GuildMarkRegisterControl;
 
-constexpr int kAlert = 2;
 constexpr int kMarkSide = 16;
 constexpr std::size_t kMarkPixels = 768;
 // The file header's pixel data offset, and the two headers' length.

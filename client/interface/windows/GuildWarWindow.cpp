@@ -12,6 +12,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/CommunityWindow.h"
@@ -42,7 +43,6 @@ constexpr SetupRow kGuildWarSetup[] = {
     Caption(War::Cancel, "Cancel"),
 };
 
-constexpr int kPlain = 0;
 constexpr int kTextStyle = 5;
 constexpr int kComboWidth = 100;
 constexpr int kComboTexture = 964;
@@ -205,7 +205,7 @@ void OnGuildRequestSubMenuEvent(int value)
         }
     } else if (npc != nullptr && item == kJoinRequest) {
         SendGuildJoin(kJoinAskGuild, g_LocalPlayer.dwCharId, npc->dwOwnerGuildId);
-        g_LocalPlayer.AddSystemMessage("Request to join guild complete.", kPlain);
+        Notify(Notice::GuildJoinRequestSent);
     }
     DeleteMenus(ui);
 }

@@ -9,6 +9,7 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/Controls.h"
@@ -181,7 +182,7 @@ void OnGuildNoneEvent(int value)
     if (name[0] != '\0')
         Ask(NOTICE_TEXT_GUILD_ESTABLISH, NOTICE_GUILD_ESTABLISH);
     else
-        g_LocalPlayer.AddSystemMessage("Enter the name of guild.", 2);
+        Notify(Notice::EnterGuildName);
 }
 
 bool CCommunityWindow::IsInGuild() const

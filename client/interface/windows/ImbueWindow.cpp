@@ -4,13 +4,13 @@
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/windows/ItemWindows.h"
 #include "requests/Requests.h"
 
 namespace {
 
 constexpr int kClose = 2;
-constexpr int kAlert = 2;
 constexpr int kImbueList = 7;
 // A material slot left empty is named by no item.
 constexpr BYTE kNoSlot = 255;
@@ -42,7 +42,7 @@ void RequestImbue(const CItemContainer& list)
     CLocalPlayer& player = g_LocalPlayer;
     const sItem* target = list.GetItem(0);
     if (target == nullptr) {
-        player.AddSystemMessage("Insert the item to be imbued.", kAlert);
+        Notify(Notice::ImbueItemMissing);
         return;
     }
     const sItem* first = list.GetItem(1);

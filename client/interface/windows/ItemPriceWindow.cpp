@@ -9,6 +9,7 @@
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/ParseAmount.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/InputDialogs.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr std::uint64_t kHighestPrice = 2100000000;
-constexpr int kAlert = 2;
 constexpr int kOwnStore = 11;
 // An item that may not be sold in a personal store.
 constexpr WORD kUnsellableCode = 20272;
@@ -64,7 +64,7 @@ void OnItemPriceEvent(int value)
         g_pUIManager->GetString(WND_ITEM_PRICE, ControlId(ItemPriceControl::Edit), text, QuorGameEngine::UIGET_TEXT);
         const std::uint64_t price = ParseAmount(text);
         if (price > kHighestPrice || price == 0) {
-            player.AddSystemMessage(price == 0 ? "Set a price for the item." : "The price is too high.", kAlert);
+            Notify(price == 0 ? Notice::SetItemPrice : Notice::PriceTooHigh);
             // mended: the window stays for a price of 0 too, and keeps its use; without it
             // the next Ok only closed it and left the held item hidden on the mouse.
             g_pUIManager->SetPostMsg(post);

@@ -10,6 +10,7 @@
 #include "data/GameText.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/InputDialogs.h"
 #include "interface/windows/ItemPriceWindow.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kPrizeStyle = 5;
-constexpr int kAlert = 2;
 constexpr int kPressed = 2;
 constexpr int kReleased = -1;
 constexpr int kBuyTag = 0;
@@ -121,9 +121,9 @@ void OnLuckyTagEvent(int value)
             SendLuckyTagBuy(picks.numbers[0], picks.numbers[1], picks.numbers[2], picks.numbers[3]);
             player.CloseWindow(WND_LUCKY_TAG);
         } else if (picks.count < kLuckyPicks) {
-            player.AddSystemMessage("Please pick four numbers.", kAlert);
+            Notify(Notice::PleasePickFourNumbers);
         } else {
-            player.AddSystemMessage("Incorrect choice. Please try again on a new window.", kAlert);
+            Notify(Notice::LuckyTagIncorrectChoice);
         }
     } else if (control == ControlId(LuckyTagControl::Estimate)) {
         SendLuckyTagPrize();

@@ -14,6 +14,7 @@
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/SetupRows.h"
@@ -100,7 +101,6 @@ constexpr int kHoursPerMonth = 720;
 constexpr int kHoursPerDay = 24;
 constexpr int kPigeonPageFirst = 1;
 constexpr int kPigeonPageLast = 2;
-constexpr int kAlert = 2;
 
 CUIManager* Ui()
 {
@@ -766,7 +766,7 @@ void SendComposedMail()
     std::string const name = EditText(*ui, Id(Box::RecipientEdit));
     std::string const title = EditText(*ui, Id(Box::TitleEdit));
     if (title.empty()) {
-        g_LocalPlayer.AddSystemMessage("Enter a title.", kAlert);
+        Notify(Notice::EnterATitle);
         return;
     }
     std::string text;

@@ -7,6 +7,7 @@
 #include "QuorGameEngine/UIRecords.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/ParseAmount.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/Controls.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr std::uint64_t kMostMoney = 2100000000;
-constexpr int kAlert = 2;
 
 void CloseAndClear(CUIManager& ui)
 {
@@ -43,11 +43,11 @@ void OnMoneyInputEvent(int value)
     const std::uint64_t amount = ParseAmount(text);
     CLocalPlayer& player = g_LocalPlayer;
     if (amount > kMostMoney) {
-        player.AddSystemMessage("The price is too high.", kAlert);
+        Notify(Notice::PriceTooHigh);
         return;
     }
     if (amount == 0) {
-        player.AddSystemMessage("Set a price.", kAlert);
+        Notify(Notice::SetAPrice);
         return;
     }
     SendMoneyBag(player.byBankAction, player.dwMoneyItemUid, player.byMoneyItemPage, player.byMoneyItemSlot,

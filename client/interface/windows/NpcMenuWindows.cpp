@@ -12,6 +12,7 @@
 #include "interface/ItemContainer.h"
 #include "interface/ItemRuleSupport.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/ItemWindows.h"
@@ -26,7 +27,6 @@ namespace {
 
 // Balloons over an NPC are of this chat kind.
 constexpr BYTE kNpcBalloon = 111;
-constexpr int kTradeColour = 0;
 constexpr int kSellingTag = 16;
 // The ring menus' items.
 constexpr int kRepairItem = 0;
@@ -92,12 +92,12 @@ void Trade(const sNpc& npc)
     const BYTE type = npc.pRecord->byNpcType;
     if (type == NPC_STASH) {
         SendStashOpen(player.dwMenuTargetId);
-        player.AddSystemMessage("Trade", kTradeColour);
+        Notify(Notice::Trade);
         return;
     }
     if (!HasDialogue(npc.pRecord->dwNpcId)) {
         AskForGoods(true);
-        player.AddSystemMessage("Trade", kTradeColour);
+        Notify(Notice::Trade);
         return;
     }
     const bool spoke = ShowNpcDialogue(*npc.pObject, npc.pRecord->dwNpcId);
@@ -110,7 +110,7 @@ void Trade(const sNpc& npc)
         return;
     }
     AskForGoods(true);
-    player.AddSystemMessage("Trade", kTradeColour);
+    Notify(Notice::Trade);
 }
 
 void Repair(const sNpc& npc)
@@ -118,12 +118,12 @@ void Repair(const sNpc& npc)
     CLocalPlayer& player = g_LocalPlayer;
     const BYTE type = npc.pRecord->byNpcType;
     switch (type) {
-    case NPC_WEAPONS: player.AddSystemMessage("Weapon is repaired.", 0); break;
-    case NPC_CLOTHES: player.AddSystemMessage("Can repair clothes.", 0); break;
-    case NPC_SHOES_AND_HATS: player.AddSystemMessage("Can repair shoes and hats.", 0); break;
-    case NPC_ACCESSORIES: player.AddSystemMessage("Can reapir rings and necklaces.", 0); break;
+    case NPC_WEAPONS: Notify(Notice::WeaponIsRepaired); break;
+    case NPC_CLOTHES: Notify(Notice::CanRepairClothes); break;
+    case NPC_SHOES_AND_HATS: Notify(Notice::CanRepairShoesAndHats); break;
+    case NPC_ACCESSORIES: Notify(Notice::CanRepairRingsAndNecklaces); break;
     case NPC_STASH: SendItemChoice(); break;
-    default: player.AddSystemMessage("Can repair anything.", 0); break;
+    default: Notify(Notice::CanRepairAnything); break;
     }
     CloseAllWindows();
     // The stash keeper lists the items to recover instead of repairing.
@@ -152,10 +152,10 @@ bool Imbue(const sNpc& npc)
 {
     CLocalPlayer& player = g_LocalPlayer;
     switch (npc.pRecord->byNpcType) {
-    case NPC_WEAPONS: player.AddSystemMessage("Imbue the weapon", 0); break;
-    case NPC_CLOTHES: player.AddSystemMessage("Imbue the clothe", 0); break;
-    case NPC_SHOES_AND_HATS: player.AddSystemMessage("Imbue shoes and hats.", 0); break;
-    case NPC_ACCESSORIES: player.AddSystemMessage("Imbue accessories.", 0); break;
+    case NPC_WEAPONS: Notify(Notice::ImbueTheWeapon); break;
+    case NPC_CLOTHES: Notify(Notice::ImbueTheClothe); break;
+    case NPC_SHOES_AND_HATS: Notify(Notice::ImbueShoesAndHats); break;
+    case NPC_ACCESSORIES: Notify(Notice::ImbueAccessories); break;
     case NPC_LUCKY_TAG:
         Say(*npc.pObject, "The lucky tag is 50,000 jeon.");
         OpenLuckyTagMenu();
@@ -166,7 +166,7 @@ bool Imbue(const sNpc& npc)
                                     QuorGameEngine::GetFont("Arial", 15));
         SendItemMallOpen(player.dwMenuTargetId);
         return true;
-    default: player.AddSystemMessage("I can repair everything.", 0); break;
+    default: Notify(Notice::ICanRepairEverything); break;
     }
     OpenImbueWindow();
     return true;

@@ -8,6 +8,7 @@
 #include "interface/GameWindowSetup.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/ParseAmount.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/SetupRows.h"
@@ -32,7 +33,6 @@ constexpr SetupRow kPartyFightBet[] = {
 
 constexpr std::uint64_t kMostBet = 2100000000;
 constexpr BYTE kChallenge = 0;
-constexpr int kAlert = 2;
 
 CCharacter* Object(DWORD id, BYTE kind)
 {
@@ -69,11 +69,11 @@ void OnPartyFightBetEvent(int value)
     ui->GetString(WND_PARTY_FIGHT_BET, ControlId(Bet::Edit), text, QuorGameEngine::UIGET_TEXT);
     const std::uint64_t bet = ParseAmount(text);
     if (bet > kMostBet) {
-        g_LocalPlayer.AddSystemMessage("The price is too high.", kAlert);
+        Notify(Notice::PriceTooHigh);
         return;
     }
     if (bet == 0) {
-        g_LocalPlayer.AddSystemMessage("Set a price.", kAlert);
+        Notify(Notice::SetAPrice);
         return;
     }
     const CCharacter* target = Object(g_LocalPlayer.dwMenuTargetId, OBJ_PLAYER);

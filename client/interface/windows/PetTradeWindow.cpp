@@ -8,6 +8,7 @@
 #include "data/GameText.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/ParseAmount.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/SetupRows.h"
@@ -43,8 +44,6 @@ constexpr SetupRow kPetTradeInfo[] = {
 };
 
 constexpr std::uint64_t kHighestPrice = 2100000000;
-constexpr int kColourPlain = 0;
-constexpr int kColourAlert = 2;
 constexpr int kTextStyle = 5;
 constexpr int kNumberStyle = 1;
 // The steps of a pet trade the two sides send.
@@ -104,7 +103,7 @@ void OnPetPriceEvent(int value)
     ui->GetString(WND_PET_PRICE, ControlId(Price::Edit), text, QuorGameEngine::UIGET_TEXT);
     const std::uint64_t price = ParseAmount(text);
     if (price > kHighestPrice) {
-        player.AddSystemMessage("The price is too high.", kColourAlert);
+        Notify(Notice::PriceTooHigh);
         return;
     }
     // A price of 0 leaves the window as it is.
@@ -112,7 +111,7 @@ void OnPetPriceEvent(int value)
         return;
     if (const CPetInfo* pet = g_PetManager.GetPetInfoAt(0)) {
         SendPetTrade(kOfferStep, player.dwCharId, player.dwFightMenuTargetId, pet->dwPetId, static_cast<DWORD>(price));
-        player.AddSystemMessage("Request for trade complete.", kColourPlain);
+        Notify(Notice::TradeRequestSent);
     }
     player.CloseWindow(WND_PET_PRICE);
     ui->SetReleaseFocus(WND_PET_PRICE, ControlId(Price::Edit));

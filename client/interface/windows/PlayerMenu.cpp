@@ -7,6 +7,7 @@
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/CommunityWindow.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int kPlain = 0;
-constexpr int kAlert = 2;
 // The sub-menus' item pictures.
 constexpr int kSubMenuImage = 964;
 constexpr int kRightSide = 1;
@@ -78,7 +77,7 @@ void OnPlayerMenuEvent(int value)
             if (player.bStoreMenu != 0)
                 ViewStore();
             else
-                player.AddSystemMessage("Trading", kPlain);
+                Notify(Notice::Trading);
         } else if (player.bStoreMenu == 0) {
             OpenSubMenuBeside(item, WND_SUBMENU_TRADE, kTradeItems);
             return;
@@ -106,31 +105,31 @@ void OnRelationSubMenuEvent(int value)
         BYTE const mode = item == I::RelationParty ? kRelationParty : kPlainParty;
         if (community != nullptr && community->IsInParty()) {
             if (!community->IsPartyLeader()) {
-                player.AddSystemMessage("Only party leaders can invite.", kAlert);
+                Notify(Notice::OnlyPartyLeadersCanInvite);
                 break;
             }
             SendRelationPartyInvite(player.dwCharId, target, kInviteStep, mode);
         } else {
             SendPartyInvite(player.dwCharId, target, kInviteStep, mode);
         }
-        player.AddSystemMessage("Sent an invitation to join the party.", kPlain);
+        Notify(Notice::PartyInviteSent);
         break;
     }
     case I::Guild:
         SendGuildJoin(kGuildJoinAsk, player.dwCharId, target);
-        player.AddSystemMessage("Request to join guild complete.", kPlain);
+        Notify(Notice::GuildJoinRequestSent);
         break;
     case I::Friend:
         SendRelationRequest(RELATION_FRIEND, kRelationAsk, player.dwCharId, target);
-        player.AddSystemMessage("Sent an invitation to your friend.", kPlain);
+        Notify(Notice::FriendInviteSent);
         break;
     case I::TeachStudent:
         SendRelationRequest(RELATION_MASTER, kRelationAsk, player.dwCharId, target);
-        player.AddSystemMessage("Sent a message to become a teacher/student.", kPlain);
+        Notify(Notice::TeacherStudentRequestSent);
         break;
     case I::Lovers:
         SendRelationRequest(RELATION_LOVERS, kRelationAsk, player.dwCharId, target);
-        player.AddSystemMessage("Sent a message to become lovers", kPlain);
+        Notify(Notice::LoversRequestSent);
         break;
     default: break;
     }

@@ -2,6 +2,7 @@
 
 #include "interface/ItemRuleSupport.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
@@ -38,14 +39,12 @@ void OnPortalCharmEvent(int value)
         return;
     if (player.bPortalAllowed == 0) {
         // The window stays, to be used once the move is allowed again.
-        player.AddSystemMessage(item_rules::InPartyFight() ? "You cannot move while engaged in a party fight."
-                                                           : "You cannot the event items while using them.",
-                                0);
+        Notify(item_rules::InPartyFight() ? Notice::CannotMoveInPartyFight : Notice::CannotMoveWithEventItems);
         return;
     }
     player.bWarping = 1;
     // kept: the charm's move reports this text on its way, as the movement scrolls do.
-    player.AddSystemMessage("Unable to move to the area.", 0);
+    Notify(Notice::UnableToMoveToTheArea);
     SendItemUse(player.byPendingItemPage, player.byPendingItemSlot, player.dwPendingItemUid);
     player.CloseWindow(WND_PORTAL_CHARM);
 }

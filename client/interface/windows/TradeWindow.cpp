@@ -5,6 +5,7 @@
 #include "data/GameText.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
+#include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/ItemWindows.h"
 #include "requests/Requests.h"
@@ -70,11 +71,11 @@ void OnTradeSubMenuEvent(int value)
     CLocalPlayer& player = g_LocalPlayer;
     if (item == kGeneralTrade) {
         SendTradeRequest(kTradeAsk, player.dwCharId, player.dwMenuTargetId);
-        player.AddSystemMessage("Request for trade complete.", 0);
+        Notify(Notice::TradeRequestSent);
     } else if (item == kPetTrade) {
         const auto& pets = g_PetManager.GetPets();
         if (pets.empty())
-            player.AddSystemMessage("You do not have a pet to trade.", 2);
+            Notify(Notice::NoPetToTrade);
         else
             SendPetTradeRequest(player.dwMenuTargetId, pets.begin()->first);
     }
