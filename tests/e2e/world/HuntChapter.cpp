@@ -112,13 +112,28 @@ QuorTools::Bytes Prey()
     return QuorTools::MonsterListBody({m});
 }
 
+// Behind a gate the play opens at its end: the removal of every listed monster.
+std::string LeaveTheView()
+{
+    std::string removals;
+    for (std::uint32_t id = kFirstMonster + 4; id < kFirstMonster + 20; ++id) {
+        QuorTools::Bytes body = {0};
+        Put(body, id, 4);
+        body.insert(body.end(), {3, 0, 0, 0, 0});
+        removals += (removals.empty() ? "" : ", ") + Message("0x3506", body);
+    }
+    return R"(      {"gate": "{gates}/hunt-over"},
+      {"send": [)" +
+           removals + "]}";
+}
+
 const bool added = worldroad::AddChapter({
     9900,
     "hunt",
     "",
     kRespond,
     // The listed monsters (the walker among them) and the prey, whatever the chapters before left.
-    Send("0x352E", SpawnMonsters()) + ",\n" + Send("0x352E", Prey()),
+    Send("0x352E", SpawnMonsters()) + ",\n" + Send("0x352E", Prey()) + ",\n" + LeaveTheView(),
     [](worldroad::Road& road) {
         using worldroad::Wait;
         const std::string prey = "monster:" + std::to_string(kPrey);
@@ -143,6 +158,9 @@ const bool added = worldroad::AddChapter({
             if (Count(missile, MissileBody) >= 12)
                 break;
         }
+        // At the end the listed monsters leave the view: the next chapter's clicks meet none.
+        road.OpenGate("hunt-over");
+        road.Script({Wait("gone " + walker), Wait("gone monster:" + std::to_string(kFirstMonster + 4))});
         ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road& road) {
