@@ -61,9 +61,12 @@ const bool added = worldroad::AddChapter({
         road.Script(Click(x, y));
         ASSERT_TRUE(road.WaitForLog("channel: recv 0x4435, 8 body bytes: u32 7001, u32 3", 60)) << road.ServerLog();
         // The own character stands at map 3's arrival cell; the picture is the evidence.
-        road.Script({worldroad::Wait("at player:7001 1626 1244"), "wait frames 5 10000"});
+        // The map's fade-in runs over its first frames; what comes next (the exit menu's events)
+        // is lost while it does.
+        road.Script({worldroad::Wait("at player:7001 1626 1244"), worldroad::Wait("shown WND_MAIN_BAR"),
+                     "wait frames 30 20000"});
         worldroad::Picture changed;
-        ASSERT_TRUE(road.Capture("map-changed", changed));
+        ASSERT_TRUE(road.Capture("map-changed", changed, 1500));
     },
     [](const worldroad::Road& road) {
         // The walk into the region stopped before the request to go through.
