@@ -18,6 +18,7 @@
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
 #include "scenes/CharSelectScene.h"
 #include "win32/InputScript.h"
@@ -410,6 +411,26 @@ ScriptConditionAnswer DurabilityWarning(const std::vector<std::string>& a)
     return Answer(lit == wanted, lit != 0 ? "lit" : "dark");
 }
 
+// "message <list> <word>": a line of the message list (0 the upper list, 1 the system
+// messages, 2 the notices) holds the decoded word.
+ScriptConditionAnswer MessageLine(const std::vector<std::string>& a)
+{
+    long list = 0;
+    if (!ParseInt(a[0], list) || list < 0 || list >= CLocalPlayer::MESSAGE_LIST_COUNT)
+        return Answer(false, "malformed");
+    const CSysMsgList* lines = g_LocalPlayer.pSysMsgList[list].get();
+    if (lines == nullptr)
+        return Answer(false, "no list " + a[0]);
+    const std::string wanted = DecodeWord(a[1]);
+    std::string seen;
+    for (const auto& line : lines->vecLines) {
+        if (line->strText.find(wanted) != std::string::npos)
+            return Answer(true, "");
+        seen += (seen.empty() ? "" : " | ") + EncodeWord(line->strText);
+    }
+    return Answer(false, seen.empty() ? "no lines" : "lines " + seen);
+}
+
 struct StateCondition {
     const char* name;
     int argumentCount;
@@ -431,6 +452,7 @@ const std::vector<StateCondition>& StateConditions()
         {"target", 1, Target},
         {"text", 3, ControlText},
         {"warning", 1, DurabilityWarning},
+        {"message", 2, MessageLine},
         // The character select view hovers that slot's character.
         {"hovered", 1,
          [](const auto& a) {

@@ -14,6 +14,7 @@
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
 #include "shell/ScriptHooks.h"
 #include "world/PlayerControlState.h"
@@ -130,9 +131,17 @@ TEST_F(ScriptHooksTest, WindowsByNameOrNumberAndAControlsTextWithItsBlanksEscape
 {
     ui->Show(WND_INVENTORY, -1);
     ui->SetString(WND_NOTICE_OK, 2, "Ok then", 0);
+    g_LocalPlayer.pSysMsgList[1]->Clear();
+    g_LocalPlayer.pSysMsgList[2]->Clear();
+    g_LocalPlayer.pSysMsgList[1]->Add(0, "You did not win.", 2);
+    g_LocalPlayer.pSysMsgList[1]->Add(0, "Congratulations! You have won 1,000", 0);
     const ConditionCase cases[] = {
         {"shown", {"WND_INVENTORY"}, true, ""},
         {"shown", {std::to_string(WND_INVENTORY)}, true, ""},
+        {"message", {"1", "won%201,000"}, true, ""},
+        {"message", {"1", "lost"}, false, "lines You%20did%20not%20win. | Congratulations!%20You%20have%20won%201,000"},
+        {"message", {"2", "won"}, false, "no lines"},
+        {"message", {"3", "won"}, false, "malformed"},
         {"hidden", {"WND_INVENTORY"}, false, "shown"},
         {"text", {"WND_NOTICE_OK", "2", "Ok%20then"}, true, ""},
         {"text", {"WND_NOTICE_OK", "2", "then"}, true, ""},

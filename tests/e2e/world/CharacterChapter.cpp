@@ -60,7 +60,7 @@ const std::string kKeyC = std::to_string(0x43) + " " + std::to_string(46 << 16);
 const bool character = worldroad::AddChapter({
     9700,
     "character",
-    R"({"opcode": "0x355D", "any_body": true})",
+    R"({"opcode": "0x355D", "any_body": true}, )" + std::string(worldroad::kOwnPetRequests),
     "",
     R"(      {"send": [
         {"opcode": "0x3B02", "fields": [["u16", 12], ["u16", 21], ["u16", 22], ["u16", 23], ["u16", 24], ["u16", 5],

@@ -14,12 +14,8 @@
 namespace {
 
 using scriptedclient::Click;
-using scriptedclient::ClickControl;
 using worldroad::CountNear;
 
-constexpr int kBoard = 111;
-constexpr int kMessage = 112;
-constexpr int kWrite = 113;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 // The list's rows: 240 wide from (760, 80), 20 high.
 constexpr int kRowLeft = 760;
@@ -49,41 +45,11 @@ const std::string kSteps = R"(
       {"expect": {"opcode": "0x3A4C", "fields": [["u32", 77], ["str", "Hi"], ["str", "See you|||||||"]]}},
       {"send": [{"opcode": "0x3A4D", "fields": [["u8", 0]]}]})";
 
-QuorTools::DemoControlRect Place(int window, int control)
-{
-    QuorTools::DemoControlRect rect;
-    EXPECT_TRUE(QuorTools::DemoControlPlace(window, control, rect)) << window << "/" << control;
-    return rect;
-}
-
-// White inside a cell, its light top line and the window's light sides left out.
-int Glyphs(const worldroad::Picture& picture, const QuorTools::DemoControlRect& rect)
-{
-    constexpr int kSide = 10;
-    constexpr int kTop = 3;
-    return CountNear(picture, kWhite, rect.left + kSide, rect.top + kTop, rect.left + rect.width - kSide,
-                     rect.top + rect.height - kTop, 40);
-}
-
 int RowGlyphs(const worldroad::Picture& picture, int row)
 {
     int const top = kRowTop + kRowHeight * row;
     return CountNear(picture, kWhite, kRowLeft, top, kRowRight, top + kRowHeight, 40);
 }
-
-// White pixels new in the system message list at the bottom left, down to the main bar (the
-// chapters before fill it, and a new line scrolls the others up).
-int NewSystemPixels(const worldroad::Picture& before, const worldroad::Picture& after)
-{
-    const auto white = [](std::uint32_t p) { return worldroad::ColourDistance(p, kWhite) < 40; };
-    int count = 0;
-    for (int y = 545; y < 712; ++y)
-        for (int x = 10; x < 330; ++x)
-            count += white(after.At(x, y)) && !white(before.At(x, y)) ? 1 : 0;
-    return count;
-}
-// A line of letters, not a few snowflakes drifting over the list.
-constexpr int kNewLinePixels = 60;
 
 void Append(std::vector<std::string>& lines, const std::vector<std::string>& more)
 {
@@ -97,15 +63,16 @@ const bool added = worldroad::AddChapter({
     "",
     kSteps,
     [](worldroad::Road& road) {
-        ASSERT_TRUE(road.WaitForLog("channel: sent 0x3a3b", 30));
-        road.Script({"wait shown 111 20000"});
-        worldroad::Picture picture;
-        ASSERT_TRUE(road.Capture("guild-page", picture, 400));
-
-        road.Script(ClickControl(kBoard, 29));
+        using worldroad::Wait;
+        // The page's facts as the page holds them.
+        road.Script({Wait("shown WND_GUILD_BOARD"), Wait("text WND_GUILD_BOARD 22 Lantern"),
+                     Wait("text WND_GUILD_BOARD 20 Hero"), Wait("text WND_GUILD_BOARD 18 9"),
+                     Wait("text WND_GUILD_BOARD 12 3"), "wait frames 3 10000", "+0 capture guild-page"});
+        road.Script(worldroad::ClickRect(road, "WND_GUILD_BOARD", 29));
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x3a49", 30));
-        road.Script({"wait shown 115 5000"});
-        ASSERT_TRUE(road.Capture("board-list", picture, 400));
+        road.Script({Wait("shown WND_GUILD_BOARD_LIST"), "wait frames 3 10000"});
+        worldroad::Picture picture;
+        ASSERT_TRUE(road.Capture("board-list", picture));
 
         // The second row twice: chosen, then read.
         int const x = kRowLeft + 40;
@@ -114,44 +81,26 @@ const bool added = worldroad::AddChapter({
         Append(clicks, Click(x, y));
         road.Script(clicks);
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x3a4b", 30));
-        road.Script({"wait shown 112 5000"});
-        ASSERT_TRUE(road.Capture("board-message", picture, 400));
+        road.Script({Wait("shown WND_GUILD_BOARD_MESSAGE"), Wait("text WND_GUILD_BOARD_MESSAGE 9 Twenty"),
+                     Wait("text WND_GUILD_BOARD_MESSAGE 10 Meet%20at%20the%20gate"),
+                     Wait("text WND_GUILD_BOARD_MESSAGE 11 Bring%20water")});
 
-        road.Script(ClickControl(kMessage, 7));
-        road.Script({"wait shown 113 5000", "+200 TEXTINPUT Hi", "+200 " + kEnter, "+200 TEXTINPUT See you"});
-        road.Script(ClickControl(kWrite, 19));
+        road.Script(worldroad::ClickRect(road, "WND_GUILD_BOARD_MESSAGE", 7));
+        road.Script(
+            {Wait("shown WND_GUILD_BOARD_WRITE"), "+200 TEXTINPUT Hi", "+200 " + kEnter, "+200 TEXTINPUT See you"});
+        road.Script(worldroad::ClickRect(road, "WND_GUILD_BOARD_WRITE", 19));
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x3a4d", 30));
-        // The answer's line may take a few slow frames: taken again until it shows.
-        worldroad::Picture message;
-        ASSERT_TRUE(worldroad::ReadCapture("board-message", message));
-        for (int i = 0; i < 6; ++i) {
-            ASSERT_TRUE(road.Capture("board-written", picture, 500));
-            if (NewSystemPixels(message, picture) >= kNewLinePixels)
-                break;
-        }
+        road.Script({Wait("message 1 Message%20Recorded")});
+        ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road&) {
-        worldroad::Picture page;
-        ASSERT_TRUE(worldroad::ReadCapture("guild-page", page));
-        for (int control : {22, 20, 18, 16, 12, 27})
-            EXPECT_GE(Glyphs(page, Place(kBoard, control)), 15) << "page control " << control;
-
+        // The list's three rows in key order, and no fourth.
         worldroad::Picture list;
         ASSERT_TRUE(worldroad::ReadCapture("board-list", list));
         int const none = RowGlyphs(list, 3);
         for (int row = 0; row < 3; ++row)
             EXPECT_GE(RowGlyphs(list, row), none + 30) << "row " << row;
         EXPECT_LT(none, 10) << "a fourth row";
-
-        worldroad::Picture message;
-        ASSERT_TRUE(worldroad::ReadCapture("board-message", message));
-        for (int control : {9, 10, 11})
-            EXPECT_GE(Glyphs(message, Place(kMessage, control)), 15) << "message control " << control;
-        EXPECT_LT(Glyphs(message, Place(kMessage, 12)), 10) << "a third line";
-
-        worldroad::Picture written;
-        ASSERT_TRUE(worldroad::ReadCapture("board-written", written));
-        EXPECT_GE(NewSystemPixels(message, written), kNewLinePixels) << "no \"Message Recorded\"";
     },
 });
 

@@ -120,6 +120,8 @@ const bool guildWar = worldroad::AddChapter({
         worldroad::Picture picture;
         ASSERT_TRUE(road.Capture("war-structures", picture, 800));
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x3716", 30));
+        // The end and the winner: two lines in the notice list.
+        road.Script({worldroad::Wait("message 2 guild%20has%20ended"), worldroad::Wait("message 2 guild%20has%20won")});
         ASSERT_TRUE(road.Capture("war-ended", picture, 800));
 
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x3718", 30));
@@ -146,10 +148,6 @@ const bool guildWar = worldroad::AddChapter({
         EXPECT_GE(CountWorld(ended, Broken), 150) << "the monument did not fall";
         EXPECT_LT(CountWorld(ended, Intact), 20) << "the intact monument stayed";
         EXPECT_GE(CountWorld(ended, Scorched), 150) << "the gate left";
-        // The end and the winner: two lines in the notice list.
-        EXPECT_GT(worldroad::CountNear(ended, 0xFFFFFFFF, 220, 45, 800, 110, 60),
-                  worldroad::CountNear(standing, 0xFFFFFFFF, 220, 45, 800, 110, 60) + 60)
-            << "no war announcements";
 
         worldroad::Picture request;
         ASSERT_TRUE(worldroad::ReadCapture("war-request", request));

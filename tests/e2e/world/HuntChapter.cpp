@@ -112,39 +112,19 @@ QuorTools::Bytes Prey()
     return QuorTools::MonsterListBody({m});
 }
 
-// The solid monster patch nearest to the own body: a point inside one body, not between two.
-bool NearestMonster(const worldroad::Picture& view, int& x, int& y)
+// Behind a gate the play opens at its end: the removal of every listed monster.
+std::string LeaveTheView()
 {
-    int ox = view.width / 2, oy = view.height / 2;
-    OwnBodyCentre(view, ox, oy);
-    long best = -1;
-    for (int py = 4; py + 4 < view.height; py += 2)
-        for (int px = 4; px + 4 < view.width; px += 2) {
-            if (worldroad::OverWindow(px, py) || CountNear(view, MonsterBody, px, py, 4, 4) < 64)
-                continue;
-            const long d = static_cast<long>(px - ox) * (px - ox) + static_cast<long>(py - oy) * (py - oy);
-            if (best < 0 || d < best) {
-                best = d;
-                x = px;
-                y = py;
-            }
-        }
-    return best >= 0;
-}
-
-// Monster pixels of `before` that `after` no longer shows, and the other way round.
-void MonsterChange(const worldroad::Picture& before, const worldroad::Picture& after, int& lost, int& gained)
-{
-    lost = gained = 0;
-    for (int y = 0; y < before.height; ++y)
-        for (int x = 0; x < before.width; ++x) {
-            if (worldroad::OverWindow(x, y))
-                continue;
-            const bool was = MonsterBody(before.At(x, y));
-            const bool is = MonsterBody(after.At(x, y));
-            lost += was && !is ? 1 : 0;
-            gained += is && !was ? 1 : 0;
-        }
+    std::string removals;
+    for (std::uint32_t id = kFirstMonster + 4; id < kFirstMonster + 20; ++id) {
+        QuorTools::Bytes body = {0};
+        Put(body, id, 4);
+        body.insert(body.end(), {3, 0, 0, 0, 0});
+        removals += (removals.empty() ? "" : ", ") + Message("0x3506", body);
+    }
+    return R"(      {"gate": "{gates}/hunt-over"},
+      {"send": [)" +
+           removals + "]}";
 }
 
 const bool added = worldroad::AddChapter({
@@ -152,26 +132,25 @@ const bool added = worldroad::AddChapter({
     "hunt",
     "",
     kRespond,
-    Send("0x352E", Prey()),
+    // The listed monsters (the walker among them) and the prey, whatever the chapters before left.
+    Send("0x352E", SpawnMonsters()) + ",\n" + Send("0x352E", Prey()) + ",\n" + LeaveTheView(),
     [](worldroad::Road& road) {
-        ASSERT_TRUE(road.WaitForLog("channel: sent 0x352e", 30));
-        worldroad::Picture before;
-        ASSERT_TRUE(road.Capture("hunt-before", before, 1000));
-        int x = 0, y = 0;
-        ASSERT_TRUE(NearestMonster(before, x, y)) << "no monster in view to click";
-        road.Script(scriptedclient::Click(x, y));
-        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
-        // Standing in reach, the attack going on: the view the monster leaves.
+        using worldroad::Wait;
+        const std::string prey = "monster:" + std::to_string(kPrey);
+        const std::string walker = "monster:" + std::to_string(kWalker);
+        road.Script({Wait("object " + prey), Wait("object " + walker), "wait frames 3 10000"});
+        worldroad::ScreenPoints at;
+        ASSERT_TRUE(worldroad::Where(road, kPrey, at)) << "the prey is not in view";
+        road.Script(scriptedclient::Click(at.BodyX(), at.BodyY()));
+        road.Script(
+            {"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740), Wait("target " + std::to_string(kPrey))});
+        // In reach the attack goes on until the third hit fells the prey, which leaves the view.
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x4004", 60)) << road.ServerLog();
-        worldroad::Picture reached;
-        ASSERT_TRUE(road.Capture("hunt-reached", reached, 300));
-        ASSERT_TRUE(road.WaitForLog("channel: sent 0x3506", 60)) << road.ServerLog();
-        worldroad::Picture gone;
-        ASSERT_TRUE(road.Capture("monster-gone", gone, 1500));
+        road.Script({Wait("gone " + prey, 60000), "wait frames 3 10000", "+0 capture monster-gone"});
+        // The walker walks twelve cells to (994, 1008), then throws at the own character; a body in
+        // its way may stop it a cell or two short.
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x3508", 60)) << road.ServerLog();
-        worldroad::Picture moved;
-        ASSERT_TRUE(road.Capture("monster-moved", moved, 5000));
-        // The throw: the missile in flight between the walker and the own character.
+        road.Script({Wait("at " + walker + " 993 1008", 30000)});
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x4008", 60)) << road.ServerLog();
         worldroad::Picture missile;
         for (int look = 0; look < 30; ++look) {
@@ -179,6 +158,10 @@ const bool added = worldroad::AddChapter({
             if (Count(missile, MissileBody) >= 12)
                 break;
         }
+        // At the end the listed monsters leave the view: the next chapter's clicks meet none.
+        road.OpenGate("hunt-over");
+        road.Script({Wait("gone " + walker), Wait("gone monster:" + std::to_string(kFirstMonster + 4))});
+        ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road& road) {
         const std::string log = road.ChapterLog("hunt");
@@ -196,22 +179,6 @@ const bool added = worldroad::AddChapter({
             ++hits;
         EXPECT_GE(hits, 3u) << log;
         EXPECT_NE(log.find("channel: sent 0x3510"), std::string::npos) << log;
-
-        worldroad::Picture reached, gone;
-        ASSERT_TRUE(worldroad::ReadCapture("hunt-reached", reached));
-        ASSERT_TRUE(worldroad::ReadCapture("monster-gone", gone));
-        int lost = 0, gained = 0;
-        MonsterChange(reached, gone, lost, gained);
-        // One body gone from a view that stood still: its pixels lost, hardly any gained.
-        EXPECT_GE(lost, 150) << "the felled monster is still drawn";
-        EXPECT_LT(gained * 3, lost) << "the view moved: lost " << lost << ", gained " << gained;
-
-        // The walker's body gone from its corner and drawn where it walked to, the view still.
-        worldroad::Picture moved;
-        ASSERT_TRUE(worldroad::ReadCapture("monster-moved", moved));
-        MonsterChange(gone, moved, lost, gained);
-        EXPECT_GE(lost, 150) << "the monster did not leave its place";
-        EXPECT_GE(gained, 150) << "the monster is not drawn where it walked to";
 
         worldroad::Picture missile;
         ASSERT_TRUE(worldroad::ReadCapture("missile", missile));

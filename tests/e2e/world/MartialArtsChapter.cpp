@@ -87,8 +87,10 @@ const bool added = worldroad::AddChapter({
     "arts",
     "",
     "",
-    kSteps,
+    // The demo's bag first: the quick slot names its potions.
+    worldroad::BagSetUpSteps() + "," + kSteps,
     [](worldroad::Road& road) {
+        road.Script(worldroad::BagSetUpWaits());
         // The lists went out at the chapter's start, as the last chapter ended.
         std::vector<std::string> lines = {"wait frames 10 10000"};
         Add(lines, Key(0x4B, 37)); // K

@@ -14,7 +14,6 @@
 
 namespace {
 
-using scriptedclient::ClickControl;
 using scriptedclient::Point;
 
 // A value of the settings store's text form ("BV=dword:8"); -1 when it is not there.
@@ -32,12 +31,10 @@ long long StoredValue(const std::filesystem::path& store, const std::string& nam
 
 // Two steps down: the slider starts at step 10, its thumb at the track's right end, one step
 // (a twelfth of the track) wide.
-std::vector<std::string> DragMusicDown()
+std::vector<std::string> DragMusicDown(const worldroad::ControlRect& track)
 {
-    QuorTools::DemoControlRect track;
-    EXPECT_TRUE(QuorTools::DemoControlPlace(92, 13, track));
     const int y = track.CentreY();
-    const int thumb = track.left + track.width - 6;
+    const int thumb = track.right - 6;
     const int to = thumb - 30;
     return {"+300 WM_MOUSEMOVE 0 " + Point(thumb, y),
             "+100 WM_LBUTTONDOWN 1 " + Point(thumb, y),
@@ -45,14 +42,6 @@ std::vector<std::string> DragMusicDown()
             "+100 WM_MOUSEMOVE 1 " + Point(to, y),
             "wait frames 2 10000",
             "+0 WM_LBUTTONUP 0 " + Point(to, y)};
-}
-
-std::vector<std::string> Join(std::vector<std::vector<std::string>> parts)
-{
-    std::vector<std::string> lines;
-    for (const auto& part : parts)
-        lines.insert(lines.end(), part.begin(), part.end());
-    return lines;
 }
 
 const bool added = worldroad::AddChapter({
@@ -65,22 +54,22 @@ const bool added = worldroad::AddChapter({
     R"({"expect": {"opcode": "0x3901", "fields": [["u32", 7001], ["u8", null], ["u8", null], ["u8", null],
         ["u8", null], ["u32", 0], ["u8", 1], ["u8", 0]]}})",
     [](worldroad::Road& road) {
-        const std::string aside = "+300 WM_MOUSEMOVE 0 " + Point(512, 740);
-        road.Script(Join({{"+200 WM_KEYDOWN 79 " + std::to_string((0x18 << 16) | 1),
-                           "+50 WM_KEYUP 79 " + std::to_string((0x18 << 16) | 1 | (3 << 30)), "wait shown 91 3000"},
-
-                          ClickControl(91, 5),
-                          {"wait shown 92 3000"},
-                          DragMusicDown(),
-                          {aside}}));
-        worldroad::Picture picture;
-        ASSERT_TRUE(road.Capture("options-changed", picture));
-        road.Script(Join({ClickControl(92, 6),
-                          {"wait shown 132 3000"},
-                          ClickControl(132, 12),
-                          ClickControl(132, 8),
-                          {"wait frames 5 10000", aside}}));
-        ASSERT_TRUE(road.Capture("options-kept", picture));
+        using worldroad::Wait;
+        road.Script({"+200 WM_KEYDOWN 79 " + std::to_string((0x18 << 16) | 1),
+                     "+50 WM_KEYUP 79 " + std::to_string((0x18 << 16) | 1 | (3 << 30)), Wait("shown WND_OPTION_GAME")});
+        road.Script(worldroad::ClickRect(road, "WND_OPTION_GAME", 5));
+        road.Script({Wait("shown WND_OPTION_ENVIRONMENT")});
+        worldroad::ControlRect track;
+        ASSERT_TRUE(worldroad::Rect(road, "WND_OPTION_ENVIRONMENT", 13, track));
+        road.Script(DragMusicDown(track));
+        road.Script(worldroad::ClickRect(road, "WND_OPTION_ENVIRONMENT", 6));
+        road.Script({Wait("shown WND_OPTION_TRADE"), "wait frames 3 10000", "+0 capture options-trade"});
+        // The purchase limit's + and the page's Ok, which closes it.
+        road.Script(worldroad::ClickRect(road, "WND_OPTION_TRADE", 12));
+        road.Script(worldroad::ClickRect(road, "WND_OPTION_TRADE", 8));
+        road.Script(
+            {Wait("hidden WND_OPTION_TRADE"), Wait("hidden WND_OPTION_ENVIRONMENT"), Wait("hidden WND_OPTION_GAME")});
+        ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road& road) {
         EXPECT_NE(road.ChapterLog("options").find("recv 0x3901"), std::string::npos) << road.ChapterLog("options");
@@ -88,16 +77,8 @@ const bool added = worldroad::AddChapter({
         EXPECT_EQ(StoredValue(road.SettingsPath(), "BV"), 8);
         EXPECT_EQ(StoredValue(road.SettingsPath(), "SN"), 1);
         EXPECT_EQ(StoredValue(road.SettingsPath(), "VD"), 5);
-        worldroad::Picture kept;
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("options-kept").string(), kept));
-        // The Ok closed the page: no panel left over the right column where the page stood.
-        worldroad::Picture changed;
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("options-changed").string(), changed));
-        int differing = 0;
-        for (int y = 40; y < 360; y += 4)
-            for (int x = 750; x < 1010; x += 4)
-                differing += changed.At(x, y) != kept.At(x, y) ? 1 : 0;
-        EXPECT_GT(differing, 1000) << "the option page still shows after Ok";
+        worldroad::Picture trade;
+        EXPECT_TRUE(worldroad::ReadCapture("options-trade", trade));
     },
 });
 

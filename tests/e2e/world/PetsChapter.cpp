@@ -113,13 +113,7 @@ bool OpenRingMenu(worldroad::Road& road, int& x, int& y)
 const bool pets = worldroad::AddChapter({
     9750,
     "pets",
-    R"({"opcode": "0x3501", "any_body": true},
-    {"opcode": "0x3507", "any_body": true},
-    {"opcode": "0x3509", "any_body": true},
-    {"opcode": "0x350B", "any_body": true},
-    {"opcode": "0x350F", "any_body": true},
-    {"opcode": "0x3559", "any_body": true},
-    {"opcode": "0x4003", "any_body": true})",
+    worldroad::kOwnPetRequests,
     "",
     R"(      {"wait": 10},
       {"send": [)" +

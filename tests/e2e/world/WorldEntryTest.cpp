@@ -184,6 +184,17 @@ std::vector<worldroad::Chapter> ChaptersInOrder()
     }
     std::stable_sort(chapters.begin(), chapters.end(),
                      [](const worldroad::Chapter& a, const worldroad::Chapter& b) { return a.order < b.order; });
+    // QUOR_ROAD_ORDER=named plays them in the order named instead (chapters standing alone pass
+    // in any order).
+    const char* order = std::getenv("QUOR_ROAD_ORDER");
+    const char* only = std::getenv("QUOR_ROAD_CHAPTERS");
+    if (order != nullptr && std::string(order) == "named" && only != nullptr) {
+        const std::string names = "," + std::string(only) + ",";
+        std::stable_sort(chapters.begin(), chapters.end(),
+                         [&names](const worldroad::Chapter& a, const worldroad::Chapter& b) {
+                             return names.find("," + a.name + ",") < names.find("," + b.name + ",");
+                         });
+    }
     return chapters;
 }
 

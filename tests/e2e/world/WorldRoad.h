@@ -183,6 +183,16 @@ inline std::vector<std::string> BagSetUpWaits(unsigned money = 0)
             "wait money " + std::to_string(money) + " 20000"};
 }
 
+// The requests an own pet's life sends at any time (its moves, stops, attacks and state): a
+// chapter that brings an own pet into the world, or works with it, tolerates them.
+inline constexpr const char* kOwnPetRequests = R"({"opcode": "0x3501", "any_body": true},
+    {"opcode": "0x3507", "any_body": true},
+    {"opcode": "0x3509", "any_body": true},
+    {"opcode": "0x350B", "any_body": true},
+    {"opcode": "0x350F", "any_body": true},
+    {"opcode": "0x3559", "any_body": true},
+    {"opcode": "0x4003", "any_body": true})";
+
 // Every chapter linked into the program, in no order.
 inline std::vector<Chapter>& Chapters()
 {
