@@ -52,11 +52,6 @@ constexpr std::uint32_t kCompleted = 0xFF0AFF0A;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kQuad = 0x55999999;
 constexpr int kStateFrom = 70;
-// The system messages' lines (the newest lowest), white for the begin notice.
-constexpr int kNoticeLeft = 4;
-constexpr int kNoticeTop = 420;
-constexpr int kNoticeRight = 200;
-constexpr int kNoticeBottom = 600;
 constexpr int kAmountFrom = 70;
 
 QuorTools::DemoControlRect Row(int control, int row)
@@ -110,6 +105,8 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(road.Capture("quest-selected", selected, 300));
         road.Script(scriptedclient::ClickControl(kQuestWindow, kStartButton));
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x3202", 30));
+        // The begin answer's notice among the system messages (the client ends the road if not).
+        road.Script({worldroad::Wait("message 1 Begin%20Quest")});
         road.Script(scriptedclient::ClickControl(kQuestWindow, kObjectivesTab));
         worldroad::Picture accepted;
         ASSERT_TRUE(road.Capture("quest-accepted", accepted, 500));
@@ -146,12 +143,6 @@ const bool added = worldroad::AddChapter({
         EXPECT_GE(StateGlyphs(accepted, 2, kStopped), 8);
         EXPECT_GE(StateGlyphs(accepted, 3, kCompleted), 8);
         EXPECT_LT(StateGlyphs(accepted, 1, kNew), 4);
-
-        // The begin answer's notice among the system messages.
-        EXPECT_GE(worldroad::CountNear(accepted, kWhite, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom) -
-                      worldroad::CountNear(selected, kWhite, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom),
-                  20)
-            << "no begin notice";
 
         // The selection: over the clicked row, then back on the first after the refresh.
         EXPECT_GE(QuadOver(selected, accepted, 2), 20) << "no selection over the clicked row";
