@@ -41,6 +41,7 @@ inline constexpr LoginControl kChangeViewControls[] = {LoginControl::ChangeViewL
 
 // WND_SERVER_LIST (the list itself is drawn by the login scene).
 enum class ServerListControl : int {
+    Panel = 0,
     ExitButton = 12,
     ConnectButton = 13,
     WorldLabel = 14,

@@ -13,6 +13,7 @@
 #include "interface/NoticeKinds.h"
 #include "interface/UIEventHandlers.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/ItemWindows.h"
 #include "interface/windows/TradeWindow.h"
 #include "net/Opcodes.h"
 #include "requests/Requests.h"
@@ -102,12 +103,12 @@ TEST_F(TradeHandlersTest, ATradeTheOtherPlayerAskedForRunsToItsCompletion)
         DispatchToHandler(SC_TRADE_MONEY_ADD, MessageBuilder().u8(0).u32(kBob).u32(amount));
         EXPECT_EQ(Held().HasMoney(), 0);
     }
-    EXPECT_EQ(Text(WND_TRADE, 61), "3,500");
+    EXPECT_EQ(Text(WND_TRADE, ControlId(TradeControl::OtherMoney)), "3,500");
     EXPECT_EQ(g_LocalPlayer.dwTradeMoneyOther, 3500u);
-    EXPECT_EQ(Text(WND_TRADE, 62), "");
+    EXPECT_EQ(Text(WND_TRADE, ControlId(TradeControl::MineMoney)), "");
     // Money taken back leaves the shown offer.
     DispatchToHandler(SC_TRADE_MONEY_REMOVE, MessageBuilder().u8(0).u32(kBob).u32(2500));
-    EXPECT_EQ(Text(WND_TRADE, 61), "1,000");
+    EXPECT_EQ(Text(WND_TRADE, ControlId(TradeControl::OtherMoney)), "1,000");
 
     // The own acceptance, then the server's word for each side.
     OnTradeEvent(11);
@@ -288,8 +289,8 @@ TEST_F(TradeHandlersTest, MoneyTotalsAddUpOnTheirOwnSideAndStopAtTheLargestAmoun
     DispatchToHandler(SC_TRADE_MONEY_ADD, MessageBuilder().u8(0).u32(kOwn).u32(4000000000u));
     DispatchToHandler(SC_TRADE_MONEY_ADD, MessageBuilder().u8(0).u32(kOwn).u32(4000000000u));
     EXPECT_EQ(g_LocalPlayer.dwTradeMoneyMine, 4294967295u);
-    EXPECT_EQ(Text(WND_TRADE, 62), "4,294,967,295");
-    EXPECT_EQ(Text(WND_TRADE, 61), "");
+    EXPECT_EQ(Text(WND_TRADE, ControlId(TradeControl::MineMoney)), "4,294,967,295");
+    EXPECT_EQ(Text(WND_TRADE, ControlId(TradeControl::OtherMoney)), "");
     // Refused: nothing added, the held money stays.
     Held().HoldMoney(10);
     DispatchToHandler(SC_TRADE_MONEY_ADD, MessageBuilder().u8(1).u32(kBob).u32(5));
@@ -331,8 +332,8 @@ TEST_F(TradeHandlersTest, MoneyTakenBackLeavesOnlyItsOwnSideAndNeverGoesBelowNot
         DispatchToHandler(SC_TRADE_MONEY_REMOVE, c.body);
         EXPECT_EQ(g_LocalPlayer.dwTradeMoneyMine, c.mine);
         EXPECT_EQ(g_LocalPlayer.dwTradeMoneyOther, c.other);
-        EXPECT_EQ(Text(WND_TRADE, 62), c.mineText);
-        EXPECT_EQ(Text(WND_TRADE, 61), c.otherText);
+        EXPECT_EQ(Text(WND_TRADE, ControlId(TradeControl::MineMoney)), c.mineText);
+        EXPECT_EQ(Text(WND_TRADE, ControlId(TradeControl::OtherMoney)), c.otherText);
         EXPECT_EQ(Held().HasMoney(), c.heldMoney);
         Held().ClearMoney();
     }

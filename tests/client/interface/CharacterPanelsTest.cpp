@@ -16,6 +16,7 @@
 #include "data/GameText.h"
 #include "interface/ItemContainer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/MinimapWindow.h"
 #include "ui/UIFrame.h"
 #include "ui/UIGauge.h"
 #include "world/MapManager.h"
@@ -355,7 +356,7 @@ TEST_F(CharacterPanelsTest, PetWindowShowsTheActivePetOnly)
 TEST_F(CharacterPanelsTest, PlaceAndLevelTextsEachFrame)
 {
     // Without the own character, nothing.
-    ui->SetString(WND_MINIMAP, 1, "before", Arial(15));
+    ui->SetString(WND_MINIMAP, ControlId(MinimapControl::Location), "before", Arial(15));
     g_LocalPlayer.UpdateLocationText();
     EXPECT_EQ(Text(WND_MINIMAP, 1), "before");
 

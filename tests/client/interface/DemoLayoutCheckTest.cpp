@@ -23,6 +23,8 @@
 #include "interface/WindowIds.h"
 #include "interface/windows/CharacterWindows.h"
 #include "interface/windows/HelpWindow.h"
+#include "interface/windows/LoginWindow.h"
+#include "interface/windows/MinimapWindow.h"
 #include "ui/UIFrame.h"
 #include "writers/DemoInstallWriter.h"
 
@@ -124,7 +126,8 @@ protected:
         SetupHelpQuestionWindow();
         SetupHelpAnswersWindow();
         // The place the game writes every frame, at its longest on the demo's first map.
-        manager->SetString(WND_MINIMAP, 1, " Bizzare Rock 511,511", QuorGameEngine::GetFont("Arial", 15));
+        manager->SetString(WND_MINIMAP, ControlId(MinimapControl::Location), " Bizzare Rock 511,511",
+                           QuorGameEngine::GetFont("Arial", 15));
     }
     void TearDown() override
     {
@@ -311,7 +314,7 @@ TEST_F(DemoLayoutCheckTest, WindowsUsedTogetherDoNotCoverEachOther)
 TEST_F(DemoLayoutCheckTest, TheServerListsStatusTextsEndOnItsPanel)
 {
     RECT panel{};
-    manager->GetRegionData(WND_SERVER_LIST, 0, panel);
+    manager->GetRegionData(WND_SERVER_LIST, ControlId(ServerListControl::Panel), panel);
     ASSERT_GT(panel.right, panel.left);
     constexpr int kStatusLeft = 610;
     for (const char* status : {"Good", "Normal", "Busy", "Overcrowded", "Checking Server"}) {
