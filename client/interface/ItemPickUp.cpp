@@ -18,7 +18,6 @@
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/AmountWindow.h"
-#include "interface/windows/InputDialogs.h"
 #include "interface/windows/InventoryWindow.h"
 #include "interface/windows/MailWindows.h"
 #include "requests/Requests.h"
@@ -197,8 +196,7 @@ int CItemContainer::PickUpItem()
             return 1;
         }
         if (byType == ITEMBOX_INVENTORY && MouseOnControl(WND_INVENTORY, ControlId(InventoryControl::MoneyArea))) {
-            if (g_pUIManager != nullptr)
-                g_pUIManager->SetString(WND_AMOUNT, ControlId(AmountControl::Edit), 0, 0);
+            ClearAmountEdit();
             player.OpenWindow(WND_AMOUNT, AMOUNT_MONEY);
             return 1;
         }

@@ -25,6 +25,7 @@
 #include "interface/SysMsgList.h"
 #include "interface/TextList.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/AmountWindow.h"
 #include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/CommunityWindow.h"
@@ -33,8 +34,9 @@
 #include "interface/windows/GameTimeWindow.h"
 #include "interface/windows/GuildBoardWindow.h"
 #include "interface/windows/GuildMemberWindows.h"
+#include "interface/windows/GuildWindow.h"
 #include "interface/windows/HelpWindow.h"
-#include "interface/windows/InputDialogs.h"
+#include "interface/windows/ItemPriceWindow.h"
 #include "interface/windows/ItemWindows.h"
 #include "interface/windows/MailWindows.h"
 #include "interface/windows/MainBarWindow.h"
@@ -376,102 +378,17 @@ void CLocalPlayer::OpenWindow(int wnd, int value)
 
 void CLocalPlayer::SetUpWindow(int wnd, int value)
 {
-    using QuorGameEngine::UISET_SCROLL_POS;
-    using QuorGameEngine::UISET_SELECT;
-    using QuorGameEngine::UISET_STATE;
-    CUIManager& ui = *g_pUIManager;
-    sQuorGameEngine_CreateInfo const& edit = g_GameOptionEdit;
     switch (wnd) {
-    case WND_SKILL_HARD: {
-        using Target = HardSkillControl;
-        for (Target const control : {Target::AllUsers, Target::GuildOnly, Target::NoTarget})
-            ui.SetData(wnd, ControlId(control), UISET_STATE, -1, 0, 0);
-        int const mode = g_GameOption.byNoAttackMode;
-        Target const chosen = mode == 0 ? Target::AllUsers : (mode == 1 ? Target::GuildOnly : Target::NoTarget);
-        ui.SetData(wnd, ControlId(chosen), UISET_STATE, 2, 0, 0);
-        break;
-    }
-    case WND_AMOUNT: {
-        byAmountKind = static_cast<BYTE>(value);
-        int const left = ui.IsShow(WND_NPC_TRADE, -1) ? 100 : 300;
-        ui.SetPosition(wnd, QuorGameEngine::QuorInput::g_ptMouse.x - left, QuorGameEngine::QuorInput::g_ptMouse.y);
-        ui.SetFocus(wnd, -1);
-        ui.SetFocus(wnd, ControlId(AmountControl::Edit));
-        if (value == 1 || value == 3) {
-            ui.SetString(wnd, ControlId(AmountControl::Label), "Money", QuorGameEngine::GetFont("Arial", 15));
-        } else if (value == 2) {
-            ui.SetString(wnd, ControlId(AmountControl::Edit), 10, 0);
-            ui.SetString(wnd, ControlId(AmountControl::Label), "Amount", QuorGameEngine::GetFont("Arial", 15));
-        }
-        break;
-    }
-    case WND_GIVE_POSITION:
-        if (ui.IsShow(WND_GIVE_NAME, -1))
-            ui.Hide(WND_GIVE_NAME, -1);
-        break;
-    case WND_GIVE_NAME:
-        if (ui.IsShow(WND_GIVE_POSITION, -1))
-            ui.Hide(WND_GIVE_POSITION, -1);
-        ui.SetFocus(wnd, -1);
-        ui.SetFocus(wnd, ControlId(GiveNameControl::NameEdit));
-        break;
-    case WND_QUEST:
-        if (pQuestWindow)
-            pQuestWindow->Refresh();
-        break;
-    case WND_OPTION_GAME: {
-        using Game = GameOptionControl;
-        struct Choice {
-            Game control;
-            int option;
-        };
-        Choice const choices[] = {
-            {Game::WhisperOn, edit.bWhisperOn},       {Game::AcceptRelation, edit.bAcceptRelation},
-            {Game::AcceptTrade, edit.bAcceptTrade},   {Game::ShowDialogue, edit.bShowDialogue},
-            {Game::ShowCharName, edit.bShowCharName}, {Game::ShowMonsterName, edit.bShowMonsterName}};
-        for (Choice const& choice : choices)
-            ui.SetData(wnd, ControlId(choice.control), UISET_SELECT, choice.option == 1 ? 0 : 1, 0, 0);
-        break;
-    }
-    case WND_OPTION_ENVIRONMENT: {
-        int const view = static_cast<int>(edit.fViewDistance);
-        int const detail = static_cast<int>(edit.fPolyDetail);
-        using Env = EnvironmentOptionControl;
-        ui.SetData(wnd, ControlId(Env::ViewRange), UISET_SCROLL_POS, view, 0, 0);
-        ui.SetData(wnd, ControlId(Env::Detail), UISET_SCROLL_POS, detail, 0, 0);
-        ui.SetString(wnd, ControlId(Env::ViewRangeStep), view, 0);
-        ui.SetString(wnd, ControlId(Env::DetailStep), detail, 0);
-        ui.SetData(wnd, ControlId(Env::Music), UISET_SCROLL_POS, static_cast<int>(edit.dwBGMVolume), 0, 0);
-        ui.SetData(wnd, ControlId(Env::Effects), UISET_SCROLL_POS, static_cast<int>(edit.dwEffectVolume), 0, 0);
-        ui.SetString(wnd, ControlId(Env::MusicStep), static_cast<int>(edit.dwBGMVolume), 0);
-        ui.SetString(wnd, ControlId(Env::EffectsStep), static_cast<int>(edit.dwEffectVolume), 0);
-        break;
-    }
-    case WND_ITEM_PRICE:
-        ui.SetPosition(wnd, QuorGameEngine::QuorInput::g_ptMouse.x - 300, QuorGameEngine::QuorInput::g_ptMouse.y);
-        ui.SetFocus(wnd, -1);
-        ui.SetFocus(wnd, ControlId(ItemPriceControl::Edit));
-        break;
-    case WND_OPTION_TRADE: {
-        QuorGameEngine::sString text;
-        FormatString(&text, "%s jeon", FormatNumberComma(edit.dwTradeMoneyLimit).c_str());
-        ui.SetString(wnd, ControlId(TradeOptionControl::MoneyLimit), text.c_str(), 8);
-        ui.SetString(wnd, ControlId(TradeOptionControl::PurchaseLimit), edit.byPurchaseLimit, 0);
-        ui.SetString(wnd, ControlId(TradeOptionControl::SellLimit), edit.bySellLimit, 0);
-        break;
-    }
-    case WND_PARTY_OPTIONS:
-        if (pCommunity) {
-            using Radio = PartyOptionsControl;
-            Radio const radios[2][2] = {{Radio::ExperienceShared, Radio::ExperiencePersonal},
-                                        {Radio::FiveElementsShared, Radio::FiveElementsPersonal}};
-            for (int i = 0; i < 2; ++i) {
-                int const first = pCommunity->byDistribution[i] == 1 ? 0 : 1;
-                ui.SetData(wnd, ControlId(radios[i][0]), UISET_SELECT, first, 0, 0);
-                ui.SetData(wnd, ControlId(radios[i][1]), UISET_SELECT, 1 - first, 0, 0);
-            }
-        }
-        break;
+    case WND_SKILL_HARD: OnOpenHardSkill(); break;
+    case WND_AMOUNT: OnOpenAmount(value); break;
+    case WND_GIVE_POSITION: OnOpenGivePosition(); break;
+    case WND_GIVE_NAME: OnOpenGiveName(); break;
+    case WND_QUEST: OnOpenQuest(); break;
+    case WND_OPTION_GAME: OnOpenGameOptions(); break;
+    case WND_OPTION_ENVIRONMENT: OnOpenEnvironmentOptions(); break;
+    case WND_ITEM_PRICE: OnOpenItemPrice(); break;
+    case WND_OPTION_TRADE: OnOpenTradeOptions(); break;
+    case WND_PARTY_OPTIONS: OnOpenPartyOptions(); break;
     default: break;
     }
 }
@@ -486,19 +403,11 @@ void CLocalPlayer::CloseWindow(int wnd)
     }
     // The dependents run also for a window that was hidden already.
     switch (wnd) {
-    case WND_AMOUNT: g_pUIManager->SetString(wnd, ControlId(AmountControl::Edit), 1, 0); break;
-    case WND_GUILD:
-        if (g_pUIManager->IsShow(WND_GIVE_POSITION, -1))
-            CloseWindow(WND_GIVE_POSITION);
-        if (g_pUIManager->IsShow(WND_GIVE_NAME, -1))
-            CloseWindow(WND_GIVE_NAME);
-        break;
-    case WND_GIVE_POSITION:
-        if (g_pUIManager->IsShow(WND_GUILD_RANKS, -1))
-            g_pUIManager->Hide(WND_GUILD_RANKS, -1);
-        break;
-    case WND_ITEM_PRICE: g_pUIManager->SetString(wnd, ControlId(ItemPriceControl::Edit), 0, 0); break;
-    case WND_GUILD_BOARD_LIST: ReleaseTextList(pGuildBoardList); break;
+    case WND_AMOUNT: OnCloseAmount(); break;
+    case WND_GUILD: OnCloseGuild(); break;
+    case WND_GIVE_POSITION: OnCloseGivePosition(); break;
+    case WND_ITEM_PRICE: OnCloseItemPrice(); break;
+    case WND_GUILD_BOARD_LIST: ReleaseGuildBoardList(); break;
     default: break;
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "data/ClientApp.h"
@@ -14,18 +15,31 @@
 #include "interface/Notices.h"
 #include "interface/ParseAmount.h"
 #include "interface/WindowIds.h"
-#include "interface/windows/Controls.h"
-#include "interface/windows/InputDialogs.h"
 #include "interface/windows/OptionWindows.h"
+#include "interface/windows/SetupRows.h"
 
 namespace {
 
-constexpr int kUp = 4;
-constexpr int kDown = 5;
+using namespace setup_rows;
+
+constexpr SetupRow kAmount[] = {
+    At(400, 300),
+    Caption(AmountControl::Label, "Amount"),
+    Caption(AmountControl::Ok, "Ok"),
+    Caption(AmountControl::Cancel, "Cancel"),
+    Limit(AmountControl::Edit, 12),
+    Digits(AmountControl::Edit),
+    Number(AmountControl::Edit, 1),
+};
+
 constexpr std::uint64_t kMostItems = 10;
 constexpr std::uint64_t kMostTradeLimit = 1000000000;
-constexpr int kLimitStyle = 8;
 constexpr BYTE kFromBag = 1;
+// The count a split of the held item starts from.
+constexpr int kFirstItemCount = 10;
+// Left of the mouse by this much, less beside the shop so that its grid stays in view.
+constexpr int kLeftOfMouse = 300;
+constexpr int kLeftOfMouseBesideShop = 100;
 
 int Edit()
 {
@@ -64,7 +78,7 @@ void TooMany()
 }
 
 // False when the window stays for another amount.
-bool Accept(CUIManager& ui, std::uint64_t amount)
+bool Accept(std::uint64_t amount)
 {
     CLocalPlayer& player = g_LocalPlayer;
     switch (player.byAmountKind) {
@@ -100,9 +114,7 @@ bool Accept(CUIManager& ui, std::uint64_t amount)
     }
     case AMOUNT_TRADE_LIMIT: {
         g_GameOptionEdit.dwTradeMoneyLimit = static_cast<DWORD>(std::min(amount, kMostTradeLimit));
-        QuorGameEngine::sString text;
-        FormatString(&text, "%s jeon", FormatNumberComma(g_GameOptionEdit.dwTradeMoneyLimit).c_str());
-        ui.SetString(WND_OPTION_TRADE, ControlId(TradeOptionControl::MoneyLimit), text.c_str(), kLimitStyle);
+        ShowTradeMoneyLimit();
         break;
     }
     default: break;
@@ -118,6 +130,39 @@ void ResetCellCount()
 
 } // namespace
 
+void SetupAmountWindow()
+{
+    ApplySetup(WND_AMOUNT, kAmount);
+}
+
+void OnOpenAmount(int value)
+{
+    CUIManager& ui = *g_pUIManager;
+    g_LocalPlayer.byAmountKind = static_cast<BYTE>(value);
+    int const left = ui.IsShow(WND_NPC_TRADE, -1) ? kLeftOfMouseBesideShop : kLeftOfMouse;
+    ui.SetPosition(WND_AMOUNT, QuorGameEngine::QuorInput::g_ptMouse.x - left, QuorGameEngine::QuorInput::g_ptMouse.y);
+    ui.SetFocus(WND_AMOUNT, -1);
+    ui.SetFocus(WND_AMOUNT, Edit());
+    int const label = ControlId(AmountControl::Label);
+    if (value == AMOUNT_MONEY || value == AMOUNT_TRADE_LIMIT) {
+        ui.SetString(WND_AMOUNT, label, "Money", QuorGameEngine::GetFont("Arial", 15));
+    } else if (value == AMOUNT_ITEM_COUNT) {
+        ui.SetString(WND_AMOUNT, Edit(), kFirstItemCount, 0);
+        ui.SetString(WND_AMOUNT, label, "Amount", QuorGameEngine::GetFont("Arial", 15));
+    }
+}
+
+void OnCloseAmount()
+{
+    g_pUIManager->SetString(WND_AMOUNT, Edit(), 1, 0);
+}
+
+void ClearAmountEdit()
+{
+    if (g_pUIManager != nullptr)
+        g_pUIManager->SetString(WND_AMOUNT, Edit(), 0, 0);
+}
+
 void OnAmountEvent(int value)
 {
     CUIManager* ui = g_pUIManager;
@@ -125,13 +170,13 @@ void OnAmountEvent(int value)
         return;
     CLocalPlayer& player = g_LocalPlayer;
     const int control = value & 0xFFFF;
-    if (control == kUp) {
+    if (control == ControlId(AmountControl::Up)) {
         const std::uint64_t amount = ReadAmount(*ui);
         if (player.byAmountKind == AMOUNT_ITEM_COUNT && amount >= kMostItems)
             TooMany();
         else if (KnownKind(player.byAmountKind))
             WriteAmount(*ui, amount == UINT64_MAX ? amount : amount + 1);
-    } else if (control == kDown) {
+    } else if (control == ControlId(AmountControl::Down)) {
         const std::uint64_t typed = ReadAmount(*ui);
         const std::uint64_t amount = typed == 0 ? 0 : typed - 1;
         if (!KnownKind(player.byAmountKind))
@@ -148,7 +193,7 @@ void OnAmountEvent(int value)
         ResetCellCount();
         player.CloseWindow(WND_AMOUNT);
     } else if (control == Edit() || control == ControlId(AmountControl::Ok)) {
-        if (!Accept(*ui, ReadAmount(*ui)))
+        if (!Accept(ReadAmount(*ui)))
             return;
         ResetCellCount();
         player.CloseWindow(WND_AMOUNT);

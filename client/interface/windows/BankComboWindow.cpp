@@ -6,7 +6,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/Controls.h"
-#include "interface/windows/InputDialogs.h"
+#include "interface/windows/MoneyInputWindow.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
 #include "d3d9/D3D9.h"
 #include "data/GameText.h"
 #include "interface/InterfaceGlobals.h"
@@ -727,5 +728,21 @@ void OnPartyOptionsEvent(int value)
             AskPartyExpel();
         else if (value == ControlId(C::Quit) || value == ControlId(C::SecondQuit))
             SendPartyLeave(community->dwPartyId);
+    }
+}
+
+void OnOpenPartyOptions()
+{
+    const CCommunityWindow* community = g_LocalPlayer.pCommunity.get();
+    if (community == nullptr)
+        return;
+    using Radio = PartyOptionsControl;
+    Radio const radios[2][2] = {{Radio::ExperienceShared, Radio::ExperiencePersonal},
+                                {Radio::FiveElementsShared, Radio::FiveElementsPersonal}};
+    for (int i = 0; i < 2; ++i) {
+        int const first = community->byDistribution[i] == 1 ? 0 : 1;
+        g_pUIManager->SetData(WND_PARTY_OPTIONS, ControlId(radios[i][0]), QuorGameEngine::UISET_SELECT, first, 0, 0);
+        g_pUIManager->SetData(WND_PARTY_OPTIONS, ControlId(radios[i][1]), QuorGameEngine::UISET_SELECT, 1 - first, 0,
+                              0);
     }
 }

@@ -222,3 +222,5 @@ private:
 void OnPartyListEvent(int value);
 // WND_PARTY_OPTIONS: close, the tabs, and the party's expel and leave buttons.
 void OnPartyOptionsEvent(int value);
+// The two distributions as radio pairs, when the community window exists.
+void OnOpenPartyOptions();

@@ -190,3 +190,24 @@ void OnGiveNameEvent(int value)
         g_LocalPlayer.CloseWindow(WND_GIVE_NAME);
     }
 }
+
+void OnOpenGivePosition()
+{
+    if (g_pUIManager->IsShow(WND_GIVE_NAME, -1))
+        g_pUIManager->Hide(WND_GIVE_NAME, -1);
+}
+
+void OnOpenGiveName()
+{
+    CUIManager& ui = *g_pUIManager;
+    if (ui.IsShow(WND_GIVE_POSITION, -1))
+        ui.Hide(WND_GIVE_POSITION, -1);
+    ui.SetFocus(WND_GIVE_NAME, -1);
+    ui.SetFocus(WND_GIVE_NAME, ControlId(GiveNameControl::NameEdit));
+}
+
+void OnCloseGivePosition()
+{
+    if (g_pUIManager->IsShow(WND_GUILD_RANKS, -1))
+        g_pUIManager->Hide(WND_GUILD_RANKS, -1);
+}

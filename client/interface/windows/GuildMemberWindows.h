@@ -27,6 +27,12 @@ void ShowGuildMemberCard(const sGuildMember& member);
 // The nickname form's prompt names the member.
 void PromptGuildNickname(const sGuildMember& member);
 
+// The position card and the nickname form take each other's place.
+void OnOpenGivePosition();
+void OnOpenGiveName();
+// The positions menu goes with the card.
+void OnCloseGivePosition();
+
 // WND_GIVE_POSITION: close, make the selected member a plain member, or open the positions.
 void OnGivePositionEvent(int value);
 // WND_GUILD_RANKS: items 0 to 4 give positions 1 to 5 to the selected member; closes after.

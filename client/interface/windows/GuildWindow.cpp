@@ -294,3 +294,12 @@ void CCommunityWindow::SelectGuildRow(bool again)
             SendGuildMemberInfo(dwSelectedId);
     }
 }
+
+void OnCloseGuild()
+{
+    CLocalPlayer& player = g_LocalPlayer;
+    if (g_pUIManager->IsShow(WND_GIVE_POSITION, -1))
+        player.CloseWindow(WND_GIVE_POSITION);
+    if (g_pUIManager->IsShow(WND_GIVE_NAME, -1))
+        player.CloseWindow(WND_GIVE_NAME);
+}

@@ -57,3 +57,6 @@ enum class GuildNoneControl : int {
 void OnGuildEvent(int value);
 // WND_GUILD_NONE: tabs and the founding of a guild with the name typed.
 void OnGuildNoneEvent(int value);
+
+// The member windows close with it.
+void OnCloseGuild();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "interface/HeldItem.h"
@@ -12,11 +13,26 @@
 #include "interface/Notices.h"
 #include "interface/ParseAmount.h"
 #include "interface/WindowIds.h"
-#include "interface/windows/InputDialogs.h"
+#include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
 
 namespace {
 
+using namespace setup_rows;
+using Price = ItemPriceControl;
+
+constexpr SetupRow kItemPrice[] = {
+    At(400, 300),
+    Caption(Price::Title, "Set a price for the item."),
+    Caption(Price::Label, "Selling Price"),
+    Caption(Price::Ok, "Ok"),
+    Caption(Price::Cancel, "Cancel"),
+    Limit(Price::Edit, 9),
+    Digits(Price::Edit),
+    Number(Price::Edit, 0),
+};
+
+constexpr int kLeftOfMouse = 300;
 constexpr std::uint64_t kHighestPrice = 2100000000;
 constexpr int kOwnStore = 11;
 // An item that may not be sold in a personal store.
@@ -43,6 +59,25 @@ void SetStorePrice(DWORD price)
 }
 
 } // namespace
+
+void SetupItemPriceWindow()
+{
+    ApplySetup(WND_ITEM_PRICE, kItemPrice);
+}
+
+void OnOpenItemPrice()
+{
+    CUIManager& ui = *g_pUIManager;
+    ui.SetPosition(WND_ITEM_PRICE, QuorGameEngine::QuorInput::g_ptMouse.x - kLeftOfMouse,
+                   QuorGameEngine::QuorInput::g_ptMouse.y);
+    ui.SetFocus(WND_ITEM_PRICE, -1);
+    ui.SetFocus(WND_ITEM_PRICE, ControlId(Price::Edit));
+}
+
+void OnCloseItemPrice()
+{
+    g_pUIManager->SetString(WND_ITEM_PRICE, ControlId(Price::Edit), 0, 0);
+}
 
 void OnItemPriceEvent(int value)
 {

@@ -12,7 +12,6 @@
 #include "interface/LocalPlayer.h"
 #include "interface/Notices.h"
 #include "interface/WindowIds.h"
-#include "interface/windows/InputDialogs.h"
 #include "interface/windows/ItemPriceWindow.h"
 #include "interface/windows/ToolWindows.h"
 #include "requests/Requests.h"

@@ -10,11 +10,18 @@
 #include "interface/Notices.h"
 #include "interface/ParseAmount.h"
 #include "interface/WindowIds.h"
-#include "interface/windows/Controls.h"
-#include "interface/windows/InputDialogs.h"
+#include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
 
 namespace {
+
+using namespace setup_rows;
+using Money = MoneyInputControl;
+
+constexpr SetupRow kMoneyInput[] = {
+    At(400, 300),          Caption(Money::Ok, "Ok"), Caption(Money::Cancel, "Cancel"),
+    Limit(Money::Edit, 9), Digits(Money::Edit),
+};
 
 constexpr std::uint64_t kMostMoney = 2100000000;
 
@@ -25,6 +32,11 @@ void CloseAndClear(CUIManager& ui)
 }
 
 } // namespace
+
+void SetupMoneyInputWindow()
+{
+    ApplySetup(WND_MONEY_INPUT, kMoneyInput);
+}
 
 void OnMoneyInputEvent(int value)
 {

@@ -1,9 +1,11 @@
 #include "interface/windows/OptionWindows.h"
 
+#include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "data/ClientApp.h"
+#include "data/GameText.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/OptionSave.h"
@@ -75,6 +77,21 @@ constexpr SetupRow kOptionTrade[] = {
     Texture(Trade::Picture, 50000319),
 };
 
+// The game page's on-off choices and the options they show and set.
+struct GameChoice {
+    Game control;
+    int sQuorGameEngine_CreateInfo::*option;
+};
+constexpr GameChoice kGameChoices[] = {
+    {Game::WhisperOn, &sQuorGameEngine_CreateInfo::bWhisperOn},
+    {Game::AcceptRelation, &sQuorGameEngine_CreateInfo::bAcceptRelation},
+    {Game::AcceptTrade, &sQuorGameEngine_CreateInfo::bAcceptTrade},
+    {Game::ShowDialogue, &sQuorGameEngine_CreateInfo::bShowDialogue},
+    {Game::ShowCharName, &sQuorGameEngine_CreateInfo::bShowCharName},
+    {Game::ShowMonsterName, &sQuorGameEngine_CreateInfo::bShowMonsterName},
+};
+
+constexpr int kMoneyLimitStyle = 8;
 constexpr int kTabPressed = 2;
 constexpr int kTabReleased = -1;
 constexpr int kMostItemLimit = 200;
@@ -211,28 +228,61 @@ void SetupOptionWindows()
     ApplySetup(WND_OPTION_TRADE, kOptionTrade);
 }
 
+void OnOpenGameOptions()
+{
+    for (GameChoice const& choice : kGameChoices)
+        g_pUIManager->SetData(WND_OPTION_GAME, ControlId(choice.control), QuorGameEngine::UISET_SELECT,
+                              g_GameOptionEdit.*choice.option == 1 ? 0 : 1, 0, 0);
+}
+
+void OnOpenEnvironmentOptions()
+{
+    CUIManager& ui = *g_pUIManager;
+    sQuorGameEngine_CreateInfo const& edit = g_GameOptionEdit;
+    // Two sliders, then their two steps, view and detail first, then the volumes.
+    int const view = static_cast<int>(edit.fViewDistance);
+    int const detail = static_cast<int>(edit.fPolyDetail);
+    int const music = static_cast<int>(edit.dwBGMVolume);
+    int const effects = static_cast<int>(edit.dwEffectVolume);
+    constexpr int wnd = WND_OPTION_ENVIRONMENT;
+    using QuorGameEngine::UISET_SCROLL_POS;
+    ui.SetData(wnd, ControlId(Env::ViewRange), UISET_SCROLL_POS, view, 0, 0);
+    ui.SetData(wnd, ControlId(Env::Detail), UISET_SCROLL_POS, detail, 0, 0);
+    ui.SetString(wnd, ControlId(Env::ViewRangeStep), view, 0);
+    ui.SetString(wnd, ControlId(Env::DetailStep), detail, 0);
+    ui.SetData(wnd, ControlId(Env::Music), UISET_SCROLL_POS, music, 0, 0);
+    ui.SetData(wnd, ControlId(Env::Effects), UISET_SCROLL_POS, effects, 0, 0);
+    ui.SetString(wnd, ControlId(Env::MusicStep), music, 0);
+    ui.SetString(wnd, ControlId(Env::EffectsStep), effects, 0);
+}
+
+void ShowTradeMoneyLimit()
+{
+    QuorGameEngine::sString text;
+    FormatString(&text, "%s jeon", FormatNumberComma(g_GameOptionEdit.dwTradeMoneyLimit).c_str());
+    g_pUIManager->SetString(WND_OPTION_TRADE, ControlId(Trade::MoneyLimit), text.c_str(), kMoneyLimitStyle);
+}
+
+void OnOpenTradeOptions()
+{
+    ShowTradeMoneyLimit();
+    g_pUIManager->SetString(WND_OPTION_TRADE, ControlId(Trade::PurchaseLimit), g_GameOptionEdit.byPurchaseLimit, 0);
+    g_pUIManager->SetString(WND_OPTION_TRADE, ControlId(Trade::SellLimit), g_GameOptionEdit.bySellLimit, 0);
+}
+
 void CLocalPlayer::HandleOptionClicks()
 {
     if (g_pUIManager == nullptr)
         return;
     CUIManager& ui = *g_pUIManager;
     if (ui.IsShow(WND_OPTION_GAME, -1)) {
-        sQuorGameEngine_CreateInfo& edit = g_GameOptionEdit;
-        struct Choice {
-            Game control;
-            int* option;
-        };
-        Choice const choices[] = {
-            {Game::WhisperOn, &edit.bWhisperOn},       {Game::AcceptRelation, &edit.bAcceptRelation},
-            {Game::AcceptTrade, &edit.bAcceptTrade},   {Game::ShowDialogue, &edit.bShowDialogue},
-            {Game::ShowCharName, &edit.bShowCharName}, {Game::ShowMonsterName, &edit.bShowMonsterName}};
-        for (Choice const& choice : choices) {
+        for (GameChoice const& choice : kGameChoices) {
             int const control = ControlId(choice.control);
             if (!ui.IsMouseOn(WND_OPTION_GAME, control))
                 continue;
             bool const on = ui.GetData(WND_OPTION_GAME, control, QuorGameEngine::UIGET_VALUE) == 1;
             ui.SetData(WND_OPTION_GAME, control, QuorGameEngine::UISET_STATE, on ? 0 : 1, 0, 0);
-            *choice.option = on ? 1 : 0;
+            g_GameOptionEdit.*choice.option = on ? 1 : 0;
         }
         return;
     }

@@ -71,6 +71,14 @@ enum class TradeOptionControl : int {
     Blank = 23,
 };
 
+void SetupOptionWindows();
+// Each page shows the working copy as it stands.
+void OnOpenGameOptions();
+void OnOpenEnvironmentOptions();
+void OnOpenTradeOptions();
+// The trade page's money limit from the working copy, after the amount window changed it.
+void ShowTradeMoneyLimit();
+
 // The pages' tab buttons, Ok, Cancel, and the environment's sliders and trade's limit steps.
 void OnOptionGameEvent(int value);
 void OnOptionEnvironmentEvent(int value);

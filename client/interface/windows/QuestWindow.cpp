@@ -492,3 +492,9 @@ void CLocalPlayer::RefreshQuestWindow()
     if (g_pUIManager != nullptr && g_pUIManager->IsShow(WND_QUEST, -1) && pQuestWindow)
         pQuestWindow->Refresh();
 }
+
+void OnOpenQuest()
+{
+    if (g_LocalPlayer.pQuestWindow)
+        g_LocalPlayer.pQuestWindow->Refresh();
+}

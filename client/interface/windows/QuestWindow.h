@@ -137,3 +137,6 @@ private:
 
 // WND_QUEST's clicks and scroll bar moves.
 void OnQuestEvent(int value);
+
+// The list and the shown quest as they stand.
+void OnOpenQuest();

@@ -1,6 +1,7 @@
 #include "interface/windows/SkillWindow.h"
 
 #include "QuorGameEngine/UIManager.h"
+#include "QuorGameEngine/UIRecords.h"
 #include "data/ClientApp.h"
 #include "data/IndexTable.h"
 #include "interface/GameWindowSetup.h"
@@ -301,4 +302,15 @@ void OnSkillSoftEvent(int value)
     case Soft::FiveElementsTab: ToggleSkillWindow(3); return;
     default: LearnAt(0, value, ControlId(Soft::LearnBase)); return;
     }
+}
+
+void OnOpenHardSkill()
+{
+    using Target = HardSkillControl;
+    CUIManager& ui = *g_pUIManager;
+    for (Target const control : {Target::AllUsers, Target::GuildOnly, Target::NoTarget})
+        ui.SetData(WND_SKILL_HARD, ControlId(control), QuorGameEngine::UISET_STATE, -1, 0, 0);
+    int const mode = g_GameOption.byNoAttackMode;
+    Target const chosen = mode == 0 ? Target::AllUsers : (mode == 1 ? Target::GuildOnly : Target::NoTarget);
+    ui.SetData(WND_SKILL_HARD, ControlId(chosen), QuorGameEngine::UISET_STATE, 2, 0, 0);
 }

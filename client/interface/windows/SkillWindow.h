@@ -113,3 +113,6 @@ enum class FiveElementsControl : int {
 // The martial-art tabs' and the Five Elements window's clicks.
 void OnSkillHardEvent(int value);
 void OnSkillSoftEvent(int value);
+
+// The attack-target buttons show the kept choice.
+void OnOpenHardSkill();

@@ -9,7 +9,6 @@
 #include "QuorGameEngine/UIRecords.h"
 #include "TradeFixture.h"
 #include "interface/WindowIds.h"
-#include "interface/windows/InputDialogs.h"
 #include "interface/windows/ItemPriceWindow.h"
 #include "interface/windows/LuckyTagWindows.h"
 #include "interface/windows/ToolWindows.h"

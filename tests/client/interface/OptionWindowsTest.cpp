@@ -21,7 +21,6 @@
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/AmountWindow.h"
-#include "interface/windows/InputDialogs.h"
 #include "interface/windows/OptionWindows.h"
 #include "net/Opcodes.h"
 #include "ui/UIFrame.h"
