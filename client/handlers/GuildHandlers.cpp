@@ -19,7 +19,6 @@
 #include "interface/WindowIds.h"
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/CommunityWindow.h"
-#include "interface/windows/CommunityWindows.h"
 #include "interface/windows/GuildWindow.h"
 #include "interface/windows/MailWindows.h"
 #include "requests/Requests.h"

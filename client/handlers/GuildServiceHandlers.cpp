@@ -18,9 +18,9 @@
 #include "interface/TextList.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
-#include "interface/windows/CommunityWindows.h"
 #include "interface/windows/Controls.h"
 #include "interface/windows/GuildBoardWindow.h"
+#include "interface/windows/GuildFameWindow.h"
 #include "net/Packet.h"
 #include "world/GuildMarks.h"
 

@@ -12,7 +12,6 @@
 #include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
-#include "interface/windows/CommunityWindows.h"
 #include "interface/windows/MailWindows.h"
 #include "requests/Requests.h"
 #include "world/WorldObject.h"

@@ -29,7 +29,6 @@
 #include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/CommunityWindow.h"
-#include "interface/windows/CommunityWindows.h"
 #include "interface/windows/Controls.h"
 #include "interface/windows/GameTimeWindow.h"
 #include "interface/windows/GuildBoardWindow.h"

@@ -15,14 +15,52 @@
 #include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
-#include "interface/windows/CommunityWindows.h"
 #include "interface/windows/GuildWindow.h"
+#include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
 #include "world/MapManager.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 
 namespace {
+
+using namespace setup_rows;
+
+constexpr SetupRow kPartyList[] = {
+    At(740, 0),
+    Caption(PartyListControl::Title, "Relation"),
+    Caption(PartyListControl::PartyTab, "Party"),
+    Caption(PartyListControl::RelationshipTab, "Relationship"),
+    Caption(PartyListControl::GuildTab, "Guild"),
+    Caption(PartyListControl::NameHeader, "Name "),
+    Caption(PartyListControl::LevelHeader, "Level"),
+    Caption(PartyListControl::LocationHeader, "Location"),
+    Caption(PartyListControl::Delete, "Delete"),
+    Caption(PartyListControl::Quit, "Quit"),
+    Caption(PartyListControl::SecondQuit, "Quit"),
+    State(PartyListControl::PartyTab, 2),
+};
+
+constexpr SetupRow kPartyOptions[] = {
+    At(740, 0),
+    Caption(PartyOptionsControl::Title, "Relation"),
+    Caption(PartyOptionsControl::PartyTab, "Party"),
+    Caption(PartyOptionsControl::RelationshipTab, "Relationship"),
+    Caption(PartyOptionsControl::GuildTab, "Guild"),
+    Caption(PartyOptionsControl::NameHeader, "Name "),
+    Caption(PartyOptionsControl::LevelHeader, "Level"),
+    Caption(PartyOptionsControl::LocationHeader, "Location"),
+    Caption(PartyOptionsControl::Delete, "Delete"),
+    Caption(PartyOptionsControl::Quit, "Quit"),
+    Caption(PartyOptionsControl::SecondQuit, "Quit"),
+    Caption(PartyOptionsControl::ExperienceLabel, "Experience"),
+    Caption(PartyOptionsControl::FiveElementsLabel, "Five Elements Value"),
+    Caption(PartyOptionsControl::ExperienceSharedLabel, "Cooperational Distribution"),
+    Caption(PartyOptionsControl::ExperiencePersonalLabel, "Personal Distribution"),
+    Caption(PartyOptionsControl::FiveElementsSharedLabel, "Cooperational Distribution"),
+    Caption(PartyOptionsControl::FiveElementsPersonalLabel, "Personal Distribution"),
+    State(PartyOptionsControl::PartyTab, 2),
+};
 
 constexpr int kNeutralNotoriety = 127;
 constexpr DWORD kPartyNameColour = 0xFFC8FFFF;
@@ -103,6 +141,20 @@ template<typename Record> void EraseId(std::vector<Record>& list, DWORD id)
 }
 
 } // namespace
+
+void SetupPartyListWindow()
+{
+    ApplySetup(WND_PARTY_LIST, kPartyList);
+}
+void SetupPartyOptionsWindow()
+{
+    ApplySetup(WND_PARTY_OPTIONS, kPartyOptions);
+}
+
+bool CCommunityWindow::IsPartyLeader() const
+{
+    return dwPartyLeaderId != 0 && dwPartyLeaderId == g_LocalPlayer.dwCharId;
+}
 
 void CCommunityWindow::RefreshNameColour(DWORD id)
 {

@@ -12,7 +12,59 @@
 #include "interface/CommunityRecords.h"
 #include "interface/NoticeKinds.h"
 #include "interface/ScreenQuad.h"
+#include "interface/windows/Controls.h"
 #include "win32/Types.h"
+
+// WND_PARTY_LIST.
+enum class PartyListControl : int {
+    Title = 0,
+    Close = 1,
+    PartyTab = 4,
+    RelationshipTab = 5,
+    GuildTab = 6,
+    NameHeader = 8,
+    LevelHeader = 9,
+    LocationHeader = 10,
+    // Five rows: name, level or relation kind, status, each block counted from its first row.
+    FirstName = 13,
+    FirstLevel = 18,
+    FirstStatus = 23,
+    PreviousPage = 28,
+    PageText = 29,
+    NextPage = 30,
+    Delete = 31,
+    Quit = 32,
+    SecondQuit = 33,
+};
+// WND_PARTY_OPTIONS: the experience and five-elements distributions, each a pair of radios.
+enum class PartyOptionsControl : int {
+    Close = 1,
+    Title = 2,
+    PartyTab = 4,
+    RelationshipTab = 5,
+    GuildTab = 6,
+    NameHeader = 8,
+    LevelHeader = 9,
+    LocationHeader = 10,
+    // The rows stand where WND_PARTY_LIST has its own.
+    FirstName = 13,
+    FirstLevel = 18,
+    FirstStatus = 23,
+    PageText = 29,
+    ExperienceLabel = 32,
+    FiveElementsLabel = 33,
+    ExperienceSharedLabel = 34,
+    ExperiencePersonalLabel = 35,
+    FiveElementsSharedLabel = 36,
+    FiveElementsPersonalLabel = 37,
+    ExperienceShared = 38,
+    ExperiencePersonal = 39,
+    FiveElementsShared = 40,
+    FiveElementsPersonal = 41,
+    Delete = 42,
+    Quit = 43,
+    SecondQuit = 44,
+};
 
 // One member of the own party.
 struct sPartyMember {
@@ -217,6 +269,9 @@ private:
         return nullptr;
     }
 };
+
+void SetupPartyListWindow();
+void SetupPartyOptionsWindow();
 
 // WND_PARTY_LIST: close, the tabs, the relation pages, and the party's or relation's buttons.
 void OnPartyListEvent(int value);

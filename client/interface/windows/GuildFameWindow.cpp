@@ -11,15 +11,29 @@
 #include "interface/ParseAmount.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
-#include "interface/windows/CommunityWindows.h"
-#include "interface/windows/Controls.h"
+#include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 
 namespace {
 
+using namespace setup_rows;
 using C = GuildFameControl;
+
+constexpr SetupRow kGuildFame[] = {
+    At(350, 250),
+    Caption(GuildFameControl::Pay, "Pay"),
+    Caption(GuildFameControl::Cancel, "Cancel"),
+    Caption(GuildFameControl::Text, "Enter a desired guild fame level|and pay a contribution to increase|the guild "
+                                    "reputation level."),
+    Styled(GuildFameControl::CurrentLabel, "Current Guild |Fame Level:", 5),
+    Styled(GuildFameControl::DesiredLabel, "Desired Guild |Fame Level:", 5),
+    Styled(GuildFameControl::ContributionLabel, "Contribution Amount:", 4),
+    Caption(GuildFameControl::Confirm, "Confirm"),
+    Limit(GuildFameControl::LevelEdit, 3),
+    Digits(GuildFameControl::LevelEdit),
+};
 
 constexpr int kFameStyle = 1;
 constexpr int kTextStyle = 5;
@@ -47,6 +61,11 @@ void CloseFameWindow()
 }
 
 } // namespace
+
+void SetupGuildFameWindow()
+{
+    ApplySetup(WND_GUILD_FAME, kGuildFame);
+}
 
 void OpenGuildFameWindow()
 {

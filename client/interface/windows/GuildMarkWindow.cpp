@@ -14,15 +14,23 @@
 #include "interface/LocalPlayer.h"
 #include "interface/Notices.h"
 #include "interface/WindowIds.h"
-#include "interface/windows/CommunityWindows.h"
-#include "interface/windows/Controls.h"
+#include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 
 namespace {
 
+using namespace setup_rows;
 using C = GuildMarkRegisterControl;
+
+constexpr SetupRow kGuildMarkRegister[] = {
+    At(350, 250),
+    Caption(GuildMarkRegisterControl::Text,
+            "Do you want to register|the mark below?|It will cost you 10,000,000 jeon."),
+    Caption(GuildMarkRegisterControl::Register, "Register"),
+    Caption(GuildMarkRegisterControl::Cancel, "Cancel"),
+};
 
 constexpr int kMarkSide = 16;
 constexpr std::size_t kMarkPixels = 768;
@@ -117,6 +125,11 @@ void SendMark()
 }
 
 } // namespace
+
+void SetupGuildMarkRegisterWindow()
+{
+    ApplySetup(WND_GUILD_MARK_REGISTER, kGuildMarkRegister);
+}
 
 sGuildMarkFile CheckGuildMarkFile()
 {

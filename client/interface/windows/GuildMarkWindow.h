@@ -1,11 +1,16 @@
-// The guild mark registration: the player's own "mark.bmp" checked, shown and sent. The window's
-// controls are GuildMarkRegisterControl (CommunityWindows.h).
+// The guild mark registration: the player's own "mark.bmp" checked, shown and sent.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "interface/windows/Controls.h"
 #include "win32/Types.h"
+
+// WND_GUILD_MARK_REGISTER.
+enum class GuildMarkRegisterControl : int { Text = 1, Preview = 3, Register = 4, Cancel = 5 };
+
+void SetupGuildMarkRegisterWindow();
 
 // A mark file's checks, each failure with the message it gives.
 enum class GuildMarkCheck { Ok, NoImage, NotBmp, WrongSize, Not24Bits };

@@ -16,7 +16,7 @@
 #include "handlers/ServerMessages.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
-#include "interface/windows/CommunityWindows.h"
+#include "interface/windows/CommunityWindow.h"
 #include "net/Opcodes.h"
 #include "net/Packet.h"
 #include "ui/UIFrame.h"

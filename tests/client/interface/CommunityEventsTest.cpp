@@ -12,7 +12,6 @@
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
-#include "interface/windows/CommunityWindows.h"
 #include "interface/windows/PlayerMenu.h"
 #include "net/Opcodes.h"
 #include "requests/Requests.h"

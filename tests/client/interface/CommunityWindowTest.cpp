@@ -16,7 +16,6 @@
 #include "interface/ScreenQuad.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
-#include "interface/windows/CommunityWindows.h"
 #include "net/Opcodes.h"
 #include "win32/Window.h"
 #include "world/WorldObject.h"

@@ -15,7 +15,6 @@
 #include "data/WordFilter.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
-#include "interface/windows/CommunityWindows.h"
 #include "interface/windows/Controls.h"
 #include "interface/windows/GuildMemberWindows.h"
 #include "interface/windows/GuildWindow.h"

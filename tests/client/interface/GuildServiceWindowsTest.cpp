@@ -17,7 +17,6 @@
 #include "interface/NoticeKinds.h"
 #include "interface/TextList.h"
 #include "interface/WindowIds.h"
-#include "interface/windows/CommunityWindows.h"
 #include "interface/windows/Controls.h"
 #include "interface/windows/GuildBoardWindow.h"
 #include "interface/windows/GuildFameWindow.h"
