@@ -25,7 +25,10 @@
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/MainBarWindow.h"
+#include "interface/windows/MenuBarWindow.h"
 #include "interface/windows/QuestWindow.h"
+#include "interface/windows/StatusWindow.h"
 #include "win32/Window.h"
 #include "writers/DemoInstallWriter.h"
 

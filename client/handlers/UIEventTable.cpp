@@ -25,6 +25,7 @@
 #include "interface/windows/GuildWarWindow.h"
 #include "interface/windows/GuildWindow.h"
 #include "interface/windows/HelpWindow.h"
+#include "interface/windows/HornpipeWindow.h"
 #include "interface/windows/ImbueWindow.h"
 #include "interface/windows/InventoryWindow.h"
 #include "interface/windows/ItemPriceWindow.h"
@@ -48,7 +49,6 @@
 #include "interface/windows/RefineWindow.h"
 #include "interface/windows/SkillWindow.h"
 #include "interface/windows/StatusWindow.h"
-#include "interface/windows/ToolWindows.h"
 #include "interface/windows/TradeWindow.h"
 #include "interface/windows/WarpTargetWindow.h"
 

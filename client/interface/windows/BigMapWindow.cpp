@@ -8,11 +8,16 @@
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
+#include "interface/windows/SetupRows.h"
 #include "world/Minimap.h"
 #include "world/WorldGlobals.h"
 #include "world/WorldObjectTable.h"
 
 namespace {
+
+using namespace setup_rows;
+
+constexpr SetupRow kBigMap[] = {At(0, 32), Hide(BigMapControl::Compass)};
 
 bool IsPartyMember(DWORD id)
 {
@@ -21,6 +26,11 @@ bool IsPartyMember(DWORD id)
 }
 
 } // namespace
+
+void SetupBigMapWindow()
+{
+    ApplySetup(WND_BIG_MAP, kBigMap);
+}
 
 int UpdateMinimap()
 {
@@ -86,4 +96,31 @@ int RenderMinimap()
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->SetViewport(&saved);
     return 1;
+}
+
+void CLocalPlayer::ToggleBigMap(int bToggle)
+{
+    constexpr BYTE kLastMode = 2;
+    if (bToggle != 0) {
+        bBigMapOpen = bBigMapOpen == 0 ? 1 : 0;
+        if (bBigMapOpen != 0) {
+            OpenWindow(WND_BIG_MAP);
+            g_byBigMapMode = 1;
+        } else {
+            CloseWindow(WND_BIG_MAP);
+            g_byBigMapMode = 0;
+        }
+        return;
+    }
+    g_byBigMapMode = g_byBigMapMode + 1 > kLastMode ? 0 : static_cast<BYTE>(g_byBigMapMode + 1);
+    if (g_byBigMapMode == 0) {
+        CloseWindow(WND_BIG_MAP);
+        bBigMapOpen = 0;
+        return;
+    }
+    // The minimap's update switches the big map's size on the request.
+    bMapSizeToggle = 1;
+    OpenWindow(WND_BIG_MAP);
+    bBigMapOpen = 1;
+    UpdateMinimap();
 }

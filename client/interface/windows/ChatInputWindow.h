@@ -21,6 +21,8 @@ enum class ChatInputControl : int {
     GeneralFilter = 10,
 };
 
+void SetupChatWindows();
+
 // WND_CHAT_INPUT: Enter in the whisper name or the chat line, Tab, Enter in an empty line.
 void OnChatInputEvent(int value);
 

@@ -6,8 +6,11 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/SetupRows.h"
 
 namespace {
+
+constexpr SetupRow kGameTime[] = {setup_rows::At(740, 0)};
 
 using C = GameTimeControl;
 
@@ -22,6 +25,11 @@ QuorGameEngine::sString g_levelShown;
 bool g_bLevelShown = false;
 
 } // namespace
+
+void SetupGameTimeWindow()
+{
+    ApplySetup(WND_GAME_TIME, kGameTime);
+}
 
 void ForgetLevelText()
 {

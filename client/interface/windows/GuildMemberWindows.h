@@ -33,6 +33,10 @@ void OnOpenGiveName();
 // The positions menu goes with the card.
 void OnCloseGivePosition();
 
+void SetupGivePositionWindow();
+void SetupGiveNameWindow();
+void SetupGuildRanksWindow();
+
 // WND_GIVE_POSITION: close, make the selected member a plain member, or open the positions.
 void OnGivePositionEvent(int value);
 // WND_GUILD_RANKS: items 0 to 4 give positions 1 to 5 to the selected member; closes after.

@@ -17,7 +17,6 @@
 #include "interface/WindowToggles.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/SetupRows.h"
-#include "interface/windows/ToolWindows.h"
 #include "interface/windows/WarpTargetWindow.h"
 #include "requests/Requests.h"
 #include "world/NpcInfo.h"

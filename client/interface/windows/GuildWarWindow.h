@@ -32,6 +32,8 @@ std::string GuildWarNextDayText(DWORD hour);
 // The bet of the guild war being set up, as "5,000,000 jeon".
 void ShowGuildWarBet(DWORD bet);
 
+void SetupGuildWarSetupWindow();
+
 // WND_SUBMENU_GUILD_REQUEST: ask the guild NPC's guild for a war, or to join it.
 void OnGuildRequestSubMenuEvent(int value);
 // WND_GUILD_WAR_SETUP: the time and monument lists, apply and cancel.

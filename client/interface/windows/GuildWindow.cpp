@@ -14,8 +14,8 @@
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/Controls.h"
 #include "interface/windows/GuildMemberWindows.h"
+#include "interface/windows/HornpipeWindow.h"
 #include "interface/windows/SetupRows.h"
-#include "interface/windows/ToolWindows.h"
 #include "requests/Requests.h"
 
 namespace {

@@ -52,6 +52,9 @@ enum class GuildNoneControl : int {
     NameEdit = 19,
 };
 
+void SetupGuildWindow();
+void SetupGuildNoneWindow();
+
 // WND_GUILD: tabs, pages, the guild notice, the nickname form, and expel, quit or close by the
 // player's role.
 void OnGuildEvent(int value);

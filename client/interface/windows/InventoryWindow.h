@@ -13,6 +13,8 @@ enum class InventoryControl : int {
     MoneyArea = 54
 };
 
+void SetupInventoryWindow();
+
 // The page tabs show their page; the close takes the bag's companions with it and brings a
 // window that stood beside the bag back to the right column.
 void OnInventoryEvent(int value);

@@ -13,10 +13,28 @@
 #include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/ItemPriceWindow.h"
-#include "interface/windows/ToolWindows.h"
+#include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
 
 namespace {
+
+using namespace setup_rows;
+
+constexpr SetupRow kLuckyTag[] = {
+    At(350, 200),
+    Caption(LuckyTagControl::Title, "Lucky tag."),
+    Caption(LuckyTagControl::Hint, "Please choose four numbers."),
+    Caption(LuckyTagControl::Buy, "Buy"),
+    Caption(LuckyTagControl::Cancel, "Cancel"),
+    Caption(LuckyTagControl::Estimate, "Check the estimated prize amount."),
+    Number(LuckyTagControl::Count, 1),
+};
+constexpr SetupRow kLuckyTagResult[] = {
+    At(350, 200),
+    Caption(LuckyTagResultControl::Title, "Lucky tag."),
+    Caption(LuckyTagResultControl::LastNumber, "Last winning number."),
+    Caption(LuckyTagResultControl::TodayNumber, "Today's winning number."),
+};
 
 constexpr int kPrizeStyle = 5;
 constexpr int kPressed = 2;
@@ -66,6 +84,15 @@ void DeleteMenus(CUIManager& ui)
 }
 
 } // namespace
+
+void SetupLuckyTagWindow()
+{
+    ApplySetup(WND_LUCKY_TAG, kLuckyTag);
+}
+void SetupLuckyTagResultWindow()
+{
+    ApplySetup(WND_LUCKY_TAG_RESULT, kLuckyTagResult);
+}
 
 void ShowLuckyTagResults(DWORD draw, const BYTE (&numbers)[4], const char* const (&prizes)[3],
                          const DWORD (&winners)[3])

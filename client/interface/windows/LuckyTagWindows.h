@@ -5,7 +5,23 @@
 
 #include <cstdint>
 
+#include "interface/windows/Controls.h"
 #include "win32/Types.h"
+
+// WND_LUCKY_TAG.
+enum class LuckyTagControl : int { Title = 2, Buy = 5, Cancel = 6, Estimate = 7, Hint = 8, Count = 9 };
+// WND_LUCKY_TAG_RESULT.
+enum class LuckyTagResultControl : int {
+    Title = 2,
+    Draw = 5,
+    Numbers = 6,
+    FirstPrize = 7,
+    LastNumber = 10,
+    TodayNumber = 11,
+};
+
+void SetupLuckyTagWindow();
+void SetupLuckyTagResultWindow();
 
 // The draw's number, its four winning numbers and the three prizes with their winners; the
 // prizes come formatted.

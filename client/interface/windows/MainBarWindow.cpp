@@ -110,3 +110,26 @@ void CLocalPlayer::UpdateMainBar()
     if (byRebirthCount != 0)
         ShowRebirthName(strName, byRebirthCount);
 }
+
+int MainBarPercent(int value, int maximum)
+{
+    if (maximum <= 0 || maximum < value)
+        return 100;
+    return static_cast<int>(static_cast<std::int64_t>(value) * 100 / maximum);
+}
+
+int ExperiencePercent(unsigned long long current, unsigned long long start, unsigned long long end)
+{
+    std::int64_t gained = static_cast<std::int64_t>(current - start);
+    const std::int64_t span = static_cast<std::int64_t>(end - start);
+    if (gained < 0)
+        gained = 0;
+    if (span <= 0)
+        return 0; // 100, which shows as 0
+    if (gained >= span)
+        return 0;
+    // gained < span here; the product stays within 64 bits when scaled down first.
+    const std::int64_t percent =
+        gained <= std::numeric_limits<std::int64_t>::max() / 100 ? gained * 100 / span : gained / (span / 100);
+    return percent >= 100 || percent <= 0 ? 0 : static_cast<int>(percent);
+}

@@ -27,3 +27,10 @@ enum class MainBarControl : int {
 
 // The mana gauge's drawing mode, given once per run with the other fixed set-ups.
 void SetupMainBarGaugeModes();
+// The gauges and texts of the selected character, again with every character information.
+void SetupMainBar();
+
+// The gauge percentages: life or mana of its maximum (100 when the maximum is 0 or below the
+// value); an experience counter between a gauge's start and end (0 outside).
+int MainBarPercent(int value, int maximum);
+int ExperiencePercent(unsigned long long current, unsigned long long start, unsigned long long end);

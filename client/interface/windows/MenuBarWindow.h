@@ -14,3 +14,6 @@ enum class MenuBarControl : int {
 };
 // WND_SYSTEM_BAR.
 enum class SystemBarControl : int { MiniMap = 1, Help = 2, Option = 3, Exit = 4 };
+
+void SetupMenuBar();
+void SetupSystemBar();

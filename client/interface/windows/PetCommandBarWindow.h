@@ -12,5 +12,7 @@ enum class PetCommandBarControl : int {
     PickUp = 5
 };
 
+void SetupPetCommandBar();
+
 // Every pet takes the order of the button; the attack order waits for the player's next target.
 void OnPetCommandBarEvent(int value);

@@ -44,6 +44,9 @@ void ShowPetPriceWindow();
 // The offer's fields into the trade information window, which is then opened.
 void ShowPetTradeInfo(const PetTradeOffer& offer);
 
+void SetupPetPriceWindow();
+void SetupPetTradeInfoWindow();
+
 // Cancel closes; Ok or Enter offers the first pet at the typed price.
 void OnPetPriceEvent(int value);
 // Ok buys the offered pet, Cancel refuses it; any control closes the window.

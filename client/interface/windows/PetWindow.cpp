@@ -35,11 +35,17 @@ constexpr SetupRow kPet[] = {
     Caption(Pet::RecoverySpeedLabel, "Recovery Speed"),
     Limit(Pet::NameEdit, 10),
 };
+constexpr SetupRow kPetInventory[] = {At(460, 0)};
 // The pet's bag goes back beside the item windows.
 constexpr int kBagX = 740;
 constexpr int kNameBytes = 128;
 
 } // namespace
+
+void SetupPetInventoryWindow()
+{
+    ApplySetup(WND_PET_INVENTORY, kPetInventory);
+}
 
 void SetupPetWindow()
 {

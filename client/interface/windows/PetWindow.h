@@ -30,6 +30,9 @@ enum class PetControl : int {
 // WND_PET_INVENTORY.
 enum class PetInventoryControl : int { Close = 2 };
 
+void SetupPetWindow();
+void SetupPetInventoryWindow();
+
 // Close puts the bag back in the item window column when it is shown; Change asks for the typed
 // name for the shown pet.
 void OnPetEvent(int value);

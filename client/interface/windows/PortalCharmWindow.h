@@ -6,4 +6,6 @@
 
 enum class PortalCharmControl : int { Title = 2, MoveToRecorded = 5, Record = 6 };
 
+void SetupPortalCharmWindow();
+
 void OnPortalCharmEvent(int value);

@@ -135,6 +135,8 @@ private:
     void ShowDetailLine(int line, const std::string& text, int first, int page);
 };
 
+void SetupQuestWindow();
+
 // WND_QUEST's clicks and scroll bar moves.
 void OnQuestEvent(int value);
 

@@ -6,8 +6,33 @@
 #include <type_traits>
 
 #include "QuorGameEngine/UIRecords.h"
-#include "interface/GameWindowSetup.h"
 #include "interface/windows/Controls.h"
+
+// What one set-up step does to a control (or, with control -1, to the window itself).
+enum class SetupSetting {
+    Place,
+    Caption,
+    StyleCaption,
+    ToolTip,
+    MaxLength,
+    Numeric,
+    FocusOnClick,
+    State,
+    Texture,
+    Mode,
+    ScrollRange,
+    ScrollPage,
+    ScrollPos,
+    Value,
+    Number,
+    Hide,
+    Show,
+    SkillToolTip,
+};
+
+// Test seam: when set, told of every step the set-ups take, before it is taken.
+using SetupSettingHook = void (*)(int wnd, int control, SetupSetting setting, int value);
+extern SetupSettingHook g_pfnSetupSettingHook;
 
 // a, b and text as the setting uses them.
 struct SetupRow {

@@ -52,5 +52,8 @@ enum class StatusControl : int {
 
 // The status window's name with the rebirth count, "Name(2 time(s) rebirthed)".
 void ShowRebirthName(const std::string& name, BYTE rebirthCount);
+
+void SetupStatusWindow();
+
 // The status window's clicks: close, and one point on a stat.
 void OnStatusEvent(int value);

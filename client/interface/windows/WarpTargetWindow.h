@@ -36,4 +36,6 @@ const sWarpArea* WarpAreaOf(DWORD npcId, int n);
 // Lists the travel keeper's areas and opens the window at its place with post value 1.
 void OpenWarpTargetWindow(DWORD npcId);
 
+void SetupWarpTargetWindow();
+
 void OnWarpTargetEvent(int value);

@@ -11,7 +11,7 @@
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/ChatInputWindow.h"
-#include "interface/windows/ToolWindows.h"
+#include "interface/windows/HornpipeWindow.h"
 #include "net/Opcodes.h"
 #include "requests/Requests.h"
 #include "win32/Window.h"

@@ -24,7 +24,9 @@
 #include "interface/windows/CharacterWindows.h"
 #include "interface/windows/HelpWindow.h"
 #include "interface/windows/LoginWindow.h"
+#include "interface/windows/MainBarWindow.h"
 #include "interface/windows/MinimapWindow.h"
+#include "interface/windows/StatusWindow.h"
 #include "ui/UIFrame.h"
 #include "writers/DemoInstallWriter.h"
 

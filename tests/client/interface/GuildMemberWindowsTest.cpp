@@ -18,7 +18,7 @@
 #include "interface/windows/Controls.h"
 #include "interface/windows/GuildMemberWindows.h"
 #include "interface/windows/GuildWindow.h"
-#include "interface/windows/ToolWindows.h"
+#include "interface/windows/HornpipeWindow.h"
 #include "net/Opcodes.h"
 #include "ui/UIFrame.h"
 #include "writers/WordFilterWriter.h"

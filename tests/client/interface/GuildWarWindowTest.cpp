@@ -16,7 +16,6 @@
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/GuildWarWindow.h"
 #include "interface/windows/PartyFightBetWindow.h"
-#include "interface/windows/ToolWindows.h"
 #include "interface/windows/WarpTargetWindow.h"
 #include "net/Opcodes.h"
 #include "world/NpcInfo.h"

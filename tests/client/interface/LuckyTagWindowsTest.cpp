@@ -11,7 +11,6 @@
 #include "interface/WindowIds.h"
 #include "interface/windows/ItemPriceWindow.h"
 #include "interface/windows/LuckyTagWindows.h"
-#include "interface/windows/ToolWindows.h"
 #include "net/Opcodes.h"
 
 namespace quortest {

@@ -19,6 +19,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/SetupRows.h"
 #include "win32/Window.h"
 #include "world/GameCamera.h"
 #include "world/GuildMarks.h"

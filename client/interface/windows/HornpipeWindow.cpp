@@ -1,4 +1,4 @@
-#include "interface/windows/ToolWindows.h"
+#include "interface/windows/HornpipeWindow.h"
 
 #include <string>
 
@@ -7,10 +7,8 @@
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
-#include "interface/windows/BigMapWindow.h"
 #include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
-#include "world/Minimap.h"
 
 namespace {
 
@@ -22,21 +20,6 @@ constexpr SetupRow kHornpipe[] = {
     Caption(HornpipeControl::Ok, "Ok"),
     Caption(HornpipeControl::Cancel, "Cancel"),
     Limit(HornpipeControl::Line, 50),
-};
-constexpr SetupRow kLuckyTag[] = {
-    At(350, 200),
-    Caption(LuckyTagControl::Title, "Lucky tag."),
-    Caption(LuckyTagControl::Hint, "Please choose four numbers."),
-    Caption(LuckyTagControl::Buy, "Buy"),
-    Caption(LuckyTagControl::Cancel, "Cancel"),
-    Caption(LuckyTagControl::Estimate, "Check the estimated prize amount."),
-    Number(LuckyTagControl::Count, 1),
-};
-constexpr SetupRow kLuckyTagResult[] = {
-    At(350, 200),
-    Caption(LuckyTagResultControl::Title, "Lucky tag."),
-    Caption(LuckyTagResultControl::LastNumber, "Last winning number."),
-    Caption(LuckyTagResultControl::TodayNumber, "Today's winning number."),
 };
 
 } // namespace
@@ -85,39 +68,4 @@ void OnHornpipeEvent(int value)
             SendGuildNotice(takeLine());
         g_LocalPlayer.CloseWindow(WND_HORNPIPE);
     }
-}
-void SetupLuckyTagWindow()
-{
-    ApplySetup(WND_LUCKY_TAG, kLuckyTag);
-}
-void SetupLuckyTagResultWindow()
-{
-    ApplySetup(WND_LUCKY_TAG_RESULT, kLuckyTagResult);
-}
-
-void CLocalPlayer::ToggleBigMap(int bToggle)
-{
-    constexpr BYTE kLastMode = 2;
-    if (bToggle != 0) {
-        bBigMapOpen = bBigMapOpen == 0 ? 1 : 0;
-        if (bBigMapOpen != 0) {
-            OpenWindow(WND_BIG_MAP);
-            g_byBigMapMode = 1;
-        } else {
-            CloseWindow(WND_BIG_MAP);
-            g_byBigMapMode = 0;
-        }
-        return;
-    }
-    g_byBigMapMode = g_byBigMapMode + 1 > kLastMode ? 0 : static_cast<BYTE>(g_byBigMapMode + 1);
-    if (g_byBigMapMode == 0) {
-        CloseWindow(WND_BIG_MAP);
-        bBigMapOpen = 0;
-        return;
-    }
-    // The minimap's update switches the big map's size on the request.
-    bMapSizeToggle = 1;
-    OpenWindow(WND_BIG_MAP);
-    bBigMapOpen = 1;
-    UpdateMinimap();
 }
