@@ -4,10 +4,6 @@
 // The character-independent set-ups, once per run on the first entry to character select.
 void SetupGameWindows();
 void SetupTradeWindow();
-void SetupNpcTradeWindow();
-void SetupTabPanels();
-void SetupImbueWindow();
-void SetupPersonalStoreWindow();
 void SetupGuildBoardWindow();
 void SetupGuildBoardListWindow();
 void SetupGuildBoardMessageWindow();
@@ -15,10 +11,6 @@ void SetupGuildBoardWriteWindow();
 void SetupMailboxWindow();
 void SetupMailRecipientsWindow();
 void SetupMailResultWindow();
-void SetupCombineWindow();
-void SetupItemRecoverWindow();
-void SetupGatheringWindow();
-void SetupChestCombatWindow();
 
 // The set-ups that show the selected character, again with every character information.
 void SetupHardSkillWindow();

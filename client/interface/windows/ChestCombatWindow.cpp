@@ -7,8 +7,14 @@
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/ItemWindows.h"
+#include "interface/windows/SetupRows.h"
 
 namespace {
+
+using namespace setup_rows;
+
+constexpr SetupRow kChestCombat[] = {At(458, 0), Caption(ItemBoxControl::Title, "8 chest Combat")};
 
 constexpr int kChestCombatList = 17;
 constexpr int kClosedChest = 1516;
@@ -21,6 +27,11 @@ void SetPicture(ChestCombatControl control, int texture)
 }
 
 } // namespace
+
+void SetupChestCombatWindow()
+{
+    ApplySetup(WND_CHEST_COMBAT, kChestCombat);
+}
 
 void ShowChestCombatPictures(int leftPicture, int rightPicture, int leftMark, int rightMark)
 {

@@ -17,6 +17,8 @@ enum class ChestCombatControl : int {
 void ShowChestCombatPictures(int leftPicture, int rightPicture, int leftMark, int rightMark);
 // A new game: both chests closed, both marks cleared, the buttons captioned.
 void ResetChestCombatWindow();
+void SetupChestCombatWindow();
+
 // WND_CHEST_COMBAT: 2 and 18 close the chest combat list; 17 marks the game started when slot 1
 // holds an item.
 void OnChestCombatEvent(int value);

@@ -4,10 +4,21 @@
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "interface/Notices.h"
+#include "interface/WindowIds.h"
 #include "interface/windows/ItemWindows.h"
+#include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
 
 namespace {
+
+using namespace setup_rows;
+
+constexpr SetupRow kCombine[] = {
+    At(460, 0),
+    Caption(CombineControl::Title, "Combine"),
+    Caption(CombineControl::Ok, "Ok"),
+    Caption(CombineControl::Cancel, "Cancel"),
+};
 
 constexpr int kClose = 2;
 constexpr int kCombineGrid = 14;
@@ -113,6 +124,11 @@ void Combine()
 }
 
 } // namespace
+
+void SetupCombineWindow()
+{
+    ApplySetup(WND_COMBINE, kCombine);
+}
 
 void OnCombineWindowEvent(int value)
 {

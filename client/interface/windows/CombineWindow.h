@@ -2,5 +2,7 @@
 // the items it holds.
 #pragma once
 
+void SetupCombineWindow();
+
 // 2 and 6 close the combining grid; 5 combines what it holds.
 void OnCombineWindowEvent(int value);

@@ -5,10 +5,21 @@
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "interface/Notices.h"
+#include "interface/WindowIds.h"
 #include "interface/windows/ItemWindows.h"
+#include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
 
 namespace {
+
+using namespace setup_rows;
+
+constexpr SetupRow kImbue[] = {
+    At(460, 0),
+    Caption(ImbueControl::Title, "Imbue Item"),
+    Caption(ImbueControl::Imbue, "Imbue"),
+    Caption(ImbueControl::Cancel, "Cancel"),
+};
 
 constexpr int kClose = 2;
 constexpr int kImbueList = 7;
@@ -30,6 +41,11 @@ Named Name(const sItem* item)
 }
 
 } // namespace
+
+void SetupImbueWindow()
+{
+    ApplySetup(WND_IMBUE, kImbue);
+}
 
 void PutHeldItemBack()
 {

@@ -12,5 +12,7 @@ void PutHeldItemBack();
 // slot 1.
 void RequestImbue(const CItemContainer& list);
 
+void SetupImbueWindow();
+
 // WND_IMBUE: 2 and 10 close the imbue list, 9 imbues.
 void OnImbueEvent(int value);

@@ -9,8 +9,19 @@
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/Controls.h"
+#include "interface/windows/SetupRows.h"
 
 namespace {
+
+using namespace setup_rows;
+
+constexpr SetupRow kItemRecover[] = {
+    At(740, -2),
+    Caption(ItemRecoverControl::Title, "Recover an Item"),
+    Caption(ItemRecoverControl::Recover, "Recover"),
+    Caption(ItemRecoverControl::Disappeared, "disappeared"),
+    Caption(ItemRecoverControl::Cancel, "Cancel"),
+};
 
 // The white the list writes its rows in, and the chosen row's colour.
 constexpr DWORD kRowColour = 0xFFFFFFFF;
@@ -56,6 +67,11 @@ void Ask(bool recover)
 }
 
 } // namespace
+
+void SetupItemRecoverWindow()
+{
+    ApplySetup(WND_ITEM_RECOVER, kItemRecover);
+}
 
 DWORD ChosenRecoverUid()
 {

@@ -15,6 +15,8 @@ enum class ItemRecoverControl : int {
     LastRow = 14,
 };
 
+void SetupItemRecoverWindow();
+
 void OnItemRecoverEvent(int value);
 // The unique id of the list's chosen item; 0 when no listed item is chosen.
 DWORD ChosenRecoverUid();

@@ -2,6 +2,9 @@
 
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/WindowIds.h"
+#include "interface/windows/ItemWindows.h"
+#include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
 #include "world/MapManager.h"
 #include "world/NpcInfo.h"
@@ -9,6 +12,15 @@
 #include "world/WorldObjectTable.h"
 
 namespace {
+
+using namespace setup_rows;
+
+constexpr SetupRow kNpcTrade[] = {
+    At(460, 0),
+    Caption(NpcTradeControl::Title, "NPC Trade"),
+    Caption(NpcTradeControl::Cancel, "Cancel"),
+};
+constexpr SetupRow kTabPanel[] = {At(420, 30), State(TabPanelControl::FirstTab, 2)};
 
 constexpr int kClose = 2;
 constexpr int kCancel = 6;
@@ -26,6 +38,18 @@ const sNpcInfo* DealtWithNpc()
 }
 
 } // namespace
+
+void SetupNpcTradeWindow()
+{
+    ApplySetup(WND_NPC_TRADE, kNpcTrade);
+}
+
+void SetupTabPanels()
+{
+    ApplySetup(WND_PANEL_47, kTabPanel);
+    ApplySetup(WND_PANEL_68, kTabPanel);
+    ApplySetup(WND_STORE_TABS, kTabPanel);
+}
 
 void OnNpcTradeEvent(int value)
 {

@@ -10,11 +10,28 @@
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/ItemWindows.h"
+#include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 
 namespace {
+
+using namespace setup_rows;
+
+constexpr SetupRow kPersonalStore[] = {
+    At(460, 0),
+    Caption(PersonalStoreControl::Title, "Personal Store"),
+    Caption(PersonalStoreControl::NameLabel, "Store Name"),
+    Caption(PersonalStoreControl::PhraseLabel, "Catch Phrase"),
+    Caption(PersonalStoreControl::TimeLabel, "Remaining Time"),
+    Caption(PersonalStoreControl::SalesLabel, "Total Sales Amount"),
+    Caption(PersonalStoreControl::Change, "Change"),
+    Caption(PersonalStoreControl::StartSelling, "Start Selling"),
+    Caption(PersonalStoreControl::RetrieveMoney, "Retrieve Money"),
+    Limit(PersonalStoreControl::NameEdit, 19),
+    Limit(PersonalStoreControl::PhraseEdit, 39),
+};
 
 using Store = PersonalStoreControl;
 
@@ -43,6 +60,11 @@ void StopOwnCharacter()
 }
 
 } // namespace
+
+void SetupPersonalStoreWindow()
+{
+    ApplySetup(WND_PERSONAL_STORE, kPersonalStore);
+}
 
 void ShowStoreSign(const char* name, const char* phrase)
 {

@@ -10,4 +10,6 @@ void ShowStoreSales(DWORD sales, WORD time);
 // The start button as the store is: "Stop Selling" while open.
 void ShowStoreSelling(bool open);
 
+void SetupPersonalStoreWindow();
+
 void OnPersonalStoreEvent(int value);
