@@ -280,9 +280,7 @@ void ToggleOptionWindow()
     g_GameOptionEdit.bySellLimit = g_LocalPlayer.bySellLimit;
     CloseAllWindows();
     g_LocalPlayer.OpenWindow(WND_OPTION_GAME);
-    ui->SetData(WND_OPTION_GAME, ControlId(GameOptionControl::GameTab), QuorGameEngine::UISET_STATE, 2, 0, 0);
-    ui->SetData(WND_OPTION_GAME, ControlId(GameOptionControl::EnvironmentTab), QuorGameEngine::UISET_STATE, -1, 0, 0);
-    ui->SetData(WND_OPTION_GAME, ControlId(GameOptionControl::TradeTab), QuorGameEngine::UISET_STATE, -1, 0, 0);
+    PressGameOptionTab();
 }
 
 void ToggleExitMenu()

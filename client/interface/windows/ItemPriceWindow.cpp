@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
@@ -77,6 +78,13 @@ void OnOpenItemPrice()
 void OnCloseItemPrice()
 {
     g_pUIManager->SetString(WND_ITEM_PRICE, ControlId(Price::Edit), 0, 0);
+}
+
+void ShowPrizeClaimTexts()
+{
+    QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
+    g_pUIManager->SetString(WND_ITEM_PRICE, ControlId(Price::Title), "Receive the prize money.", font);
+    g_pUIManager->SetString(WND_ITEM_PRICE, ControlId(Price::Label), "Prize money.", font);
 }
 
 void OnItemPriceEvent(int value)

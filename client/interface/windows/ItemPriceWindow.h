@@ -15,4 +15,6 @@ void SetupItemPriceWindow();
 void OnOpenItemPrice();
 // The edit starts from 0 at the next opening.
 void OnCloseItemPrice();
+// The title and label of a lucky tag's prize claim.
+void ShowPrizeClaimTexts();
 void OnItemPriceEvent(int value);

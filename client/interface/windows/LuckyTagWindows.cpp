@@ -179,9 +179,7 @@ void OnPrizeMoneyComboEvent(int value)
     if (item == kCheckTag) {
         SendLuckyTagCheck(player.dwPendingItemUid, player.byPendingItemPage, player.byPendingItemSlot);
     } else if (item == kClaimPrize) {
-        QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
-        ui->SetString(WND_ITEM_PRICE, ControlId(ItemPriceControl::Title), "Receive the prize money.", font);
-        ui->SetString(WND_ITEM_PRICE, ControlId(ItemPriceControl::Label), "Prize money.", font);
+        ShowPrizeClaimTexts();
         player.OpenWindow(WND_ITEM_PRICE);
         ui->SetPostMsg(kPriceForPrize);
     }

@@ -38,6 +38,29 @@ void SetupMoneyInputWindow()
     ApplySetup(WND_MONEY_INPUT, kMoneyInput);
 }
 
+void ShowDepositForm()
+{
+    CUIManager& ui = *g_pUIManager;
+    ui.SetString(WND_MONEY_INPUT, ControlId(Money::Label), "Deposit Amount:", QuorGameEngine::GetFont("Arial", 15));
+    ui.Hide(WND_MONEY_INPUT, ControlId(Money::WithdrawLimit));
+}
+
+void ShowWithdrawForm()
+{
+    CUIManager& ui = *g_pUIManager;
+    QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
+    ui.SetString(WND_MONEY_INPUT, ControlId(Money::Note),
+                 "The number of times you can withdraw will be reduced by one everytime you withdraw.", font);
+    ui.SetString(WND_MONEY_INPUT, ControlId(Money::Label), "Withdrawal Amount:", font);
+    ui.Show(WND_MONEY_INPUT, ControlId(Money::WithdrawLimit));
+}
+
+void OpenMoneyInput()
+{
+    g_LocalPlayer.OpenWindow(WND_MONEY_INPUT);
+    g_pUIManager->SetFocus(WND_MONEY_INPUT, ControlId(Money::Edit));
+}
+
 void OnMoneyInputEvent(int value)
 {
     CUIManager* ui = g_pUIManager;

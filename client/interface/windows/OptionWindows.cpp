@@ -108,15 +108,21 @@ constexpr OptionPage kPages[] = {
 };
 enum PageIndex : int { kGamePage = 0, kEnvironmentPage = 1, kTradePage = 2 };
 
-// The working copy goes along: the target page shows it as it is.
-void SwitchPage(int from, PageIndex to)
+// The page's own tab pressed, the other two released.
+void PressTab(PageIndex to)
 {
-    g_LocalPlayer.CloseWindow(from);
     const OptionPage& page = kPages[to];
     for (int i = 0; i < 3; ++i)
         g_pUIManager->SetData(page.wnd, page.tabs[i], QuorGameEngine::UISET_STATE, i == to ? kTabPressed : kTabReleased,
                               0, 0);
-    g_LocalPlayer.OpenWindow(page.wnd, 0);
+}
+
+// The working copy goes along: the target page shows it as it is.
+void SwitchPage(int from, PageIndex to)
+{
+    g_LocalPlayer.CloseWindow(from);
+    PressTab(to);
+    g_LocalPlayer.OpenWindow(kPages[to].wnd, 0);
 }
 
 void ConfirmOptions(int wnd)
@@ -254,6 +260,11 @@ void OnOpenEnvironmentOptions()
     ui.SetData(wnd, ControlId(Env::Effects), UISET_SCROLL_POS, effects, 0, 0);
     ui.SetString(wnd, ControlId(Env::MusicStep), music, 0);
     ui.SetString(wnd, ControlId(Env::EffectsStep), effects, 0);
+}
+
+void PressGameOptionTab()
+{
+    PressTab(kGamePage);
 }
 
 void ShowTradeMoneyLimit()

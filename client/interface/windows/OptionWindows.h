@@ -78,6 +78,8 @@ void OnOpenEnvironmentOptions();
 void OnOpenTradeOptions();
 // The trade page's money limit from the working copy, after the amount window changed it.
 void ShowTradeMoneyLimit();
+// The game page's own tab pressed, as the option key opens it.
+void PressGameOptionTab();
 
 // The pages' tab buttons, Ok, Cancel, and the environment's sliders and trade's limit steps.
 void OnOptionGameEvent(int value);
