@@ -3,6 +3,7 @@
 
 #include "interface/WindowIds.h"
 #include "interface/windows/SetupRows.h"
+#include "interface/windows/TradeWindow.h"
 
 namespace {
 

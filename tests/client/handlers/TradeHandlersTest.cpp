@@ -13,7 +13,6 @@
 #include "interface/NoticeKinds.h"
 #include "interface/UIEventHandlers.h"
 #include "interface/WindowIds.h"
-#include "interface/windows/ItemWindows.h"
 #include "interface/windows/TradeWindow.h"
 #include "net/Opcodes.h"
 #include "requests/Requests.h"
