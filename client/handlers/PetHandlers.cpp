@@ -188,11 +188,11 @@ CPetInfo* OwnPetRecord(DWORD petId)
 
 CWorldObjectEntry* CreatePetObject(const PetRecord& pet, PetCreation kind)
 {
-    const sIndexRecord* row = g_idxNpcType.Find(pet.dataFlag);
+    const sIndexRecord* row = g_idxNpcType.Find(pet.byDataFlag);
     if (row == nullptr)
         return nullptr;
     ModelRef model = RowModel(row);
-    const bool dressed = kind != PetCreation::Add && IsDressed(pet.petType, pet.dataFlag);
+    const bool dressed = kind != PetCreation::Add && IsDressed(pet.byPetType, pet.byDataFlag);
     if (dressed) {
         model.charId = kDressedModel;
         if (kind == PetCreation::Rejuvenate) {
@@ -208,29 +208,29 @@ CWorldObjectEntry* CreatePetObject(const PetRecord& pet, PetCreation kind)
     CCharacter* object = made.object;
     object->SetModel(model.charId, model.mesh, model.texture, kModelAnimation);
     object->pAniTypeTable = GetAniTypeTable(OBJ_MONSTER);
-    object->SetDirection(pet.direction);
-    object->SetCell(pet.x, pet.z);
+    object->SetDirection(pet.wDirection);
+    object->SetCell(pet.wCellX, pet.wCellZ);
     object->SetAction(0, -1, 1.0f);
     if (dressed)
         ApplyPetEquipmentLook(object, pet.look);
-    object->strName = pet.name;
+    object->strName = pet.strName;
     object->byKind = OBJ_PET;
-    object->wGauge = pet.life;
-    object->wGaugeMax = pet.maxLife;
+    object->wGauge = pet.wLife;
+    object->wGaugeMax = pet.wMaxLife;
     if (kind != PetCreation::Unseal)
-        object->bySubKind = pet.dataFlag;
+        object->bySubKind = pet.byDataFlag;
     // mended: a pet the registry refuses goes back whence it came and gets no record.
-    CWorldObjectEntry* entry = Register(pet.id, OBJ_PET, made);
+    CWorldObjectEntry* entry = Register(pet.dwPetId, OBJ_PET, made);
     if (entry == nullptr)
         return nullptr;
-    if (kind == PetCreation::Unseal || IsOwnCharacter(pet.ownerValue))
+    if (kind == PetCreation::Unseal || IsOwnCharacter(pet.dwOwnerId))
         AttachRecord(entry, pet, kind == PetCreation::Add ? 1 : 0);
     return entry;
 }
 
 CWorldObjectEntry* CreateLikenessPet(const PetRecord& pet)
 {
-    CWorldObjectEntry* ownerEntry = g_WorldObjectTable.Find(MakeObjectKey(pet.ownerValue, OBJ_PLAYER));
+    CWorldObjectEntry* ownerEntry = g_WorldObjectTable.Find(MakeObjectKey(pet.dwOwnerId, OBJ_PLAYER));
     CCharacter* owner = ownerEntry != nullptr ? ownerEntry->pObject : nullptr;
     if (owner == nullptr)
         return nullptr;
@@ -242,18 +242,18 @@ CWorldObjectEntry* CreateLikenessPet(const PetRecord& pet)
     CCharacter* object = made.object;
     object->pAniTypeTable = GetAniTypeTable(OBJ_PLAYER);
     object->SetModel(model.charId, model.mesh, model.texture, kPlayerAnimation);
-    object->SetCell(pet.x, pet.z);
+    object->SetCell(pet.wCellX, pet.wCellZ);
     object->strName = owner->strName;
     object->byKind = OBJ_PET;
     object->bySubKind = owner->bySubKind;
     object->model.EnableAnimationSound(false);
     ApplyEquipmentLook(object, look->wEquipType, look->byEquipGrade, look->byEquipLook);
     // mended: a pet the registry refuses goes back whence it came and gets no record.
-    CWorldObjectEntry* entry = Register(pet.id, OBJ_PET, made);
+    CWorldObjectEntry* entry = Register(pet.dwPetId, OBJ_PET, made);
     if (entry == nullptr)
         return nullptr;
-    object->dwOwnerId = pet.ownerValue;
-    if (IsOwnCharacter(pet.ownerValue))
+    object->dwOwnerId = pet.dwOwnerId;
+    if (IsOwnCharacter(pet.dwOwnerId))
         AttachRecord(entry, pet, 2);
     return entry;
 }
@@ -462,7 +462,7 @@ int OnPetData(CPacket* packet)
     PetDataMessage m;
     if (!Read(*packet, m))
         return 1;
-    const CWorldObjectEntry* entry = g_PetManager.FindPet(m.pet.id);
+    const CWorldObjectEntry* entry = g_PetManager.FindPet(m.pet.dwPetId);
     CPetInfo* record = entry != nullptr ? PetInfoOf(entry->pObject) : nullptr;
     if (record == nullptr)
         return 1;
@@ -482,7 +482,7 @@ int OnPetUnseal(CPacket* packet)
     if (m.result != 0)
         return 1;
     // kept: a pet still registered is left as it is, without a word.
-    if (g_WorldObjectTable.GetEntries().contains(MakeObjectKey(m.pet.id, OBJ_PET)))
+    if (g_WorldObjectTable.GetEntries().contains(MakeObjectKey(m.pet.dwPetId, OBJ_PET)))
         return 1;
     if (CreatePetObject(m.pet, PetCreation::Unseal) != nullptr)
         Notify(Notice::PetReleased);
@@ -512,7 +512,7 @@ int OnPetAdd(CPacket* packet)
     PetAddMessage m;
     if (!Read(*packet, m))
         return 1;
-    if (m.pet.dataFlag == kLikenessType && m.pet.kept10 == kLikenessFlag)
+    if (m.pet.byDataFlag == kLikenessType && m.pet.byKept10 == kLikenessFlag)
         CreateLikenessPet(m.pet);
     else
         CreatePetObject(m.pet, PetCreation::Add);

@@ -4,7 +4,6 @@
 
 #include "handlers/HandlerSupport.h"
 #include "net/Packet.h"
-#include "world/PetManager.h"
 
 namespace {
 
@@ -22,11 +21,11 @@ std::unique_ptr<sItem> ReadWholeItem(CPacket& packet)
 
 void ReadPetRecord(FieldReader& read, PetRecord& p, bool withLook)
 {
-    read(p.id)(p.ownerValue)(p.mapId)(p.dataFlag)(p.name)(p.level)(p.x)(p.z);
-    read(p.kept1)(p.kept2)(p.kept3)(p.kept4)(p.direction)(p.maxLife)(p.life);
-    read(p.damage)(p.defense)(p.attackRating)(p.kept5)(p.speedValue);
-    read(p.kept6)(p.kept7)(p.kept8)(p.kept9)(p.kept10)(p.exp)(p.expBase)(p.expNext);
-    read(p.petType)(p.wildness);
+    read(p.dwPetId)(p.dwOwnerId)(p.dwMapId)(p.byDataFlag)(p.strName)(p.wLevel)(p.wCellX)(p.wCellZ);
+    read(p.byKept1)(p.wKept2)(p.wKept3)(p.byKept4)(p.wDirection)(p.wMaxLife)(p.wLife);
+    read(p.wDamage)(p.wDefense)(p.wAttackRating)(p.wKept5)(p.bySpeedValue);
+    read(p.wKept6)(p.wKept7)(p.byKept8)(p.dwKept9)(p.byKept10)(p.qwExp)(p.qwExpBase)(p.qwExpNext);
+    read(p.byPetType)(p.byWildness);
     if (withLook) {
         for (WORD& word : p.look)
             read(word);
@@ -35,36 +34,7 @@ void ReadPetRecord(FieldReader& read, PetRecord& p, bool withLook)
 
 void FillPetInfo(CPetInfo& info, const PetRecord& pet, int state)
 {
-    info.dwPetId = pet.id;
-    info.dwOwnerId = pet.ownerValue;
-    info.dwMapId = pet.mapId;
-    info.byDataFlag = pet.dataFlag;
-    info.strName = pet.name;
-    info.wLevel = pet.level;
-    info.wCellX = pet.x;
-    info.wCellZ = pet.z;
-    info.byKept1 = pet.kept1;
-    info.wKept2 = pet.kept2;
-    info.wKept3 = pet.kept3;
-    info.byKept4 = pet.kept4;
-    info.wDirection = pet.direction;
-    info.wMaxLife = pet.maxLife;
-    info.wLife = pet.life;
-    info.wDamage = pet.damage;
-    info.wDefense = pet.defense;
-    info.wAttackRating = pet.attackRating;
-    info.wKept5 = pet.kept5;
-    info.bySpeedValue = pet.speedValue;
-    info.wKept6 = pet.kept6;
-    info.wKept7 = pet.kept7;
-    info.byKept8 = pet.kept8;
-    info.dwKept9 = pet.kept9;
-    info.byKept10 = pet.kept10;
-    info.qwExp = pet.exp;
-    info.qwExpBase = pet.expBase;
-    info.qwExpNext = pet.expNext;
-    info.byPetType = pet.petType;
-    info.byWildness = pet.wildness;
+    static_cast<sPetData&>(info) = pet;
     info.bAIEnabled = 1;
     info.nAIMode = PETAI_ATTACK_TOGETHER;
     info.nState = state;

@@ -9,57 +9,23 @@
 
 #include "interface/Item.h"
 #include "win32/Types.h"
+#include "world/PetManager.h"
 
 class CPacket;
-class CPetInfo;
 class FieldReader;
 
 inline constexpr int PET_LOOK_WORDS = 6;
 
-// The record of a pet as the server sends it, in wire order; the look words follow it only in
-// the messages that carry them.
-struct PetRecord {
-    DWORD id = 0;
-    // The owner's character id (sent back in the sack list requests).
-    DWORD ownerValue = 0;
-    DWORD mapId = 0;
-    // The key of the pet's row in the NPC type table; 251 may take the owner's likeness.
-    BYTE dataFlag = 0;
-    std::string name;
-    WORD level = 0;
-    WORD x = 0;
-    WORD z = 0;
-    BYTE kept1 = 0;
-    WORD kept2 = 0;
-    WORD kept3 = 0;
-    BYTE kept4 = 0;
-    WORD direction = 0;
-    WORD maxLife = 0;
-    WORD life = 0;
-    WORD damage = 0;
-    WORD defense = 0;
-    WORD attackRating = 0;
-    WORD kept5 = 0;
-    BYTE speedValue = 0;
-    WORD kept6 = 0;
-    WORD kept7 = 0;
-    BYTE kept8 = 0;
-    DWORD kept9 = 0;
-    // 2 with data flag 251: the likeness form of an added pet.
-    BYTE kept10 = 0;
-    std::uint64_t exp = 0;
-    std::uint64_t expBase = 0;
-    std::uint64_t expNext = 0;
-    // The pet's class (its evolution stage); 4 with data flag 0 is the pet dressed by its look.
-    BYTE petType = 0;
-    BYTE wildness = 0;
+// A pet's record as the server sends it: the record's data, then the look words only in the
+// messages that carry them.
+struct PetRecord : sPetData {
     // Equipment item ids for the look; the last is the skin.
     WORD look[PET_LOOK_WORDS] = {};
 };
 
 // The record's fields in wire order, then the six look words when withLook.
 void ReadPetRecord(FieldReader& read, PetRecord& record, bool withLook);
-// The record's fields into the pet's record; its AI on, attacking together, in the state.
+// The record's data into the pet's record; its AI on, attacking together, in the state.
 void FillPetInfo(CPetInfo& info, const PetRecord& record, int state);
 
 // SC_PET_DATA: a byte, then the record with its look words.

@@ -155,14 +155,14 @@ struct PetModel {
 
 bool IsDressed(const PetRecord& pet)
 {
-    return pet.petType == kDressedPetType && pet.dataFlag == 0;
+    return pet.byPetType == kDressedPetType && pet.byDataFlag == 0;
 }
 
 // A pet the registry already holds keeps everything but its look.
 void RefreshKnownPet(CWorldObjectEntry* entry, const PetRecord& pet)
 {
     CCharacter* const object = entry != nullptr ? entry->pObject : nullptr;
-    if (const sIndexRecord* row = g_idxNpcType.Find(pet.dataFlag)) {
+    if (const sIndexRecord* row = g_idxNpcType.Find(pet.byDataFlag)) {
         const int charId = IsDressed(pet) ? kDressedPetModel : row->GetInt(1);
         if (QuorGameEngine::GetCharacter(charId) != nullptr && object != nullptr && IsDressed(pet))
             ApplyPetEquipmentLook(object, pet.look);
@@ -175,7 +175,7 @@ void RefreshKnownPet(CWorldObjectEntry* entry, const PetRecord& pet)
 
 void PlaceNewPet(const PetRecord& pet)
 {
-    const sIndexRecord* row = g_idxNpcType.Find(pet.dataFlag);
+    const sIndexRecord* row = g_idxNpcType.Find(pet.byDataFlag);
     if (row == nullptr)
         return;
     PetModel model{row->GetInt(1), row->GetInt(2), row->GetInt(3)};
@@ -192,21 +192,21 @@ void PlaceNewPet(const PetRecord& pet)
     NewObject made = TakeObject(g_PetPool);
     const bool pooled = made.owned == nullptr;
     // mended: a pet the registry refuses goes back whence it came and gets no record.
-    CWorldObjectEntry* const entry = Register(pet.id, OBJ_PET, made);
+    CWorldObjectEntry* const entry = Register(pet.dwPetId, OBJ_PET, made);
     if (entry == nullptr)
         return;
     CCharacter* const object = entry->pObject;
     object->SetModel(model.charId, model.mesh, model.texture, kPetModelAnimation);
     object->pAniTypeTable = GetAniTypeTable(OBJ_MONSTER);
-    object->SetDirection(pet.direction);
-    object->SetCell(pet.x, pet.z);
+    object->SetDirection(pet.wDirection);
+    object->SetCell(pet.wCellX, pet.wCellZ);
     object->SetAction(0, -1, 1.0f);
     if (IsDressed(pet))
         ApplyPetEquipmentLook(object, pet.look);
-    object->strName = pet.name;
+    object->strName = pet.strName;
     object->byKind = OBJ_PET;
-    object->wGauge = pet.life;
-    object->wGaugeMax = pet.maxLife;
+    object->wGauge = pet.wLife;
+    object->wGaugeMax = pet.wMaxLife;
     if (object->pfnFreeUserData != nullptr)
         object->pfnFreeUserData(object->pUserData);
     auto* info = new CPetInfo;
@@ -218,7 +218,7 @@ void PlaceNewPet(const PetRecord& pet)
         object->bKeep = 1;
     g_PetManager.AddPet(entry);
     for (int page = 0; page < kSackPages; ++page)
-        SendPetSackList(pet.ownerValue, pet.id, static_cast<BYTE>(page));
+        SendPetSackList(pet.dwOwnerId, pet.dwPetId, static_cast<BYTE>(page));
 }
 
 } // namespace
@@ -381,7 +381,7 @@ int OnPetSpawn(CPacket* packet)
     Read(*packet, m);
     g_PetManager.Clear();
     for (const PetRecord& pet : m.pets) {
-        const std::uint64_t key = MakeObjectKey(pet.id, OBJ_PET);
+        const std::uint64_t key = MakeObjectKey(pet.dwPetId, OBJ_PET);
         if (g_WorldObjectTable.GetEntries().contains(key))
             RefreshKnownPet(g_WorldObjectTable.Find(key), pet);
         else

@@ -44,6 +44,7 @@
 #include "interface/windows/QuestWindow.h"
 #include "interface/windows/RefineWindow.h"
 #include "interface/windows/SkillWindow.h"
+#include "interface/windows/TradeWindow.h"
 #include "requests/Requests.h"
 #include "win32/Clock.h"
 #include "win32/Window.h"

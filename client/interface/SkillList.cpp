@@ -7,6 +7,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/QuickSlotBar.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/FiveElementsWindow.h"
 #include "interface/windows/MainBarWindow.h"
 #include "interface/windows/SkillWindow.h"
 #include "requests/Requests.h"

@@ -1,11 +1,9 @@
 #include "scenes/CharSelectScene.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Effect.h"
-#include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/MapRender.h"
 #include "QuorGameEngine/QuorGameEngine.h"
 #include "QuorGameEngine/QuorInput.h"
@@ -13,7 +11,6 @@
 #include "QuorGameEngine/Sky.h"
 #include "QuorGameEngine/UIManager.h"
 #include "d3d9/D3D9.h"
-#include "data/GameText.h"
 #include "data/IndexTable.h"
 #include "interface/Cursors.h"
 #include "interface/Fade.h"
@@ -99,12 +96,7 @@ constexpr int kClassVoices[4] = {50001314, 50001315, 50001316, 50001857};
 // The other slots first, the picked one last.
 constexpr int kPickOrder[kCharSlotCount][kCharSlotCount] = {{1, 2, 0}, {0, 2, 1}, {0, 1, 2}};
 
-QuorGameEngine::sFont* Arial15()
-{
-    return QuorGameEngine::GetFont("Arial", 15);
-}
-
-// Without an interface (tests of the camera alone) the window steps are skipped.
+// Without an interface (tests of the camera alone) the loading window's steps are skipped.
 CUIManager* Ui()
 {
     return g_pUIManager;
@@ -233,18 +225,7 @@ void CCharSelectScene::EnterSelectMode()
     g_GameCamera.bOrbitTarget = 1;
     SetSelectPose();
     byMode = kCharSelectSelectMode;
-    if (Ui() != nullptr) {
-        Ui()->SetString(WND_CHAR_CREATE, ControlId(CharCreateControl::NameEdit), "", Arial15());
-        Ui()->Hide(WND_SELECT_PANEL, -1);
-        Ui()->Hide(WND_CHAR_CREATE, -1);
-        Ui()->Show(WND_CHAR_SELECT, -1);
-        ShowCreateButtonOrHide();
-        Ui()->Hide(WND_CHAR_SELECT, ControlId(CharSelectControl::GameStart));
-        Ui()->Show(WND_CHAR_SELECT, ControlId(CharSelectControl::Channels));
-        Ui()->Show(WND_CHAR_SELECT, ControlId(CharSelectControl::Exit));
-        Ui()->SetString(WND_CHAR_SELECT, ControlId(CharSelectControl::Exit), "Exit Game", Arial15());
-        Ui()->Hide(WND_CHAR_INFO, -1);
-    }
+    ShowSelectViewWindows(HasRoomForCharacter());
     for (int slot = 0; slot < kCharSlotCount; ++slot)
         ShowCharacter(slot);
     // The intro spin replaces the long fade with its own.
@@ -257,16 +238,7 @@ void CCharSelectScene::EnterCreateMode()
 {
     byMode = kCharSelectCreateMode;
     bIntroSpin = 0;
-    if (Ui() != nullptr) {
-        Ui()->Hide(WND_CHAR_INFO, -1);
-        for (CharSelectControl control : {CharSelectControl::Create, CharSelectControl::GameStart,
-                                          CharSelectControl::Channels, CharSelectControl::Exit})
-            Ui()->Hide(WND_CHAR_SELECT, ControlId(control));
-        Ui()->SetFocus(WND_CHAR_CREATE, -1);
-        Ui()->SetFocus(WND_CHAR_CREATE, ControlId(CharCreateControl::NameEdit));
-        Ui()->Hide(WND_SELECT_PANEL, -1);
-        Ui()->Hide(WND_CHAR_CREATE, -1);
-    }
+    HideWindowsForCreateView();
     bCreatePending = 1;
     nCreatePhase = 7;
     byCreateClass = 1;
@@ -300,37 +272,8 @@ void CCharSelectScene::ShowCharacter(int slot)
 
 void CCharSelectScene::ShowCharacterInfo()
 {
-    CLocalPlayer* record = Record(byCurSlot);
-    if (Ui() == nullptr || record == nullptr)
-        return;
-    Ui()->Show(WND_CHAR_INFO, -1);
-    if (bSlotPicked != 0) {
-        Ui()->Show(WND_CHAR_SELECT, ControlId(CharSelectControl::Create));
-        Ui()->SetString(WND_CHAR_SELECT, ControlId(CharSelectControl::Create), "Select Again", Arial15());
-    }
-    Ui()->Show(WND_CHAR_SELECT, ControlId(CharSelectControl::GameStart));
-    Ui()->Show(WND_CHAR_SELECT, ControlId(CharSelectControl::Channels));
-    Ui()->SetString(WND_CHAR_SELECT, ControlId(CharSelectControl::Exit), "Delete a Character", Arial15());
-
-    char text[128];
-    if (record->byRebirthCount != 0)
-        std::snprintf(text, sizeof text, "Name: %s(%d time(s) rebirthed)", record->strName.c_str(),
-                      record->byRebirthCount);
-    else
-        std::snprintf(text, sizeof text, "Name : %s", record->strName.c_str());
-    Ui()->SetString(WND_CHAR_INFO, ControlId(CharInfoControl::Name), text, Arial15());
-    if (record->wLevel > 99) {
-        Ui()->SetString(WND_CHAR_INFO, ControlId(CharInfoControl::Level), "Max Master", 9);
-    } else {
-        std::snprintf(text, sizeof text, "Level : %d", record->wLevel);
-        Ui()->SetString(WND_CHAR_INFO, ControlId(CharInfoControl::Level), text, Arial15());
-    }
-    if (record->byListFlag == 7) {
-        Ui()->SetString(WND_CHAR_INFO, ControlId(CharInfoControl::Location), "Using at Auction", 7);
-    } else {
-        std::snprintf(text, sizeof text, "Location : %s", GetZoneName(static_cast<int>(record->dwMapId)));
-        Ui()->SetString(WND_CHAR_INFO, ControlId(CharInfoControl::Location), text, Arial15());
-    }
+    if (const CLocalPlayer* record = Record(byCurSlot))
+        ShowCharacterInfoWindow(*record, bSlotPicked != 0);
 }
 
 void CCharSelectScene::PerformPendingEntry()
@@ -380,19 +323,7 @@ void CCharSelectScene::UpdateCreateView(float seconds)
     }
     if (bCreatePending != 0) {
         StartFade(kBlack, 0, nullptr, 2000, 0);
-        if (Ui() != nullptr) {
-            Ui()->Show(WND_SELECT_PANEL, -1);
-            Ui()->Show(WND_CHAR_SELECT, -1);
-            Ui()->Show(WND_CHAR_CREATE, -1);
-            for (CharSelectControl control :
-                 {CharSelectControl::Create, CharSelectControl::GameStart, CharSelectControl::Channels})
-                Ui()->Hide(WND_CHAR_SELECT, ControlId(control));
-            if (byCharCount != 0) {
-                Ui()->Show(WND_CHAR_SELECT, ControlId(CharSelectControl::Exit));
-                Ui()->SetString(WND_CHAR_SELECT, ControlId(CharSelectControl::Exit), "Return", Arial15());
-            }
-            Ui()->Hide(WND_CHAR_INFO, -1);
-        }
+        ShowCreateViewWindows(byCharCount != 0);
         bCreatePending = 0;
     }
     camera.Update();
@@ -597,30 +528,16 @@ void CCharSelectScene::UpdatePickedHover()
     nTurnPhase = 1;
 }
 
-void CCharSelectScene::ShowCreateButtonOrHide()
+bool CCharSelectScene::HasRoomForCharacter() const
 {
-    if (Ui() == nullptr)
-        return;
-    if (byCharCount < kCharSlotCount) {
-        Ui()->Show(WND_CHAR_SELECT, ControlId(CharSelectControl::Create));
-        Ui()->SetString(WND_CHAR_SELECT, ControlId(CharSelectControl::Create), "Create a Character", Arial15());
-    } else {
-        Ui()->Hide(WND_CHAR_SELECT, ControlId(CharSelectControl::Create));
-    }
+    return byCharCount < kCharSlotCount;
 }
 
 void CCharSelectScene::DropPick()
 {
     if (byCurSlot < kCharSlotCount)
         SlotModels[byCurSlot].SetAction(kActionIdle, 0, 1.0f);
-    if (Ui() != nullptr) {
-        Ui()->Hide(WND_CHAR_INFO, -1);
-        ShowCreateButtonOrHide();
-        Ui()->Hide(WND_CHAR_SELECT, ControlId(CharSelectControl::GameStart));
-        // mended: "Select channel" stays, as everywhere else in the select view without a pick.
-        Ui()->Show(WND_CHAR_SELECT, ControlId(CharSelectControl::Channels));
-        Ui()->SetString(WND_CHAR_SELECT, ControlId(CharSelectControl::Exit), "Exit Game", Arial15());
-    }
+    ShowSelectButtonsWithoutPick(HasRoomForCharacter());
     g_GameCamera.fTargetPitch = kPitch25;
     g_LocalPlayer.PlaySound(kSoundDropPick);
     nTurnPhase = 3;
@@ -680,23 +597,7 @@ int CCharSelectScene::Render()
 
 void CCharSelectScene::LeaveForGame()
 {
-    if (Ui() != nullptr) {
-        Ui()->Hide(WND_CHAR_SELECT, -1);
-        Ui()->Hide(WND_SELECT_PANEL, -1);
-        Ui()->Hide(WND_CHAR_INFO, -1);
-        Ui()->Show(WND_MAIN_BAR, -1);
-        Ui()->SetPosition(WND_CHAT_LOG_SMALL, 570, 555);
-        Ui()->SetPosition(WND_CHAT_LOG_LARGE, 570, 33);
-        Ui()->SetPosition(WND_CHAT_INPUT, 570, 675);
-    }
-    g_LocalPlayer.UpdateMainBar();
-    if (Ui() != nullptr) {
-        Ui()->Show(WND_CHAT_LOG_SMALL, -1);
-        Ui()->ForwardShow(WND_CHAT_INPUT);
-        Ui()->Show(WND_MINIMAP, -1);
-        Ui()->Show(WND_GAME_TIME, -1);
-        Ui()->Show(WND_PET_COMMAND_BAR, -1);
-    }
+    LeaveCharacterWindowsForGame();
     g_GameCamera.bOrbitTarget = 0;
     for (CCharacter& model : SlotModels)
         model.ReleaseParts();
@@ -720,14 +621,7 @@ void CCharSelectScene::ReturnFromGame()
     bEntryPending = 1;
     g_GameCamera.bOrbitTarget = 1;
     SetSelectPose();
-    if (Ui() != nullptr) {
-        Ui()->Show(WND_CHAR_SELECT, -1);
-        Ui()->Show(WND_SELECT_PANEL, -1);
-        Ui()->Show(WND_CHAR_INFO, -1);
-        for (int wnd :
-             {WND_MAIN_BAR, WND_CHAT_LOG_SMALL, WND_CHAT_INPUT, WND_MINIMAP, WND_GAME_TIME, WND_PET_COMMAND_BAR})
-            Ui()->Hide(wnd, -1);
-    }
+    ReturnToCharacterWindows();
     g_MapRenderInfo.dwLightColor = 0xFFFFFFFF;
     for (DWORD& colour : g_dwMapExtraColor)
         colour = 0xFFFFFFFF;

@@ -51,8 +51,8 @@ public:
     // Lets the picked character go: back to its idle action, the select window's buttons as
     // without a pick, the camera backs out (Esc and the select window's button 0).
     void DropPick();
-    // Control 0 of the select window: "Create a Character" below three characters, else hidden.
-    void ShowCreateButtonOrHide();
+    // Fewer characters than slots: "Create a Character" is offered.
+    bool HasRoomForCharacter() const;
     void PlayCreateMusic();
     void StartFadeIn(DWORD duration);
     void UnlockCamera();

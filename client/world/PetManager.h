@@ -52,24 +52,15 @@ public:
     Function pfnFunction;
 };
 
-// The record of a pet, owned by its object as user data and freed with FreePetInfo. Until the
-// pet data arrives a tamed pet's record holds only its id; its AI stays off until then.
-class CPetInfo {
-public:
-    static constexpr int kSackPages = 3;
-    static constexpr int kEquipSlots = 6;
-    static constexpr int kSackColumns = 6;
-    static constexpr int kSackRows = 6;
-
-    CPetInfo();
-    ~CPetInfo();
-    CPetInfo(const CPetInfo&) = delete;
-    CPetInfo& operator=(const CPetInfo&) = delete;
-
+// The part of a pet's record the server sends, in wire order: the pet messages read it straight
+// into the record.
+struct sPetData {
     DWORD dwPetId = 0;
+    // The owner's character id (sent back in the sack list requests).
     DWORD dwOwnerId = 0;
     DWORD dwMapId = 0;
-    // The pet's model type: the key of its row in the NPC type table.
+    // The pet's model type: the key of its row in the NPC type table; 251 may take the owner's
+    // likeness.
     BYTE byDataFlag = 0;
     std::string strName;
     WORD wLevel = 0;
@@ -93,14 +84,32 @@ public:
     WORD wKept7 = 0;
     BYTE byKept8 = 0;
     DWORD dwKept9 = 0;
+    // 2 with model type 251: the likeness form of an added pet.
     BYTE byKept10 = 0;
     // Experience now, at the start of the level and at the next level.
     std::uint64_t qwExp = 0;
     std::uint64_t qwExpBase = 0;
     std::uint64_t qwExpNext = 0;
-    // Class 4 with model type 0 runs half as fast again.
+    // The pet's class (its evolution stage). Class 4 with model type 0 is dressed by its look and
+    // runs half as fast again.
     BYTE byPetType = 0;
     BYTE byWildness = 0;
+};
+
+// The record of a pet, owned by its object as user data and freed with FreePetInfo. Until the
+// pet data arrives a tamed pet's record holds only its id; its AI stays off until then.
+class CPetInfo : public sPetData {
+public:
+    static constexpr int kSackPages = 3;
+    static constexpr int kEquipSlots = 6;
+    static constexpr int kSackColumns = 6;
+    static constexpr int kSackRows = 6;
+
+    CPetInfo();
+    ~CPetInfo();
+    CPetInfo(const CPetInfo&) = delete;
+    CPetInfo& operator=(const CPetInfo&) = delete;
+
     // The AI's working fields; times in ms of the frame clock.
     DWORD dwLastMoveTime = 0;
     DWORD dwLastThinkTime = 0;

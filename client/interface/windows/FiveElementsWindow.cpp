@@ -12,7 +12,6 @@
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/MainBarWindow.h"
-#include "interface/windows/SkillWindow.h"
 #include "requests/Requests.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "interface/WindowIds.h"
 #include "interface/windows/SetupRows.h"
+#include "interface/windows/TradeWindow.h"
 
 namespace {
 

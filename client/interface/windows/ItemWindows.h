@@ -1,21 +1,9 @@
-// The windows that hold items: trade, NPC shop and its tab panels, imbue, the personal store,
+// The windows that hold items: the NPC shop and its tab panels, imbue, the personal store,
 // combining, recovery, gathering and the chest combat.
 #pragma once
 
 #include "interface/windows/Controls.h"
 
-// WND_TRADE.
-enum class TradeControl : int {
-    Title = 0,
-    Close = 2,
-    OtherLabel = 6,
-    MineLabel = 10,
-    Ok = 11,
-    Cancel = 12,
-    OtherMoney = 61,
-    MineMoney = 62,
-    Status = 63,
-};
 // WND_NPC_TRADE.
 enum class NpcTradeControl : int { Title = 0, Cancel = 6 };
 // WND_PANEL_47, WND_PANEL_68 and WND_STORE_TABS: the first tab is held pressed from the start.

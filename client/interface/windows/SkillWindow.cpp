@@ -10,6 +10,7 @@
 #include "interface/OptionSave.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
+#include "interface/windows/FiveElementsWindow.h"
 #include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
 

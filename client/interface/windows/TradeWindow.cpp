@@ -7,7 +7,6 @@
 #include "interface/LocalPlayer.h"
 #include "interface/Notices.h"
 #include "interface/WindowIds.h"
-#include "interface/windows/ItemWindows.h"
 #include "requests/Requests.h"
 #include "world/PetManager.h"
 

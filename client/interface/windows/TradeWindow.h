@@ -1,7 +1,21 @@
 // The trade between two players (WND_TRADE) and the trade sub-menu of the player menu.
 #pragma once
 
+#include "interface/windows/Controls.h"
 #include "win32/Types.h"
+
+// WND_TRADE.
+enum class TradeControl : int {
+    Title = 0,
+    Close = 2,
+    OtherLabel = 6,
+    MineLabel = 10,
+    Ok = 11,
+    Cancel = 12,
+    OtherMoney = 61,
+    MineMoney = 62,
+    Status = 63,
+};
 
 // "%s Trade Window" with the partner's name.
 void ShowTradePartner(const char* name);

@@ -33,19 +33,19 @@ TEST(PetMessagesTest, TheRecordIsReadWholeOrNotAtAll)
         pet.look[i] = static_cast<std::uint16_t>(0x100 + i);
     PetDataMessage data;
     ASSERT_TRUE(ReadBody(quortest::PetDataBody(pet), data));
-    EXPECT_EQ(data.pet.id, 5u);
-    EXPECT_EQ(data.pet.ownerValue, 6u);
-    EXPECT_EQ(data.pet.name, "pet5");
-    EXPECT_EQ(data.pet.kept10, 20);
-    EXPECT_EQ(data.pet.exp, 0x123456789Aull);
-    EXPECT_EQ(data.pet.wildness, 60);
+    EXPECT_EQ(data.pet.dwPetId, 5u);
+    EXPECT_EQ(data.pet.dwOwnerId, 6u);
+    EXPECT_EQ(data.pet.strName, "pet5");
+    EXPECT_EQ(data.pet.byKept10, 20);
+    EXPECT_EQ(data.pet.qwExp, 0x123456789Aull);
+    EXPECT_EQ(data.pet.byWildness, 60);
     EXPECT_EQ(data.pet.look[5], 0x105);
 
     // The added pet's record has no look words.
     PetAddMessage add;
     EXPECT_TRUE(ReadBody(quortest::PetAddBody(pet), add));
     EXPECT_EQ(add.pet.look[0], 0);
-    EXPECT_EQ(add.pet.wildness, 60);
+    EXPECT_EQ(add.pet.byWildness, 60);
 
     // Cut at every field boundary but the last, each message reads short.
     for (bool withLook : {true, false}) {

@@ -13,7 +13,6 @@
 #include "interface/NoticeKinds.h"
 #include "interface/UIEventHandlers.h"
 #include "interface/WindowIds.h"
-#include "interface/windows/ItemWindows.h"
 #include "interface/windows/TradeWindow.h"
 #include "net/Opcodes.h"
 #include "requests/Requests.h"
@@ -234,8 +233,9 @@ TEST_F(TradeHandlersTest, ARequestIsStoredOnlyWithItsNoticeAndACancelTouchesOnly
         }
         EXPECT_EQ(g_LocalPlayer.dwRequesterId, c.stored);
         EXPECT_EQ(Shown(WND_TRADE), c.trading);
-        if (c.noticeUp)
+        if (c.noticeUp) {
             EXPECT_EQ(NoticeLines(), "Bob has asked you to trade.|Accept?");
+        }
     }
 }
 
