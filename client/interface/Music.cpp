@@ -71,6 +71,21 @@ bool Cancelled(const sMusicSlot& slot)
     return slot.bCancelFade.load(std::memory_order_acquire);
 }
 
+// Waits until the next fade step is due; false when the slot was cancelled meanwhile.
+bool AwaitFadeStep(const sMusicSlot& slot, DWORD& last)
+{
+    for (;;) {
+        if (Cancelled(slot))
+            return false;
+        const DWORD now = timeGetTime();
+        if (now - last > kFadeStepMs) {
+            last = now;
+            return true;
+        }
+        Sleep(kFadePollMs);
+    }
+}
+
 // Waits for the slot's fade to return; true when it was cut before its end. The caller sets
 // the cancel flag first when it wants the fade cut.
 bool JoinFade(sMusicSlot& slot)
@@ -288,14 +303,8 @@ void FadeOutMusicThread(int index)
     g_pStreams->SetEndCallback(slot.pStream, nullptr, nullptr);
     DWORD last = timeGetTime();
     for (;;) {
-        if (Cancelled(slot))
+        if (!AwaitFadeStep(slot, last))
             return;
-        const DWORD now = timeGetTime();
-        if (now - last <= kFadeStepMs) {
-            Sleep(kFadePollMs);
-            continue;
-        }
-        last = now;
         if (volume <= 0)
             break;
         volume = volume > kFadeStep ? volume - kFadeStep : 0;
@@ -326,14 +335,8 @@ void FadeInMusicThread(int index)
     int volume = 0;
     DWORD last = timeGetTime();
     for (;;) {
-        if (Cancelled(slot))
+        if (!AwaitFadeStep(slot, last))
             return;
-        const DWORD now = timeGetTime();
-        if (now - last <= kFadeStepMs) {
-            Sleep(kFadePollMs);
-            continue;
-        }
-        last = now;
         if (volume >= player->nVolume.load() - kFadeStep)
             break;
         volume += kFadeStep;
