@@ -314,6 +314,21 @@ constexpr char kMaximumLevel[] = "Reached the maximum level";
 constexpr char kBookRequired[] = "Next Level Martial Art Book is Required";
 constexpr char kBlank[] = " ";
 
+// The next level's row, its lines headed by a blank line and the book line when it asks for a
+// book; null after the maximum level's line when the art has no next level.
+const sIndexRecord* NextLevelRow(int key, int level, int wnd, int ctrl)
+{
+    const sIndexRecord* next = g_idxMugongList.Find(key, level + 1);
+    if (next == nullptr) {
+        Line(wnd, ctrl, kMaximumLevel, kYellow);
+        return nullptr;
+    }
+    Line(wnd, ctrl, kBlank, kWhite);
+    if (Column(*next, kListBook) != 0)
+        Line(wnd, ctrl, kBookRequired, kWhite);
+    return next;
+}
+
 } // namespace
 
 void CSkillList::AddDescriptionLines(const sIndexRecord& record, int column, int wnd, int ctrl)
@@ -368,14 +383,9 @@ void CSkillList::SetSkillToolTip(DWORD id, int wnd, int ctrl) const
     if (current == nullptr)
         return;
     EffectLines(&EffectRow::current, *current, id, wnd, ctrl);
-    const sIndexRecord* next = g_idxMugongList.Find(key, level + 1);
-    if (next == nullptr) {
-        Line(wnd, ctrl, kMaximumLevel, kYellow);
+    const sIndexRecord* next = NextLevelRow(key, level, wnd, ctrl);
+    if (next == nullptr)
         return;
-    }
-    Line(wnd, ctrl, kBlank, kWhite);
-    if (Column(*next, kListBook) != 0)
-        Line(wnd, ctrl, kBookRequired, kWhite);
     RequirementLines(kNextRequirements, *next, wnd, ctrl);
     EffectLines(&EffectRow::next, *next, id, wnd, ctrl);
 }
@@ -408,14 +418,9 @@ void CSkillList::SetFiveElementSkillToolTip(DWORD id, int wnd, int ctrl) const
     valueLine(*current, 13, "Increase Damage Rate (%%): %d");
     valueLine(*current, 15, "Defense Increase (%%) : %d");
     valueLine(*current, 31, "Effective Time (sec): %d");
-    const sIndexRecord* next = g_idxMugongList.Find(key, level + 1);
-    if (next == nullptr) {
-        Line(wnd, ctrl, kMaximumLevel, kYellow);
+    const sIndexRecord* next = NextLevelRow(key, level, wnd, ctrl);
+    if (next == nullptr)
         return;
-    }
-    Line(wnd, ctrl, kBlank, kWhite);
-    if (Column(*next, kListBook) != 0)
-        Line(wnd, ctrl, kBookRequired, kWhite);
     const int needed = Column(*next, kListFiveElementSkill);
     if (needed != 0)
         Line(wnd, ctrl, "Next level required Five Elements Skill", Need(skill, needed));
