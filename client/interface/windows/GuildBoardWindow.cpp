@@ -51,17 +51,17 @@ constexpr SetupRow kGuildBoard[] = {
 };
 // The message list and a message read are the board's bulletin pages: its four tabs, the bulletin
 // tab the current one.
-template<ControlEnum Page> constexpr std::array<SetupRow, 8> BulletinPage(const char* title)
+template<ControlEnum Control> constexpr std::array<SetupRow, 8> BulletinPage(const char* title)
 {
     return {
         At(738, 0),
-        Caption(Page::Title, title),
-        Caption(Page::StatusTab, "Guild Status"),
-        Caption(Page::BulletinTab, "Bulletin Message"),
-        Caption(Page::RecordTab, "Record Message"),
-        Caption(Page::DeleteTab, "Delete Message"),
-        State(Page::RecordTab, 2),
-        State(Page::DeleteTab, 2),
+        Caption(Control::Title, title),
+        Caption(Control::StatusTab, "Guild Status"),
+        Caption(Control::BulletinTab, "Bulletin Message"),
+        Caption(Control::RecordTab, "Record Message"),
+        Caption(Control::DeleteTab, "Delete Message"),
+        State(Control::RecordTab, 2),
+        State(Control::DeleteTab, 2),
     };
 }
 constexpr auto kGuildBoardList = BulletinPage<List>("Guild Bullentin Board");
