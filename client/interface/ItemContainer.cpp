@@ -126,6 +126,16 @@ CHeldItem* Held()
     return g_LocalPlayer.pHeldItem.get();
 }
 
+// Records what an equipment slot holds and dresses the own character's model in it.
+void WearOnOwnCharacter(BYTE slot, WORD type, BYTE grade, BYTE look)
+{
+    CLocalPlayer& player = g_LocalPlayer;
+    player.wEquipType[slot] = type;
+    player.byEquipGrade[slot] = grade;
+    player.byEquipLook[slot] = look;
+    ApplyEquipmentLook(g_pMyCharEntry->pObject, player.wEquipType, player.byEquipGrade, player.byEquipLook);
+}
+
 } // namespace
 
 bool IsPointInRect(const sRect& rect, const sPoint& point)
@@ -138,11 +148,7 @@ void SetItemIconStates()
     IDirect3DDevice9* device = g_pDirect3DDevice;
     if (device == nullptr)
         return;
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    SetOverlayStates(device);
     device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
     device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
     device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
@@ -206,12 +212,17 @@ void CItemContainer::ForgetIfHeld(const sItem* item)
         held->ReleaseItem();
 }
 
-void CItemContainer::DeleteSlotItem(BYTE slot)
+bool CItemContainer::EmptySlot(BYTE slot, bool bDelete)
 {
-    if (sItem* item = vecItems[slot]) {
-        ForgetIfHeld(item);
-        delete item;
+    if (!HasSlot(slot) || slot >= bySlotCount)
+        return false;
+    if (bDelete && vecItems[slot] != nullptr) {
+        ForgetIfHeld(vecItems[slot]);
+        delete vecItems[slot];
     }
+    vecItems[slot] = nullptr;
+    ReleaseQuads(slot);
+    return true;
 }
 
 void CItemContainer::ReleaseQuads(BYTE slot)
@@ -242,12 +253,8 @@ int CItemContainer::SetItem(BYTE slot, sItem* item)
 
 int CItemContainer::RemoveItem(BYTE slot, bool bDelete)
 {
-    if (!HasSlot(slot) || slot >= bySlotCount)
+    if (!EmptySlot(slot, bDelete))
         return 0;
-    if (bDelete)
-        DeleteSlotItem(slot);
-    vecItems[slot] = nullptr;
-    ReleaseQuads(slot);
     vecSlotRects[slot].reset();
     return 1;
 }
@@ -623,32 +630,20 @@ int CItemSlotList::SetItem(BYTE slot, sItem* item)
         slot < CLocalPlayer::EQUIP_SLOTS) {
         if (g_pMyCharEntry->pObject == nullptr)
             return 0;
-        g_LocalPlayer.wEquipType[slot] = item->wTypeId;
-        g_LocalPlayer.byEquipGrade[slot] = item->byGrade;
-        g_LocalPlayer.byEquipLook[slot] = item->byLook;
-        ApplyEquipmentLook(g_pMyCharEntry->pObject, g_LocalPlayer.wEquipType, g_LocalPlayer.byEquipGrade,
-                           g_LocalPlayer.byEquipLook);
+        WearOnOwnCharacter(slot, item->wTypeId, item->byGrade, item->byLook);
     }
     return CItemContainer::SetItem(slot, item);
 }
 
 int CItemSlotList::RemoveItem(BYTE slot, bool bDelete)
 {
-    if (!HasSlot(slot) || slot >= bySlotCount)
-        return 0;
+    // The slots keep their rects: a slot list's places come from its window's layout.
     // mended: a removal that frees its item frees it here too; every such removal leaked.
-    if (bDelete)
-        DeleteSlotItem(slot);
-    vecItems[slot] = nullptr;
-    ReleaseQuads(slot);
+    if (!EmptySlot(slot, bDelete))
+        return 0;
     if (byType == ITEMBOX_EQUIP && slot < CLocalPlayer::EQUIP_SLOTS && g_pMyCharEntry != nullptr &&
-        g_pMyCharEntry->pObject != nullptr) {
-        g_LocalPlayer.wEquipType[slot] = 0;
-        g_LocalPlayer.byEquipGrade[slot] = 0;
-        g_LocalPlayer.byEquipLook[slot] = 0;
-        ApplyEquipmentLook(g_pMyCharEntry->pObject, g_LocalPlayer.wEquipType, g_LocalPlayer.byEquipGrade,
-                           g_LocalPlayer.byEquipLook);
-    }
+        g_pMyCharEntry->pObject != nullptr)
+        WearOnOwnCharacter(slot, 0, 0, 0);
     return 1;
 }
 

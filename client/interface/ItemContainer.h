@@ -171,8 +171,9 @@ protected:
     bool HasSlot(int slot) const { return slot >= 0 && static_cast<std::size_t>(slot) < vecItems.size(); }
     // Makes the mouse forget a record this container is about to delete.
     static void ForgetIfHeld(const sItem* item);
-    // Deletes the slot's item (the mouse forgetting it) and leaves the slot to the caller.
-    void DeleteSlotItem(BYTE slot);
+    // Empties a slot and drops its icon, deleting its item (the mouse forgetting it) when asked;
+    // false for a slot the container does not have.
+    bool EmptySlot(BYTE slot, bool bDelete);
     void ReleaseQuads(BYTE slot);
 };
 

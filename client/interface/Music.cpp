@@ -71,6 +71,34 @@ bool Cancelled(const sMusicSlot& slot)
     return slot.bCancelFade.load(std::memory_order_acquire);
 }
 
+// The slot a fade thread works on, its state set to the fade's; null without a player or such
+// a slot, or when the fade was cut before it began.
+sMusicSlot* BeginFade(sMusicPlayer* player, int index, int state)
+{
+    if (player == nullptr || index < 0 || index > 1)
+        return nullptr;
+    sMusicSlot& slot = player->slots[static_cast<std::size_t>(index)];
+    if (Cancelled(slot))
+        return nullptr;
+    WriteState(*player, index, state);
+    return &slot;
+}
+
+// Waits until the next fade step is due; false when the slot was cancelled meanwhile.
+bool AwaitFadeStep(const sMusicSlot& slot, DWORD& last)
+{
+    for (;;) {
+        if (Cancelled(slot))
+            return false;
+        const DWORD now = timeGetTime();
+        if (now - last > kFadeStepMs) {
+            last = now;
+            return true;
+        }
+        Sleep(kFadePollMs);
+    }
+}
+
 // Waits for the slot's fade to return; true when it was cut before its end. The caller sets
 // the cancel flag first when it wants the fade cut.
 bool JoinFade(sMusicSlot& slot)
@@ -278,24 +306,16 @@ int SetMusicVolume(int volume)
 void FadeOutMusicThread(int index)
 {
     sMusicPlayer* player = g_pMusic.get();
-    if (player == nullptr || index < 0 || index > 1)
+    sMusicSlot* const fading = BeginFade(player, index, MUSIC_FADEOUT);
+    if (fading == nullptr)
         return;
-    sMusicSlot& slot = player->slots[static_cast<std::size_t>(index)];
-    if (Cancelled(slot))
-        return;
-    WriteState(*player, index, MUSIC_FADEOUT);
+    sMusicSlot& slot = *fading;
     int volume = g_pStreams->GetVolume(slot.nChannel);
     g_pStreams->SetEndCallback(slot.pStream, nullptr, nullptr);
     DWORD last = timeGetTime();
     for (;;) {
-        if (Cancelled(slot))
+        if (!AwaitFadeStep(slot, last))
             return;
-        const DWORD now = timeGetTime();
-        if (now - last <= kFadeStepMs) {
-            Sleep(kFadePollMs);
-            continue;
-        }
-        last = now;
         if (volume <= 0)
             break;
         volume = volume > kFadeStep ? volume - kFadeStep : 0;
@@ -313,12 +333,10 @@ void FadeOutMusicThread(int index)
 void FadeInMusicThread(int index)
 {
     sMusicPlayer* player = g_pMusic.get();
-    if (player == nullptr || index < 0 || index > 1)
+    sMusicSlot* const fading = BeginFade(player, index, MUSIC_FADEIN);
+    if (fading == nullptr)
         return;
-    sMusicSlot& slot = player->slots[static_cast<std::size_t>(index)];
-    if (Cancelled(slot))
-        return;
-    WriteState(*player, index, MUSIC_FADEIN);
+    sMusicSlot& slot = *fading;
     if (Cancelled(slot))
         return;
     g_pStreams->SetVolume(slot.nChannel, 0);
@@ -326,14 +344,8 @@ void FadeInMusicThread(int index)
     int volume = 0;
     DWORD last = timeGetTime();
     for (;;) {
-        if (Cancelled(slot))
+        if (!AwaitFadeStep(slot, last))
             return;
-        const DWORD now = timeGetTime();
-        if (now - last <= kFadeStepMs) {
-            Sleep(kFadePollMs);
-            continue;
-        }
-        last = now;
         if (volume >= player->nVolume.load() - kFadeStep)
             break;
         volume += kFadeStep;

@@ -65,3 +65,12 @@ void ScreenQuad::Release()
     m_buffer->Release();
     m_buffer = nullptr;
 }
+
+void SetOverlayStates(IDirect3DDevice9* device)
+{
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}

@@ -4,6 +4,7 @@
 
 #include "win32/Types.h"
 
+class IDirect3DDevice9;
 class IDirect3DTexture9;
 class IDirect3DVertexBuffer9;
 
@@ -41,3 +42,7 @@ public:
 private:
     IDirect3DVertexBuffer9* m_buffer = nullptr;
 };
+
+// The states the interface's overlays draw over the scene with: blended on the source alpha,
+// with no depth test and no fog.
+void SetOverlayStates(IDirect3DDevice9* device);

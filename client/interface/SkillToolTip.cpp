@@ -88,158 +88,109 @@ struct IdSet {
     }
 };
 
-// One effect line of a martial-art tooltip. Rows that follow a row with `startsGroup` false
-// belong to its group: the first row of a group whose ids hold the art decides that group's
-// line. A null text shows nothing.
+// One effect line of a martial-art tooltip, with its text for the current level and for the
+// next. Rows that follow a row with `startsGroup` false belong to its group: the first row of a
+// group whose ids hold the art decides that group's line. A null text shows nothing.
 enum class Value { Plain, Thousandths, ManaCost };
 struct EffectRow {
     bool startsGroup;
     int column;
     IdSet ids;
-    const char* text;
+    const char* current;
+    const char* next;
     Value value = Value::Plain;
 };
 
-constexpr EffectRow Row(int column, IdSet ids, const char* text, Value value = Value::Plain)
+constexpr EffectRow Row(int column, IdSet ids, const char* current, const char* next, Value value = Value::Plain)
 {
-    return {true, column, ids, text, value};
+    return {true, column, ids, current, next, value};
 }
-constexpr EffectRow Else(int column, IdSet ids, const char* text, Value value = Value::Plain)
+constexpr EffectRow Else(int column, IdSet ids, const char* current, const char* next, Value value = Value::Plain)
 {
-    return {false, column, ids, text, value};
+    return {false, column, ids, current, next, value};
 }
 
 #define QUOR_DAMAGE_RATE_IDS 8, 9, 10, 11, 12, 13, 14, 15, 33, 67, 91, 97, 121, 122, 127, 131
 #define QUOR_RATE_ARTS 8, 9, 10, 11, 12, 13, 14, 15
 
-constexpr EffectRow kCurrentLevel[] = {
-    Row(13, {QUOR_DAMAGE_RATE_IDS}, "Increase Damage Rate (%%): %d"),
-    Else(13, {31, 40}, "Increase Weapon Damage (%%): %d"),
-    Else(13, {41}, "Shadow Damage Increase(%%): %d"),
-    Else(13, {65}, "Pet's Damage Increase(%%): %d"),
-    Else(13, {71}, "Summoner Damage Increase(%%): %d"),
-    Else(12, {69}, "Target Damage Increase: %d"),
-    Else(12, {}, "Increase Damage: %d"),
-    Row(20, {70}, "Steal Target's Life (%%): %d"),
-    Row(15, {QUOR_RATE_ARTS}, "Defense Increase (%%) : %d"),
-    Else(15, {99}, "Defense Conversion Rate (%%): %d"),
-    Else(14, {}, "Defense Increase: %d"),
-    Row(17, {QUOR_RATE_ARTS}, "Attack Rating Increase(%%): %d"),
-    Else(17, {65}, "Pet's Attack Rating Increase(%%): %d"),
-    Else(17, {95}, "Attack Rating Decrease (%%): %d"),
-    Row(16, {69}, "Target Attack Rating Increase: %d"),
-    Else(16, {}, "Attack Rating Increase: %d"),
-    Row(18, {}, "Increase Max Life: %d"),
-    Row(23, {}, "Increase Max Mana: %d"),
-    Row(21, {}, "Life Regernation Increase: %d"),
-    Row(26, {}, "Mana Regeneration Increase: %d"),
-    Row(19, {63}, "Target Life Regeneration: %d"),
-    Else(19, {66}, "Party Life Regeneration: %d"),
-    Else(19, {}, "Replenish Life: %d"),
-    Row(20, {71}, "Summoner Life Increase(%%): %d"),
-    Else(20, {41}, "Shadow Life Increase(%%): %d"),
-    Else(20, {70}, nullptr),
-    Else(20, {}, "Life Decreased (%%): %d"),
-    Row(28, {}, "Critical Hit Increase: %d"),
-    Row(31, {}, "Effective Time (sec): %d"),
-    Row(32, {92}, "Effective Range: %d"),
-    Else(32, {38, 129}, nullptr),
-    Else(32, {}, "Effective Distance: %d"),
-    Row(33, {}, "Attack Rating (%%): %d"),
-    Row(34, {6, 7}, "Regeneration Cycle (sec): %d"),
-    Else(34, {31}, "Weapon Durability Decrease Rate (%%): %.1f", Value::Thousandths),
-    Else(34, {37}, "Damage Conversion Rate (%%): %d"),
-    Else(34, {40}, "Durability Decrease (%%): %d"),
-    Else(34, {68}, "Additional Experience (%%): %d"),
-    Else(34, {71, 91, 99}, nullptr),
-    Else(34, {101}, "Damage Reflection Ratio (%%): %d"),
-    Else(34, {125}, "Mana Decrease Per Second: %d"),
-    Else(34, {126}, "Life Decrease Per Second: %d"),
-    Else(34, {127}, "Attack Range: %d"),
-    Else(34, {128}, "Double the Chance of Item Drop(%%): %d"),
-    Else(34, {129}, "Protective Shield Durability: %d"),
-    Else(34, {131}, "Additional Damage Received: %d"),
-    Else(34, {}, "Effective Range: %d"),
-    Row(35, {127}, "Hit Cycle (sec): %d"),
-    Row(kListManaCost, {}, "Mana Cost: %d", Value::ManaCost),
-};
-
-constexpr EffectRow kNextLevel[] = {
-    Row(13, {QUOR_DAMAGE_RATE_IDS}, "Next Level Damage Increase (%%): %d"),
-    Else(13, {31, 40}, "Next Level Weapon Damage Increase(%%): %d"),
-    Else(13, {41}, "Next Level Shadow Damage Increase(%%): %d"),
-    Else(13, {65}, "Next Level Pet Damage Increase(%%): %d"),
-    Else(13, {71}, "Next Level Summoner Damage Increase(%%): %d"),
-    Else(12, {69}, "Next Level Target Damage Increase: %d"),
-    Else(12, {}, "Next Level Damage Increase: %d"),
-    Row(20, {70}, "Next Level Target Life Leech (%%): %d"),
-    Row(15, {QUOR_RATE_ARTS}, "Next Level Defense Increase(%%):%d"),
-    Else(15, {99}, "Next Level Defense Conversion Rate (%%): %d"),
-    Else(14, {}, "Next Level Defense Increase: %d"),
-    Row(17, {QUOR_RATE_ARTS}, "Next Level Attack Rating Increase(%%):%d"),
-    Else(17, {65}, "Next Level Pet Attack Rating Increase(%%): %d"),
-    Else(17, {95}, "Next Level Attack Rating Decrease (%%): %d"),
-    Row(16, {69}, "Next Level Target Attack Rating Increase: %d"),
-    Else(16, {}, "Next Level Attack Rating Increase:%d"),
-    Row(18, {}, "Next Level Max Life Increase: %d"),
-    Row(23, {}, "Next Level Max Mana Increase: %d"),
-    Row(21, {}, "Next Level Life Regeneration Increase: %d"),
-    Row(26, {}, "Next Level Mana Regeneration Increase: %d"),
-    Row(19, {63}, "Next Level Replensih Target's Life: %d"),
-    Else(19, {66}, "Next Level Replenish Party Members' Life: %d"),
-    Else(19, {}, "Next Level Replenish Life : %d"),
-    Row(20, {71}, "Next Level Summoner Life Increase(%%): %d"),
-    Else(20, {41}, "Next Level Shadow's Life Increased by(%%): %d"),
-    Else(20, {70}, nullptr),
-    Else(20, {}, "Next Level Life Decreased By (%%): %d"),
-    Row(28, {}, "Next Level Critical Hit Increase: %d"),
-    Row(31, {}, "Next Level Duration (Sec): %d"),
-    Row(32, {92}, "Next Level Range: %d"),
-    Else(32, {38, 127, 129}, nullptr),
-    Else(32, {}, "Next Level Distance: %d"),
-    Row(33, {}, "Next Level Cast Success Rate (%%): %d"),
-    Row(34, {6, 7}, "Next Level Regeneration Cycle (Sec): %d"),
-    Else(34, {31}, "Next Level Weapon Durability Decrease(%%): %.1f", Value::Thousandths),
-    Else(34, {37}, "Next Level Damage Conversion Rate (%%): %d"),
-    Else(34, {40}, "Next Level Durability Decreased by (%%): %d"),
-    Else(34, {68}, "Next Level Additional Experience(%%): %d"),
-    Else(34, {71, 91, 99}, nullptr),
-    Else(34, {101}, "Next Level Reflection Rate (%%): %d"),
-    Else(34, {125}, "Next Level Mana Decreased Per Second: %d"),
-    Else(34, {126}, "Next Level Life Decreased Per Second: %d"),
-    Else(34, {127}, "Next Level Attack Range: %d"),
-    Else(34, {128}, "Next Level Better Chance to Find Items (%%): %d"),
-    Else(34, {129}, "Next Level Defense Shield Durability: %d"),
-    Else(34, {131}, "Next Level Additional Damage: %d"),
-    Else(34, {}, "Next Level Range: %d"),
-    Row(35, {127}, "Next Level Hit Duration(Sec): %d"),
-    Row(kListManaCost, {}, "Next Level Mana Cost: %d", Value::ManaCost),
+constexpr EffectRow kEffects[] = {
+    Row(13, {QUOR_DAMAGE_RATE_IDS}, "Increase Damage Rate (%%): %d", "Next Level Damage Increase (%%): %d"),
+    Else(13, {31, 40}, "Increase Weapon Damage (%%): %d", "Next Level Weapon Damage Increase(%%): %d"),
+    Else(13, {41}, "Shadow Damage Increase(%%): %d", "Next Level Shadow Damage Increase(%%): %d"),
+    Else(13, {65}, "Pet's Damage Increase(%%): %d", "Next Level Pet Damage Increase(%%): %d"),
+    Else(13, {71}, "Summoner Damage Increase(%%): %d", "Next Level Summoner Damage Increase(%%): %d"),
+    Else(12, {69}, "Target Damage Increase: %d", "Next Level Target Damage Increase: %d"),
+    Else(12, {}, "Increase Damage: %d", "Next Level Damage Increase: %d"),
+    Row(20, {70}, "Steal Target's Life (%%): %d", "Next Level Target Life Leech (%%): %d"),
+    Row(15, {QUOR_RATE_ARTS}, "Defense Increase (%%) : %d", "Next Level Defense Increase(%%):%d"),
+    Else(15, {99}, "Defense Conversion Rate (%%): %d", "Next Level Defense Conversion Rate (%%): %d"),
+    Else(14, {}, "Defense Increase: %d", "Next Level Defense Increase: %d"),
+    Row(17, {QUOR_RATE_ARTS}, "Attack Rating Increase(%%): %d", "Next Level Attack Rating Increase(%%):%d"),
+    Else(17, {65}, "Pet's Attack Rating Increase(%%): %d", "Next Level Pet Attack Rating Increase(%%): %d"),
+    Else(17, {95}, "Attack Rating Decrease (%%): %d", "Next Level Attack Rating Decrease (%%): %d"),
+    Row(16, {69}, "Target Attack Rating Increase: %d", "Next Level Target Attack Rating Increase: %d"),
+    Else(16, {}, "Attack Rating Increase: %d", "Next Level Attack Rating Increase:%d"),
+    Row(18, {}, "Increase Max Life: %d", "Next Level Max Life Increase: %d"),
+    Row(23, {}, "Increase Max Mana: %d", "Next Level Max Mana Increase: %d"),
+    Row(21, {}, "Life Regernation Increase: %d", "Next Level Life Regeneration Increase: %d"),
+    Row(26, {}, "Mana Regeneration Increase: %d", "Next Level Mana Regeneration Increase: %d"),
+    Row(19, {63}, "Target Life Regeneration: %d", "Next Level Replensih Target's Life: %d"),
+    Else(19, {66}, "Party Life Regeneration: %d", "Next Level Replenish Party Members' Life: %d"),
+    Else(19, {}, "Replenish Life: %d", "Next Level Replenish Life : %d"),
+    Row(20, {71}, "Summoner Life Increase(%%): %d", "Next Level Summoner Life Increase(%%): %d"),
+    Else(20, {41}, "Shadow Life Increase(%%): %d", "Next Level Shadow's Life Increased by(%%): %d"),
+    Else(20, {70}, nullptr, nullptr),
+    Else(20, {}, "Life Decreased (%%): %d", "Next Level Life Decreased By (%%): %d"),
+    Row(28, {}, "Critical Hit Increase: %d", "Next Level Critical Hit Increase: %d"),
+    Row(31, {}, "Effective Time (sec): %d", "Next Level Duration (Sec): %d"),
+    Row(32, {92}, "Effective Range: %d", "Next Level Range: %d"),
+    Else(32, {38, 129}, nullptr, nullptr),
+    Else(32, {127}, "Effective Distance: %d", nullptr),
+    Else(32, {}, "Effective Distance: %d", "Next Level Distance: %d"),
+    Row(33, {}, "Attack Rating (%%): %d", "Next Level Cast Success Rate (%%): %d"),
+    Row(34, {6, 7}, "Regeneration Cycle (sec): %d", "Next Level Regeneration Cycle (Sec): %d"),
+    Else(34, {31}, "Weapon Durability Decrease Rate (%%): %.1f", "Next Level Weapon Durability Decrease(%%): %.1f",
+         Value::Thousandths),
+    Else(34, {37}, "Damage Conversion Rate (%%): %d", "Next Level Damage Conversion Rate (%%): %d"),
+    Else(34, {40}, "Durability Decrease (%%): %d", "Next Level Durability Decreased by (%%): %d"),
+    Else(34, {68}, "Additional Experience (%%): %d", "Next Level Additional Experience(%%): %d"),
+    Else(34, {71, 91, 99}, nullptr, nullptr),
+    Else(34, {101}, "Damage Reflection Ratio (%%): %d", "Next Level Reflection Rate (%%): %d"),
+    Else(34, {125}, "Mana Decrease Per Second: %d", "Next Level Mana Decreased Per Second: %d"),
+    Else(34, {126}, "Life Decrease Per Second: %d", "Next Level Life Decreased Per Second: %d"),
+    Else(34, {127}, "Attack Range: %d", "Next Level Attack Range: %d"),
+    Else(34, {128}, "Double the Chance of Item Drop(%%): %d", "Next Level Better Chance to Find Items (%%): %d"),
+    Else(34, {129}, "Protective Shield Durability: %d", "Next Level Defense Shield Durability: %d"),
+    Else(34, {131}, "Additional Damage Received: %d", "Next Level Additional Damage: %d"),
+    Else(34, {}, "Effective Range: %d", "Next Level Range: %d"),
+    Row(35, {127}, "Hit Cycle (sec): %d", "Next Level Hit Duration(Sec): %d"),
+    Row(kListManaCost, {}, "Mana Cost: %d", "Next Level Mana Cost: %d", Value::ManaCost),
 };
 
 #undef QUOR_DAMAGE_RATE_IDS
 #undef QUOR_RATE_ARTS
 
-// The effect lines of a list row, its non-zero values only.
-template<std::size_t N>
-void EffectLines(const EffectRow (&rows)[N], const sIndexRecord& row, DWORD id, int wnd, int ctrl)
+// The effect lines of a list row, its non-zero values only, in the texts `level` picks.
+void EffectLines(const char* EffectRow::*level, const sIndexRecord& row, DWORD id, int wnd, int ctrl)
 {
     bool decided = false;
-    for (const EffectRow& rule : rows) {
+    for (const EffectRow& rule : kEffects) {
         if (rule.startsGroup)
             decided = false;
         if (decided || !rule.ids.Holds(id))
             continue;
         decided = true;
         const int value = Column(row, rule.column);
-        if (rule.text == nullptr || value == 0)
+        const char* format = rule.*level;
+        if (format == nullptr || value == 0)
             continue;
         if (rule.value == Value::Thousandths) {
             char text[256];
-            std::snprintf(text, sizeof text, rule.text, value * 0.001);
+            std::snprintf(text, sizeof text, format, value * 0.001);
             Line(wnd, ctrl, text, kWhite);
         } else {
             const BYTE colour = rule.value == Value::ManaCost ? Need(g_LocalPlayer.wMaxMana, value) : kWhite;
-            NumberLine(wnd, ctrl, rule.text, value, colour);
+            NumberLine(wnd, ctrl, format, value, colour);
         }
     }
 }
@@ -363,6 +314,21 @@ constexpr char kMaximumLevel[] = "Reached the maximum level";
 constexpr char kBookRequired[] = "Next Level Martial Art Book is Required";
 constexpr char kBlank[] = " ";
 
+// The next level's row, its lines headed by a blank line and the book line when it asks for a
+// book; null after the maximum level's line when the art has no next level.
+const sIndexRecord* NextLevelRow(int key, int level, int wnd, int ctrl)
+{
+    const sIndexRecord* next = g_idxMugongList.Find(key, level + 1);
+    if (next == nullptr) {
+        Line(wnd, ctrl, kMaximumLevel, kYellow);
+        return nullptr;
+    }
+    Line(wnd, ctrl, kBlank, kWhite);
+    if (Column(*next, kListBook) != 0)
+        Line(wnd, ctrl, kBookRequired, kWhite);
+    return next;
+}
+
 } // namespace
 
 void CSkillList::AddDescriptionLines(const sIndexRecord& record, int column, int wnd, int ctrl)
@@ -416,17 +382,12 @@ void CSkillList::SetSkillToolTip(DWORD id, int wnd, int ctrl) const
     const sIndexRecord* current = g_idxMugongList.Find(key, level);
     if (current == nullptr)
         return;
-    EffectLines(kCurrentLevel, *current, id, wnd, ctrl);
-    const sIndexRecord* next = g_idxMugongList.Find(key, level + 1);
-    if (next == nullptr) {
-        Line(wnd, ctrl, kMaximumLevel, kYellow);
+    EffectLines(&EffectRow::current, *current, id, wnd, ctrl);
+    const sIndexRecord* next = NextLevelRow(key, level, wnd, ctrl);
+    if (next == nullptr)
         return;
-    }
-    Line(wnd, ctrl, kBlank, kWhite);
-    if (Column(*next, kListBook) != 0)
-        Line(wnd, ctrl, kBookRequired, kWhite);
     RequirementLines(kNextRequirements, *next, wnd, ctrl);
-    EffectLines(kNextLevel, *next, id, wnd, ctrl);
+    EffectLines(&EffectRow::next, *next, id, wnd, ctrl);
 }
 
 void CSkillList::SetFiveElementSkillToolTip(DWORD id, int wnd, int ctrl) const
@@ -457,14 +418,9 @@ void CSkillList::SetFiveElementSkillToolTip(DWORD id, int wnd, int ctrl) const
     valueLine(*current, 13, "Increase Damage Rate (%%): %d");
     valueLine(*current, 15, "Defense Increase (%%) : %d");
     valueLine(*current, 31, "Effective Time (sec): %d");
-    const sIndexRecord* next = g_idxMugongList.Find(key, level + 1);
-    if (next == nullptr) {
-        Line(wnd, ctrl, kMaximumLevel, kYellow);
+    const sIndexRecord* next = NextLevelRow(key, level, wnd, ctrl);
+    if (next == nullptr)
         return;
-    }
-    Line(wnd, ctrl, kBlank, kWhite);
-    if (Column(*next, kListBook) != 0)
-        Line(wnd, ctrl, kBookRequired, kWhite);
     const int needed = Column(*next, kListFiveElementSkill);
     if (needed != 0)
         Line(wnd, ctrl, "Next level required Five Elements Skill", Need(skill, needed));

@@ -119,11 +119,7 @@ void CTextList::Render()
     // mended: the bar shows only once a row is selected; before that its buffer holds nothing.
     if (bySelected == 0 || nRowCount == 0 || device == nullptr || !quad.Created())
         return;
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    SetOverlayStates(device);
     quad.Draw(nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "interface/windows/GuildBoardWindow.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -48,26 +49,23 @@ constexpr SetupRow kGuildBoard[] = {
     State(Board::RecordTab, 2),
     State(Board::DeleteTab, 2),
 };
-constexpr SetupRow kGuildBoardList[] = {
-    At(738, 0),
-    Caption(List::Title, "Guild Bullentin Board"),
-    Caption(List::StatusTab, "Guild Status"),
-    Caption(List::BulletinTab, "Bulletin Message"),
-    Caption(List::RecordTab, "Record Message"),
-    Caption(List::DeleteTab, "Delete Message"),
-    State(List::RecordTab, 2),
-    State(List::DeleteTab, 2),
-};
-constexpr SetupRow kGuildBoardMessage[] = {
-    At(738, 0),
-    Caption(Message::Title, "Message"),
-    Caption(Message::StatusTab, "Guild Status"),
-    Caption(Message::BulletinTab, "Bulletin Message"),
-    Caption(Message::RecordTab, "Record Message"),
-    Caption(Message::DeleteTab, "Delete Message"),
-    State(Message::RecordTab, 2),
-    State(Message::DeleteTab, 2),
-};
+// The message list and a message read are the board's bulletin pages: its four tabs, the bulletin
+// tab the current one.
+template<ControlEnum Control> constexpr std::array<SetupRow, 8> BulletinPage(const char* title)
+{
+    return {
+        At(738, 0),
+        Caption(Control::Title, title),
+        Caption(Control::StatusTab, "Guild Status"),
+        Caption(Control::BulletinTab, "Bulletin Message"),
+        Caption(Control::RecordTab, "Record Message"),
+        Caption(Control::DeleteTab, "Delete Message"),
+        State(Control::RecordTab, 2),
+        State(Control::DeleteTab, 2),
+    };
+}
+constexpr auto kGuildBoardList = BulletinPage<List>("Guild Bullentin Board");
+constexpr auto kGuildBoardMessage = BulletinPage<Message>("Message");
 constexpr SetupRow kGuildBoardWrite[] = {
     At(738, 0),
     Caption(Write::Title, "Record Message"),

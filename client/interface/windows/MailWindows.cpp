@@ -581,11 +581,7 @@ void CMailManager::RenderSelection()
     IDirect3DDevice9* device = QuorGameEngine::g_pDirect3DDevice;
     if (!Shows(WND_MAILBOX) || device == nullptr || !selectionQuad.Created())
         return;
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    SetOverlayStates(device);
     selectionQuad.Draw(nullptr);
 }
 

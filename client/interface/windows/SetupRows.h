@@ -85,59 +85,27 @@ template<ControlEnum Control> constexpr SetupRow PlainTip(Control control, const
     return {SetupSetting::ToolTip, ControlId(control), 1, 0, title};
 }
 
-// The settings of one number.
-template<ControlEnum C> constexpr SetupRow State(C c, int state)
-{
-    return Row(SetupSetting::State, c, state);
-}
-template<ControlEnum C> constexpr SetupRow Texture(C c, int texture)
-{
-    return Row(SetupSetting::Texture, c, texture);
-}
-template<ControlEnum C> constexpr SetupRow Mode(C c, int mode)
-{
-    return Row(SetupSetting::Mode, c, mode);
-}
-template<ControlEnum C> constexpr SetupRow Value(C c, int value)
-{
-    return Row(SetupSetting::Value, c, value);
-}
-template<ControlEnum C> constexpr SetupRow Number(C c, int number)
-{
-    return Row(SetupSetting::Number, c, number);
-}
-template<ControlEnum C> constexpr SetupRow Hide(C c)
-{
-    return Row(SetupSetting::Hide, c, 0);
-}
-template<ControlEnum C> constexpr SetupRow Limit(C c, int characters)
-{
-    return Row(SetupSetting::MaxLength, c, characters);
-}
-template<ControlEnum C> constexpr SetupRow Digits(C c)
-{
-    return Row(SetupSetting::Numeric, c, 1);
-}
-template<ControlEnum C> constexpr SetupRow Range(C c, int range)
-{
-    return Row(SetupSetting::ScrollRange, c, range);
-}
-template<ControlEnum C> constexpr SetupRow Page(C c, int page)
-{
-    return Row(SetupSetting::ScrollPage, c, page);
-}
-template<ControlEnum C> constexpr SetupRow Pos(C c, int position)
-{
-    return Row(SetupSetting::ScrollPos, c, position);
-}
+// A setting of one number, and one that takes none (its number fixed).
+template<SetupSetting S> struct NumberSetting {
+    template<ControlEnum C> constexpr SetupRow operator()(C c, int number) const { return Row(S, c, number); }
+};
+template<SetupSetting S, int Fixed = 0> struct FlagSetting {
+    template<ControlEnum C> constexpr SetupRow operator()(C c) const { return Row(S, c, Fixed); }
+};
 
-template<ControlEnum C> constexpr SetupRow Show(C c)
-{
-    return Row(SetupSetting::Show, c, 0);
-}
-template<ControlEnum C> constexpr SetupRow NoFocusOnClick(C c)
-{
-    return Row(SetupSetting::FocusOnClick, c, 0);
-}
+inline constexpr NumberSetting<SetupSetting::State> State{};
+inline constexpr NumberSetting<SetupSetting::Texture> Texture{};
+inline constexpr NumberSetting<SetupSetting::Mode> Mode{};
+inline constexpr NumberSetting<SetupSetting::Value> Value{};
+inline constexpr NumberSetting<SetupSetting::Number> Number{};
+inline constexpr FlagSetting<SetupSetting::Hide> Hide{};
+// The most characters an edit takes.
+inline constexpr NumberSetting<SetupSetting::MaxLength> Limit{};
+inline constexpr FlagSetting<SetupSetting::Numeric, 1> Digits{};
+inline constexpr NumberSetting<SetupSetting::ScrollRange> Range{};
+inline constexpr NumberSetting<SetupSetting::ScrollPage> Page{};
+inline constexpr NumberSetting<SetupSetting::ScrollPos> Pos{};
+inline constexpr FlagSetting<SetupSetting::Show> Show{};
+inline constexpr FlagSetting<SetupSetting::FocusOnClick> NoFocusOnClick{};
 
 } // namespace setup_rows
