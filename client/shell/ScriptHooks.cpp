@@ -20,6 +20,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/QuestWindow.h"
 #include "scenes/CharSelectScene.h"
 #include "win32/InputScript.h"
 #include "world/PlayerControlState.h"
@@ -431,6 +432,27 @@ ScriptConditionAnswer MessageLine(const std::vector<std::string>& a)
     return Answer(false, seen.empty() ? "no lines" : "lines " + seen);
 }
 
+// "quest <entry> <id>": the quest list's entry (from 0, in the order the window lists them)
+// is that quest, 0 where the list ends; "quest selected <id>": the selected one.
+ScriptConditionAnswer QuestEntry(const std::vector<std::string>& a)
+{
+    const bool selected = a[0] == "selected";
+    long entry = 0;
+    DWORD id = 0;
+    if ((!selected && (!ParseInt(a[0], entry) || entry < 0)) || !ParseId(a[1], id))
+        return Answer(false, "malformed");
+    const CQuestWindow* window = g_LocalPlayer.pQuestWindow.get();
+    if (window == nullptr)
+        return Answer(false, "no quest window");
+    const std::size_t index = selected ? window->bySelected : static_cast<std::size_t>(entry);
+    const DWORD listed = index < window->vecQuests.size() ? static_cast<DWORD>(window->vecQuests[index]->nId) : 0;
+    std::string seen = "quests";
+    for (const auto& quest : window->vecQuests)
+        seen += " " + std::to_string(quest->nId);
+    seen += ", selected " + std::to_string(window->GetSelectedQuestId());
+    return Answer(listed == id, seen);
+}
+
 struct StateCondition {
     const char* name;
     int argumentCount;
@@ -453,6 +475,7 @@ const std::vector<StateCondition>& StateConditions()
         {"text", 3, ControlText},
         {"warning", 1, DurabilityWarning},
         {"message", 2, MessageLine},
+        {"quest", 2, QuestEntry},
         // The character select view hovers that slot's character.
         {"hovered", 1,
          [](const auto& a) {

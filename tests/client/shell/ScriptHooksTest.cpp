@@ -16,6 +16,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/QuestWindow.h"
 #include "shell/ScriptHooks.h"
 #include "world/PlayerControlState.h"
 #include "world/WorldObject.h"
@@ -154,6 +155,30 @@ TEST_F(ScriptHooksTest, WindowsByNameOrNumberAndAControlsTextWithItsBlanksEscape
         EXPECT_EQ(answer.holds, c.holds) << c.name << " " << c.arguments[0] << " " << c.arguments.back();
         if (!c.holds)
             EXPECT_EQ(answer.seen, c.seen) << c.name << " " << c.arguments.back();
+    }
+}
+
+TEST_F(ScriptHooksTest, QuestEntriesInTheListsOrderAndTheSelectedOne)
+{
+    CQuestWindow* window = g_LocalPlayer.pQuestWindow.get();
+    ASSERT_NE(window, nullptr);
+    window->AddQuest(1003, QUEST_NEW, "Herbs", "", 2, 1, 1, 0);
+    window->AddQuest(1001, QUEST_STARTED, "Wolves", "", 3, 1, 1, 0);
+    window->Refresh();
+    const ConditionCase cases[] = {
+        {"quest", {"0", "1001"}, true, ""},
+        {"quest", {"1", "1003"}, true, ""},
+        {"quest", {"2", "0"}, true, ""},
+        {"quest", {"0", "1003"}, false, "quests 1001 1003, selected 1001"},
+        {"quest", {"selected", "1001"}, true, ""},
+        {"quest", {"selected", "1003"}, false, "quests 1001 1003, selected 1001"},
+        {"quest", {"-1", "0"}, false, "malformed"},
+    };
+    for (const ConditionCase& c : cases) {
+        const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
+        EXPECT_EQ(answer.holds, c.holds) << c.arguments[0] << " " << c.arguments[1];
+        if (!c.holds)
+            EXPECT_EQ(answer.seen, c.seen) << c.arguments[0] << " " << c.arguments[1];
     }
 }
 
