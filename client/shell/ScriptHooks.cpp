@@ -20,6 +20,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/QuestWindow.h"
 #include "scenes/CharSelectScene.h"
 #include "win32/InputScript.h"
@@ -453,6 +454,26 @@ ScriptConditionAnswer QuestEntry(const std::vector<std::string>& a)
     return Answer(listed == id, seen);
 }
 
+// "chat <kind> <word>": a line of the chat log of that kind (0 chat, 1 whisper, ...), written
+// "sender : text", holds the decoded word.
+ScriptConditionAnswer ChatLine(const std::vector<std::string>& a)
+{
+    long kind = 0;
+    if (!ParseInt(a[0], kind))
+        return Answer(false, "malformed");
+    const CChatLog* log = g_LocalPlayer.pChatLog.get();
+    if (log == nullptr)
+        return Answer(false, "no chat log");
+    const std::string wanted = DecodeWord(a[1]);
+    std::string seen;
+    for (const auto& line : log->dqLines) {
+        if (line->byKind == kind && line->strText.find(wanted) != std::string::npos)
+            return Answer(true, "");
+        seen += (seen.empty() ? "" : " | ") + std::to_string(line->byKind) + " " + EncodeWord(line->strText);
+    }
+    return Answer(false, seen.empty() ? "no lines" : "lines " + seen);
+}
+
 struct StateCondition {
     const char* name;
     int argumentCount;
@@ -476,6 +497,7 @@ const std::vector<StateCondition>& StateConditions()
         {"warning", 1, DurabilityWarning},
         {"message", 2, MessageLine},
         {"quest", 2, QuestEntry},
+        {"chat", 2, ChatLine},
         // The character select view hovers that slot's character.
         {"hovered", 1,
          [](const auto& a) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../interface/GameWindowsFixture.h"
@@ -16,6 +18,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/QuestWindow.h"
 #include "shell/ScriptHooks.h"
 #include "world/PlayerControlState.h"
@@ -173,6 +176,32 @@ TEST_F(ScriptHooksTest, QuestEntriesInTheListsOrderAndTheSelectedOne)
         {"quest", {"selected", "1001"}, true, ""},
         {"quest", {"selected", "1003"}, false, "quests 1001 1003, selected 1001"},
         {"quest", {"-1", "0"}, false, "malformed"},
+    };
+    for (const ConditionCase& c : cases) {
+        const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
+        EXPECT_EQ(answer.holds, c.holds) << c.arguments[0] << " " << c.arguments[1];
+        if (!c.holds)
+            EXPECT_EQ(answer.seen, c.seen) << c.arguments[0] << " " << c.arguments[1];
+    }
+}
+
+TEST_F(ScriptHooksTest, ChatLinesByKindAndText)
+{
+    CChatLog* log = g_LocalPlayer.pChatLog.get();
+    ASSERT_NE(log, nullptr);
+    log->Clear();
+    EXPECT_EQ(AskScriptCondition("chat", {"0", "hello"}).seen, "no lines");
+    for (const auto& [kind, text] : {std::pair<BYTE, const char*>{0, "Hero : hello"}, {1, "Friend : psst"}}) {
+        auto line = std::make_unique<sChatLine>();
+        line->byKind = kind;
+        line->strText = text;
+        log->dqLines.push_back(std::move(line));
+    }
+    const ConditionCase cases[] = {
+        {"chat", {"0", "Hero%20:%20hello"}, true, ""},
+        {"chat", {"1", "psst"}, true, ""},
+        {"chat", {"1", "hello"}, false, "lines 0 Hero%20:%20hello | 1 Friend%20:%20psst"},
+        {"chat", {"x", "hello"}, false, "malformed"},
     };
     for (const ConditionCase& c : cases) {
         const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
