@@ -18,6 +18,7 @@
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/QuickSlotBar.h"
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/ChatLogWindow.h"
@@ -474,6 +475,26 @@ ScriptConditionAnswer ChatLine(const std::vector<std::string>& a)
     return Answer(false, seen.empty() ? "no lines" : "lines " + seen);
 }
 
+// "quick <slot> <value>": the quick slot (1 to 10, as the server counts them) holds that art or
+// item type, 0 none; "quick selected <value>": the selected slot's.
+ScriptConditionAnswer QuickSlot(const std::vector<std::string>& a)
+{
+    const bool selected = a[0] == "selected";
+    long slot = 0;
+    DWORD value = 0;
+    if ((!selected && (!ParseInt(a[0], slot) || slot < 1 || slot > CQuickSlotBar::SLOT_COUNT)) || !ParseId(a[1], value))
+        return Answer(false, "malformed");
+    const CQuickSlotBar* bar = g_LocalPlayer.pQuickSlotBar.get();
+    if (bar == nullptr)
+        return Answer(false, "no quick slots");
+    const DWORD held = selected ? bar->GetSelectedValue() : bar->values[slot - 1];
+    std::string seen = "slots";
+    for (const DWORD v : bar->values)
+        seen += " " + std::to_string(v);
+    seen += ", selected " + std::to_string(bar->bySelected);
+    return Answer(held == value, seen);
+}
+
 struct StateCondition {
     const char* name;
     int argumentCount;
@@ -498,6 +519,7 @@ const std::vector<StateCondition>& StateConditions()
         {"message", 2, MessageLine},
         {"quest", 2, QuestEntry},
         {"chat", 2, ChatLine},
+        {"quick", 2, QuickSlot},
         // The character select view hovers that slot's character.
         {"hovered", 1,
          [](const auto& a) {

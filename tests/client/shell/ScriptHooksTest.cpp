@@ -3,6 +3,7 @@
 // and missed, and what a missed one says it saw.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/QuickSlotBar.h"
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/ChatLogWindow.h"
@@ -161,6 +163,17 @@ TEST_F(ScriptHooksTest, WindowsByNameOrNumberAndAControlsTextWithItsBlanksEscape
     }
 }
 
+// Each case's condition asked: held or missed as it says, and what a miss saw.
+template<std::size_t N> void ExpectAnswers(const ConditionCase (&cases)[N])
+{
+    for (const ConditionCase& c : cases) {
+        const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
+        EXPECT_EQ(answer.holds, c.holds) << c.name << " " << c.arguments[0] << " " << c.arguments[1];
+        if (!c.holds)
+            EXPECT_EQ(answer.seen, c.seen) << c.name << " " << c.arguments[0] << " " << c.arguments[1];
+    }
+}
+
 TEST_F(ScriptHooksTest, QuestEntriesInTheListsOrderAndTheSelectedOne)
 {
     CQuestWindow* window = g_LocalPlayer.pQuestWindow.get();
@@ -177,12 +190,7 @@ TEST_F(ScriptHooksTest, QuestEntriesInTheListsOrderAndTheSelectedOne)
         {"quest", {"selected", "1003"}, false, "quests 1001 1003, selected 1001"},
         {"quest", {"-1", "0"}, false, "malformed"},
     };
-    for (const ConditionCase& c : cases) {
-        const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
-        EXPECT_EQ(answer.holds, c.holds) << c.arguments[0] << " " << c.arguments[1];
-        if (!c.holds)
-            EXPECT_EQ(answer.seen, c.seen) << c.arguments[0] << " " << c.arguments[1];
-    }
+    ExpectAnswers(cases);
 }
 
 TEST_F(ScriptHooksTest, ChatLinesByKindAndText)
@@ -203,12 +211,27 @@ TEST_F(ScriptHooksTest, ChatLinesByKindAndText)
         {"chat", {"1", "hello"}, false, "lines 0 Hero%20:%20hello | 1 Friend%20:%20psst"},
         {"chat", {"x", "hello"}, false, "malformed"},
     };
-    for (const ConditionCase& c : cases) {
-        const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
-        EXPECT_EQ(answer.holds, c.holds) << c.arguments[0] << " " << c.arguments[1];
-        if (!c.holds)
-            EXPECT_EQ(answer.seen, c.seen) << c.arguments[0] << " " << c.arguments[1];
-    }
+    ExpectAnswers(cases);
+}
+
+TEST_F(ScriptHooksTest, QuickSlotsCountFromOneAsTheServerDoes)
+{
+    CQuickSlotBar* bar = g_LocalPlayer.pQuickSlotBar.get();
+    ASSERT_NE(bar, nullptr);
+    bar->Reset();
+    bar->values[1] = 1;
+    bar->bySelected = 2;
+    const char* seen = "slots 0 1 0 0 0 0 0 0 0 0, selected 2";
+    const ConditionCase cases[] = {
+        {"quick", {"2", "1"}, true, ""},
+        {"quick", {"1", "0"}, true, ""},
+        {"quick", {"1", "1"}, false, seen},
+        {"quick", {"selected", "1"}, true, ""},
+        {"quick", {"selected", "8005"}, false, seen},
+        {"quick", {"0", "0"}, false, "malformed"},
+        {"quick", {"11", "0"}, false, "malformed"},
+    };
+    ExpectAnswers(cases);
 }
 
 TEST_F(ScriptHooksTest, RectAnswersTheToolkitsRectangleOfAControl)
