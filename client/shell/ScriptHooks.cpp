@@ -14,6 +14,7 @@
 #include "QuorGameEngine/UIRecords.h"
 #include "d3dx9/D3DX9Tex.h"
 #include "dinput/ScriptPad.h"
+#include "interface/Fade.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
@@ -495,6 +496,30 @@ ScriptConditionAnswer QuickSlot(const std::vector<std::string>& a)
     return Answer(held == value, seen);
 }
 
+// "drawn <id> <0|1>": the object's model is drawn (1) or hidden, as an effect may hide it (0).
+ScriptConditionAnswer ModelDrawn(const std::vector<std::string>& a)
+{
+    ObjectName name;
+    long wanted = 0;
+    if (!ParseObject(a[0], name) || !ParseInt(a[1], wanted))
+        return Answer(false, "malformed");
+    const CCharacter* object = FindObject(name);
+    if (object == nullptr)
+        return Answer(false, "not registered");
+    const long drawn = object->bDrawModel != 0 ? 1 : 0;
+    return Answer(drawn == wanted, drawn != 0 ? "drawn" : "hidden");
+}
+
+// "covered <0|1>": the full-screen fade is drawn over the view (1) or the view is clear (0).
+ScriptConditionAnswer ScreenCovered(const std::vector<std::string>& a)
+{
+    long wanted = 0;
+    if (!ParseInt(a[0], wanted))
+        return Answer(false, "malformed");
+    const long covered = g_Fade.fAlpha > 0.0f && g_Fade.bHidden == 0 ? 1 : 0;
+    return Answer(covered == wanted, covered != 0 ? "covered, alpha " + std::to_string(g_Fade.fAlpha) : "clear");
+}
+
 struct StateCondition {
     const char* name;
     int argumentCount;
@@ -520,6 +545,8 @@ const std::vector<StateCondition>& StateConditions()
         {"quest", 2, QuestEntry},
         {"chat", 2, ChatLine},
         {"quick", 2, QuickSlot},
+        {"drawn", 2, ModelDrawn},
+        {"covered", 1, ScreenCovered},
         // The character select view hovers that slot's character.
         {"hovered", 1,
          [](const auto& a) {

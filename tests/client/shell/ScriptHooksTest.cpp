@@ -14,6 +14,7 @@
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/FastMath.h"
+#include "interface/Fade.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
@@ -232,6 +233,28 @@ TEST_F(ScriptHooksTest, QuickSlotsCountFromOneAsTheServerDoes)
         {"quick", {"11", "0"}, false, "malformed"},
     };
     ExpectAnswers(cases);
+}
+
+TEST_F(ScriptHooksTest, AHiddenModelAndTheFadeOverTheView)
+{
+    g_WorldObjectTable.Find(MakeObjectKey(9, OBJ_MONSTER))->pObject->bDrawModel = 0;
+    const sFadeState kept = g_Fade;
+    g_Fade.fAlpha = 0.5f;
+    g_Fade.bHidden = 0;
+    const ConditionCase covered[] = {
+        {"drawn", {"9", "0"}, true, ""},    {"drawn", {"monster:9", "1"}, false, "hidden"},
+        {"drawn", {"7001", "1"}, true, ""}, {"drawn", {"10", "1"}, false, "not registered"},
+        {"covered", {"1"}, true, ""},       {"covered", {"0"}, false, "covered, alpha 0.500000"},
+    };
+    ExpectAnswers(covered);
+    // A hidden fade (the death's) or one faded out leaves the view clear.
+    g_Fade.bHidden = 1;
+    const ConditionCase hidden[] = {{"covered", {"0"}, true, ""}, {"covered", {"1"}, false, "clear"}};
+    ExpectAnswers(hidden);
+    g_Fade.bHidden = 0;
+    g_Fade.fAlpha = 0.0f;
+    ExpectAnswers(hidden);
+    g_Fade = kept;
 }
 
 TEST_F(ScriptHooksTest, RectAnswersTheToolkitsRectangleOfAControl)
