@@ -27,8 +27,7 @@ constexpr std::uint32_t kPlayer = 400000401;
 constexpr int kCellX = 987;
 constexpr int kCellZ = 1000;
 
-// The art's target: nothing the client knows, at a cell on the walk's way, so that the caster
-// turns back to the facing the walk left and the portal stays ahead.
+// The art's target: nothing the client knows, at a cell near the own one.
 constexpr std::uint32_t kNobody = 5999;
 constexpr int kArtCellX = 997;
 constexpr int kArtCellZ = 998;
