@@ -14,12 +14,16 @@
 #include "QuorGameEngine/UIRecords.h"
 #include "d3dx9/D3DX9Tex.h"
 #include "dinput/ScriptPad.h"
+#include "interface/Fade.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/QuickSlotBar.h"
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/ChatLogWindow.h"
+#include "interface/windows/QuestWindow.h"
 #include "scenes/CharSelectScene.h"
 #include "win32/InputScript.h"
 #include "world/PlayerControlState.h"
@@ -431,6 +435,91 @@ ScriptConditionAnswer MessageLine(const std::vector<std::string>& a)
     return Answer(false, seen.empty() ? "no lines" : "lines " + seen);
 }
 
+// "quest <entry> <id>": the quest list's entry (from 0, in the order the window lists them)
+// is that quest, 0 where the list ends; "quest selected <id>": the selected one.
+ScriptConditionAnswer QuestEntry(const std::vector<std::string>& a)
+{
+    const bool selected = a[0] == "selected";
+    long entry = 0;
+    DWORD id = 0;
+    if ((!selected && (!ParseInt(a[0], entry) || entry < 0)) || !ParseId(a[1], id))
+        return Answer(false, "malformed");
+    const CQuestWindow* window = g_LocalPlayer.pQuestWindow.get();
+    if (window == nullptr)
+        return Answer(false, "no quest window");
+    const std::size_t index = selected ? window->bySelected : static_cast<std::size_t>(entry);
+    const DWORD listed = index < window->vecQuests.size() ? static_cast<DWORD>(window->vecQuests[index]->nId) : 0;
+    std::string seen = "quests";
+    for (const auto& quest : window->vecQuests)
+        seen += " " + std::to_string(quest->nId);
+    seen += ", selected " + std::to_string(window->GetSelectedQuestId());
+    return Answer(listed == id, seen);
+}
+
+// "chat <kind> <word>": a line of the chat log of that kind (0 chat, 1 whisper, ...), written
+// "sender : text", holds the decoded word.
+ScriptConditionAnswer ChatLine(const std::vector<std::string>& a)
+{
+    long kind = 0;
+    if (!ParseInt(a[0], kind))
+        return Answer(false, "malformed");
+    const CChatLog* log = g_LocalPlayer.pChatLog.get();
+    if (log == nullptr)
+        return Answer(false, "no chat log");
+    const std::string wanted = DecodeWord(a[1]);
+    std::string seen;
+    for (const auto& line : log->dqLines) {
+        if (line->byKind == kind && line->strText.find(wanted) != std::string::npos)
+            return Answer(true, "");
+        seen += (seen.empty() ? "" : " | ") + std::to_string(line->byKind) + " " + EncodeWord(line->strText);
+    }
+    return Answer(false, seen.empty() ? "no lines" : "lines " + seen);
+}
+
+// "quick <slot> <value>": the quick slot (1 to 10, as the server counts them) holds that art or
+// item type, 0 none; "quick selected <value>": the selected slot's.
+ScriptConditionAnswer QuickSlot(const std::vector<std::string>& a)
+{
+    const bool selected = a[0] == "selected";
+    long slot = 0;
+    DWORD value = 0;
+    if ((!selected && (!ParseInt(a[0], slot) || slot < 1 || slot > CQuickSlotBar::SLOT_COUNT)) || !ParseId(a[1], value))
+        return Answer(false, "malformed");
+    const CQuickSlotBar* bar = g_LocalPlayer.pQuickSlotBar.get();
+    if (bar == nullptr)
+        return Answer(false, "no quick slots");
+    const DWORD held = selected ? bar->GetSelectedValue() : bar->values[slot - 1];
+    std::string seen = "slots";
+    for (const DWORD v : bar->values)
+        seen += " " + std::to_string(v);
+    seen += ", selected " + std::to_string(bar->bySelected);
+    return Answer(held == value, seen);
+}
+
+// "drawn <id> <0|1>": the object's model is drawn (1) or hidden, as an effect may hide it (0).
+ScriptConditionAnswer ModelDrawn(const std::vector<std::string>& a)
+{
+    ObjectName name;
+    long wanted = 0;
+    if (!ParseObject(a[0], name) || !ParseInt(a[1], wanted))
+        return Answer(false, "malformed");
+    const CCharacter* object = FindObject(name);
+    if (object == nullptr)
+        return Answer(false, "not registered");
+    const long drawn = object->bDrawModel != 0 ? 1 : 0;
+    return Answer(drawn == wanted, drawn != 0 ? "drawn" : "hidden");
+}
+
+// "covered <0|1>": the full-screen fade is drawn over the view (1) or the view is clear (0).
+ScriptConditionAnswer ScreenCovered(const std::vector<std::string>& a)
+{
+    long wanted = 0;
+    if (!ParseInt(a[0], wanted))
+        return Answer(false, "malformed");
+    const long covered = g_Fade.fAlpha > 0.0f && g_Fade.bHidden == 0 ? 1 : 0;
+    return Answer(covered == wanted, covered != 0 ? "covered, alpha " + std::to_string(g_Fade.fAlpha) : "clear");
+}
+
 struct StateCondition {
     const char* name;
     int argumentCount;
@@ -453,6 +542,11 @@ const std::vector<StateCondition>& StateConditions()
         {"text", 3, ControlText},
         {"warning", 1, DurabilityWarning},
         {"message", 2, MessageLine},
+        {"quest", 2, QuestEntry},
+        {"chat", 2, ChatLine},
+        {"quick", 2, QuickSlot},
+        {"drawn", 2, ModelDrawn},
+        {"covered", 1, ScreenCovered},
         // The character select view hovers that slot's character.
         {"hovered", 1,
          [](const auto& a) {

@@ -3,19 +3,26 @@
 // and missed, and what a missed one says it saw.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../interface/GameWindowsFixture.h"
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/FastMath.h"
+#include "interface/Fade.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
+#include "interface/QuickSlotBar.h"
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/ChatLogWindow.h"
+#include "interface/windows/QuestWindow.h"
 #include "shell/ScriptHooks.h"
 #include "world/PlayerControlState.h"
 #include "world/WorldObject.h"
@@ -155,6 +162,99 @@ TEST_F(ScriptHooksTest, WindowsByNameOrNumberAndAControlsTextWithItsBlanksEscape
         if (!c.holds)
             EXPECT_EQ(answer.seen, c.seen) << c.name << " " << c.arguments.back();
     }
+}
+
+// Each case's condition asked: held or missed as it says, and what a miss saw.
+template<std::size_t N> void ExpectAnswers(const ConditionCase (&cases)[N])
+{
+    for (const ConditionCase& c : cases) {
+        const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
+        EXPECT_EQ(answer.holds, c.holds) << c.name << " " << c.arguments[0] << " " << c.arguments[1];
+        if (!c.holds)
+            EXPECT_EQ(answer.seen, c.seen) << c.name << " " << c.arguments[0] << " " << c.arguments[1];
+    }
+}
+
+TEST_F(ScriptHooksTest, QuestEntriesInTheListsOrderAndTheSelectedOne)
+{
+    CQuestWindow* window = g_LocalPlayer.pQuestWindow.get();
+    ASSERT_NE(window, nullptr);
+    window->AddQuest(1003, QUEST_NEW, "Herbs", "", 2, 1, 1, 0);
+    window->AddQuest(1001, QUEST_STARTED, "Wolves", "", 3, 1, 1, 0);
+    window->Refresh();
+    const ConditionCase cases[] = {
+        {"quest", {"0", "1001"}, true, ""},
+        {"quest", {"1", "1003"}, true, ""},
+        {"quest", {"2", "0"}, true, ""},
+        {"quest", {"0", "1003"}, false, "quests 1001 1003, selected 1001"},
+        {"quest", {"selected", "1001"}, true, ""},
+        {"quest", {"selected", "1003"}, false, "quests 1001 1003, selected 1001"},
+        {"quest", {"-1", "0"}, false, "malformed"},
+    };
+    ExpectAnswers(cases);
+}
+
+TEST_F(ScriptHooksTest, ChatLinesByKindAndText)
+{
+    CChatLog* log = g_LocalPlayer.pChatLog.get();
+    ASSERT_NE(log, nullptr);
+    log->Clear();
+    EXPECT_EQ(AskScriptCondition("chat", {"0", "hello"}).seen, "no lines");
+    for (const auto& [kind, text] : {std::pair<BYTE, const char*>{0, "Hero : hello"}, {1, "Friend : psst"}}) {
+        auto line = std::make_unique<sChatLine>();
+        line->byKind = kind;
+        line->strText = text;
+        log->dqLines.push_back(std::move(line));
+    }
+    const ConditionCase cases[] = {
+        {"chat", {"0", "Hero%20:%20hello"}, true, ""},
+        {"chat", {"1", "psst"}, true, ""},
+        {"chat", {"1", "hello"}, false, "lines 0 Hero%20:%20hello | 1 Friend%20:%20psst"},
+        {"chat", {"x", "hello"}, false, "malformed"},
+    };
+    ExpectAnswers(cases);
+}
+
+TEST_F(ScriptHooksTest, QuickSlotsCountFromOneAsTheServerDoes)
+{
+    CQuickSlotBar* bar = g_LocalPlayer.pQuickSlotBar.get();
+    ASSERT_NE(bar, nullptr);
+    bar->Reset();
+    bar->values[1] = 1;
+    bar->bySelected = 2;
+    const char* seen = "slots 0 1 0 0 0 0 0 0 0 0, selected 2";
+    const ConditionCase cases[] = {
+        {"quick", {"2", "1"}, true, ""},
+        {"quick", {"1", "0"}, true, ""},
+        {"quick", {"1", "1"}, false, seen},
+        {"quick", {"selected", "1"}, true, ""},
+        {"quick", {"selected", "8005"}, false, seen},
+        {"quick", {"0", "0"}, false, "malformed"},
+        {"quick", {"11", "0"}, false, "malformed"},
+    };
+    ExpectAnswers(cases);
+}
+
+TEST_F(ScriptHooksTest, AHiddenModelAndTheFadeOverTheView)
+{
+    g_WorldObjectTable.Find(MakeObjectKey(9, OBJ_MONSTER))->pObject->bDrawModel = 0;
+    const sFadeState kept = g_Fade;
+    g_Fade.fAlpha = 0.5f;
+    g_Fade.bHidden = 0;
+    const ConditionCase covered[] = {
+        {"drawn", {"9", "0"}, true, ""},    {"drawn", {"monster:9", "1"}, false, "hidden"},
+        {"drawn", {"7001", "1"}, true, ""}, {"drawn", {"10", "1"}, false, "not registered"},
+        {"covered", {"1"}, true, ""},       {"covered", {"0"}, false, "covered, alpha 0.500000"},
+    };
+    ExpectAnswers(covered);
+    // A hidden fade (the death's) or one faded out leaves the view clear.
+    g_Fade.bHidden = 1;
+    const ConditionCase hidden[] = {{"covered", {"0"}, true, ""}, {"covered", {"1"}, false, "clear"}};
+    ExpectAnswers(hidden);
+    g_Fade.bHidden = 0;
+    g_Fade.fAlpha = 0.0f;
+    ExpectAnswers(hidden);
+    g_Fade = kept;
 }
 
 TEST_F(ScriptHooksTest, RectAnswersTheToolkitsRectangleOfAControl)

@@ -1,9 +1,9 @@
 // Chat and party: a chat line shows in the small chat log, and Bob, standing beside the own
 // character, invites the player to a party, which the player accepts; the party then disbands.
 // Then the player types a line, which the server echoes, and an emote, which sends an action and
-// no chat. Late on the road, with whispers let through by the server-side options, a whisper from
-// Friend fills the reply name, and one whose partner is not connected brings the refusal among the
-// system messages.
+// no chat; Bob leaves the view again. Late on the road, with whispers let through by the
+// server-side options, a whisper from Friend fills the reply name, and one whose partner is not
+// connected brings the refusal among the system messages; the options are set back after it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,21 +11,15 @@
 #include <vector>
 
 #include "WorldRoad.h"
-#include "writers/DemoInstallWriter.h"
 #include "writers/SpawnEntryWriter.h"
 
 namespace {
 
-constexpr std::uint32_t kBob = 7100;
+constexpr std::uint32_t kBob = 400007100;
 // Enter, as the keyboard reports it (scan code 28).
 const std::string kEnter = "WM_KEYDOWN 13 " + std::to_string(28 << 16 | 1);
 
-using worldroad::CountNear;
-
-bool ReadCapture(const std::string& name, worldroad::Picture& picture)
-{
-    return scriptedclient::ReadPicture(worldroad::Road::CapturePath(name).string(), picture);
-}
+using worldroad::Wait;
 
 // Bob's entry into view, beside the own character at (1000, 1000).
 std::string BobInView()
@@ -35,20 +29,8 @@ std::string BobInView()
     bob.x = 1003;
     bob.z = 1000;
     bob.name = "Bob";
-    std::string hex;
-    for (std::uint8_t byte : QuorTools::PlayerInfoBody(bob)) {
-        static const char digits[] = "0123456789abcdef";
-        hex += digits[byte >> 4];
-        hex += digits[byte & 15];
-    }
-    return R"({"send": [{"opcode": "0x4410", "body": ")" + hex + R"("}]})";
+    return worldroad::SendBody("0x4410", QuorTools::PlayerInfoBody(bob));
 }
-
-// The small chat log's rows, from the top of its text area in the demo layout.
-constexpr int kLogLeft = 580;
-constexpr int kLogRight = 980;
-constexpr int kRow0 = 580;
-constexpr int kRowHeight = 15;
 
 const bool chat = worldroad::AddChapter({
     250,
@@ -57,26 +39,29 @@ const bool chat = worldroad::AddChapter({
     "",
     BobInView() + R"(,
       {"send": [{"opcode": "0x3E02", "fields": [["u32", 7001], ["u8", 0], ["str", "hello"], ["str", "Hero"]]}]},
-      {"send": [{"opcode": "0x3B47", "fields": [["u32", 7100], ["u32", 0], ["u8", 0], ["u8", 0]]}]},
-      {"expect": {"opcode": "0x3B46", "fields": [["u32", 7100], ["u32", 7001], ["u8", 1], ["u8", 0]]}},
-      {"send": [{"opcode": "0x3B49", "fields": [["u32", 500], ["u32", 7100], ["u8", 0]]},
+      {"send": [{"opcode": "0x3B47", "fields": [["u32", 400007100], ["u32", 0], ["u8", 0], ["u8", 0]]}]},
+      {"expect": {"opcode": "0x3B46", "fields": [["u32", 400007100], ["u32", 7001], ["u8", 1], ["u8", 0]]}},
+      {"send": [{"opcode": "0x3B49", "fields": [["u32", 500], ["u32", 400007100], ["u8", 0]]},
         {"opcode": "0x3B57", "fields": [["u32", 500], ["u8", 2], ["u8", 0],
-          ["u32", 7100], ["u8", 0], ["str", "Bob"], ["u16", 20], ["u16", 4012], ["u16", 4000], ["u16", 90],
+          ["u32", 400007100], ["u8", 0], ["str", "Bob"], ["u16", 20], ["u16", 4012], ["u16", 4000], ["u16", 90],
           ["u16", 100], ["u32", 1],
           ["u32", 7001], ["u8", 1], ["str", "Hero"], ["u16", 20], ["u16", 4000], ["u16", 4000], ["u16", 90],
           ["u16", 100], ["u32", 1]]}]},
       {"send": [{"opcode": "0x3B51", "fields": [["u32", 500]]}]},
       {"expect": {"opcode": "0x3E01", "fields": [["u8", 0], ["u32", 0], ["str", "hello"], ["str", ""]]}},
       {"send": [{"opcode": "0x3E02", "fields": [["u32", 7001], ["u8", 0], ["str", "hello"], ["str", "Hero"]]}]},
-      {"expect": {"opcode": "0x3F03", "fields": [["u8", 10], ["u8", 3], ["u16", 0], ["u32", 0]]}})",
+      {"expect": {"opcode": "0x3F03", "fields": [["u8", 10], ["u8", 3], ["u16", 0], ["u32", 0]]}},
+      {"gate": "{gates}/chat-over"},
+      {"send": [{"opcode": "0x3506", "fields": [["u8", 0], ["u32", 400007100], ["u8", 1], ["u32", 0]]}]})",
     [](worldroad::Road& road) {
-        // Bob asks; the invitation's Ok answers him.
-        road.Script({worldroad::Wait("shown WND_NOTICE", 60000),
-                     worldroad::Wait("text WND_NOTICE 3 wants%20to%20create%20a%20party"), "wait frames 3 10000"});
+        // Bob in view asks; the invitation's Ok answers him.
+        road.Script({Wait("object player:" + std::to_string(kBob), 60000), Wait("chat 0 Hero%20:%20hello"),
+                     Wait("shown WND_NOTICE", 60000), Wait("text WND_NOTICE 3 wants%20to%20create%20a%20party"),
+                     "wait frames 3 10000"});
         worldroad::Picture picture;
         ASSERT_TRUE(road.Capture("chat", picture));
         road.Script(worldroad::ClickRect(road, "WND_NOTICE", 1));
-        road.Script({worldroad::Wait("hidden WND_NOTICE")});
+        road.Script({Wait("hidden WND_NOTICE")});
         ASSERT_TRUE(road.WaitForLog("sent 0x3b51", 30));
         // Enter focuses the chat line, the text goes in, Enter sends it.
         road.WaitFromHere();
@@ -85,17 +70,13 @@ const bool chat = worldroad::AddChapter({
         // The line keeps the focus after a send: the emote goes straight in.
         road.Script({"+300 TEXTINPUT /Dance", "+300 " + kEnter});
         ASSERT_TRUE(road.WaitForLog("recv 0x3f03", 30)) << road.ServerLog();
-        // Enter on the empty line gives the keys back to the game.
-        road.Script({"+300 " + kEnter, worldroad::Wait("hidden WND_NOTICE")});
-        ASSERT_TRUE(road.Capture("chat-left", picture, 500));
+        // Enter on the empty line gives the keys back to the game; Bob leaves.
+        road.Script({"+300 " + kEnter});
+        road.OpenGate("chat-over");
+        road.Script({Wait("gone player:" + std::to_string(kBob))});
+        ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road& road) {
-        worldroad::Picture picture;
-        ASSERT_TRUE(ReadCapture("chat", picture));
-        // The line in white in the small log's first row.
-        EXPECT_GE(CountNear(picture, 0xFFFFFFFF, kLogLeft, kRow0, kLogRight, kRow0 + kRowHeight, 40), 20)
-            << "no chat line";
-
         // The echoed line, the emote's action and no chat between them.
         const std::string log = road.ChapterLog("chat");
         const std::size_t typed = log.find("recv 0x3e01");
@@ -106,8 +87,8 @@ const bool chat = worldroad::AddChapter({
     },
 });
 
-// The whispers come late on the road: their green and red lines stay in the logs a while, where
-// the objects' hues are looked for.
+// The whispers come late on the road; the server-side options let them through and are set back
+// at the end.
 const bool whispers = worldroad::AddChapter({
     9800,
     "whisper",
@@ -118,26 +99,23 @@ const bool whispers = worldroad::AddChapter({
       {"send": [{"opcode": "0x3E02", "fields": [["u32", 7200], ["u8", 1], ["str", "psst"], ["str", "Friend"],
           ["u32", 7200], ["str", "Friend"]]},
         {"opcode": "0x3E02", "fields": [["u32", 7001], ["u8", 1], ["str", "lost"], ["str", "Hero"], ["u32", 0],
-          ["str", "Ghost"]]}]})",
+          ["str", "Ghost"]]}]},
+      {"gate": "{gates}/whisper-over"},
+      {"send": [{"opcode": "0x3904", "fields": [["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u8", 0],
+          ["u8", 0]]}]})",
     [](worldroad::Road& road) {
-        ASSERT_TRUE(road.WaitForLog("sent 0x3e02: 59 1b 00 00 01", 30)) << road.ServerLog();
+        // The whisper in the chat log, its sender in the chat input's reply name, the refusal
+        // among the system messages.
+        road.Script({Wait("chat 1 Friend%20:%20psst"), Wait("text WND_CHAT_INPUT 0 Friend"),
+                     Wait("message 1 Not%20connected%20or%20the%20Name%20does%20not%20exist."), "wait frames 3 10000"});
         worldroad::Picture picture;
-        ASSERT_TRUE(road.Capture("chat-whisper", picture, 500));
+        ASSERT_TRUE(road.Capture("chat-whisper", picture));
+        road.OpenGate("whisper-over");
+        ASSERT_TRUE(road.WaitForLog("channel: mark whisper", 30));
+        ASSERT_TRUE(worldroad::Sync(road));
     },
-    [](const worldroad::Road&) {
-        worldroad::Picture whisper;
-        ASSERT_TRUE(ReadCapture("chat-whisper", whisper));
-        // The whisper in green in the small log, its sender in the chat input's name edit, the
-        // refusal in red among the system messages.
-        EXPECT_GE(CountNear(whisper, 0xFF00FF00, kLogLeft, kRow0, kLogRight, kRow0 + 6 * kRowHeight, 60), 20)
-            << "no whisper line";
-        QuorTools::DemoControlRect name;
-        ASSERT_TRUE(QuorTools::DemoControlPlace(63, 0, name));
-        EXPECT_GE(
-            CountNear(whisper, 0xFFFFFFFF, name.left, name.top, name.left + name.width, name.top + name.height, 60), 8)
-            << "no reply name";
-        EXPECT_GE(CountNear(whisper, 0xFFFF0000, 0, 500, 330, 700, 80), 20) << "no refusal line";
-    },
+    // The play checked the client's side as it went.
+    [](const worldroad::Road&) {},
 });
 
 } // namespace

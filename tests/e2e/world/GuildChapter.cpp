@@ -1,7 +1,8 @@
 // The guild window: the guild list arrives, G opens the guild window with seven names, the online
 // marks and the own guild's name; the next page, a member chosen twice asks for its details and a
 // third time shows its card; the nickname form gives it "Ace", and a guild announcement shows in
-// the notice list. G closes the window again.
+// the notice list. G closes the window again, and the guild is closed, so that no later chapter
+// finds the own character in it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,49 +14,31 @@
 
 namespace {
 
-using scriptedclient::ClickControl;
-using worldroad::CountNear;
+using worldroad::Wait;
 
-constexpr int kGuildWindow = 77;
-constexpr int kGiveNameWindow = 83;
-// The member card's place, as the second choice of a row puts it.
-constexpr int kCardLeft = 458;
-constexpr int kCardTop = 260;
 constexpr int kRows = 7;
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
-constexpr std::uint32_t kAnnouncement = 0xFFFFAF60;
+constexpr int kFirstName = 27;
+constexpr int kFirstMark = 41;
+constexpr int kNextPage = 57;
+constexpr int kGiveName = 59;
+constexpr int kOwnGuildName = 13;
+constexpr int kGiveNameOk = 8;
+// The member card's name, level and class.
+constexpr int kCardName = 8;
+constexpr int kCardLevel = 9;
 
-bool ReadCapture(const std::string& name, worldroad::Picture& picture)
-{
-    return scriptedclient::ReadPicture(worldroad::Road::CapturePath(name).string(), picture);
-}
+// The first page's names by rank, and which of them are online.
+constexpr const char* kNames[kRows] = {"Hero", "Ann", "Cid", "Dee", "Eve", "Fay", "Gus"};
+constexpr bool kOnline[kRows] = {true, true, false, true, false, true, false};
 
 std::vector<std::string> PressG()
 {
-    const std::string down = std::to_string((0x22 << 16) | 1);
-    const std::string up = std::to_string((0x22 << 16) | 1 | (3 << 30));
-    return {"+200 WM_KEYDOWN 71 " + down, "+50 WM_KEYUP 71 " + up};
+    return worldroad::KeyPress(71, 0x22);
 }
 
-QuorTools::DemoControlRect Place(int window, int control)
-{
-    QuorTools::DemoControlRect rect;
-    EXPECT_TRUE(QuorTools::DemoControlPlace(window, control, rect)) << window << "/" << control;
-    return rect;
-}
-
-int Count(const worldroad::Picture& picture, std::uint32_t colour, const QuorTools::DemoControlRect& rect,
-          int tolerance = 40)
-{
-    return CountNear(picture, colour, rect.left, rect.top, rect.left + rect.width, rect.top + rect.height, tolerance);
-}
-
-// The first row on page 1 of each member by rank; members 1, 2, 4 and 6 of them online.
-const bool guild = worldroad::AddChapter({
-    1100,
-    "guild",
-    "",
-    "",
+// The first row on page 1 of each member by rank; members 1, 2, 4 and 6 of them online. Behind a
+// gate at the end the guild is closed.
+constexpr const char* kSteps =
     R"(      {"send": [{"opcode": "0x3A35", "fields": [["u32", 77], ["str", "Lantern"], ["u32", 9],
           ["u32", 1], ["str", "Master"], ["u32", 7001], ["str", "Hero"], ["str", ""], ["u8", 1], ["u8", 1],
           ["u32", 2], ["str", "Second"], ["u32", 7201], ["str", "Ann"], ["str", ""], ["u8", 1], ["u8", 2],
@@ -71,70 +54,70 @@ const bool guild = worldroad::AddChapter({
           ["str", ""], ["u8", 0], ["u16", 45], ["u8", 2]]}]},
       {"expect": {"opcode": "0x3A3C", "fields": [["u32", 77], ["u32", 7207], ["str", "Ace"]]}},
       {"send": [{"opcode": "0x3A3D", "fields": [["u8", 0], ["u32", 77], ["u32", 7207], ["str", "Ace"]]},
-        {"opcode": "0x3A39", "fields": [["u32", 7001], ["u8", 9], ["str", "Meet at noon"]]}]})",
+        {"opcode": "0x3A39", "fields": [["u32", 7001], ["u8", 9], ["str", "Meet at noon"]]}]},
+      {"gate": "{gates}/guild-over"},
+      {"send": [{"opcode": "0x3A1C", "fields": [["u8", 0]]}]})";
+
+const bool guild = worldroad::AddChapter({
+    1100,
+    "guild",
+    "",
+    "",
+    kSteps,
     [](worldroad::Road& road) {
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x3a35", 30));
-        road.Script({"wait shown 39 20000"});
+        road.Script({Wait("shown WND_MAIN_BAR")});
         road.Script(PressG());
-        road.Script({"wait shown 77 5000"});
-        worldroad::Picture picture;
-        ASSERT_TRUE(road.Capture("guild", picture, 400));
-
-        // Page 2: Hal in its first row, chosen twice (the details asked for), then a third time.
-        road.Script(ClickControl(kGuildWindow, 57));
-        road.Script(ClickControl(kGuildWindow, 27));
-        road.Script(ClickControl(kGuildWindow, 27));
-        ASSERT_TRUE(road.WaitForLog("channel: sent 0x3a37", 30));
-        road.Script(ClickControl(kGuildWindow, 27));
-        road.Script({"wait shown 82 5000"});
-        ASSERT_TRUE(road.Capture("member-card", picture, 300));
-
-        road.Script(ClickControl(kGuildWindow, 59));
-        road.Script({"wait shown 83 5000", "+200 TEXTINPUT Ace"});
-        road.Script(ClickControl(kGiveNameWindow, 8));
-        ASSERT_TRUE(road.WaitForLog("channel: sent 0x3a39", 30));
-        ASSERT_TRUE(road.Capture("guild-news", picture, 500));
-        road.Script(PressG());
-        ASSERT_TRUE(road.Capture("guild-closed", picture, 400));
-    },
-    [](const worldroad::Road&) {
+        road.Script({Wait("shown WND_GUILD"), Wait("text WND_GUILD " + std::to_string(kOwnGuildName) + " Lantern")});
+        for (int r = 0; r < kRows; ++r)
+            road.Script({Wait("text WND_GUILD " + std::to_string(kFirstName + r) + " " + kNames[r])});
+        road.Script({"wait frames 3 10000"});
         worldroad::Picture list;
-        ASSERT_TRUE(ReadCapture("guild", list));
-        worldroad::Picture card;
-        ASSERT_TRUE(ReadCapture("member-card", card));
-        // Page 2 shows two members: its last row is empty, the baseline for a row's glyphs.
-        const int empty = Count(card, kWhite, Place(kGuildWindow, 27 + kRows - 1));
-        const bool online[kRows] = {true, true, false, true, false, true, false};
+        ASSERT_TRUE(road.Capture("guild", list));
+        // The mark beside each name in the colour of its member's state.
         for (int r = 0; r < kRows; ++r) {
-            SCOPED_TRACE(r);
-            EXPECT_GE(Count(list, kWhite, Place(kGuildWindow, 27 + r)), empty + 15) << "no name";
-            const QuorTools::DemoControlRect mark = Place(kGuildWindow, 41 + r);
+            SCOPED_TRACE(kNames[r]);
+            worldroad::ControlRect mark;
+            ASSERT_TRUE(worldroad::Rect(road, "WND_GUILD", kFirstMark + r, mark));
             const std::uint32_t hue =
-                online[r] ? QuorTools::kDemoGuildOnlineColour : QuorTools::kDemoGuildOfflineColour;
+                kOnline[r] ? QuorTools::kDemoGuildOnlineColour : QuorTools::kDemoGuildOfflineColour;
             const std::uint32_t other =
-                online[r] ? QuorTools::kDemoGuildOfflineColour : QuorTools::kDemoGuildOnlineColour;
-            EXPECT_GE(Count(list, hue, mark, 24), 40) << "no mark of its state";
-            EXPECT_EQ(Count(list, other, mark, 24), 0) << "the other state's mark";
-        }
-        EXPECT_GE(Count(list, kWhite, Place(kGuildWindow, 13)), 15) << "no guild name";
-        // The card's name, level and class, beside the guild window.
-        for (int control : {8, 9, 10}) {
-            const QuorTools::DemoControlRect in = Place(82, control);
-            const QuorTools::DemoControlRect at{kCardLeft + in.left - 740, kCardTop + in.top, in.width, in.height};
-            EXPECT_GE(Count(card, kWhite, at), 15) << "card control " << control;
+                kOnline[r] ? QuorTools::kDemoGuildOfflineColour : QuorTools::kDemoGuildOnlineColour;
+            EXPECT_GE(worldroad::CountNear(list, hue, mark.left, mark.top, mark.right, mark.bottom), 40)
+                << "no mark of its state";
+            EXPECT_EQ(worldroad::CountNear(list, other, mark.left, mark.top, mark.right, mark.bottom), 0)
+                << "the other state's mark";
         }
 
-        worldroad::Picture news;
-        ASSERT_TRUE(ReadCapture("guild-news", news));
-        // The nickname's message in the system list, the announcement in the notice list.
-        EXPECT_GT(CountNear(news, kWhite, 10, 550, 200, 690, 40), CountNear(card, kWhite, 10, 550, 200, 690, 40) + 15)
-            << "no nickname message";
-        EXPECT_GE(CountNear(news, kAnnouncement, 220, 45, 600, 110), 40) << "no guild announcement";
-        worldroad::Picture closed;
-        ASSERT_TRUE(ReadCapture("guild-closed", closed));
-        EXPECT_LT(Count(closed, QuorTools::kDemoGuildOnlineColour, Place(kGuildWindow, 41), 24), 10)
-            << "the guild window stayed";
+        // Page 2: Hal in its first row, chosen twice (the details asked for), then a third time
+        // for its card.
+        const std::string firstRow = std::to_string(kFirstName);
+        road.Script(worldroad::ClickRect(road, "WND_GUILD", kNextPage));
+        road.Script({Wait("text WND_GUILD " + firstRow + " Hal")});
+        const std::vector<std::string> choose = worldroad::ClickRect(road, "WND_GUILD", kFirstName);
+        road.Script(choose);
+        road.Script(choose);
+        ASSERT_TRUE(road.WaitForLog("channel: sent 0x3a37", 30));
+        road.Script(choose);
+        road.Script({Wait("shown WND_GIVE_POSITION"),
+                     Wait("text WND_GIVE_POSITION " + std::to_string(kCardName) + " Hal"),
+                     Wait("text WND_GIVE_POSITION " + std::to_string(kCardLevel) + " 45")});
+
+        // The nickname form: its message among the system messages, the announcement among the
+        // notices.
+        road.Script(worldroad::ClickRect(road, "WND_GUILD", kGiveName));
+        road.Script({Wait("shown WND_GIVE_NAME"), "+200 TEXTINPUT Ace"});
+        road.Script(worldroad::ClickRect(road, "WND_GIVE_NAME", kGiveNameOk));
+        road.Script({Wait("message 1 Hal's%20name%20has%20changed%20to%20Ace."), Wait("hidden WND_GIVE_NAME"),
+                     Wait("message 2 [Lantern]%20Meet%20at%20noon")});
+        road.Script(PressG());
+        road.Script({Wait("hidden WND_GUILD"), Wait("hidden WND_GIVE_POSITION")});
+        road.OpenGate("guild-over");
+        road.Script({Wait("message 1 Your%20guild%20is%20closed")});
+        ASSERT_TRUE(worldroad::Sync(road));
     },
+    // The play checked the client's side as it went; the channel's steps expect the requests.
+    [](const worldroad::Road&) {},
 });
 
 } // namespace

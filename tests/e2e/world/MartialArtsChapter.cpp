@@ -2,7 +2,8 @@
 // tooltips, the first art goes onto quick slot 2 and is used from there, a learn button raises
 // it; the semicolon key opens the Five Elements window, element 1 is trained, the full charge's
 // button releases it; the C key opens the status window, whose first button raises a stat, and
-// the status that answers it shows the strength one higher.
+// the status that answers it shows the strength one higher. The windows close again and the
+// quick slots are emptied at the end.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,54 +12,38 @@
 #include <vector>
 
 #include "WorldRoad.h"
-#include "interface/WindowIds.h"
 #include "writers/DemoBagItems.h"
 #include "writers/DemoInstallWriter.h"
 
 namespace {
 
-using scriptedclient::ClickControl;
+using scriptedclient::Point;
+using worldroad::Wait;
 
-// A key's press and release: virtual key and scan code, as the keyboard gives them.
-std::vector<std::string> Key(int virtualKey, int scanCode)
+// The first art's cell, its level text and its learn button in the Hard Force window.
+constexpr int kFirstArt = 36;
+constexpr int kFirstArtLevel = 24;
+constexpr int kFirstArtLearn = 48;
+// Quick slot 2 on the main bar, and the full charge's markers.
+constexpr int kQuickSlot2 = 23;
+constexpr int kFirstMarker = 27;
+constexpr int kLastMarker = 31;
+constexpr int kElementOne = 25;
+constexpr int kStrengthRaise = 18;
+constexpr int kStrength = 14;
+constexpr int kStamina = 15;
+constexpr std::uint32_t kTooltipYellow = 0xFFFFFF00;
+
+// Yellow tooltip lines below the hovered art, over the Hard Force window and left of it.
+int TooltipLines(const worldroad::Picture& picture, const worldroad::ControlRect& window,
+                 const worldroad::ControlRect& art)
 {
-    const unsigned down = (static_cast<unsigned>(scanCode) << 16) | 1u;
-    return {"+0 WM_KEYDOWN " + std::to_string(virtualKey) + " " + std::to_string(down),
-            "+80 WM_KEYUP " + std::to_string(virtualKey) + " " + std::to_string(down | 0xC0000000u)};
+    return worldroad::CountNear(picture, kTooltipYellow, window.left - 100, art.bottom, window.right, window.bottom,
+                                40);
 }
-
-QuorTools::DemoControlRect ControlOn(int window, int control);
-
-std::vector<std::string> MoveOnto(int window, int control)
-{
-    const QuorTools::DemoControlRect rect = ControlOn(window, control);
-    return {"+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(rect.CentreX(), rect.CentreY())};
-}
-
-QuorTools::DemoControlRect ControlOn(int window, int control)
-{
-    QuorTools::DemoControlRect rect;
-    EXPECT_TRUE(QuorTools::DemoControlPlace(window, control, rect)) << window << "/" << control;
-    return rect;
-}
-
-// Pixels of a control's rectangle that differ clearly between two captures.
-int Changed(const worldroad::Picture& a, const worldroad::Picture& b, const QuorTools::DemoControlRect& rect)
-{
-    return worldroad::ChangedPixels(a, b, rect.left, rect.top, rect.left + rect.width, rect.top + rect.height, 90);
-}
-
-void Add(std::vector<std::string>& lines, const std::vector<std::string>& more)
-{
-    lines.insert(lines.end(), more.begin(), more.end());
-}
-
-// Where the held art is carried: open ground between the minimap and the windows.
-constexpr int kHeldX = 420;
-constexpr int kHeldY = 330;
 
 // Class 1's outer arts 1 to 3 at level 1 and the Five Elements art 150; the red potion (item
-// type 8005) on quick slot 1.
+// type 8005) on quick slot 1. At the end the quick slots are emptied.
 const std::string kSteps =
     R"(      {"send": [{"opcode": "0x441A", "fields": [["u8", 3],
         ["u32", 1], ["str", "Demo Art 1"], ["u8", 0], ["u8", 1], ["u8", 0],
@@ -80,7 +65,10 @@ const std::string kSteps =
       {"send": [{"opcode": "0x3B79", "fields": [["u8", 0]]}]},
       {"expect": {"opcode": "0x401D", "fields": [["u8", 2], ["u8", 1]]}},
       {"send": [{"opcode": "0x401E", "fields": [["u8", 0], ["u8", 0], ["u8", 0], ["u16", 0], ["u16", 0]]},
-        {"opcode": "0x3B02", "fields": [["u16", 1], ["u16", 11]]}]})";
+        {"opcode": "0x3B02", "fields": [["u16", 1], ["u16", 11]]}]},
+      {"gate": "{gates}/arts-over"},
+      {"send": [{"opcode": "0x442E", "fields": [["u32", 0], ["u32", 0], ["u32", 0], ["u32", 0], ["u32", 0],
+          ["u32", 0], ["u32", 0], ["u32", 0], ["u32", 0], ["u32", 0]]}]})";
 
 const bool added = worldroad::AddChapter({
     800,
@@ -91,90 +79,89 @@ const bool added = worldroad::AddChapter({
     worldroad::BagSetUpSteps() + "," + kSteps,
     [](worldroad::Road& road) {
         road.Script(worldroad::BagSetUpWaits());
-        // The lists went out at the chapter's start, as the last chapter ended.
-        std::vector<std::string> lines = {"wait frames 10 10000"};
-        Add(lines, Key(0x4B, 37)); // K
-        lines.push_back("wait shown 42 5000");
-        Add(lines, MoveOnto(WND_SKILL_HARD, 36));
-        lines.push_back("+600 capture skill-window");
-        // The art picked up and drawn at the mouse over the world, then onto quick slot 2
-        // (control 23).
-        Add(lines, ClickControl(WND_SKILL_HARD, 36));
-        lines.push_back("+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(kHeldX, kHeldY));
-        lines.push_back("+400 capture art-held");
-        Add(lines, ClickControl(WND_MAIN_BAR, 23));
-        road.Script(lines);
+        road.Script({Wait("quick 1 8005")});
+        road.Script(worldroad::KeyPress(0x4B, 37)); // K
+        road.Script(
+            {Wait("shown WND_SKILL_HARD"), Wait("text WND_SKILL_HARD " + std::to_string(kFirstArtLevel) + " 0")});
+        worldroad::ControlRect window, art;
+        ASSERT_TRUE(worldroad::Rect(road, "WND_SKILL_HARD", -1, window));
+        ASSERT_TRUE(worldroad::Rect(road, "WND_SKILL_HARD", kFirstArt, art));
+        // The hovered art's tooltip: its yellow description lines beside the window.
+        road.Script({"+300 WM_MOUSEMOVE 0 " + Point(art.CentreX(), art.CentreY()), "wait frames 3 10000"});
+        worldroad::Picture hovered;
+        EXPECT_TRUE(worldroad::CaptureUntil(
+            road, "skill-window", hovered,
+            [&window, &art](const worldroad::Picture& p) { return TooltipLines(p, window, art) >= 200; }))
+            << "no art tooltip";
+
+        // The art picked up and drawn at the mouse over open ground left of the own body, then
+        // onto quick slot 2 and used from there.
+        worldroad::ScreenPoints own;
+        ASSERT_TRUE(worldroad::Where(road, 7001, own));
+        int heldX = 0, heldY = 0;
+        ASSERT_TRUE(worldroad::AimBetween(own.headX, own.headY, own.headX - 400, own.headY - 60, {0.5, 0.7, 0.3}, heldX,
+                                          heldY));
+        road.Script(worldroad::ClickRect(road, "WND_SKILL_HARD", kFirstArt));
+        road.Script({"+300 WM_MOUSEMOVE 0 " + Point(heldX, heldY), "wait frames 3 10000"});
+        worldroad::Picture held;
+        ASSERT_TRUE(road.Capture("art-held", held));
+        // The held icon is the art's, as its cell in the window shows it: a square of its hue at
+        // the mouse, whatever the view behind it.
+        const std::uint32_t icon = hovered.At(art.CentreX(), art.CentreY());
+        EXPECT_GE(worldroad::CountNear(held, icon, heldX + 2, heldY + 2, heldX + 34, heldY + 34), 32 * 32 / 4)
+            << "no held art at the mouse: " << std::hex << icon;
+        EXPECT_LT(TooltipLines(held, window, art), 20) << "the tooltip stayed";
+        road.Script(worldroad::ClickRect(road, "WND_MAIN_BAR", kQuickSlot2));
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x4432", 60)) << road.ServerLog();
-        lines = ClickControl(WND_MAIN_BAR, 23);
-        lines.push_back("+500 capture quick-slot");
-        road.Script(lines);
+        road.Script({Wait("quick 2 1")});
+        road.Script(worldroad::ClickRect(road, "WND_MAIN_BAR", kQuickSlot2));
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x4018", 60)) << road.ServerLog();
-        lines = ClickControl(WND_SKILL_HARD, 48);
-        lines.push_back("+500 capture learned");
-        road.Script(lines);
+        road.Script({Wait("quick selected 1"), Wait("quick 1 8005")});
+
+        // The learn raises the first art's level.
+        road.Script(worldroad::ClickRect(road, "WND_SKILL_HARD", kFirstArtLearn));
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x4024", 60)) << road.ServerLog();
-        lines = Key(0xBA, 39); // ;
-        lines.push_back("wait shown 129 5000");
-        Add(lines, ClickControl(WND_FIVE_ELEMENTS, 25));
-        lines.push_back("wait shown 147 5000");
-        lines.push_back("+300 capture charge-ready");
-        Add(lines, ClickControl(WND_CHARGE_READY, 0));
-        road.Script(lines);
+        road.Script({Wait("text WND_SKILL_HARD " + std::to_string(kFirstArtLevel) + " 2")});
+
+        // Element 1 trained in the Five Elements window; the full charge lights its markers.
+        road.Script(worldroad::KeyPress(0xBA, 39)); // ;
+        road.Script({Wait("shown WND_FIVE_ELEMENTS")});
+        road.Script(worldroad::ClickRect(road, "WND_FIVE_ELEMENTS", kElementOne));
+        road.Script({Wait("shown WND_CHARGE_READY"), "wait frames 3 10000"});
+        worldroad::Picture charge;
+        ASSERT_TRUE(road.Capture("charge-ready", charge));
+        for (int control = kFirstMarker; control <= kLastMarker; ++control) {
+            worldroad::ControlRect marker;
+            ASSERT_TRUE(worldroad::Rect(road, "WND_MAIN_BAR", control, marker));
+            EXPECT_TRUE(
+                worldroad::NearColour(charge.At(marker.CentreX(), marker.CentreY()), QuorTools::kDemoLifeColour))
+                << "marker " << control << " is not lit";
+        }
+        road.Script(worldroad::ClickRect(road, "WND_CHARGE_READY", 0));
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x3b79", 60)) << road.ServerLog();
-        lines = Key(0x43, 46); // C
-        lines.push_back("wait shown 17 5000");
-        lines.push_back("+300 capture stat-window");
-        Add(lines, ClickControl(WND_STATUS, 18));
-        road.Script(lines);
+        road.Script({Wait("hidden WND_CHARGE_READY")});
+
+        // The status window's first button raises the strength, the stamina beside it stays.
+        road.Script(worldroad::KeyPress(0x43, 46)); // C
+        road.Script({Wait("shown WND_STATUS"), Wait("text WND_STATUS " + std::to_string(kStrength) + " 10")});
+        road.Script(worldroad::ClickRect(road, "WND_STATUS", kStrengthRaise));
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x3b02", 60)) << road.ServerLog();
-        worldroad::Picture raised;
-        ASSERT_TRUE(road.Capture("stat-raised", raised, 500));
-        road.Script(Key(0x43, 46)); // the status window closed again
+        road.Script({Wait("text WND_STATUS " + std::to_string(kStrength) + " 11"),
+                     Wait("text WND_STATUS " + std::to_string(kStamina) + " 10")});
+
+        // Left as found: the windows closed, the quick slots emptied.
+        road.Script(worldroad::KeyPress(0x43, 46));
+        road.Script({Wait("hidden WND_STATUS")});
+        // The status window took the place of the others.
+        road.Script({Wait("hidden WND_FIVE_ELEMENTS"), Wait("hidden WND_SKILL_HARD")});
+        road.OpenGate("arts-over");
+        road.Script({Wait("quick 1 0"), Wait("quick 2 0")});
+        ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road& road) {
         const std::string log = road.ChapterLog("arts");
         for (const char* request : {"0x4431", "0x4017", "0x4023", "0x3b70", "0x3b78", "0x401d"})
             EXPECT_NE(log.find(std::string("recv ") + request), std::string::npos) << request << "\n" << log;
-        worldroad::Picture window, slots, learned, charge, raised;
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("skill-window").string(), window));
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("quick-slot").string(), slots));
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("learned").string(), learned));
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("charge-ready").string(), charge));
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("stat-raised").string(), raised));
-        worldroad::Picture statWindow;
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("stat-window").string(), statWindow));
-        worldroad::Picture held;
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("art-held").string(), held));
-        // The hovered art's tooltip: its yellow description lines beside the window.
-        EXPECT_GE(worldroad::CountNear(window, 0xFFFFFF00, 707, 330, 1020, 640, 40), 200) << "no art tooltip";
-        EXPECT_LT(worldroad::CountNear(slots, 0xFFFFFF00, 707, 330, 1020, 640, 40), 20) << "the tooltip stayed";
-        // The art on quick slot 2 (control 23) and as the selected slot (control 21), where the
-        // skill window's capture had empty slots; the potion on slot 1 (control 22) in its red.
-        for (int control : {21, 23}) {
-            const QuorTools::DemoControlRect rect = ControlOn(WND_MAIN_BAR, control);
-            EXPECT_GE(Changed(window, slots, rect), rect.width * rect.height / 2) << "no art on control " << control;
-        }
-        const QuorTools::DemoControlRect potion = ControlOn(WND_MAIN_BAR, 22);
-        EXPECT_TRUE(
-            worldroad::NearColour(slots.At(potion.CentreX(), potion.CentreY()), QuorTools::kDemoBagItems[4].colour))
-            << "no potion on control 22: " << std::hex << slots.At(potion.CentreX(), potion.CentreY());
-        // The held art's icon hanging from the mouse, where the skill window's capture had the
-        // world.
-        const QuorTools::DemoControlRect atMouse{kHeldX + 2, kHeldY + 2, 32, 32};
-        EXPECT_GE(Changed(window, held, atMouse), 32 * 32 / 2) << "no held art at the mouse";
-        // The learn raised the first art's level text from 1 to 2.
-        EXPECT_GE(Changed(window, learned, ControlOn(WND_SKILL_HARD, 24)), 10) << "the level text did not change";
-        // The status after the raise (a block cut after strength, which keeps the rest): the
-        // strength text changed from 10 to 11, the stamina text beside it not.
-        EXPECT_GE(Changed(statWindow, raised, ControlOn(WND_STATUS, 14)), 5) << "the strength text did not change";
-        EXPECT_EQ(Changed(statWindow, raised, ControlOn(WND_STATUS, 15)), 0) << "the stamina text changed";
-        // The full charge's markers 27 to 31 lit in their red.
-        for (int control = 27; control <= 31; ++control) {
-            const QuorTools::DemoControlRect marker = ControlOn(WND_MAIN_BAR, control);
-            EXPECT_TRUE(
-                worldroad::NearColour(charge.At(marker.CentreX(), marker.CentreY()), QuorTools::kDemoLifeColour))
-                << "marker " << control << " is not lit";
-        }
     },
 });
 
