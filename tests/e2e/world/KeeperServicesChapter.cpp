@@ -158,19 +158,6 @@ std::vector<std::string> Carry(worldroad::Road& road, const std::string& fromWin
                 {"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
 }
 
-// Clicks the keeper where the client says it stands and, once its ring menu is up (a keeper out
-// of reach is walked to first), the menu's entry where the toolkit placed it; the menu captured
-// as evidence.
-void Choose(worldroad::Road& road, const std::string& name, std::uint32_t keeper, const std::string& menu, int entry)
-{
-    worldroad::ScreenPoints at;
-    ASSERT_TRUE(worldroad::Where(road, keeper, at)) << "no " << name << " keeper in view";
-    road.Script(scriptedclient::Click(at.BodyX(), at.BodyY()));
-    road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740), Wait("shown " + menu, 30000),
-                 "wait frames 3 10000", "+0 capture " + name + "-menu"});
-    road.Script(worldroad::ClickRect(road, menu, entry));
-}
-
 const bool added = worldroad::AddChapter({
     1550,
     "services",
@@ -185,7 +172,7 @@ const bool added = worldroad::AddChapter({
             road.Script({Wait("object npc:" + std::to_string(keeper))});
 
         // The stash beside the bag: the ring carried onto its cell is kept there.
-        ASSERT_NO_FATAL_FAILURE(Choose(road, "storage", kStorageKeeper, "WND_MENU_NPC", 2));
+        ASSERT_NO_FATAL_FAILURE(worldroad::ChooseFromRingMenu(road, "storage", kStorageKeeper, "WND_MENU_NPC", 2));
         road.Script({Wait("shown WND_NPC_TRADE"), Wait("shown WND_INVENTORY"), InSlot(kStash, 0, 9302)});
         road.Script(
             Carry(road, "WND_INVENTORY", kFirstBagCell + kRingCell, "WND_NPC_TRADE", kFirstStashCell + kStashCell));
@@ -195,7 +182,7 @@ const bool added = worldroad::AddChapter({
         road.Script({kEscape, Wait("hidden WND_NPC_TRADE")});
 
         // The lottery keeper's "Lucky tag.": its sub-menu's "Buy" opens the number picker.
-        ASSERT_NO_FATAL_FAILURE(Choose(road, "lottery", kLotteryKeeper, "WND_MENU_NPC", 1));
+        ASSERT_NO_FATAL_FAILURE(worldroad::ChooseFromRingMenu(road, "lottery", kLotteryKeeper, "WND_MENU_NPC", 1));
         road.Script({Wait("shown WND_SUBMENU_LUCKY_TAG")});
         road.Script(worldroad::ClickRect(road, "WND_SUBMENU_LUCKY_TAG", 0));
         road.Script({Wait("shown WND_LUCKY_TAG")});
@@ -209,11 +196,11 @@ const bool added = worldroad::AddChapter({
         road.Script({Wait("hidden WND_NOTICE_OK"), "+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300)});
 
         // The crafting NPC's "Combine" opens the combining grid.
-        ASSERT_NO_FATAL_FAILURE(Choose(road, "crafter", kCrafter, "WND_MENU_REFINE_NPC", 2));
+        ASSERT_NO_FATAL_FAILURE(worldroad::ChooseFromRingMenu(road, "crafter", kCrafter, "WND_MENU_REFINE_NPC", 2));
         road.Script({Wait("shown WND_COMBINE"), kEscape, Wait("hidden WND_COMBINE")});
 
         // The guide's "Dialogue" asks the help's first question; Stop ends it.
-        ASSERT_NO_FATAL_FAILURE(Choose(road, "guide", kGuide, "WND_MENU_IMBUE_NPC", 0));
+        ASSERT_NO_FATAL_FAILURE(worldroad::ChooseFromRingMenu(road, "guide", kGuide, "WND_MENU_IMBUE_NPC", 0));
         road.Script({Wait("shown WND_HELP_QUESTION"),
                      Wait("text WND_HELP_QUESTION " + std::to_string(kHelpText) + " How%20can%20I%20help%20you?")});
         road.Script(worldroad::ClickRect(road, "WND_HELP_QUESTION", kHelpStop));
@@ -221,7 +208,7 @@ const bool added = worldroad::AddChapter({
 
         // The shopkeeper's "Imbue": the sword and the gem into its slots, then the imbue; its
         // result closes the window and writes its lines.
-        ASSERT_NO_FATAL_FAILURE(Choose(road, "shop", kShopkeeper, "WND_MENU_NPC", 1));
+        ASSERT_NO_FATAL_FAILURE(worldroad::ChooseFromRingMenu(road, "shop", kShopkeeper, "WND_MENU_NPC", 1));
         road.Script({Wait("shown WND_IMBUE"), Wait("shown WND_INVENTORY")});
         road.Script(Carry(road, "WND_INVENTORY", kFirstBagCell + kSwordCell, "WND_IMBUE", kFirstImbueSlot));
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x4242", 30)) << road.ServerLog();
