@@ -102,19 +102,6 @@ QuorTools::Bytes Removal(std::uint32_t id)
     return body;
 }
 
-// Clicks the keeper where the client says it stands, then, once its ring menu is up, the menu's
-// entry where the toolkit placed it. A keeper out of reach is walked to first: the menu opens on
-// arrival, which a loaded machine may take seconds to reach.
-void Choose(worldroad::Road& road, const std::string& name, std::uint32_t keeper, const std::string& menu, int entry)
-{
-    worldroad::ScreenPoints at;
-    ASSERT_TRUE(worldroad::Where(road, keeper, at)) << "no " << name << " keeper in view";
-    road.Script(scriptedclient::Click(at.BodyX(), at.BodyY()));
-    road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740), worldroad::Wait("shown " + menu, 30000),
-                 "wait frames 3 10000", "+0 capture " + name + "-menu"});
-    road.Script(worldroad::ClickRect(road, menu, entry));
-}
-
 const bool added = worldroad::AddChapter({
     1500,
     "keepers",
@@ -136,7 +123,7 @@ const bool added = worldroad::AddChapter({
         road.Script({worldroad::Wait("object " + std::to_string(kShopkeeper)),
                      worldroad::Wait("object " + std::to_string(kTravelKeeper))});
         // The shopkeeper's ring menu: Repair, Imbue, Trade.
-        Choose(road, "shop", kShopkeeper, "WND_MENU_NPC", 2);
+        ASSERT_NO_FATAL_FAILURE(worldroad::ChooseFromRingMenu(road, "shop", kShopkeeper, "WND_MENU_NPC", 2));
         ASSERT_TRUE(road.WaitForLog("channel: recv 0x3533", 30)) << road.ServerLog();
         road.Script({worldroad::Wait("shown WND_NPC_TRADE"), "wait frames 3 10000"});
         worldroad::Picture shop;
@@ -151,7 +138,7 @@ const bool added = worldroad::AddChapter({
         road.Script({worldroad::Wait("item 0 " + std::to_string(kBoughtCell) + " 9104")});
         road.Script({kEscape, worldroad::Wait("hidden WND_NPC_TRADE")});
         // The travel keeper's: Dialogue, Moving, Imbue; Moving lists the areas.
-        Choose(road, "travel", kTravelKeeper, "WND_MENU_WARP_NPC", 1);
+        ASSERT_NO_FATAL_FAILURE(worldroad::ChooseFromRingMenu(road, "travel", kTravelKeeper, "WND_MENU_WARP_NPC", 1));
         road.Script({worldroad::Wait("shown WND_WARP_TARGET")});
         road.Script(worldroad::ClickRect(road, "WND_WARP_TARGET", kFirstPlace));
         ASSERT_TRUE(road.WaitForLog("channel: recv 0x431a", 30)) << road.ServerLog();

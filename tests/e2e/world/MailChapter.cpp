@@ -1,26 +1,25 @@
 // Carrier pigeon mail: a pigeon comes into the bag and a list of two mails arrives; a right click
 // on the pigeon opens the mailbox, the first mail is selected and read, then a mail is written to
-// the own character and sent: the channel answers with its result and the mail's arrival.
+// the own character and sent: the channel answers with its result and the mail's arrival. At the
+// end the mailbox is closed and the pigeon leaves the bag again.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "WorldRoad.h"
-#include "writers/DemoBagItems.h"
 
 namespace {
 
-using QuorTools::kDemoBagItems;
-using QuorTools::kDemoPigeonIndex;
-using worldroad::CountNear;
+using worldroad::Wait;
 
-constexpr int kPigeonSlot = 30;
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+// The pigeon's cell on bag page 0; bag cells are the bag window's controls from 17 on.
+constexpr int kPigeonCell = 30;
+constexpr int kFirstBagCell = 17;
 
-// The pigeon (class 32, use kind 7, five sends of five) into bag page 1, then the mail list.
-const std::string kSteps = R"(
+// The demo's bag, then the pigeon (class 32, use kind 7, five sends of five) into bag page 0 and
+// the mail list; the reading and the sending answered; at the end the pigeon leaves the bag.
+const std::string kSteps = worldroad::BagSetUpSteps() + R"(,
       {"send": [
         {"opcode": "0x420A", "fields": [["u8", 1], ["u8", 30], ["u32", 9012], ["u16", 8011], ["u8", 32],
           ["u8", 0], ["u16", 8011], ["str", ""], ["u32", 1000], ["u16", 0], ["u8", 0], ["u16", 1],
@@ -33,41 +32,37 @@ const std::string kSteps = R"(
       {"expect": {"opcode": "0x424F", "fields": [["str", "Hero"], ["str", "Hi me"], ["str", "A line|||||||"],
         ["u8", 1], ["u8", 30]]}},
       {"send": [{"opcode": "0x4250", "fields": [["u8", 0], ["str", "Hero"]]},
-        {"opcode": "0x4252", "fields": [["u32", 203], ["str", "Hero"], ["u32", 45696], ["str", "Hi me"]]}]})";
+        {"opcode": "0x4252", "fields": [["u32", 203], ["str", "Hero"], ["u32", 45696], ["str", "Hi me"]]}]},
+      {"gate": "{gates}/mail-closed"},
+      {"send": [{"opcode": "0x4208", "fields": [["u8", 1], ["u8", 30], ["u8", 0]]}]})";
 
 // The I key, as the keyboard reports it (scan code 23).
 constexpr const char* kKeyI = "WM_KEYDOWN 73 1507329";
 constexpr const char* kEnter = "+100 WM_KEYDOWN 13 0";
 
-// The bag stands at (740, 0), its cells from (18, 248) inside it, 41 pixels apart.
-constexpr int kPigeonX = 740 + 18 + 41 * (kPigeonSlot % 6) + 19;
-constexpr int kPigeonY = 248 + 41 * (kPigeonSlot / 6) + 19;
-
-// The mailbox at (740, 0): rows 22 pixels apart from y 50, the title column's right end at 1016;
-// the eight text lines 26 apart from y 262, 272 wide from x 744.
-constexpr int kRowY = 50;
-constexpr int kRowPitch = 22;
-constexpr int kRowProbeX = 1010;
-constexpr int kLineY = 262;
-constexpr int kLinePitch = 26;
-// The results at (460, 0): a row's name, label and result from x 464 to 736.
-constexpr int kResultLeft = 464;
-constexpr int kResultRight = 736;
+// The mailbox's controls: the first row's sender, the eight text lines counting down from 11, the
+// recipient and title boxes, the page text and the buttons.
+constexpr int kFirstSender = 36;
+constexpr int kFirstLine = 11;
+constexpr int kTitleEdit = 14;
+constexpr int kRecipientEdit = 15;
+constexpr int kPageText = 21;
+constexpr int kClose = 37;
+constexpr int kWrite = 40;
+constexpr int kRead = 41;
+constexpr int kSend = 42;
+// The results' first row: its result and its name.
+constexpr int kFirstResult = 19;
+constexpr int kFirstResultName = 39;
 
 void Append(std::vector<std::string>& lines, const std::vector<std::string>& more)
 {
     lines.insert(lines.end(), more.begin(), more.end());
 }
 
-bool ReadCapture(const std::string& name, worldroad::Picture& picture)
+std::string Line(int line, const std::string& word)
 {
-    return scriptedclient::ReadPicture(worldroad::Road::CapturePath(name).string(), picture);
-}
-
-int LineGlyphs(const worldroad::Picture& picture, int line)
-{
-    int const top = kLineY + kLinePitch * line;
-    return CountNear(picture, kWhite, 746, top + 2, 1014, top + 20, 40);
+    return Wait("text WND_MAILBOX " + std::to_string(kFirstLine - line) + " " + word);
 }
 
 const bool added = worldroad::AddChapter({
@@ -77,80 +72,55 @@ const bool added = worldroad::AddChapter({
     "",
     kSteps,
     [](worldroad::Road& road) {
+        road.Script(worldroad::BagSetUpWaits());
+        road.Script({Wait("item 0 " + std::to_string(kPigeonCell) + " 9012"), "+0 " + std::string(kKeyI),
+                     Wait("shown WND_INVENTORY")});
         ASSERT_TRUE(road.WaitForLog("sent 0x424e", 30));
-        std::vector<std::string> lines = {"+500 " + std::string(kKeyI),
-                                          "wait shown 64 5000",
-                                          "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(kPigeonX, kPigeonY),
-                                          "+200 WM_RBUTTONDOWN 2 " + scriptedclient::Point(kPigeonX, kPigeonY),
-                                          "wait frames 2 10000",
-                                          "+0 WM_RBUTTONUP 0 " + scriptedclient::Point(kPigeonX, kPigeonY),
-                                          "wait shown 116 5000"};
-        Append(lines, scriptedclient::ClickControl(116, 36));
-        Append(lines, scriptedclient::ClickControl(116, 41));
+        worldroad::ControlRect pigeon;
+        ASSERT_TRUE(worldroad::Rect(road, "WND_INVENTORY", kFirstBagCell + kPigeonCell, pigeon));
+        const std::string at = scriptedclient::Point(pigeon.CentreX(), pigeon.CentreY());
+        // The mailbox takes the bag's place.
+        road.Script({"+300 WM_MOUSEMOVE 0 " + at, "+200 WM_RBUTTONDOWN 2 " + at, "wait frames 2 10000",
+                     "+0 WM_RBUTTONUP 0 " + at, Wait("shown WND_MAILBOX"), Wait("hidden WND_INVENTORY"),
+                     Wait("text WND_MAILBOX " + std::to_string(kFirstSender) + " Ann")});
+        std::vector<std::string> lines = worldroad::ClickRect(road, "WND_MAILBOX", kFirstSender);
+        Append(lines, worldroad::ClickRect(road, "WND_MAILBOX", kRead));
         road.Script(lines);
         ASSERT_TRUE(road.WaitForLog("sent 0x4254", 30));
+        road.Script({Line(0, "Mail%20one"), Line(1, "Second%20line"), Line(2, "Third%20line"),
+                     Wait("text WND_MAILBOX " + std::to_string(kPageText) + " 1/1"), "wait frames 3 10000"});
         worldroad::Picture picture;
-        ASSERT_TRUE(road.Capture("mail-read", picture, 500));
+        ASSERT_TRUE(road.Capture("mail-read", picture));
 
-        lines = scriptedclient::ClickControl(116, 40);
-        Append(lines, {"+200 TEXTINPUT Hero", kEnter, "+100 TEXTINPUT Hi me", kEnter, "+100 TEXTINPUT A line"});
+        lines = worldroad::ClickRect(road, "WND_MAILBOX", kWrite);
+        Append(lines, {"+200 TEXTINPUT Hero", kEnter, "+100 TEXTINPUT Hi me", kEnter, "+100 TEXTINPUT A line",
+                       Wait("text WND_MAILBOX " + std::to_string(kRecipientEdit) + " Hero"),
+                       Wait("text WND_MAILBOX " + std::to_string(kTitleEdit) + " Hi%20me"), Line(0, "A%20line")});
         road.Script(lines);
-        ASSERT_TRUE(road.Capture("mail-typed", picture, 500));
-        lines = scriptedclient::ClickControl(116, 42);
-        // The notice's Ok, as the notice set-up places the notice at (400, 300).
-        lines.push_back("wait shown 55 10000");
-        Append(lines, scriptedclient::Click(400 + 88, 300 + 124));
-        lines.push_back("wait shown 118 10000");
-        road.Script(lines);
+        // The send asks first; its Ok sends, and the results show the name and its result.
+        road.Script(worldroad::ClickRect(road, "WND_MAILBOX", kSend));
+        road.Script({Wait("shown WND_NOTICE")});
+        road.Script(worldroad::ClickRect(road, "WND_NOTICE", 1));
         ASSERT_TRUE(road.WaitForLog("sent 0x4252", 30));
-        ASSERT_TRUE(road.Capture("mail-sent", picture, 500));
+        road.Script({Wait("shown WND_MAIL_RESULT"), Wait("hidden WND_NOTICE"),
+                     Wait("text WND_MAIL_RESULT " + std::to_string(kFirstResultName) + " Hero"),
+                     Wait("text WND_MAIL_RESULT " + std::to_string(kFirstResult) + " Send%20Complete")});
         // The mailbox's close shuts the mail windows.
-        road.Script(scriptedclient::ClickControl(116, 37));
-        ASSERT_TRUE(road.Capture("mail-closed", picture, 500));
+        road.Script(worldroad::ClickRect(road, "WND_MAILBOX", kClose));
+        road.Script({Wait("hidden WND_MAILBOX"), Wait("hidden WND_MAIL_RESULT"),
+                     "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300)});
+        road.OpenGate("mail-closed");
+        road.Script({Wait("item 0 " + std::to_string(kPigeonCell) + " 0")});
+        ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road& road) {
         std::string const log = road.ChapterLog("mail");
-        EXPECT_NE(log.find("0x4253"), std::string::npos) << "no read request";
-        EXPECT_NE(log.find("0x424f"), std::string::npos) << "no send request";
-
+        // The read named the first row's mail and the send what was typed (the server expected
+        // both exactly); the mailbox read, as evidence.
+        EXPECT_NE(log.find("recv 0x4253"), std::string::npos) << "no read request\n" << log;
+        EXPECT_NE(log.find("recv 0x424f"), std::string::npos) << "no send request\n" << log;
         worldroad::Picture read;
-        ASSERT_TRUE(ReadCapture("mail-read", read));
-        // The selection's grey lies over the first row only: the rows are alike underneath.
-        std::uint32_t const row0 = read.At(kRowProbeX, kRowY + 10);
-        std::uint32_t const row1 = read.At(kRowProbeX, kRowY + kRowPitch + 10);
-        std::uint32_t const row2 = read.At(kRowProbeX, kRowY + 2 * kRowPitch + 10);
-        EXPECT_EQ(row1, row2) << std::hex << row1 << " " << row2;
-        EXPECT_NE(row0, row1) << "no selection over the first row: " << std::hex << row0;
-        int const empty = LineGlyphs(read, 3);
-        for (int line = 0; line < 3; ++line)
-            EXPECT_GT(LineGlyphs(read, line), empty + 10) << "text line " << line;
-        // The page text "1/1" at (770, 162).
-        EXPECT_GT(CountNear(read, kWhite, 770, 162, 826, 182, 40), 5) << "no page text";
-        EXPECT_FALSE(worldroad::NearColour(read.At(kPigeonX, kPigeonY), kDemoBagItems[kDemoPigeonIndex].colour))
-            << "the bag is shut while the mailbox is open";
-
-        // The typed name, title and first line stand in their boxes before the send.
-        worldroad::Picture typed;
-        ASSERT_TRUE(ReadCapture("mail-typed", typed));
-        EXPECT_GT(CountNear(typed, kWhite, 836, 212, 1014, 230, 40), 5) << "no typed name";
-        EXPECT_GT(LineGlyphs(typed, 0), LineGlyphs(typed, 1) + 10) << "no typed line";
-
-        worldroad::Picture sent;
-        ASSERT_TRUE(ReadCapture("mail-sent", sent));
-        int const first = CountNear(sent, kWhite, kResultLeft, kRowY, kResultRight, kRowY + 20, 40);
-        int const second =
-            CountNear(sent, kWhite, kResultLeft, kRowY + kRowPitch, kResultRight, kRowY + kRowPitch + 20, 40);
-        EXPECT_GT(first, second + 20) << "no result row";
-
-        // The close shuts the results: their panel's hue right of the Ok button is gone.
-        worldroad::Picture closed;
-        ASSERT_TRUE(ReadCapture("mail-closed", closed));
-        std::uint32_t const panel = sent.At(700, 470);
-        auto panelPixels = [panel](const worldroad::Picture& picture) {
-            return CountNear(picture, panel, 560, 440, 730, 478, 8);
-        };
-        EXPECT_GT(panelPixels(sent), 1000);
-        EXPECT_LT(panelPixels(closed), panelPixels(sent) / 4) << "the results stay after the close";
+        EXPECT_TRUE(worldroad::ReadCapture("mail-read", read));
     },
 });
 

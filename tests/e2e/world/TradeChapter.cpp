@@ -1,10 +1,10 @@
-// Trading and the personal store: a player beside the own character asks to trade, the notice
-// names him and its Ok accepts; both offers fill with an item each and the partner's money, the
-// player accepts and the trade completes. Then a right press on the store licence sets up the own
-// store with one good, the potions go from the bag onto a store cell with the price typed into the
-// price window, the start button opens the store for business (sales shown) and closes it again,
-// and the potions go back to the bag; last another player's store is viewed with its two goods and
-// closed with the bag.
+// Trading and the personal store, from the demo's bag: a player beside the own character asks to
+// trade, the notice names him and its Ok accepts; both offers fill with an item each and the
+// partner's money, the player accepts and the trade completes. Then a right press on the store
+// licence sets up the own store with one good, the potions go from the bag onto a store cell with
+// the price typed into the price window, the start button opens the store for business (sales
+// shown) and closes it again, and the potions go back to the bag; last another player's store is
+// viewed with its two goods and closed with the bag, and the trader leaves the view.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,7 +16,6 @@
 #include "MessageBuilder.h"
 #include "WorldRoad.h"
 #include "writers/DemoBagItems.h"
-#include "writers/DemoInstallWriter.h"
 #include "writers/ItemWriter.h"
 #include "writers/SpawnEntryWriter.h"
 
@@ -24,14 +23,13 @@ namespace {
 
 using quortest::MessageBuilder;
 using QuorTools::kDemoBagItems;
-using worldroad::CountNear;
-using worldroad::NearColour;
+using worldroad::Wait;
 
 constexpr std::uint32_t kOwn = 7001;
 // Spawned players carry ids from 400,000,000.
 constexpr std::uint32_t kTrader = 400000200;
 
-// The leather armour the items' list put on bag cell 2 of page 0: dragged onto the own offer.
+// The leather armour the demo's bag puts on cell 2 of page 0: dragged onto the own offer.
 constexpr int kArmourCell = 2;
 constexpr std::uint32_t kArmourUid = 9003;
 // The store licence comes into bag cell 14 of page 0; the potions (20 of them) lie in cell 12 and
@@ -97,7 +95,7 @@ std::string Steps()
     view.u8(0).u32(0).u8(2);
     view.u8(0).raw(Item(1, 9401)).u32(100);
     view.u8(3).raw(Item(2, 9402)).u32(9000);
-    return Send("0x4410", QuorTools::PlayerInfoBody(trader)) + ",\n" +
+    return worldroad::BagSetUpSteps() + ",\n" + Send("0x4410", QuorTools::PlayerInfoBody(trader)) + ",\n" +
            Send("0x3D92", MessageBuilder().u8(0).u32(kTrader).u32(0).Body()) + R"(,
       {"expect": {"opcode": "0x3D91", "fields": [["u8", 1], ["u32", )" +
            std::to_string(kTrader) + R"(], ["u32", 7001]]}},
@@ -140,70 +138,58 @@ std::string Steps()
            Send("0x3113", MessageBuilder().u8(kStoreCell).u32(kPotionsUid).u32(0).Body()) + ",\n" +
            Send("0x420A", MessageBuilder().u8(1).u8(kPotionsCell).raw(Item(4, kPotionsUid, kPotionsCount)).Body()) +
            R"(,
+      {"gate": "{gates}/trade-visit"},
 )" + Send("0x310F", view.Body()) +
            R"(,
+      {"gate": "{gates}/trade-over"},
       {"send": [{"opcode": "0x3506", "fields": [["u8", 0], ["u32", )" +
            std::to_string(kTrader) + R"(], ["u8", 1], ["u32", 0]]}]})";
 }
 
-// The windows stand at (460, 0); the offers' cells from (8, 96) and (8, 276) inside the trade
-// window, the store's from (8, 158), the visited store's from (8, 38), on a 41-pixel pitch.
-constexpr int kLeft = 460;
-constexpr int kCell = 19;
-// The notice's text area above the ground's light squares.
-constexpr int kNoticeLeft = 420;
-constexpr int kNoticeTop = 315;
-constexpr int kNoticeRight = 690;
-constexpr int kNoticeBottom = 370;
+// The containers the item condition names: the bag's first page, the offers, the own store and
+// the store visited.
+constexpr int kBagPage = 0;
+constexpr int kOwnOffer = 5;
+constexpr int kPartnerOffer = 6;
+constexpr int kOwnStore = 11;
+constexpr int kVisitedStore = 12;
+// The windows' first cells: the bag's, the own offer's, the own store's, the visited store's.
+constexpr int kFirstBagCell = 17;
+constexpr int kFirstOwnOfferCell = 37;
+constexpr int kFirstStoreCell = 15;
+// The trade window's Ok and the partner's money; the store's start button and sales; the price
+// window's box.
+constexpr int kTradeOk = 11;
+constexpr int kPartnerMoney = 61;
+constexpr int kStartSelling = 13;
+constexpr int kSales = 54;
+constexpr int kPriceEdit = 4;
 // The I key, as the keyboard reports it (scan code 23).
 constexpr const char* kKeyI = "WM_KEYDOWN 73 1507329";
+const std::string kEnter = "+200 WM_KEYDOWN 13 " + std::to_string(28 << 16 | 1);
 
-bool ReadCapture(const worldroad::Road& road, const std::string& name, worldroad::Picture& picture)
+std::string InSlot(int container, int cell, std::uint32_t uid)
 {
-    return scriptedclient::ReadPicture(road.CapturePath(name).string(), picture);
-}
-
-// Glyph pixels: the text's white within a control's 128 x 20 cell.
-int TextPixels(const worldroad::Picture& picture, int left, int top)
-{
-    return CountNear(picture, 0xFFFFFFFF, left, top, left + 128, top + 20, 40);
+    return Wait("item " + std::to_string(container) + " " + std::to_string(cell) + " " + std::to_string(uid));
 }
 
-// A bag cell's centre: the bag at (740, 0), cells from (18, 248).
-int BagX(int cell)
+std::string Text(const char* window, int control, const std::string& word)
 {
-    return 740 + 18 + 41 * (cell % 6) + kCell;
-}
-int BagY(int cell)
-{
-    return 248 + 41 * (cell / 6) + kCell;
-}
-// An own store cell's centre.
-int StoreX(int cell)
-{
-    return kLeft + 8 + 41 * (cell % 6) + kCell;
-}
-int StoreY(int cell)
-{
-    return 158 + 41 * (cell / 6) + kCell;
+    return Wait(std::string("text ") + window + " " + std::to_string(control) + " " + word);
 }
 
-// A control of the price window, which opens 300 pixels left of the mouse, its top at the mouse.
-QuorTools::DemoControlRect PricePlace(int control, int mouseX, int mouseY)
+std::vector<std::string> Join(std::vector<std::string> lines, const std::vector<std::string>& more)
 {
-    QuorTools::DemoControlRect rect;
-    QuorTools::DemoControlRect frame;
-    EXPECT_TRUE(QuorTools::DemoControlPlace(102, control, rect) && QuorTools::DemoFramePlace(102, frame));
-    rect.left += mouseX - 300 - frame.left;
-    rect.top += mouseY - frame.top;
-    return rect;
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
 }
 
-std::vector<std::string> RightClick(int x, int y)
+// Picks up what lies in one control and lays it on another, the mouse moved off after.
+std::vector<std::string> Carry(worldroad::Road& road, const std::string& fromWindow, int from,
+                               const std::string& toWindow, int to)
 {
-    return {"+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(x, y),
-            "+100 WM_RBUTTONDOWN 2 " + scriptedclient::Point(x, y), "wait frames 2 10000",
-            "+0 WM_RBUTTONUP 0 " + scriptedclient::Point(x, y)};
+    return Join(Join(worldroad::ClickRect(road, fromWindow, from), worldroad::ClickRect(road, toWindow, to)),
+                {"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 500)});
 }
 
 const bool added = worldroad::AddChapter({
@@ -213,151 +199,84 @@ const bool added = worldroad::AddChapter({
     "",
     Steps(),
     [](worldroad::Road& road) {
-        worldroad::Picture picture;
+        road.Script(worldroad::BagSetUpWaits());
+        road.Script({Wait("object player:" + std::to_string(kTrader))});
         ASSERT_TRUE(road.WaitForLog("sent 0x3d92", 60));
-        road.Script({"wait shown 55 5000"});
-        ASSERT_TRUE(road.Capture("trade-ask", picture, 300));
-        // The notice's Ok, as the notice set-up places the notice at (400, 300).
-        road.Script(scriptedclient::Click(400 + 88, 300 + 124));
-        // The armour from the bag (at (740, 0), cells from (18, 248)) onto the own offer's first cell.
+        road.Script({Wait("shown WND_NOTICE"), Text("WND_NOTICE", 3, "Trader%20has%20asked%20you%20to%20trade")});
+        road.Script(worldroad::ClickRect(road, "WND_NOTICE", 1));
+        // The armour from the bag onto the own offer's first cell; the partner's ring and money.
         ASSERT_TRUE(road.WaitForLog("sent 0x3d94", 30));
-        road.Script({"wait shown 45 5000", "wait shown 64 5000"});
-        std::vector<std::string> drag = scriptedclient::Click(740 + 18 + 41 * kArmourCell + 19, 248 + 19);
-        const std::vector<std::string> drop = scriptedclient::Click(kLeft + 8 + kCell, 276 + kCell);
-        drag.insert(drag.end(), drop.begin(), drop.end());
-        drag.push_back("+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 500));
-        road.Script(drag);
+        road.Script({Wait("shown WND_TRADE"), Wait("shown WND_INVENTORY")});
+        road.Script(Carry(road, "WND_INVENTORY", kFirstBagCell + kArmourCell, "WND_TRADE", kFirstOwnOfferCell));
         ASSERT_TRUE(road.WaitForLog("sent 0x3daa", 30)) << road.ServerLog();
-        road.Script({"wait shown 45 5000"});
-        ASSERT_TRUE(road.Capture("trade-offers", picture, 500));
-        road.Script(scriptedclient::ClickControl(45, 11));
-        // The trade over, the licence comes into the bag; a right press on it uses it.
-        ASSERT_TRUE(road.WaitForLog("sent 0x420a", 30)) << road.ServerLog();
-        road.Script({"wait shown 64 5000"});
-        ASSERT_TRUE(worldroad::CaptureUntil(road, "traded", picture, [](const worldroad::Picture& shot) {
-            return !NearColour(shot.At(kLeft + 8 + kCell, 96 + kCell), kDemoBagItems[3].colour) &&
-                   NearColour(shot.At(BagX(kLicenceCell), BagY(kLicenceCell)),
-                              kDemoBagItems[QuorTools::kDemoLicenceIndex].colour);
-        })) << "the trade stayed open or no licence in the bag";
-        road.Script(RightClick(BagX(kLicenceCell), BagY(kLicenceCell)));
-        ASSERT_TRUE(road.WaitForLog("sent 0x3101", 30)) << road.ServerLog();
-        road.Script({"wait shown 101 5000", "wait shown 64 5000"});
+        road.Script({InSlot(kOwnOffer, 0, kArmourUid), InSlot(kBagPage, kArmourCell, 0), InSlot(kPartnerOffer, 0, 9302),
+                     Text("WND_TRADE", kPartnerMoney, "2,500"), "wait frames 3 10000"});
+        worldroad::Picture picture;
+        ASSERT_TRUE(road.Capture("trade-offers", picture));
+        // Accepted on both sides, the trade completes and its window goes.
+        road.Script(worldroad::ClickRect(road, "WND_TRADE", kTradeOk));
+        road.Script({Wait("hidden WND_TRADE")});
+
+        // The licence comes into the bag; a right press on it uses it and sets the own store up.
+        road.Script({InSlot(kBagPage, kLicenceCell, kLicenceUid)});
+        worldroad::ControlRect licence;
+        ASSERT_TRUE(worldroad::Rect(road, "WND_INVENTORY", kFirstBagCell + kLicenceCell, licence));
+        const std::string at = scriptedclient::Point(licence.CentreX(), licence.CentreY());
+        road.Script({"+300 WM_MOUSEMOVE 0 " + at, "+100 WM_RBUTTONDOWN 2 " + at, "wait frames 2 10000",
+                     "+0 WM_RBUTTONUP 0 " + at, Wait("shown WND_PERSONAL_STORE"), InSlot(kOwnStore, 2, 9303),
+                     InSlot(kBagPage, kLicenceCell, 0), Wait("shown WND_INVENTORY")});
         // The potions from the bag onto the store's cell: the price window opens where they were
-        // dropped; the price typed over its "0".
-        road.WaitFromHere();
-        const int dropX = StoreX(kStoreCell);
-        const int dropY = StoreY(kStoreCell);
-        std::vector<std::string> price = scriptedclient::Click(BagX(kPotionsCell), BagY(kPotionsCell));
-        for (const std::string& line : scriptedclient::Click(dropX, dropY))
-            price.push_back(line);
-        price.push_back("wait shown 102 5000");
+        // dropped; the price typed over its "0", and Enter in the box as its Ok (a press on the Ok
+        // button while the potions are held is taken as their drop).
+        std::vector<std::string> price =
+            Join(worldroad::ClickRect(road, "WND_INVENTORY", kFirstBagCell + kPotionsCell),
+                 worldroad::ClickRect(road, "WND_PERSONAL_STORE", kFirstStoreCell + kStoreCell));
+        price.push_back(Wait("shown WND_ITEM_PRICE"));
         for (int i = 0; i < 4; ++i)
             price.push_back("+50 WM_KEYDOWN 8 0");
         price.push_back("+100 TEXTINPUT " + std::to_string(kPrice));
-        road.Script(price);
-        price.clear();
-        ASSERT_TRUE(road.Capture("store-price", picture, 300));
-        // Enter in the price box, as its Ok: a press on the Ok button while the potions are held
-        // (hidden) is taken as their drop and does not reach the button.
-        price.push_back("+200 WM_KEYDOWN 13 " + std::to_string(28 << 16 | 1));
+        price.push_back(Text("WND_ITEM_PRICE", kPriceEdit, std::to_string(kPrice)));
+        price.push_back(kEnter);
         price.push_back("+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 500));
         road.Script(price);
         // The server took the price: the good on the store cell, the potions gone from the bag.
-        ASSERT_TRUE(road.WaitForLog("sent 0x4208", 30)) << road.ServerLog();
-        road.Script(scriptedclient::ClickControl(101, 13));
-        ASSERT_TRUE(road.WaitForLog("sent 0x3114", 30)) << road.ServerLog();
-        // The check reads the last try.
-        worldroad::CaptureUntil(road, "store", picture, [](const worldroad::Picture& shot) {
-            return NearColour(shot.At(StoreX(kStoreCell), StoreY(kStoreCell)), kDemoBagItems[4].colour) &&
-                   TextPixels(shot, kLeft + 144, 98) >= 10;
-        });
-        road.WaitFromHere();
-        road.Script(scriptedclient::ClickControl(101, 13));
-        ASSERT_TRUE(road.WaitForLog("sent 0x310b", 30)) << road.ServerLog();
+        road.Script({Wait("hidden WND_ITEM_PRICE"), InSlot(kOwnStore, kStoreCell, kPotionsUid),
+                     InSlot(kBagPage, kPotionsCell, 0)});
+        // Open for business with the sales shown, then closed again.
+        road.Script(worldroad::ClickRect(road, "WND_PERSONAL_STORE", kStartSelling));
+        road.Script({Text("WND_PERSONAL_STORE", kStartSelling, "Stop%20Selling"),
+                     Text("WND_PERSONAL_STORE", kSales, "12,345"), "wait frames 3 10000"});
+        ASSERT_TRUE(road.Capture("store", picture));
+        road.Script(worldroad::ClickRect(road, "WND_PERSONAL_STORE", kStartSelling));
+        road.Script({Text("WND_PERSONAL_STORE", kStartSelling, "Start%20Selling")});
         // The store closed, the potions go back to their bag cell.
-        std::vector<std::string> back = scriptedclient::Click(dropX, dropY);
-        for (const std::string& line : scriptedclient::Click(BagX(kPotionsCell), BagY(kPotionsCell)))
-            back.push_back(line);
-        back.push_back("+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 500));
-        road.Script(back);
+        road.Script(Carry(road, "WND_PERSONAL_STORE", kFirstStoreCell + kStoreCell, "WND_INVENTORY",
+                          kFirstBagCell + kPotionsCell));
+        road.Script({InSlot(kOwnStore, kStoreCell, 0), InSlot(kBagPage, kPotionsCell, kPotionsUid)});
+        ASSERT_TRUE(worldroad::Sync(road));
+        road.OpenGate("trade-visit");
+
+        // Another player's store with its hat and armour, in place of the own; closed with the bag.
         ASSERT_TRUE(road.WaitForLog("sent 0x310f", 30)) << road.ServerLog();
-        road.Script({"wait shown 43 5000"});
-        ASSERT_TRUE(road.Capture("visited-store", picture, 500));
-        road.Script({"+0 " + std::string(kKeyI), "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300)});
-        ASSERT_TRUE(road.Capture("trade-end", picture, 300));
+        road.Script({Wait("shown WND_NPC_TRADE"), Wait("hidden WND_PERSONAL_STORE"), InSlot(kVisitedStore, 0, 9401),
+                     InSlot(kVisitedStore, 3, 9402), Text("WND_NPC_TRADE", 0, "Personal%20Store")});
+        road.Script({"+0 " + std::string(kKeyI), Wait("hidden WND_NPC_TRADE"), Wait("hidden WND_INVENTORY"),
+                     "+300 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300)});
+        ASSERT_TRUE(worldroad::Sync(road));
+        road.OpenGate("trade-over");
+        road.Script({Wait("gone player:" + std::to_string(kTrader))});
+        ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road& road) {
-        worldroad::Picture ask;
-        ASSERT_TRUE(ReadCapture(road, "trade-ask", ask));
-        EXPECT_GE(CountNear(ask, 0xFFFFFFFF, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, 40), 40)
-            << "no trade notice";
-
-        // The armour in the own offer's first cell (two cells square), gone from the bag, the
-        // ring in the partner's, and the partner's money.
-        worldroad::Picture offers;
-        ASSERT_TRUE(ReadCapture(road, "trade-offers", offers));
-        const int partnerX = kLeft + 8 + kCell;
-        const int partnerY = 96 + kCell;
-        const int ownY = 276 + kCell;
-        EXPECT_TRUE(NearColour(offers.At(partnerX, partnerY), kDemoBagItems[3].colour))
-            << "ring: " << std::hex << offers.At(partnerX, partnerY);
-        EXPECT_TRUE(NearColour(offers.At(partnerX, ownY), kDemoBagItems[2].colour))
-            << "armour: " << std::hex << offers.At(partnerX, ownY);
-        const int bagX = 740 + 18 + 41 * kArmourCell + kCell;
-        const int bagY = 248 + kCell;
-        EXPECT_FALSE(NearColour(offers.At(bagX, bagY), kDemoBagItems[2].colour))
-            << "the armour stayed in the bag: " << std::hex << offers.At(bagX, bagY);
-        EXPECT_GE(TextPixels(offers, kLeft + 8, 74), 10) << "no money in the partner's offer";
-
-        worldroad::Picture traded;
-        ASSERT_TRUE(ReadCapture(road, "traded", traded));
-        EXPECT_FALSE(NearColour(traded.At(partnerX, partnerY), kDemoBagItems[3].colour)) << "the trade stayed open";
-        const std::uint32_t licence = kDemoBagItems[QuorTools::kDemoLicenceIndex].colour;
-        EXPECT_TRUE(NearColour(traded.At(BagX(kLicenceCell), BagY(kLicenceCell)), licence))
-            << "licence: " << std::hex << traded.At(BagX(kLicenceCell), BagY(kLicenceCell));
-
-        // The price window opened left of the drop, the price typed in its box.
-        worldroad::Picture price;
-        ASSERT_TRUE(ReadCapture(road, "store-price", price));
-        const QuorTools::DemoControlRect box = PricePlace(4, StoreX(kStoreCell), StoreY(kStoreCell));
-        EXPECT_GE(CountNear(price, 0xFFFFFFFF, box.left, box.top, box.left + box.width, box.top + box.height, 40), 10)
-            << "no price typed in the price window's box at " << box.left << ", " << box.top;
-
-        // The set-up's good on store cell 2 and the priced potions on cell 0, gone from the bag
-        // with the licence; "Stop Selling" on the start button, the sales.
-        worldroad::Picture store;
-        ASSERT_TRUE(ReadCapture(road, "store", store));
-        for (int cell : {2, kStoreCell})
-            EXPECT_TRUE(NearColour(store.At(StoreX(cell), StoreY(cell)), kDemoBagItems[4].colour))
-                << "potions on store cell " << cell << ": " << std::hex << store.At(StoreX(cell), StoreY(cell));
-        EXPECT_FALSE(NearColour(store.At(BagX(kPotionsCell), BagY(kPotionsCell)), kDemoBagItems[4].colour))
-            << "the potions stayed in the bag";
-        EXPECT_FALSE(NearColour(store.At(BagX(kLicenceCell), BagY(kLicenceCell)), licence))
-            << "the licence stayed in the bag";
-        EXPECT_GE(TextPixels(store, kLeft + 8, 71), 10) << "no caption on the start button";
-        EXPECT_GE(TextPixels(store, kLeft + 144, 98), 10) << "no sales";
-
-        // The hat and the armour (two cells square) in the visited store, gone with the bag.
-        worldroad::Picture visited;
-        worldroad::Picture end;
-        ASSERT_TRUE(ReadCapture(road, "visited-store", visited));
-        ASSERT_TRUE(ReadCapture(road, "trade-end", end));
-        const int hatX = kLeft + 8 + kCell;
-        const int hatY = 38 + kCell;
-        const int armourX = kLeft + 8 + 3 * 41 + 2 * kCell;
-        const int armourY = 38 + 2 * kCell;
-        EXPECT_TRUE(NearColour(visited.At(hatX, hatY), kDemoBagItems[1].colour))
-            << "hat: " << std::hex << visited.At(hatX, hatY);
-        EXPECT_TRUE(NearColour(visited.At(armourX, armourY), kDemoBagItems[2].colour))
-            << "armour: " << std::hex << visited.At(armourX, armourY);
-        EXPECT_FALSE(NearColour(end.At(hatX, hatY), kDemoBagItems[1].colour)) << "the visited store stayed open";
-
         const std::string log = road.ChapterLog("trade");
-        EXPECT_NE(log.find("recv 0x3d91"), std::string::npos) << log;
-        EXPECT_NE(log.find("recv 0x3d99"), std::string::npos) << log;
-        // The licence's use, the price the window sent, the potions taken back.
-        for (const char* request : {"recv 0x4219", "recv 0x3106", "recv 0x3108"})
+        // The trade accepted from the notice and from the window, the licence used, the price the
+        // window sent and the potions taken back, each as the channel expected it.
+        for (const char* request :
+             {"recv 0x3d91", "recv 0x3d95", "recv 0x3d99", "recv 0x4219", "recv 0x3106", "recv 0x310a", "recv 0x3108"})
             EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+        worldroad::Picture evidence;
+        EXPECT_TRUE(worldroad::ReadCapture("trade-offers", evidence));
+        EXPECT_TRUE(worldroad::ReadCapture("store", evidence));
     },
 });
 

@@ -285,6 +285,19 @@ inline std::vector<std::string> ClickRect(Road& road, const std::string& window,
     return scriptedclient::Click(rect.CentreX(), rect.CentreY());
 }
 
+// Clicks an object (a keeper) where the client says it stands and, once its ring menu `menu` is
+// up (an object out of reach is walked to first, which a loaded machine may take seconds to
+// end), the menu's entry where the toolkit placed it; the menu is captured as `<name>-menu`.
+inline void ChooseFromRingMenu(Road& road, const std::string& name, unsigned id, const std::string& menu, int entry)
+{
+    ScreenPoints at;
+    ASSERT_TRUE(Where(road, id, at)) << "no " << name << " in view";
+    road.Script(scriptedclient::Click(at.BodyX(), at.BodyY()));
+    road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740), Wait("shown " + menu, 30000),
+                 "wait frames 3 10000", "+0 capture " + name + "-menu"});
+    road.Script(ClickRect(road, menu, entry));
+}
+
 // Whether a screen point lies on one of the windows over the world after the entry (the minimap,
 // the game time bar, the chat lines, the chat input, the main bar), where a click would not
 // reach the ground.
