@@ -10,6 +10,7 @@
 
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "d3dx9/D3DX9Tex.h"
@@ -554,6 +555,25 @@ std::string AnswerScriptQuery(const std::string& name, const std::vector<std::st
         return asked + ": " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
                std::to_string(rect.right) + " " + std::to_string(rect.bottom);
     }
+    if (name == "spot" && arguments.size() == 2) {
+        long cellX = 0, cellZ = 0;
+        const QuorGameEngine::CCamera* camera = QuorGameEngine::g_pCurrentCamera;
+        if (!ParseInt(arguments[0], cellX) || !ParseInt(arguments[1], cellZ))
+            return asked + ": malformed";
+        if (camera == nullptr)
+            return asked + ": none";
+        // The middle of the cell, on the ground as the walks stand on it.
+        const float x = static_cast<float>(cellX) + 0.5f;
+        const float z = -(static_cast<float>(cellZ) + 0.5f);
+        const QuorGameEngine::Vector3 ground =
+            camera->WorldToScreen({x, QuorGameEngine::Map::g_MapRes.GetHeight(x, z), z});
+        if (ground.z < 0.0f)
+            return asked + ": behind";
+        if (!std::isfinite(ground.x) || !std::isfinite(ground.y) || std::fabs(ground.x) > 1e6f ||
+            std::fabs(ground.y) > 1e6f)
+            return asked + ": none";
+        return asked + ": " + PointText(ground);
+    }
     return asked + ": malformed";
 }
 
@@ -568,7 +588,7 @@ void InstallScriptHooks()
             [name](const std::vector<std::string>& arguments) { return AskScriptCondition(name, arguments).holds; },
             [name](const std::vector<std::string>& arguments) { return AskScriptCondition(name, arguments).seen; });
     }
-    for (const auto& [name, count] : {std::pair<const char*, int>{"where", 1}, {"rect", 2}}) {
+    for (const auto& [name, count] : {std::pair<const char*, int>{"where", 1}, {"rect", 2}, {"spot", 2}}) {
         const std::string query = name;
         Win32_RegisterScriptAction(query, count, [query](const std::vector<std::string>& arguments) {
             std::fprintf(stderr, "input script: %s\n", AnswerScriptQuery(query, arguments).c_str());
