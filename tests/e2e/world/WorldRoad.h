@@ -213,7 +213,10 @@ inline std::string Road::ChapterLog(const std::string& chapter) const
     const std::size_t begin = log.find("channel: gate " + chapter + " opened\n");
     if (begin == std::string::npos)
         return {};
-    const std::size_t end = log.find("channel: gate ", begin + 1);
+    // A chapter's own gates are logged by their paths, the chapters' by their names.
+    std::size_t end = log.find("channel: gate ", begin + 1);
+    while (end != std::string::npos && log.compare(end + 14, 1, "/") == 0)
+        end = log.find("channel: gate ", end + 1);
     return log.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
