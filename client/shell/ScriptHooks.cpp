@@ -22,6 +22,7 @@
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
 #include "scenes/CharSelectScene.h"
+#include "scenes/Scene.h"
 #include "win32/InputScript.h"
 #include "world/PlayerControlState.h"
 #include "world/WorldObject.h"
@@ -432,6 +433,20 @@ ScriptConditionAnswer MessageLine(const std::vector<std::string>& a)
     return Answer(false, seen.empty() ? "no lines" : "lines " + seen);
 }
 
+// "slot <n> <name>": the character select screen shows slot n's character of that name.
+ScriptConditionAnswer SelectSlot(const std::vector<std::string>& a)
+{
+    long slot = 0;
+    if (!ParseInt(a[0], slot) || slot < 0 || slot >= kCharSlotCount)
+        return Answer(false, "malformed");
+    if (g_pCharSelectScene == nullptr || g_nCurScene != SCENE_CHARSELECT)
+        return Answer(false, "not on the select screen");
+    const CCharacter& model = g_pCharSelectScene->SlotModels[slot];
+    if (model.bDrawModel == 0)
+        return Answer(false, "no character shown");
+    return Answer(model.strName == DecodeWord(a[1]), "shows " + EncodeWord(model.strName));
+}
+
 struct StateCondition {
     const char* name;
     int argumentCount;
@@ -454,6 +469,7 @@ const std::vector<StateCondition>& StateConditions()
         {"text", 3, ControlText},
         {"warning", 1, DurabilityWarning},
         {"message", 2, MessageLine},
+        {"slot", 2, SelectSlot},
         // The character select view hovers that slot's character.
         {"hovered", 1,
          [](const auto& a) {

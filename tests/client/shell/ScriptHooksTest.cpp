@@ -148,6 +148,8 @@ TEST_F(ScriptHooksTest, WindowsByNameOrNumberAndAControlsTextWithItsBlanksEscape
         {"text", {"WND_NOTICE_OK", "2", "Okay"}, false, "text Ok%20then"},
         {"text", {"WND_NOTICE_OK", "9", "Ok"}, false, "text "},
         {"text", {"4242", "2", "Ok"}, false, "no window 4242"},
+        {"slot", {"0", "Hero"}, false, "not on the select screen"},
+        {"slot", {"3", "Hero"}, false, "malformed"},
     };
     for (const ConditionCase& c : cases) {
         const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
