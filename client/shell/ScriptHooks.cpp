@@ -15,6 +15,7 @@
 #include "QuorGameEngine/UIRecords.h"
 #include "d3dx9/D3DX9Tex.h"
 #include "dinput/ScriptPad.h"
+#include "interface/BuffList.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
@@ -555,6 +556,16 @@ std::string AnswerScriptQuery(const std::string& name, const std::vector<std::st
             if (!std::isfinite(v) || std::fabs(v) > 1e6f)
                 return asked + ": none";
         return asked + ": " + PointText(feet) + " " + PointText(top);
+    }
+    if (name == "rect" && arguments.size() == 2 && arguments[0] == "BUFF_ICON") {
+        // The buff icons down the left edge are no toolkit controls: row n's icon place.
+        long row = 0;
+        const CBuffList* buffs = g_LocalPlayer.pBuffList.get();
+        if (buffs == nullptr || !ParseInt(arguments[1], row) || row < 0 || row >= CBuffList::kCapacity)
+            return asked + ": none";
+        const QuorGameEngine::sRect& icon = buffs->GetIconRect(static_cast<int>(row));
+        return asked + ": " + std::to_string(icon.left) + " " + std::to_string(icon.top) + " " +
+               std::to_string(icon.right) + " " + std::to_string(icon.bottom);
     }
     if (name == "rect" && arguments.size() == 2) {
         int window = 0;

@@ -11,6 +11,7 @@
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/FastMath.h"
+#include "interface/BuffList.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
@@ -170,6 +171,14 @@ TEST_F(ScriptHooksTest, RectAnswersTheToolkitsRectangleOfAControl)
     EXPECT_EQ(AnswerScriptQuery("rect", {"WND_INVENTORY", "0"}), expected);
     EXPECT_EQ(AnswerScriptQuery("rect", {"WND_INVENTORY", "999"}), "rect WND_INVENTORY 999: none");
     EXPECT_EQ(AnswerScriptQuery("rect", {"WND_NO_SUCH", "0"}), "rect WND_NO_SUCH 0: none");
+    // The buff icons' places, which are no controls.
+    ASSERT_NE(g_LocalPlayer.pBuffList, nullptr);
+    const QuorGameEngine::sRect icon = g_LocalPlayer.pBuffList->GetIconRect(1);
+    ASSERT_LT(icon.left, icon.right);
+    std::snprintf(expected, sizeof expected, "rect BUFF_ICON 1: %d %d %d %d", icon.left, icon.top, icon.right,
+                  icon.bottom);
+    EXPECT_EQ(AnswerScriptQuery("rect", {"BUFF_ICON", "1"}), expected);
+    EXPECT_EQ(AnswerScriptQuery("rect", {"BUFF_ICON", "20"}), "rect BUFF_ICON 20: none");
 }
 
 // A 1024 x 768 screen and a camera two above the ground at (x, z), looking north.
