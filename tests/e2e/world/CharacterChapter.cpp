@@ -44,7 +44,8 @@ const bool character = worldroad::AddChapter({
         {"opcode": "0x3B3F", "fields": [["u16", 1], ["str", "Jeon"], ["u32", 500]]},
         {"opcode": "0x4318", "fields": [["u8", 1], ["u8", 0], ["u32", 0], ["u32", 15], ["str", ""], ["u8", 0],
           ["u32", 0], ["str", ""]]},
-        )" + std::string(worldroad::kOwnPetRex) + R"(]},
+        )" +
+        std::string(worldroad::kOwnPetRex) + R"(]},
       {"gate": "{gates}/character-done"},
       {"send": [{"opcode": "0x4319", "fields": [["u8", 1], ["u8", 0], ["u32", 0], ["u32", 15], ["str", ""], ["u8", 0],
           ["u32", 0], ["str", ""]]},

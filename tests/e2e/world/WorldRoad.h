@@ -600,7 +600,8 @@ inline bool Spot(Road& road, int x, int z, int& screenX, int& screenY)
 
 // The own pet 950, "Rex", as the server brings it into the world (cell 1003, 1000 on map 1); the
 // client places it beside its owner.
-inline constexpr const char* kOwnPetRex = R"({"opcode": "0x3B20", "fields": [["u32", 0], ["u8", 1], ["u32", 950], ["u32", 77], ["u32", 0], ["u8", 1],
+inline constexpr const char* kOwnPetRex =
+    R"({"opcode": "0x3B20", "fields": [["u32", 0], ["u8", 1], ["u32", 950], ["u32", 77], ["u32", 0], ["u8", 1],
           ["str", "Rex"], ["u16", 3], ["u16", 1003], ["u16", 1000], ["u8", 0], ["u16", 0], ["u16", 0], ["u8", 0],
           ["u16", 0], ["u16", 120], ["u16", 100], ["u16", 11], ["u16", 12], ["u16", 13], ["u16", 0], ["u8", 0],
           ["u16", 0], ["u16", 0], ["u8", 0], ["u32", 0], ["u8", 0], ["u64", 0], ["u64", 0], ["u64", 100], ["u8", 1],
