@@ -84,7 +84,7 @@ const bool pets = worldroad::AddChapter({
         road.Script({worldroad::Wait("object " + kPet), worldroad::Wait("shown WND_PET_COMMAND_BAR")});
         EXPECT_TRUE(road.WaitForLog("channel: recv 0x350f", 20)) << "no idle action";
         road.OpenGate("pets-idle");
-        // The full record's name, and the wildness warning's two lines.
+        // The wildness warning's two lines.
         road.Script({worldroad::Wait("message 1 Wildness%20is%20high(91)"),
                      worldroad::Wait("message 1 You%20need%20to%20seal%20or%20feed"), "wait frames 3 10000"});
         worldroad::Picture picture;
@@ -111,7 +111,7 @@ const bool pets = worldroad::AddChapter({
                      "+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 200)});
 
         // Call, told in the system messages; then the pets attacking together again as they were.
-        // The bar's second click is not checked: its line has not come in any run so far.
+        // That second order from the bar is not checked: its line did not come in the runs here.
         road.Script(worldroad::ClickRect(road, "WND_PET_COMMAND_BAR", kCall));
         road.Script({worldroad::Wait("message 1 AI%20has%20changed%20:%20Call"),
                      "+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 200), "wait frames 3 10000"});
