@@ -177,8 +177,10 @@ void FocusChatInput()
     player.bChatFocus = 1;
     ui->SetFocus(WND_CHAT_INPUT, -1);
     ui->SetFocus(WND_CHAT_INPUT, kChatLine);
+    // mended: in front, as the chat log and the world entry show it; shown into the other list
+    // as well, a hide took it out of one only, and the next world entry never showed it again.
     if (player.pChatLog->byMode != CChatLog::MODE_HIDDEN)
-        ui->Show(WND_CHAT_INPUT, -1);
+        ui->ForwardShow(WND_CHAT_INPUT);
 }
 
 void ToggleChatFocus()

@@ -10,10 +10,12 @@
 
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/MapRes.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "d3dx9/D3DX9Tex.h"
 #include "dinput/ScriptPad.h"
+#include "interface/BuffList.h"
 #include "interface/Fade.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/Item.h"
@@ -25,6 +27,7 @@
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/QuestWindow.h"
 #include "scenes/CharSelectScene.h"
+#include "scenes/Scene.h"
 #include "win32/InputScript.h"
 #include "world/PlayerControlState.h"
 #include "world/WorldObject.h"
@@ -520,6 +523,20 @@ ScriptConditionAnswer ScreenCovered(const std::vector<std::string>& a)
     return Answer(covered == wanted, covered != 0 ? "covered, alpha " + std::to_string(g_Fade.fAlpha) : "clear");
 }
 
+// "slot <n> <name>": the character select screen shows slot n's character of that name.
+ScriptConditionAnswer SelectSlot(const std::vector<std::string>& a)
+{
+    long slot = 0;
+    if (!ParseInt(a[0], slot) || slot < 0 || slot >= kCharSlotCount)
+        return Answer(false, "malformed");
+    if (g_pCharSelectScene == nullptr || g_nCurScene != SCENE_CHARSELECT)
+        return Answer(false, "not on the select screen");
+    const CCharacter& model = g_pCharSelectScene->SlotModels[slot];
+    if (model.bDrawModel == 0)
+        return Answer(false, "no character shown");
+    return Answer(model.strName == DecodeWord(a[1]), "shows " + EncodeWord(model.strName));
+}
+
 struct StateCondition {
     const char* name;
     int argumentCount;
@@ -547,6 +564,7 @@ const std::vector<StateCondition>& StateConditions()
         {"quick", 2, QuickSlot},
         {"drawn", 2, ModelDrawn},
         {"covered", 1, ScreenCovered},
+        {"slot", 2, SelectSlot},
         // The character select view hovers that slot's character.
         {"hovered", 1,
          [](const auto& a) {
@@ -633,6 +651,16 @@ std::string AnswerScriptQuery(const std::string& name, const std::vector<std::st
                 return asked + ": none";
         return asked + ": " + PointText(feet) + " " + PointText(top);
     }
+    if (name == "rect" && arguments.size() == 2 && arguments[0] == "BUFF_ICON") {
+        // The buff icons down the left edge are no toolkit controls: row n's icon place.
+        long row = 0;
+        const CBuffList* buffs = g_LocalPlayer.pBuffList.get();
+        if (buffs == nullptr || !ParseInt(arguments[1], row) || row < 0 || row >= CBuffList::kCapacity)
+            return asked + ": none";
+        const QuorGameEngine::sRect& icon = buffs->GetIconRect(static_cast<int>(row));
+        return asked + ": " + std::to_string(icon.left) + " " + std::to_string(icon.top) + " " +
+               std::to_string(icon.right) + " " + std::to_string(icon.bottom);
+    }
     if (name == "rect" && arguments.size() == 2) {
         int window = 0;
         long control = 0;
@@ -648,6 +676,25 @@ std::string AnswerScriptQuery(const std::string& name, const std::vector<std::st
         return asked + ": " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
                std::to_string(rect.right) + " " + std::to_string(rect.bottom);
     }
+    if (name == "spot" && arguments.size() == 2) {
+        long cellX = 0, cellZ = 0;
+        const QuorGameEngine::CCamera* camera = QuorGameEngine::g_pCurrentCamera;
+        if (!ParseInt(arguments[0], cellX) || !ParseInt(arguments[1], cellZ))
+            return asked + ": malformed";
+        if (camera == nullptr)
+            return asked + ": none";
+        // The middle of the cell, on the ground as the walks stand on it.
+        const float x = static_cast<float>(cellX) + 0.5f;
+        const float z = -(static_cast<float>(cellZ) + 0.5f);
+        const QuorGameEngine::Vector3 ground =
+            camera->WorldToScreen({x, QuorGameEngine::Map::g_MapRes.GetHeight(x, z), z});
+        if (ground.z < 0.0f)
+            return asked + ": behind";
+        if (!std::isfinite(ground.x) || !std::isfinite(ground.y) || std::fabs(ground.x) > 1e6f ||
+            std::fabs(ground.y) > 1e6f)
+            return asked + ": none";
+        return asked + ": " + PointText(ground);
+    }
     return asked + ": malformed";
 }
 
@@ -662,7 +709,7 @@ void InstallScriptHooks()
             [name](const std::vector<std::string>& arguments) { return AskScriptCondition(name, arguments).holds; },
             [name](const std::vector<std::string>& arguments) { return AskScriptCondition(name, arguments).seen; });
     }
-    for (const auto& [name, count] : {std::pair<const char*, int>{"where", 1}, {"rect", 2}}) {
+    for (const auto& [name, count] : {std::pair<const char*, int>{"where", 1}, {"rect", 2}, {"spot", 2}}) {
         const std::string query = name;
         Win32_RegisterScriptAction(query, count, [query](const std::vector<std::string>& arguments) {
             std::fprintf(stderr, "input script: %s\n", AnswerScriptQuery(query, arguments).c_str());

@@ -296,4 +296,20 @@ TEST_F(GameWindowTogglesTest, TheChatFocusAlternatesBetweenTheTargetAndTheChatLi
     ui->SetReleaseFocus(WND_CHAT_INPUT, 0);
 }
 
+TEST_F(GameWindowTogglesTest, TheChatLineFocusedStaysInOneListSoThatAHideTakesItDown)
+{
+    // In front as the world entry shows it; Enter focuses it; the way back to the select screen
+    // hides it; the next entry shows it again.
+    ui->ForwardShow(WND_CHAT_INPUT);
+    g_LocalPlayer.bChatFocus = 0;
+    FocusChatInput();
+    EXPECT_TRUE(ui->IsInFrontList(WND_CHAT_INPUT));
+    EXPECT_FALSE(ui->IsInShownList(WND_CHAT_INPUT));
+    ui->Hide(WND_CHAT_INPUT, UI_FRAME_ITSELF);
+    EXPECT_FALSE(ui->IsShow(WND_CHAT_INPUT, UI_FRAME_ITSELF));
+    ui->ForwardShow(WND_CHAT_INPUT);
+    EXPECT_TRUE(ui->IsShow(WND_CHAT_INPUT, UI_FRAME_ITSELF));
+    ui->SetReleaseFocus(WND_CHAT_INPUT, 6);
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/FastMath.h"
+#include "interface/BuffList.h"
 #include "interface/Fade.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
@@ -155,6 +156,8 @@ TEST_F(ScriptHooksTest, WindowsByNameOrNumberAndAControlsTextWithItsBlanksEscape
         {"text", {"WND_NOTICE_OK", "2", "Okay"}, false, "text Ok%20then"},
         {"text", {"WND_NOTICE_OK", "9", "Ok"}, false, "text "},
         {"text", {"4242", "2", "Ok"}, false, "no window 4242"},
+        {"slot", {"0", "Hero"}, false, "not on the select screen"},
+        {"slot", {"3", "Hero"}, false, "malformed"},
     };
     for (const ConditionCase& c : cases) {
         const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
@@ -268,20 +271,34 @@ TEST_F(ScriptHooksTest, RectAnswersTheToolkitsRectangleOfAControl)
     EXPECT_EQ(AnswerScriptQuery("rect", {"WND_INVENTORY", "0"}), expected);
     EXPECT_EQ(AnswerScriptQuery("rect", {"WND_INVENTORY", "999"}), "rect WND_INVENTORY 999: none");
     EXPECT_EQ(AnswerScriptQuery("rect", {"WND_NO_SUCH", "0"}), "rect WND_NO_SUCH 0: none");
+    // The buff icons' places, which are no controls.
+    ASSERT_NE(g_LocalPlayer.pBuffList, nullptr);
+    const QuorGameEngine::sRect icon = g_LocalPlayer.pBuffList->GetIconRect(1);
+    ASSERT_LT(icon.left, icon.right);
+    std::snprintf(expected, sizeof expected, "rect BUFF_ICON 1: %d %d %d %d", icon.left, icon.top, icon.right,
+                  icon.bottom);
+    EXPECT_EQ(AnswerScriptQuery("rect", {"BUFF_ICON", "1"}), expected);
+    EXPECT_EQ(AnswerScriptQuery("rect", {"BUFF_ICON", "20"}), "rect BUFF_ICON 20: none");
+}
+
+// A 1024 x 768 screen and a camera two above the ground at (x, z), looking north.
+void LookNorth(QuorGameEngine::CCamera& camera, float x, float z)
+{
+    QuorGameEngine::g_EngineInfo.wWidth = 1024;
+    QuorGameEngine::g_EngineInfo.wHeight = 768;
+    QuorGameEngine::BuildSinTable();
+    camera.SetProjection(0.8f, 0.75f, 1.0f, 500.0f);
+    camera.SetView({x, 2.0f, z}, {x, 2.0f, z - 10.0f}, {0.0f, 1.0f, 0.0f});
+    QuorGameEngine::g_pCurrentCamera = &camera;
 }
 
 TEST_F(ScriptHooksTest, WhereAnswersTheFeetAndTheHeadOnScreenAndNothingBehindTheCamera)
 {
     EXPECT_EQ(AnswerScriptQuery("where", {"9"}), "where 9: none") << "no camera yet";
     const auto screen = QuorGameEngine::g_EngineInfo;
-    QuorGameEngine::g_EngineInfo.wWidth = 1024;
-    QuorGameEngine::g_EngineInfo.wHeight = 768;
-    QuorGameEngine::BuildSinTable();
     QuorGameEngine::CCamera camera;
-    camera.SetProjection(0.8f, 0.75f, 1.0f, 500.0f);
     // Ten cells south of the monster, looking north along the cell column at head height.
-    camera.SetView({1003.0f, 2.0f, -988.0f}, {1003.0f, 2.0f, -998.0f}, {0.0f, 1.0f, 0.0f});
-    QuorGameEngine::g_pCurrentCamera = &camera;
+    LookNorth(camera, 1003.0f, -988.0f);
     int feetX = 0, feetY = 0, headX = 0, headY = 0;
     const std::string answer = AnswerScriptQuery("where", {"9"});
     ASSERT_EQ(std::sscanf(answer.c_str(), "where 9: %d %d %d %d", &feetX, &feetY, &headX, &headY), 4) << answer;
@@ -292,6 +309,33 @@ TEST_F(ScriptHooksTest, WhereAnswersTheFeetAndTheHeadOnScreenAndNothingBehindThe
     camera.SetView({1003.0f, 2.0f, -988.0f}, {1003.0f, 2.0f, -978.0f}, {0.0f, 1.0f, 0.0f});
     EXPECT_EQ(AnswerScriptQuery("where", {"9"}), "where 9: behind");
     EXPECT_EQ(AnswerScriptQuery("where", {"10"}), "where 10: none");
+    QuorGameEngine::g_EngineInfo = screen;
+}
+
+TEST_F(ScriptHooksTest, SpotAnswersWhereACellsGroundLiesOnScreen)
+{
+    EXPECT_EQ(AnswerScriptQuery("spot", {"1002", "997"}), "spot 1002 997: none") << "no camera yet";
+    const auto screen = QuorGameEngine::g_EngineInfo;
+    QuorGameEngine::CCamera camera;
+    // Over the flat ground, looking north along the middle of the cell column 1003.
+    LookNorth(camera, 1003.5f, -988.0f);
+    int nearX = 0, nearY = 0, farX = 0, farY = 0, westX = 0, westY = 0;
+    const std::string nearer = AnswerScriptQuery("spot", {"1003", "992"});
+    const std::string farther = AnswerScriptQuery("spot", {"1003", "997"});
+    const std::string west = AnswerScriptQuery("spot", {"1001", "997"});
+    ASSERT_EQ(std::sscanf(nearer.c_str(), "spot 1003 992: %d %d", &nearX, &nearY), 2) << nearer;
+    ASSERT_EQ(std::sscanf(farther.c_str(), "spot 1003 997: %d %d", &farX, &farY), 2) << farther;
+    ASSERT_EQ(std::sscanf(west.c_str(), "spot 1001 997: %d %d", &westX, &westY), 2) << west;
+    // The column's cells in the middle, below the horizon, the farther one nearer to it.
+    EXPECT_EQ(nearX, 512) << nearer;
+    EXPECT_EQ(farX, 512) << farther;
+    EXPECT_GT(farY, 384) << farther;
+    EXPECT_GT(nearY, farY);
+    // Looking north in the left-handed view, the smaller x lies to the right.
+    EXPECT_GT(westX, farX) << west;
+    EXPECT_EQ(westY, farY) << west;
+    EXPECT_EQ(AnswerScriptQuery("spot", {"1003", "980"}), "spot 1003 980: behind");
+    EXPECT_EQ(AnswerScriptQuery("spot", {"1003", "x"}), "spot 1003 x: malformed");
     QuorGameEngine::g_EngineInfo = screen;
 }
 

@@ -1,17 +1,12 @@
-// The character on screen, after the way back into map 1: the status, money, experience, gain,
-// an event buff and an own pet from the server; the main bar's life gauge, the status window (C),
-// the buff icon with its tooltip and the pet beside the own character. The own pet brings its
-// command bar over the ground, so the chapter comes after the walks.
+// The character on screen: the status, money, experience, gain, an event buff and an own pet from
+// the server; the main bar's life gauge, the status window (C), the buff icon with its tooltip and
+// the pet's command bar. At the end the buff ends and the pet leaves the world.
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 #include <cstdint>
 #include <string>
 
-#include "SpawnPictures.h"
 #include "WorldRoad.h"
-#include "writers/DemoCharacterWriter.h"
 #include "writers/DemoInstallWriter.h"
 
 namespace {
@@ -22,40 +17,16 @@ int CountNear(const worldroad::Picture& picture, std::uint32_t colour, int left,
     return worldroad::CountNear(picture, colour, left, top, right, bottom, 40);
 }
 
-int CountNear(const worldroad::Picture& picture, std::uint32_t colour, const QuorTools::DemoControlRect& rect)
-{
-    return CountNear(picture, colour, rect.left, rect.top, rect.left + rect.width, rect.top + rect.height);
-}
-
-bool ReadCapture(const std::string& name, worldroad::Picture& picture)
-{
-    return scriptedclient::ReadPicture(worldroad::Road::CapturePath(name).string(), picture);
-}
-
-// A life gauge over a body near the own one: a row of red at least 60 pixels long, wider than
-// any body.
-bool GaugeNearOwn(const worldroad::Picture& picture)
-{
-    int x = 0, y = 0;
-    if (!spawnpictures::OwnBodyCentre(picture, x, y))
-        return false;
-    for (int py = std::max(0, y - 120); py < y + 60 && py < picture.height; ++py) {
-        int run = 0;
-        for (int px = std::max(0, x - 200); px < x + 200 && px < picture.width; ++px) {
-            const std::uint32_t p = picture.At(px, py);
-            const bool red = spawnpictures::Red(p) > 150 && spawnpictures::Green(p) < 60 && spawnpictures::Blue(p) < 60;
-            run = red ? run + 1 : 0;
-            if (run >= 60)
-                return true;
-        }
-    }
-    return false;
-}
-
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
-constexpr std::uint32_t kGainYellow = 0xFFFFFF00;
 // The C key: its virtual key and its scan code (46) in the message's lParam.
 const std::string kKeyC = std::to_string(0x43) + " " + std::to_string(46 << 16);
+// The main bar and its life gauge; the status window's damage and level.
+constexpr int kMainBar = 39;
+constexpr int kLifeGauge = 8, kDamage = 33, kLevel = 43;
+constexpr unsigned kPetId = 950;
+
+// Where play found the buff's icon.
+worldroad::ControlRect g_icon;
 
 const bool character = worldroad::AddChapter({
     9700,
@@ -73,72 +44,67 @@ const bool character = worldroad::AddChapter({
         {"opcode": "0x3B3F", "fields": [["u16", 1], ["str", "Jeon"], ["u32", 500]]},
         {"opcode": "0x4318", "fields": [["u8", 1], ["u8", 0], ["u32", 0], ["u32", 15], ["str", ""], ["u8", 0],
           ["u32", 0], ["str", ""]]},
-        {"opcode": "0x3B20", "fields": [["u32", 0], ["u8", 1], ["u32", 950], ["u32", 77], ["u32", 0], ["u8", 1],
-          ["str", "Rex"], ["u16", 3], ["u16", 1003], ["u16", 1000], ["u8", 0], ["u16", 0], ["u16", 0], ["u8", 0],
-          ["u16", 0], ["u16", 120], ["u16", 100], ["u16", 11], ["u16", 12], ["u16", 13], ["u16", 0], ["u8", 0],
-          ["u16", 0], ["u16", 0], ["u8", 0], ["u32", 0], ["u8", 0], ["u64", 0], ["u64", 0], ["u64", 100], ["u8", 1],
-          ["u8", 40], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0]]}]})",
+        )" +
+        std::string(worldroad::kOwnPetRex) + R"(]},
+      {"gate": "{gates}/character-done"},
+      {"send": [{"opcode": "0x4319", "fields": [["u8", 1], ["u8", 0], ["u32", 0], ["u32", 15], ["str", ""], ["u8", 0],
+          ["u32", 0], ["str", ""]]},
+        {"opcode": "0x3506", "fields": [["u8", 0], ["u32", 950], ["u8", 4], ["u32", 0]]}]})",
     [](worldroad::Road& road) {
-        ASSERT_TRUE(road.WaitForLog("channel: sent 0x3b20", 30));
-        road.Script({"+300 WM_KEYDOWN " + kKeyC, "wait shown 17 5000"});
+        // Life 300 of 400, the money, the gain's line, the pet with its command bar.
+        road.Script(
+            {worldroad::Wait("life 7001 300"), worldroad::Wait("money 1234567"),
+             worldroad::Wait("message 1 Gain%20Money%20[%20500%20Jeon%20]"),
+             worldroad::Wait("object pet:" + std::to_string(kPetId)), worldroad::Wait("shown WND_PET_COMMAND_BAR"),
+             "+300 WM_KEYDOWN " + kKeyC, worldroad::Wait("shown WND_STATUS"),
+             worldroad::Wait("text WND_STATUS " + std::to_string(kLevel) + " 12"),
+             worldroad::Wait("text WND_STATUS " + std::to_string(kDamage) + " 120%20+%2030"), "wait frames 3 10000"});
+        ASSERT_TRUE(worldroad::Rect(road, "BUFF_ICON", 0, g_icon));
         worldroad::Picture panels;
-        ASSERT_TRUE(road.Capture("panels", panels, 800));
-        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(26, 266)});
+        ASSERT_TRUE(road.Capture("panels", panels));
+        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(g_icon.CentreX(), g_icon.CentreY()),
+                     "wait frames 5 10000"});
         worldroad::Picture tooltip;
-        ASSERT_TRUE(road.Capture("buff-tooltip", tooltip, 400));
-        // Left as found: the status window shut and the mouse off the icon.
-        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 200), "+100 WM_KEYDOWN " + kKeyC});
-        worldroad::Picture after;
-        ASSERT_TRUE(road.Capture("character-after", after, 400));
+        ASSERT_TRUE(road.Capture("buff-tooltip", tooltip));
+        // Left as found: the status window shut, the mouse off the icon, the buff over and the
+        // pet gone.
+        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 200), "+100 WM_KEYDOWN " + kKeyC,
+                     worldroad::Wait("hidden WND_STATUS")});
+        road.OpenGate("character-done");
+        road.Script(
+            {worldroad::Wait("gone pet:" + std::to_string(kPetId)), worldroad::Wait("hidden WND_PET_COMMAND_BAR")});
+        ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road& road) {
-        EXPECT_EQ(road.ChapterLog("character").find("0x355d") != std::string::npos, true) << "no sack request";
+        EXPECT_NE(road.ChapterLog("character").find("0x355d"), std::string::npos) << "no sack request";
         worldroad::Picture panels;
-        ASSERT_TRUE(ReadCapture("panels", panels));
-        // Life 300 of 400: filled at 70 % of the gauge, the bar's panel at 80 %.
+        ASSERT_TRUE(worldroad::ReadCapture("panels", panels));
+        // Life 300 of 400: filled at 70 % of the gauge's whole width (the toolkit's rectangle of a
+        // gauge is its filled part), the bar's panel at 80 %.
         QuorTools::DemoControlRect life;
-        ASSERT_TRUE(QuorTools::DemoControlPlace(39, 8, life));
+        ASSERT_TRUE(QuorTools::DemoControlPlace(kMainBar, kLifeGauge, life));
+        const int width = life.width;
         const int y = life.CentreY();
-        EXPECT_GE(CountNear(panels, QuorTools::kDemoLifeColour, life.left + life.width * 7 / 10 - 2, y - 2,
-                            life.left + life.width * 7 / 10 + 2, y + 2),
+        EXPECT_GE(CountNear(panels, QuorTools::kDemoLifeColour, life.left + width * 7 / 10 - 2, y - 2,
+                            life.left + width * 7 / 10 + 2, y + 2),
                   12)
             << "the life gauge is not filled at 70 %";
-        EXPECT_GE(CountNear(panels, QuorTools::kDemoBarPanelColour, life.left + life.width * 8 / 10 - 2, y - 2,
-                            life.left + life.width * 8 / 10 + 2, y + 2),
+        EXPECT_GE(CountNear(panels, QuorTools::kDemoBarPanelColour, life.left + width * 8 / 10 - 2, y - 2,
+                            life.left + width * 8 / 10 + 2, y + 2),
                   12)
             << "the life gauge is filled at 80 %";
-        // The buff's icon at the left edge.
-        EXPECT_GE(CountNear(panels, QuorTools::kDemoBuffIconColours[0], 22, 262, 30, 270), 48) << "no buff icon";
-        // The status window's damage and level values in white glyphs.
-        for (int control : {33, 43}) {
-            QuorTools::DemoControlRect value;
-            ASSERT_TRUE(QuorTools::DemoControlPlace(17, control, value));
-            EXPECT_GE(CountNear(panels, kWhite, value), 8) << "no text in status control " << control;
-        }
-        // The experience gain among the system messages.
-        EXPECT_GE(CountNear(panels, kGainYellow, 10, 540, 200, 600), 20) << "no gain text";
-        // The pet in its body's hue beside the own character (looked for near the own body: the
-        // whole view's hues lean with what the camera sees), in the view the status window may
-        // cover or in the one after it shut.
-        // The pet's wander may also bring it onto the own character's cell, hidden inside the own
-        // body: then its life gauge stands over the own body.
-        worldroad::Picture shut;
-        ASSERT_TRUE(ReadCapture("character-after", shut));
-        EXPECT_TRUE(std::max(spawnpictures::CountNearOwn(panels, spawnpictures::BlueBody),
-                             spawnpictures::CountNearOwn(shut, spawnpictures::BlueBody)) >= 30 ||
-                    GaugeNearOwn(shut))
-            << "no pet beside the own character";
-
-        // The tooltip's box over the world right of and below the icon.
+        // The buff's icon in its place.
+        EXPECT_GE(CountNear(panels, QuorTools::kDemoBuffIconColours[0], g_icon.CentreX() - 4, g_icon.CentreY() - 4,
+                            g_icon.CentreX() + 4, g_icon.CentreY() + 4),
+                  48)
+            << "no buff icon";
+        // The tooltip's box over the world right of and below the icon: its white lines.
         worldroad::Picture tooltip;
-        ASSERT_TRUE(ReadCapture("buff-tooltip", tooltip));
-        EXPECT_GE(CountNear(tooltip, kWhite, 44, 264, 420, 420), CountNear(panels, kWhite, 44, 264, 420, 420) + 20)
-            << "no tooltip text";
-        worldroad::Picture after;
-        ASSERT_TRUE(ReadCapture("character-after", after));
-        QuorTools::DemoControlRect level;
-        ASSERT_TRUE(QuorTools::DemoControlPlace(17, 43, level));
-        EXPECT_LT(CountNear(after, kWhite, level), CountNear(panels, kWhite, level)) << "the status window stayed";
+        ASSERT_TRUE(worldroad::ReadCapture("buff-tooltip", tooltip));
+        const auto whiteBeside = [](const worldroad::Picture& picture) {
+            return CountNear(picture, kWhite, g_icon.right + 4, g_icon.top, g_icon.right + 380, g_icon.bottom + 150);
+        };
+        EXPECT_GE(whiteBeside(tooltip), whiteBeside(panels) + 20) << "no tooltip text";
     },
 });
 

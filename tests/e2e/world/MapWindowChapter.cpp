@@ -1,9 +1,9 @@
-// Guild marks and the map window. Two players come into view: one of the guild whose mark lies in
-// the installation, drawn left of its name without asking the server, and one of a guild without
-// a mark file, asked for once; both leave again. Then M opens the map's local view, the own marker
-// white at the centre of its region over the map's picture with the compass in the corner; M
-// again shows the whole map, reduced, with the green own marker and no compass; a third M closes
-// it.
+// Guild marks and the map window, the own character set on map 1's entry cell. Two players come
+// into view beside it: one of the guild whose mark lies in the installation, drawn left of its name
+// without asking the server, and one of a guild without a mark file, asked for once; both leave
+// again. Then M opens the map's local view, the own marker white at the centre of its region over
+// the map's picture with the compass in the corner; M again shows the whole map, reduced, with the
+// green own marker and no compass; a third M closes it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,10 +53,13 @@ std::string OutOfView(std::uint32_t id)
     return R"({"opcode": "0x430A", "body": ")" + Hex(body) + R"("})";
 }
 
-const std::string kSteps = R"({"send": [)" + InView(kMarkedPlayer, QuorTools::kDemoMarkGuildId, 996, "Marka") + ", " +
-                           InView(kUnmarkedPlayer, kUnmarkedGuild, 1004, "Bare") + R"(]},
+constexpr int kEntryX = 1000, kEntryZ = 1000;
+
+const std::string kSteps = worldroad::OwnCellSteps(kEntryX, kEntryZ) + R"(,
+      {"send": [)" + InView(kMarkedPlayer, QuorTools::kDemoMarkGuildId, 996, "Marka") +
+                           ", " + InView(kUnmarkedPlayer, kUnmarkedGuild, 1004, "Bare") + R"(]},
       {"expect": {"opcode": "0x3A62", "fields": [["u32", 8]]}},
-      {"wait": 6},
+      {"gate": "{gates}/map-marks-seen"},
       {"send": [)" + OutOfView(kMarkedPlayer) +
                            ", " + OutOfView(kUnmarkedPlayer) + "]}";
 
@@ -78,9 +81,7 @@ int MarkRequests(const std::string& log, std::uint32_t guild)
 
 std::vector<std::string> PressM()
 {
-    constexpr int kScanCode = 0x32;
-    return {"+200 WM_KEYDOWN 77 " + std::to_string((kScanCode << 16) | 1),
-            "+50 WM_KEYUP 77 " + std::to_string((kScanCode << 16) | 1 | (3 << 30))};
+    return worldroad::KeyPress(77, 0x32);
 }
 
 std::vector<std::string> Then(std::vector<std::string> lines, const std::vector<std::string>& more)
@@ -89,12 +90,9 @@ std::vector<std::string> Then(std::vector<std::string> lines, const std::vector<
     return lines;
 }
 
-QuorTools::DemoControlRect Region()
-{
-    QuorTools::DemoControlRect region;
-    EXPECT_TRUE(QuorTools::DemoControlPlace(66, 0, region));
-    return region;
-}
+// Where the toolkit placed the map window's region and the players' heads, as play found them.
+worldroad::ControlRect g_region;
+worldroad::ScreenPoints g_marked, g_unmarked;
 
 // Pixels of a square of side 2r + 1 around (x, y) near the colour.
 int Near(const worldroad::Picture& picture, std::uint32_t colour, int x, int y, int r)
@@ -109,47 +107,68 @@ const bool added = worldroad::AddChapter({
     "",
     kSteps,
     [](worldroad::Road& road) {
-        worldroad::Picture picture;
-        ASSERT_TRUE(road.WaitForLog("sent 0x4410", 30));
-        road.Script({"+1500 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
-        ASSERT_TRUE(road.Capture("guild-mark", picture));
+        ASSERT_TRUE(worldroad::PlaceOwn(road, kEntryX, kEntryZ));
+        road.Script({worldroad::Wait("object player:" + std::to_string(kMarkedPlayer)),
+                     worldroad::Wait("object player:" + std::to_string(kUnmarkedPlayer)),
+                     "+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
         ASSERT_TRUE(road.WaitForLog("recv 0x3a62", 30)) << road.ServerLog();
-        road.Script(Then(PressM(), {"wait shown 66 5000", "wait frames 5 10000"}));
+        road.Script({"wait frames 3 10000"});
+        ASSERT_TRUE(worldroad::Where(road, kMarkedPlayer, g_marked));
+        ASSERT_TRUE(worldroad::Where(road, kUnmarkedPlayer, g_unmarked));
+        worldroad::Picture picture;
+        ASSERT_TRUE(road.Capture("guild-mark", picture));
+        road.OpenGate("map-marks-seen");
+        road.Script({worldroad::Wait("gone player:" + std::to_string(kMarkedPlayer)),
+                     worldroad::Wait("gone player:" + std::to_string(kUnmarkedPlayer))});
+
+        road.Script(Then(PressM(), {worldroad::Wait("shown WND_BIG_MAP"), "wait frames 5 10000"}));
+        ASSERT_TRUE(worldroad::Rect(road, "WND_BIG_MAP", 0, g_region));
         ASSERT_TRUE(road.Capture("minimap-local", picture));
         road.Script(Then(PressM(), {"wait frames 5 10000"}));
         ASSERT_TRUE(road.Capture("minimap-whole", picture));
-        road.Script(Then(PressM(), {"wait frames 3 10000"}));
+        road.Script(Then(PressM(), {worldroad::Wait("hidden WND_BIG_MAP"), "wait frames 3 10000"}));
         ASSERT_TRUE(road.Capture("minimap-closed", picture));
+        ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road& road) {
-        EXPECT_EQ(MarkRequests(road.ServerLog(), kUnmarkedGuild), 1) << road.ServerLog();
-        EXPECT_EQ(MarkRequests(road.ServerLog(), QuorTools::kDemoMarkGuildId), 0);
-        // The mark's two hues side by side, the left one left; no colour key where it is drawn.
+        const std::string log = road.ChapterLog("map");
+        EXPECT_EQ(MarkRequests(log, kUnmarkedGuild), 1) << log;
+        EXPECT_EQ(MarkRequests(log, QuorTools::kDemoMarkGuildId), 0);
+        // The mark's two hues side by side left of the marked player's name over its head, the
+        // left one left; no colour key where it is drawn; no mark beside the other's name.
         worldroad::Picture marked;
         ASSERT_TRUE(worldroad::ReadCapture("guild-mark", marked));
-        // The right half's hue (no body or label has it; the buff icons down the left edge are
-        // left out), then the left half's just left of it.
-        int rx = 0, ry = 0;
-        const auto rightHalf = [&marked](int x, int y) {
-            return x >= 60 &&
-                   worldroad::CountNear(marked, QuorTools::kDemoMarkRightColour, x, y, x + 1, y + 1, 30) == 1;
+        // The pixels of a colour in the box left of and around a head where the name and its mark stand.
+        const auto nearHead = [&marked](const worldroad::ScreenPoints& head, std::uint32_t colour) {
+            return [&marked, &head, colour](int x, int y) {
+                return x >= head.headX - 90 && x < head.headX + 10 && y >= head.headY - 40 && y < head.headY + 10 &&
+                       worldroad::CountNear(marked, colour, x, y, x + 1, y + 1, 30) == 1;
+            };
         };
-        ASSERT_TRUE(scriptedclient::FindPixels(marked, rightHalf, rx, ry, 600));
-        EXPECT_GE(worldroad::CountNear(marked, QuorTools::kDemoMarkLeftColour, rx - 14, ry - 8, rx, ry + 8, 30), 20);
-        EXPECT_EQ(worldroad::CountNear(marked, 0xFFFF00FF, rx - 16, ry - 10, rx + 8, ry + 10, 30), 0);
+        int rx = 0, ry = 0, lx = 0, ly = 0;
+        ASSERT_TRUE(scriptedclient::FindPixels(marked, nearHead(g_marked, QuorTools::kDemoMarkRightColour), rx, ry,
+                                               marked.height))
+            << "no mark by the name over " << g_marked.headX << " " << g_marked.headY;
+        ASSERT_TRUE(scriptedclient::FindPixels(marked, nearHead(g_marked, QuorTools::kDemoMarkLeftColour), lx, ly,
+                                               marked.height));
+        EXPECT_LT(lx, rx) << "the mark's halves the wrong way round";
+        EXPECT_NEAR(ly, ry, 4);
+        EXPECT_EQ(worldroad::CountNear(marked, 0xFFFF00FF, rx - 16, ry - 10, rx + 8, ry + 10, 30), 0)
+            << "the colour key drawn";
+        EXPECT_FALSE(scriptedclient::FindPixels(marked, nearHead(g_unmarked, QuorTools::kDemoMarkRightColour), rx, ry,
+                                                marked.height))
+            << "a mark without its file";
 
-        const QuorTools::DemoControlRect region = Region();
-        const int right = region.left + region.width;
-        const int bottom = region.top + region.height;
+        const worldroad::ControlRect& region = g_region;
         worldroad::Picture local;
         ASSERT_TRUE(worldroad::ReadCapture("minimap-local", local));
         // The own marker (7 pixels each way) white at the centre, the picture around it, the
         // compass in the region's corner, nothing of the map right of the region.
         // Markers of objects beside the own character may be drawn over part of it.
         EXPECT_GE(Near(local, 0xFFFFFFFF, region.CentreX(), region.CentreY(), 7), 15);
-        EXPECT_GE(Near(local, QuorTools::kDemoMapPictureColour, right - 12, bottom - 12, 4), 60);
+        EXPECT_GE(Near(local, QuorTools::kDemoMapPictureColour, region.right - 12, region.bottom - 12, 4), 60);
         EXPECT_GE(Near(local, QuorTools::kDemoCompassColour, region.left + 32, region.top + 32, 4), 60);
-        EXPECT_EQ(Near(local, QuorTools::kDemoMapPictureColour, right + 20, region.CentreY(), 4), 0);
+        EXPECT_EQ(Near(local, QuorTools::kDemoMapPictureColour, region.right + 20, region.CentreY(), 4), 0);
 
         // The whole map: 512 x 0.392 pixels from the region's corner, the green own marker on
         // it, no compass.

@@ -1,21 +1,17 @@
-// Through the portal to map 3, the last chapter in map 1: a click into the portal's region walks
-// there, stops, fades and asks to go through; map 3 comes with twelve portals. The own pet is not
-// spawned again: the channel expects the logout next.
+// Through the portal to map 3: the own character set on map 1 eight cells short of the wide portal
+// region, a click on the region's ground (where the client says it lies) walks there, stops, fades
+// and asks to go through; map 3 comes with twelve portals. At the end the character is set back
+// on map 1's entry cell.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "SpawnPictures.h"
 #include "WorldRoad.h"
-#include "writers/DemoCharacterWriter.h"
 
 namespace {
 
 using scriptedclient::Click;
-using spawnpictures::CyanCentre;
 
 // Map 3's twelve portals: the first, ordinary, back to map 1 a few cells ahead of the arrival
 // cell (1626, 1244); then arena portals and ordinary ones spread over the plain.
@@ -28,9 +24,15 @@ std::string MapThreePortals()
     return fields;
 }
 
+// The entry cell, and the cells of map 1's portal region (985 to 1014 across, 1008 to 1029 deep)
+// a click may aim at, nearest first.
+constexpr int kEntryX = 1000, kEntryZ = 1000;
+constexpr int kRegionCells[][2] = {{1000, 1012}, {1000, 1016}, {994, 1012}, {1006, 1012}, {1000, 1020}};
+
 // The walk there and its stop pass as walks do on the road; the check finds them before the
 // request to go through.
-const std::string kSteps = R"(      {"expect": {"opcode": "0x4307", "fields": [["u32", 1], ["u32", 0], ["u32", 0]]}},
+const std::string kSteps = worldroad::OwnCellSteps(kEntryX, kEntryZ) + R"(,
+      {"expect": {"opcode": "0x4307", "fields": [["u32", 1], ["u32", 0], ["u32", 0]]}},
       {"send": [{"opcode": "0x4308", "fields": [["u8", 0], ["u32", 3], ["u16", 1626], ["u16", 1244], ["u8", 0]]}]},
       {"expect": {"opcode": "0x4437", "fields": [["u32", 3]]}},
       {"send": [{"opcode": "0x4438", "fields": [["u8", 0], ["u32", 3], ["str", "Map"], ["u16", 2048], ["u16", 2048],
@@ -40,7 +42,9 @@ const std::string kSteps = R"(      {"expect": {"opcode": "0x4307", "fields": [[
       {"send": [{"opcode": "0x4306", "fields": [["u8", 0], ["u32", 3], ["u32", 7001], ["u8", 0], ["u16", 1626],
         ["u16", 1244], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0],
         ["u8", 0]]}]},
-      {"expect": {"opcode": "0x4435", "fields": [["u32", 7001], ["u32", 3]]}})";
+      {"expect": {"opcode": "0x4435", "fields": [["u32", 7001], ["u32", 3]]}},
+      {"gate": "{gates}/portal-back"},
+)" + worldroad::OwnCellSteps(kEntryX, kEntryZ);
 
 const bool added = worldroad::AddChapter({
     9000,
@@ -49,24 +53,30 @@ const bool added = worldroad::AddChapter({
     "",
     kSteps,
     [](worldroad::Road& road) {
-        // Wherever the earlier chapters left the view: three quarters of the way from the own
-        // body to the portal's box lies well inside the wide region around it.
-        int px = 0, py = 0, cx = 0, cy = 0, x = 0, y = 0;
-        const auto both = [&](const worldroad::Picture& view, int& fx, int& fy) {
-            return CyanCentre(view, fx, fy) && spawnpictures::OwnBodyCentre(view, cx, cy);
-        };
-        ASSERT_TRUE(worldroad::FindInView(road, "portal-ahead", both, px, py)) << "the portal is out of view";
+        ASSERT_TRUE(worldroad::PlaceOwn(road, kEntryX, kEntryZ));
         road.WaitFromHere();
-        ASSERT_TRUE(worldroad::AimBetween(cx, cy, px, py, {0.75, 0.85, 0.65, 0.95}, x, y));
+        // The first of the region's cells whose ground lies in view, clear of the windows.
+        int x = 0, y = 0;
+        bool aimed = false;
+        for (const auto& cell : kRegionCells)
+            if (worldroad::Spot(road, cell[0], cell[1], x, y) && x >= 0 && x < 1024 && y >= 0 && y < 768 &&
+                !worldroad::OverWindow(x, y)) {
+                aimed = true;
+                break;
+            }
+        ASSERT_TRUE(aimed) << "no cell of the portal's region in view";
         road.Script(Click(x, y));
         ASSERT_TRUE(road.WaitForLog("channel: recv 0x4435, 8 body bytes: u32 7001, u32 3", 60)) << road.ServerLog();
         // The own character stands at map 3's arrival cell; the picture is the evidence.
-        // The map's fade-in runs over its first frames; what comes next (the exit menu's events)
-        // is lost while it does.
         road.Script({worldroad::Wait("at player:7001 1626 1244"), worldroad::Wait("shown WND_MAIN_BAR"),
                      "wait frames 30 20000"});
         worldroad::Picture changed;
-        ASSERT_TRUE(road.Capture("map-changed", changed, 1500));
+        ASSERT_TRUE(road.Capture("map-changed", changed));
+        // Back on map 1's entry cell.
+        road.WaitFromHere();
+        road.OpenGate("portal-back");
+        ASSERT_TRUE(worldroad::PlaceOwn(road, kEntryX, kEntryZ));
+        ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road& road) {
         // The walk into the region stopped before the request to go through.

@@ -213,7 +213,10 @@ inline std::string Road::ChapterLog(const std::string& chapter) const
     const std::size_t begin = log.find("channel: gate " + chapter + " opened\n");
     if (begin == std::string::npos)
         return {};
-    const std::size_t end = log.find("channel: gate ", begin + 1);
+    // A chapter's own gates are logged by their paths, the chapters' by their names.
+    std::size_t end = log.find("channel: gate ", begin + 1);
+    while (end != std::string::npos && log.compare(end + 14, 1, "/") == 0)
+        end = log.find("channel: gate ", end + 1);
     return log.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
@@ -559,5 +562,62 @@ inline bool ReadCapture(const std::string& name, Picture& picture)
 {
     return scriptedclient::ReadPicture(Road::CapturePath(name).string(), picture);
 }
+
+// Map 1's information as the entry sends it (kMapOneEntry's 0x4438): its portals to map 3.
+inline std::string MapOneInfo()
+{
+    const std::size_t begin = kMapOneEntry.find(R"({"opcode": "0x4438")");
+    const std::size_t end = kMapOneEntry.find("]]}]}", begin);
+    return begin == std::string::npos || end == std::string::npos ? std::string()
+                                                                  : kMapOneEntry.substr(begin, end + 3 - begin);
+}
+
+// A chapter's steps that put the own character (7001) on cell (x, z) of map 1, from whatever map
+// and cell the chapters before left it on: the portal answer unasked, map 1's information, its
+// entry and the map loaded, as a map change has them. The objects in view leave with the old map.
+inline std::string OwnCellSteps(int x, int z)
+{
+    const std::string cell = R"(["u16", )" + std::to_string(x) + R"(], ["u16", )" + std::to_string(z) + "]";
+    return R"(      {"send": [{"opcode": "0x4308", "fields": [["u8", 0], ["u32", 1], )" + cell + R"(, ["u8", 0]]}]},
+      {"expect": {"opcode": "0x4437", "fields": [["u32", 1]]}},
+      {"send": [)" +
+           MapOneInfo() +
+           R"(]},
+      {"expect": {"opcode": "0x4305", "fields": [["u32", 7001], ["u32", 1]]}},
+      {"send": [{"opcode": "0x4306", "fields": [["u8", 0], ["u32", 1], ["u32", 7001], ["u8", 0], )" +
+           cell +
+           R"(, ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0]]}]},
+      {"expect": {"opcode": "0x4435", "fields": [["u32", 7001], ["u32", 1]]}},
+      {"send": [{"opcode": "0x4436", "fields": []}]})";
+}
+
+// Waits until OwnCellSteps has placed the own character on (x, z): the channel has sent the map
+// loaded, the client holds the cell, and the map's fade-in is over (input given while it runs is
+// lost). False when the channel did not get that far.
+inline bool PlaceOwn(Road& road, int x, int z)
+{
+    if (!road.WaitForLog("channel: sent 0x4436", 60))
+        return false;
+    road.Script({Wait("at player:7001 " + std::to_string(x) + " " + std::to_string(z)), Wait("shown WND_MAIN_BAR"),
+                 "wait frames 30 20000"});
+    return true;
+}
+
+// Where the ground of cell (x, z) lies on the screen; false when it is behind the camera or no
+// answer came.
+inline bool Spot(Road& road, int x, int z, int& screenX, int& screenY)
+{
+    const std::string answer = Ask(road, "spot " + std::to_string(x) + " " + std::to_string(z));
+    return std::sscanf(answer.c_str(), "%d %d", &screenX, &screenY) == 2;
+}
+
+// The own pet 950, "Rex", as the server brings it into the world (cell 1003, 1000 on map 1); the
+// client places it beside its owner.
+inline constexpr const char* kOwnPetRex =
+    R"({"opcode": "0x3B20", "fields": [["u32", 0], ["u8", 1], ["u32", 950], ["u32", 77], ["u32", 0], ["u8", 1],
+          ["str", "Rex"], ["u16", 3], ["u16", 1003], ["u16", 1000], ["u8", 0], ["u16", 0], ["u16", 0], ["u8", 0],
+          ["u16", 0], ["u16", 120], ["u16", 100], ["u16", 11], ["u16", 12], ["u16", 13], ["u16", 0], ["u8", 0],
+          ["u16", 0], ["u16", 0], ["u8", 0], ["u32", 0], ["u8", 0], ["u64", 0], ["u64", 0], ["u64", 100], ["u8", 1],
+          ["u8", 40], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0]]})";
 
 } // namespace worldroad
