@@ -10,6 +10,9 @@
 
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/MapDecal.h"
+#include "QuorGameEngine/MapRes.h"
+#include "QuorGameEngine/RainSnow.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "d3dx9/D3DX9Tex.h"
@@ -21,6 +24,7 @@
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
 #include "scenes/CharSelectScene.h"
+#include "scenes/PlayerControl.h"
 #include "win32/InputScript.h"
 #include "world/PlayerControlState.h"
 #include "world/WorldObject.h"
@@ -431,6 +435,65 @@ ScriptConditionAnswer MessageLine(const std::vector<std::string>& a)
     return Answer(false, seen.empty() ? "no lines" : "lines " + seen);
 }
 
+// "weather <type>": 0 none, 1 rain, 2 snow, whose drops or flakes are falling.
+ScriptConditionAnswer Weather(const std::vector<std::string>& a)
+{
+    long wanted = 0;
+    if (!ParseInt(a[0], wanted))
+        return Answer(false, "malformed");
+    const QuorGameEngine::CRainSnow& weather = QuorGameEngine::g_RainSnow;
+    const long type = weather.GetType();
+    const std::size_t falling = weather.Particles().LiveCount();
+    const bool holds = type == wanted && (wanted == QuorGameEngine::CRainSnow::kNone || falling > 0);
+    return Answer(holds, "weather " + std::to_string(type) + ", " + std::to_string(falling) + " falling");
+}
+
+// "marker <cell x> <cell y>": the click marker is drawn within two cells of that cell (a click
+// aimed at a cell's ground picks it a cell or two off).
+ScriptConditionAnswer ClickMarker(const std::vector<std::string>& a)
+{
+    long x = 0, y = 0;
+    if (!ParseInt(a[0], x) || !ParseInt(a[1], y))
+        return Answer(false, "malformed");
+    if (!ClickMarkerShown(MyCharacter()))
+        return Answer(false, "no marker");
+    const auto cellX = static_cast<long>(g_ClickMarkerDecal.m_fX);
+    const auto cellY = static_cast<long>(-g_ClickMarkerDecal.m_fZ);
+    const bool near = std::labs(cellX - x) <= 2 && std::labs(cellY - y) <= 2;
+    return Answer(near, "marker at cell " + std::to_string(cellX) + " " + std::to_string(cellY));
+}
+
+// "drawn <id> <0|1>": the object's model is drawn or left out (a hidden player).
+ScriptConditionAnswer Drawn(const std::vector<std::string>& a)
+{
+    ObjectName name;
+    long wanted = 0;
+    if (!ParseObject(a[0], name) || !ParseInt(a[1], wanted))
+        return Answer(false, "malformed");
+    const CCharacter* object = FindObject(name);
+    if (object == nullptr)
+        return Answer(false, "not registered");
+    const long drawn = object->bDrawModel != 0 ? 1 : 0;
+    return Answer(drawn == wanted, drawn != 0 ? "drawn" : "not drawn");
+}
+
+// "hover <id>": the object under the mouse.
+ScriptConditionAnswer Hover(const std::vector<std::string>& a)
+{
+    ObjectName name;
+    if (!ParseObject(a[0], name))
+        return Answer(false, "malformed");
+    const CCharacter* hovered = g_pHoverObject;
+    if (hovered == nullptr)
+        return Answer(false, "nothing");
+    if (hovered == FindObject(name))
+        return Answer(true, "");
+    for (const auto& [key, entry] : g_WorldObjectTable.GetEntries())
+        if (entry->pObject == hovered)
+            return Answer(false, "hover " + std::to_string(entry->dwId) + ", kind " + std::to_string(hovered->byKind));
+    return Answer(false, "hover unregistered");
+}
+
 struct StateCondition {
     const char* name;
     int argumentCount;
@@ -453,6 +516,10 @@ const std::vector<StateCondition>& StateConditions()
         {"text", 3, ControlText},
         {"warning", 1, DurabilityWarning},
         {"message", 2, MessageLine},
+        {"weather", 1, Weather},
+        {"marker", 2, ClickMarker},
+        {"drawn", 2, Drawn},
+        {"hover", 1, Hover},
         // The character select view hovers that slot's character.
         {"hovered", 1,
          [](const auto& a) {
@@ -554,6 +621,25 @@ std::string AnswerScriptQuery(const std::string& name, const std::vector<std::st
         return asked + ": " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
                std::to_string(rect.right) + " " + std::to_string(rect.bottom);
     }
+    if (name == "spot" && arguments.size() == 3) {
+        long x = 0, y = 0, rise = 0;
+        const QuorGameEngine::CCamera* camera = QuorGameEngine::g_pCurrentCamera;
+        if (!ParseInt(arguments[0], x) || !ParseInt(arguments[1], y) || !ParseInt(arguments[2], rise) ||
+            camera == nullptr)
+            return asked + ": none";
+        // A cell's ground, raised by `rise` (onto a map object's top).
+        const auto worldX = static_cast<float>(x);
+        const auto worldZ = -static_cast<float>(y);
+        const QuorGameEngine::Vector3 ground{
+            worldX, QuorGameEngine::Map::g_MapRes.GetHeight(worldX, worldZ) + static_cast<float>(rise), worldZ};
+        const QuorGameEngine::Vector3 point = camera->WorldToScreen(ground);
+        if (point.z < 0.0f)
+            return asked + ": behind";
+        if (!std::isfinite(point.x) || !std::isfinite(point.y) || std::fabs(point.x) > 1e6f ||
+            std::fabs(point.y) > 1e6f)
+            return asked + ": none";
+        return asked + ": " + PointText(point);
+    }
     return asked + ": malformed";
 }
 
@@ -568,7 +654,7 @@ void InstallScriptHooks()
             [name](const std::vector<std::string>& arguments) { return AskScriptCondition(name, arguments).holds; },
             [name](const std::vector<std::string>& arguments) { return AskScriptCondition(name, arguments).seen; });
     }
-    for (const auto& [name, count] : {std::pair<const char*, int>{"where", 1}, {"rect", 2}}) {
+    for (const auto& [name, count] : {std::pair<const char*, int>{"where", 1}, {"rect", 2}, {"spot", 3}}) {
         const std::string query = name;
         Win32_RegisterScriptAction(query, count, [query](const std::vector<std::string>& arguments) {
             std::fprintf(stderr, "input script: %s\n", AnswerScriptQuery(query, arguments).c_str());

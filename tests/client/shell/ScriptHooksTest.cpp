@@ -11,6 +11,7 @@
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/RainSnow.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
@@ -192,6 +193,75 @@ TEST_F(ScriptHooksTest, WhereAnswersTheFeetAndTheHeadOnScreenAndNothingBehindThe
     camera.SetView({1003.0f, 2.0f, -988.0f}, {1003.0f, 2.0f, -978.0f}, {0.0f, 1.0f, 0.0f});
     EXPECT_EQ(AnswerScriptQuery("where", {"9"}), "where 9: behind");
     EXPECT_EQ(AnswerScriptQuery("where", {"10"}), "where 10: none");
+    QuorGameEngine::g_EngineInfo = screen;
+}
+
+TEST_F(ScriptHooksTest, WeatherMarkerDrawnAndHoverNameTheWorldsStateAndSpotPlacesACell)
+{
+    CCharacter* monster = nullptr;
+    for (const auto& [key, entry] : g_WorldObjectTable.GetEntries())
+        if (entry->dwId == 9)
+            monster = entry->pObject;
+    ASSERT_NE(monster, nullptr);
+    monster->bDrawModel = 0;
+    // Snow begun but no flake emitted yet: nothing falls.
+    QuorGameEngine::g_RainSnow.Start(QuorGameEngine::CRainSnow::kSnow);
+    g_ClickMarkerDecal.m_fX = 1003.0f;
+    g_ClickMarkerDecal.m_fZ = -998.0f;
+    const ConditionCase before[] = {
+        {"weather", {"2"}, false, "weather 2, 0 falling"},
+        {"marker", {"1003", "998"}, false, "no marker"},
+        {"drawn", {"9", "0"}, true, ""},
+        {"drawn", {"9", "1"}, false, "not drawn"},
+        {"drawn", {"7001", "0"}, false, "drawn"},
+        {"drawn", {"10", "1"}, false, "not registered"},
+        {"hover", {"9"}, false, "nothing"},
+    };
+    for (const ConditionCase& c : before) {
+        const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
+        EXPECT_EQ(answer.holds, c.holds) << c.name << " " << c.arguments[0];
+        if (!c.holds)
+            EXPECT_EQ(answer.seen, c.seen) << c.name << " " << c.arguments[0];
+    }
+    QuorGameEngine::g_RainSnow.AllStop();
+    // The gamepad's lock shows the marker where it was placed; the mouse rests on the monster.
+    g_bPadLockOn = 1;
+    g_pHoverObject = monster;
+    const ConditionCase after[] = {
+        {"weather", {"0"}, true, ""},          {"weather", {"1"}, false, "weather 0, 0 falling"},
+        {"marker", {"1005", "996"}, true, ""}, {"marker", {"1006", "998"}, false, "marker at cell 1003 998"},
+        {"hover", {"monster:9"}, true, ""},    {"hover", {"7001"}, false, "hover 9, kind 3"},
+    };
+    for (const ConditionCase& c : after) {
+        const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
+        EXPECT_EQ(answer.holds, c.holds) << c.name << " " << c.arguments[0];
+        if (!c.holds)
+            EXPECT_EQ(answer.seen, c.seen) << c.name << " " << c.arguments[0];
+    }
+    g_bPadLockOn = 0;
+    g_pHoverObject = nullptr;
+
+    // A cell's ground (height 0 without a map) straight ahead of the camera is the screen's
+    // middle; raised, it stands higher on the screen; behind the camera it has no point.
+    EXPECT_EQ(AnswerScriptQuery("spot", {"1003", "998", "2"}), "spot 1003 998 2: none") << "no camera yet";
+    const auto screen = QuorGameEngine::g_EngineInfo;
+    QuorGameEngine::g_EngineInfo.wWidth = 1024;
+    QuorGameEngine::g_EngineInfo.wHeight = 768;
+    QuorGameEngine::BuildSinTable();
+    QuorGameEngine::CCamera camera;
+    camera.SetProjection(0.8f, 0.75f, 1.0f, 500.0f);
+    camera.SetView({1003.0f, 2.0f, -988.0f}, {1003.0f, 2.0f, -998.0f}, {0.0f, 1.0f, 0.0f});
+    QuorGameEngine::g_pCurrentCamera = &camera;
+    int x = 0, y = 0, groundY = 0;
+    const std::string raised = AnswerScriptQuery("spot", {"1003", "998", "2"});
+    ASSERT_EQ(std::sscanf(raised.c_str(), "spot 1003 998 2: %d %d", &x, &y), 2) << raised;
+    EXPECT_NEAR(x, 512, 1) << raised;
+    EXPECT_NEAR(y, 384, 1) << raised;
+    const std::string ground = AnswerScriptQuery("spot", {"1003", "998", "0"});
+    ASSERT_EQ(std::sscanf(ground.c_str(), "spot 1003 998 0: %d %d", &x, &groundY), 2) << ground;
+    EXPECT_GT(groundY, y + 10) << ground;
+    EXPECT_EQ(AnswerScriptQuery("spot", {"1003", "978", "0"}), "spot 1003 978 0: behind");
+    EXPECT_EQ(AnswerScriptQuery("spot", {"1003", "x", "0"}), "spot 1003 x 0: none");
     QuorGameEngine::g_EngineInfo = screen;
 }
 

@@ -547,4 +547,50 @@ inline bool ReadCapture(const std::string& name, Picture& picture)
     return scriptedclient::ReadPicture(Road::CapturePath(name).string(), picture);
 }
 
+// Steps that place the own character at a cell of map 1 as a warp lands there: the map entry
+// again (the objects in view go, the camera takes the entry's pitch and distance, its turn
+// stays), its confirmation, and the loaded answer, which empties the system messages.
+inline std::string OwnCellSteps(int x, int y)
+{
+    return R"(      {"send": [{"opcode": "0x4306", "fields": [["u8", 0], ["u32", 1], ["u32", 7001], ["u8", 0], ["u16", )" +
+           std::to_string(x) + R"(], ["u16", )" + std::to_string(y) +
+           R"(], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0]]}]},
+      {"expect": {"opcode": "0x4435", "fields": [["u32", 7001], ["u32", 1]]}},
+      {"send": [{"opcode": "0x4436", "fields": []}]})";
+}
+
+// Waits until the own character stands where OwnCellSteps placed it and the map's fade-in is
+// over (what comes during it is lost). False when the placing never came.
+inline bool OwnCellReached(Road& road, int x, int y)
+{
+    if (!road.WaitForLog("channel: recv 0x4435", 30))
+        return false;
+    road.Script({Wait("at player:7001 " + std::to_string(x) + " " + std::to_string(y)), "wait frames 30 20000"});
+    return Sync(road);
+}
+
+// Where a cell's ground, raised by `rise`, lies on the screen; false behind the camera or
+// without an answer.
+inline bool Spot(Road& road, int x, int y, int rise, int& screenX, int& screenY)
+{
+    const std::string answer =
+        Ask(road, "spot " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(rise));
+    return std::sscanf(answer.c_str(), "%d %d", &screenX, &screenY) == 2;
+}
+
+// As Spot, turning the view (the mouse resting at the screen's left edge) until the point lies
+// on open ground away from the screen's edges and the windows over the world; false after about
+// two full turns.
+inline bool SpotInView(Road& road, int x, int y, int rise, int& screenX, int& screenY)
+{
+    for (int turn = 0; turn < 32; ++turn) {
+        if (Spot(road, x, y, rise, screenX, screenY) && screenX >= 40 && screenX < 984 && screenY >= 40 &&
+            screenY < 700 && !OverWindow(screenX, screenY))
+            return true;
+        road.Script({"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(4, 420),
+                     "+200 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 300), "wait frames 2 10000"});
+    }
+    return false;
+}
+
 } // namespace worldroad
