@@ -132,18 +132,23 @@ std::string Player(std::uint32_t id)
     return "player:" + std::to_string(id);
 }
 
-// A listed monster whose body and name stand on open ground of the screen.
+// A listed monster whose body and name stand on open ground of the screen; the view turns (the
+// mouse resting at the screen's left edge) until one does.
 bool MonsterInOpen(worldroad::Road& road, std::uint32_t& id, worldroad::ScreenPoints& at)
 {
-    for (id = kFirstMonster + 4; id < kFirstMonster + 20; ++id) {
-        if (!worldroad::Where(road, id, at))
-            continue;
-        bool open = true;
-        for (const int x : {at.headX - kNameHalfWidth, at.headX + kNameHalfWidth, at.BodyX()})
-            for (const int y : {at.headY - kNameHeight, at.headY + kNameHeight, at.BodyY()})
-                open = open && x >= 0 && x < 1024 && y >= 0 && y < 768 && !worldroad::OverWindow(x, y);
-        if (open)
-            return true;
+    for (int turn = 0; turn < 32; ++turn) {
+        for (id = kFirstMonster + 4; id < kFirstMonster + 20; ++id) {
+            if (!worldroad::Where(road, id, at))
+                continue;
+            bool open = true;
+            for (const int x : {at.headX - kNameHalfWidth, at.headX + kNameHalfWidth, at.BodyX()})
+                for (const int y : {at.headY - kNameHeight, at.headY + kNameHeight, at.BodyY()})
+                    open = open && x >= 0 && x < 1024 && y >= 0 && y < 768 && !worldroad::OverWindow(x, y);
+            if (open)
+                return true;
+        }
+        road.Script({"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(4, 420),
+                     "+200 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740), "wait frames 2 10000"});
     }
     return false;
 }
