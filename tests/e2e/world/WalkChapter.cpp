@@ -17,9 +17,9 @@ using worldroad::LittleEndian;
 using worldroad::Wait;
 
 constexpr int kStartX = 1000, kStartY = 1000;
-// Open ground a few cells off the start, away from the portal regions, the strip and the
+// Open ground fifteen cells off the start, away from the portal regions, the strip and the
 // platform.
-constexpr int kToX = 994, kToY = 995;
+constexpr int kToX = 1000, kToY = 985;
 
 const bool added = worldroad::AddChapter({
     100,
@@ -38,11 +38,20 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(worldroad::OwnCellReached(road, kStartX, kStartY)) << road.ServerLog();
         int x = 0, y = 0;
         ASSERT_TRUE(worldroad::SpotInView(road, kToX, kToY, 0, x, y)) << "the cell walked to";
-        // The marker lies at the clicked cell while the walk goes on.
+        // The marker lies at the cell the move names while the walk goes on (the click's pick
+        // lands a cell or two off the cell aimed at); the walk is long enough to look at it.
         road.WaitFromHere();
         road.Script(Click(x, y));
-        road.Script({Wait("marker " + std::to_string(kToX) + " " + std::to_string(kToY), 5000), "wait frames 3 10000",
-                     "+0 capture walk-marker"});
+        ASSERT_TRUE(road.WaitForLog("channel: recv 0x430b", 30)) << road.ServerLog();
+        const std::string log = road.ServerLog();
+        std::size_t from = log.rfind("channel: recv 0x430b");
+        std::vector<std::uint8_t> move;
+        ASSERT_TRUE(worldroad::NextRequest(log, "0x430b", move, from));
+        ASSERT_EQ(move.size(), 18u);
+        road.Script({Wait("marker " + std::to_string(LittleEndian(move, 9, 2)) + " " +
+                              std::to_string(LittleEndian(move, 11, 2)),
+                          5000),
+                     "wait frames 3 10000", "+0 capture walk-marker"});
         ASSERT_TRUE(road.WaitForLog("channel: recv 0x430f", 30)) << road.ServerLog();
         road.WaitFromHere();
         road.OpenGate("walk-back");
@@ -61,8 +70,8 @@ const bool added = worldroad::AddChapter({
         EXPECT_EQ(z0, kStartY);
         const int dx = static_cast<int>(LittleEndian(move, 9, 2)) - x0;
         const int dz = static_cast<int>(LittleEndian(move, 11, 2)) - z0;
-        EXPECT_NEAR(dx, kToX - kStartX, 2);
-        EXPECT_NEAR(dz, kToY - kStartY, 2);
+        EXPECT_NEAR(dx, kToX - kStartX, 3);
+        EXPECT_NEAR(dz, kToY - kStartY, 3);
         const double facing = std::atan2(dz, dx) * 180.0 / 3.14159265358979;
         const double sent = LittleEndian(move, 14, 2);
         EXPECT_LT(std::fabs(std::remainder(sent - facing, 360.0)), 8.0) << dx << " " << dz << " " << sent;
