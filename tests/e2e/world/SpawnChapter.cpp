@@ -147,8 +147,7 @@ bool MonsterInOpen(worldroad::Road& road, std::uint32_t& id, worldroad::ScreenPo
             if (open)
                 return true;
         }
-        road.Script({"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(4, 420),
-                     "+200 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740), "wait frames 2 10000"});
+        worldroad::TurnView(road, 512, 740);
     }
     return false;
 }

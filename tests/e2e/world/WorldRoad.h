@@ -578,17 +578,23 @@ inline bool Spot(Road& road, int x, int y, int rise, int& screenX, int& screenY)
     return std::sscanf(answer.c_str(), "%d %d", &screenX, &screenY) == 2;
 }
 
-// As Spot, turning the view (the mouse resting at the screen's left edge) until the point lies
-// on open ground away from the screen's edges and the windows over the world; false after about
-// two full turns.
+// Turns the view a little: the mouse rests at the screen's left edge for 200 ms, then goes to
+// `restX`, `restY`.
+inline void TurnView(Road& road, int restX = 512, int restY = 300)
+{
+    road.Script({"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(4, 420),
+                 "+200 WM_MOUSEMOVE 0 " + scriptedclient::Point(restX, restY), "wait frames 2 10000"});
+}
+
+// As Spot, turning the view until the point lies on open ground away from the screen's edges
+// and the windows over the world; false after about two full turns.
 inline bool SpotInView(Road& road, int x, int y, int rise, int& screenX, int& screenY)
 {
     for (int turn = 0; turn < 32; ++turn) {
         if (Spot(road, x, y, rise, screenX, screenY) && screenX >= 40 && screenX < 984 && screenY >= 40 &&
             screenY < 700 && !OverWindow(screenX, screenY))
             return true;
-        road.Script({"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(4, 420),
-                     "+200 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 300), "wait frames 2 10000"});
+        TurnView(road);
     }
     return false;
 }
