@@ -123,8 +123,9 @@ TEST_F(ScriptHooksTest, StateConditionsHoldOnTheGamesStateAndAMissNamesWhatItSaw
             line += " " + argument;
         const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
         EXPECT_EQ(answer.holds, c.holds) << line;
-        if (!c.holds)
+        if (!c.holds) {
             EXPECT_EQ(answer.seen, c.seen) << line;
+        }
     }
 }
 
@@ -153,8 +154,9 @@ TEST_F(ScriptHooksTest, WindowsByNameOrNumberAndAControlsTextWithItsBlanksEscape
     for (const ConditionCase& c : cases) {
         const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
         EXPECT_EQ(answer.holds, c.holds) << c.name << " " << c.arguments[0] << " " << c.arguments.back();
-        if (!c.holds)
+        if (!c.holds) {
             EXPECT_EQ(answer.seen, c.seen) << c.name << " " << c.arguments.back();
+        }
     }
 }
 
@@ -220,8 +222,9 @@ TEST_F(ScriptHooksTest, WeatherMarkerDrawnAndHoverNameTheWorldsStateAndSpotPlace
     for (const ConditionCase& c : before) {
         const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
         EXPECT_EQ(answer.holds, c.holds) << c.name << " " << c.arguments[0];
-        if (!c.holds)
+        if (!c.holds) {
             EXPECT_EQ(answer.seen, c.seen) << c.name << " " << c.arguments[0];
+        }
     }
     QuorGameEngine::g_RainSnow.AllStop();
     // The gamepad's lock shows the marker where it was placed; the mouse rests on the monster.
@@ -235,8 +238,9 @@ TEST_F(ScriptHooksTest, WeatherMarkerDrawnAndHoverNameTheWorldsStateAndSpotPlace
     for (const ConditionCase& c : after) {
         const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
         EXPECT_EQ(answer.holds, c.holds) << c.name << " " << c.arguments[0];
-        if (!c.holds)
+        if (!c.holds) {
             EXPECT_EQ(answer.seen, c.seen) << c.name << " " << c.arguments[0];
+        }
     }
     g_bPadLockOn = 0;
     g_pHoverObject = nullptr;
