@@ -367,6 +367,11 @@ void PlaceClickMarker(const Vector3& at, CCharacter* walker)
     PlaceMarker(at, walker);
 }
 
+bool ClickMarkerShown(const CCharacter* me)
+{
+    return (!g_ClickMarkerDecal.m_bNeverBuilt && me != nullptr && me->bMoving != 0) || g_bPadLockOn != 0;
+}
+
 void CreateCharacterHooks()
 {
     DeleteCharacterHooks();
@@ -470,7 +475,7 @@ int UpdatePlayerControl()
         }
     }
 
-    if ((!g_ClickMarkerDecal.m_bNeverBuilt && me->bMoving != 0) || g_bPadLockOn != 0)
+    if (ClickMarkerShown(me))
         QuorGameEngine::Map::g_MapRender.AddVisibalMapDecal(&g_ClickMarkerDecal);
     if (g_bMyCharMoving != 0 && Now() - g_dwLastMoveReport > kMoveUpdateGap && me->nAction != kActionMoveArt)
         SendMoveUpdateNow(me);

@@ -96,3 +96,5 @@ float GetWalkSpeed();
 void SendStopAtOwnCell(CCharacter* me);
 // The click marker at a point: flat without a walker, else on the ground or object under it.
 void PlaceClickMarker(const QuorGameEngine::Vector3& at, CCharacter* walker);
+// The click marker is drawn: under the own walk (`me` moving) or on the gamepad's locked object.
+bool ClickMarkerShown(const CCharacter* me);

@@ -10,7 +10,9 @@
 
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/Direct3DDevice.h"
+#include "QuorGameEngine/MapDecal.h"
 #include "QuorGameEngine/MapRes.h"
+#include "QuorGameEngine/RainSnow.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "d3dx9/D3DX9Tex.h"
@@ -27,6 +29,7 @@
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/QuestWindow.h"
 #include "scenes/CharSelectScene.h"
+#include "scenes/PlayerControl.h"
 #include "scenes/Scene.h"
 #include "win32/InputScript.h"
 #include "world/PlayerControlState.h"
@@ -499,6 +502,34 @@ ScriptConditionAnswer QuickSlot(const std::vector<std::string>& a)
     return Answer(held == value, seen);
 }
 
+// "weather <type>": 0 none, 1 rain, 2 snow, whose drops or flakes are falling.
+ScriptConditionAnswer Weather(const std::vector<std::string>& a)
+{
+    long wanted = 0;
+    if (!ParseInt(a[0], wanted))
+        return Answer(false, "malformed");
+    const QuorGameEngine::CRainSnow& weather = QuorGameEngine::g_RainSnow;
+    const long type = weather.GetType();
+    const std::size_t falling = weather.Particles().LiveCount();
+    const bool holds = type == wanted && (wanted == QuorGameEngine::CRainSnow::kNone || falling > 0);
+    return Answer(holds, "weather " + std::to_string(type) + ", " + std::to_string(falling) + " falling");
+}
+
+// "marker <cell x> <cell y>": the click marker is drawn within two cells of that cell (a click
+// aimed at a cell's ground picks it a cell or two off).
+ScriptConditionAnswer ClickMarker(const std::vector<std::string>& a)
+{
+    long x = 0, y = 0;
+    if (!ParseInt(a[0], x) || !ParseInt(a[1], y))
+        return Answer(false, "malformed");
+    if (!ClickMarkerShown(MyCharacter()))
+        return Answer(false, "no marker");
+    const auto cellX = static_cast<long>(g_ClickMarkerDecal.m_fX);
+    const auto cellY = static_cast<long>(-g_ClickMarkerDecal.m_fZ);
+    const bool near = std::labs(cellX - x) <= 2 && std::labs(cellY - y) <= 2;
+    return Answer(near, "marker at cell " + std::to_string(cellX) + " " + std::to_string(cellY));
+}
+
 // "drawn <id> <0|1>": the object's model is drawn (1) or hidden, as an effect may hide it (0).
 ScriptConditionAnswer ModelDrawn(const std::vector<std::string>& a)
 {
@@ -510,7 +541,7 @@ ScriptConditionAnswer ModelDrawn(const std::vector<std::string>& a)
     if (object == nullptr)
         return Answer(false, "not registered");
     const long drawn = object->bDrawModel != 0 ? 1 : 0;
-    return Answer(drawn == wanted, drawn != 0 ? "drawn" : "hidden");
+    return Answer(drawn == wanted, drawn != 0 ? "drawn" : "not drawn");
 }
 
 // "covered <0|1>": the full-screen fade is drawn over the view (1) or the view is clear (0).
@@ -535,6 +566,23 @@ ScriptConditionAnswer SelectSlot(const std::vector<std::string>& a)
     if (model.bDrawModel == 0)
         return Answer(false, "no character shown");
     return Answer(model.strName == DecodeWord(a[1]), "shows " + EncodeWord(model.strName));
+}
+
+// "hover <id>": the object under the mouse.
+ScriptConditionAnswer Hover(const std::vector<std::string>& a)
+{
+    ObjectName name;
+    if (!ParseObject(a[0], name))
+        return Answer(false, "malformed");
+    const CCharacter* hovered = g_pHoverObject;
+    if (hovered == nullptr)
+        return Answer(false, "nothing");
+    if (hovered == FindObject(name))
+        return Answer(true, "");
+    for (const auto& [key, entry] : g_WorldObjectTable.GetEntries())
+        if (entry->pObject == hovered)
+            return Answer(false, "hover " + std::to_string(entry->dwId) + ", kind " + std::to_string(hovered->byKind));
+    return Answer(false, "hover unregistered");
 }
 
 struct StateCondition {
@@ -565,6 +613,9 @@ const std::vector<StateCondition>& StateConditions()
         {"drawn", 2, ModelDrawn},
         {"covered", 1, ScreenCovered},
         {"slot", 2, SelectSlot},
+        {"weather", 1, Weather},
+        {"marker", 2, ClickMarker},
+        {"hover", 1, Hover},
         // The character select view hovers that slot's character.
         {"hovered", 1,
          [](const auto& a) {
@@ -676,18 +727,19 @@ std::string AnswerScriptQuery(const std::string& name, const std::vector<std::st
         return asked + ": " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
                std::to_string(rect.right) + " " + std::to_string(rect.bottom);
     }
-    if (name == "spot" && arguments.size() == 2) {
-        long cellX = 0, cellZ = 0;
+    if (name == "spot" && arguments.size() == 3) {
+        long cellX = 0, cellZ = 0, rise = 0;
         const QuorGameEngine::CCamera* camera = QuorGameEngine::g_pCurrentCamera;
-        if (!ParseInt(arguments[0], cellX) || !ParseInt(arguments[1], cellZ))
+        if (!ParseInt(arguments[0], cellX) || !ParseInt(arguments[1], cellZ) || !ParseInt(arguments[2], rise))
             return asked + ": malformed";
         if (camera == nullptr)
             return asked + ": none";
-        // The middle of the cell, on the ground as the walks stand on it.
+        // The middle of the cell, on the ground as the walks stand on it, raised by `rise` (onto a
+        // map object's top).
         const float x = static_cast<float>(cellX) + 0.5f;
         const float z = -(static_cast<float>(cellZ) + 0.5f);
         const QuorGameEngine::Vector3 ground =
-            camera->WorldToScreen({x, QuorGameEngine::Map::g_MapRes.GetHeight(x, z), z});
+            camera->WorldToScreen({x, QuorGameEngine::Map::g_MapRes.GetHeight(x, z) + static_cast<float>(rise), z});
         if (ground.z < 0.0f)
             return asked + ": behind";
         if (!std::isfinite(ground.x) || !std::isfinite(ground.y) || std::fabs(ground.x) > 1e6f ||
@@ -709,7 +761,7 @@ void InstallScriptHooks()
             [name](const std::vector<std::string>& arguments) { return AskScriptCondition(name, arguments).holds; },
             [name](const std::vector<std::string>& arguments) { return AskScriptCondition(name, arguments).seen; });
     }
-    for (const auto& [name, count] : {std::pair<const char*, int>{"where", 1}, {"rect", 2}, {"spot", 2}}) {
+    for (const auto& [name, count] : {std::pair<const char*, int>{"where", 1}, {"rect", 2}, {"spot", 3}}) {
         const std::string query = name;
         Win32_RegisterScriptAction(query, count, [query](const std::vector<std::string>& arguments) {
             std::fprintf(stderr, "input script: %s\n", AnswerScriptQuery(query, arguments).c_str());

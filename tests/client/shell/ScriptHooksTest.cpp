@@ -14,6 +14,7 @@
 #include "QuorGameEngine/Camera.h"
 #include "QuorGameEngine/EngineCreateInfo.h"
 #include "QuorGameEngine/FastMath.h"
+#include "QuorGameEngine/RainSnow.h"
 #include "interface/BuffList.h"
 #include "interface/Fade.h"
 #include "interface/Item.h"
@@ -130,8 +131,9 @@ TEST_F(ScriptHooksTest, StateConditionsHoldOnTheGamesStateAndAMissNamesWhatItSaw
             line += " " + argument;
         const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
         EXPECT_EQ(answer.holds, c.holds) << line;
-        if (!c.holds)
+        if (!c.holds) {
             EXPECT_EQ(answer.seen, c.seen) << line;
+        }
     }
 }
 
@@ -162,8 +164,9 @@ TEST_F(ScriptHooksTest, WindowsByNameOrNumberAndAControlsTextWithItsBlanksEscape
     for (const ConditionCase& c : cases) {
         const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
         EXPECT_EQ(answer.holds, c.holds) << c.name << " " << c.arguments[0] << " " << c.arguments.back();
-        if (!c.holds)
+        if (!c.holds) {
             EXPECT_EQ(answer.seen, c.seen) << c.name << " " << c.arguments.back();
+        }
     }
 }
 
@@ -314,18 +317,18 @@ TEST_F(ScriptHooksTest, WhereAnswersTheFeetAndTheHeadOnScreenAndNothingBehindThe
 
 TEST_F(ScriptHooksTest, SpotAnswersWhereACellsGroundLiesOnScreen)
 {
-    EXPECT_EQ(AnswerScriptQuery("spot", {"1002", "997"}), "spot 1002 997: none") << "no camera yet";
+    EXPECT_EQ(AnswerScriptQuery("spot", {"1002", "997", "0"}), "spot 1002 997 0: none") << "no camera yet";
     const auto screen = QuorGameEngine::g_EngineInfo;
     QuorGameEngine::CCamera camera;
     // Over the flat ground, looking north along the middle of the cell column 1003.
     LookNorth(camera, 1003.5f, -988.0f);
     int nearX = 0, nearY = 0, farX = 0, farY = 0, westX = 0, westY = 0;
-    const std::string nearer = AnswerScriptQuery("spot", {"1003", "992"});
-    const std::string farther = AnswerScriptQuery("spot", {"1003", "997"});
-    const std::string west = AnswerScriptQuery("spot", {"1001", "997"});
-    ASSERT_EQ(std::sscanf(nearer.c_str(), "spot 1003 992: %d %d", &nearX, &nearY), 2) << nearer;
-    ASSERT_EQ(std::sscanf(farther.c_str(), "spot 1003 997: %d %d", &farX, &farY), 2) << farther;
-    ASSERT_EQ(std::sscanf(west.c_str(), "spot 1001 997: %d %d", &westX, &westY), 2) << west;
+    const std::string nearer = AnswerScriptQuery("spot", {"1003", "992", "0"});
+    const std::string farther = AnswerScriptQuery("spot", {"1003", "997", "0"});
+    const std::string west = AnswerScriptQuery("spot", {"1001", "997", "0"});
+    ASSERT_EQ(std::sscanf(nearer.c_str(), "spot 1003 992 0: %d %d", &nearX, &nearY), 2) << nearer;
+    ASSERT_EQ(std::sscanf(farther.c_str(), "spot 1003 997 0: %d %d", &farX, &farY), 2) << farther;
+    ASSERT_EQ(std::sscanf(west.c_str(), "spot 1001 997 0: %d %d", &westX, &westY), 2) << west;
     // The column's cells in the middle, below the horizon, the farther one nearer to it.
     EXPECT_EQ(nearX, 512) << nearer;
     EXPECT_EQ(farX, 512) << farther;
@@ -334,8 +337,77 @@ TEST_F(ScriptHooksTest, SpotAnswersWhereACellsGroundLiesOnScreen)
     // Looking north in the left-handed view, the smaller x lies to the right.
     EXPECT_GT(westX, farX) << west;
     EXPECT_EQ(westY, farY) << west;
-    EXPECT_EQ(AnswerScriptQuery("spot", {"1003", "980"}), "spot 1003 980: behind");
-    EXPECT_EQ(AnswerScriptQuery("spot", {"1003", "x"}), "spot 1003 x: malformed");
+    EXPECT_EQ(AnswerScriptQuery("spot", {"1003", "980", "0"}), "spot 1003 980 0: behind");
+    EXPECT_EQ(AnswerScriptQuery("spot", {"1003", "x", "0"}), "spot 1003 x 0: malformed");
+    QuorGameEngine::g_EngineInfo = screen;
+}
+
+TEST_F(ScriptHooksTest, WeatherMarkerDrawnAndHoverNameTheWorldsStateAndSpotPlacesACell)
+{
+    CCharacter* monster = nullptr;
+    for (const auto& [key, entry] : g_WorldObjectTable.GetEntries())
+        if (entry->dwId == 9)
+            monster = entry->pObject;
+    ASSERT_NE(monster, nullptr);
+    monster->bDrawModel = 0;
+    // Snow begun but no flake emitted yet: nothing falls.
+    QuorGameEngine::g_RainSnow.Start(QuorGameEngine::CRainSnow::kSnow);
+    g_ClickMarkerDecal.m_fX = 1003.0f;
+    g_ClickMarkerDecal.m_fZ = -998.0f;
+    const ConditionCase before[] = {
+        {"weather", {"2"}, false, "weather 2, 0 falling"},
+        {"marker", {"1003", "998"}, false, "no marker"},
+        {"drawn", {"9", "0"}, true, ""},
+        {"drawn", {"9", "1"}, false, "not drawn"},
+        {"drawn", {"7001", "0"}, false, "drawn"},
+        {"drawn", {"10", "1"}, false, "not registered"},
+        {"hover", {"9"}, false, "nothing"},
+    };
+    for (const ConditionCase& c : before) {
+        const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
+        EXPECT_EQ(answer.holds, c.holds) << c.name << " " << c.arguments[0];
+        if (!c.holds) {
+            EXPECT_EQ(answer.seen, c.seen) << c.name << " " << c.arguments[0];
+        }
+    }
+    QuorGameEngine::g_RainSnow.AllStop();
+    // The gamepad's lock shows the marker where it was placed; the mouse rests on the monster.
+    g_bPadLockOn = 1;
+    g_pHoverObject = monster;
+    const ConditionCase after[] = {
+        {"weather", {"0"}, true, ""},          {"weather", {"1"}, false, "weather 0, 0 falling"},
+        {"marker", {"1005", "996"}, true, ""}, {"marker", {"1006", "998"}, false, "marker at cell 1003 998"},
+        {"hover", {"monster:9"}, true, ""},    {"hover", {"7001"}, false, "hover 9, kind 3"},
+    };
+    for (const ConditionCase& c : after) {
+        const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
+        EXPECT_EQ(answer.holds, c.holds) << c.name << " " << c.arguments[0];
+        if (!c.holds) {
+            EXPECT_EQ(answer.seen, c.seen) << c.name << " " << c.arguments[0];
+        }
+    }
+    g_bPadLockOn = 0;
+    g_pHoverObject = nullptr;
+
+    // A cell's ground (height 0 without a map) straight ahead of the camera is the screen's
+    // middle; raised, it stands higher on the screen; behind the camera it has no point.
+    EXPECT_EQ(AnswerScriptQuery("spot", {"1003", "998", "2"}), "spot 1003 998 2: none") << "no camera yet";
+    const auto screen = QuorGameEngine::g_EngineInfo;
+    QuorGameEngine::g_EngineInfo.wWidth = 1024;
+    QuorGameEngine::g_EngineInfo.wHeight = 768;
+    QuorGameEngine::BuildSinTable();
+    QuorGameEngine::CCamera camera;
+    camera.SetProjection(0.8f, 0.75f, 1.0f, 500.0f);
+    camera.SetView({1003.5f, 2.0f, -988.5f}, {1003.5f, 2.0f, -998.5f}, {0.0f, 1.0f, 0.0f});
+    QuorGameEngine::g_pCurrentCamera = &camera;
+    int x = 0, y = 0, groundY = 0;
+    const std::string raised = AnswerScriptQuery("spot", {"1003", "998", "2"});
+    ASSERT_EQ(std::sscanf(raised.c_str(), "spot 1003 998 2: %d %d", &x, &y), 2) << raised;
+    EXPECT_NEAR(x, 512, 1) << raised;
+    EXPECT_NEAR(y, 384, 1) << raised;
+    const std::string ground = AnswerScriptQuery("spot", {"1003", "998", "0"});
+    ASSERT_EQ(std::sscanf(ground.c_str(), "spot 1003 998 0: %d %d", &x, &groundY), 2) << ground;
+    EXPECT_GT(groundY, y + 10) << ground;
     QuorGameEngine::g_EngineInfo = screen;
 }
 

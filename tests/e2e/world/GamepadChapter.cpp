@@ -1,9 +1,9 @@
-// Playing with a game pad (a virtual one the client plugs in at its start), while the own
-// character still stands on the entry cell: a monster appears on that cell and the life drops to
-// half. Lock held puts the marker under the monster; Attack with it attacks the monster. At half
-// life the pad rumbles about twice a second. The life button drinks the potion sent into the
-// bag; the Menu button shows the menu bar and closes it again. Then the monster leaves and the
-// life values go back to the none the road had.
+// Playing with a game pad (a virtual one the client plugs in at its start), the own character
+// placed on the entry cell with the demo's bag, a potion in slot 35 of bag page 1, a monster on
+// that cell and half life. Lock held puts the marker under the monster; Attack with it attacks
+// the monster. At half life the pad rumbles about twice a second. The life button drinks the
+// potion; the Menu button shows the menu bar and closes it again. Then the monster and the
+// potion leave and the life values go back to none, which stops the rumble.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,9 +26,7 @@ constexpr std::uint32_t kPotionUid = 9601;
 constexpr int kPotionSlot = 35;
 // The pad's buttons in the first layout.
 constexpr int kMenuButton = 0, kAttackButton = 2, kLifeButton = 5, kLockButton = 10;
-constexpr int kMenuBar = 97;
-// Where the menu bar shows: above the main bar, from the left.
-constexpr int kBarLeft = 51, kBarTop = 681, kBarRight = 420, kBarBottom = 712;
+constexpr int kCellX = 1000, kCellY = 1000;
 // A rumble each 500 ms at half life; measured over this long.
 constexpr int kRumbleWindowMs = 4000;
 
@@ -37,8 +35,8 @@ QuorTools::Bytes Prey()
     QuorTools::WireMonster m;
     m.id = kPrey;
     m.type = static_cast<std::uint8_t>(QuorTools::kDemoMonsterType);
-    m.x = 1000;
-    m.z = 1000;
+    m.x = kCellX;
+    m.z = kCellY;
     m.name = "Boar";
     return QuorTools::MonsterListBody({m});
 }
@@ -50,7 +48,12 @@ std::string LifeMana(int maxLife, int life, int maxMana, int mana)
            R"(], ["u8", 0]]})";
 }
 
-const std::string kSteps = R"(      {"send": [)" + Message("0x352E", Prey()) + R"(,
+// The own cell, the bag, the monster, the potion and the life first; behind the chapter's gate
+// at its end the monster's removal, the potion's and the life values of none.
+const std::string kSteps = worldroad::OwnCellSteps(kCellX, kCellY) + ",\n" + worldroad::BagSetUpSteps() +
+                           R"(,
+      {"send": [)" + Message("0x352E", Prey()) +
+                           R"(,
         {"opcode": "0x420A", "fields": [["u8", 2], ["u8", )" +
                            std::to_string(kPotionSlot) + R"(], ["u32", )" + std::to_string(kPotionUid) +
                            R"(], ["u16", 21000], ["u8", 23], ["u8", 0], ["u16", 21000], ["str", ""], ["u32", 1000],
@@ -62,31 +65,16 @@ const std::string kSteps = R"(      {"send": [)" + Message("0x352E", Prey()) + R
                            R"(], ["u8", null]]}},
       {"expect": {"opcode": "0x4219", "fields": [["u8", 2], ["u8", )" +
                            std::to_string(kPotionSlot) + R"(], ["u32", )" + std::to_string(kPotionUid) + R"(]]}},
+      {"gate": "{gates}/gamepad-over"},
       {"send": [{"opcode": "0x3506", "fields": [["u8", 0], ["u32", )" +
-                           std::to_string(kPrey) + R"(], ["u8", 3], ["u32", 0]]}, )" + LifeMana(0, 0, 0, 0) + "]}";
+                           std::to_string(kPrey) + R"(], ["u8", 3], ["u32", 0]]},
+        {"opcode": "0x4208", "fields": [["u8", 2], ["u8", )" +
+                           std::to_string(kPotionSlot) + R"(], ["u8", 0]]}, )" + LifeMana(0, 0, 0, 0) + "]}";
 
 std::vector<std::string> Press(int button)
 {
     const std::string b = std::to_string(button);
     return {"+0 pad button " + b + " 1", "wait frames 3 10000", "+0 pad button " + b + " 0", "wait frames 2 10000"};
-}
-
-// The lock marker's hue (the click marker's magenta under its half-blue vertex colour).
-bool MarkerHue(std::uint32_t p)
-{
-    return Red(p) > 150 && Green(p) < 90 && Blue(p) > 50 && Blue(p) < Red(p);
-}
-
-// Marker pixels `after` shows where `before` did not, around the own body.
-int MarkerGained(const worldroad::Picture& before, const worldroad::Picture& after)
-{
-    int x = 512, y = 384;
-    OwnBodyCentre(before, x, y);
-    int count = 0;
-    for (int py = std::max(0, y - 120); py < y + 120 && py < after.height; ++py)
-        for (int px = std::max(0, x - 160); px < x + 160 && px < after.width; ++px)
-            count += !worldroad::OverWindow(px, py) && MarkerHue(after.At(px, py)) && !MarkerHue(before.At(px, py));
-    return count;
 }
 
 // The rumbles the pad reported that moved its motors.
@@ -101,11 +89,6 @@ int Rumbles(const std::string& errors)
     return count;
 }
 
-int ChangedInBar(const worldroad::Picture& a, const worldroad::Picture& b)
-{
-    return worldroad::ChangedPixels(a, b, kBarLeft, kBarTop, kBarRight, kBarBottom, 60);
-}
-
 const bool added = worldroad::AddChapter({
     60,
     "gamepad",
@@ -113,23 +96,24 @@ const bool added = worldroad::AddChapter({
     "",
     kSteps,
     [](worldroad::Road& road) {
-        ASSERT_TRUE(road.WaitForLog("channel: sent 0x3b0d", 30));
-        road.Script({"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 200)});
-        worldroad::Picture before;
-        ASSERT_TRUE(road.Capture("pad-before", before, 800));
+        using worldroad::Wait;
+        const std::string prey = "monster:" + std::to_string(kPrey);
+        ASSERT_TRUE(worldroad::OwnCellReached(road, kCellX, kCellY)) << road.ServerLog();
+        road.Script(worldroad::BagSetUpWaits());
+        road.Script({Wait("item 1 " + std::to_string(kPotionSlot) + " " + std::to_string(kPotionUid)),
+                     Wait("object " + prey), Wait("life 7001 200"), Wait("hidden WND_MENU_BAR"),
+                     "+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 200)});
 
-        // Lock held: the marker under the monster, taken again until it shows.
-        road.Script({"+0 pad button " + std::to_string(kLockButton) + " 1", "wait frames 3 10000"});
-        worldroad::Picture locked;
-        for (int look = 0; look < 6; ++look) {
-            ASSERT_TRUE(road.Capture("pad-lock", locked, 300));
-            if (MarkerGained(before, locked) >= 40)
-                break;
-        }
-        // Attack with the lock held, then the lock let go.
+        // Lock held: the marker under the monster.
+        road.Script({"+0 pad button " + std::to_string(kLockButton) + " 1",
+                     Wait("marker " + std::to_string(kCellX) + " " + std::to_string(kCellY)), "wait frames 3 10000",
+                     "+0 capture pad-lock"});
+        // Attack with the lock held takes the monster as the target; then the lock let go.
         road.Script(Press(kAttackButton));
         EXPECT_TRUE(road.WaitForLog("channel: recv 0x4003", 30)) << road.ServerLog();
-        road.Script({"+0 pad button " + std::to_string(kLockButton) + " 0", "wait frames 2 10000"});
+        road.Script({Wait("target " + std::to_string(kPrey)), "+0 pad button " + std::to_string(kLockButton) + " 0",
+                     "wait frames 2 10000"});
+        ASSERT_TRUE(worldroad::Sync(road));
 
         // Half life: a rumble every 500 ms (each stops by itself: the reports of 0 0 are not counted);
         // a life above 0.9 would rumble every second.
@@ -142,17 +126,16 @@ const bool added = worldroad::AddChapter({
         road.Script(Press(kLifeButton));
         EXPECT_TRUE(road.WaitForLog("channel: recv 0x4219", 30)) << road.ServerLog();
 
-        std::vector<std::string> menu = Press(kMenuButton);
-        menu.push_back("wait shown " + std::to_string(kMenuBar) + " 3000");
-        road.Script(menu);
-        worldroad::Picture shown;
-        ASSERT_TRUE(road.Capture("pad-menu", shown, 300));
-        // Left as found: the menu closed, the mouse back where it was, the monster gone.
         road.Script(Press(kMenuButton));
-        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 200)});
-        ASSERT_TRUE(road.WaitForLog("channel: sent 0x3506", 30));
-        worldroad::Picture after;
-        ASSERT_TRUE(road.Capture("pad-after", after, 800));
+        road.Script({Wait("shown WND_MENU_BAR", 3000), Wait("shown WND_SYSTEM_BAR"), "wait frames 3 10000",
+                     "+0 capture pad-menu"});
+        road.Script(Press(kMenuButton));
+        road.Script({Wait("hidden WND_MENU_BAR", 3000), Wait("hidden WND_SYSTEM_BAR"),
+                     "+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 200)});
+        // Left as found: the monster and the potion gone, no life values.
+        road.OpenGate("gamepad-over");
+        road.Script({Wait("gone " + prey), Wait("item 1 " + std::to_string(kPotionSlot) + " 0"), Wait("life 7001 0")});
+        ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road& road) {
         const std::string log = road.ChapterLog("gamepad");
@@ -168,15 +151,9 @@ const bool added = worldroad::AddChapter({
         EXPECT_EQ(body[0], 2) << "bag page 1";
         EXPECT_EQ(body[1], kPotionSlot);
         EXPECT_EQ(worldroad::LittleEndian(body, 2, 4), kPotionUid);
-
-        worldroad::Picture before, locked, shown, after;
-        ASSERT_TRUE(worldroad::ReadCapture("pad-before", before));
-        ASSERT_TRUE(worldroad::ReadCapture("pad-lock", locked));
-        ASSERT_TRUE(worldroad::ReadCapture("pad-menu", shown));
-        ASSERT_TRUE(worldroad::ReadCapture("pad-after", after));
-        EXPECT_GE(MarkerGained(before, locked), 40) << "no lock marker under the monster";
-        EXPECT_GE(ChangedInBar(before, shown), 200) << "no menu bar";
-        EXPECT_LE(ChangedInBar(before, after), 50) << "the menu bar stayed";
+        worldroad::Picture locked, menu;
+        EXPECT_TRUE(worldroad::ReadCapture("pad-lock", locked));
+        EXPECT_TRUE(worldroad::ReadCapture("pad-menu", menu));
     },
     {"QUOR_VIRTUAL_PAD=1"},
 });

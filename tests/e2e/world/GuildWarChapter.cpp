@@ -34,7 +34,7 @@ std::string Entry(int id, int type, int x, int state, int gauge)
            R"(], ["u32", 77], ["u8", )" + std::to_string(state) + R"(], ["u32", 88])";
 }
 
-const std::string kSteps = worldroad::OwnCellSteps(kEntryX, kEntryZ) +
+const std::string kSteps = worldroad::OwnCellFromAnyMapSteps(kEntryX, kEntryZ) +
                            R"(,
       {"send": [{"opcode": "0x3715", "fields": [["u8", 0], ["u32", 0], ["u16", 2], )" +
                            Entry(kMonument, 12, 994, 1, 100) + ", " + Entry(kGate, 20, 1006, 2, 40) + R"(]}]},

@@ -1,59 +1,25 @@
-// The map's own obstacles beside the start: a walk across the blocked strip stops short of it,
-// and a click onto the low platform's top takes the character up onto it. The view turns with
-// the character, so the clicks are aimed from a capture: the platform's checker box and the own
-// body, the strip lying on the far side of the start from the platform.
+// The map's own obstacles beside the start: a walk across the blocked strip stops short of it
+// with "Can not go there", and a click onto the low platform's top takes the character up onto
+// it. Each chapter places the own character on the entry cell first and aims at the cells
+// where the client says they lie on the screen; at its end the character goes back there.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "WorldRoad.h"
-#include "writers/DemoCharacterWriter.h"
 #include "writers/DemoInstallWriter.h"
 
 namespace {
 
 using scriptedclient::Click;
 using worldroad::LittleEndian;
+using worldroad::Wait;
 
-constexpr int kAboveLists = 540;
-
-bool LightGrey(std::uint32_t p)
-{
-    const int r = static_cast<int>((p >> 16) & 0xFF);
-    const int g = static_cast<int>((p >> 8) & 0xFF);
-    const int b = static_cast<int>(p & 0xFF);
-    return r > 170 && g > 170 && b > 170 && std::max({r, g, b}) - std::min({r, g, b}) < 24;
-}
-
-// The platform's light checker squares off the windows, below the sky's glare and above the
-// message lists and the chat window (seen through it, the platform is not there to click): solid
-// patches, so that a message's thin letters do not count.
-bool PlatformCentre(const worldroad::Picture& picture, int& x, int& y)
-{
-    const auto patch = [&](int px, int py) {
-        return py >= 200 && py + 4 < kAboveLists && px + 4 < picture.width && !worldroad::OverWindow(px, py) &&
-               LightGrey(picture.At(px, py)) && LightGrey(picture.At(px + 4, py)) &&
-               LightGrey(picture.At(px, py + 4)) && LightGrey(picture.At(px + 4, py + 4));
-    };
-    // A sliver at the edge of the view would aim the walk at the platform's rim.
-    constexpr long kWholeEnough = 300;
-    long sumX = 0, sumY = 0, count = 0;
-    for (int py = 0; py < kAboveLists; ++py)
-        for (int px = 0; px < picture.width; ++px)
-            if (patch(px, py)) {
-                sumX += px;
-                sumY += py;
-                ++count;
-            }
-    if (count < kWholeEnough)
-        return false;
-    x = static_cast<int>(sumX / count);
-    y = static_cast<int>(sumY / count);
-    return true;
-}
+constexpr int kStartX = 1000, kStartY = 1000;
+// Past the strip on the start's row: the walk there must stop short of the strip.
+constexpr int kPastStripX = QuorTools::kDemoBlockedStripX1 + 3;
 
 // The move and the stop the chapter's log holds, as (x, z, height) cells.
 struct Walk {
@@ -80,25 +46,39 @@ bool WalkOf(const std::string& log, Walk& walk)
     return true;
 }
 
+// The own character on the entry cell, and behind the chapter's gate back there again.
+std::string Steps(const std::string& chapter)
+{
+    return worldroad::OwnCellSteps(kStartX, kStartY) + R"(,
+      {"gate": "{gates}/)" +
+           chapter + R"(-back"},
+)" + worldroad::OwnCellSteps(kStartX, kStartY);
+}
+
+// The chapter's end: the character back on the entry cell, the capture as evidence.
+void GoBack(worldroad::Road& road, const std::string& chapter)
+{
+    road.Script({"wait frames 3 10000", "+0 capture " + chapter});
+    road.WaitFromHere();
+    road.OpenGate(chapter + "-back");
+    ASSERT_TRUE(worldroad::OwnCellReached(road, kStartX, kStartY)) << road.ServerLog();
+}
+
 const bool blocked = worldroad::AddChapter({
     80,
     "blocked",
     "",
     "",
-    "",
+    Steps("blocked"),
     [](worldroad::Road& road) {
-        int px = 0, py = 0, cx = 0, cy = 0;
-        const auto both = [&](const worldroad::Picture& view, int& x, int& y) {
-            return PlatformCentre(view, x, y) && scriptedclient::FindHue(view, QuorTools::kDemoBodyColours[0], cx, cy);
-        };
-        ASSERT_TRUE(worldroad::FindInView(road, "blocked-ahead", both, px, py)) << "the platform is out of view";
-        road.WaitFromHere();
-        // The platform lies 15 cells one way, the strip 8 the other: aim a little past the strip.
+        ASSERT_TRUE(worldroad::OwnCellReached(road, kStartX, kStartY)) << road.ServerLog();
         int x = 0, y = 0;
-        ASSERT_TRUE(worldroad::AimBetween(cx, cy, 2 * cx - px, 2 * cy - py, {1.5, 1.3, 1.7, 1.2, 1.9}, x, y));
+        ASSERT_TRUE(worldroad::SpotInView(road, kPastStripX, kStartY, 0, x, y)) << "the cell past the strip";
+        road.WaitFromHere();
         road.Script(Click(x, y));
         ASSERT_TRUE(road.WaitForLog("channel: recv 0x430f", 30)) << road.ServerLog();
-        road.Script({"+300 capture blocked-step"});
+        road.Script({Wait("message 1 Can%20not%20go%20there")});
+        GoBack(road, "blocked");
     },
     [](const worldroad::Road& road) {
         Walk walk;
@@ -106,16 +86,7 @@ const bool blocked = worldroad::AddChapter({
         ASSERT_GT(walk.destX, QuorTools::kDemoBlockedStripX1) << "the click fell short of the strip";
         EXPECT_LT(walk.stopX, QuorTools::kDemoBlockedStripX0) << "the walk went through the strip";
         worldroad::Picture picture;
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("blocked-step").string(), picture));
-        int x = 0, y = 0;
-        EXPECT_TRUE(scriptedclient::FindHue(picture, QuorTools::kDemoBodyColours[0], x, y))
-            << "the own body is not in blocked-step";
-        // "Can not go there" in the system lines at the left edge: white letters.
-        int letters = 0;
-        for (int py = 540; py < 572; ++py)
-            for (int px = 8; px < 120; ++px)
-                letters += (picture.At(px, py) & 0xFFFFFF) == 0xFFFFFF ? 1 : 0;
-        EXPECT_GE(letters, 20) << "no system line in blocked-step";
+        EXPECT_TRUE(worldroad::ReadCapture("blocked", picture));
     },
 });
 
@@ -124,23 +95,29 @@ const bool platform = worldroad::AddChapter({
     "platform",
     "",
     "",
-    "",
+    Steps("platform"),
     [](worldroad::Road& road) {
-        int px = 0, py = 0;
-        ASSERT_TRUE(worldroad::FindInView(road, "platform-ahead", PlatformCentre, px, py))
-            << "the platform is out of view";
+        ASSERT_TRUE(worldroad::OwnCellReached(road, kStartX, kStartY)) << road.ServerLog();
+        int x = 0, y = 0;
+        ASSERT_TRUE(worldroad::SpotInView(road, QuorTools::kDemoPlatformX, QuorTools::kDemoPlatformDepth,
+                                          QuorTools::kDemoPlatformHeight, x, y))
+            << "the platform's top";
         road.WaitFromHere();
-        road.Script(Click(px, py));
+        road.Script(Click(x, y));
         ASSERT_TRUE(road.WaitForLog("channel: recv 0x430f", 30)) << road.ServerLog();
-        road.Script({"+300 capture on-object"});
+        road.Script({Wait("at player:7001 " + std::to_string(QuorTools::kDemoPlatformX) + " " +
+                          std::to_string(QuorTools::kDemoPlatformDepth))});
+        GoBack(road, "platform");
     },
     [](const worldroad::Road& road) {
         Walk walk;
         ASSERT_TRUE(WalkOf(road.ChapterLog("platform"), walk)) << road.ChapterLog("platform");
-        EXPECT_NEAR(walk.stopX, QuorTools::kDemoPlatformX, 6);
-        EXPECT_NEAR(walk.stopZ, QuorTools::kDemoPlatformDepth, 6);
+        EXPECT_NEAR(walk.stopX, QuorTools::kDemoPlatformX, 3);
+        EXPECT_NEAR(walk.stopZ, QuorTools::kDemoPlatformDepth, 3);
         EXPECT_EQ(walk.stopHeight, QuorTools::kDemoGroundHeight + QuorTools::kDemoPlatformHeight)
             << "the character is not up on the platform";
+        worldroad::Picture picture;
+        EXPECT_TRUE(worldroad::ReadCapture("platform", picture));
     },
 });
 

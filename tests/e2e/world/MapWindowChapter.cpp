@@ -55,7 +55,7 @@ std::string OutOfView(std::uint32_t id)
 
 constexpr int kEntryX = 1000, kEntryZ = 1000;
 
-const std::string kSteps = worldroad::OwnCellSteps(kEntryX, kEntryZ) + R"(,
+const std::string kSteps = worldroad::OwnCellFromAnyMapSteps(kEntryX, kEntryZ) + R"(,
       {"send": [)" + InView(kMarkedPlayer, QuorTools::kDemoMarkGuildId, 996, "Marka") +
                            ", " + InView(kUnmarkedPlayer, kUnmarkedGuild, 1004, "Bare") + R"(]},
       {"expect": {"opcode": "0x3A62", "fields": [["u32", 8]]}},

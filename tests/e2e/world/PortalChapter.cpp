@@ -31,7 +31,7 @@ constexpr int kRegionCells[][2] = {{1000, 1012}, {1000, 1016}, {994, 1012}, {100
 
 // The walk there and its stop pass as walks do on the road; the check finds them before the
 // request to go through.
-const std::string kSteps = worldroad::OwnCellSteps(kEntryX, kEntryZ) + R"(,
+const std::string kSteps = worldroad::OwnCellFromAnyMapSteps(kEntryX, kEntryZ) + R"(,
       {"expect": {"opcode": "0x4307", "fields": [["u32", 1], ["u32", 0], ["u32", 0]]}},
       {"send": [{"opcode": "0x4308", "fields": [["u8", 0], ["u32", 3], ["u16", 1626], ["u16", 1244], ["u8", 0]]}]},
       {"expect": {"opcode": "0x4437", "fields": [["u32", 3]]}},
@@ -44,7 +44,7 @@ const std::string kSteps = worldroad::OwnCellSteps(kEntryX, kEntryZ) + R"(,
         ["u8", 0]]}]},
       {"expect": {"opcode": "0x4435", "fields": [["u32", 7001], ["u32", 3]]}},
       {"gate": "{gates}/portal-back"},
-)" + worldroad::OwnCellSteps(kEntryX, kEntryZ);
+)" + worldroad::OwnCellFromAnyMapSteps(kEntryX, kEntryZ);
 
 const bool added = worldroad::AddChapter({
     9000,

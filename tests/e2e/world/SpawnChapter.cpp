@@ -1,12 +1,15 @@
-// Objects entering view on map 1: the answers to the view list's requests bring three players
-// (a guild member in a party, a seated one, a hidden one), sixteen monsters of two types and an
-// NPC near the own character, then a pet of the first player. The first player walks off, the
-// second leaves the view; the mouse over a monster shows its name.
+// Objects entering view on map 1, from the entry cell with an empty view: three players (a guild
+// member in a party, a seated one, a hidden one, which is not drawn), sixteen monsters of two
+// types, an NPC near the own character and a pet of the first player. The first player walks
+// off, the second leaves the view; the mouse over a monster shows its name in the hover colour.
+// At the end everyone leaves the view.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
-#include <functional>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SpawnPictures.h"
@@ -17,6 +20,12 @@
 namespace {
 
 using namespace spawnpictures;
+
+constexpr std::uint32_t kPet = 7101;
+// About a name label: half its width, its height.
+constexpr int kNameHalfWidth = 60, kNameHeight = 24;
+// A walk seen along the view's depth moves the feet only a few pixels; standing, not at all.
+constexpr int kWalkedPixels = 6;
 
 QuorTools::Bytes Players()
 {
@@ -54,7 +63,7 @@ QuorTools::Bytes Npcs()
 QuorTools::Bytes Pets()
 {
     QuorTools::WirePet pet;
-    pet.id = 7101;
+    pet.id = kPet;
     pet.modelType = static_cast<std::uint8_t>(QuorTools::kDemoMonsterType);
     pet.x = 994;
     pet.z = 1008;
@@ -71,12 +80,28 @@ QuorTools::Bytes Fields(const std::vector<std::pair<std::uint32_t, int>>& fields
     return body;
 }
 
-const std::string kSteps = Send("0x4412", Players()) + ",\n" + Send("0x352E", SpawnMonsters()) + ",\n" +
-                           Send("0x3532", Npcs()) + ",\n" + Send("0x353C", Pets()) + R"(,
+// Every object the chapter brought: the players left in view, the monsters, the NPC, the pet.
+std::string LeaveTheView()
+{
+    std::string removals;
+    const auto remove = [&removals](std::uint32_t id, int kind) {
+        removals += (removals.empty() ? "" : ", ") + Message("0x3506", Fields({{0, 1}, {id, 4}, {kind, 1}, {0, 4}}));
+    };
+    remove(kFirstPlayer, 1);
+    remove(kFirstPlayer + 2, 1);
+    for (std::uint32_t id = kFirstMonster + 4; id < kFirstMonster + 20; ++id)
+        remove(id, 3);
+    remove(kNpc, 5);
+    remove(kPet, 4);
+    return R"(      {"send": [)" + removals + "]}";
+}
+
+const std::string kSteps = worldroad::OwnCellSteps(1000, 1000) + ",\n" + Send("0x4412", Players()) + ",\n" +
+                           Send("0x352E", SpawnMonsters()) + ",\n" + Send("0x3532", Npcs()) + ",\n" +
+                           Send("0x353C", Pets()) + R"(,
       {"gate": "{gates}/spawn-walk", "name": "spawn-walk"},
 )" +
-                           // Once the spawns are captured the first player walks eight cells on; once its
-                           // walk is captured the second stops and leaves the view.
+                           // The first player walks eight cells on; then the second stops and leaves the view.
                            Send("0x430C", Fields({{0, 1},
                                                   {kFirstPlayer, 4},
                                                   {992, 2},
@@ -94,7 +119,52 @@ const std::string kSteps = Send("0x4412", Players()) + ",\n" + Send("0x352E", Sp
 )" + Send("0x4310", Fields({{0, 1}, {kFirstPlayer + 1, 4}, {981, 2}, {995, 2}, {0, 1}, {1, 1}})) +
                            ",\n" + Send("0x430A", Fields({{0, 1}, {kFirstPlayer + 1, 4}, {0, 1}, {0, 4}, {1, 1}})) +
                            R"(,
-      {"wait": 6})";
+      {"gate": "{gates}/spawn-over", "name": "spawn-over"},
+)" + LeaveTheView();
+
+std::string Monster(std::uint32_t id)
+{
+    return "monster:" + std::to_string(id);
+}
+
+std::string Player(std::uint32_t id)
+{
+    return "player:" + std::to_string(id);
+}
+
+// A listed monster whose body and name stand on open ground of the screen; the view turns (the
+// mouse resting at the screen's left edge) until one does.
+bool MonsterInOpen(worldroad::Road& road, std::uint32_t& id, worldroad::ScreenPoints& at)
+{
+    for (int turn = 0; turn < 32; ++turn) {
+        for (id = kFirstMonster + 4; id < kFirstMonster + 20; ++id) {
+            if (!worldroad::Where(road, id, at))
+                continue;
+            bool open = true;
+            for (const int x : {at.headX - kNameHalfWidth, at.headX + kNameHalfWidth, at.BodyX()})
+                for (const int y : {at.headY - kNameHeight, at.headY + kNameHeight, at.BodyY()})
+                    open = open && x >= 0 && x < 1024 && y >= 0 && y < 768 && !worldroad::OverWindow(x, y);
+            if (open)
+                return true;
+        }
+        worldroad::TurnView(road, 512, 740);
+    }
+    return false;
+}
+
+// The monster's name in the hover colour about its head, and under it the level label's
+// strength word, red for monsters eleven levels above.
+int HoverNamePixels(const worldroad::Picture& picture, int headX, int headY)
+{
+    return CountNear(picture, HoverName, headX, headY - kNameHeight / 2, kNameHalfWidth, kNameHeight / 2 + 4);
+}
+int StrengthPixels(const worldroad::Picture& picture, int headX, int headY)
+{
+    return CountNear(picture, StrengthRed, headX, headY, kNameHalfWidth, kNameHeight);
+}
+
+// Where the hovered monster's head stood, for the check.
+worldroad::ScreenPoints g_hovered;
 
 const bool added = worldroad::AddChapter({
     300,
@@ -103,76 +173,61 @@ const bool added = worldroad::AddChapter({
     "",
     kSteps,
     [](worldroad::Road& road) {
-        ASSERT_TRUE(WaitForSent(road, "0x353c")) << road.ServerLog();
-        worldroad::Picture spawned;
-        road.Script({"+1000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
-        ASSERT_TRUE(road.Capture("spawned", spawned));
-        // The walk and the leave take frames that a loaded machine draws slowly: each capture is
-        // taken again, a second apart, until it shows the change or five seconds have passed.
-        const auto captureUntil = [&road](const char* name,
-                                          const std::function<bool(const worldroad::Picture&)>& done) {
-            worldroad::Picture picture;
-            for (int i = 0; i < 5; ++i) {
-                road.Script({"+1000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
-                if (!road.Capture(name, picture))
-                    return false;
-                if (done(picture))
-                    break;
-            }
-            return true;
-        };
-        int bx0 = 0, by0 = 0;
-        CentreNearOwn(spawned, BlueBody, bx0, by0);
+        using worldroad::Wait;
+        ASSERT_TRUE(worldroad::OwnCellReached(road, 1000, 1000)) << road.ServerLog();
+        // Everyone listed is registered; the hidden player is not drawn, the others are.
+        std::vector<std::string> listed = {
+            Wait("object " + Player(kFirstPlayer)),           Wait("object " + Player(kFirstPlayer + 1)),
+            Wait("object " + Player(kFirstPlayer + 2)),       Wait("drawn " + Player(kFirstPlayer) + " 1"),
+            Wait("drawn " + Player(kFirstPlayer + 1) + " 1"), Wait("drawn " + Player(kFirstPlayer + 2) + " 0"),
+            Wait("at " + Player(kFirstPlayer) + " 992 1006"), Wait("object npc:" + std::to_string(kNpc)),
+            Wait("object pet:" + std::to_string(kPet))};
+        for (std::uint32_t id = kFirstMonster + 4; id < kFirstMonster + 20; ++id)
+            listed.push_back(Wait("object " + Monster(id)));
+        listed.insert(listed.end(), {"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740), "wait frames 3 10000",
+                                     "+0 capture spawned"});
+        road.Script(listed);
+
+        // The first player walks eight cells on; the second leaves the view.
+        // The first player walks on: its feet move on the screen (it stops short of the eight
+        // cells the move names: see the chapter's note in the road's README).
+        worldroad::ScreenPoints before, after;
+        ASSERT_TRUE(worldroad::Where(road, kFirstPlayer, before));
         road.OpenGate("spawn-walk");
-        ASSERT_TRUE(WaitForSent(road, "0x430c")) << road.ServerLog();
-        road.Script({"+1000 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
-        ASSERT_TRUE(captureUntil("moved", [bx0, by0](const worldroad::Picture& p) {
-            int x = 0, y = 0;
-            return CentreNearOwn(p, BlueBody, x, y) && (x - bx0) * (x - bx0) + (y - by0) * (y - by0) > 6 * 6;
-        }));
+        ASSERT_TRUE(road.WaitForLog("channel: sent 0x430c", 30)) << road.ServerLog();
+        int moved = 0;
+        for (int look = 0; look < 25 && moved <= kWalkedPixels; ++look) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ASSERT_TRUE(worldroad::Where(road, kFirstPlayer, after));
+            moved = std::abs(after.feetX - before.feetX) + std::abs(after.feetY - before.feetY);
+        }
+        EXPECT_GT(moved, kWalkedPixels) << "the player did not walk";
         road.OpenGate("spawn-leave");
-        ASSERT_TRUE(WaitForSent(road, "0x430a")) << road.ServerLog();
-        ASSERT_TRUE(captureUntil("left", [](const worldroad::Picture& p) { return CountNearOwn(p, GreenBody) < 10; }));
-        // The mouse onto one monster, under its name (the pet wears the monsters' model, not
-        // their name colour): the name stays above it, in the monsters' colour.
-        int mx = 0, my = 0;
-        ASSERT_TRUE(OneOf(spawned, HoverName, mx, my)) << "no monster name in spawned";
-        my += 35;
-        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(mx, my)});
+        road.Script({Wait("gone " + Player(kFirstPlayer + 1))});
+
+        // The mouse onto a monster in the open: its name in the hover colour above it.
+        std::uint32_t monster = 0;
+        ASSERT_TRUE(MonsterInOpen(road, monster, g_hovered)) << "no monster in the open";
+        road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(g_hovered.BodyX(), g_hovered.BodyY()),
+                     Wait("hover " + Monster(monster)), "wait frames 3 10000"});
         worldroad::Picture hover;
-        road.Script({"+500 WM_MOUSEMOVE 0 " + scriptedclient::Point(mx, my)});
         ASSERT_TRUE(road.Capture("hover-monster", hover));
+
+        // Left as found: the mouse off the world, everyone gone.
         road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740)});
+        road.OpenGate("spawn-over");
+        road.Script({Wait("gone " + Player(kFirstPlayer)), Wait("gone " + Player(kFirstPlayer + 2)),
+                     Wait("gone " + Monster(kFirstMonster + 19)), Wait("gone npc:" + std::to_string(kNpc)),
+                     Wait("gone pet:" + std::to_string(kPet))});
+        ASSERT_TRUE(worldroad::Sync(road));
     },
-    [](const worldroad::Road& road) {
-        worldroad::Picture spawned, hover, moved, left;
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("spawned").string(), spawned));
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("hover-monster").string(), hover));
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("moved").string(), moved));
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("left").string(), left));
-        int x = 0, y = 0;
-        EXPECT_GE(CountNearOwn(spawned, BlueBody), 30) << "no class 2 body in spawned";
-        EXPECT_GE(CountNearOwn(spawned, GreenBody), 30) << "no class 3 body in spawned";
-        EXPECT_GE(Count(spawned, MonsterBody), 200) << "too few monsters in spawned";
-        EXPECT_GE(Count(spawned, NpcBody), 30) << "no NPC in spawned";
-        EXPECT_LT(Count(spawned, GoldBody), 10) << "the hidden class 4 player is drawn";
-        // The monster's name in its hover colour, over the monster under the mouse.
-        ASSERT_TRUE(OneOf(spawned, HoverName, x, y));
-        EXPECT_GE(CountNear(hover, HoverName, x, y, 70, 30), 20) << "no monster name over the monster";
-        EXPECT_GE(CountNear(hover, MonsterBody, x, y + 35, 40, 30), 100) << "no monster under the mouse";
-        // Under its name the level label's strength word, red for monsters eleven levels above
-        // (the topmost monster's label may stand partly behind a window).
-        EXPECT_GE(CountNear(spawned, StrengthRed, x, y, 50, 25), 10) << "no level label by the monster's name";
-        // The first player moved eight cells on.
-        int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
-        ASSERT_TRUE(CentreNearOwn(spawned, BlueBody, bx0, by0));
-        ASSERT_TRUE(CentreNearOwn(moved, BlueBody, bx1, by1)) << "the class 2 body is gone in moved";
-        // Eight cells seen along the view's depth move the body only a few pixels on the screen;
-        // a body that did not walk stays within a pixel or two.
-        EXPECT_GT((bx1 - bx0) * (bx1 - bx0) + (by1 - by0) * (by1 - by0), 6 * 6) << "the player did not walk";
-        // The second player left.
-        EXPECT_GE(CountNearOwn(moved, GreenBody), 30);
-        EXPECT_LT(CountNearOwn(left, GreenBody), 10) << "the player that left is still drawn";
+    [](const worldroad::Road&) {
+        worldroad::Picture spawned, hover;
+        EXPECT_TRUE(worldroad::ReadCapture("spawned", spawned));
+        ASSERT_TRUE(worldroad::ReadCapture("hover-monster", hover));
+        EXPECT_GE(HoverNamePixels(hover, g_hovered.headX, g_hovered.headY), 20) << "no monster name over the monster";
+        EXPECT_GE(StrengthPixels(hover, g_hovered.headX, g_hovered.headY), 10)
+            << "no level label by the monster's name";
     },
 });
 

@@ -97,23 +97,10 @@ inline bool BlueBody(std::uint32_t p)
 {
     return Blue(p) > 120 && Red(p) * 100 < Blue(p) * 35 && Green(p) * 100 < Blue(p) * 55;
 }
-inline bool GreenBody(std::uint32_t p)
-{
-    return Green(p) > 120 && Green(p) > Red(p) + 60 && Green(p) > Blue(p) + 50 && Red(p) * 10 < Green(p) * 4;
-}
-inline bool GoldBody(std::uint32_t p)
-{
-    return Red(p) > 120 && Blue(p) * 10 < Red(p) * 4 && Green(p) * 100 > Red(p) * 68 && Green(p) * 100 < Red(p) * 92;
-}
 inline bool MonsterBody(std::uint32_t p)
 {
     return Red(p) > 140 && Green(p) * 100 > Red(p) * 45 && Green(p) * 100 < Red(p) * 70 &&
            Blue(p) * 100 > Red(p) * 70 && Blue(p) * 100 < Red(p) * 97;
-}
-inline bool NpcBody(std::uint32_t p)
-{
-    return Green(p) > 120 && Blue(p) * 10 < Green(p) * 4 && Red(p) * 100 > Green(p) * 50 &&
-           Red(p) * 100 < Green(p) * 82;
 }
 // A hovered monster's name: 0xFFC8C8 letters.
 inline bool HoverName(std::uint32_t p)
@@ -224,31 +211,6 @@ inline bool CentreNearOwn(const worldroad::Picture& picture, const Test& test, i
                    test(picture.At(px, py));
         },
         cx, cy, picture.height);
-}
-
-// The centre of one object: the pixels passing `test` within 25 pixels of the first one met
-// from the top; false with fewer than 20.
-inline bool OneOf(const worldroad::Picture& picture, const Test& test, int& x, int& y)
-{
-    for (int py = 0; py < 600 && py < picture.height; ++py)
-        for (int px = 0; px < picture.width; ++px) {
-            if (worldroad::OverWindow(px, py) || !test(picture.At(px, py)))
-                continue;
-            long sx = 0, sy = 0, n = 0;
-            for (int qy = py; qy < py + 50 && qy < picture.height; ++qy)
-                for (int qx = px - 25; qx < px + 25; ++qx)
-                    if (qx >= 0 && qx < picture.width && test(picture.At(qx, qy))) {
-                        sx += qx;
-                        sy += qy;
-                        ++n;
-                    }
-            if (n < 20)
-                continue;
-            x = static_cast<int>(sx / n);
-            y = static_cast<int>(sy / n);
-            return true;
-        }
-    return false;
 }
 
 } // namespace spawnpictures

@@ -575,7 +575,7 @@ inline std::string MapOneInfo()
 // A chapter's steps that put the own character (7001) on cell (x, z) of map 1, from whatever map
 // and cell the chapters before left it on: the portal answer unasked, map 1's information, its
 // entry and the map loaded, as a map change has them. The objects in view leave with the old map.
-inline std::string OwnCellSteps(int x, int z)
+inline std::string OwnCellFromAnyMapSteps(int x, int z)
 {
     const std::string cell = R"(["u16", )" + std::to_string(x) + R"(], ["u16", )" + std::to_string(z) + "]";
     return R"(      {"send": [{"opcode": "0x4308", "fields": [["u8", 0], ["u32", 1], )" + cell + R"(, ["u8", 0]]}]},
@@ -591,7 +591,19 @@ inline std::string OwnCellSteps(int x, int z)
       {"send": [{"opcode": "0x4436", "fields": []}]})";
 }
 
-// Waits until OwnCellSteps has placed the own character on (x, z): the channel has sent the map
+// Steps that place the own character at a cell of map 1 as a warp lands there: the map entry
+// again (the objects in view go, the camera takes the entry's pitch and distance, its turn
+// stays), its confirmation, and the loaded answer, which empties the system messages.
+inline std::string OwnCellSteps(int x, int y)
+{
+    return R"(      {"send": [{"opcode": "0x4306", "fields": [["u8", 0], ["u32", 1], ["u32", 7001], ["u8", 0], ["u16", )" +
+           std::to_string(x) + R"(], ["u16", )" + std::to_string(y) +
+           R"(], ["u8", 0], ["u16", 0], ["u8", 0], ["u8", 0], ["u32", 0], ["u8", 0], ["u8", 0], ["u8", 0], ["u8", 0]]}]},
+      {"expect": {"opcode": "0x4435", "fields": [["u32", 7001], ["u32", 1]]}},
+      {"send": [{"opcode": "0x4436", "fields": []}]})";
+}
+
+// Waits until OwnCellFromAnyMapSteps has placed the own character on (x, z): the channel has sent the map
 // loaded, the client holds the cell, and the map's fade-in is over (input given while it runs is
 // lost). False when the channel did not get that far.
 inline bool PlaceOwn(Road& road, int x, int z)
@@ -603,12 +615,18 @@ inline bool PlaceOwn(Road& road, int x, int z)
     return true;
 }
 
-// Where the ground of cell (x, z) lies on the screen; false when it is behind the camera or no
+// Where the ground of cell (x, z), raised by `rise`, lies on the screen; false when it is behind the camera or no
 // answer came.
+inline bool Spot(Road& road, int x, int z, int rise, int& screenX, int& screenY)
+{
+    const std::string answer =
+        Ask(road, "spot " + std::to_string(x) + " " + std::to_string(z) + " " + std::to_string(rise));
+    return std::sscanf(answer.c_str(), "%d %d", &screenX, &screenY) == 2;
+}
+
 inline bool Spot(Road& road, int x, int z, int& screenX, int& screenY)
 {
-    const std::string answer = Ask(road, "spot " + std::to_string(x) + " " + std::to_string(z));
-    return std::sscanf(answer.c_str(), "%d %d", &screenX, &screenY) == 2;
+    return Spot(road, x, z, 0, screenX, screenY);
 }
 
 // The own pet 950, "Rex", as the server brings it into the world (cell 1003, 1000 on map 1); the
@@ -619,5 +637,36 @@ inline constexpr const char* kOwnPetRex =
           ["u16", 0], ["u16", 120], ["u16", 100], ["u16", 11], ["u16", 12], ["u16", 13], ["u16", 0], ["u8", 0],
           ["u16", 0], ["u16", 0], ["u8", 0], ["u32", 0], ["u8", 0], ["u64", 0], ["u64", 0], ["u64", 100], ["u8", 1],
           ["u8", 40], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0], ["u16", 0]]})";
+
+// Waits until the own character stands where OwnCellSteps placed it and the map's fade-in is
+// over (what comes during it is lost). False when the placing never came.
+inline bool OwnCellReached(Road& road, int x, int y)
+{
+    if (!road.WaitForLog("channel: recv 0x4435", 30))
+        return false;
+    road.Script({Wait("at player:7001 " + std::to_string(x) + " " + std::to_string(y)), "wait frames 30 20000"});
+    return Sync(road);
+}
+
+// Turns the view a little: the mouse rests at the screen's left edge for 200 ms, then goes to
+// `restX`, `restY`.
+inline void TurnView(Road& road, int restX = 512, int restY = 300)
+{
+    road.Script({"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(4, 420),
+                 "+200 WM_MOUSEMOVE 0 " + scriptedclient::Point(restX, restY), "wait frames 2 10000"});
+}
+
+// As Spot, turning the view until the point lies on open ground away from the screen's edges
+// and the windows over the world; false after about two full turns.
+inline bool SpotInView(Road& road, int x, int y, int rise, int& screenX, int& screenY)
+{
+    for (int turn = 0; turn < 32; ++turn) {
+        if (Spot(road, x, y, rise, screenX, screenY) && screenX >= 40 && screenX < 984 && screenY >= 40 &&
+            screenY < 700 && !OverWindow(screenX, screenY))
+            return true;
+        TurnView(road);
+    }
+    return false;
+}
 
 } // namespace worldroad

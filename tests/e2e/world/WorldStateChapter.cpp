@@ -1,9 +1,9 @@
-// The world's clock, weather and the other players' traffic on map 1: noon with snow falling,
-// a view list whose unknown objects the client asks about kind by kind, an unknown player's move
-// near the own cell, and an event buff, which asks nothing back.
+// The world's clock, weather and the other players' traffic on map 1, from the entry cell with an
+// empty view: noon with snow falling, which is cleared again; a view list whose unknown objects
+// the client asks about kind by kind, an unknown player's move near the own cell, and an event
+// buff, which asks nothing back and is taken away at the end.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,10 +45,12 @@ std::string MonsterIds()
 }
 
 const std::string kSteps =
-    R"(      {"send": [{"opcode": "0x4101", "fields": [["u16", 2026], ["u8", 6], ["u8", 1], ["u8", 12]]}]},
-      {"wait": 3},
+    worldroad::OwnCellSteps(1000, 1000) +
+    R"(,
+      {"send": [{"opcode": "0x4101", "fields": [["u16", 2026], ["u8", 6], ["u8", 1], ["u8", 12]]}]},
       {"send": [{"opcode": "0x4102", "fields": [["u8", 2]]}]},
-      {"wait": 9},
+      {"gate": "{gates}/clock-clear"},
+      {"send": [{"opcode": "0x4102", "fields": [["u8", 0]]}]},
       {"send": [{"opcode": "0x4312", "fields": [)" +
     ViewList() + R"(]}]},
       {"expect": {"opcode": "0x4411", "fields": [["u32", 1], ["u16", 2], ["u32", )" +
@@ -66,39 +68,8 @@ const std::string kSteps =
     std::to_string(kStranger) + R"(], ["u32", 1]]}},
       {"send": [{"opcode": "0x4318", "fields": [["u8", 1], ["u8", 5], ["u32", 400000101], ["u32", 20], ["str", "Giver"],
         ["u8", 0], ["u32", 0], ["str", ""]]}]},
-      {"wait": 2})";
-
-bool Light(std::uint32_t p)
-{
-    const int r = static_cast<int>((p >> 16) & 0xFF);
-    const int g = static_cast<int>((p >> 8) & 0xFF);
-    const int b = static_cast<int>(p & 0xFF);
-    return std::min({r, g, b}) > 150 && std::max({r, g, b}) - std::min({r, g, b}) < 30;
-}
-
-bool Dark(std::uint32_t p)
-{
-    return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 300;
-}
-
-// A flake pixel: a small light grey speck over the darker terrain, off the windows.
-bool FlakeAt(const worldroad::Picture& picture, int x, int y)
-{
-    return !worldroad::OverWindow(x, y) && Light(picture.At(x, y)) && Dark(picture.At(x - 4, y)) &&
-           Dark(picture.At(x + 4, y));
-}
-
-// Flake pixels of `snow` where `noon` had none: texts and light edges that both show cancel out.
-int NewFlakePixels(const worldroad::Picture& noon, const worldroad::Picture& snow)
-{
-    int count = 0;
-    for (int y = 0; y < 540; ++y)
-        for (int x = 330; x + 4 < 1024; ++x)
-            count += FlakeAt(snow, x, y) && !FlakeAt(noon, x, y) ? 1 : 0;
-    return count;
-}
-
-constexpr int kFewestFlakePixels = 20;
+      {"gate": "{gates}/clock-over"},
+      {"send": [{"opcode": "0x4319", "fields": [["u8", 1], ["u8", 5]]}]})";
 
 const bool added = worldroad::AddChapter({
     200,
@@ -107,22 +78,35 @@ const bool added = worldroad::AddChapter({
     "",
     kSteps,
     [](worldroad::Road& road) {
-        ASSERT_TRUE(WaitForSent(road, "0x4101")) << road.ServerLog();
-        worldroad::Picture noon;
-        ASSERT_TRUE(road.Capture("noon", noon, 1500));
-        ASSERT_TRUE(WaitForSent(road, "0x4102")) << road.ServerLog();
-        // The flakes start high up, and a slow frame emits no more than a quick one: a few
-        // seconds pass before they cover the view, longer on a loaded machine.
-        worldroad::Picture snow;
-        ASSERT_TRUE(road.Capture("snow", snow, 7500));
-        for (int again = 0; again < 3 && NewFlakePixels(noon, snow) < kFewestFlakePixels; ++again)
-            ASSERT_TRUE(road.Capture("snow", snow, 3000));
+        using worldroad::Wait;
+        ASSERT_TRUE(worldroad::OwnCellReached(road, 1000, 1000)) << road.ServerLog();
+        // The flakes start high up: the capture, only evidence, waits for them to come down.
+        road.Script({Wait("text WND_GAME_TIME 1 Jun%201.2026%2012:00"), Wait("weather 2", 30000),
+                     "wait frames 60 20000", "+0 capture snow"});
+        ASSERT_TRUE(worldroad::Sync(road));
+        road.OpenGate("clock-clear");
+        ASSERT_TRUE(road.WaitForLog("channel: sent 0x4318", 60)) << road.ServerLog();
+        road.Script({Wait("gone player:" + std::to_string(kStranger))});
+        road.OpenGate("clock-over");
+        // The snow tapers off over fifteen seconds, and the last flakes fall.
+        road.Script({Wait("weather 0", 60000)});
+        bool over = false;
+        for (int wait = 0; wait < 2 && !over; ++wait)
+            over = worldroad::Sync(road);
+        ASSERT_TRUE(over);
     },
     [](const worldroad::Road& road) {
-        worldroad::Picture noon, snow;
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("noon").string(), noon));
-        ASSERT_TRUE(scriptedclient::ReadPicture(road.CapturePath("snow").string(), snow));
-        EXPECT_GE(NewFlakePixels(noon, snow), kFewestFlakePixels) << "no snow falling over the terrain";
+        // The unknown player's move asked about it, after the view list's three requests (past
+        // the chapter's own gates, which end its ChapterLog).
+        const std::string all = road.ServerLog();
+        const std::size_t begin = all.find("channel: gate clock opened");
+        ASSERT_NE(begin, std::string::npos) << all;
+        const std::string log = all.substr(begin, all.find("channel: mark clock", begin) - begin);
+        const std::size_t npcs = log.find("channel: recv 0x3531");
+        ASSERT_NE(npcs, std::string::npos) << log;
+        EXPECT_NE(log.find("channel: recv 0x440f", npcs), std::string::npos) << log;
+        worldroad::Picture snow;
+        EXPECT_TRUE(worldroad::ReadCapture("snow", snow));
     },
 });
 
