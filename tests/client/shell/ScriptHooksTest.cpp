@@ -248,7 +248,7 @@ TEST_F(ScriptHooksTest, AHiddenModelAndTheFadeOverTheView)
     g_Fade.fAlpha = 0.5f;
     g_Fade.bHidden = 0;
     const ConditionCase covered[] = {
-        {"drawn", {"9", "0"}, true, ""},    {"drawn", {"monster:9", "1"}, false, "hidden"},
+        {"drawn", {"9", "0"}, true, ""},    {"drawn", {"monster:9", "1"}, false, "not drawn"},
         {"drawn", {"7001", "1"}, true, ""}, {"drawn", {"10", "1"}, false, "not registered"},
         {"covered", {"1"}, true, ""},       {"covered", {"0"}, false, "covered, alpha 0.500000"},
     };
@@ -342,14 +342,13 @@ TEST_F(ScriptHooksTest, SpotAnswersWhereACellsGroundLiesOnScreen)
     QuorGameEngine::g_EngineInfo = screen;
 }
 
-TEST_F(ScriptHooksTest, WeatherMarkerDrawnAndHoverNameTheWorldsStateAndSpotPlacesACell)
+TEST_F(ScriptHooksTest, WeatherMarkerAndHoverNameTheWorldsStateAndSpotRaisesACell)
 {
     CCharacter* monster = nullptr;
     for (const auto& [key, entry] : g_WorldObjectTable.GetEntries())
         if (entry->dwId == 9)
             monster = entry->pObject;
     ASSERT_NE(monster, nullptr);
-    monster->bDrawModel = 0;
     // Snow begun but no flake emitted yet: nothing falls.
     QuorGameEngine::g_RainSnow.Start(QuorGameEngine::CRainSnow::kSnow);
     g_ClickMarkerDecal.m_fX = 1003.0f;
@@ -357,10 +356,6 @@ TEST_F(ScriptHooksTest, WeatherMarkerDrawnAndHoverNameTheWorldsStateAndSpotPlace
     const ConditionCase before[] = {
         {"weather", {"2"}, false, "weather 2, 0 falling"},
         {"marker", {"1003", "998"}, false, "no marker"},
-        {"drawn", {"9", "0"}, true, ""},
-        {"drawn", {"9", "1"}, false, "not drawn"},
-        {"drawn", {"7001", "0"}, false, "drawn"},
-        {"drawn", {"10", "1"}, false, "not registered"},
         {"hover", {"9"}, false, "nothing"},
     };
     for (const ConditionCase& c : before) {
