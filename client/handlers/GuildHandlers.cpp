@@ -78,12 +78,6 @@ bool IsShown(int wnd)
     return g_pUIManager != nullptr && g_pUIManager->IsShow(wnd, -1);
 }
 
-CCharacter* PlayerObject(DWORD id)
-{
-    CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(id, OBJ_PLAYER));
-    return entry != nullptr ? entry->pObject : nullptr;
-}
-
 // mended: the requester is remembered only once its notice is up; a request that cannot be
 // asked is refused at once and leaves the pending one alone.
 void AskJoin(DWORD requesterId, const std::string& name)
@@ -312,7 +306,7 @@ int OnGuildInfo(CPacket* packet)
         auto const id = static_cast<DWORD>(member.nId);
         if (community->AddGuildMember(member) && id != g_LocalPlayer.dwCharId)
             g_MailManager.AddRecipient(member.nId, member.strName, MAIL_GROUP_GUILD, static_cast<BYTE>(member.nRank));
-        CCharacter* player = PlayerObject(id);
+        CCharacter* player = FindObject(OBJ_PLAYER, id);
         if (player == nullptr)
             continue;
         if (player->nNotoriety < kNeutralNotoriety)
@@ -376,7 +370,7 @@ int OnGuildMember(CPacket* packet)
     GuildMemberMessage message;
     if (!Read(*packet, message))
         return 1;
-    CCharacter* player = PlayerObject(message.id);
+    CCharacter* player = FindObject(OBJ_PLAYER, message.id);
     if (player == nullptr)
         return 1;
     player->dwGuildId = message.guildId;

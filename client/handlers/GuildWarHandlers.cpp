@@ -112,12 +112,6 @@ template<std::size_t N> int AnswerResult(CPacket* packet, const std::array<Resul
     return 1;
 }
 
-CCharacter* FindNpc(DWORD id)
-{
-    CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(id, OBJ_NPC));
-    return entry != nullptr ? entry->pObject : nullptr;
-}
-
 sNpcInfo* NpcRecord(CCharacter& npc)
 {
     return npc.pfnFreeUserData == &FreeNpcInfo ? static_cast<sNpcInfo*>(npc.pUserData) : nullptr;
@@ -251,11 +245,10 @@ int OnGuildWarNpcList(CPacket* packet)
     player.lstGuildWarNpcIds.clear();
     for (const GuildWarNpcEntry& e : message.entries) {
         player.lstGuildWarNpcIds.push_back(e.id);
-        CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(e.id, OBJ_NPC));
-        if (entry == nullptr)
+        if (CCharacter* npc = FindObject(OBJ_NPC, e.id))
+            UpdateKnownNpc(*npc, e);
+        else
             MakeNewNpc(e);
-        else if (entry->pObject != nullptr)
-            UpdateKnownNpc(*entry->pObject, e);
     }
     return 1;
 }
@@ -266,7 +259,7 @@ int OnGuildWarEffect(CPacket* packet)
     // A cut message would read as gauge 0 and ruin the structure.
     if (!Read(*packet, message))
         return 1;
-    CCharacter* npc = FindNpc(message.npcId);
+    CCharacter* npc = FindObject(OBJ_NPC, message.npcId);
     if (npc == nullptr)
         return 1;
     npc->wGaugeMax = message.gaugeMax;

@@ -709,8 +709,7 @@ void DescribeGroundItem(const GroundItemInfoEntry& e, DWORD mapId, bool fromList
 {
     if (e.objectId == 0)
         return;
-    CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(e.objectId, OBJ_ITEM));
-    CCharacter* known = entry != nullptr ? entry->pObject : nullptr;
+    CCharacter* known = FindObject(OBJ_ITEM, e.objectId);
     std::unique_ptr<CCharacter> made;
     CCharacter* object = known;
     // mended: an object under an item's key that carries another kind of record is not
@@ -950,8 +949,7 @@ int OnRebirth(CPacket* packet)
             g_LocalPlayer.dwCharKey = g_pMyCharEntry->pObject->dwKey;
         return 1;
     }
-    CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(charId, OBJ_PLAYER));
-    CCharacter* player = entry != nullptr ? entry->pObject : nullptr;
+    CCharacter* player = FindObject(OBJ_PLAYER, charId);
     if (player == nullptr)
         return 1;
     constexpr int kRebirthAction = 14;

@@ -230,8 +230,7 @@ CWorldObjectEntry* CreatePetObject(const PetRecord& pet, PetCreation kind)
 
 CWorldObjectEntry* CreateLikenessPet(const PetRecord& pet)
 {
-    CWorldObjectEntry* ownerEntry = g_WorldObjectTable.Find(MakeObjectKey(pet.ownerValue, OBJ_PLAYER));
-    CCharacter* owner = ownerEntry != nullptr ? ownerEntry->pObject : nullptr;
+    CCharacter* owner = FindObject(OBJ_PLAYER, pet.ownerValue);
     if (owner == nullptr)
         return nullptr;
     const ModelRef model{owner->model.GetCharID(), owner->model.GetMeshType(), owner->model.GetTextureType()};

@@ -376,8 +376,7 @@ void SpawnNpc(const NpcEntry& e, bool single)
 // The owner's object, registered as a player; null when it is not.
 CCharacter* OwnerOf(const PetEntry& e)
 {
-    CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(e.ownerId, OBJ_PLAYER));
-    return entry != nullptr ? entry->pObject : nullptr;
+    return FindObject(OBJ_PLAYER, e.ownerId);
 }
 
 void FillPetInfo(CPetInfo* info, const PetEntry& e, int state)

@@ -66,11 +66,6 @@ bool OutsideMap(WORD x, WORD z)
     return x >= kCellLimit || z >= kCellLimit;
 }
 
-CCharacter* OwnCharacter()
-{
-    return g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
-}
-
 // The character record picked on the select screen; null outside it.
 CLocalPlayer* SelectedRecord()
 {
@@ -321,7 +316,7 @@ int OnMapInfo(CPacket* packet)
 
     if (g_pMyCharEntry != nullptr) {
         SendMapEnter(g_LocalPlayer.dwCharId, mapId);
-        if (CCharacter* own = OwnCharacter()) {
+        if (CCharacter* own = OwnCharacterObject()) {
             own->SetAction(0, -1, 1.0f);
             own->bStandOnObject = 0;
         }
@@ -366,7 +361,7 @@ int OnMapEnter(CPacket* packet)
         SendMapLoaded(charId, mapId);
         if (g_nCurScene == SCENE_CHARSELECT) {
             EnterFirstMap(charId);
-        } else if (CCharacter* own = OwnCharacter()) {
+        } else if (CCharacter* own = OwnCharacterObject()) {
             ChangeMap(own, x, z);
         }
     }
