@@ -12,6 +12,7 @@
 #include "data/WordFilter.h"
 #include "handlers/GuildMessages.h"
 #include "handlers/HandlerSupport.h"
+#include "handlers/ResultTexts.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
@@ -45,13 +46,6 @@ CCommunityWindow* Community()
 void Say(const char* text, int colour)
 {
     g_LocalPlayer.AddSystemMessage(text, colour);
-}
-
-// A table of result texts, all in one colour; results outside it say nothing.
-void SayResult(BYTE result, std::span<const char* const> texts, int colour)
-{
-    if (result < texts.size() && texts[result] != nullptr)
-        Say(texts[result], colour);
 }
 
 void SayError(int code)
@@ -115,15 +109,16 @@ int OnGuildCreate(CPacket* packet)
         Say("Created a guild.", kPlain);
         return 1;
     }
-    static constexpr std::array<const char*, 8> kTexts = {nullptr,
-                                                          "Failed to create a guild.",
-                                                          "Failed to create a guild.",
-                                                          "The guild name already exists.",
-                                                          "You must be level 30 or higher to create a guild.",
-                                                          "You do not have enough money to establish a guild.",
-                                                          "You didn't train enough.",
-                                                          "Your fame level is too low."};
-    SayResult(message.result, kTexts, kPlain);
+    static constexpr ResultText kTexts[] = {
+        {1, "Failed to create a guild.", kPlain},
+        {2, "Failed to create a guild.", kPlain},
+        {3, "The guild name already exists.", kPlain},
+        {4, "You must be level 30 or higher to create a guild.", kPlain},
+        {5, "You do not have enough money to establish a guild.", kPlain},
+        {6, "You didn't train enough.", kPlain},
+        {7, "Your fame level is too low.", kPlain},
+    };
+    SayResult(kTexts, message.result);
     return 1;
 }
 
@@ -141,15 +136,14 @@ int OnGuildClose(CPacket* packet)
         SayError(4);
         return 1;
     }
-    static constexpr std::array<const char*, 7> kTexts = {
-        nullptr,
-        "Cannot find the guild.",
-        "Unauthorized",
-        "Cannot close because you still have a guild member.",
-        nullptr,
-        "You cannot close down a guild while in a guild war.",
-        "You cannot close down a guild while having a guild monument."};
-    SayResult(result, kTexts, kAlert);
+    static constexpr ResultText kTexts[] = {
+        {1, "Cannot find the guild.", kAlert},
+        {2, "Unauthorized", kAlert},
+        {3, "Cannot close because you still have a guild member.", kAlert},
+        {5, "You cannot close down a guild while in a guild war.", kAlert},
+        {6, "You cannot close down a guild while having a guild monument.", kAlert},
+    };
+    SayResult(kTexts, result);
     return 1;
 }
 
@@ -186,14 +180,15 @@ int OnGuildJoinResult(CPacket* packet)
     GuildJoinResultMessage message;
     bool const whole = Read(*packet, message);
     if (message.result != 0) {
-        static constexpr std::array<const char*, 7> kTexts = {nullptr,
-                                                              "You have not joined a guild",
-                                                              "Unauthorized",
-                                                              "The guild member already exists.",
-                                                              "Unable to find.",
-                                                              "You cannot join the guild because the guild is full.",
-                                                              "Error"};
-        SayResult(message.result, kTexts, kAlert);
+        static constexpr ResultText kTexts[] = {
+            {1, "You have not joined a guild", kAlert},
+            {2, "Unauthorized", kAlert},
+            {3, "The guild member already exists.", kAlert},
+            {4, "Unable to find.", kAlert},
+            {5, "You cannot join the guild because the guild is full.", kAlert},
+            {6, "Error", kAlert},
+        };
+        SayResult(kTexts, message.result);
         return 1;
     }
     if (!whole)
@@ -229,14 +224,15 @@ int OnGuildLeave(CPacket* packet)
     GuildLeaveMessage message;
     bool const whole = Read(*packet, message);
     if (message.result != 0) {
-        static constexpr std::array<const char*, 7> kTexts = {nullptr,
-                                                              "You have not joined a guild",
-                                                              "Unauthorized",
-                                                              "Cannot find the guild member.",
-                                                              "Error",
-                                                              "This guild member is already expelled.",
-                                                              "Unable to secede during Guild War"};
-        SayResult(message.result, kTexts, kAlert);
+        static constexpr ResultText kTexts[] = {
+            {1, "You have not joined a guild", kAlert},
+            {2, "Unauthorized", kAlert},
+            {3, "Cannot find the guild member.", kAlert},
+            {4, "Error", kAlert},
+            {5, "This guild member is already expelled.", kAlert},
+            {6, "Unable to secede during Guild War", kAlert},
+        };
+        SayResult(kTexts, message.result);
         return 1;
     }
     CCommunityWindow* community = Community();
@@ -263,18 +259,18 @@ int OnGuildSetPosition(CPacket* packet)
             SayError(5);
             return 1;
         }
-        static constexpr std::array<const char*, 10> kTexts = {
-            nullptr,
-            "Error : No guild",
-            "You do not have the right to change the position.",
-            "Error : No guild member",
-            "Cannot change the position because you have exceeded the maximum number of people to the position.",
-            nullptr,
-            "The guild's repuation level is low.",
-            "His/her level is too low.",
-            "Your fame level is too low.",
-            "You don't have enough money in your sack."};
-        SayResult(message.result, kTexts, kAlert);
+        static constexpr ResultText kTexts[] = {
+            {1, "Error : No guild", kAlert},
+            {2, "You do not have the right to change the position.", kAlert},
+            {3, "Error : No guild member", kAlert},
+            {4, "Cannot change the position because you have exceeded the maximum number of people to the position.",
+             kAlert},
+            {6, "The guild's repuation level is low.", kAlert},
+            {7, "His/her level is too low.", kAlert},
+            {8, "Your fame level is too low.", kAlert},
+            {9, "You don't have enough money in your sack.", kAlert},
+        };
+        SayResult(kTexts, message.result);
         return 1;
     }
     CCommunityWindow* community = Community();
@@ -345,10 +341,13 @@ int OnGuildSetNickname(CPacket* packet)
             SayError(5);
             return 1;
         }
-        static constexpr std::array<const char*, 5> kTexts = {nullptr, "Error : No guild",
-                                                              "You do not have the right to give a name.",
-                                                              "Error : No guild member", "There is an improper word."};
-        SayResult(message.result, kTexts, kAlert);
+        static constexpr ResultText kTexts[] = {
+            {1, "Error : No guild", kAlert},
+            {2, "You do not have the right to give a name.", kAlert},
+            {3, "Error : No guild member", kAlert},
+            {4, "There is an improper word.", kAlert},
+        };
+        SayResult(kTexts, message.result);
         return 1;
     }
     CCommunityWindow* community = Community();
@@ -423,9 +422,12 @@ int OnGuildNotice(CPacket* packet)
         Say("Message Recorded", kPlain);
         return 1;
     }
-    static constexpr std::array<const char*, 5> kTexts = {
-        nullptr, "The guild's repuation level is low.", "Only the guild master can use.",
-        "You have exceeded the maximum number|of words you can input.", "Internal Error"};
-    SayResult(result, kTexts, kAlert);
+    static constexpr ResultText kTexts[] = {
+        {1, "The guild's repuation level is low.", kAlert},
+        {2, "Only the guild master can use.", kAlert},
+        {3, "You have exceeded the maximum number|of words you can input.", kAlert},
+        {4, "Internal Error", kAlert},
+    };
+    SayResult(kTexts, result);
     return 1;
 }

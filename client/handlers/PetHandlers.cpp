@@ -15,6 +15,7 @@
 #include "handlers/CombatHandlers.h"
 #include "handlers/HandlerSupport.h"
 #include "handlers/PetMessages.h"
+#include "handlers/ResultTexts.h"
 #include "interface/HeldItem.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/ItemContainer.h"
@@ -39,22 +40,13 @@ namespace {
 constexpr BYTE kRestlessWildness = 90;
 constexpr BYTE kNoSack = 2;
 
-struct ResultText {
-    BYTE result;
-    const char* text;
-    int colour;
+// A rejuvenation's refusals; the pet list it asks for first refuses with the same codes.
+constexpr ResultText kRejuvenateRefusals[] = {
+    {1, "You cannot have anymore pets.", kAlert},
+    {2, "This is not a rejuvenation potion.", kAlert},
+    {3, "Internal error.", kAlert},
+    {4, "Cannot find the pet.", kAlert},
 };
-
-// The text of a result, colour and all; nothing for a result without one.
-void SayResult(BYTE result, const ResultText* texts, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i) {
-        if (texts[i].result == result) {
-            g_LocalPlayer.AddSystemMessage(texts[i].text, texts[i].colour);
-            return;
-        }
-    }
-}
 
 constexpr int kSackItemSound = 50000556;
 // Class 4 with model type 0 wears its look over this character.
@@ -299,7 +291,7 @@ int OnPetSeal(CPacket* packet)
     // The object stays registered until the server removes it.
     if (result == 0)
         g_PetManager.RemovePet(petId);
-    SayResult(result, kTexts, std::size(kTexts));
+    SayResult(kTexts, result);
     return 1;
 }
 
@@ -421,7 +413,7 @@ int OnPetTrade(CPacket* packet)
     BYTE result = 0;
     if (!ReadResult(*packet, result))
         return 1;
-    SayResult(result, kTexts, std::size(kTexts));
+    SayResult(kTexts, result);
     g_LocalPlayer.dwRequesterId = 0;
     return 1;
 }
@@ -441,7 +433,7 @@ int OnPetTame(CPacket* packet)
         {7, "Can't tame due to low level", kAlert},
     };
     if (result != 0) {
-        SayResult(result, kTexts, std::size(kTexts));
+        SayResult(kTexts, result);
         return 1;
     }
     // mended: without the object the server has tamed the pet all the same; only the object
@@ -490,19 +482,13 @@ int OnPetUnseal(CPacket* packet)
 
 int OnPetRejuvenate(CPacket* packet)
 {
-    static constexpr ResultText kTexts[] = {
-        {1, "You cannot have anymore pets.", kAlert},
-        {2, "This is not a rejuvenation potion.", kAlert},
-        {3, "Internal error.", kAlert},
-        {4, "Cannot find the pet.", kAlert},
-    };
     PetRejuvenateMessage m;
     if (!Read(*packet, m))
         return 1;
     if (m.result == 0)
         CreatePetObject(m.pet, PetCreation::Rejuvenate);
     else
-        SayResult(m.result, kTexts, std::size(kTexts));
+        SayResult(kRejuvenateRefusals, m.result);
     return 1;
 }
 
@@ -647,7 +633,7 @@ int OnPetSackEquip(CPacket* packet)
     BYTE result = 0;
     if (!ReadResult(*packet, result))
         return 1;
-    SayResult(result, kTexts, std::size(kTexts));
+    SayResult(kTexts, result);
     CancelHeldItem();
     return 1;
 }
@@ -692,19 +678,13 @@ int OnPetSackDrop(CPacket* packet)
 
 int OnPetList(CPacket* packet)
 {
-    static constexpr ResultText kTexts[] = {
-        {1, "You cannot have anymore pets.", kAlert},
-        {2, "This is not a rejuvenation potion.", kAlert},
-        {3, "Internal error.", kAlert},
-        {4, "Cannot find the pet.", kAlert},
-    };
     PetListMessage m;
     // A list cut short keeps the entries before the cut.
     Read(*packet, m);
     if (m.result == 0 && !m.counted)
         return 1;
     if (m.result != 0) {
-        SayResult(m.result, kTexts, std::size(kTexts));
+        SayResult(kRejuvenateRefusals, m.result);
         return 1;
     }
     g_PetManager.mapResurrectList.clear();
@@ -742,7 +722,7 @@ int OnPetTradeRequest(CPacket* packet)
     if (!ReadResult(*packet, result))
         return 1;
     if (result != 0) {
-        SayResult(result, kTexts, std::size(kTexts));
+        SayResult(kTexts, result);
         return 1;
     }
     ShowPetPriceWindow();
