@@ -183,13 +183,24 @@ int OnAppearEffect(CPacket* packet)
     return 1;
 }
 
+namespace {
+
+// The other player a whole move message names, both its cells in the map; one the registry
+// does not hold is asked about.
+template<typename Move> CCharacter* MovingPlayer(CPacket& packet, Move& m)
+{
+    if (!Read(packet, m) || m.id < MIN_PLAYER_ID || !CellInMap(m.x, m.z) || !CellInMap(m.destX, m.destZ) ||
+        IsOwnId(m.id))
+        return nullptr;
+    return FindOrAskAbout(OBJ_PLAYER, m.id, m.x, m.z);
+}
+
+} // namespace
+
 int OnMove(CPacket* packet)
 {
     MoveMessage m;
-    if (!Read(*packet, m) || m.id < MIN_PLAYER_ID || !CellInMap(m.x, m.z) || !CellInMap(m.destX, m.destZ) ||
-        IsOwnId(m.id))
-        return 1;
-    CCharacter* player = FindOrAskAbout(OBJ_PLAYER, m.id, m.x, m.z);
+    CCharacter* player = MovingPlayer(*packet, m);
     if (player == nullptr)
         return 1;
     player->SetCell(m.x, m.z);
@@ -209,10 +220,7 @@ int OnMove(CPacket* packet)
 int OnMoveUpdate(CPacket* packet)
 {
     MoveUpdateMessage m;
-    if (!Read(*packet, m) || m.id < MIN_PLAYER_ID || !CellInMap(m.x, m.z) || !CellInMap(m.destX, m.destZ) ||
-        IsOwnId(m.id))
-        return 1;
-    CCharacter* player = FindOrAskAbout(OBJ_PLAYER, m.id, m.x, m.z);
+    CCharacter* player = MovingPlayer(*packet, m);
     if (player == nullptr)
         return 1;
     if (player->GetCellDistance(m.x, m.z) > kPlaceDistance) {
