@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr WORD kCellLimit = 2048;
 constexpr int kActionAttack = 4;
 constexpr int kActionDying = 5;
 constexpr int kActionStandUp = 9;
@@ -53,11 +52,6 @@ constexpr DWORD kRebirthArtFirst = 161;
 constexpr DWORD kRebirthArtLast = 179;
 constexpr int kSlotFirst = 1;
 constexpr int kSlotLast = CQuickSlotBar::SLOT_COUNT;
-
-bool CellInMap(WORD x, WORD z)
-{
-    return x < kCellLimit && z < kCellLimit;
-}
 
 bool IsOwnCharacter(BYTE kind, DWORD id)
 {

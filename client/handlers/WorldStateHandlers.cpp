@@ -24,7 +24,6 @@ namespace {
 
 using QuorGameEngine::g_RainSnow;
 
-constexpr WORD kCellLimit = 2048;
 // A player farther than this from the cell a message names is moved there.
 constexpr float kPlaceDistance = 5.0f;
 constexpr float kSpeedDivisor = 9.0f;
@@ -57,11 +56,6 @@ constexpr const char* kBuffEffectTexts[TIMED_BUFF_KINDS] = {
     "%d%% discount on elite items",
 };
 constexpr int kBuffIcons[TIMED_BUFF_KINDS] = {1116, 1116, 1116, 1116, 1116, 1117, 1118, 1118, 1118, 1118, 1119, 1119};
-
-bool CellInMap(WORD x, WORD z)
-{
-    return x < kCellLimit && z < kCellLimit;
-}
 
 bool IsOwnId(DWORD id)
 {
