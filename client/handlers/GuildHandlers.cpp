@@ -43,18 +43,6 @@ CCommunityWindow* Community()
     return g_LocalPlayer.pCommunity.get();
 }
 
-void Say(const char* text, int colour)
-{
-    g_LocalPlayer.AddSystemMessage(text, colour);
-}
-
-void SayError(int code)
-{
-    QuorGameEngine::sString text;
-    FormatString(&text, "error(%d)", code);
-    Say(text.c_str(), kAlert);
-}
-
 void ShowWindow(int wnd)
 {
     if (g_pUIManager != nullptr)
@@ -106,7 +94,7 @@ int OnGuildCreate(CPacket* packet)
             community->SetGuild(message.guildId, message.guildName);
         HideWindow(WND_GUILD_NONE);
         ShowWindow(WND_GUILD);
-        Say("Created a guild.", kPlain);
+        NotifyText("Created a guild.", kPlain);
         return 1;
     }
     static constexpr ResultText kTexts[] = {
@@ -129,17 +117,14 @@ int OnGuildClose(CPacket* packet)
     if (result == 0) {
         if (CCommunityWindow* community = Community())
             community->ClearGuild();
-        Say("Your guild is closed", kPlain);
-        return 1;
-    }
-    if (result == 4) {
-        SayError(4);
+        NotifyText("Your guild is closed", kPlain);
         return 1;
     }
     static constexpr ResultText kTexts[] = {
         {1, "Cannot find the guild.", kAlert},
         {2, "Unauthorized", kAlert},
         {3, "Cannot close because you still have a guild member.", kAlert},
+        {4, "error(4)", kAlert},
         {5, "You cannot close down a guild while in a guild war.", kAlert},
         {6, "You cannot close down a guild while having a guild monument.", kAlert},
     };
@@ -164,12 +149,14 @@ int OnGuildJoin(CPacket* packet)
         break;
     case 3:
         if (message.requesterId == ownId)
-            Say("Your request to join the guild is denied.", kAlert);
+            NotifyText("Your request to join the guild is denied.", kAlert);
         break;
-    case 4: Say("You have already joined a guild.", kAlert); break;
-    case 5: Say("The requested character is not in any guild.", kAlert); break;
-    case 7: Say("The master and second master of the guild are not connected to the server.", kAlert); break;
-    case 8: Say("The master and second master of the guild have refused to establish a relationship.", kAlert); break;
+    case 4: NotifyText("You have already joined a guild.", kAlert); break;
+    case 5: NotifyText("The requested character is not in any guild.", kAlert); break;
+    case 7: NotifyText("The master and second master of the guild are not connected to the server.", kAlert); break;
+    case 8:
+        NotifyText("The master and second master of the guild have refused to establish a relationship.", kAlert);
+        break;
     default: break;
     }
     return 1;
@@ -198,7 +185,7 @@ int OnGuildJoinResult(CPacket* packet)
     FormatString(&text, "Join %s's guild.", member.strName.c_str());
     if (static_cast<DWORD>(member.nId) == g_LocalPlayer.dwCharId) {
         SendGuildInfo();
-        Say(text.c_str(), kPlain);
+        NotifyText(text.c_str(), kPlain);
         if (IsShown(WND_GUILD_NONE)) {
             HideWindow(WND_GUILD_NONE);
             g_pUIManager->SetString(WND_GUILD, ControlId(GuildControl::Quit), "Quit",
@@ -215,7 +202,7 @@ int OnGuildJoinResult(CPacket* packet)
         community->RefreshGuildList();
     }
     g_MailManager.AddRecipient(member.nId, member.strName, MAIL_GROUP_GUILD, static_cast<BYTE>(member.nRank));
-    Say(text.c_str(), kPlain);
+    NotifyText(text.c_str(), kPlain);
     return 1;
 }
 
@@ -240,7 +227,7 @@ int OnGuildLeave(CPacket* packet)
         return 1;
     if (message.id == g_LocalPlayer.dwCharId) {
         community->ClearGuild();
-        Say("You are expelled from your guild", kAlert);
+        NotifyText("You are expelled from your guild", kAlert);
         HideWindow(WND_GUILD);
         ShowWindow(WND_GUILD_NONE);
         return 1;
@@ -255,16 +242,13 @@ int OnGuildSetPosition(CPacket* packet)
     GuildSetPositionMessage message;
     bool const whole = Read(*packet, message);
     if (message.result != 0) {
-        if (message.result == 5) {
-            SayError(5);
-            return 1;
-        }
         static constexpr ResultText kTexts[] = {
             {1, "Error : No guild", kAlert},
             {2, "You do not have the right to change the position.", kAlert},
             {3, "Error : No guild member", kAlert},
             {4, "Cannot change the position because you have exceeded the maximum number of people to the position.",
              kAlert},
+            {5, "error(5)", kAlert},
             {6, "The guild's repuation level is low.", kAlert},
             {7, "His/her level is too low.", kAlert},
             {8, "Your fame level is too low.", kAlert},
@@ -284,7 +268,7 @@ int OnGuildSetPosition(CPacket* packet)
     member->strPosition = message.position;
     QuorGameEngine::sString text;
     FormatString(&text, "%s's position has changed to %s.", member->strName.c_str(), member->strPosition.c_str());
-    Say(text.c_str(), kPlain);
+    NotifyText(text.c_str(), kPlain);
     community->RefreshGuildList();
     return 1;
 }
@@ -337,15 +321,12 @@ int OnGuildSetNickname(CPacket* packet)
     GuildSetNicknameMessage message;
     bool const whole = Read(*packet, message);
     if (message.result != 0) {
-        if (message.result == 5) {
-            SayError(5);
-            return 1;
-        }
         static constexpr ResultText kTexts[] = {
             {1, "Error : No guild", kAlert},
             {2, "You do not have the right to give a name.", kAlert},
             {3, "Error : No guild member", kAlert},
             {4, "There is an improper word.", kAlert},
+            {5, "error(5)", kAlert},
         };
         SayResult(kTexts, message.result);
         return 1;
@@ -358,7 +339,7 @@ int OnGuildSetNickname(CPacket* packet)
     member->strNickname = message.nickname;
     QuorGameEngine::sString text;
     FormatString(&text, "%s's name has changed to %s.", member->strName.c_str(), member->strNickname.c_str());
-    Say(text.c_str(), kPlain);
+    NotifyText(text.c_str(), kPlain);
     HideWindow(WND_GIVE_NAME);
     community->RefreshGuildList();
     return 1;
@@ -419,7 +400,7 @@ int OnGuildNotice(CPacket* packet)
     BYTE result = 0;
     packet->ReadByte(result);
     if (result == 0) {
-        Say("Message Recorded", kPlain);
+        NotifyText("Message Recorded", kPlain);
         return 1;
     }
     static constexpr ResultText kTexts[] = {

@@ -74,11 +74,6 @@ CLocalPlayer& Player()
     return g_LocalPlayer;
 }
 
-void Say(const char* text, int colour)
-{
-    g_LocalPlayer.AddSystemMessage(text, colour);
-}
-
 void Announce(const char* text)
 {
     g_LocalPlayer.AddNotice(text, kPlain);
@@ -430,13 +425,13 @@ int OnStrongestGuildWarReward(CPacket* packet)
     read(result);
     CUIManager* ui = g_pUIManager;
     switch (result) {
-    case 0: Say("Received the reward", kPlain); break;
+    case 0: NotifyText("Received the reward", kPlain); break;
     case 1:
         if (ui != nullptr)
             ui->ShowNotice(kRewardHowText, NOTICE_STYLE_OK, NOTICE_NONE, kNoticeX, kNoticeY);
         break;
-    case 2: Say("Only the guild master |of the winner guild can receive", kAlert); break;
-    case 3: Say("Over the limit of having money", kAlert); break;
+    case 2: NotifyText("Only the guild master |of the winner guild can receive", kAlert); break;
+    case 3: NotifyText("Over the limit of having money", kAlert); break;
     case 4:
         if (ui != nullptr)
             ui->ShowNotice(kRewardReceivedText, NOTICE_STYLE_OK, NOTICE_NONE, kNoticeX, kNoticeY);

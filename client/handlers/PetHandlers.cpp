@@ -163,13 +163,6 @@ bool ReadResult(CPacket& packet, BYTE& result)
     return read.Whole();
 }
 
-void SayError(BYTE result, int colour)
-{
-    QuorGameEngine::sString text;
-    FormatString(&text, "error(%d)", static_cast<int>(result));
-    g_LocalPlayer.AddSystemMessage(text.c_str(), colour);
-}
-
 // The own pet's record; null for a pet that is not own, has no object or no record.
 CPetInfo* OwnPetRecord(DWORD petId)
 {
@@ -646,7 +639,7 @@ int OnPetSackRemove(CPacket* packet)
     switch (result) {
     case 1:
     case 2:
-    case 4: SayError(result, kAlert); break;
+    case 4: Notify(Notice::ErrorCode, static_cast<int>(result)); break;
     case 3: Notify(Notice::NotAnEmptySpace); break;
     case 5: Notify(Notice::PetSackNotEmpty); break;
     default: break;
@@ -661,7 +654,7 @@ int OnPetSackMove(CPacket* packet)
     if (!ReadResult(*packet, result))
         return 1;
     if (result >= 1 && result <= 7)
-        SayError(result, kPlain);
+        Notify(Notice::ErrorCodePlain, static_cast<int>(result));
     CancelHeldItem();
     return 1;
 }
@@ -671,7 +664,7 @@ int OnPetSackDrop(CPacket* packet)
     BYTE result = 0;
     if (!ReadResult(*packet, result) || result == 0)
         return 1;
-    SayError(result, kAlert);
+    Notify(Notice::ErrorCode, static_cast<int>(result));
     CancelHeldItem();
     return 1;
 }
