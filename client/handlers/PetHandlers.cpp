@@ -535,8 +535,7 @@ int OnPetEvolve(CPacket* packet)
     BYTE transformed = 0;
     FieldReader read(*packet);
     read(ownerId)(petId)(modelType)(petClass)(transformed);
-    CWorldObjectEntry* entry = PetEntry(petId);
-    CCharacter* object = entry != nullptr ? entry->pObject : nullptr;
+    CCharacter* object = FindObject(OBJ_PET, petId);
     CPetInfo* record = PetInfoOf(object);
     if (!read.Whole() || record == nullptr)
         return 1;
