@@ -29,13 +29,6 @@ namespace {
 
 constexpr int kFundStyle = 4;
 
-BYTE ReadResult(CPacket* packet)
-{
-    BYTE result = 0;
-    packet->ReadByte(result);
-    return result;
-}
-
 constexpr std::size_t kBoardBody = 319;
 constexpr std::size_t kBoardLine = 63;
 constexpr int kLineStyle = 5;
@@ -55,7 +48,7 @@ int OnGuildFameRaise(CPacket* packet)
         {3, kHistorian, kAlert},
         {4, kInternal, kPlain},
     };
-    SayResult(kTable, ReadResult(packet));
+    SayResult(kTable, ReadResult(*packet));
     return 1;
 }
 
@@ -109,7 +102,7 @@ int OnGuildMonumentBuy(CPacket* packet)
         {5, "Cannot be owned by more than one guild.", kAlert},
         {6, "The guild's repuation level is low.", kAlert},
     };
-    SayResult(kTable, ReadResult(packet));
+    SayResult(kTable, ReadResult(*packet));
     return 1;
 }
 
@@ -122,13 +115,13 @@ int OnGuildMonumentGiveUp(CPacket* packet)
         {3, kInternal, kPlain},
         {4, "Only the relevant guild can give up the monument.", kAlert},
     };
-    SayResult(kTable, ReadResult(packet));
+    SayResult(kTable, ReadResult(*packet));
     return 1;
 }
 
 int OnGuildFundWithdraw(CPacket* packet)
 {
-    BYTE const result = ReadResult(packet);
+    BYTE const result = ReadResult(*packet);
     if (result == 0 && g_pUIManager != nullptr) {
         QuorGameEngine::sString text;
         FormatString(&text, "%s jeon", FormatNumberComma(0).c_str());
@@ -177,7 +170,7 @@ int OnGuildBoardWrite(CPacket* packet)
         {3, "You have exceeded the number|of messages you can use.", kAlert},
         {4, kInternal, kPlain},
     };
-    SayResult(kTable, ReadResult(packet));
+    SayResult(kTable, ReadResult(*packet));
     return 1;
 }
 
@@ -188,7 +181,7 @@ int OnGuildBoardDelete(CPacket* packet)
         {1, "Unauthorized", kAlert},
         {2, kInternal, kPlain},
     };
-    SayResult(kTable, ReadResult(packet));
+    SayResult(kTable, ReadResult(*packet));
     return 1;
 }
 

@@ -87,3 +87,11 @@ public:
 private:
     CPacket& m_packet;
 };
+
+// A message's leading result byte; a body without it reads as missing.
+inline BYTE ReadResult(CPacket& packet, BYTE missing = 0)
+{
+    BYTE result = missing;
+    FieldReader{packet}(result);
+    return result;
+}

@@ -31,14 +31,6 @@ constexpr int kImbueEntry = 7;
 constexpr BYTE kLocationEquipment = 0;
 constexpr BYTE kLocationPocket = 20;
 
-BYTE ReadResult(CPacket& packet, BYTE initial = 0)
-{
-    BYTE result = initial;
-    FieldReader read(packet);
-    read(result);
-    return result;
-}
-
 CHeldItem* HeldItem()
 {
     return g_LocalPlayer.pHeldItem.get();

@@ -156,7 +156,7 @@ void CancelHeldItem()
 }
 
 // A message of a result byte alone; false when the body is empty.
-bool ReadResult(CPacket& packet, BYTE& result)
+bool ReadWholeResult(CPacket& packet, BYTE& result)
 {
     FieldReader read(packet);
     read(result);
@@ -404,7 +404,7 @@ int OnPetTrade(CPacket* packet)
         {12, "Over the limit", kAlert},
     };
     BYTE result = 0;
-    if (!ReadResult(*packet, result))
+    if (!ReadWholeResult(*packet, result))
         return 1;
     SayResult(kTexts, result);
     g_LocalPlayer.dwRequesterId = 0;
@@ -623,7 +623,7 @@ int OnPetSackEquip(CPacket* packet)
         {8, "Your pet monster is not evolved enough to have a sack.", kAlert},
     };
     BYTE result = 0;
-    if (!ReadResult(*packet, result))
+    if (!ReadWholeResult(*packet, result))
         return 1;
     SayResult(kTexts, result);
     CancelHeldItem();
@@ -633,7 +633,7 @@ int OnPetSackEquip(CPacket* packet)
 int OnPetSackRemove(CPacket* packet)
 {
     BYTE result = 0;
-    if (!ReadResult(*packet, result) || result == 0)
+    if (!ReadWholeResult(*packet, result) || result == 0)
         return 1;
     switch (result) {
     case 1:
@@ -650,7 +650,7 @@ int OnPetSackRemove(CPacket* packet)
 int OnPetSackMove(CPacket* packet)
 {
     BYTE result = 0;
-    if (!ReadResult(*packet, result))
+    if (!ReadWholeResult(*packet, result))
         return 1;
     if (result >= 1 && result <= 7)
         Notify(Notice::ErrorCodePlain, static_cast<int>(result));
@@ -661,7 +661,7 @@ int OnPetSackMove(CPacket* packet)
 int OnPetSackDrop(CPacket* packet)
 {
     BYTE result = 0;
-    if (!ReadResult(*packet, result) || result == 0)
+    if (!ReadWholeResult(*packet, result) || result == 0)
         return 1;
     Notify(Notice::ErrorCode, static_cast<int>(result));
     CancelHeldItem();
@@ -711,7 +711,7 @@ int OnPetTradeRequest(CPacket* packet)
         {6, "The buyer does not have enough money.", kAlert},
     };
     BYTE result = 0;
-    if (!ReadResult(*packet, result))
+    if (!ReadWholeResult(*packet, result))
         return 1;
     if (result != 0) {
         SayResult(kTexts, result);
