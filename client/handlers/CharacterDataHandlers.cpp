@@ -44,15 +44,9 @@ void Step(const char* step)
         g_pfnCharacterDataStepHook(step);
 }
 
-// The own character's object, when it exists.
-CCharacter* OwnCharacter()
-{
-    return g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
-}
-
 void SetOwnNotoriety(DWORD fame)
 {
-    if (CCharacter* own = OwnCharacter()) {
+    if (CCharacter* own = OwnCharacterObject()) {
         Step("SetNotoriety");
         own->SetNotoriety(static_cast<int>(fame));
     }

@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr WORD kCellLimit = 2048;
 constexpr int kActionAttack = 4;
 constexpr int kActionDying = 5;
 constexpr int kActionStandUp = 9;
@@ -54,19 +53,9 @@ constexpr DWORD kRebirthArtLast = 179;
 constexpr int kSlotFirst = 1;
 constexpr int kSlotLast = CQuickSlotBar::SLOT_COUNT;
 
-bool CellInMap(WORD x, WORD z)
-{
-    return x < kCellLimit && z < kCellLimit;
-}
-
 bool IsOwnCharacter(BYTE kind, DWORD id)
 {
     return kind == OBJ_PLAYER && id == g_LocalPlayer.dwCharId;
-}
-
-CWorldObjectEntry* FindEntry(BYTE kind, DWORD id)
-{
-    return g_WorldObjectTable.Find(MakeObjectKey(id, kind));
 }
 
 // The hit effect table's rows: the listed sub-kinds share one value set.
@@ -321,30 +310,22 @@ void ApplyHit(HitSource source, const HitMessage& m)
 {
     const bool attackHit = source == HitSource::Attack;
     const bool plainHit = source == HitSource::Plain;
-    CWorldObjectEntry* attackerEntry = FindEntry(m.attackerKind, m.attackerId);
-    CWorldObjectEntry* targetEntry = FindEntry(m.targetKind, m.targetId);
-    if (attackerEntry == nullptr || targetEntry == nullptr) {
-        if (!attackHit) {
-            if (attackerEntry == nullptr)
-                AskAboutObject(m.attackerKind, m.attackerId, m.x, m.z);
-            else
-                AskAboutObject(m.targetKind, m.targetId, m.x, m.z);
-        }
+    // An attack hit about an unknown object is dropped; the others ask about it.
+    CCharacter* attacker =
+        attackHit ? FindObject(m.attackerKind, m.attackerId) : FindOrAskAbout(m.attackerKind, m.attackerId, m.x, m.z);
+    if (attacker == nullptr)
         return;
-    }
+    CCharacter* target =
+        attackHit ? FindObject(m.targetKind, m.targetId) : FindOrAskAbout(m.targetKind, m.targetId, m.x, m.z);
+    if (target == nullptr)
+        return;
     if (source == HitSource::Skill) {
         if (m.artId == 30 || m.artId == 60 || m.artId == 90)
             return;
         if (const char* refusal = SkillHitRefusal(m.hitKind))
             g_LocalPlayer.AddSystemMessage(refusal, kAlert);
     }
-    CCharacter* target = targetEntry->pObject;
-    if (target == nullptr)
-        return;
     if (!plainHit && (target->nAction == kActionDying || target->nAction == kActionSkill))
-        return;
-    CCharacter* attacker = attackerEntry->pObject;
-    if (attacker == nullptr)
         return;
     if (target->bMoving == 0 && (plainHit || target->bAlive == 1))
         target->FacePoint(attacker->vPos);
@@ -490,10 +471,10 @@ bool GrowPet(CCharacter& pet, int level)
     const DWORD ownerId = PetOwnerId(pet);
     if (ownerId == 0)
         return true;
-    CWorldObjectEntry* owner = FindEntry(OBJ_PLAYER, ownerId);
-    if (owner == nullptr || owner->pObject == nullptr)
+    CCharacter* owner = FindObject(OBJ_PLAYER, ownerId);
+    if (owner == nullptr)
         return false;
-    EnterEffect(*owner->pObject, kEffectGiantPet, level);
+    EnterEffect(*owner, kEffectGiantPet, level);
     return true;
 }
 
@@ -574,11 +555,6 @@ int GetStatusEffectSlot(int effectId)
     return -1;
 }
 
-void AskAboutObject(BYTE kind, DWORD id, WORD x, WORD z)
-{
-    RequestObjectInfoIfNear(kind, id, x, z);
-}
-
 int BindEffectToObject(CCharacter* object, QuorGameEngine::EFFECTPACKAGE* package)
 {
     if (object == nullptr || package == nullptr || package->pInstance == nullptr)
@@ -622,12 +598,7 @@ int OnPlayerDeath(CPacket* packet)
     read(id)(state).Skip<WORD>()(x)(z);
     if (!read.Whole() || !CellInMap(x, z))
         return 1;
-    CWorldObjectEntry* entry = FindEntry(OBJ_PLAYER, id);
-    if (entry == nullptr) {
-        AskAboutObject(OBJ_PLAYER, id, x, z);
-        return 1;
-    }
-    CCharacter* player = entry->pObject;
+    CCharacter* player = FindOrAskAbout(OBJ_PLAYER, id, x, z);
     if (player == nullptr)
         return 1;
     if (state == kDeathStateUp) {
@@ -657,26 +628,16 @@ int OnAttackBegin(CPacket* packet)
     // A player's speed byte may be missing: the local keeps 9.
     if (m.byAttackerKind == OBJ_PLAYER)
         read(speed);
-    CWorldObjectEntry* attackerEntry = FindEntry(m.byAttackerKind, m.dwAttackerId);
-    if (attackerEntry == nullptr) {
-        AskAboutObject(m.byAttackerKind, m.dwAttackerId, m.wX, m.wZ);
-        return 1;
-    }
-    CWorldObjectEntry* targetEntry = FindEntry(m.byTargetKind, m.dwTargetId);
-    if (targetEntry == nullptr) {
-        AskAboutObject(m.byTargetKind, m.dwTargetId, m.wX, m.wZ);
-        return 1;
-    }
-    CCharacter* attacker = attackerEntry->pObject;
+    CCharacter* attacker = FindOrAskAbout(m.byAttackerKind, m.dwAttackerId, m.wX, m.wZ);
     if (attacker == nullptr)
+        return 1;
+    CCharacter* target = FindOrAskAbout(m.byTargetKind, m.dwTargetId, m.wX, m.wZ);
+    if (target == nullptr)
         return 1;
     attacker->SetActionChain(kActionAttack, 0, -1, 0, 1.0f);
     attacker->model.SetAnimationSpeed(std::min(static_cast<float>(speed) / kSpeedDivisor, kMaxAnimationSpeed));
     attacker->bActionEnded = 0;
     attacker->bAttacking = 1;
-    CCharacter* target = targetEntry->pObject;
-    if (target == nullptr)
-        return 1;
     attacker->FacePoint(target->vPos);
     if (IsOwnCharacter(m.byAttackerKind, m.dwAttackerId)) {
         g_PendingAttackHit = m;
@@ -721,22 +682,16 @@ int OnAttackApproach(CPacket* packet)
         .Skip<BYTE>()(targetId)(targetKind);
     if (!read.Whole() || !CellInMap(x, z) || !CellInMap(destX, destZ))
         return 1;
-    CWorldObjectEntry* attackerEntry = FindEntry(attackerKind, attackerId);
-    if (attackerEntry == nullptr) {
-        AskAboutObject(attackerKind, attackerId, x, z);
+    CCharacter* attacker = FindOrAskAbout(attackerKind, attackerId, x, z);
+    if (attacker == nullptr)
         return 1;
-    }
-    CWorldObjectEntry* targetEntry = FindEntry(targetKind, targetId);
-    if (targetEntry != nullptr && targetEntry->pObject != nullptr) {
+    if (CCharacter* target = FindObject(targetKind, targetId)) {
         short cellX = 0;
         short cellZ = 0;
-        targetEntry->pObject->GetCell(&cellX, &cellZ);
+        target->GetCell(&cellX, &cellZ);
         destX = static_cast<WORD>(cellX);
         destZ = static_cast<WORD>(cellZ);
     }
-    CCharacter* attacker = attackerEntry->pObject;
-    if (attacker == nullptr)
-        return 1;
     attacker->SetActionChain(kActionAttack, 0, -1, 0, 1.0f);
     attacker->bActionEnded = 0;
     attacker->bAttacking = 1;
@@ -835,15 +790,13 @@ int OnLevelUpEffect(CPacket* packet)
     read(id)(first)(second);
     if (!read.Whole())
         return 1;
-    CWorldObjectEntry* entry = FindEntry(OBJ_PLAYER, id);
-    if (entry == nullptr || entry->pObject == nullptr)
+    CCharacter* player = FindObject(OBJ_PLAYER, id);
+    if (player == nullptr)
         return 1;
     if (first != 0)
-        BindEffectToObject(entry->pObject,
-                           QuorGameEngine::g_EffectManager.EnqLevelUpEffectImmediately(0, 0, 0, 0, 0, -1));
+        BindEffectToObject(player, QuorGameEngine::g_EffectManager.EnqLevelUpEffectImmediately(0, 0, 0, 0, 0, -1));
     if (second != 0)
-        BindEffectToObject(entry->pObject,
-                           QuorGameEngine::g_EffectManager.EnqLevelUpEffectImmediately(1, 0, 0, 0, 0, -1));
+        BindEffectToObject(player, QuorGameEngine::g_EffectManager.EnqLevelUpEffectImmediately(1, 0, 0, 0, 0, -1));
     return 1;
 }
 
@@ -904,12 +857,7 @@ int OnSkillBegin(CPacket* packet)
         Notify(Notice::MartialArtNotTrained);
     if (result != 0 || !CellInMap(m.wX, m.wZ) || !CellInMap(m.wTargetX, m.wTargetZ))
         return 1;
-    CWorldObjectEntry* casterEntry = FindEntry(m.byCasterKind, m.dwCasterId);
-    if (casterEntry == nullptr) {
-        AskAboutObject(m.byCasterKind, m.dwCasterId, m.wX, m.wZ);
-        return 1;
-    }
-    CCharacter* caster = casterEntry->pObject;
+    CCharacter* caster = FindOrAskAbout(m.byCasterKind, m.dwCasterId, m.wX, m.wZ);
     if (caster == nullptr)
         return 1;
     const bool own = IsOwnCharacter(m.byCasterKind, m.dwCasterId);
@@ -944,9 +892,8 @@ int OnSkillBegin(CPacket* packet)
     } else if (m.byCasterKind == OBJ_MONSTER) {
         caster->SetActionChain(kActionSkillCast, 0, 0, -1, 1.0f);
     }
-    CWorldObjectEntry* targetEntry = FindEntry(m.byTargetKind, m.dwTargetId);
-    if (targetEntry != nullptr && targetEntry->pObject != nullptr)
-        caster->FacePoint(targetEntry->pObject->vPos);
+    if (const CCharacter* target = FindObject(m.byTargetKind, m.dwTargetId))
+        caster->FacePoint(target->vPos);
     caster->bAttacking = 1;
     if (!own)
         return 1;
@@ -974,12 +921,6 @@ bool ReadBuff(CPacket& packet, BuffMessage& m)
     FieldReader read(packet);
     read.Skip<BYTE>()(m.id)(m.kind)(m.effectId)(m.level);
     return read.Whole();
-}
-
-CCharacter* FindObject(BYTE kind, DWORD id)
-{
-    CWorldObjectEntry* entry = FindEntry(kind, id);
-    return entry != nullptr ? entry->pObject : nullptr;
 }
 
 // The object a whole status effect message names; null when it is not there.
@@ -1139,7 +1080,7 @@ int OnMonsterEffect(CPacket* packet)
     if (!read.Whole() || kind != OBJ_MONSTER)
         return 1;
     CCharacter* monster = FindObject(OBJ_MONSTER, id);
-    CCharacter* self = g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
+    CCharacter* self = OwnCharacterObject();
     if (monster == nullptr || self == nullptr)
         return 1;
     Vector3 to = self->vPos;

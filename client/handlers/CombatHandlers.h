@@ -55,8 +55,6 @@ inline constexpr int kAuraStatusSlot = 29;
 inline constexpr int kMarkStatusSlotA = 30;
 inline constexpr int kMarkStatusSlotB = 31;
 
-// Asks the server about an object the message names, at the message's cell.
-void AskAboutObject(BYTE kind, DWORD id, WORD x, WORD z);
 // Makes a spawned package's first pair follow the object and live with it; 0 without one.
 int BindEffectToObject(CCharacter* object, QuorGameEngine::EFFECTPACKAGE* package);
 // Places a spawned package's first pair where the object stands now (a copy of its world

@@ -12,6 +12,7 @@
 #include "data/WordFilter.h"
 #include "handlers/GuildMessages.h"
 #include "handlers/HandlerSupport.h"
+#include "handlers/ResultTexts.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
@@ -41,25 +42,6 @@ CCommunityWindow* Community()
     return g_LocalPlayer.pCommunity.get();
 }
 
-void Say(const char* text, int colour)
-{
-    g_LocalPlayer.AddSystemMessage(text, colour);
-}
-
-// A table of result texts, all in one colour; results outside it say nothing.
-void SayResult(BYTE result, std::span<const char* const> texts, int colour)
-{
-    if (result < texts.size() && texts[result] != nullptr)
-        Say(texts[result], colour);
-}
-
-void SayError(int code)
-{
-    QuorGameEngine::sString text;
-    FormatString(&text, "error(%d)", code);
-    Say(text.c_str(), kAlert);
-}
-
 void ShowWindow(int wnd)
 {
     if (g_pUIManager != nullptr)
@@ -75,12 +57,6 @@ void HideWindow(int wnd)
 bool IsShown(int wnd)
 {
     return g_pUIManager != nullptr && g_pUIManager->IsShow(wnd, -1);
-}
-
-CCharacter* PlayerObject(DWORD id)
-{
-    CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(id, OBJ_PLAYER));
-    return entry != nullptr ? entry->pObject : nullptr;
 }
 
 // mended: the requester is remembered only once its notice is up; a request that cannot be
@@ -117,18 +93,19 @@ int OnGuildCreate(CPacket* packet)
             community->SetGuild(message.guildId, message.guildName);
         HideWindow(WND_GUILD_NONE);
         ShowWindow(WND_GUILD);
-        Say("Created a guild.", kPlain);
+        NotifyText("Created a guild.", kPlain);
         return 1;
     }
-    static constexpr std::array<const char*, 8> kTexts = {nullptr,
-                                                          "Failed to create a guild.",
-                                                          "Failed to create a guild.",
-                                                          "The guild name already exists.",
-                                                          "You must be level 30 or higher to create a guild.",
-                                                          "You do not have enough money to establish a guild.",
-                                                          "You didn't train enough.",
-                                                          "Your fame level is too low."};
-    SayResult(message.result, kTexts, kPlain);
+    static constexpr ResultText kTexts[] = {
+        {1, "Failed to create a guild.", kPlain},
+        {2, "Failed to create a guild.", kPlain},
+        {3, "The guild name already exists.", kPlain},
+        {4, "You must be level 30 or higher to create a guild.", kPlain},
+        {5, "You do not have enough money to establish a guild.", kPlain},
+        {6, "You didn't train enough.", kPlain},
+        {7, "Your fame level is too low.", kPlain},
+    };
+    SayResult(kTexts, message.result);
     return 1;
 }
 
@@ -139,22 +116,18 @@ int OnGuildClose(CPacket* packet)
     if (result == 0) {
         if (CCommunityWindow* community = Community())
             community->ClearGuild();
-        Say("Your guild is closed", kPlain);
+        NotifyText("Your guild is closed", kPlain);
         return 1;
     }
-    if (result == 4) {
-        SayError(4);
-        return 1;
-    }
-    static constexpr std::array<const char*, 7> kTexts = {
-        nullptr,
-        "Cannot find the guild.",
-        "Unauthorized",
-        "Cannot close because you still have a guild member.",
-        nullptr,
-        "You cannot close down a guild while in a guild war.",
-        "You cannot close down a guild while having a guild monument."};
-    SayResult(result, kTexts, kAlert);
+    static constexpr ResultText kTexts[] = {
+        {1, "Cannot find the guild.", kAlert},
+        {2, "Unauthorized", kAlert},
+        {3, "Cannot close because you still have a guild member.", kAlert},
+        {4, "error(4)", kAlert},
+        {5, "You cannot close down a guild while in a guild war.", kAlert},
+        {6, "You cannot close down a guild while having a guild monument.", kAlert},
+    };
+    SayResult(kTexts, result);
     return 1;
 }
 
@@ -175,12 +148,14 @@ int OnGuildJoin(CPacket* packet)
         break;
     case 3:
         if (message.requesterId == ownId)
-            Say("Your request to join the guild is denied.", kAlert);
+            NotifyText("Your request to join the guild is denied.", kAlert);
         break;
-    case 4: Say("You have already joined a guild.", kAlert); break;
-    case 5: Say("The requested character is not in any guild.", kAlert); break;
-    case 7: Say("The master and second master of the guild are not connected to the server.", kAlert); break;
-    case 8: Say("The master and second master of the guild have refused to establish a relationship.", kAlert); break;
+    case 4: NotifyText("You have already joined a guild.", kAlert); break;
+    case 5: NotifyText("The requested character is not in any guild.", kAlert); break;
+    case 7: NotifyText("The master and second master of the guild are not connected to the server.", kAlert); break;
+    case 8:
+        NotifyText("The master and second master of the guild have refused to establish a relationship.", kAlert);
+        break;
     default: break;
     }
     return 1;
@@ -191,14 +166,15 @@ int OnGuildJoinResult(CPacket* packet)
     GuildJoinResultMessage message;
     bool const whole = Read(*packet, message);
     if (message.result != 0) {
-        static constexpr std::array<const char*, 7> kTexts = {nullptr,
-                                                              "You have not joined a guild",
-                                                              "Unauthorized",
-                                                              "The guild member already exists.",
-                                                              "Unable to find.",
-                                                              "You cannot join the guild because the guild is full.",
-                                                              "Error"};
-        SayResult(message.result, kTexts, kAlert);
+        static constexpr ResultText kTexts[] = {
+            {1, "You have not joined a guild", kAlert},
+            {2, "Unauthorized", kAlert},
+            {3, "The guild member already exists.", kAlert},
+            {4, "Unable to find.", kAlert},
+            {5, "You cannot join the guild because the guild is full.", kAlert},
+            {6, "Error", kAlert},
+        };
+        SayResult(kTexts, message.result);
         return 1;
     }
     if (!whole)
@@ -208,7 +184,7 @@ int OnGuildJoinResult(CPacket* packet)
     FormatString(&text, "Join %s's guild.", member.strName.c_str());
     if (static_cast<DWORD>(member.nId) == g_LocalPlayer.dwCharId) {
         SendGuildInfo();
-        Say(text.c_str(), kPlain);
+        NotifyText(text.c_str(), kPlain);
         if (IsShown(WND_GUILD_NONE)) {
             HideWindow(WND_GUILD_NONE);
             g_pUIManager->SetString(WND_GUILD, ControlId(GuildControl::Quit), "Quit",
@@ -225,7 +201,7 @@ int OnGuildJoinResult(CPacket* packet)
         community->RefreshGuildList();
     }
     g_MailManager.AddRecipient(member.nId, member.strName, MAIL_GROUP_GUILD, static_cast<BYTE>(member.nRank));
-    Say(text.c_str(), kPlain);
+    NotifyText(text.c_str(), kPlain);
     return 1;
 }
 
@@ -234,14 +210,15 @@ int OnGuildLeave(CPacket* packet)
     GuildLeaveMessage message;
     bool const whole = Read(*packet, message);
     if (message.result != 0) {
-        static constexpr std::array<const char*, 7> kTexts = {nullptr,
-                                                              "You have not joined a guild",
-                                                              "Unauthorized",
-                                                              "Cannot find the guild member.",
-                                                              "Error",
-                                                              "This guild member is already expelled.",
-                                                              "Unable to secede during Guild War"};
-        SayResult(message.result, kTexts, kAlert);
+        static constexpr ResultText kTexts[] = {
+            {1, "You have not joined a guild", kAlert},
+            {2, "Unauthorized", kAlert},
+            {3, "Cannot find the guild member.", kAlert},
+            {4, "Error", kAlert},
+            {5, "This guild member is already expelled.", kAlert},
+            {6, "Unable to secede during Guild War", kAlert},
+        };
+        SayResult(kTexts, message.result);
         return 1;
     }
     CCommunityWindow* community = Community();
@@ -249,7 +226,7 @@ int OnGuildLeave(CPacket* packet)
         return 1;
     if (message.id == g_LocalPlayer.dwCharId) {
         community->ClearGuild();
-        Say("You are expelled from your guild", kAlert);
+        NotifyText("You are expelled from your guild", kAlert);
         HideWindow(WND_GUILD);
         ShowWindow(WND_GUILD_NONE);
         return 1;
@@ -264,22 +241,19 @@ int OnGuildSetPosition(CPacket* packet)
     GuildSetPositionMessage message;
     bool const whole = Read(*packet, message);
     if (message.result != 0) {
-        if (message.result == 5) {
-            SayError(5);
-            return 1;
-        }
-        static constexpr std::array<const char*, 10> kTexts = {
-            nullptr,
-            "Error : No guild",
-            "You do not have the right to change the position.",
-            "Error : No guild member",
-            "Cannot change the position because you have exceeded the maximum number of people to the position.",
-            nullptr,
-            "The guild's repuation level is low.",
-            "His/her level is too low.",
-            "Your fame level is too low.",
-            "You don't have enough money in your sack."};
-        SayResult(message.result, kTexts, kAlert);
+        static constexpr ResultText kTexts[] = {
+            {1, "Error : No guild", kAlert},
+            {2, "You do not have the right to change the position.", kAlert},
+            {3, "Error : No guild member", kAlert},
+            {4, "Cannot change the position because you have exceeded the maximum number of people to the position.",
+             kAlert},
+            {5, "error(5)", kAlert},
+            {6, "The guild's repuation level is low.", kAlert},
+            {7, "His/her level is too low.", kAlert},
+            {8, "Your fame level is too low.", kAlert},
+            {9, "You don't have enough money in your sack.", kAlert},
+        };
+        SayResult(kTexts, message.result);
         return 1;
     }
     CCommunityWindow* community = Community();
@@ -293,7 +267,7 @@ int OnGuildSetPosition(CPacket* packet)
     member->strPosition = message.position;
     QuorGameEngine::sString text;
     FormatString(&text, "%s's position has changed to %s.", member->strName.c_str(), member->strPosition.c_str());
-    Say(text.c_str(), kPlain);
+    NotifyText(text.c_str(), kPlain);
     community->RefreshGuildList();
     return 1;
 }
@@ -311,7 +285,7 @@ int OnGuildInfo(CPacket* packet)
         auto const id = static_cast<DWORD>(member.nId);
         if (community->AddGuildMember(member) && id != g_LocalPlayer.dwCharId)
             g_MailManager.AddRecipient(member.nId, member.strName, MAIL_GROUP_GUILD, static_cast<BYTE>(member.nRank));
-        CCharacter* player = PlayerObject(id);
+        CCharacter* player = FindObject(OBJ_PLAYER, id);
         if (player == nullptr)
             continue;
         if (player->nNotoriety < kNeutralNotoriety)
@@ -346,14 +320,14 @@ int OnGuildSetNickname(CPacket* packet)
     GuildSetNicknameMessage message;
     bool const whole = Read(*packet, message);
     if (message.result != 0) {
-        if (message.result == 5) {
-            SayError(5);
-            return 1;
-        }
-        static constexpr std::array<const char*, 5> kTexts = {nullptr, "Error : No guild",
-                                                              "You do not have the right to give a name.",
-                                                              "Error : No guild member", "There is an improper word."};
-        SayResult(message.result, kTexts, kAlert);
+        static constexpr ResultText kTexts[] = {
+            {1, "Error : No guild", kAlert},
+            {2, "You do not have the right to give a name.", kAlert},
+            {3, "Error : No guild member", kAlert},
+            {4, "There is an improper word.", kAlert},
+            {5, "error(5)", kAlert},
+        };
+        SayResult(kTexts, message.result);
         return 1;
     }
     CCommunityWindow* community = Community();
@@ -364,7 +338,7 @@ int OnGuildSetNickname(CPacket* packet)
     member->strNickname = message.nickname;
     QuorGameEngine::sString text;
     FormatString(&text, "%s's name has changed to %s.", member->strName.c_str(), member->strNickname.c_str());
-    Say(text.c_str(), kPlain);
+    NotifyText(text.c_str(), kPlain);
     HideWindow(WND_GIVE_NAME);
     community->RefreshGuildList();
     return 1;
@@ -375,7 +349,7 @@ int OnGuildMember(CPacket* packet)
     GuildMemberMessage message;
     if (!Read(*packet, message))
         return 1;
-    CCharacter* player = PlayerObject(message.id);
+    CCharacter* player = FindObject(OBJ_PLAYER, message.id);
     if (player == nullptr)
         return 1;
     player->dwGuildId = message.guildId;
@@ -425,12 +399,15 @@ int OnGuildNotice(CPacket* packet)
     BYTE result = 0;
     packet->ReadByte(result);
     if (result == 0) {
-        Say("Message Recorded", kPlain);
+        NotifyText("Message Recorded", kPlain);
         return 1;
     }
-    static constexpr std::array<const char*, 5> kTexts = {
-        nullptr, "The guild's repuation level is low.", "Only the guild master can use.",
-        "You have exceeded the maximum number|of words you can input.", "Internal Error"};
-    SayResult(result, kTexts, kAlert);
+    static constexpr ResultText kTexts[] = {
+        {1, "The guild's repuation level is low.", kAlert},
+        {2, "Only the guild master can use.", kAlert},
+        {3, "You have exceeded the maximum number|of words you can input.", kAlert},
+        {4, "Internal Error", kAlert},
+    };
+    SayResult(kTexts, result);
     return 1;
 }

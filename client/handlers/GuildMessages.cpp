@@ -70,13 +70,9 @@ bool Read(CPacket& packet, GuildInfoMessage& message)
     read(message.guildId)(message.guildName)(message.count);
     // mended: the count is not trusted and reserves nothing; records are read only while the
     // body holds them.
-    for (DWORD i = 0; i < message.count && read.Whole() && BodyLeft(packet); ++i) {
-        sGuildMember member;
+    ReadEntries(packet, message.count, message.members, [&](sGuildMember& member) {
         ReadMemberHead(read, member)(member.strNickname)(member.byOnline)(member.byClass);
-        if (!read.Whole())
-            break;
-        message.members.push_back(std::move(member));
-    }
+    });
     return read.Whole();
 }
 

@@ -12,6 +12,7 @@
 #include "QuorGameEngine/UIRecords.h"
 #include "data/GameText.h"
 #include "handlers/HandlerSupport.h"
+#include "handlers/ResultTexts.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/Notices.h"
@@ -28,25 +29,6 @@ namespace {
 
 constexpr int kFundStyle = 4;
 
-// One result's message; a null text says nothing.
-struct Said {
-    const char* text;
-    int colour;
-};
-
-void SayResult(BYTE result, std::span<const Said> table)
-{
-    if (result < table.size() && table[result].text != nullptr)
-        g_LocalPlayer.AddSystemMessage(table[result].text, table[result].colour);
-}
-
-BYTE ReadResult(CPacket* packet)
-{
-    BYTE result = 0;
-    packet->ReadByte(result);
-    return result;
-}
-
 constexpr std::size_t kBoardBody = 319;
 constexpr std::size_t kBoardLine = 63;
 constexpr int kLineStyle = 5;
@@ -60,9 +42,13 @@ constexpr const char* kInternal = "Internal Error";
 
 int OnGuildFameRaise(CPacket* packet)
 {
-    static constexpr std::array<Said, 5> kTable = {
-        {{nullptr, 0}, {kMasterOnly, kAlert}, {kNoMoney, kAlert}, {kHistorian, kAlert}, {kInternal, kPlain}}};
-    SayResult(ReadResult(packet), kTable);
+    static constexpr ResultText kTable[] = {
+        {1, kMasterOnly, kAlert},
+        {2, kNoMoney, kAlert},
+        {3, kHistorian, kAlert},
+        {4, kInternal, kPlain},
+    };
+    SayResult(kTable, ReadResult(*packet));
     return 1;
 }
 
@@ -85,9 +71,12 @@ int OnGuildFameQuery(CPacket* packet)
         }
         return 1;
     }
-    static constexpr std::array<Said, 4> kTable = {
-        {{nullptr, 0}, {kMasterOnly, kAlert}, {kInternal, kPlain}, {kHistorian, kAlert}}};
-    SayResult(result, kTable);
+    static constexpr ResultText kTable[] = {
+        {1, kMasterOnly, kAlert},
+        {2, kInternal, kPlain},
+        {3, kHistorian, kAlert},
+    };
+    SayResult(kTable, result);
     return 1;
 }
 
@@ -104,45 +93,49 @@ int OnGuildFame(CPacket* packet)
 
 int OnGuildMonumentBuy(CPacket* packet)
 {
-    static constexpr std::array<Said, 7> kTable = {{{"You now have a guild monument.", kPlain},
-                                                    {kNoMoney, kAlert},
-                                                    {"It's already owned by another guild.", kAlert},
-                                                    {kInternal, kPlain},
-                                                    {kMasterOnly, kAlert},
-                                                    {"Cannot be owned by more than one guild.", kAlert},
-                                                    {"The guild's repuation level is low.", kAlert}}};
-    SayResult(ReadResult(packet), kTable);
+    static constexpr ResultText kTable[] = {
+        {0, "You now have a guild monument.", kPlain},
+        {1, kNoMoney, kAlert},
+        {2, "It's already owned by another guild.", kAlert},
+        {3, kInternal, kPlain},
+        {4, kMasterOnly, kAlert},
+        {5, "Cannot be owned by more than one guild.", kAlert},
+        {6, "The guild's repuation level is low.", kAlert},
+    };
+    SayResult(kTable, ReadResult(*packet));
     return 1;
 }
 
 int OnGuildMonumentGiveUp(CPacket* packet)
 {
-    static constexpr std::array<Said, 5> kTable = {
-        {{"You have given up the guild monument.", kPlain},
-         {"You cannot give up the monument while a guild war is in process.", kAlert},
-         {"Only the guild master can choose to give up the monument.", kAlert},
-         {kInternal, kPlain},
-         {"Only the relevant guild can give up the monument.", kAlert}}};
-    SayResult(ReadResult(packet), kTable);
+    static constexpr ResultText kTable[] = {
+        {0, "You have given up the guild monument.", kPlain},
+        {1, "You cannot give up the monument while a guild war is in process.", kAlert},
+        {2, "Only the guild master can choose to give up the monument.", kAlert},
+        {3, kInternal, kPlain},
+        {4, "Only the relevant guild can give up the monument.", kAlert},
+    };
+    SayResult(kTable, ReadResult(*packet));
     return 1;
 }
 
 int OnGuildFundWithdraw(CPacket* packet)
 {
-    BYTE const result = ReadResult(packet);
+    BYTE const result = ReadResult(*packet);
     if (result == 0 && g_pUIManager != nullptr) {
         QuorGameEngine::sString text;
         FormatString(&text, "%s jeon", FormatNumberComma(0).c_str());
         g_pUIManager->SetString(WND_GUILD_BOARD, ControlId(GuildBoardControl::FundAmount), text.c_str(), kFundStyle);
     }
-    static constexpr std::array<Said, 6> kTable = {
-        {{"You have retrieved the guild fund.", kPlain},
-         {"Only a guild master with a guild monument can apply.", kAlert},
-         {"You cannot retrieve the guild fund while in a guild war.", kAlert},
-         {"Incorrect amount.", kAlert},
-         {"You cannot withdraw the money because you have exceeded the limit of your sack.", kAlert},
-         {kInternal, kAlert}}};
-    SayResult(result, kTable);
+    static constexpr ResultText kTable[] = {
+        {0, "You have retrieved the guild fund.", kPlain},
+        {1, "Only a guild master with a guild monument can apply.", kAlert},
+        {2, "You cannot retrieve the guild fund while in a guild war.", kAlert},
+        {3, "Incorrect amount.", kAlert},
+        {4, "You cannot withdraw the money because you have exceeded the limit of your sack.", kAlert},
+        {5, kInternal, kAlert},
+    };
+    SayResult(kTable, result);
     return 1;
 }
 
@@ -155,35 +148,40 @@ int OnGuildMarkSet(CPacket* packet)
         Notify(action == 0 ? Notice::GuildMarkRegistered : Notice::GuildMarkDeleted);
         return 1;
     }
-    static constexpr std::array<Said, 8> kTable = {
-        {{nullptr, 0},
-         {"You do not have a guild monument.", kAlert},
-         {kNoMoney, kAlert},
-         {"Only a guild master with a guild monument can apply.", kAlert},
-         {"Cannot delete because there|is no registered guild mark.", kAlert},
-         {"You already have a registered guild mark.", kAlert},
-         {"Incorrect file size.", kAlert},
-         {kInternal, kAlert}}};
-    SayResult(result, kTable);
+    static constexpr ResultText kTable[] = {
+        {1, "You do not have a guild monument.", kAlert},
+        {2, kNoMoney, kAlert},
+        {3, "Only a guild master with a guild monument can apply.", kAlert},
+        {4, "Cannot delete because there|is no registered guild mark.", kAlert},
+        {5, "You already have a registered guild mark.", kAlert},
+        {6, "Incorrect file size.", kAlert},
+        {7, kInternal, kAlert},
+    };
+    SayResult(kTable, result);
     return 1;
 }
 
 int OnGuildBoardWrite(CPacket* packet)
 {
-    static constexpr std::array<Said, 5> kTable = {{{"Message Recorded", kPlain},
-                                                    {"Unauthorized", kAlert},
-                                                    {"You have entered too many words.", kAlert},
-                                                    {"You have exceeded the number|of messages you can use.", kAlert},
-                                                    {kInternal, kPlain}}};
-    SayResult(ReadResult(packet), kTable);
+    static constexpr ResultText kTable[] = {
+        {0, "Message Recorded", kPlain},
+        {1, "Unauthorized", kAlert},
+        {2, "You have entered too many words.", kAlert},
+        {3, "You have exceeded the number|of messages you can use.", kAlert},
+        {4, kInternal, kPlain},
+    };
+    SayResult(kTable, ReadResult(*packet));
     return 1;
 }
 
 int OnGuildBoardDelete(CPacket* packet)
 {
-    static constexpr std::array<Said, 3> kTable = {
-        {{"Deleted", kPlain}, {"Unauthorized", kAlert}, {kInternal, kPlain}}};
-    SayResult(ReadResult(packet), kTable);
+    static constexpr ResultText kTable[] = {
+        {0, "Deleted", kPlain},
+        {1, "Unauthorized", kAlert},
+        {2, kInternal, kPlain},
+    };
+    SayResult(kTable, ReadResult(*packet));
     return 1;
 }
 
@@ -193,9 +191,11 @@ int OnGuildBoardList(CPacket* packet)
     // The entries read whole are listed even when the body ends early.
     Read(*packet, message);
     if (message.result != 0) {
-        static constexpr std::array<Said, 3> kTable = {
-            {{nullptr, 0}, {"The guild's repuation level is low.", kAlert}, {kInternal, kPlain}}};
-        SayResult(message.result, kTable);
+        static constexpr ResultText kTable[] = {
+            {1, "The guild's repuation level is low.", kAlert},
+            {2, kInternal, kPlain},
+        };
+        SayResult(kTable, message.result);
         return 1;
     }
     CTextListHolder* list = g_LocalPlayer.pGuildBoardList.get();
@@ -235,9 +235,11 @@ int OnGuildBoardRead(CPacket* packet)
     GuildBoardReadMessage message;
     bool const whole = Read(*packet, message);
     if (message.result != 0) {
-        static constexpr std::array<Said, 3> kTable = {
-            {{nullptr, 0}, {"The message is already deleted.", kAlert}, {kInternal, kPlain}}};
-        SayResult(message.result, kTable);
+        static constexpr ResultText kTable[] = {
+            {1, "The message is already deleted.", kAlert},
+            {2, kInternal, kPlain},
+        };
+        SayResult(kTable, message.result);
         return 1;
     }
     CUIManager* ui = g_pUIManager;

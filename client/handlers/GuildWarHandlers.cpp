@@ -12,6 +12,7 @@
 #include "data/IndexTable.h"
 #include "handlers/GuildWarMessages.h"
 #include "handlers/HandlerSupport.h"
+#include "handlers/ResultTexts.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
@@ -73,11 +74,6 @@ CLocalPlayer& Player()
     return g_LocalPlayer;
 }
 
-void Say(const char* text, int colour)
-{
-    g_LocalPlayer.AddSystemMessage(text, colour);
-}
-
 void Announce(const char* text)
 {
     g_LocalPlayer.AddNotice(text, kPlain);
@@ -90,32 +86,14 @@ template<typename... Args> void AnnounceFormatted(const char* format, Args... ar
     Announce(text.c_str());
 }
 
-struct ResultText {
-    const char* text;
-    int colour;
-};
-
-// A table of result texts by result code; codes outside it or without a text say nothing.
-template<std::size_t N> void SayResult(BYTE result, const std::array<ResultText, N>& texts)
-{
-    if (result < N && texts[result].text != nullptr)
-        Say(texts[result].text, texts[result].colour);
-}
-
 // A message of one result byte answered from its table.
-template<std::size_t N> int AnswerResult(CPacket* packet, const std::array<ResultText, N>& texts)
+int AnswerResult(CPacket* packet, std::span<const ResultText> texts)
 {
     BYTE result = 0;
     FieldReader read(*packet);
     read(result);
-    SayResult(result, texts);
+    SayResult(texts, result);
     return 1;
-}
-
-CCharacter* FindNpc(DWORD id)
-{
-    CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(id, OBJ_NPC));
-    return entry != nullptr ? entry->pObject : nullptr;
 }
 
 sNpcInfo* NpcRecord(CCharacter& npc)
@@ -251,11 +229,10 @@ int OnGuildWarNpcList(CPacket* packet)
     player.lstGuildWarNpcIds.clear();
     for (const GuildWarNpcEntry& e : message.entries) {
         player.lstGuildWarNpcIds.push_back(e.id);
-        CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(e.id, OBJ_NPC));
-        if (entry == nullptr)
+        if (CCharacter* npc = FindObject(OBJ_NPC, e.id))
+            UpdateKnownNpc(*npc, e);
+        else
             MakeNewNpc(e);
-        else if (entry->pObject != nullptr)
-            UpdateKnownNpc(*entry->pObject, e);
     }
     return 1;
 }
@@ -266,7 +243,7 @@ int OnGuildWarEffect(CPacket* packet)
     // A cut message would read as gauge 0 and ruin the structure.
     if (!Read(*packet, message))
         return 1;
-    CCharacter* npc = FindNpc(message.npcId);
+    CCharacter* npc = FindObject(OBJ_NPC, message.npcId);
     if (npc == nullptr)
         return 1;
     npc->wGaugeMax = message.gaugeMax;
@@ -297,18 +274,17 @@ int OnGuildWarQuery(CPacket* packet)
     GuildWarQueryMessage message;
     Read(*packet, message);
     if (message.result != 0) {
-        static constexpr std::array<ResultText, 9> kErrors = {{
-            {nullptr, kPlain},
-            {"A guild war is already being requested.", kAlert},
-            {"The guild's repuation level is low.", kAlert},
-            {"Internal Error", kPlain},
-            {"The guild war is still in effect.", kPlain},
-            {"Only the guild master can request.", kAlert},
-            {"You don't have enough money in your sack.", kAlert},
-            {"You can request in the same channel only.", kAlert},
-            {"Only other guilds can request.", kAlert},
-        }};
-        SayResult(message.result, kErrors);
+        static constexpr ResultText kErrors[] = {
+            {1, "A guild war is already being requested.", kAlert},
+            {2, "The guild's repuation level is low.", kAlert},
+            {3, "Internal Error", kPlain},
+            {4, "The guild war is still in effect.", kPlain},
+            {5, "Only the guild master can request.", kAlert},
+            {6, "You don't have enough money in your sack.", kAlert},
+            {7, "You can request in the same channel only.", kAlert},
+            {8, "Only other guilds can request.", kAlert},
+        };
+        SayResult(kErrors, message.result);
         return 1;
     }
     CCommunityWindow* community = Player().pCommunity.get();
@@ -326,10 +302,10 @@ int OnGuildWarQuery(CPacket* packet)
 
 int OnGuildWarRequest(CPacket* packet)
 {
-    static constexpr std::array<ResultText, 2> kResults = {{
-        {"Request for guild war complete.", kPlain},
-        {"Internal Error", kPlain},
-    }};
+    static constexpr ResultText kResults[] = {
+        {0, "Request for guild war complete.", kPlain},
+        {1, "Internal Error", kPlain},
+    };
     return AnswerResult(packet, kResults);
 }
 
@@ -371,16 +347,16 @@ int OnGuildWarNotice(CPacket* packet)
 
 int OnStrongestGuildWarApply(CPacket* packet)
 {
-    static constexpr std::array<ResultText, 8> kResults = {{
-        {"Completed the application for Strongest Guild War", kPlain},
-        {"Not a time to apply guild War", kAlert},
-        {"Only the guild master can request.", kAlert},
-        {"You need more application Fee", kAlert},
-        {"Youn need more guild members", kAlert},
-        {"You already applied", kAlert},
-        {"Can't apply due to exceed the number of guild(Maximum 50 guilds can be applied", kAlert},
-        {kThreeWinsText, kAlert},
-    }};
+    static constexpr ResultText kResults[] = {
+        {0, "Completed the application for Strongest Guild War", kPlain},
+        {1, "Not a time to apply guild War", kAlert},
+        {2, "Only the guild master can request.", kAlert},
+        {3, "You need more application Fee", kAlert},
+        {4, "Youn need more guild members", kAlert},
+        {5, "You already applied", kAlert},
+        {6, "Can't apply due to exceed the number of guild(Maximum 50 guilds can be applied", kAlert},
+        {7, kThreeWinsText, kAlert},
+    };
     return AnswerResult(packet, kResults);
 }
 
@@ -449,13 +425,13 @@ int OnStrongestGuildWarReward(CPacket* packet)
     read(result);
     CUIManager* ui = g_pUIManager;
     switch (result) {
-    case 0: Say("Received the reward", kPlain); break;
+    case 0: NotifyText("Received the reward", kPlain); break;
     case 1:
         if (ui != nullptr)
             ui->ShowNotice(kRewardHowText, NOTICE_STYLE_OK, NOTICE_NONE, kNoticeX, kNoticeY);
         break;
-    case 2: Say("Only the guild master |of the winner guild can receive", kAlert); break;
-    case 3: Say("Over the limit of having money", kAlert); break;
+    case 2: NotifyText("Only the guild master |of the winner guild can receive", kAlert); break;
+    case 3: NotifyText("Over the limit of having money", kAlert); break;
     case 4:
         if (ui != nullptr)
             ui->ShowNotice(kRewardReceivedText, NOTICE_STYLE_OK, NOTICE_NONE, kNoticeX, kNoticeY);
@@ -487,29 +463,21 @@ int OnPartyFightRequest(CPacket* packet)
             player.dwChallengeBet = m.bet;
             return 1;
         }
-        const CCharacter* own = g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
+        const CCharacter* own = OwnCharacterObject();
         SendPartyFightRequest(kRefuseChallenge, m.partyId, m.challengerId, own != nullptr ? own->dwPartyId : 0,
                               own != nullptr ? own->dwPartyLeaderId : 0, m.bet);
         return 1;
     }
-    static constexpr std::array<ResultText, 15> kResults = {{
-        {nullptr, kAlert},
-        {"Accept Challenge", kAlert},
-        {nullptr, kAlert},
-        {nullptr, kAlert},
-        {nullptr, kAlert},
-        {nullptr, kAlert},
-        {nullptr, kAlert},
-        {nullptr, kAlert},
-        {nullptr, kAlert},
-        {"Refuse Challenge", kAlert},
-        {"You do not have enough money to bet", kAlert},
-        {"He/she does not have enough money to bet", kAlert},
-        {"Exceeded the maximum bet amount", kAlert},
-        {"Choose another player", kAlert},
-        {"Your opponent has refused to accept your challenge.", kAlert},
-    }};
-    SayResult(m.result, kResults);
+    static constexpr ResultText kResults[] = {
+        {1, "Accept Challenge", kAlert},
+        {9, "Refuse Challenge", kAlert},
+        {10, "You do not have enough money to bet", kAlert},
+        {11, "He/she does not have enough money to bet", kAlert},
+        {12, "Exceeded the maximum bet amount", kAlert},
+        {13, "Choose another player", kAlert},
+        {14, "Your opponent has refused to accept your challenge.", kAlert},
+    };
+    SayResult(kResults, m.result);
     return 1;
 }
 

@@ -17,14 +17,10 @@ bool Read(CPacket& packet, GuildWarNpcListMessage& message)
     WORD count = 0;
     read.Skip<BYTE>().Skip<DWORD>()(count);
     // mended: the count is not trusted; entries are read only while the body holds them.
-    for (WORD i = 0; i < count && read.Whole() && BodyLeft(packet); ++i) {
-        GuildWarNpcEntry e;
+    ReadEntries(packet, count, message.entries, [&](GuildWarNpcEntry& e) {
         read(e.id)(e.name)(e.monumentFlag)(e.type)(e.flag)(e.cellX)(e.cellZ).Skip<BYTE>()(e.facing);
         read(e.gaugeMax)(e.gauge)(e.ownerGuildId)(e.warState)(e.attackerGuildId);
-        if (!read.Whole())
-            break;
-        message.entries.push_back(std::move(e));
-    }
+    });
     return read.Whole();
 }
 
@@ -44,13 +40,7 @@ bool Read(CPacket& packet, GuildWarQueryMessage& message)
     WORD count = 0;
     read(message.targetGuildId)(message.bet)(count);
     // mended: as for the war NPC list, the pairs are read only while the body holds them.
-    for (WORD i = 0; i < count && read.Whole() && BodyLeft(packet); ++i) {
-        sGuildWarTime time;
-        read(time.dwTimeCode)(time.dwNextDayHour);
-        if (!read.Whole())
-            break;
-        message.times.push_back(time);
-    }
+    ReadEntries(packet, count, message.times, [&](sGuildWarTime& time) { read(time.dwTimeCode)(time.dwNextDayHour); });
     return read.Whole();
 }
 

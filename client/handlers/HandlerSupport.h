@@ -5,10 +5,13 @@
 // MakeObjectKey (world/WorldObjectTable.h) and nothing else.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "net/Packet.h"
 #include "win32/Types.h"
@@ -17,6 +20,20 @@
 inline bool BodyLeft(const CPacket& packet)
 {
     return packet.GetReadPos() < packet.GetBodyLength();
+}
+
+// Reads the entries of a counted list, at most count and only while body bytes remain;
+// readEntry reads one entry's fields. An entry cut short is not kept and ends the list.
+template<typename Entry, typename ReadEntry>
+void ReadEntries(CPacket& packet, std::size_t count, std::vector<Entry>& list, ReadEntry readEntry)
+{
+    for (std::size_t i = 0; i < count && !packet.IsShort() && BodyLeft(packet); ++i) {
+        Entry entry{};
+        readEntry(entry);
+        if (packet.IsShort())
+            return;
+        list.push_back(std::move(entry));
+    }
 }
 
 // A string field as the handlers keep it: the sender's terminating zero, and anything behind
@@ -70,3 +87,11 @@ public:
 private:
     CPacket& m_packet;
 };
+
+// A message's leading result byte; a body without it reads as missing.
+inline BYTE ReadResult(CPacket& packet, BYTE missing = 0)
+{
+    BYTE result = missing;
+    FieldReader{packet}(result);
+    return result;
+}

@@ -2,12 +2,14 @@
 #include "handlers/ItemMessages.h"
 
 #include <iterator>
+#include <span>
 #include <string>
 
 #include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/Effect.h"
 #include "data/GameText.h"
 #include "handlers/HandlerSupport.h"
+#include "handlers/ResultTexts.h"
 #include "interface/HeldItem.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
@@ -28,29 +30,6 @@ constexpr int kEquipmentEntry = 2;
 constexpr int kImbueEntry = 7;
 constexpr BYTE kLocationEquipment = 0;
 constexpr BYTE kLocationPocket = 20;
-
-// A result's text and colour; a null text adds nothing.
-struct ResultText {
-    int result;
-    const char* text;
-    int colour;
-};
-
-template<std::size_t N> void AddResultText(const ResultText (&table)[N], int result)
-{
-    for (const ResultText& row : table) {
-        if (row.result == result && row.text != nullptr)
-            g_LocalPlayer.AddSystemMessage(row.text, row.colour);
-    }
-}
-
-BYTE ReadResult(CPacket& packet, BYTE initial = 0)
-{
-    BYTE result = initial;
-    FieldReader read(packet);
-    read(result);
-    return result;
-}
 
 CHeldItem* HeldItem()
 {
@@ -158,7 +137,7 @@ int OnItemBroken(CPacket* packet)
             g_LocalPlayer.bPortalAllowed = 1;
         container->RemoveItem(there->bySlot, true);
     }
-    AddResultText(kReasons, reason);
+    SayResult(kReasons, reason);
     return 1;
 }
 
@@ -218,7 +197,7 @@ int OnItemMove(CPacket* packet)
         return 1;
     CHeldItem* held = HeldItem();
     if (result != 0) {
-        AddResultText(kRefusals, result);
+        SayResult(kRefusals, result);
         // Putting an item back plays the refusal sound itself.
         if (held != nullptr && held->HasItem() != 0)
             held->Cancel();
@@ -350,7 +329,7 @@ int OnItemUseOn(CPacket* packet)
         {5, "Cannot reduce anymore.", kAlert}, {6, "You do not have to regenerate anymore.", kAlert},
     };
     const BYTE result = ReadResult(*packet);
-    AddResultText(kResults, result);
+    SayResult(kResults, result);
     if ((result == 5 || result == 6) && HeldItem() != nullptr)
         HeldItem()->Cancel();
     return 1;
@@ -382,7 +361,7 @@ int OnSkillBook(CPacket* packet)
     std::string unused;
     FieldReader read(*packet);
     read(result)(unused);
-    AddResultText(kResults, result);
+    SayResult(kResults, result);
     g_LocalPlayer.UpdateSkillPoints(0);
     return 1;
 }
@@ -446,8 +425,8 @@ int OnItemRepair(CPacket* packet)
             item->wDurabilityWarnLevel = 100;
         return 1;
     }
-    AddResultText(kResults, result);
-    AddResultText(kRepairLimits, result);
+    SayResult(kResults, result);
+    SayResult(kRepairLimits, result);
     if (result == 4)
         g_LocalPlayer.CloseItemWindow(ITEMBOX_IMBUE, 0);
     if (result == 1 || result == 2 || result == 4)
@@ -471,8 +450,8 @@ int OnItemRepairByItem(CPacket* packet)
         AddRepairDone(fee);
         return 1;
     }
-    AddResultText(kResults, result);
-    AddResultText(kRepairLimits, result);
+    SayResult(kResults, result);
+    SayResult(kRepairLimits, result);
     return 1;
 }
 
@@ -485,7 +464,7 @@ int OnRecallPointSet(CPacket* packet)
         {3, "Failed to record current location.", kAlert},
         {4, "Failed to record current location.", kAlert},
     };
-    AddResultText(kResults, ReadResult(*packet, 255));
+    SayResult(kResults, ReadResult(*packet, 255));
     return 1;
 }
 
@@ -515,7 +494,7 @@ int OnMoneyBag(CPacket* packet)
     } else if (result >= 8) {
         Notify(Notice::Error);
     } else {
-        AddResultText(kResults, result);
+        SayResult(kResults, result);
     }
     return 1;
 }
@@ -545,7 +524,7 @@ int OnGatherResult(CPacket* packet)
     BYTE result = 0;
     FieldReader read(*packet);
     read(result).Skip<BYTE>();
-    AddResultText(kResults, result);
+    SayResult(kResults, result);
     return 1;
 }
 
@@ -562,7 +541,7 @@ int OnItemRecover(CPacket* packet)
     FieldReader read(*packet);
     read(result);
     if (read.Whole())
-        AddResultText(kResults, result);
+        SayResult(kResults, result);
     return 1;
 }
 
@@ -576,7 +555,7 @@ int OnSpecialItemRefused(CPacket* packet)
         {2, "\xC1\xB6\xB0\xC7 \xBA\xCE\xC1\xB7\xC0\xB8\xB7\xCE \xBB\xE7\xBF\xEB \xBA\xD2\xB0\xA1.", kAlert},
         {3, "Internal Error", kAlert},
     };
-    AddResultText(kResults, ReadResult(*packet));
+    SayResult(kResults, ReadResult(*packet));
     return 1;
 }
 
@@ -709,8 +688,7 @@ void DescribeGroundItem(const GroundItemInfoEntry& e, DWORD mapId, bool fromList
 {
     if (e.objectId == 0)
         return;
-    CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(e.objectId, OBJ_ITEM));
-    CCharacter* known = entry != nullptr ? entry->pObject : nullptr;
+    CCharacter* known = FindObject(OBJ_ITEM, e.objectId);
     std::unique_ptr<CCharacter> made;
     CCharacter* object = known;
     // mended: an object under an item's key that carries another kind of record is not
@@ -851,13 +829,13 @@ void PutHeldBack()
 }
 
 // A transfer's result: a refusal names its reason and puts a held item back; true then.
-template<std::size_t N> bool TransferRefused(FieldReader& read, const ResultText (&table)[N])
+bool TransferRefused(FieldReader& read, std::span<const ResultText> table)
 {
     BYTE result = 0;
     read(result);
     if (result == 0)
         return false;
-    AddResultText(table, result);
+    SayResult(table, result);
     PutHeldBack();
     return true;
 }
@@ -936,7 +914,7 @@ int OnRebirth(CPacket* packet)
     FieldReader read(*packet);
     read(result);
     if (result != 0) {
-        AddResultText(kResults, result);
+        SayResult(kResults, result);
         return 1;
     }
     read(charId)(rebirths);
@@ -950,8 +928,7 @@ int OnRebirth(CPacket* packet)
             g_LocalPlayer.dwCharKey = g_pMyCharEntry->pObject->dwKey;
         return 1;
     }
-    CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(charId, OBJ_PLAYER));
-    CCharacter* player = entry != nullptr ? entry->pObject : nullptr;
+    CCharacter* player = FindObject(OBJ_PLAYER, charId);
     if (player == nullptr)
         return 1;
     constexpr int kRebirthAction = 14;

@@ -34,13 +34,10 @@ bool Read(CPacket& packet, GroundItemDropMessage& message)
     FieldReader read(packet);
     if (!read.Skip<BYTE>()(count).Whole())
         return false;
-    for (WORD i = 0; i < count && read.Whole() && BodyLeft(packet); ++i) {
-        GroundItemDropRecord r;
+    ReadEntries(packet, count, message.records, [&](GroundItemDropRecord& r) {
         read(r.mapId)(r.x)(r.z).Skip<BYTE>()(r.objectId)(r.itemClass)(r.typeId)(r.name)(r.uid)(r.count)(r.ownerId)(
             r.ownerKind)(r.highlight)(r.nameMark);
-        if (read.Whole())
-            message.records.push_back(std::move(r));
-    }
+    });
     return true;
 }
 
@@ -50,11 +47,8 @@ bool Read(CPacket& packet, GroundItemInfoListMessage& message)
     FieldReader read(packet);
     if (!read.Skip<BYTE>()(message.mapId)(count).Whole())
         return false;
-    for (WORD i = 0; i < count && read.Whole() && BodyLeft(packet); ++i) {
-        GroundItemInfoEntry e;
+    ReadEntries(packet, count, message.entries, [&](GroundItemInfoEntry& e) {
         read(e.objectId)(e.x)(e.z).Skip<BYTE>()(e.itemClass)(e.typeId)(e.name)(e.uid)(e.count)(e.nameMark);
-        if (read.Whole())
-            message.entries.push_back(std::move(e));
-    }
+    });
     return true;
 }

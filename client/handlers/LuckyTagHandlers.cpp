@@ -17,11 +17,6 @@ namespace {
 // Prizes and sales of these messages come in thousands of jeon.
 constexpr std::uint64_t kThousand = 1000;
 
-void Say(const char* text, int colour)
-{
-    g_LocalPlayer.AddSystemMessage(text, colour);
-}
-
 void ShowMessageNotice(const char* text)
 {
     if (g_pUIManager != nullptr)
@@ -63,11 +58,11 @@ int OnLuckyTagBuy(CPacket* packet)
     reader(result);
     switch (result) {
     case 0: ShowMessageNotice("You have bought a lucky tag."); break;
-    case 1: Say("You have chose the wrong number.", kAlert); break;
-    case 2: Say("You don't have enough money in your sack.", kAlert); break;
-    case 3: Say("The lucky tag is not sold right now.", kAlert); break;
-    case 4: Say("You cannot buy anymore because your sack is full.", kAlert); break;
-    case 5: Say("Internal error.", kAlert); break;
+    case 1: NotifyText("You have chose the wrong number.", kAlert); break;
+    case 2: NotifyText("You don't have enough money in your sack.", kAlert); break;
+    case 3: NotifyText("The lucky tag is not sold right now.", kAlert); break;
+    case 4: NotifyText("You cannot buy anymore because your sack is full.", kAlert); break;
+    case 5: NotifyText("Internal error.", kAlert); break;
     default: break;
     }
     return 1;
@@ -91,7 +86,7 @@ int OnLuckyTagResults(CPacket* packet)
     if (!Read(*packet, message))
         return 1;
     if (message.byResult == 1) {
-        Say("This is the first lucky tag.", kAlert);
+        NotifyText("This is the first lucky tag.", kAlert);
         return 1;
     }
     if (message.byResult != 0)
@@ -116,14 +111,14 @@ int OnLuckyTagCheck(CPacket* packet)
         QuorGameEngine::sString text;
         FormatString(&text, "Congratulations! You have won %s jeon as the %d prize winner.", Thousands(prize).c_str(),
                      place);
-        Say(text.c_str(), kPlain);
+        NotifyText(text.c_str(), kPlain);
         break;
     }
-    case 1: Say("Cannot find the item.", kAlert); break;
-    case 2: Say("You did not win.", kAlert); break;
-    case 3: Say("You have already checked the winning number.", kAlert); break;
-    case 4: Say("Internal error.", kAlert); break;
-    case 5: Say("The lucky tag is not drawn.", kAlert); break;
+    case 1: NotifyText("Cannot find the item.", kAlert); break;
+    case 2: NotifyText("You did not win.", kAlert); break;
+    case 3: NotifyText("You have already checked the winning number.", kAlert); break;
+    case 4: NotifyText("Internal error.", kAlert); break;
+    case 5: NotifyText("The lucky tag is not drawn.", kAlert); break;
     default: break;
     }
     return 1;
@@ -139,15 +134,17 @@ int OnLuckyTagClaim(CPacket* packet)
     case 0: {
         QuorGameEngine::sString text;
         FormatString(&text, "You have won %s jeon.", Thousands(prize).c_str());
-        Say(text.c_str(), kPlain);
+        NotifyText(text.c_str(), kPlain);
         break;
     }
-    case 1: Say("Cannot find the item.", kAlert); break;
-    case 2: Say("The lucky tag is not drawn.", kAlert); break;
-    case 3: Say("You must check your lucky tag to see if you are the winner.", kAlert); break;
-    case 4: Say("You cannot withdraw the money because you have exceeded the limit of your sack.", kAlert); break;
-    case 5: Say("There is a big prize money.", kAlert); break;
-    case 6: Say("Internal error.", kAlert); break;
+    case 1: NotifyText("Cannot find the item.", kAlert); break;
+    case 2: NotifyText("The lucky tag is not drawn.", kAlert); break;
+    case 3: NotifyText("You must check your lucky tag to see if you are the winner.", kAlert); break;
+    case 4:
+        NotifyText("You cannot withdraw the money because you have exceeded the limit of your sack.", kAlert);
+        break;
+    case 5: NotifyText("There is a big prize money.", kAlert); break;
+    case 6: NotifyText("Internal error.", kAlert); break;
     default: break;
     }
     return 1;

@@ -75,12 +75,6 @@ DWORD RequesterId()
     return g_LocalPlayer.dwRequesterId;
 }
 
-// The own character's object; null before a map has been entered.
-CCharacter* OwnCharacter()
-{
-    return g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
-}
-
 void HideNoticeWindow()
 {
     if (g_pUIManager != nullptr)
@@ -313,7 +307,7 @@ void OnGuildEstablishNotice(int button)
 
 void OnFightChallengeNotice(int button)
 {
-    CCharacter const* own = OwnCharacter();
+    CCharacter const* own = OwnCharacterObject();
     if (own == nullptr)
         return;
     SendPartyFightRequest(Answer(button, kAcceptTrade, kRefuseTrade), g_LocalPlayer.dwChallengerPartyId, RequesterId(),
@@ -322,7 +316,7 @@ void OnFightChallengeNotice(int button)
 
 void OnGuildMonumentBetNotice(int button)
 {
-    CCharacter const* own = OwnCharacter();
+    CCharacter const* own = OwnCharacterObject();
     if (button == kOk && own != nullptr)
         SendGuildMonumentBuy(own->dwGuildId, g_LocalPlayer.dwMenuTargetId);
 }
@@ -385,7 +379,7 @@ void OnPetSealNotice(int button)
 
 void OnGuildMarkDeleteNotice(int button)
 {
-    CCharacter const* own = OwnCharacter();
+    CCharacter const* own = OwnCharacterObject();
     if (button == kOk && own != nullptr)
         SendGuildMarkSet(1, own->dwGuildId, "NOT", g_LocalPlayer.dwMenuTargetId);
 }

@@ -79,16 +79,8 @@ bool IsOwnPet(BYTE kind, DWORD id)
 // about it), when it is an own pet, or when its handle holds no object.
 CCharacter* MovingObject(BYTE kind, DWORD id, WORD x, WORD z)
 {
-    const std::uint64_t key = MakeObjectKey(id, kind);
-    const CWorldObjectEntry* entry = g_WorldObjectTable.Find(key);
-    if (entry == nullptr) {
-        if (!g_WorldObjectTable.GetEntries().contains(key))
-            RequestObjectInfoIfNear(kind, id, x, z);
-        return nullptr;
-    }
-    if (IsOwnPet(kind, id))
-        return nullptr;
-    return entry->pObject;
+    CCharacter* object = FindOrAskAbout(kind, id, x, z);
+    return object != nullptr && !IsOwnPet(kind, id) ? object : nullptr;
 }
 
 bool IsSpecialRunner(const CCharacter& object, BYTE moveKind)
@@ -368,10 +360,9 @@ int OnObjectStatus(CPacket* packet)
     read(id)(kind)(gauge)(gaugeMax)(effect);
     if (!read.Whole())
         return 1;
-    const CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(id, kind));
-    if (entry == nullptr || entry->pObject == nullptr)
+    CCharacter* object = FindObject(kind, id);
+    if (object == nullptr)
         return 1;
-    CCharacter* object = entry->pObject;
     object->wGauge = gauge;
     object->wGaugeMax = gaugeMax;
     if (effect == kGaugeEffect)
@@ -390,10 +381,10 @@ int OnPetAction(CPacket* packet)
     if (!read.Whole())
         return 1;
     // kept: an unregistered object is not asked about
-    const CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(id, kind));
-    if (entry == nullptr || entry->pObject == nullptr)
+    CCharacter* found = FindObject(kind, id);
+    if (found == nullptr)
         return 1;
-    CCharacter& object = *entry->pObject;
+    CCharacter& object = *found;
     if (kind == OBJ_MONSTER && look != kOwnModel) {
         if (look == 0)
             return 1;

@@ -17,13 +17,8 @@ bool Read(CPacket& packet, PartyMemberAddMessage& message)
     FieldReader read(packet);
     read(message.partyId)(message.count)(message.partyKind);
     // mended: the count is not trusted; records are read only while the body holds them.
-    for (int i = 0; i < message.count && read.Whole() && BodyLeft(packet); ++i) {
-        sPartyMemberInfo member;
-        ReadMember(read, member)(member.dwMapId);
-        if (!read.Whole())
-            break;
-        message.members.push_back(std::move(member));
-    }
+    ReadEntries(packet, message.count, message.members,
+                [&](sPartyMemberInfo& member) { ReadMember(read, member)(member.dwMapId); });
     return read.Whole();
 }
 
@@ -40,13 +35,9 @@ bool Read(CPacket& packet, FriendListMessage& message)
     FieldReader read(packet);
     read(message.count);
     // mended: the count is not trusted; records are read only while the body holds them.
-    for (int i = 0; i < message.count && read.Whole() && BodyLeft(packet); ++i) {
-        RelationRecord relation;
+    ReadEntries(packet, message.count, message.relations, [&](RelationRecord& relation) {
         read(relation.kind)(relation.id)(relation.name).Skip<BYTE>().Skip<DWORD>()(relation.online);
-        if (!read.Whole())
-            break;
-        message.relations.push_back(std::move(relation));
-    }
+    });
     return read.Whole();
 }
 

@@ -15,6 +15,7 @@
 #include "handlers/CombatHandlers.h"
 #include "handlers/HandlerSupport.h"
 #include "handlers/PetMessages.h"
+#include "handlers/ResultTexts.h"
 #include "interface/HeldItem.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/ItemContainer.h"
@@ -39,22 +40,13 @@ namespace {
 constexpr BYTE kRestlessWildness = 90;
 constexpr BYTE kNoSack = 2;
 
-struct ResultText {
-    BYTE result;
-    const char* text;
-    int colour;
+// A rejuvenation's refusals; the pet list it asks for first refuses with the same codes.
+constexpr ResultText kRejuvenateRefusals[] = {
+    {1, "You cannot have anymore pets.", kAlert},
+    {2, "This is not a rejuvenation potion.", kAlert},
+    {3, "Internal error.", kAlert},
+    {4, "Cannot find the pet.", kAlert},
 };
-
-// The text of a result, colour and all; nothing for a result without one.
-void SayResult(BYTE result, const ResultText* texts, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i) {
-        if (texts[i].result == result) {
-            g_LocalPlayer.AddSystemMessage(texts[i].text, texts[i].colour);
-            return;
-        }
-    }
-}
 
 constexpr int kSackItemSound = 50000556;
 // Class 4 with model type 0 wears its look over this character.
@@ -164,18 +156,11 @@ void CancelHeldItem()
 }
 
 // A message of a result byte alone; false when the body is empty.
-bool ReadResult(CPacket& packet, BYTE& result)
+bool ReadWholeResult(CPacket& packet, BYTE& result)
 {
     FieldReader read(packet);
     read(result);
     return read.Whole();
-}
-
-void SayError(BYTE result, int colour)
-{
-    QuorGameEngine::sString text;
-    FormatString(&text, "error(%d)", static_cast<int>(result));
-    g_LocalPlayer.AddSystemMessage(text.c_str(), colour);
 }
 
 // The own pet's record; null for a pet that is not own, has no object or no record.
@@ -230,8 +215,7 @@ CWorldObjectEntry* CreatePetObject(const PetRecord& pet, PetCreation kind)
 
 CWorldObjectEntry* CreateLikenessPet(const PetRecord& pet)
 {
-    CWorldObjectEntry* ownerEntry = g_WorldObjectTable.Find(MakeObjectKey(pet.dwOwnerId, OBJ_PLAYER));
-    CCharacter* owner = ownerEntry != nullptr ? ownerEntry->pObject : nullptr;
+    CCharacter* owner = FindObject(OBJ_PLAYER, pet.dwOwnerId);
     if (owner == nullptr)
         return nullptr;
     const ModelRef model{owner->model.GetCharID(), owner->model.GetMeshType(), owner->model.GetTextureType()};
@@ -300,7 +284,7 @@ int OnPetSeal(CPacket* packet)
     // The object stays registered until the server removes it.
     if (result == 0)
         g_PetManager.RemovePet(petId);
-    SayResult(result, kTexts, std::size(kTexts));
+    SayResult(kTexts, result);
     return 1;
 }
 
@@ -420,9 +404,9 @@ int OnPetTrade(CPacket* packet)
         {12, "Over the limit", kAlert},
     };
     BYTE result = 0;
-    if (!ReadResult(*packet, result))
+    if (!ReadWholeResult(*packet, result))
         return 1;
-    SayResult(result, kTexts, std::size(kTexts));
+    SayResult(kTexts, result);
     g_LocalPlayer.dwRequesterId = 0;
     return 1;
 }
@@ -442,7 +426,7 @@ int OnPetTame(CPacket* packet)
         {7, "Can't tame due to low level", kAlert},
     };
     if (result != 0) {
-        SayResult(result, kTexts, std::size(kTexts));
+        SayResult(kTexts, result);
         return 1;
     }
     // mended: without the object the server has tamed the pet all the same; only the object
@@ -491,19 +475,13 @@ int OnPetUnseal(CPacket* packet)
 
 int OnPetRejuvenate(CPacket* packet)
 {
-    static constexpr ResultText kTexts[] = {
-        {1, "You cannot have anymore pets.", kAlert},
-        {2, "This is not a rejuvenation potion.", kAlert},
-        {3, "Internal error.", kAlert},
-        {4, "Cannot find the pet.", kAlert},
-    };
     PetRejuvenateMessage m;
     if (!Read(*packet, m))
         return 1;
     if (m.result == 0)
         CreatePetObject(m.pet, PetCreation::Rejuvenate);
     else
-        SayResult(m.result, kTexts, std::size(kTexts));
+        SayResult(kRejuvenateRefusals, m.result);
     return 1;
 }
 
@@ -557,8 +535,7 @@ int OnPetEvolve(CPacket* packet)
     BYTE transformed = 0;
     FieldReader read(*packet);
     read(ownerId)(petId)(modelType)(petClass)(transformed);
-    CWorldObjectEntry* entry = PetEntry(petId);
-    CCharacter* object = entry != nullptr ? entry->pObject : nullptr;
+    CCharacter* object = FindObject(OBJ_PET, petId);
     CPetInfo* record = PetInfoOf(object);
     if (!read.Whole() || record == nullptr)
         return 1;
@@ -646,9 +623,9 @@ int OnPetSackEquip(CPacket* packet)
         {8, "Your pet monster is not evolved enough to have a sack.", kAlert},
     };
     BYTE result = 0;
-    if (!ReadResult(*packet, result))
+    if (!ReadWholeResult(*packet, result))
         return 1;
-    SayResult(result, kTexts, std::size(kTexts));
+    SayResult(kTexts, result);
     CancelHeldItem();
     return 1;
 }
@@ -656,12 +633,12 @@ int OnPetSackEquip(CPacket* packet)
 int OnPetSackRemove(CPacket* packet)
 {
     BYTE result = 0;
-    if (!ReadResult(*packet, result) || result == 0)
+    if (!ReadWholeResult(*packet, result) || result == 0)
         return 1;
     switch (result) {
     case 1:
     case 2:
-    case 4: SayError(result, kAlert); break;
+    case 4: Notify(Notice::ErrorCode, static_cast<int>(result)); break;
     case 3: Notify(Notice::NotAnEmptySpace); break;
     case 5: Notify(Notice::PetSackNotEmpty); break;
     default: break;
@@ -673,10 +650,10 @@ int OnPetSackRemove(CPacket* packet)
 int OnPetSackMove(CPacket* packet)
 {
     BYTE result = 0;
-    if (!ReadResult(*packet, result))
+    if (!ReadWholeResult(*packet, result))
         return 1;
     if (result >= 1 && result <= 7)
-        SayError(result, kPlain);
+        Notify(Notice::ErrorCodePlain, static_cast<int>(result));
     CancelHeldItem();
     return 1;
 }
@@ -684,28 +661,22 @@ int OnPetSackMove(CPacket* packet)
 int OnPetSackDrop(CPacket* packet)
 {
     BYTE result = 0;
-    if (!ReadResult(*packet, result) || result == 0)
+    if (!ReadWholeResult(*packet, result) || result == 0)
         return 1;
-    SayError(result, kAlert);
+    Notify(Notice::ErrorCode, static_cast<int>(result));
     CancelHeldItem();
     return 1;
 }
 
 int OnPetList(CPacket* packet)
 {
-    static constexpr ResultText kTexts[] = {
-        {1, "You cannot have anymore pets.", kAlert},
-        {2, "This is not a rejuvenation potion.", kAlert},
-        {3, "Internal error.", kAlert},
-        {4, "Cannot find the pet.", kAlert},
-    };
     PetListMessage m;
     // A list cut short keeps the entries before the cut.
     Read(*packet, m);
     if (m.result == 0 && !m.counted)
         return 1;
     if (m.result != 0) {
-        SayResult(m.result, kTexts, std::size(kTexts));
+        SayResult(kRejuvenateRefusals, m.result);
         return 1;
     }
     g_PetManager.mapResurrectList.clear();
@@ -740,10 +711,10 @@ int OnPetTradeRequest(CPacket* packet)
         {6, "The buyer does not have enough money.", kAlert},
     };
     BYTE result = 0;
-    if (!ReadResult(*packet, result))
+    if (!ReadWholeResult(*packet, result))
         return 1;
     if (result != 0) {
-        SayResult(result, kTexts, std::size(kTexts));
+        SayResult(kTexts, result);
         return 1;
     }
     ShowPetPriceWindow();

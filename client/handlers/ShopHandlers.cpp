@@ -31,15 +31,6 @@ constexpr int kFirstChoiceRow = 9;
 constexpr int kChoiceRows = 6;
 constexpr DWORD kWhite = 0xFFFFFFFF;
 
-// A missing result byte reads as 0.
-BYTE ReadResult(CPacket& packet)
-{
-    BYTE result = 0;
-    FieldReader reader(packet);
-    reader(result);
-    return result;
-}
-
 CHeldItem* Held()
 {
     return g_LocalPlayer.pHeldItem.get();

@@ -14,6 +14,7 @@
 #include "net/Packet.h"
 #include "world/CharacterPool.h"
 #include "world/EquipmentLook.h"
+#include "world/MapManager.h"
 #include "world/ModelCheck.h"
 #include "world/NewObject.h"
 #include "world/NpcInfo.h"
@@ -29,7 +30,6 @@ using QuorGameEngine::g_EffectManager;
 using QuorGameEngine::sEffectPairHandle;
 
 constexpr DWORD kMaxMapId = 12;
-constexpr WORD kCellLimit = 2048;
 constexpr WORD kMaxMonsterList = 300;
 constexpr int kPlayerAnimation = 103;
 constexpr int kModelAnimation = 1;
@@ -58,7 +58,7 @@ constexpr int kSkinBase = 27700;
 
 bool InMap(DWORD mapId, WORD x, WORD z)
 {
-    return mapId <= kMaxMapId && x < kCellLimit && z < kCellLimit;
+    return mapId <= kMaxMapId && CellInMap(x, z);
 }
 
 bool CharacterExists(int charId)
@@ -281,7 +281,7 @@ void PlayAppearEffect(CCharacter* monster)
 
 void SpawnMonster(const MonsterEntry& e, DWORD mapId)
 {
-    if (e.id == 0 || e.x >= kCellLimit || e.z >= kCellLimit)
+    if (e.id == 0 || !CellInMap(e.x, e.z))
         return;
     const sIndexRecord* row = g_idxNpcType.Find(e.type);
     if (row == nullptr)
@@ -376,8 +376,7 @@ void SpawnNpc(const NpcEntry& e, bool single)
 // The owner's object, registered as a player; null when it is not.
 CCharacter* OwnerOf(const PetEntry& e)
 {
-    CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(e.ownerId, OBJ_PLAYER));
-    return entry != nullptr ? entry->pObject : nullptr;
+    return FindObject(OBJ_PLAYER, e.ownerId);
 }
 
 void FillPetInfo(CPetInfo* info, const PetEntry& e, int state)

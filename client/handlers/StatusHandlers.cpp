@@ -46,11 +46,6 @@ void Step(const char* step)
         g_pfnStatusStepHook(step);
 }
 
-CCharacter* OwnCharacter()
-{
-    return g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
-}
-
 void RefreshCharacterWindow()
 {
     Step("UpdateCharacterWindow");
@@ -99,7 +94,7 @@ StatusMessage CurrentStatus(const CLocalPlayer& p)
     m.skillPoints = p.wSkillPoints;
     m.value2 = p.dwStatusValue2;
     m.fame = p.dwFame;
-    if (const CCharacter* own = OwnCharacter())
+    if (const CCharacter* own = OwnCharacterObject())
         m.nameMark = own->byNameMark;
     m.rebirthCount = p.byRebirthCount;
     m.value4 = p.dwStatusValue4;
@@ -142,7 +137,7 @@ void StoreStatus(const StatusMessage& m, CLocalPlayer& p)
 
 void PlayLevelUpEffect(int effect)
 {
-    BindEffectToObject(OwnCharacter(), g_EffectManager.EnqLevelUpEffectImmediately(effect, 0, 0, 0, 0, -1));
+    BindEffectToObject(OwnCharacterObject(), g_EffectManager.EnqLevelUpEffectImmediately(effect, 0, 0, 0, 0, -1));
 }
 
 // ---- own pets ----
@@ -242,7 +237,7 @@ int OnStatus(CPacket* packet)
         for (int slot = 0; slot < CQuickSlotBar::SLOTS_PER_PAGE; ++slot)
             bar.UpdateSlotToolTip(static_cast<BYTE>(bar.byPage * CQuickSlotBar::SLOTS_PER_PAGE + slot));
     }
-    if (CCharacter* own = OwnCharacter()) {
+    if (CCharacter* own = OwnCharacterObject()) {
         own->byNameMark = m.nameMark;
         own->SetNotoriety(static_cast<int>(p.dwFame));
         own->byRebirthCount = p.byRebirthCount;
@@ -262,7 +257,7 @@ int OnLifeMana(CPacket* packet)
     p.wMana = m.mana;
     RefreshMainBar();
     RefreshCharacterWindow();
-    CCharacter* const own = OwnCharacter();
+    CCharacter* const own = OwnCharacterObject();
     if (own == nullptr)
         return 1;
     auto appear = [own](int effect) {

@@ -41,14 +41,6 @@ void DestroyHeld()
         held->DeleteItem();
 }
 
-BYTE ReadResult(CPacket& packet)
-{
-    BYTE result = 0;
-    FieldReader reader(packet);
-    reader(result);
-    return result;
-}
-
 // Puts goods into a store grid; a record the grid refuses, or one with no grid, is deleted.
 void Shelve(int entry, BYTE containerType, std::unique_ptr<sItem> item)
 {

@@ -45,7 +45,6 @@ namespace {
 
 constexpr const char* kLoginFailure = "Login failure";
 // Cells on the wire lie below this.
-constexpr WORD kCellLimit = 2048;
 constexpr DWORD kPkMapId = 10;
 constexpr int kPortalModel = 1006;
 constexpr int kArenaPortalModel = 1007;
@@ -60,16 +59,6 @@ constexpr DWORD kMapFadeMs = 300;
 constexpr DWORD kDeadFadeMs = 8000;
 constexpr DWORD kWarpFadeMs = 3000;
 constexpr int kSystemList = 1;
-
-bool OutsideMap(WORD x, WORD z)
-{
-    return x >= kCellLimit || z >= kCellLimit;
-}
-
-CCharacter* OwnCharacter()
-{
-    return g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
-}
 
 // The character record picked on the select screen; null outside it.
 CLocalPlayer* SelectedRecord()
@@ -305,7 +294,7 @@ int OnMapInfo(CPacket* packet)
         PortalEntry portal;
         if (!read(portal.dwId)(portal.x)(portal.z)(portal.wWidth)(portal.wHeight)(portal.byKind).Whole())
             break;
-        if (OutsideMap(portal.x, portal.z))
+        if (!CellInMap(portal.x, portal.z))
             continue;
         g_MapManager.PortalRegions.push_back({.dwPortalId = portal.dwId,
                                               .x = portal.x,
@@ -321,7 +310,7 @@ int OnMapInfo(CPacket* packet)
 
     if (g_pMyCharEntry != nullptr) {
         SendMapEnter(g_LocalPlayer.dwCharId, mapId);
-        if (CCharacter* own = OwnCharacter()) {
+        if (CCharacter* own = OwnCharacterObject()) {
             own->SetAction(0, -1, 1.0f);
             own->bStandOnObject = 0;
         }
@@ -349,7 +338,7 @@ int OnMapEnter(CPacket* packet)
     FieldReader read(*packet);
     if (!read(result).Whole() || result != 0)
         return 1;
-    if (!read(mapId)(charId).Skip<BYTE>()(x)(z)(dir)(value)(state).Whole() || OutsideMap(x, z))
+    if (!read(mapId)(charId).Skip<BYTE>()(x)(z)(dir)(value)(state).Whole() || !CellInMap(x, z))
         return 1;
 
     if (charId != g_LocalPlayer.dwCharId) {
@@ -366,7 +355,7 @@ int OnMapEnter(CPacket* packet)
         SendMapLoaded(charId, mapId);
         if (g_nCurScene == SCENE_CHARSELECT) {
             EnterFirstMap(charId);
-        } else if (CCharacter* own = OwnCharacter()) {
+        } else if (CCharacter* own = OwnCharacterObject()) {
             ChangeMap(own, x, z);
         }
     }
@@ -417,7 +406,7 @@ int OnPortalEnter(CPacket* packet)
     WORD x = 0;
     WORD z = 0;
     FieldReader read(*packet);
-    if (!read(result)(mapId)(x)(z).Whole() || OutsideMap(x, z))
+    if (!read(result)(mapId)(x)(z).Whole() || !CellInMap(x, z))
         return 1;
     CLocalPlayer& player = g_LocalPlayer;
     if (result == 0) {

@@ -24,7 +24,6 @@ namespace {
 
 using QuorGameEngine::g_RainSnow;
 
-constexpr WORD kCellLimit = 2048;
 // A player farther than this from the cell a message names is moved there.
 constexpr float kPlaceDistance = 5.0f;
 constexpr float kSpeedDivisor = 9.0f;
@@ -58,32 +57,9 @@ constexpr const char* kBuffEffectTexts[TIMED_BUFF_KINDS] = {
 };
 constexpr int kBuffIcons[TIMED_BUFF_KINDS] = {1116, 1116, 1116, 1116, 1116, 1117, 1118, 1118, 1118, 1118, 1119, 1119};
 
-bool CellInMap(WORD x, WORD z)
-{
-    return x < kCellLimit && z < kCellLimit;
-}
-
 bool IsOwnId(DWORD id)
 {
     return id == g_LocalPlayer.dwCharId;
-}
-
-// The own character's object; null before it exists.
-CCharacter* OwnCharacter()
-{
-    return g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
-}
-
-// Another player's object named by a move message. An unknown id is asked about when near; a
-// handle without an object is left alone.
-CCharacter* FindMovingPlayer(DWORD id, WORD x, WORD z)
-{
-    const std::uint64_t key = MakeObjectKey(id, OBJ_PLAYER);
-    if (CWorldObjectEntry* entry = g_WorldObjectTable.Find(key))
-        return entry->pObject;
-    if (!g_WorldObjectTable.GetEntries().contains(key))
-        RequestObjectInfoIfNear(OBJ_PLAYER, id, x, z);
-    return nullptr;
 }
 
 float AnimationSpeed(BYTE speed, bool capped)
@@ -182,7 +158,7 @@ void ShowTimedBuff(const BuffDescription& buff)
 int OnAppearEffect(CPacket* packet)
 {
     AppearEffectMessage m;
-    if (!Read(*packet, m) || OwnCharacter() == nullptr || IsOwnId(m.id))
+    if (!Read(*packet, m) || OwnCharacterObject() == nullptr || IsOwnId(m.id))
         return 1;
     const std::uint64_t key = MakeObjectKey(m.id, OBJ_PLAYER);
     CWorldObjectEntry* entry = g_WorldObjectTable.Find(key);
@@ -201,13 +177,24 @@ int OnAppearEffect(CPacket* packet)
     return 1;
 }
 
+namespace {
+
+// The other player a whole move message names, both its cells in the map; one the registry
+// does not hold is asked about.
+template<typename Move> CCharacter* MovingPlayer(CPacket& packet, Move& m)
+{
+    if (!Read(packet, m) || m.id < MIN_PLAYER_ID || !CellInMap(m.x, m.z) || !CellInMap(m.destX, m.destZ) ||
+        IsOwnId(m.id))
+        return nullptr;
+    return FindOrAskAbout(OBJ_PLAYER, m.id, m.x, m.z);
+}
+
+} // namespace
+
 int OnMove(CPacket* packet)
 {
     MoveMessage m;
-    if (!Read(*packet, m) || m.id < MIN_PLAYER_ID || !CellInMap(m.x, m.z) || !CellInMap(m.destX, m.destZ) ||
-        IsOwnId(m.id))
-        return 1;
-    CCharacter* player = FindMovingPlayer(m.id, m.x, m.z);
+    CCharacter* player = MovingPlayer(*packet, m);
     if (player == nullptr)
         return 1;
     player->SetCell(m.x, m.z);
@@ -227,10 +214,7 @@ int OnMove(CPacket* packet)
 int OnMoveUpdate(CPacket* packet)
 {
     MoveUpdateMessage m;
-    if (!Read(*packet, m) || m.id < MIN_PLAYER_ID || !CellInMap(m.x, m.z) || !CellInMap(m.destX, m.destZ) ||
-        IsOwnId(m.id))
-        return 1;
-    CCharacter* player = FindMovingPlayer(m.id, m.x, m.z);
+    CCharacter* player = MovingPlayer(*packet, m);
     if (player == nullptr)
         return 1;
     if (player->GetCellDistance(m.x, m.z) > kPlaceDistance) {
@@ -250,12 +234,12 @@ int OnStop(CPacket* packet)
     if (!Read(*packet, m) || m.id < MIN_PLAYER_ID || !CellInMap(m.x, m.z))
         return 1;
     if (IsOwnId(m.id)) {
-        CCharacter* self = OwnCharacter();
+        CCharacter* self = OwnCharacterObject();
         if (self != nullptr && m.stopKind == kOwnStopKind)
             self->SetAction(kActionIdle, 0, 1.0f);
         return 1;
     }
-    CCharacter* player = FindMovingPlayer(m.id, m.x, m.z);
+    CCharacter* player = FindOrAskAbout(OBJ_PLAYER, m.id, m.x, m.z);
     if (player == nullptr)
         return 1;
     if (player->GetCellDistance(m.x, m.z) > kPlaceDistance) {
@@ -271,7 +255,7 @@ int OnPositionFix(CPacket* packet)
     StopMessage m;
     if (!Read(*packet, m) || m.id < MIN_PLAYER_ID || !CellInMap(m.x, m.z) || !IsOwnId(m.id))
         return 1;
-    CCharacter* self = OwnCharacter();
+    CCharacter* self = OwnCharacterObject();
     if (self == nullptr)
         return 1;
     if (self->GetCellDistance(m.x, m.z) > kPlaceDistance) {
@@ -375,10 +359,9 @@ int OnTimedBuffRemove(CPacket* packet)
         return 1;
     }
     ShowTimedBuff(m.buff);
-    CWorldObjectEntry* user = g_WorldObjectTable.Find(MakeObjectKey(m.buff.userId, OBJ_PLAYER));
-    if (user != nullptr && user->pObject != nullptr) {
-        g_LocalPlayer.PlaySoundAt(kBuffStartSound, user->pObject->vPos);
-        g_LocalPlayer.PlaySoundAt(kBuffGroupSoundBase + BuffGroupOf(m.buff.kind), user->pObject->vPos);
+    if (const CCharacter* user = FindObject(OBJ_PLAYER, m.buff.userId)) {
+        g_LocalPlayer.PlaySoundAt(kBuffStartSound, user->vPos);
+        g_LocalPlayer.PlaySoundAt(kBuffGroupSoundBase + BuffGroupOf(m.buff.kind), user->vPos);
     }
     return 1;
 }

@@ -58,13 +58,10 @@ bool Read(CPacket& packet, TimedBuffAddMessage& m)
     FieldReader read(packet);
     BYTE count = 0;
     read(count);
-    for (int i = 0; i < count && BodyLeft(packet); ++i) {
-        BuffDescription buff;
+    ReadEntries(packet, count, m.buffs, [&](BuffDescription& buff) {
         read(buff.kind);
-        if (!ReadBuffRest(packet, buff))
-            break;
-        m.buffs.push_back(std::move(buff));
-    }
+        ReadBuffRest(packet, buff);
+    });
     return read.Whole();
 }
 
@@ -84,13 +81,7 @@ bool Read(CPacket& packet, TimedBuffTimeMessage& m)
     FieldReader read(packet);
     BYTE count = 0;
     read(count);
-    for (int i = 0; i < count && BodyLeft(packet); ++i) {
-        TimedBuffTime time;
-        read(time.group)(time.used)(time.limit);
-        if (!read.Whole())
-            break;
-        m.times.push_back(time);
-    }
+    ReadEntries(packet, count, m.times, [&](TimedBuffTime& time) { read(time.group)(time.used)(time.limit); });
     return read.Whole();
 }
 

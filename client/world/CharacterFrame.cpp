@@ -161,11 +161,6 @@ const StrengthBand& Strength(int difference)
     return kWeakest;
 }
 
-CCharacter* OwnCharacter()
-{
-    return g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
-}
-
 // The screen point above the head: the anchor of gauges, label and chat balloon.
 bool HeadAnchor(const CCharacter& c, int* x, int* y)
 {
@@ -464,7 +459,7 @@ void CCharacter::PlaceDecal()
     Vector3 extent = bbLocal.max - bbLocal.min;
     extent.y = 0.0f;
     const float size = extent.GetLength();
-    CCharacter* own = OwnCharacter();
+    CCharacter* own = OwnCharacterObject();
     const bool isOwn = own == this;
     if (byKind == OBJ_PLAYER) {
         if (dwPartyId != 0) {

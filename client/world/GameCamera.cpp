@@ -58,11 +58,6 @@ bool EditBoxEdited()
     return g_pUIManager != nullptr && g_pUIManager->IsOnEditing();
 }
 
-const CCharacter* OwnCharacter()
-{
-    return g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
-}
-
 float TerrainHeight(const Vector3& p)
 {
     return QuorGameEngine::Map::g_MapRes.GetHeight(p.x, p.z);
@@ -216,7 +211,7 @@ int CGameCamera::Update()
         bDirty = 1;
     }
 
-    const CCharacter* own = OwnCharacter();
+    const CCharacter* own = OwnCharacterObject();
     const Vector3 centre = own != nullptr ? own->vPos + Vector3{0.0f, kCentreHeight, 0.0f} : Vector3{};
     if (fDistance != fTargetDistance) {
         const float candidate = EaseToward(fDistance, fTargetDistance, frameScale * kDistanceEaseStep);

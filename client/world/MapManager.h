@@ -16,6 +16,14 @@ class CMapRender;
 }
 } // namespace QuorGameEngine
 
+// Map cells run from 0 to 2047 on both axes; a cell beyond, as a server message may name it, is
+// in no map.
+inline constexpr WORD kMapCellLimit = 2048;
+inline bool CellInMap(WORD x, WORD z)
+{
+    return x < kMapCellLimit && z < kMapCellLimit;
+}
+
 // A cell rectangle that leads elsewhere: cells x..x+width and z..z+height, both ends included.
 struct sPortalRegion {
     DWORD dwPortalId = 0;

@@ -26,3 +26,14 @@ int RequestObjectInfoIfNear(BYTE kind, DWORD id, WORD x, WORD z)
     }
     return 1;
 }
+
+CCharacter* FindOrAskAbout(BYTE kind, DWORD id, WORD x, WORD z)
+{
+    const std::uint64_t key = MakeObjectKey(id, kind);
+    if (CWorldObjectEntry* entry = g_WorldObjectTable.Find(key))
+        return entry->pObject;
+    // Find unmaps a stale handle, which is then asked about like an unknown one.
+    if (!g_WorldObjectTable.GetEntries().contains(key))
+        RequestObjectInfoIfNear(kind, id, x, z);
+    return nullptr;
+}

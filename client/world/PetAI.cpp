@@ -131,19 +131,12 @@ DWORD AnimationLength(const CCharacter* pet)
     return static_cast<DWORD>(pet->model.GetAnimationLength());
 }
 
-CCharacter* OwnCharacter()
-{
-    return g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
-}
-
 // The object of the pet's target; null without a target or when the registry has none.
 CCharacter* TargetObject(const CPetInfo* info)
 {
     if (info->dwTargetId == 0)
         return nullptr;
-    CWorldObjectEntry* entry =
-        g_WorldObjectTable.Find(MakeObjectKey(info->dwTargetId, static_cast<BYTE>(info->nTargetKind)));
-    return entry != nullptr ? entry->pObject : nullptr;
+    return FindObject(static_cast<BYTE>(info->nTargetKind), info->dwTargetId);
 }
 
 void ClearModeArguments(CPetInfo* info)
@@ -472,7 +465,7 @@ int PetActOnTarget(DWORD petId, CCharacter* pet, CPetInfo* info, CCharacter* foc
     if (mode != PETAI_ATTACK_TOGETHER && mode != PETAI_ATTACK)
         return 0;
     // The focus is the target's object; the owner stands in when there is none.
-    CCharacter* target = info->dwTargetId != 0 && focus != OwnCharacter() ? focus : nullptr;
+    CCharacter* target = info->dwTargetId != 0 && focus != OwnCharacterObject() ? focus : nullptr;
     if (target == nullptr || (mode == PETAI_ATTACK_TOGETHER && info->nTargetKind != OBJ_MONSTER))
         return 0;
     info->bEngaged = 1;
@@ -484,7 +477,7 @@ int PetActOnTarget(DWORD petId, CCharacter* pet, CPetInfo* info, CCharacter* foc
 
 int UpdatePetAI(DWORD petId, CCharacter* pet)
 {
-    CCharacter* me = OwnCharacter();
+    CCharacter* me = OwnCharacterObject();
     CPetInfo* info = PetInfoOf(pet);
     if (me == nullptr || info == nullptr || info->bAIEnabled == 0)
         return 1;

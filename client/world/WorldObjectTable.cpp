@@ -188,3 +188,14 @@ int CWorldObjectTable::ChangeKey(std::uint64_t oldId, BYTE oldKind, std::uint64_
     map.emplace(newKey, entry);
     return 1;
 }
+
+CCharacter* OwnCharacterObject()
+{
+    return g_pMyCharEntry != nullptr ? g_pMyCharEntry->pObject : nullptr;
+}
+
+CCharacter* FindObject(BYTE kind, DWORD id)
+{
+    CWorldObjectEntry* entry = g_WorldObjectTable.Find(MakeObjectKey(id, kind));
+    return entry != nullptr ? entry->pObject : nullptr;
+}

@@ -102,3 +102,12 @@ extern CWorldObjectEntry* g_pSkillTargetEntry;
 // farther than 150 from its cell: 1 when asked (or a kind that is never asked about), 0 when
 // too far.
 int RequestObjectInfoIfNear(BYTE kind, DWORD id, WORD x, WORD z);
+
+// The own character's object; null before it exists.
+CCharacter* OwnCharacterObject();
+// The object registered under (id, kind); null when there is none.
+CCharacter* FindObject(BYTE kind, DWORD id);
+// The object a server message names at cell (x, z). One not registered is asked about
+// (RequestObjectInfoIfNear) and gives null; a registered handle without an object gives null
+// without asking.
+CCharacter* FindOrAskAbout(BYTE kind, DWORD id, WORD x, WORD z);

@@ -63,4 +63,21 @@ TEST_F(ObjectInfoRequestTest, AsksByKindWhenTheOwnCharacterIsNear)
     }
 }
 
+// A message's object: a known one is handed back, an unknown one is asked about, and a handle
+// without an object is left alone.
+TEST_F(ObjectInfoRequestTest, FindOrAskAboutAsksOnlyAboutUnregisteredObjects)
+{
+    g_pMyCharEntry = nullptr;
+    auto* known = new CCharacter();
+    g_WorldObjectTable.Add(7, OBJ_MONSTER, known);
+    g_WorldObjectTable.Add(8, OBJ_MONSTER, nullptr);
+
+    EXPECT_EQ(FindOrAskAbout(OBJ_MONSTER, 7, 100, 100), known);
+    EXPECT_EQ(FindOrAskAbout(OBJ_MONSTER, 8, 100, 100), nullptr);
+    EXPECT_TRUE(messages().empty());
+
+    EXPECT_EQ(FindOrAskAbout(OBJ_MONSTER, 0x0A0B0C0D, 100, 100), nullptr);
+    ExpectOneMessage(CS_MONSTER_INFO, Hex("0D 0C 0B 0A 34 33 32 31"));
+}
+
 } // namespace
