@@ -53,6 +53,8 @@ const bool added = worldroad::AddChapter({
     worldroad::BagSetUpSteps(),
     [](worldroad::Road& road) {
         road.Script(worldroad::BagSetUpWaits());
+        // The worn sword at 10 % asks for its repair among the system messages.
+        road.Script({worldroad::Wait("message 1 You%20must%20repair%20the%20items%20at%20the%20store.")});
         road.Script({"+0 " + std::string(kKeyI), worldroad::Wait("shown WND_INVENTORY"),
                      "+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(kBagSpots[1].x, kBagSpots[1].y),
                      "wait frames 3 10000"});
@@ -85,9 +87,7 @@ const bool added = worldroad::AddChapter({
         // The force marks cover the weapon's right edge, over its icon.
         EXPECT_FALSE(worldroad::NearColour(open.At(kWeaponX + 34, kWeaponY + 32), kDemoBagItems[0].colour))
             << "no force mark";
-        // The worn weapon's repair message in red among the system messages, and the hovered
-        // armour's name box with its white lines over the bag.
-        EXPECT_GE(worldroad::CountNear(open, 0xFFFF0000, 0, 540, 330, 600, 80), 20) << "no repair message";
+        // The hovered armour's name box with its white lines over the bag.
         // (The bag's own rims are a darker grey: an open bag alone shows a few dozen such pixels.)
         EXPECT_GE(worldroad::CountNear(open, 0xFFFFFFFF, 760, 300, 1024, 520, 16), 300)
             << "no name box over the hovered armour";
