@@ -234,8 +234,9 @@ TEST_F(TradeHandlersTest, ARequestIsStoredOnlyWithItsNoticeAndACancelTouchesOnly
         }
         EXPECT_EQ(g_LocalPlayer.dwRequesterId, c.stored);
         EXPECT_EQ(Shown(WND_TRADE), c.trading);
-        if (c.noticeUp)
+        if (c.noticeUp) {
             EXPECT_EQ(NoticeLines(), "Bob has asked you to trade.|Accept?");
+        }
     }
 }
 

@@ -122,8 +122,9 @@ TEST_F(ScriptHooksTest, StateConditionsHoldOnTheGamesStateAndAMissNamesWhatItSaw
             line += " " + argument;
         const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
         EXPECT_EQ(answer.holds, c.holds) << line;
-        if (!c.holds)
+        if (!c.holds) {
             EXPECT_EQ(answer.seen, c.seen) << line;
+        }
     }
 }
 
@@ -152,8 +153,9 @@ TEST_F(ScriptHooksTest, WindowsByNameOrNumberAndAControlsTextWithItsBlanksEscape
     for (const ConditionCase& c : cases) {
         const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
         EXPECT_EQ(answer.holds, c.holds) << c.name << " " << c.arguments[0] << " " << c.arguments.back();
-        if (!c.holds)
+        if (!c.holds) {
             EXPECT_EQ(answer.seen, c.seen) << c.name << " " << c.arguments.back();
+        }
     }
 }
 

@@ -127,9 +127,10 @@ const bool added = worldroad::AddChapter({
         for (int row = 0; row < 4; ++row) {
             EXPECT_GE(StateGlyphs(list, row, listed[row], row == 0), 8) << "row " << row << "'s state";
             for (int other = 0; other < 4; ++other)
-                if (other != row)
+                if (other != row) {
                     EXPECT_LT(StateGlyphs(list, row, listed[other], row == 0), 4)
                         << "row " << row << " in state " << other;
+                }
         }
         const QuorTools::DemoControlRect fifth = Row(kListRegion, 4);
         EXPECT_LT(worldroad::CountNear(list, kWhite, fifth.left, fifth.top, fifth.left + fifth.width + 140,
