@@ -1378,8 +1378,9 @@ TEST_F(CombatTest, AnOwnPetKeepsItsAttackAndSendsAtOnceWithoutAHitMoment)
         EXPECT_EQ(info->attackHit.byHeight, 0x11);
         EXPECT_EQ(info->attackHit.byAttack, 0x22);
         ASSERT_EQ(messages().size(), k.sent);
-        if (k.sent != 0)
+        if (k.sent != 0) {
             EXPECT_EQ(messages()[0].opcode, CS_ATTACK_HIT);
+        }
         // The own attack records stay untouched.
         EXPECT_EQ(g_PendingAttackHit.dwAttackerId, 0u);
         ++petId;

@@ -291,8 +291,9 @@ TEST_F(GuildWarTest, TheNpcListMakesOrRemodelsEachStructureAndListsEveryId)
         EXPECT_EQ(npc->pAniTypeTable, nullptr);
         EXPECT_EQ(Cell(*npc), (std::pair<short, short>{kCellX, kCellZ}));
         EXPECT_EQ(Direction(*npc), kFacing);
-        if (c.knownMesh < 0)
+        if (c.knownMesh < 0) {
             EXPECT_EQ(npc->bAlive, 0);
+        }
         const sNpcInfo* record = Record(*npc);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->dwNpcId, c.entry.id);

@@ -170,8 +170,9 @@ TEST_F(ItemHandlersTest, AddedItemsGoToTheirContainersAndOthersAreDeleted)
             ASSERT_NE(found, nullptr);
             EXPECT_EQ(found, g_LocalPlayer.Container(index)->GetItem(c.containerSlot));
             EXPECT_EQ(found->byContainerType, index == 2 ? ITEMBOX_EQUIP : ITEMBOX_INVENTORY);
-            if (index != 2)
+            if (index != 2) {
                 EXPECT_EQ(found->byPage, index);
+            }
         }
     }
 }

@@ -390,14 +390,17 @@ TEST_F(NoticeActionsTest, TheHeldItemsPurchaseAndSaleNoticesFinishTheTransfer)
             EXPECT_EQ(sent[i].body, Sent()[i].body);
         }
         g_LocalPlayer.bItemTransactionPending = 0;
-        if (c.kind == NOTICE_SELL_PROTECTED && c.button == 1)
+        if (c.kind == NOTICE_SELL_PROTECTED && c.button == 1) {
             EXPECT_EQ(g_LocalPlayer.dwPendingAmount, 0u);
+        }
         EXPECT_EQ(Messages().size(), c.said != nullptr ? 1u : 0u);
-        if (c.said != nullptr && !Messages().empty())
+        if (c.said != nullptr && !Messages().empty()) {
             EXPECT_EQ(Messages()[0], std::make_pair(std::string(c.said), 2));
+        }
         EXPECT_EQ(Shown(WND_NOTICE), c.asksAgain);
-        if (c.asksAgain)
+        if (c.asksAgain) {
             EXPECT_EQ(QuorGameEngine::g_nPostMsg, NOTICE_STORE_SELL_PROTECTED);
+        }
         // The icon shows again once the notice is answered.
         EXPECT_EQ(held.bShow, c.asksAgain ? 0 : 1);
         switch (c.left) {

@@ -334,8 +334,9 @@ TEST_F(ObjectMoveTest, AStopPlacesWalksOrStandsByDistance)
         EXPECT_EQ(o.vPos.x, c.placed ? c.x : 100.0f);
         EXPECT_EQ(o.nAction, c.walks ? 2 : 0);
         EXPECT_EQ(o.bMoving, c.walks ? 1 : 0);
-        if (c.walks)
+        if (c.walks) {
             EXPECT_EQ(o.vMoveTarget.x, c.x);
+        }
         g_WorldObjectTable.RemoveByKey(MakeObjectKey(id, c.kind));
     }
 }
@@ -432,10 +433,12 @@ TEST_F(ObjectMoveTest, PetActionsChangeLooksAndPlayDeathsAndHits)
         }
         played.clear();
         Send(SC_PET_ACTION, PetAction(c.kind, id, c.action, c.look));
-        if (c.mesh >= 0)
+        if (c.mesh >= 0) {
             EXPECT_EQ(o.model.GetMeshType(), c.mesh);
-        if (c.meshEffect >= 0)
+        }
+        if (c.meshEffect >= 0) {
             EXPECT_EQ(o.model.GetMeshEffectIndex(), c.meshEffect);
+        }
         std::vector<const FSOUND_SAMPLE*> want;
         for (int sound : c.sounds)
             want.push_back(Sample(sound));
@@ -746,8 +749,9 @@ TEST(NpcShopItem, EveryTailClassReadsItsOwnLayoutFieldByField)
         EXPECT_EQ(item.byReqClass, 3);
         EXPECT_EQ(item.nCount, 7);
         EXPECT_EQ(item.bySlot, 17);
-        if (c.wire->byClass > 9)
+        if (c.wire->byClass > 9) {
             EXPECT_EQ(item.byGrade, 2);
+        }
         c.check(item);
     }
 }

@@ -174,8 +174,9 @@ TEST_F(PartyHandlersTest, ARefusalResultForgetsTheRequesterOnlyWhileNoNoticeWait
         for (bool noticeOpen : {true, false}) {
             SCOPED_TRACE(testing::Message() << c.said << (noticeOpen ? " with a notice" : " without"));
             ui->HideNotice(WND_NOTICE);
-            if (noticeOpen)
+            if (noticeOpen) {
                 ASSERT_TRUE(ui->ShowNotice("other", NOTICE_STYLE_OK_CANCEL, NOTICE_TRADE_REQUEST, 400, 300));
+            }
             g_LocalPlayer.dwRequesterId = kAnn;
             Said().clear();
             Deliver(c.handler, c.opcode, c.body);

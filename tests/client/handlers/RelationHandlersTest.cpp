@@ -230,8 +230,9 @@ TEST_F(RelationHandlersTest, RelationsAreAddedAndRemovedAndTheRelationTabShowsTh
         EXPECT_EQ(Said()[0].second, 0);
         const sRelation* relation = Community().FindRelation(c.id);
         ASSERT_EQ(relation != nullptr, c.kindText != nullptr);
-        if (relation != nullptr)
+        if (relation != nullptr) {
             EXPECT_EQ(relation->byKind, c.kind);
+        }
     }
     // The relation tab's headers (the demo layout has no row controls yet).
     EXPECT_EQ(Text(WND_PARTY_LIST, 8), "Name ");

@@ -635,8 +635,9 @@ TEST_F(SpawnTest, OnlyPlayersCarryWeaponTrails)
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(object->trail != nullptr, c.first);
         EXPECT_EQ(object->trail2 != nullptr, c.second);
-        if (c.first)
+        if (c.first) {
             EXPECT_NE(object->trail->m_pVertexBuffer, nullptr);
+        }
     }
 }
 

@@ -126,8 +126,9 @@ TEST_F(StoreHandlersTest, AddedGoodsAreShelvedOnlyForTheirResultsAndWithAStore)
         SCOPED_TRACE(static_cast<int>(c.result));
         DispatchToHandler(SC_STORE_ITEM_ADD, added(c.result, c.slot, ++uid));
         EXPECT_EQ(UidAt(kOwnStore, c.slot), c.stored ? uid : 0u);
-        if (c.stored)
+        if (c.stored) {
             EXPECT_EQ(Grid(kOwnStore)->GetItem(c.slot)->dwPrice, 900u);
+        }
     }
     MessageBuilder cut = added(1, 5, 99);
     DispatchToHandler(SC_STORE_ITEM_ADD, cut.Cut(cut.Size() - 1));

@@ -256,8 +256,9 @@ TEST_F(WorldStateTest, MoveUpdatesMoveOnlyBeyondFiveCellsAndCapOnlyThen)
         p->vPos.x = k.startX;
         Send(SC_MOVE_UPDATE, MoveUpdate(kPlayer, 205, 200, 230, 200, 27));
         EXPECT_EQ(p->bMoving, k.moved ? 1 : 0);
-        if (k.moved)
+        if (k.moved) {
             EXPECT_FLOAT_EQ(p->vMoveTarget.x, 230.0f);
+        }
         EXPECT_NEAR(Speed(*p), k.animSpeed, 1e-5f);
         EXPECT_EQ(p->bStoreOpen, 0);
         EXPECT_FLOAT_EQ(p->vPos.x, k.startX) << "never placed";

@@ -302,8 +302,9 @@ TEST_F(AmountWindowsTest, TheAmountWindowStepsChecksAndTakesEachKindOfAmount)
         ui->SetString(WND_AMOUNT, 3, c.typed, QuorGameEngine::GetFont("Arial", 15));
         OnAmountEvent(c.control);
         // Closing resets the edit.
-        if (!c.closed)
+        if (!c.closed) {
             EXPECT_EQ(ui->GetString(WND_AMOUNT, 3, QuorGameEngine::UIGET_TEXT), c.edit);
+        }
         if (c.said == nullptr) {
             EXPECT_TRUE(said.empty());
         } else {
@@ -313,8 +314,9 @@ TEST_F(AmountWindowsTest, TheAmountWindowStepsChecksAndTakesEachKindOfAmount)
         EXPECT_EQ(!Shown(WND_AMOUNT, -1), c.closed);
         EXPECT_EQ(g_LocalPlayer.dwPendingAmount, c.pending);
         EXPECT_EQ(held.pMoney->dwAmount, c.heldMoney);
-        if (c.closed)
+        if (c.closed) {
             EXPECT_EQ(held.bShow, 1);
+        }
         if (c.control == kCancel) {
             EXPECT_EQ(g_LocalPlayer.byAmountKind, 0);
             EXPECT_EQ(held.pItem, nullptr);

@@ -253,8 +253,9 @@ TEST_F(CharacterPanelsTest, StatusWindowShowsTheRecord)
         EXPECT_EQ(Text(WND_STATUS, 33), c.damageText);
         EXPECT_EQ(Font(WND_STATUS, 33), Arial(15));
         EXPECT_EQ(Text(WND_STATUS, 43), c.levelText);
-        if (c.levelStyle >= 0)
+        if (c.levelStyle >= 0) {
             EXPECT_EQ(Colour(WND_STATUS, 43), StyleColour(c.levelStyle));
+        }
         EXPECT_EQ(Text(WND_STATUS, 44), c.experience);
         // The top bar follows.
         EXPECT_EQ(Text(WND_GAME_TIME, 2), c.level >= 100 ? "Max Master" : "Level " + std::to_string(c.level));
@@ -437,8 +438,9 @@ TEST_F(CharacterPanelsTest, OptionClicksToggleTheWorkingCopyAndTheTradeLimitOpen
             EXPECT_EQ(*options[control - 7], value == 1 ? 1 : 0);
             EXPECT_EQ(ui->GetData(WND_OPTION_GAME, control, UIGET_VALUE), value == 1 ? 0 : 1);
             // Only the control under the mouse.
-            if (control != 7)
+            if (control != 7) {
                 EXPECT_NE(*options[0], 5);
+            }
         }
     }
     ui->Hide(WND_OPTION_GAME, -1);

@@ -263,10 +263,11 @@ TEST_F(ChatLogTest, AddLineSetsTheReplyTargetNamesGuildNoticesAndShowsBalloons)
             EXPECT_EQ(Community().FindWhisperTarget("Bob"), 9u);
         }
         EXPECT_EQ(g_LocalPlayer.strWhisperTarget, c.target);
-        if (std::string(c.target) == "Bob")
+        if (std::string(c.target) == "Bob") {
             EXPECT_EQ(
                 ui->GetString(WND_CHAT_INPUT, ControlId(ChatInputControl::WhisperName), QuorGameEngine::UIGET_TEXT),
                 "Bob");
+        }
         EXPECT_EQ(Player(kBob)->strChat, c.balloon == Balloon::Set ? "hey" : "");
     }
 }

@@ -57,8 +57,9 @@ protected:
         std::vector<std::string> said = SaidTexts();
         EXPECT_EQ(said, outcome.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{outcome.said});
         EXPECT_EQ(ui->IsNotice(), outcome.notice);
-        if (outcome.notice)
+        if (outcome.notice) {
             EXPECT_EQ(NoticeLines(), NOTICE_TEXT_PARTY_EXPEL);
+        }
     }
     void Reset()
     {

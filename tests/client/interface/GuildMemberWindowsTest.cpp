@@ -92,8 +92,9 @@ TEST_F(GuildMemberWindowsTest, TheRanksMenuGivesPositionsByRoleAndAlwaysCloses)
         OnGuildRanksEvent(c.item);
         EXPECT_FALSE(Shown(WND_GUILD_RANKS));
         EXPECT_EQ(Shown(WND_NOTICE), c.notice);
-        if (c.notice)
+        if (c.notice) {
             EXPECT_EQ(QuorGameEngine::g_nPostMsg, NOTICE_GUILD_RANK_CHANGE);
+        }
         if (c.position == 0) {
             EXPECT_TRUE(messages().empty());
             continue;
@@ -181,8 +182,9 @@ TEST_F(GuildMemberWindowsTest, TheGuildWindowsButtonsAskByRoleAndSelection)
         ui->HideNotice(WND_NOTICE);
         OnGuildEvent(c.control);
         EXPECT_EQ(NoticeText(), c.text);
-        if (c.kind != 0)
+        if (c.kind != 0) {
             EXPECT_EQ(QuorGameEngine::g_nPostMsg, c.kind);
+        }
     }
     EXPECT_TRUE(messages().empty());
 

@@ -127,8 +127,9 @@ TEST_F(GuildServiceWindowsTest, TheListWindowsButtonsReleaseTheListOnceAndDelete
         OnGuildBoardListEvent(ControlId(c.button));
         EXPECT_FALSE(Shown(WND_GUILD_BOARD_LIST));
         EXPECT_EQ(g_LocalPlayer.pGuildBoardList, nullptr);
-        if (c.opened != 0)
+        if (c.opened != 0) {
             EXPECT_TRUE(Shown(c.opened));
+        }
         // The window's own close releases again: nothing is left to free twice.
         g_LocalPlayer.CloseWindow(WND_GUILD_BOARD_LIST);
         EXPECT_EQ(Sent(), "none (0)");

@@ -61,8 +61,9 @@ TEST_F(HeldItemTest, CancelPutsAnItemBackIntoItsOwnContainerOrDeletesIt)
         EXPECT_EQ(Held().pItem, nullptr);
         EXPECT_TRUE(Heard(kSoundPutBack));
         // A deleted record is the sanitizer's to check.
-        if (c.expectedIn >= 0)
+        if (c.expectedIn >= 0) {
             EXPECT_EQ(g_LocalPlayer.Container(c.expectedIn)->GetItem(c.slot), item);
+        }
     }
     // A slot the server filled meanwhile keeps its item; the returning copy goes.
     sItem* occupant = MakeItem(kRing, 50);

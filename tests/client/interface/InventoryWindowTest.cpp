@@ -100,8 +100,9 @@ TEST_F(InventoryWindowTest, TheCloseTakesTheBagsCompanionsAndBringsTheWindowBesi
             ASSERT_NE(g_LocalPlayer.Container(11), nullptr);
             EXPECT_NE(g_LocalPlayer.Container(11)->IsActive(), 0);
         }
-        if (c.moved == WND_STATUS)
+        if (c.moved == WND_STATUS) {
             EXPECT_TRUE(Shown(WND_STATUS));
+        }
         g_LocalPlayer.bStoreOpen = 0;
         g_LocalPlayer.CloseItemWindow(ITEMBOX_TRADE_MINE, 1);
         g_LocalPlayer.CloseItemWindow(ITEMBOX_MY_STORE, 1);

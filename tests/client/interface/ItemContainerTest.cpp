@@ -137,8 +137,9 @@ TEST_F(ContainerTest, ForceMarksArePlacedByClassAndDrawnWithTheirValuesTextures)
         EXPECT_EQ(QuadRect(bag->vecForceCountBuffers[0]), c.frame);
         for (int i = 0; i < 3; ++i) {
             ASSERT_EQ(bag->vecForceMarkBuffers[static_cast<std::size_t>(i)][0].Created(), i < c.count) << i;
-            if (i < c.count)
+            if (i < c.count) {
                 EXPECT_EQ(QuadRect(bag->vecForceMarkBuffers[static_cast<std::size_t>(i)][0]), c.mark[i]) << i;
+            }
         }
     }
     // A ring carries no marks, whatever it says.
@@ -299,8 +300,9 @@ TEST_F(ContainerTest, TheDurabilityWatchWarnsAtTwentyTenAndFivePercentAndRearmsA
             sword->wDurabilityWarnLevel = s.warnLevel;
         Equipment()->UpdateDurabilityWatch();
         ASSERT_EQ(messages.size(), s.messages);
-        if (s.messages != 0)
+        if (s.messages != 0) {
             EXPECT_EQ(messages[0], "You must repair the items at the store.");
+        }
         EXPECT_EQ(std::count(g_vecDurabilityWarn.begin(), g_vecDurabilityWarn.end(), 0), s.listed ? 1 : 0);
     }
     // Sub-class 8 warns by its icon only; a maximum of 0 leaves the list.

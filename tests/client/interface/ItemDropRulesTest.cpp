@@ -466,8 +466,9 @@ TEST_F(ItemDropRulesTest, EachPairOfContainersHasItsRule)
         const BYTE page = c.source == kBag1 ? 1 : 0;
         sItem* item = HoldNew(TypeOf(c.source), c.slot, kLoose, kUid, 0, page);
         // A shop's goods stay in its grid while held.
-        if (c.source == kShop)
+        if (c.source == kShop) {
             ASSERT_EQ(Box(kShop)->SetItem(c.slot, item), 1);
+        }
         ASSERT_NO_FATAL_FAILURE(c.setup(*this, *item));
         Said().clear();
         windows().clear();

@@ -185,8 +185,9 @@ TEST_F(ItemPickUpTest, PressesThatPickNothingUp)
         EXPECT_EQ(Held().pItem, nullptr);
         EXPECT_EQ(box->GetItem(b.index >= 7 ? 0 : 2), item);
         EXPECT_EQ(Said().size(), b.message != nullptr ? 1u : 0u);
-        if (b.message != nullptr && !Said().empty())
+        if (b.message != nullptr && !Said().empty()) {
             EXPECT_EQ(Said()[0], std::make_pair(std::string(b.message), 2));
+        }
     }
 
     // An empty cell gives the press on; the money field asks for the money to take.
@@ -281,8 +282,9 @@ TEST_F(ItemPickUpTest, TheRepairCursorRepairsBagAndEquipmentItems)
             EXPECT_EQ(g_LocalPlayer.byPendingItemSlot, 3);
         }
         EXPECT_EQ(Said().size(), c.message != nullptr ? 1u : 0u);
-        if (c.message != nullptr && !Said().empty())
+        if (c.message != nullptr && !Said().empty()) {
             EXPECT_EQ(Said()[0], std::make_pair(std::string(c.message), 2));
+        }
         EXPECT_EQ(Held().pItem, nullptr);
         if (item != nullptr) {
             box->RemoveItem(3, false);
@@ -566,8 +568,9 @@ TEST_F(ItemPickUpTest, ARightPressUsesABagItemThroughItsSpecialCases)
             EXPECT_EQ(Combo(c.combo), c.entries);
         else
             EXPECT_FALSE(ui->IsPopSubMenu());
-        if (c.combo == WND_COMBO_PET_SELECT || c.combo == WND_COMBO_PET_SEAL)
+        if (c.combo == WND_COMBO_PET_SELECT || c.combo == WND_COMBO_PET_SEAL) {
             EXPECT_EQ(g_LocalPlayer.dwSealItemUid, kUid);
+        }
         if (!c.sent.empty() && c.sent[0].first == CS_ITEM_USE) {
             EXPECT_EQ(g_LocalPlayer.byPendingItemPage, 1);
             EXPECT_EQ(g_LocalPlayer.byPendingItemSlot, kCell);

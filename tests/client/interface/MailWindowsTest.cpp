@@ -212,8 +212,9 @@ TEST_F(MailTest, SelectionDrawsBlendedWithoutTextureOrDepthOnlyWhileShown)
     EXPECT_EQ(state(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_INVSRCALPHA));
     EXPECT_EQ(state(D3DRS_ZENABLE), static_cast<DWORD>(FALSE));
     for (const RecordedCall& call : calls) {
-        if (call.call == D3DCall::SetTexture && call.args[0] == 0)
+        if (call.call == D3DCall::SetTexture && call.args[0] == 0) {
             EXPECT_EQ(call.object, nullptr);
+        }
     }
 }
 
@@ -536,8 +537,9 @@ TEST_F(MailTest, EditEventsMoveTheFocusThroughTheComposeArea)
         OnMailboxEvent(value);
         int const expected = focus == 0 ? 7 : focus;
         EXPECT_TRUE(ui->IsFocus(WND_MAILBOX, expected)) << value;
-        if (expected != 7)
+        if (expected != 7) {
             EXPECT_FALSE(ui->IsFocus(WND_MAILBOX, 7)) << value;
+        }
     }
 }
 

@@ -164,12 +164,15 @@ TEST_F(NpcMenusTest, EachChoiceOfTheNpcMenuByTheNpcsType)
         EXPECT_EQ(Messages(), c.said);
         EXPECT_EQ(Sent(), c.sent);
         EXPECT_EQ(g_nCursorKind, c.cursor);
-        if (c.shown != 0)
+        if (c.shown != 0) {
             EXPECT_TRUE(Shown(c.shown));
-        if (c.cursor == CURSOR_REPAIR)
+        }
+        if (c.cursor == CURSOR_REPAIR) {
             EXPECT_FALSE(Shown(WND_QUEST));
-        if (!c.sent.empty() && c.sent[0].first == CS_NPC_SHOP)
+        }
+        if (!c.sent.empty() && c.sent[0].first == CS_NPC_SHOP) {
             EXPECT_EQ(g_LocalPlayer.byShopTab, 0);
+        }
         EXPECT_EQ(Balloon(kNpc), "");
         g_LocalPlayer.CloseItemWindow(ITEMBOX_IMBUE, 0);
         g_WorldObjectTable.RemoveAll();

@@ -358,8 +358,9 @@ TEST_F(QuestWindowTest, SelectionIsBlendedWithoutTextureOrDepthOnlyWhileShown)
     EXPECT_EQ(states[D3DRS_SRCBLEND], static_cast<DWORD>(D3DBLEND_SRCALPHA));
     EXPECT_EQ(states[D3DRS_DESTBLEND], static_cast<DWORD>(D3DBLEND_INVSRCALPHA));
     EXPECT_EQ(states[D3DRS_ZENABLE], static_cast<DWORD>(FALSE));
-    if (texture != nullptr)
+    if (texture != nullptr) {
         EXPECT_EQ(texture->object, nullptr);
+    }
 }
 
 } // namespace

@@ -196,11 +196,13 @@ TEST_F(ShopHandlersTest, SellResultsPutTheItemBackOnlyWhenTheShopRefusesIt)
         quortest::DispatchToHandler(SC_NPC_SELL, MessageBuilder().u8(c.result));
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_EQ(Messages()[0], std::make_pair(std::string(c.text), c.colour));
-        if (c.sound != 0)
+        if (c.sound != 0) {
             EXPECT_TRUE(SoundPlayed(c.sound));
+        }
         EXPECT_EQ(Held().pItem != nullptr, c.stillHeld);
-        if (!c.stillHeld)
+        if (!c.stillHeld) {
             EXPECT_EQ(Bag()->GetItem(5), item);
+        }
         Held().Cancel();
         Bag()->RemoveItem(5, true);
     }

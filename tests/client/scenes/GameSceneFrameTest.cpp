@@ -170,8 +170,9 @@ TEST_F(GameSceneFrame, TheWorldWithNamesTheHoveredMonstersGaugeAndARebirthIcon)
     for (int i = 0; i < 3; ++i) {
         QuorGameEngine::g_dwCurTime += 33;
         Frame();
-        if (i < 2)
+        if (i < 2) {
             EXPECT_EQ(QuorGameEngine::PresentScene(), 1);
+        }
     }
     const quortest::FrameImage rgb = m_frame.ReadBack();
     EXPECT_TRUE(rgb.SavePng(quortest::BuildFolderFile("game_scene.png")));

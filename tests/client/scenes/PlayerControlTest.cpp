@@ -653,8 +653,9 @@ TEST_F(PlayerControlTest, TheClassFourStanceAndPulse)
             EXPECT_EQ(me.nActionSub, kStanceVariant) << c.name;
             EXPECT_EQ(me.nNextActionSub, 1) << c.name;
         }
-        if (c.onMonster)
+        if (c.onMonster) {
             EXPECT_EQ(g_dwTargetId, 0u) << c.name;
+        }
         Frame(false);
         ExpectRegistry(c.name);
     }
@@ -871,8 +872,9 @@ TEST_F(PlayerControlTest, TheHoverCursorFollowsWhatIsUnderTheMouse)
         Frame();
         EXPECT_EQ(g_nCursorKind, c.expected) << c.name;
         // Food held over a monster or pet still leaves the world to the mouse.
-        if (c.food)
+        if (c.food) {
             EXPECT_EQ(g_bWorldInputFree, c.expected == CURSOR_MENU ? 1 : 0) << c.name;
+        }
         DropHeldItem();
         g_LocalPlayer.byClass = 1;
         ExpectRegistry(c.name);

@@ -342,8 +342,9 @@ TEST_F(GroundPickTest, LowSingleBoxTopsAreClickedAndEverythingElseResolvesToTheT
             // On the ground where the ray goes under it: within one of the 300 steps of the
             // ground looked at.
             EXPECT_NEAR(out.y, out.x < 512.0f ? kGround : SlopeHeight(-out.z), 0.5f);
-            if (k.look.y == k.y)
+            if (k.look.y == k.y) {
                 EXPECT_LT((out - k.look).GetLength(), 2000.0f / 300.0f);
+            }
         }
     }
 

@@ -403,8 +403,9 @@ TEST_F(CharacterFrameTest, StatusEffectsFollowTheEffectTableByKind)
             c.Update(1);
         ASSERT_EQ(SlotEffect(c, k.slot), k.effect);
         for (int slot = 0; slot < CCharacter::kStatusSlots; ++slot) {
-            if (slot != k.slot)
+            if (slot != k.slot) {
                 EXPECT_EQ(SlotEffect(c, slot), -1) << "slot " << slot;
+            }
         }
         if (k.effect < 0)
             continue;
@@ -914,8 +915,9 @@ TEST_F(CharacterFrameTest, LabelsByKind)
         EXPECT_EQ(c.txtName.GetLine(0).GetLineFont()->height, k.height);
         EXPECT_EQ(c.txtName.GetLine(0).GetLineFont()->face, "Arial");
         EXPECT_EQ(c.txtName.GetLine(0).GetColor(), k.line0);
-        if (c.txtName.GetLineNum() > 1)
+        if (c.txtName.GetLineNum() > 1) {
             EXPECT_EQ(c.txtName.GetLine(1).GetColor(), k.line1);
+        }
     }
 
     // An NPC without its record keeps the text it had.

@@ -390,8 +390,9 @@ TEST_F(QueueTest, AltLettersGiveOneSystemCharacterWithTheScanCode)
         ASSERT_EQ(chars.size(), 1u) << alt << testing::PrintToString(chars);
         EXPECT_EQ(chars[0].message, alt ? WM_SYSCHAR : WM_CHAR) << alt;
         EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>('i')) << alt;
-        if (alt)
+        if (alt) {
             EXPECT_EQ((static_cast<std::uintptr_t>(chars[0].lParam) >> 16) & 0xFF, 23u);
+        }
     }
 }
 
