@@ -176,8 +176,9 @@ template<std::size_t N> void ExpectAnswers(const ConditionCase (&cases)[N])
     for (const ConditionCase& c : cases) {
         const ScriptConditionAnswer answer = AskScriptCondition(c.name, c.arguments);
         EXPECT_EQ(answer.holds, c.holds) << c.name << " " << c.arguments[0] << " " << c.arguments[1];
-        if (!c.holds)
+        if (!c.holds) {
             EXPECT_EQ(answer.seen, c.seen) << c.name << " " << c.arguments[0] << " " << c.arguments[1];
+        }
     }
 }
 
