@@ -99,7 +99,7 @@ const std::string kSteps =
       {"wait": 1},
       {"send": [{"opcode": "0x402C", "fields": [)" +
     U(8, 0) + ", " + U(32, kPlayer) + ", " + U(8, 1) + ", " + U(32, 178) + ", " + U(8, 1) + R"(]}]},
-      {"wait": 5},
+      {"gate": "{gates}/fight-hidden"},
       {"send": [{"opcode": "0x402E", "fields": [)" +
     U(8, 0) + ", " + U(32, kPlayer) + ", " + U(8, 1) + ", " + U(32, 178) + ", " + U(8, 1) + R"(]}]},
       {"wait": 3},
@@ -131,8 +131,12 @@ const bool added = worldroad::AddChapter({
                      Wait("life " + monster + " 265", 30000), "wait frames 3 10000"});
         worldroad::Picture hit;
         ASSERT_TRUE(road.Capture("fight-hit", hit));
-        // Effect 178 hides the other player; its removal shows it again.
-        road.Script({Wait("drawn " + player + " 0", 30000), Wait("drawn " + player + " 1", 30000)});
+        // Effect 178 hides the other player; its removal, held until the client has seen it hidden
+        // (a slow frame would miss a timed window), shows it again.
+        road.Script({Wait("drawn " + player + " 0", 30000)});
+        ASSERT_TRUE(worldroad::Sync(road));
+        road.OpenGate("fight-hidden");
+        road.Script({Wait("drawn " + player + " 1", 30000)});
         // The refused return brings its line and the view back.
         road.Script({Wait("message 1 Can't%20use%20in%20this%20area", 30000), Wait("covered 0")});
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x4436", 30)) << road.ServerLog();
