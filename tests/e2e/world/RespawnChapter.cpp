@@ -19,13 +19,14 @@ const bool added = worldroad::AddChapter({
     "respawn",
     "",
     "",
-    // A view without them first: the list comes five seconds after the chapter's beginning.
-    R"(      {"wait": 5},
+    // A view without them first: the list comes once the client has shown it is empty.
+    R"(      {"gate": "{gates}/respawn-empty"},
 )" + Send("0x352E", SpawnMonsters()),
     [](worldroad::Road& road) {
         // None of them is registered before the list; each is after it, and stands on the screen.
         road.Script({worldroad::Wait("gone monster:" + std::to_string(kFirstMonster + 4))});
         ASSERT_TRUE(worldroad::Sync(road));
+        road.OpenGate("respawn-empty");
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x352e", 30));
         std::vector<std::string> listed;
         for (std::uint32_t id = kFirstMonster + 4; id < kFirstMonster + 20; ++id)
