@@ -67,7 +67,7 @@ void AskJoin(DWORD requesterId, const std::string& name)
     QuorGameEngine::sString text;
     FormatString(&text, "%s wants to join your guild.|Accept?", name.c_str());
     if (g_pUIManager != nullptr &&
-        g_pUIManager->ShowNotice(text.c_str(), NOTICE_STYLE_OK_CANCEL, NOTICE_GUILD_JOIN_REQUEST, 400, 300)) {
+        g_pUIManager->ShowNotice(text.c_str(), NOTICE_STYLE_OK_CANCEL, NOTICE_GUILD_JOIN_REQUEST, kNoticeX, kNoticeY)) {
         g_LocalPlayer.dwRequesterId = requesterId;
         return;
     }

@@ -28,9 +28,6 @@
 
 namespace {
 
-constexpr int kNoticeX = 400;
-constexpr int kNoticeY = 300;
-
 constexpr int kIntact = 0;
 constexpr int kDamaged = 1;
 constexpr int kRuined = 2;

@@ -20,7 +20,7 @@ constexpr std::uint64_t kThousand = 1000;
 void ShowMessageNotice(const char* text)
 {
     if (g_pUIManager != nullptr)
-        g_pUIManager->ShowNotice(text, NOTICE_STYLE_OK, NOTICE_NONE, 400, 300);
+        g_pUIManager->ShowNotice(text, NOTICE_STYLE_OK, NOTICE_NONE, kNoticeX, kNoticeY);
 }
 
 // mended: thousands of jeon are multiplied in 64 bits; in 32 they wrapped or printed negative.
