@@ -15,7 +15,8 @@ inline constexpr int kAlert = 2;
 
 // Sounds played with a notice.
 namespace notice_sound {
-inline constexpr int kAlert = 50000552;
+// The sound a kAlert notice already plays; a plain row names it to sound alike.
+inline constexpr int kAlertSound = 50000552;
 inline constexpr int kBought = 50000556;
 inline constexpr int kGainMoney = 50000559;
 inline constexpr int kSold = 50000560;
@@ -25,7 +26,7 @@ inline constexpr int kRepaired = 50001230;
 
 // X(id, text, colour, sound or 0), in the order of the game's subsystems.
 #define QUOR_NOTICES(X)                                                                                                \
-    X(CannotGoThere, "Can not go there", kPlain, notice_sound::kAlert)                                                 \
+    X(CannotGoThere, "Can not go there", kPlain, notice_sound::kAlertSound)                                            \
     X(Trade, "Trade", kPlain, 0)                                                                                       \
     X(BaitTaken, "The Bait is Taken", kPlain, 0)                                                                       \
     X(NotTamedPetMonster, "This is not a tamed pet monster.", kPlain, 0)                                               \
