@@ -48,7 +48,7 @@ void ShowResult(int result, const char* text)
     if (text == nullptr)
         return;
     if (g_pUIManager != nullptr) {
-        g_pUIManager->ShowNotice(text, NOTICE_STYLE_OK, NOTICE_NONE, 400, 300);
+        g_pUIManager->ShowNotice(text, NOTICE_STYLE_OK, NOTICE_NONE, kNoticeX, kNoticeY);
         return;
     }
     if (result == kResultFailure)
@@ -192,7 +192,8 @@ int OnChannelEnter(CPacket* packet)
     char buffer[64];
     if (result == kResultReplaced) {
         if (g_pUIManager != nullptr)
-            g_pUIManager->ShowNotice(LoginResultText(result, true, buffer), NOTICE_STYLE_OK, NOTICE_OK_QUIT, 400, 300);
+            g_pUIManager->ShowNotice(LoginResultText(result, true, buffer), NOTICE_STYLE_OK, NOTICE_OK_QUIT, kNoticeX,
+                                     kNoticeY);
         // kept: the main thread waits a second here.
         Sleep(1000);
         return 0;
@@ -313,7 +314,7 @@ int OnPasswordChange(CPacket* packet)
     default: break;
     }
     if (refusal != nullptr)
-        g_pUIManager->ShowNotice(refusal, NOTICE_STYLE_OK, NOTICE_NONE, 400, 300);
+        g_pUIManager->ShowNotice(refusal, NOTICE_STYLE_OK, NOTICE_NONE, kNoticeX, kNoticeY);
     g_pUIManager->SetData(WND_LOGIN, ControlId(LoginControl::ChangeButton), QuorGameEngine::UISET_STATE, -1, 0, 0);
     return 1;
 }

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kNoticeX = 400;
-constexpr int kNoticeY = 300;
 constexpr BYTE kReasonServerMaintenance = 4;
 constexpr BYTE kReasonServerFull = 9;
 constexpr BYTE kLastIllegalDataReason = 3;

@@ -38,7 +38,6 @@
 namespace {
 
 constexpr int kActionAttack = 4;
-constexpr int kActionDying = 5;
 constexpr int kActionStandUp = 9;
 constexpr int kDeathStateUp = 0;
 constexpr int kDeathStateDies = 5;
@@ -1299,7 +1298,7 @@ int OnAlignment(CPacket* packet)
     case 3:
         if (g_pUIManager != nullptr)
             g_pUIManager->ShowNotice("[ Warning ]|Items can be dropped|on the ground|because your sack is full.",
-                                     NOTICE_STYLE_OK, NOTICE_NONE, 400, 300);
+                                     NOTICE_STYLE_OK, NOTICE_NONE, kNoticeX, kNoticeY);
         Notify(Notice::BagFull);
         // Only an open trade is cancelled: otherwise the requester may be a party or guild ask.
         if (g_pUIManager != nullptr && g_pUIManager->IsShow(WND_TRADE, -1))

@@ -67,7 +67,7 @@ void AskJoin(DWORD requesterId, const std::string& name)
     QuorGameEngine::sString text;
     FormatString(&text, "%s wants to join your guild.|Accept?", name.c_str());
     if (g_pUIManager != nullptr &&
-        g_pUIManager->ShowNotice(text.c_str(), NOTICE_STYLE_OK_CANCEL, NOTICE_GUILD_JOIN_REQUEST, 400, 300)) {
+        g_pUIManager->ShowNotice(text.c_str(), NOTICE_STYLE_OK_CANCEL, NOTICE_GUILD_JOIN_REQUEST, kNoticeX, kNoticeY)) {
         g_LocalPlayer.dwRequesterId = requesterId;
         return;
     }
@@ -93,7 +93,7 @@ int OnGuildCreate(CPacket* packet)
             community->SetGuild(message.guildId, message.guildName);
         HideWindow(WND_GUILD_NONE);
         ShowWindow(WND_GUILD);
-        NotifyText("Created a guild.", kPlain);
+        Notify(Notice::GuildCreated);
         return 1;
     }
     static constexpr ResultText kTexts[] = {
@@ -116,7 +116,7 @@ int OnGuildClose(CPacket* packet)
     if (result == 0) {
         if (CCommunityWindow* community = Community())
             community->ClearGuild();
-        NotifyText("Your guild is closed", kPlain);
+        Notify(Notice::GuildClosed);
         return 1;
     }
     static constexpr ResultText kTexts[] = {
@@ -148,14 +148,12 @@ int OnGuildJoin(CPacket* packet)
         break;
     case 3:
         if (message.requesterId == ownId)
-            NotifyText("Your request to join the guild is denied.", kAlert);
+            Notify(Notice::GuildJoinDenied);
         break;
-    case 4: NotifyText("You have already joined a guild.", kAlert); break;
-    case 5: NotifyText("The requested character is not in any guild.", kAlert); break;
-    case 7: NotifyText("The master and second master of the guild are not connected to the server.", kAlert); break;
-    case 8:
-        NotifyText("The master and second master of the guild have refused to establish a relationship.", kAlert);
-        break;
+    case 4: Notify(Notice::AlreadyInGuild); break;
+    case 5: Notify(Notice::RequestedNotInGuild); break;
+    case 7: Notify(Notice::GuildMastersOffline); break;
+    case 8: Notify(Notice::GuildMastersRefused); break;
     default: break;
     }
     return 1;
@@ -226,7 +224,7 @@ int OnGuildLeave(CPacket* packet)
         return 1;
     if (message.id == g_LocalPlayer.dwCharId) {
         community->ClearGuild();
-        NotifyText("You are expelled from your guild", kAlert);
+        Notify(Notice::ExpelledFromGuild);
         HideWindow(WND_GUILD);
         ShowWindow(WND_GUILD_NONE);
         return 1;
@@ -399,7 +397,7 @@ int OnGuildNotice(CPacket* packet)
     BYTE result = 0;
     packet->ReadByte(result);
     if (result == 0) {
-        NotifyText("Message Recorded", kPlain);
+        Notify(Notice::MessageRecorded);
         return 1;
     }
     static constexpr ResultText kTexts[] = {

@@ -28,9 +28,6 @@
 
 namespace {
 
-constexpr int kNoticeX = 400;
-constexpr int kNoticeY = 300;
-
 constexpr int kIntact = 0;
 constexpr int kDamaged = 1;
 constexpr int kRuined = 2;
@@ -425,13 +422,13 @@ int OnStrongestGuildWarReward(CPacket* packet)
     read(result);
     CUIManager* ui = g_pUIManager;
     switch (result) {
-    case 0: NotifyText("Received the reward", kPlain); break;
+    case 0: Notify(Notice::RewardReceived); break;
     case 1:
         if (ui != nullptr)
             ui->ShowNotice(kRewardHowText, NOTICE_STYLE_OK, NOTICE_NONE, kNoticeX, kNoticeY);
         break;
-    case 2: NotifyText("Only the guild master |of the winner guild can receive", kAlert); break;
-    case 3: NotifyText("Over the limit of having money", kAlert); break;
+    case 2: Notify(Notice::RewardOnlyForWinnerMaster); break;
+    case 3: Notify(Notice::MoneyOverLimit); break;
     case 4:
         if (ui != nullptr)
             ui->ShowNotice(kRewardReceivedText, NOTICE_STYLE_OK, NOTICE_NONE, kNoticeX, kNoticeY);

@@ -45,7 +45,7 @@ void ClearText(CUIManager& ui, LoginControl control)
 
 void Refuse(CUIManager& ui, const char* text)
 {
-    ui.ShowNotice(text, NOTICE_STYLE_OK, NOTICE_NONE, 400, 300);
+    ui.ShowNotice(text, NOTICE_STYLE_OK, NOTICE_NONE, kNoticeX, kNoticeY);
 }
 
 // kept: the typed password is not part of the login request.

@@ -20,7 +20,7 @@ constexpr std::uint64_t kThousand = 1000;
 void ShowMessageNotice(const char* text)
 {
     if (g_pUIManager != nullptr)
-        g_pUIManager->ShowNotice(text, NOTICE_STYLE_OK, NOTICE_NONE, 400, 300);
+        g_pUIManager->ShowNotice(text, NOTICE_STYLE_OK, NOTICE_NONE, kNoticeX, kNoticeY);
 }
 
 // mended: thousands of jeon are multiplied in 64 bits; in 32 they wrapped or printed negative.
@@ -58,11 +58,11 @@ int OnLuckyTagBuy(CPacket* packet)
     reader(result);
     switch (result) {
     case 0: ShowMessageNotice("You have bought a lucky tag."); break;
-    case 1: NotifyText("You have chose the wrong number.", kAlert); break;
-    case 2: NotifyText("You don't have enough money in your sack.", kAlert); break;
-    case 3: NotifyText("The lucky tag is not sold right now.", kAlert); break;
-    case 4: NotifyText("You cannot buy anymore because your sack is full.", kAlert); break;
-    case 5: NotifyText("Internal error.", kAlert); break;
+    case 1: Notify(Notice::LuckyTagWrongNumber); break;
+    case 2: Notify(Notice::NotEnoughMoneyInSack); break;
+    case 3: Notify(Notice::LuckyTagNotOnSale); break;
+    case 4: Notify(Notice::SackFullCannotBuyAlert); break;
+    case 5: Notify(Notice::InternalErrorAlert); break;
     default: break;
     }
     return 1;
@@ -86,7 +86,7 @@ int OnLuckyTagResults(CPacket* packet)
     if (!Read(*packet, message))
         return 1;
     if (message.byResult == 1) {
-        NotifyText("This is the first lucky tag.", kAlert);
+        Notify(Notice::FirstLuckyTag);
         return 1;
     }
     if (message.byResult != 0)
@@ -114,11 +114,11 @@ int OnLuckyTagCheck(CPacket* packet)
         NotifyText(text.c_str(), kPlain);
         break;
     }
-    case 1: NotifyText("Cannot find the item.", kAlert); break;
-    case 2: NotifyText("You did not win.", kAlert); break;
-    case 3: NotifyText("You have already checked the winning number.", kAlert); break;
-    case 4: NotifyText("Internal error.", kAlert); break;
-    case 5: NotifyText("The lucky tag is not drawn.", kAlert); break;
+    case 1: Notify(Notice::CannotFindTheItemAlert); break;
+    case 2: Notify(Notice::DidNotWin); break;
+    case 3: Notify(Notice::WinningNumberAlreadyChecked); break;
+    case 4: Notify(Notice::InternalErrorAlert); break;
+    case 5: Notify(Notice::LuckyTagNotDrawn); break;
     default: break;
     }
     return 1;
@@ -137,14 +137,12 @@ int OnLuckyTagClaim(CPacket* packet)
         NotifyText(text.c_str(), kPlain);
         break;
     }
-    case 1: NotifyText("Cannot find the item.", kAlert); break;
-    case 2: NotifyText("The lucky tag is not drawn.", kAlert); break;
-    case 3: NotifyText("You must check your lucky tag to see if you are the winner.", kAlert); break;
-    case 4:
-        NotifyText("You cannot withdraw the money because you have exceeded the limit of your sack.", kAlert);
-        break;
-    case 5: NotifyText("There is a big prize money.", kAlert); break;
-    case 6: NotifyText("Internal error.", kAlert); break;
+    case 1: Notify(Notice::CannotFindTheItemAlert); break;
+    case 2: Notify(Notice::LuckyTagNotDrawn); break;
+    case 3: Notify(Notice::CheckLuckyTagFirst); break;
+    case 4: Notify(Notice::WithdrawOverSackLimit); break;
+    case 5: Notify(Notice::BigPrizeMoney); break;
+    case 6: Notify(Notice::InternalErrorAlert); break;
     default: break;
     }
     return 1;

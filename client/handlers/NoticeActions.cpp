@@ -39,8 +39,6 @@ constexpr std::size_t kGuildNameBuffer = 64;
 // A follow-up notice opens up and to the left of the mouse.
 constexpr int kFollowUpOffsetX = 270;
 constexpr int kFollowUpOffsetY = 90;
-constexpr int kNoticeX = 400;
-constexpr int kNoticeY = 300;
 // The visited store's grid in the container table.
 constexpr int kVisitedStoreEntry = 12;
 constexpr BYTE kPortalItemClass = 22;

@@ -30,7 +30,6 @@ constexpr int kActionIdle = 0;
 constexpr int kActionHit = 1;
 constexpr int kActionWalk = 2;
 constexpr int kActionRun = 3;
-constexpr int kActionDying = 5;
 constexpr BYTE kMoveWalk = 20;
 constexpr BYTE kMoveRun = 21;
 constexpr int kRunnerModel = 790;

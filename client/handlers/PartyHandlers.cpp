@@ -33,7 +33,7 @@ bool AskPlayer(const char* format, DWORD requesterId, int kind)
         return false;
     QuorGameEngine::sString text;
     FormatString(&text, format, g_LocalPlayer.GetCharName(requesterId).c_str());
-    if (!g_pUIManager->ShowNotice(text.c_str(), NOTICE_STYLE_OK_CANCEL, static_cast<BYTE>(kind), 400, 300))
+    if (!g_pUIManager->ShowNotice(text.c_str(), NOTICE_STYLE_OK_CANCEL, static_cast<BYTE>(kind), kNoticeX, kNoticeY))
         return false;
     // mended: the requester is remembered only once its notice is up, so an open notice keeps
     // the request it was raised for.

@@ -21,8 +21,6 @@ constexpr BYTE kAsked = 11;
 constexpr BYTE kRefused = 13;
 constexpr BYTE kNotConnected = 14;
 constexpr BYTE kInGuild = 8;
-constexpr int kNoticeX = 400;
-constexpr int kNoticeY = 300;
 
 void Alert(const char* text)
 {

@@ -85,7 +85,7 @@ int OnTradeRequest(CPacket* packet)
         // request is refused as one no notice can be shown for.
         const bool trading = player.Container(kOwnOffer) != nullptr;
         if (!trading && g_pUIManager != nullptr &&
-            g_pUIManager->ShowNotice(text.c_str(), NOTICE_STYLE_OK_CANCEL, NOTICE_TRADE_REQUEST, 400, 300)) {
+            g_pUIManager->ShowNotice(text.c_str(), NOTICE_STYLE_OK_CANCEL, NOTICE_TRADE_REQUEST, kNoticeX, kNoticeY)) {
             // mended: the requester is stored only once its notice is up, so an open notice
             // keeps the request it was raised for.
             player.dwRequesterId = requester;

@@ -100,7 +100,7 @@ void SendEntryRequests(DWORD mapId)
 void FailEntry()
 {
     if (g_pUIManager != nullptr)
-        g_pUIManager->ShowNotice(kLoginFailure, NOTICE_STYLE_OK, NOTICE_OK_QUIT, 400, 300);
+        g_pUIManager->ShowNotice(kLoginFailure, NOTICE_STYLE_OK, NOTICE_OK_QUIT, kNoticeX, kNoticeY);
     else
         MessageBoxA(GetForegroundWindow(), kLoginFailure, "Error", MB_OK);
     PostMessageA(g_ClientApp.hWnd, WM_CLOSE, 0, 0);

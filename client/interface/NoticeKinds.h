@@ -10,6 +10,9 @@ inline constexpr int NOTICE_STYLE_OK = WND_NOTICE_OK;
 // Two-choice styles on WND_NOTICE with their own button captions.
 inline constexpr int NOTICE_STYLE_RELATION_KIND = 60;
 inline constexpr int NOTICE_STYLE_RELATION_END = 61;
+// The screen point every notice is shown at.
+inline constexpr int kNoticeX = 400;
+inline constexpr int kNoticeY = 300;
 
 inline constexpr int NOTICE_NONE = 0;
 // Confirming it closes the program.

@@ -15,7 +15,8 @@ inline constexpr int kAlert = 2;
 
 // Sounds played with a notice.
 namespace notice_sound {
-inline constexpr int kAlert = 50000552;
+// The sound a kAlert notice already plays; a plain row names it to sound alike.
+inline constexpr int kAlertSound = 50000552;
 inline constexpr int kBought = 50000556;
 inline constexpr int kGainMoney = 50000559;
 inline constexpr int kSold = 50000560;
@@ -25,7 +26,7 @@ inline constexpr int kRepaired = 50001230;
 
 // X(id, text, colour, sound or 0), in the order of the game's subsystems.
 #define QUOR_NOTICES(X)                                                                                                \
-    X(CannotGoThere, "Can not go there", kPlain, notice_sound::kAlert)                                                 \
+    X(CannotGoThere, "Can not go there", kPlain, notice_sound::kAlertSound)                                            \
     X(Trade, "Trade", kPlain, 0)                                                                                       \
     X(BaitTaken, "The Bait is Taken", kPlain, 0)                                                                       \
     X(NotTamedPetMonster, "This is not a tamed pet monster.", kPlain, 0)                                               \
@@ -99,6 +100,18 @@ inline constexpr int kRepaired = 50001230;
     X(IncorrectLocation, "Incorrect location", kPlain, 0)                                                              \
     X(NotEnoughSpace, "Not enough space.", kAlert, 0)                                                                  \
     X(BlankAlert, "", kAlert, 0)                                                                                       \
+    X(LuckyTagWrongNumber, "You have chose the wrong number.", kAlert, 0)                                              \
+    X(LuckyTagNotOnSale, "The lucky tag is not sold right now.", kAlert, 0)                                            \
+    X(SackFullCannotBuyAlert, "You cannot buy anymore because your sack is full.", kAlert, 0)                          \
+    X(FirstLuckyTag, "This is the first lucky tag.", kAlert, 0)                                                        \
+    X(CannotFindTheItemAlert, "Cannot find the item.", kAlert, 0)                                                      \
+    X(DidNotWin, "You did not win.", kAlert, 0)                                                                        \
+    X(WinningNumberAlreadyChecked, "You have already checked the winning number.", kAlert, 0)                          \
+    X(LuckyTagNotDrawn, "The lucky tag is not drawn.", kAlert, 0)                                                      \
+    X(CheckLuckyTagFirst, "You must check your lucky tag to see if you are the winner.", kAlert, 0)                    \
+    X(WithdrawOverSackLimit, "You cannot withdraw the money because you have exceeded the limit of your sack.",        \
+      kAlert, 0)                                                                                                       \
+    X(BigPrizeMoney, "There is a big prize money.", kAlert, 0)                                                         \
     X(SackFullCannotBuy, "You cannot buy anymore because your sack is full.", kPlain, 0)                               \
     X(NotEnoughMoneyPlain, "Not enough money", kPlain, 0)                                                              \
     X(CanUseSellingTag, "Can use Selling Tag", kAlert, 0)                                                              \
@@ -136,10 +149,23 @@ inline constexpr int kRepaired = 50001230;
     X(RelationshipTerminated, "Relationship Terminated", kPlain, 0)                                                    \
     X(NeedMoreFiveElementsTraining, "Need more Five Elements training", kAlert, 0)                                     \
     X(AlreadyTrained, "Already trained", kAlert, 0)                                                                    \
+    X(GuildCreated, "Created a guild.", kPlain, 0)                                                                     \
+    X(GuildJoinDenied, "Your request to join the guild is denied.", kAlert, 0)                                         \
+    X(AlreadyInGuild, "You have already joined a guild.", kAlert, 0)                                                   \
+    X(RequestedNotInGuild, "The requested character is not in any guild.", kAlert, 0)                                  \
+    X(GuildMastersOffline, "The master and second master of the guild are not connected to the server.", kAlert, 0)    \
+    X(GuildMastersRefused, "The master and second master of the guild have refused to establish a relationship.",      \
+      kAlert, 0)                                                                                                       \
+    X(ExpelledFromGuild, "You are expelled from your guild", kAlert, 0)                                                \
+    X(GuildClosed, "Your guild is closed", kPlain, 0)                                                                  \
+    X(MessageRecorded, "Message Recorded", kPlain, 0)                                                                  \
     X(GuildMarkRegistered, "The guild mark is registered.", kPlain, 0)                                                 \
     X(GuildMarkDeleted, "The guild mark is deleted.", kPlain, 0)                                                       \
     X(Deleted, "Deleted", kPlain, 0)                                                                                   \
     X(RelationshipIsEstablished, "Relationship is established.", kPlain, 0)                                            \
+    X(RewardReceived, "Received the reward", kPlain, 0)                                                                \
+    X(RewardOnlyForWinnerMaster, "Only the guild master |of the winner guild can receive", kAlert, 0)                  \
+    X(MoneyOverLimit, "Over the limit of having money", kAlert, 0)                                                     \
     X(CompletedTheQuest, "Completed the Quest", kPlain, 0)                                                             \
     X(ObtainQuestItemAgain, "Obtain the quest item again", kPlain, 0)                                                  \
     X(ObtainANewQuestBook, "Obtain a new quest book", kPlain, 0)                                                       \

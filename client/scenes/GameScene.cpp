@@ -51,7 +51,6 @@ constexpr DWORD kBlinkInterval = 300;
 constexpr BYTE kPetDead = 3;
 constexpr BYTE kMonsterNoGauge = 3;
 constexpr BYTE kNoMonsterClass = 255;
-constexpr int kActionDying = 5;
 constexpr int kAlphaMeshType = 2;
 
 constexpr DWORD kHoverGlow = 0xFFFFFF80;

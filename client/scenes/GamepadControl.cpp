@@ -28,7 +28,6 @@ DWORD g_dwLastRumble = 0;
 
 namespace {
 
-constexpr int kActionDying = 5;
 constexpr float kLockReach = 40.0f;
 constexpr float kNoLock = 1000.0f;
 constexpr int kMartialArtSlot = 2;

@@ -301,7 +301,7 @@ void CLoginScene::ConnectChannel()
     sChannelInfo& channel = *found->second;
     if (ChannelLoad(channel) > 90) {
         if (g_pUIManager != nullptr)
-            g_pUIManager->ShowNotice("This server is busy.", NOTICE_STYLE_OK, NOTICE_NONE, 400, 300);
+            g_pUIManager->ShowNotice("This server is busy.", NOTICE_STYLE_OK, NOTICE_NONE, kNoticeX, kNoticeY);
         return;
     }
     g_strChannelName = channel.strName;
@@ -309,7 +309,7 @@ void CLoginScene::ConnectChannel()
     if (ConnectServer(channel.strHost.c_str(), static_cast<int>(channel.dwPort)) == 0) {
         channel.bOnline = 0;
         if (g_pUIManager != nullptr)
-            g_pUIManager->ShowNotice("This server is being updated.", NOTICE_STYLE_OK, NOTICE_NONE, 400, 300);
+            g_pUIManager->ShowNotice("This server is being updated.", NOTICE_STYLE_OK, NOTICE_NONE, kNoticeX, kNoticeY);
         RefreshList();
         return;
     }

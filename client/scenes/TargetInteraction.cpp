@@ -46,7 +46,6 @@ namespace {
 
 constexpr int kActionIdle = 0;
 constexpr int kActionWalk = 3;
-constexpr int kActionDying = 5;
 constexpr int kActionNpcGreet = 8;
 constexpr int kEffectNoAttack = 98;
 constexpr int kSkillTargetArt = 172;
@@ -68,8 +67,6 @@ constexpr BYTE kGatherLook = 3;
 constexpr BYTE kGatherAction = 17;
 constexpr BYTE kAttackKind = 1;
 constexpr BYTE kPickupMark = 255;
-constexpr int kNoticeX = 400;
-constexpr int kNoticeY = 300;
 
 struct RingEntry {
     int bEnabled;

@@ -33,7 +33,7 @@ void ShowDisconnectNotice()
         ui->HideNotice(WND_NOTICE_OK);
         ui->Hide(WND_LOADING, -1);
         // Its Ok closes the program through the notice's kind.
-        if (ui->ShowNotice(NOTICE_TEXT_DISCONNECTED, NOTICE_STYLE_OK, NOTICE_OK_QUIT, 400, 300))
+        if (ui->ShowNotice(NOTICE_TEXT_DISCONNECTED, NOTICE_STYLE_OK, NOTICE_OK_QUIT, kNoticeX, kNoticeY))
             return;
         // mended: a layout without the notice frame would leave the client with a closed
         // socket for good; the box says it and the program closes.

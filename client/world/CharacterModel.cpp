@@ -19,7 +19,6 @@ namespace {
 
 // Actions with a meaning of their own to the client.
 constexpr int kActionIdle = 0;
-constexpr int kActionDying = 5;
 constexpr int kActionRespawnEffect = 13;
 
 // The body part numbers past the bones: a texture layer of the body, and the body itself.

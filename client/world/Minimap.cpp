@@ -25,7 +25,6 @@ constexpr float kPictureSide = 512.0f;
 constexpr DWORD kPictureColour = 0xC8FFFFFF;
 constexpr DWORD kCompassColour = 0xFFFFFFFF;
 constexpr float kCompassHalf = 32.0f;
-constexpr int kActionDying = 5;
 constexpr BYTE kGatherable = 3;
 
 constexpr sMapPictures kPictures[] = {

@@ -48,6 +48,9 @@ inline constexpr int OBJCLASS_CHARACTER = 7;
 // The object state in which nothing but the body is shown.
 inline constexpr BYTE OBJSTATE_HIDDEN = 6;
 
+// The action a character plays while it dies.
+inline constexpr int kActionDying = 5;
+
 // An engine trigger that calls a member function of an object with the trigger value, which
 // the engine stores just before the call (a number, or a pointer for the root motion).
 template<class T, class Arg> class CMemberTrigger : public QuorGameEngine::CTrigger {

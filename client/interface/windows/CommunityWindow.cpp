@@ -720,7 +720,8 @@ bool OpenTabButton(CCommunityWindow& community, int value)
 void AskPartyExpel()
 {
     if (g_pUIManager != nullptr)
-        g_pUIManager->ShowNotice(NOTICE_TEXT_PARTY_EXPEL, NOTICE_STYLE_OK_CANCEL, NOTICE_PARTY_EXPEL, 400, 300);
+        g_pUIManager->ShowNotice(NOTICE_TEXT_PARTY_EXPEL, NOTICE_STYLE_OK_CANCEL, NOTICE_PARTY_EXPEL, kNoticeX,
+                                 kNoticeY);
 }
 
 } // namespace

@@ -165,7 +165,7 @@ void OnGuildRanksEvent(int value)
             if (community.IsGuildMaster()) {
                 if (g_pUIManager != nullptr)
                     g_pUIManager->ShowNotice(NOTICE_TEXT_GUILD_RANK_CHANGE, NOTICE_STYLE_OK_CANCEL,
-                                             NOTICE_GUILD_RANK_CHANGE, 400, 300);
+                                             NOTICE_GUILD_RANK_CHANGE, kNoticeX, kNoticeY);
             } else {
                 GivePosition(*member, 1);
             }

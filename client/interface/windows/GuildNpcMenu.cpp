@@ -27,8 +27,6 @@ constexpr int kRightSide = 1;
 constexpr int kMarkMenuRise = 96;
 // The image each sub-menu item is drawn with (its button states follow it), as the list menus use.
 constexpr int kItemImage = 964;
-constexpr int kNoticeX = 400;
-constexpr int kNoticeY = 300;
 
 void CloseSellingTag()
 {

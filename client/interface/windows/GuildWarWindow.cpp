@@ -47,8 +47,6 @@ constexpr int kComboWidth = 100;
 constexpr int kComboTexture = 964;
 constexpr BYTE kTipPlacement = 3;
 constexpr BYTE kTipStyle = 2;
-constexpr int kNoticeX = 400;
-constexpr int kNoticeY = 300;
 
 // Request sub-menu items.
 constexpr int kWarQuery = 0;

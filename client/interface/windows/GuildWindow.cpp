@@ -72,7 +72,7 @@ constexpr int kGuildNameBuffer = 128;
 void Ask(const char* text, int kind)
 {
     if (g_pUIManager != nullptr)
-        g_pUIManager->ShowNotice(text, NOTICE_STYLE_OK_CANCEL, static_cast<BYTE>(kind), 400, 300);
+        g_pUIManager->ShowNotice(text, NOTICE_STYLE_OK_CANCEL, static_cast<BYTE>(kind), kNoticeX, kNoticeY);
 }
 
 // "Expel %s?" for the selected member, when it is listed.

@@ -727,7 +727,7 @@ void OnMailboxEvent(int value)
         CloseAllWindows();
     } else if (value == ControlId(Box::Delete)) {
         g_LocalPlayer.CloseWindow(WND_MAIL_RECIPIENTS);
-        ui->ShowNotice(NOTICE_TEXT_MAIL_DELETE, NOTICE_STYLE_OK_CANCEL, NOTICE_MAIL_DELETE, 400, 300);
+        ui->ShowNotice(NOTICE_TEXT_MAIL_DELETE, NOTICE_STYLE_OK_CANCEL, NOTICE_MAIL_DELETE, kNoticeX, kNoticeY);
         g_LocalPlayer.CloseWindow(WND_MAIL_RESULT);
     } else if (value == ControlId(Box::Write)) {
         ShowComposeMode(*ui, false);
@@ -745,7 +745,7 @@ void OnMailboxEvent(int value)
         QuorGameEngine::sString text;
         FormatString(&text, NOTICE_TEXT_MAIL_SEND, mail.CountSendTargets(EditText(*ui, Id(Box::RecipientEdit))),
                      mail.GetPigeonUses());
-        ui->ShowNotice(text.c_str(), NOTICE_STYLE_OK_CANCEL, NOTICE_MAIL_SEND, 400, 300);
+        ui->ShowNotice(text.c_str(), NOTICE_STYLE_OK_CANCEL, NOTICE_MAIL_SEND, kNoticeX, kNoticeY);
         g_LocalPlayer.CloseWindow(WND_MAIL_RECIPIENTS);
         g_LocalPlayer.CloseWindow(WND_MAIL_RESULT);
     } else if (int const focus = NextFocus(value); focus != 0) {

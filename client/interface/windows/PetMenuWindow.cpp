@@ -23,8 +23,6 @@ constexpr int kBagSlot = 2;
 constexpr int kSellingTagContainer = 16;
 // The inventory pages the item table holds.
 constexpr int kInventoryPages = 2;
-constexpr int kNoticeX = 400;
-constexpr int kNoticeY = 300;
 constexpr int kSelectablePets = 3;
 constexpr BYTE kPetKind = 4;
 constexpr BYTE kReleaseAction = 3;

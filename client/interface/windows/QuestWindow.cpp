@@ -460,7 +460,7 @@ void OnQuestEvent(int value)
         // mended: the notice deletes the quest it was raised for, not whatever a later
         // refresh selected.
         if (selected != 0 &&
-            ui->ShowNotice(NOTICE_TEXT_QUEST_DELETE, NOTICE_STYLE_OK_CANCEL, NOTICE_QUEST_DELETE, 400, 300))
+            ui->ShowNotice(NOTICE_TEXT_QUEST_DELETE, NOTICE_STYLE_OK_CANCEL, NOTICE_QUEST_DELETE, kNoticeX, kNoticeY))
             window->nPendingDeleteId = selected;
         break;
     case C::ListUp:
