@@ -178,11 +178,9 @@ int OnGuildJoinResult(CPacket* packet)
     if (!whole)
         return 1;
     sGuildMember& member = message.member;
-    QuorGameEngine::sString text;
-    FormatString(&text, "Join %s's guild.", member.strName.c_str());
     if (static_cast<DWORD>(member.nId) == g_LocalPlayer.dwCharId) {
         SendGuildInfo();
-        NotifyText(text.c_str(), kPlain);
+        Notify(Notice::GuildJoined, member.strName.c_str());
         if (IsShown(WND_GUILD_NONE)) {
             HideWindow(WND_GUILD_NONE);
             g_pUIManager->SetString(WND_GUILD, ControlId(GuildControl::Quit), "Quit",
@@ -199,7 +197,7 @@ int OnGuildJoinResult(CPacket* packet)
         community->RefreshGuildList();
     }
     g_MailManager.AddRecipient(member.nId, member.strName, MAIL_GROUP_GUILD, static_cast<BYTE>(member.nRank));
-    NotifyText(text.c_str(), kPlain);
+    Notify(Notice::GuildJoined, member.strName.c_str());
     return 1;
 }
 
@@ -263,9 +261,7 @@ int OnGuildSetPosition(CPacket* packet)
         community->dwGuildMasterId = message.id;
     member->nRank = static_cast<int>(message.rank);
     member->strPosition = message.position;
-    QuorGameEngine::sString text;
-    FormatString(&text, "%s's position has changed to %s.", member->strName.c_str(), member->strPosition.c_str());
-    NotifyText(text.c_str(), kPlain);
+    Notify(Notice::GuildPositionChanged, member->strName.c_str(), member->strPosition.c_str());
     community->RefreshGuildList();
     return 1;
 }
@@ -334,9 +330,7 @@ int OnGuildSetNickname(CPacket* packet)
     if (member == nullptr)
         return 1;
     member->strNickname = message.nickname;
-    QuorGameEngine::sString text;
-    FormatString(&text, "%s's name has changed to %s.", member->strName.c_str(), member->strNickname.c_str());
-    NotifyText(text.c_str(), kPlain);
+    Notify(Notice::GuildNicknameChanged, member->strName.c_str(), member->strNickname.c_str());
     HideWindow(WND_GIVE_NAME);
     community->RefreshGuildList();
     return 1;

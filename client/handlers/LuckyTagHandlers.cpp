@@ -107,13 +107,7 @@ int OnLuckyTagCheck(CPacket* packet)
     FieldReader reader(*packet);
     reader(result)(place)(prize);
     switch (result) {
-    case 0: {
-        QuorGameEngine::sString text;
-        FormatString(&text, "Congratulations! You have won %s jeon as the %d prize winner.", Thousands(prize).c_str(),
-                     place);
-        NotifyText(text.c_str(), kPlain);
-        break;
-    }
+    case 0: Notify(Notice::LuckyTagPrizeWon, Thousands(prize).c_str(), place); break;
     case 1: Notify(Notice::CannotFindTheItemAlert); break;
     case 2: Notify(Notice::DidNotWin); break;
     case 3: Notify(Notice::WinningNumberAlreadyChecked); break;
@@ -131,12 +125,7 @@ int OnLuckyTagClaim(CPacket* packet)
     FieldReader reader(*packet);
     reader(result)(prize);
     switch (result) {
-    case 0: {
-        QuorGameEngine::sString text;
-        FormatString(&text, "You have won %s jeon.", Thousands(prize).c_str());
-        NotifyText(text.c_str(), kPlain);
-        break;
-    }
+    case 0: Notify(Notice::LuckyTagMoneyWon, Thousands(prize).c_str()); break;
     case 1: Notify(Notice::CannotFindTheItemAlert); break;
     case 2: Notify(Notice::LuckyTagNotDrawn); break;
     case 3: Notify(Notice::CheckLuckyTagFirst); break;

@@ -112,6 +112,8 @@ inline constexpr int kRepaired = 50001230;
     X(WithdrawOverSackLimit, "You cannot withdraw the money because you have exceeded the limit of your sack.",        \
       kAlert, 0)                                                                                                       \
     X(BigPrizeMoney, "There is a big prize money.", kAlert, 0)                                                         \
+    X(LuckyTagPrizeWon, "Congratulations! You have won %s jeon as the %d prize winner.", kPlain, 0)                    \
+    X(LuckyTagMoneyWon, "You have won %s jeon.", kPlain, 0)                                                            \
     X(SackFullCannotBuy, "You cannot buy anymore because your sack is full.", kPlain, 0)                               \
     X(NotEnoughMoneyPlain, "Not enough money", kPlain, 0)                                                              \
     X(CanUseSellingTag, "Can use Selling Tag", kAlert, 0)                                                              \
@@ -150,6 +152,9 @@ inline constexpr int kRepaired = 50001230;
     X(NeedMoreFiveElementsTraining, "Need more Five Elements training", kAlert, 0)                                     \
     X(AlreadyTrained, "Already trained", kAlert, 0)                                                                    \
     X(GuildCreated, "Created a guild.", kPlain, 0)                                                                     \
+    X(GuildJoined, "Join %s's guild.", kPlain, 0)                                                                      \
+    X(GuildPositionChanged, "%s's position has changed to %s.", kPlain, 0)                                             \
+    X(GuildNicknameChanged, "%s's name has changed to %s.", kPlain, 0)                                                 \
     X(GuildJoinDenied, "Your request to join the guild is denied.", kAlert, 0)                                         \
     X(AlreadyInGuild, "You have already joined a guild.", kAlert, 0)                                                   \
     X(RequestedNotInGuild, "The requested character is not in any guild.", kAlert, 0)                                  \
