@@ -132,26 +132,13 @@ int OnServerList(CPacket* packet)
     CLoginListView* scene = LoginScene();
     if (scene == nullptr)
         return 1;
-    BYTE worldId = 0;
-    std::string worldName;
-    std::string worldText;
-    BYTE count = 0;
-    packet->ReadByte(worldId);
-    ReadText(ReadText(*packet, worldName), worldText).ReadByte(count);
-    scene->AddWorld(worldId, worldName.c_str(), worldText.c_str());
-    // mended: the count is not trusted; an entry starts only while body is left.
-    for (int i = 0; i < count && BodyLeft(*packet); ++i) {
-        BYTE channelId = 0;
-        std::string name;
-        std::string text;
-        BYTE unused = 0;
-        WORD capacity = 0;
-        std::string host;
-        DWORD port = 0;
-        ReadText(ReadText(packet->ReadByte(channelId), name), text).ReadByte(unused).ReadWord(capacity);
-        ReadText(*packet, host).ReadDword(port);
-        scene->AddChannel(worldId, channelId, name.c_str(), text.c_str(), unused, capacity, port, host.c_str());
-    }
+    ServerListMessage m;
+    // kept: a body cut short still adds the world and every channel started.
+    Read(*packet, m);
+    scene->AddWorld(m.worldId, m.worldName.c_str(), m.worldText.c_str());
+    for (const ServerListChannel& c : m.channels)
+        scene->AddChannel(m.worldId, c.channelId, c.name.c_str(), c.text.c_str(), c.unused, c.capacity, c.port,
+                          c.host.c_str());
     return 1;
 }
 
@@ -160,16 +147,11 @@ int OnChannelStatus(CPacket* packet)
     CLoginListView* scene = LoginScene();
     if (scene == nullptr)
         return 1;
-    WORD count = 0;
-    packet->ReadWord(count);
-    for (int i = 0; i < count && BodyLeft(*packet); ++i) {
-        BYTE worldId = 0;
-        BYTE channelId = 0;
-        BYTE online = 0;
-        WORD users = 0;
-        packet->ReadByte(worldId).ReadByte(channelId).ReadByte(online).ReadWord(users);
-        scene->SetChannelStatus(worldId, channelId, online, users);
-    }
+    ChannelStatusMessage m;
+    // kept: a body cut short still sets every entry started.
+    Read(*packet, m);
+    for (const ChannelStatusEntry& e : m.entries)
+        scene->SetChannelStatus(e.worldId, e.channelId, e.online, e.users);
     return 1;
 }
 

@@ -21,3 +21,27 @@ bool Read(CPacket& packet, CharacterListMessage& message)
     }
     return read.Whole();
 }
+
+bool Read(CPacket& packet, ServerListMessage& m)
+{
+    m = ServerListMessage{};
+    packet.ReadByte(m.worldId);
+    ReadText(ReadText(packet, m.worldName), m.worldText).ReadByte(m.count);
+    for (int i = 0; i < m.count && BodyLeft(packet); ++i) {
+        ServerListChannel& c = m.channels.emplace_back();
+        ReadText(ReadText(packet.ReadByte(c.channelId), c.name), c.text).ReadByte(c.unused).ReadWord(c.capacity);
+        ReadText(packet, c.host).ReadDword(c.port);
+    }
+    return !packet.IsShort();
+}
+
+bool Read(CPacket& packet, ChannelStatusMessage& m)
+{
+    m = ChannelStatusMessage{};
+    packet.ReadWord(m.count);
+    for (int i = 0; i < m.count && BodyLeft(packet); ++i) {
+        ChannelStatusEntry& e = m.entries.emplace_back();
+        packet.ReadByte(e.worldId).ReadByte(e.channelId).ReadByte(e.online).ReadWord(e.users);
+    }
+    return !packet.IsShort();
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "interface/LocalPlayer.h"
 #include "scenes/CharSelectScene.h"
@@ -44,3 +45,44 @@ struct CharacterListMessage {
 // Reads the message into a fresh struct. A field cut short by the body's end keeps its empty
 // value, and so do the fields after it; false when a field was cut short.
 bool Read(CPacket& packet, CharacterListMessage& message);
+
+// A channel of SC_SERVER_LIST.
+struct ServerListChannel {
+    BYTE channelId = 0;
+    std::string name;
+    std::string text;
+    // Kept with the channel; the client does not use it.
+    BYTE unused = 0;
+    WORD capacity = 0;
+    std::string host;
+    DWORD port = 0;
+};
+
+// SC_SERVER_LIST: a world and its channels.
+struct ServerListMessage {
+    BYTE worldId = 0;
+    std::string worldName;
+    std::string worldText;
+    BYTE count = 0;
+    // One entry per channel started while body bytes remained, at most the count.
+    std::vector<ServerListChannel> channels;
+};
+
+// SC_CHANNEL_STATUS: the load of channels.
+struct ChannelStatusEntry {
+    BYTE worldId = 0;
+    BYTE channelId = 0;
+    BYTE online = 0;
+    WORD users = 0;
+};
+struct ChannelStatusMessage {
+    WORD count = 0;
+    // One entry per channel started while body bytes remained, at most the count.
+    std::vector<ChannelStatusEntry> entries;
+};
+
+// False when a field was cut short. Unlike the others these lists are acted on whole or not:
+// the world and every entry started are kept, a field cut short keeping its empty value, and
+// the fields after a cut go on reading what the body still holds.
+bool Read(CPacket& packet, ServerListMessage& message);
+bool Read(CPacket& packet, ChannelStatusMessage& message);

@@ -13,6 +13,7 @@
 #include "QuorGameEngine/UIManager.h"
 #include "data/ClientApp.h"
 #include "data/IndexTable.h"
+#include "handlers/CombatMessages.h"
 #include "handlers/HandlerSupport.h"
 #include "interface/Fade.h"
 #include "interface/InterfaceGlobals.h"
@@ -216,21 +217,6 @@ const char* SkillLearnRefusal(BYTE result)
 
 // The three hit results share one procedure; these are their differences.
 enum class HitSource { Attack, Plain, Skill };
-
-struct HitMessage {
-    BYTE hitKind = 2;
-    DWORD artId = 0;
-    BYTE attackerKind = 0;
-    DWORD attackerId = 0;
-    WORD x = 0;
-    WORD z = 0;
-    BYTE targetKind = 0;
-    DWORD targetId = 0;
-    WORD gaugeMax = 0;
-    WORD gauge = 0;
-    WORD damage = 0;
-    BYTE critical = 0;
-};
 
 constexpr BYTE kHitMiss = 1;
 constexpr BYTE kHitDamage = 2;
@@ -589,14 +575,13 @@ void RumblePad(int durationMs, int preset)
 
 int OnPlayerDeath(CPacket* packet)
 {
-    DWORD id = 0;
-    BYTE state = 0;
-    WORD x = 0;
-    WORD z = 0;
-    FieldReader read(*packet);
-    read(id)(state).Skip<WORD>()(x)(z);
-    if (!read.Whole() || !CellInMap(x, z))
+    PlayerDeathMessage m;
+    if (!Read(*packet, m) || !CellInMap(m.x, m.z))
         return 1;
+    const DWORD id = m.playerId;
+    const BYTE state = m.state;
+    const WORD x = m.x;
+    const WORD z = m.z;
     CCharacter* player = FindOrAskAbout(OBJ_PLAYER, id, x, z);
     if (player == nullptr)
         return 1;
@@ -618,15 +603,14 @@ int OnPlayerDeath(CPacket* packet)
 
 int OnAttackBegin(CPacket* packet)
 {
-    sPendingAttackHit m;
-    BYTE speed = kDefaultAttackSpeed;
-    FieldReader read(*packet);
-    read(m.byAttackerKind)(m.dwAttackerId)(m.wX)(m.wZ)(m.byHeight)(m.byTargetKind)(m.dwTargetId)(m.byAttack);
-    if (!read.Whole() || !CellInMap(m.wX, m.wZ))
+    AttackBeginMessage message;
+    if (!Read(*packet, message))
+        return 1;
+    const sPendingAttackHit& m = message.attack;
+    if (!CellInMap(m.wX, m.wZ))
         return 1;
     // A player's speed byte may be missing: the local keeps 9.
-    if (m.byAttackerKind == OBJ_PLAYER)
-        read(speed);
+    const BYTE speed = message.speed.value_or(kDefaultAttackSpeed);
     CCharacter* attacker = FindOrAskAbout(m.byAttackerKind, m.dwAttackerId, m.wX, m.wZ);
     if (attacker == nullptr)
         return 1;
@@ -665,22 +649,19 @@ int OnAttackBegin(CPacket* packet)
 
 int OnAttackApproach(CPacket* packet)
 {
-    BYTE attackerKind = 0;
-    DWORD attackerId = 0;
-    WORD x = 0;
-    WORD z = 0;
-    WORD destX = 0;
-    WORD destZ = 0;
-    BYTE missileValue = 0;
-    WORD missileTime = 0;
-    DWORD targetId = 0;
-    BYTE targetKind = 0;
-    FieldReader read(*packet);
-    read(attackerKind)(attackerId)(x)(z)
-        .Skip<BYTE>()(destX)(destZ)(missileValue)(missileTime)
-        .Skip<BYTE>()(targetId)(targetKind);
-    if (!read.Whole() || !CellInMap(x, z) || !CellInMap(destX, destZ))
+    AttackApproachMessage m;
+    if (!Read(*packet, m) || !CellInMap(m.x, m.z) || !CellInMap(m.destX, m.destZ))
         return 1;
+    const BYTE attackerKind = m.attackerKind;
+    const DWORD attackerId = m.attackerId;
+    const WORD x = m.x;
+    const WORD z = m.z;
+    WORD destX = m.destX;
+    WORD destZ = m.destZ;
+    const BYTE missileValue = m.missileValue;
+    const WORD missileTime = m.missileTime;
+    const DWORD targetId = m.targetId;
+    const BYTE targetKind = m.targetKind;
     CCharacter* attacker = FindOrAskAbout(attackerKind, attackerId, x, z);
     if (attacker == nullptr)
         return 1;
@@ -748,14 +729,13 @@ int OnQuickslotUse(CPacket* packet)
 
 int OnSkillLearn(CPacket* packet)
 {
-    BYTE result = 0;
-    DWORD artId = 0;
-    BYTE level = 0;
-    WORD skillPoints = 0;
-    FieldReader read(*packet);
-    read(result)(artId)(level).Skip<WORD>()(skillPoints);
-    if (!read.Whole())
+    SkillLearnMessage m;
+    if (!Read(*packet, m))
         return 1;
+    const BYTE result = m.result;
+    const DWORD artId = m.artId;
+    const BYTE level = m.level;
+    const WORD skillPoints = m.skillPoints;
     if (result == 0) {
         const bool rebirth = artId >= kRebirthArtFirst && artId <= kRebirthArtLast;
         const int key = static_cast<int>(artId);
@@ -801,55 +781,35 @@ int OnLevelUpEffect(CPacket* packet)
 
 int OnAttackHit(CPacket* packet)
 {
-    HitMessage m;
-    FieldReader read(*packet);
-    read(m.hitKind)(m.attackerKind)(m.attackerId)(m.x)(m.z)
-        .Skip<BYTE>()(m.targetKind)(m.targetId)(m.gaugeMax)(m.gauge)(m.damage)
-        .Skip<DWORD>()
-        .Skip<BYTE>()(m.critical);
-    if (read.Whole() && CellInMap(m.x, m.z))
+    AttackHitMessage m;
+    if (Read(*packet, m) && CellInMap(m.x, m.z))
         ApplyHit(HitSource::Attack, m);
     return 1;
 }
 
 int OnHit(CPacket* packet)
 {
-    HitMessage m;
-    FieldReader read(*packet);
-    read(m.attackerKind)(m.attackerId)(m.x)(m.z)
-        .Skip<BYTE>()(m.targetKind)(m.targetId)(m.gaugeMax)(m.gauge)(m.damage)
-        .Skip<DWORD>()
-        .Skip<BYTE>();
-    if (read.Whole() && CellInMap(m.x, m.z))
+    PlainHitMessage m;
+    if (Read(*packet, m) && CellInMap(m.x, m.z))
         ApplyHit(HitSource::Plain, m);
     return 1;
 }
 
 int OnSkillHit(CPacket* packet)
 {
-    HitMessage m;
-    FieldReader read(*packet);
-    read(m.hitKind)(m.artId)
-        .Skip<BYTE>()(m.attackerKind)(m.attackerId)(m.x)(m.z)
-        .Skip<BYTE>()(m.targetKind)(m.targetId)(m.gaugeMax)(m.gauge)(m.damage)
-        .Skip<DWORD>()(m.critical);
-    if (read.Whole() && CellInMap(m.x, m.z))
+    SkillHitMessage m;
+    if (Read(*packet, m) && CellInMap(m.x, m.z))
         ApplyHit(HitSource::Skill, m);
     return 1;
 }
 
 int OnSkillBegin(CPacket* packet)
 {
-    BYTE result = 0;
-    sPendingSkillHit m;
-    FieldReader read(*packet);
-    read(result)(m.dwArtId)
-        .Skip<BYTE>()(m.byCasterKind)(m.dwCasterId)(m.wX)(m.wZ)(m.byHeight)(m.byTargetKind)(m.dwTargetId)(m.wTargetX)(
-            m.wTargetZ)(m.byTargetHeight)
-        .Skip<WORD>()
-        .Skip<BYTE>();
-    if (!read.Whole())
+    SkillBeginMessage message;
+    if (!Read(*packet, message))
         return 1;
+    const BYTE result = message.result;
+    const sPendingSkillHit& m = message.skill;
     if (result == 1)
         Notify(Notice::NotEnoughMana);
     else if (result == 2)
@@ -908,24 +868,10 @@ int OnSkillBegin(CPacket* packet)
 
 namespace {
 
-struct BuffMessage {
-    DWORD id = 0;
-    BYTE kind = 0;
-    DWORD effectId = 0;
-    BYTE level = 0;
-};
-
-bool ReadBuff(CPacket& packet, BuffMessage& m)
-{
-    FieldReader read(packet);
-    read.Skip<BYTE>()(m.id)(m.kind)(m.effectId)(m.level);
-    return read.Whole();
-}
-
 // The object a whole status effect message names; null when it is not there.
 CCharacter* ReadBuffTarget(CPacket& packet, BuffMessage& m)
 {
-    return ReadBuff(packet, m) ? FindObject(m.kind, m.id) : nullptr;
+    return Read(packet, m) ? FindObject(m.kind, m.id) : nullptr;
 }
 
 } // namespace
@@ -1019,26 +965,17 @@ bool HasEffectRow(DWORD effectId)
 
 int OnBuffList(CPacket* packet)
 {
-    DWORD id = 0;
-    BYTE kind = 0;
-    BYTE count = 0;
-    FieldReader read(*packet);
-    read.Skip<BYTE>()(id)(kind)(count);
-    if (!read.Whole())
+    BuffListMessage m;
+    if (!Read(*packet, m))
         return 1;
-    CCharacter* object = FindObject(kind, id);
+    CCharacter* object = FindObject(m.kind, m.id);
     if (object == nullptr)
         return 1;
-    for (int i = 0; i < count && BodyLeft(*packet); ++i) {
-        DWORD effectId = 0;
-        BYTE level = 0;
-        read(effectId)(level);
-        if (!read.Whole())
-            return 1;
-        if (!HasEffectRow(effectId))
+    for (const BuffEntry& e : m.effects) {
+        if (!HasEffectRow(e.effectId))
             continue;
-        EnterEffect(*object, static_cast<int>(effectId), level);
-        if (effectId == kArtPulse) {
+        EnterEffect(*object, static_cast<int>(e.effectId), e.level);
+        if (e.effectId == kArtPulse) {
             object->bPulse = 1;
             object->fScale = kPulseScale;
         }
@@ -1048,22 +985,14 @@ int OnBuffList(CPacket* packet)
 
 int OnBuffListMulti(CPacket* packet)
 {
-    BYTE objects = 0;
-    FieldReader read(*packet);
-    read.Skip<BYTE>()(objects);
-    for (int n = 0; n < objects && read.Whole() && BodyLeft(*packet); ++n) {
-        DWORD id = 0;
-        BYTE kind = 0;
-        BYTE count = 0;
-        read(id)(kind)(count);
-        CCharacter* object = FindObject(kind, id);
-        for (int i = 0; i < count && read.Whole() && BodyLeft(*packet); ++i) {
-            DWORD effectId = 0;
-            BYTE level = 0;
-            read(effectId)(level);
-            if (!read.Whole() || object == nullptr || !HasEffectRow(effectId))
+    BuffListMultiMessage m;
+    Read(*packet, m);
+    for (const BuffListObject& listed : m.objects) {
+        CCharacter* object = FindObject(listed.kind, listed.id);
+        for (const BuffEntry& e : listed.effects) {
+            if (object == nullptr || !HasEffectRow(e.effectId))
                 continue;
-            if (!ApplyListedEffect(*object, kind, id, static_cast<int>(effectId), level))
+            if (!ApplyListedEffect(*object, listed.kind, listed.id, static_cast<int>(e.effectId), e.level))
                 return 1;
         }
     }
@@ -1114,22 +1043,6 @@ namespace {
 constexpr DWORD kLookUnequipMinId = 400000000;
 constexpr BYTE kLookEquipIgnoredSlot = 4;
 
-struct LookMessage {
-    DWORD id = 0;
-    BYTE slot = 0;
-    WORD itemType = 0;
-    BYTE grade = 0;
-    BYTE look = 0;
-};
-
-bool ReadLook(CPacket& packet, LookMessage& m)
-{
-    FieldReader read(packet);
-    read(m.id).Skip<DWORD>()(m.slot)(m.itemType)(m.grade)(m.look);
-    // The record holds nine slots.
-    return read.Whole() && m.slot < LOOK_SLOT_COUNT;
-}
-
 sPlayerLook* LookRecord(const CCharacter& player)
 {
     return player.pfnFreeUserData == FreePlayerLook ? static_cast<sPlayerLook*>(player.pUserData) : nullptr;
@@ -1144,7 +1057,7 @@ void Redraw(CCharacter& character, sPlayerLook& look)
 int ChangeLook(CPacket& packet, bool equip, bool unequip)
 {
     LookMessage m;
-    if (!ReadLook(packet, m) || (equip && m.slot == kLookEquipIgnoredSlot) || (unequip && m.id < kLookUnequipMinId))
+    if (!Read(packet, m) || (equip && m.slot == kLookEquipIgnoredSlot) || (unequip && m.id < kLookUnequipMinId))
         return 1;
     CCharacter* player = FindObject(OBJ_PLAYER, m.id);
     if (player == nullptr)
@@ -1262,18 +1175,16 @@ void SetMark(CCharacter& player, DWORD which, DWORD value, DWORD shown)
 
 int OnAlignment(CPacket* packet)
 {
-    BYTE kind = 0;
-    DWORD id = 0;
-    DWORD a = 0;
-    DWORD b = 0;
-    DWORD c = 0;
-    std::string s1;
-    std::string s2;
-    std::string s3;
-    FieldReader read(*packet);
-    read(kind)(id)(a)(b)(c)(s1)(s2)(s3);
-    if (!read.Whole())
+    AlignmentMessage m;
+    if (!Read(*packet, m))
         return 1;
+    const BYTE kind = m.kind;
+    const DWORD id = m.playerId;
+    const DWORD a = m.a;
+    const DWORD b = m.b;
+    const DWORD c = m.c;
+    const std::string& s1 = m.s1;
+    const std::string& s2 = m.s2;
     CCharacter* player = FindObject(OBJ_PLAYER, id);
     if (player == nullptr)
         return 1;

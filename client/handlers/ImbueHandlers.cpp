@@ -282,13 +282,10 @@ int OnImbuePut(CPacket* packet)
 
 int OnImbue(CPacket* packet)
 {
-    BYTE result = 0;
-    BYTE kind = 0;
-    DWORD value = 0;
-    std::string name;
-    BYTE amount = 0;
-    FieldReader reader(*packet);
-    reader(result)(kind)(value)(name)(amount);
+    ImbueMessage m;
+    // kept: a body cut short is acted on, its missing fields zero.
+    Read(*packet, m);
+    const BYTE result = m.result;
     CLocalPlayer& player = g_LocalPlayer;
     const bool refine = g_pUIManager != nullptr && g_pUIManager->IsShow(WND_REFINE, -1);
     const ImbueRow* found = nullptr;
@@ -299,11 +296,11 @@ int OnImbue(CPacket* packet)
     if (found != nullptr) {
         player.AddSystemMessage(refine && found->refine != nullptr ? found->refine : found->imbue, found->colour);
         if (result == kImbued)
-            SayLine(StatLine(kind, value, true));
+            SayLine(StatLine(m.kind, m.value, true));
         else if (result == kRemakeFailed)
-            SayLine(StatLine(kind, value, false));
+            SayLine(StatLine(m.kind, m.value, false));
     } else if (result == kExtracted) {
-        Notify(Notice::Extracted, name.c_str(), amount);
+        Notify(Notice::Extracted, m.name.c_str(), m.amount);
     } else if (result == kImbuedRecoverable) {
         Notify(Notice::ItemIsImbued);
         Notify(Notice::ItIsAbleToBeRecovered);

@@ -11,3 +11,9 @@ bool Read(CPacket& packet, ChestCombatResultMessage& message)
         return true;
     return reader(message.byWins)(message.byLeft)(message.byRight)(message.byLeftMark)(message.byRightMark).Whole();
 }
+
+bool Read(CPacket& packet, ImbueMessage& m)
+{
+    m = ImbueMessage{};
+    return FieldReader{packet}(m.result)(m.kind)(m.value)(m.name)(m.amount).Whole();
+}

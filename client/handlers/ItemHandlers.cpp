@@ -186,15 +186,14 @@ int OnItemMove(CPacket* packet)
         {19, "put unusual clothes and hat to same type", kAlert},
         {20, "Put down clothes before hat", kAlert},
     };
-    BYTE result = 0;
-    BYTE source = 0;
-    BYTE sourceSlot = 0;
-    BYTE target = 0;
-    BYTE targetSlot = 0;
-    FieldReader read(*packet);
-    read(result)(source)(sourceSlot)(target)(targetSlot);
-    if (!read.Whole())
+    ItemMoveMessage m;
+    if (!Read(*packet, m))
         return 1;
+    const BYTE result = m.result;
+    BYTE source = m.source;
+    const BYTE sourceSlot = m.sourceSlot;
+    BYTE target = m.target;
+    const BYTE targetSlot = m.targetSlot;
     CHeldItem* held = HeldItem();
     if (result != 0) {
         SayResult(kRefusals, result);
@@ -368,13 +367,11 @@ int OnSkillBook(CPacket* packet)
 
 int OnItemDurability(CPacket* packet)
 {
-    DWORD uid = 0;
-    BYTE location = 0;
-    WORD durability = 0;
-    FieldReader read(*packet);
-    read(uid).Skip<BYTE>()(location).Skip<BYTE>()(durability);
-    if (!read.Whole())
+    ItemDurabilityMessage m;
+    if (!Read(*packet, m))
         return 1;
+    const DWORD uid = m.uid;
+    const BYTE location = m.location;
     // kept: a bag item is looked for on the page shown, whichever page the message names.
     CItemContainer* container = location == kLocationEquipment   ? g_LocalPlayer.Container(kEquipmentEntry)
                                 : location == 1 || location == 2 ? ShownPage()
@@ -382,7 +379,7 @@ int OnItemDurability(CPacket* packet)
     sItem* item = container != nullptr ? container->FindItemByUid(uid) : nullptr;
     if (item == nullptr)
         return 1;
-    item->wDurability = durability;
+    item->wDurability = m.durability;
     container->Refresh();
     return 1;
 }
@@ -745,13 +742,9 @@ void DescribeGroundItem(const GroundItemInfoEntry& e, DWORD mapId, bool fromList
 
 int OnGroundItemInfo(CPacket* packet)
 {
-    GroundItemInfoEntry e;
-    DWORD mapId = 0;
-    FieldReader read(*packet);
-    read.Skip<BYTE>()(e.objectId)(mapId)(e.x)(e.z).Skip<BYTE>()(e.itemClass)(e.typeId)(e.name)(e.uid)(e.count)(
-        e.nameMark);
-    if (read.Whole())
-        DescribeGroundItem(e, mapId, false);
+    GroundItemInfoMessage m;
+    if (Read(*packet, m))
+        DescribeGroundItem(m.entry, m.mapId, false);
     return 1;
 }
 
@@ -829,10 +822,8 @@ void PutHeldBack()
 }
 
 // A transfer's result: a refusal names its reason and puts a held item back; true then.
-bool TransferRefused(FieldReader& read, std::span<const ResultText> table)
+bool TransferRefused(BYTE result, std::span<const ResultText> table)
 {
-    BYTE result = 0;
-    read(result);
     if (result == 0)
         return false;
     SayResult(table, result);
@@ -861,18 +852,11 @@ int OnGatherPocket(CPacket* packet)
         {3, "Your bag is full.", kAlert},     {4, "Internal error.", kAlert},
         {5, "Only combined pocket", kAlert},
     };
-    DWORD uid = 0;
-    BYTE pocketSlot = 0;
-    BYTE source = 0;
-    BYTE sourceSlot = 0;
-    FieldReader read(*packet);
-    if (TransferRefused(read, kResults))
+    GatherPocketMessage m;
+    if (!Read(*packet, m) || TransferRefused(m.result, kResults))
         return 1;
-    read(uid)(pocketSlot)(source)(sourceSlot);
-    if (!read.Whole())
-        return 1;
-    CItemContainer* page = source == 1 || source == 2 ? ContainerOfLocation(source) : nullptr;
-    FinishTransfer(uid, page, ContainerOfLocation(kLocationPocket), ITEMBOX_GATHERING, pocketSlot, 0);
+    CItemContainer* page = m.source == 1 || m.source == 2 ? ContainerOfLocation(m.source) : nullptr;
+    FinishTransfer(m.uid, page, ContainerOfLocation(kLocationPocket), ITEMBOX_GATHERING, m.pocketSlot, 0);
     return 1;
 }
 
@@ -884,17 +868,11 @@ int OnItemExtract(CPacket* packet)
         {3, "Your bag is full.", kAlert},
         {4, "Internal error.", kAlert},
     };
-    DWORD uid = 0;
-    BYTE target = 0;
-    BYTE targetSlot = 0;
-    FieldReader read(*packet);
-    if (TransferRefused(read, kResults))
+    ItemExtractMessage m;
+    if (!Read(*packet, m) || TransferRefused(m.result, kResults) || (m.target != 1 && m.target != 2))
         return 1;
-    read(uid)(target)(targetSlot).Skip<BYTE>();
-    if (!read.Whole() || (target != 1 && target != 2))
-        return 1;
-    FinishTransfer(uid, ContainerOfLocation(kLocationPocket), ContainerOfLocation(target), ITEMBOX_INVENTORY,
-                   targetSlot, static_cast<BYTE>(target - 1));
+    FinishTransfer(m.uid, ContainerOfLocation(kLocationPocket), ContainerOfLocation(m.target), ITEMBOX_INVENTORY,
+                   m.targetSlot, static_cast<BYTE>(m.target - 1));
     return 1;
 }
 

@@ -52,3 +52,43 @@ bool Read(CPacket& packet, GroundItemInfoListMessage& message)
     });
     return true;
 }
+
+bool Read(CPacket& packet, GroundItemInfoMessage& m)
+{
+    m = GroundItemInfoMessage{};
+    GroundItemInfoEntry& e = m.entry;
+    FieldReader read(packet);
+    read.Skip<BYTE>()(e.objectId)(m.mapId)(e.x)(e.z).Skip<BYTE>()(e.itemClass)(e.typeId)(e.name)(e.uid)(e.count)(
+        e.nameMark);
+    return read.Whole();
+}
+
+bool Read(CPacket& packet, ItemMoveMessage& m)
+{
+    m = ItemMoveMessage{};
+    return FieldReader{packet}(m.result)(m.source)(m.sourceSlot)(m.target)(m.targetSlot).Whole();
+}
+
+bool Read(CPacket& packet, ItemDurabilityMessage& m)
+{
+    m = ItemDurabilityMessage{};
+    return FieldReader{packet}(m.uid).Skip<BYTE>()(m.location).Skip<BYTE>()(m.durability).Whole();
+}
+
+bool Read(CPacket& packet, GatherPocketMessage& m)
+{
+    m = GatherPocketMessage{};
+    FieldReader read(packet);
+    if (!read(m.result).Whole() || m.result != 0)
+        return read.Whole();
+    return read(m.uid)(m.pocketSlot)(m.source)(m.sourceSlot).Whole();
+}
+
+bool Read(CPacket& packet, ItemExtractMessage& m)
+{
+    m = ItemExtractMessage{};
+    FieldReader read(packet);
+    if (!read(m.result).Whole() || m.result != 0)
+        return read.Whole();
+    return read(m.uid)(m.target)(m.targetSlot).Skip<BYTE>().Whole();
+}

@@ -72,3 +72,49 @@ struct GroundItemInfoListMessage {
 
 // False when the head is cut short; the entries the body holds whole, never more than the count.
 bool Read(CPacket& packet, GroundItemInfoListMessage& message);
+
+// SC_GROUND_ITEM_INFO: one ground item the client asked about, its map in the head.
+struct GroundItemInfoMessage {
+    DWORD mapId = 0;
+    GroundItemInfoEntry entry;
+};
+bool Read(CPacket& packet, GroundItemInfoMessage& message);
+
+// SC_ITEM_MOVE: the result of moving an item between two places.
+struct ItemMoveMessage {
+    BYTE result = 0;
+    BYTE source = 0;
+    BYTE sourceSlot = 0;
+    BYTE target = 0;
+    BYTE targetSlot = 0;
+};
+bool Read(CPacket& packet, ItemMoveMessage& message);
+
+// SC_ITEM_DURABILITY: an item's durability now.
+struct ItemDurabilityMessage {
+    DWORD uid = 0;
+    BYTE location = 0;
+    WORD durability = 0;
+};
+bool Read(CPacket& packet, ItemDurabilityMessage& message);
+
+// SC_GATHER_POCKET: an item moved into the gathering pocket; the fields follow result 0.
+struct GatherPocketMessage {
+    BYTE result = 0;
+    DWORD uid = 0;
+    BYTE pocketSlot = 0;
+    BYTE source = 0;
+    BYTE sourceSlot = 0;
+};
+// False when the result, or after result 0 a field, is cut short.
+bool Read(CPacket& packet, GatherPocketMessage& message);
+
+// SC_ITEM_EXTRACT: an item moved out of the gathering pocket; the fields follow result 0.
+struct ItemExtractMessage {
+    BYTE result = 0;
+    DWORD uid = 0;
+    BYTE target = 0;
+    BYTE targetSlot = 0;
+};
+// False when the result, or after result 0 a field up to the pocket slot, is cut short.
+bool Read(CPacket& packet, ItemExtractMessage& message);

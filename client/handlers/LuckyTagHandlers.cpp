@@ -139,16 +139,13 @@ int OnLuckyTagClaim(CPacket* packet)
 
 int OnLuckyTagDraw(CPacket* packet)
 {
-    BYTE kind = 0;
-    DWORD a = 0;
-    DWORD b = 0;
-    DWORD c = 0;
-    DWORD d = 0;
-    FieldReader reader(*packet);
-    reader(kind)(a)(b)(c)(d);
+    LuckyTagDrawMessage m;
+    // kept: a body cut short is acted on, its missing fields zero.
+    Read(*packet, m);
+    const DWORD a = m.a, b = m.b, c = m.c, d = m.d;
     CLocalPlayer& player = g_LocalPlayer;
     QuorGameEngine::sString text;
-    switch (kind) {
+    switch (m.kind) {
     case 1:
         // mended: the draw and the numbers are printed unsigned.
         FormatString(&text, "The %u lucky tag is all sold out.", a);

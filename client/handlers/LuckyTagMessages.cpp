@@ -16,3 +16,9 @@ bool Read(CPacket& packet, LuckyTagResultsMessage& message)
         reader(message.qwPrize[i])(message.dwWinners[i]);
     return reader.Whole();
 }
+
+bool Read(CPacket& packet, LuckyTagDrawMessage& m)
+{
+    m = LuckyTagDrawMessage{};
+    return FieldReader{packet}(m.kind)(m.a)(m.b)(m.c)(m.d).Whole();
+}

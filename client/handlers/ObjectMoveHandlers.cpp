@@ -225,14 +225,13 @@ void Grow(CCharacter& object)
 
 int OnObjectMove(CPacket* packet)
 {
-    DWORD id = 0;
-    BYTE kind = 0;
-    WORD x = 0, z = 0, destX = 0, destZ = 0;
-    BYTE moveKind = 0, speed = 0;
-    FieldReader read(*packet);
-    read.Skip<BYTE>()(id)(kind)(x)(z).Skip<BYTE>()(destX)(destZ).Skip<BYTE>().Skip<WORD>()(moveKind)(speed);
-    if (!read.Whole())
+    ObjectMoveMessage m;
+    if (!Read(*packet, m))
         return 1;
+    const DWORD id = m.id;
+    const BYTE kind = m.kind;
+    const WORD x = m.x, z = m.z, destX = m.destX, destZ = m.destZ;
+    const BYTE moveKind = m.moveKind, speed = m.speed;
     CCharacter* object = MovingObject(kind, id, x, z);
     if (object == nullptr)
         return 1;
@@ -248,19 +247,13 @@ int OnObjectMove(CPacket* packet)
 
 int OnObjectChase(CPacket* packet)
 {
-    DWORD id = 0;
-    BYTE kind = 0;
-    WORD x = 0, z = 0, direction = 0;
-    BYTE moveKind = 0, speed = 0;
-    FieldReader read(*packet);
-    read.Skip<BYTE>()(id)(kind)(x)(z)
-        .Skip<BYTE>()
-        .Skip<WORD>()
-        .Skip<WORD>()
-        .Skip<BYTE>()(direction)(moveKind)(speed)
-        .Skip<WORD>();
-    if (!read.Whole())
+    ObjectChaseMessage m;
+    if (!Read(*packet, m))
         return 1;
+    const DWORD id = m.id;
+    const BYTE kind = m.kind;
+    const WORD x = m.x, z = m.z, direction = m.direction;
+    const BYTE moveKind = m.moveKind, speed = m.speed;
     CCharacter* object = MovingObject(kind, id, x, z);
     if (object == nullptr)
         return 1;
@@ -281,13 +274,12 @@ int OnObjectChase(CPacket* packet)
 
 int OnObjectStop(CPacket* packet)
 {
-    DWORD id = 0;
-    BYTE kind = 0;
-    WORD x = 0, z = 0;
-    FieldReader read(*packet);
-    read.Skip<BYTE>()(id)(kind)(x)(z).Skip<BYTE>().Skip<BYTE>();
-    if (!read.Whole())
+    ObjectStopMessage m;
+    if (!Read(*packet, m))
         return 1;
+    const DWORD id = m.id;
+    const BYTE kind = m.kind;
+    const WORD x = m.x, z = m.z;
     CCharacter* object = MovingObject(kind, id, x, z);
     if (object == nullptr)
         return 1;
@@ -310,19 +302,11 @@ int OnObjectStop(CPacket* packet)
 
 int OnPetWarp(CPacket* packet)
 {
-    DWORD id = 0;
-    BYTE kind = 0;
-    FieldReader read(*packet);
-    read.Skip<BYTE>()
-        .Skip<DWORD>()(id)(kind)
-        .Skip<WORD>()
-        .Skip<WORD>()
-        .Skip<BYTE>()
-        .Skip<WORD>()
-        .Skip<BYTE>()
-        .Skip<BYTE>();
-    if (!read.Whole())
+    PetWarpMessage m;
+    if (!Read(*packet, m))
         return 1;
+    const DWORD id = m.id;
+    const BYTE kind = m.kind;
     if (kind == OBJ_MONSTER)
         SendMonsterInfo(id);
     else if (kind == OBJ_PET)
@@ -351,19 +335,17 @@ int OnObjectRemove(CPacket* packet)
 
 int OnObjectStatus(CPacket* packet)
 {
-    DWORD id = 0;
-    BYTE kind = 0;
-    WORD gauge = 0, gaugeMax = 0;
-    BYTE effect = 0;
-    FieldReader read(*packet);
-    read(id)(kind)(gauge)(gaugeMax)(effect);
-    if (!read.Whole())
+    ObjectStatusMessage m;
+    if (!Read(*packet, m))
         return 1;
+    const DWORD id = m.id;
+    const BYTE kind = m.kind;
+    const BYTE effect = m.effect;
     CCharacter* object = FindObject(kind, id);
     if (object == nullptr)
         return 1;
-    object->wGauge = gauge;
-    object->wGaugeMax = gaugeMax;
+    object->wGauge = m.gauge;
+    object->wGaugeMax = m.gaugeMax;
     if (effect == kGaugeEffect)
         BindEffectToObject(object,
                            g_EffectManager.EnqOutGongPersistEffectImmediately(kGaugePersistEffect, 0, 0, 0, 0, -1));
@@ -372,13 +354,12 @@ int OnObjectStatus(CPacket* packet)
 
 int OnPetAction(CPacket* packet)
 {
-    BYTE kind = 0;
-    DWORD id = 0;
-    BYTE action = 0, look = 0;
-    FieldReader read(*packet);
-    read(kind)(id)(action).Skip<WORD>()(look);
-    if (!read.Whole())
+    PetActionMessage m;
+    if (!Read(*packet, m))
         return 1;
+    const BYTE kind = m.kind;
+    const DWORD id = m.id;
+    const BYTE action = m.action, look = m.lookByte;
     // kept: an unregistered object is not asked about
     CCharacter* found = FindObject(kind, id);
     if (found == nullptr)

@@ -92,3 +92,58 @@ bool Read(CPacket& packet, NpcShopMessage& message)
     }
     return true;
 }
+
+bool Read(CPacket& packet, ObjectMoveMessage& m)
+{
+    m = ObjectMoveMessage{};
+    FieldReader read(packet);
+    read.Skip<BYTE>()(m.id)(m.kind)(m.x)(m.z).Skip<BYTE>()(m.destX)(m.destZ).Skip<BYTE>().Skip<WORD>()(m.moveKind)(
+        m.speed);
+    return read.Whole();
+}
+
+bool Read(CPacket& packet, ObjectChaseMessage& m)
+{
+    m = ObjectChaseMessage{};
+    FieldReader read(packet);
+    read.Skip<BYTE>()(m.id)(m.kind)(m.x)(m.z)
+        .Skip<BYTE>()
+        .Skip<WORD>()
+        .Skip<WORD>()
+        .Skip<BYTE>()(m.direction)(m.moveKind)(m.speed)
+        .Skip<WORD>();
+    return read.Whole();
+}
+
+bool Read(CPacket& packet, ObjectStopMessage& m)
+{
+    m = ObjectStopMessage{};
+    return FieldReader{packet}.Skip<BYTE>()(m.id)(m.kind)(m.x)(m.z).Skip<BYTE>().Skip<BYTE>().Whole();
+}
+
+bool Read(CPacket& packet, PetWarpMessage& m)
+{
+    m = PetWarpMessage{};
+    FieldReader read(packet);
+    read.Skip<BYTE>()
+        .Skip<DWORD>()(m.id)(m.kind)
+        .Skip<WORD>()
+        .Skip<WORD>()
+        .Skip<BYTE>()
+        .Skip<WORD>()
+        .Skip<BYTE>()
+        .Skip<BYTE>();
+    return read.Whole();
+}
+
+bool Read(CPacket& packet, ObjectStatusMessage& m)
+{
+    m = ObjectStatusMessage{};
+    return FieldReader{packet}(m.id)(m.kind)(m.gauge)(m.gaugeMax)(m.effect).Whole();
+}
+
+bool Read(CPacket& packet, PetActionMessage& m)
+{
+    m = PetActionMessage{};
+    return FieldReader{packet}(m.kind)(m.id)(m.action).Skip<WORD>()(m.lookByte).Whole();
+}

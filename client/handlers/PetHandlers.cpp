@@ -244,23 +244,15 @@ CWorldObjectEntry* CreateLikenessPet(const PetRecord& pet)
 
 int OnPetUpdate(CPacket* packet)
 {
-    DWORD oldId = 0;
-    BYTE oldKind = 0;
-    DWORD unused = 0;
-    DWORD newId = 0;
-    BYTE newKind = 0;
-    DWORD ownerId = 0;
-    std::string unusedText;
-    FieldReader read(*packet);
-    read(oldId)(oldKind)(unused)(newId)(newKind)(ownerId)(unusedText);
-    if (!read.Whole() || g_pMyCharEntry == nullptr || ownerId != g_pMyCharEntry->dwId)
+    PetUpdateMessage m;
+    if (!Read(*packet, m) || g_pMyCharEntry == nullptr || m.ownerId != g_pMyCharEntry->dwId)
         return 1;
     // The tamed monster's object becomes a pet object under its new key.
     // mended: only a monster becomes a pet; another kind re-keyed would be read as the wrong
     // record, and a pet re-keyed would leave the pet list holding a handle it no longer names.
-    if (oldKind != OBJ_MONSTER || newKind != OBJ_PET)
+    if (m.oldKind != OBJ_MONSTER || m.newKind != OBJ_PET)
         return 1;
-    g_WorldObjectTable.ChangeKey(oldId, oldKind, newId, newKind);
+    g_WorldObjectTable.ChangeKey(m.oldId, m.oldKind, m.newId, m.newKind);
     return 1;
 }
 
@@ -290,29 +282,24 @@ int OnPetSeal(CPacket* packet)
 
 int OnPetLevelUp(CPacket* packet)
 {
-    DWORD unused = 0;
-    DWORD petId = 0;
-    BYTE level = 0;
-    WORD damage = 0, defense = 0, rating = 0, kept = 0, life = 0, maxLife = 0;
-    std::uint64_t exp = 0, expBase = 0, expNext = 0;
-    FieldReader read(*packet);
-    // The level is a byte here, and the life comes before its maximum.
-    read(unused)(petId)(level)(damage)(defense)(rating)(kept)(life)(maxLife)(exp)(expBase)(expNext);
-    CPetInfo* pet = g_PetManager.GetPetInfo(petId);
-    if (!read.Whole() || pet == nullptr)
+    PetLevelUpMessage m;
+    if (!Read(*packet, m))
         return 1;
-    pet->wLevel = level;
-    pet->wDamage = damage;
-    pet->wDefense = defense;
-    pet->wAttackRating = rating;
-    pet->wKept5 = kept;
-    pet->wLife = life;
-    pet->wMaxLife = maxLife;
-    pet->qwExp = exp;
-    pet->qwExpBase = expBase;
-    pet->qwExpNext = expNext;
+    CPetInfo* pet = g_PetManager.GetPetInfo(m.petId);
+    if (pet == nullptr)
+        return 1;
+    pet->wLevel = m.level;
+    pet->wDamage = m.damage;
+    pet->wDefense = m.defense;
+    pet->wAttackRating = m.rating;
+    pet->wKept5 = m.kept;
+    pet->wLife = m.life;
+    pet->wMaxLife = m.maxLife;
+    pet->qwExp = m.exp;
+    pet->qwExpBase = m.expBase;
+    pet->qwExpNext = m.expNext;
     g_LocalPlayer.UpdatePetInfoWindow();
-    Notify(Notice::PetLevelUp, pet->strName.c_str(), static_cast<int>(level));
+    Notify(Notice::PetLevelUp, pet->strName.c_str(), static_cast<int>(m.level));
     return 1;
 }
 
@@ -528,20 +515,18 @@ int OnPetStatus(CPacket* packet)
 
 int OnPetEvolve(CPacket* packet)
 {
-    DWORD ownerId = 0;
-    DWORD petId = 0;
-    BYTE modelType = 0;
-    BYTE petClass = 0;
-    BYTE transformed = 0;
-    FieldReader read(*packet);
-    read(ownerId)(petId)(modelType)(petClass)(transformed);
-    CCharacter* object = FindObject(OBJ_PET, petId);
-    CPetInfo* record = PetInfoOf(object);
-    if (!read.Whole() || record == nullptr)
+    PetEvolveMessage m;
+    if (!Read(*packet, m))
         return 1;
+    CCharacter* object = FindObject(OBJ_PET, m.petId);
+    CPetInfo* record = PetInfoOf(object);
+    if (record == nullptr)
+        return 1;
+    const BYTE modelType = m.modelType;
+    const BYTE petClass = m.petClass;
     // kept: another player's pet changes too; only its texts are the owner's.
-    if (ownerId == g_LocalPlayer.dwCharId) {
-        if (transformed != 0) {
+    if (m.ownerId == g_LocalPlayer.dwCharId) {
+        if (m.transformed != 0) {
             // "The pet monster has transformed. "
             Notify(Notice::PetTransformed);
         } else {

@@ -131,3 +131,26 @@ bool Read(CPacket& packet, PetTradeOfferMessage& m)
     read(m.life)(m.damage)(m.defense)(m.accuracy).Skip<WORD>();
     return read.Whole();
 }
+
+bool Read(CPacket& packet, PetUpdateMessage& m)
+{
+    m = PetUpdateMessage{};
+    FieldReader read(packet);
+    read(m.oldId)(m.oldKind).Skip<DWORD>()(m.newId)(m.newKind)(m.ownerId).Skip<std::string>();
+    return read.Whole();
+}
+
+bool Read(CPacket& packet, PetLevelUpMessage& m)
+{
+    m = PetLevelUpMessage{};
+    FieldReader read(packet);
+    read.Skip<DWORD>()(m.petId)(m.level)(m.damage)(m.defense)(m.rating)(m.kept)(m.life)(m.maxLife)(m.exp)(m.expBase)(
+        m.expNext);
+    return read.Whole();
+}
+
+bool Read(CPacket& packet, PetEvolveMessage& m)
+{
+    m = PetEvolveMessage{};
+    return FieldReader{packet}(m.ownerId)(m.petId)(m.modelType)(m.petClass)(m.transformed).Whole();
+}

@@ -106,3 +106,39 @@ struct PetTradeOfferMessage {
     WORD accuracy = 0;
 };
 bool Read(CPacket& packet, PetTradeOfferMessage& message);
+
+// SC_PET_UPDATE: a tamed monster's object taking its pet key.
+struct PetUpdateMessage {
+    DWORD oldId = 0;
+    BYTE oldKind = 0;
+    DWORD newId = 0;
+    BYTE newKind = 0;
+    DWORD ownerId = 0;
+};
+bool Read(CPacket& packet, PetUpdateMessage& message);
+
+// SC_PET_LEVEL_UP: the level is a byte here, and the life comes before its maximum.
+struct PetLevelUpMessage {
+    DWORD petId = 0;
+    BYTE level = 0;
+    WORD damage = 0;
+    WORD defense = 0;
+    WORD rating = 0;
+    WORD kept = 0;
+    WORD life = 0;
+    WORD maxLife = 0;
+    std::uint64_t exp = 0;
+    std::uint64_t expBase = 0;
+    std::uint64_t expNext = 0;
+};
+bool Read(CPacket& packet, PetLevelUpMessage& message);
+
+// SC_PET_EVOLVE: a pet's new model and class.
+struct PetEvolveMessage {
+    DWORD ownerId = 0;
+    DWORD petId = 0;
+    BYTE modelType = 0;
+    BYTE petClass = 0;
+    BYTE transformed = 0;
+};
+bool Read(CPacket& packet, PetEvolveMessage& message);

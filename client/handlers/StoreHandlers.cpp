@@ -239,19 +239,15 @@ int OnStoreSales(CPacket* packet)
 
 int OnStoreWithdraw(CPacket* packet)
 {
-    BYTE result = 0;
-    DWORD earned = 0;
-    DWORD fee = 0;
-    DWORD share = 0;
-    std::string guild;
-    FieldReader reader(*packet);
-    reader(result)(earned)(fee)(share)(guild);
+    StoreWithdrawMessage m;
+    // kept: a body cut short is acted on, its missing fields zero.
+    Read(*packet, m);
     CLocalPlayer& player = g_LocalPlayer;
-    switch (result) {
+    switch (m.result) {
     case 0: {
         // mended: the amounts are printed unsigned; above 2^31 they showed negative.
-        Notify(Notice::SalesFeePaid, fee, earned);
-        Notify(Notice::GuildShareTransferred, FormatNumberComma(share).c_str(), guild.c_str());
+        Notify(Notice::SalesFeePaid, m.fee, m.earned);
+        Notify(Notice::GuildShareTransferred, FormatNumberComma(m.guildShare).c_str(), m.guildName.c_str());
         break;
     }
     case 1: Notify(Notice::InternalError); break;

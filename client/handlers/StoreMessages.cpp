@@ -76,3 +76,9 @@ bool Read(CPacket& packet, StoreItemAddMessage& message)
     message.item = std::move(item);
     return true;
 }
+
+bool Read(CPacket& packet, StoreWithdrawMessage& m)
+{
+    m = StoreWithdrawMessage{};
+    return FieldReader{packet}(m.result)(m.earned)(m.fee)(m.guildShare)(m.guildName).Whole();
+}

@@ -1,4 +1,4 @@
-// The personal store's messages that carry goods.
+// The personal store's messages that carry goods, and its takings.
 #pragma once
 
 #include <memory>
@@ -43,3 +43,15 @@ std::unique_ptr<sItem> ReadGoods(CPacket& packet);
 bool Read(CPacket& packet, StoreSetupMessage& message);
 bool Read(CPacket& packet, StoreViewMessage& message);
 bool Read(CPacket& packet, StoreItemAddMessage& message);
+
+// SC_STORE_WITHDRAW: the store's takings taken out.
+struct StoreWithdrawMessage {
+    BYTE result = 0;
+    DWORD earned = 0;
+    DWORD fee = 0;
+    DWORD guildShare = 0;
+    std::string guildName;
+};
+// False when a field is cut short. The fields the body does not hold stay zero: the handler
+// acts on them all the same, an empty body as result 0.
+bool Read(CPacket& packet, StoreWithdrawMessage& message);

@@ -142,20 +142,18 @@ int OnTradeAddItem(CPacket* packet)
 
 int OnTradeRemoveItem(CPacket* packet)
 {
-    BYTE result = 0;
-    DWORD charId = 0;
-    BYTE slot = 0;
-    FieldReader reader(*packet);
-    reader(result)(charId).Skip<BYTE>()(slot).Skip<BYTE>().Skip<BYTE>().Skip<DWORD>().Skip<DWORD>();
-    if (result != 0)
+    TradeRemoveItemMessage m;
+    // kept: a body cut short is acted on, its missing fields zero.
+    Read(*packet, m);
+    if (m.result != 0)
         return 1;
     CLocalPlayer& player = g_LocalPlayer;
-    if (charId == player.dwCharId) {
+    if (m.charId == player.dwCharId) {
         // The server gives the item back to the bag with its own message.
         if (CHeldItem* held = Held())
             held->DeleteItem();
     } else if (CItemContainer* offer = player.Container(kPartnerOffer)) {
-        offer->RemoveItem(slot, true);
+        offer->RemoveItem(m.slot, true);
     }
     return 1;
 }

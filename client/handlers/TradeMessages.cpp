@@ -22,3 +22,11 @@ bool Read(CPacket& packet, TradeAddItemMessage& message)
     message.item = std::move(item);
     return true;
 }
+
+bool Read(CPacket& packet, TradeRemoveItemMessage& m)
+{
+    m = TradeRemoveItemMessage{};
+    FieldReader read(packet);
+    read(m.result)(m.charId).Skip<BYTE>()(m.slot).Skip<BYTE>().Skip<BYTE>().Skip<DWORD>().Skip<DWORD>();
+    return read.Whole();
+}

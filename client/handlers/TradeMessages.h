@@ -1,4 +1,4 @@
-// The trade messages that carry an item record.
+// The trade messages that carry an item record or more than a few fields.
 #pragma once
 
 #include <memory>
@@ -23,3 +23,14 @@ struct TradeAddItemMessage {
 
 // False when the header or the record is cut short.
 bool Read(CPacket& packet, TradeAddItemMessage& message);
+
+// SC_TRADE_REMOVE_ITEM: an item taken out of one side's offer.
+struct TradeRemoveItemMessage {
+    BYTE result = 0;
+    // Whose offer it leaves.
+    DWORD charId = 0;
+    BYTE slot = 0;
+};
+// False when a field is cut short. The fields the body does not hold stay zero: the handler
+// acts on them all the same, an empty body as result 0.
+bool Read(CPacket& packet, TradeRemoveItemMessage& message);

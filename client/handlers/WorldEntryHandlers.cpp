@@ -1,6 +1,7 @@
 #include "handlers/WorldEntryHandlers.h"
 #include "handlers/CharWindowEvents.h"
 #include "handlers/HandlerSupport.h"
+#include "handlers/WorldEntryMessages.h"
 
 #include <memory>
 #include <string>
@@ -105,15 +106,6 @@ void FailEntry()
         MessageBoxA(GetForegroundWindow(), kLoginFailure, "Error", MB_OK);
     PostMessageA(g_ClientApp.hWnd, WM_CLOSE, 0, 0);
 }
-
-struct PortalEntry {
-    DWORD dwId = 0;
-    WORD x = 0;
-    WORD z = 0;
-    WORD wWidth = 0;
-    WORD wHeight = 0;
-    BYTE byKind = 0;
-};
 
 bool IsArena(BYTE kind)
 {
@@ -269,20 +261,12 @@ int OnEnterWorld(CPacket* packet)
 
 int OnMapInfo(CPacket* packet)
 {
-    BYTE result = 0;
-    DWORD mapId = 0;
-    std::string name;
-    WORD width = 0;
-    WORD height = 0;
-    BYTE mapByte = 0;
-    BYTE count = 0;
-    FieldReader read(*packet);
-    if (!read(result).Whole() || result != 0)
+    MapInfoMessage m;
+    if (!Read(*packet, m) || m.result != 0)
         return 1;
-    if (!read(mapId)(name)(width)(height)(mapByte)(count).Whole())
-        return 1;
+    const DWORD mapId = m.mapId;
 
-    g_MapManager.Load(static_cast<int>(mapId), name.c_str(), mapByte, width, height);
+    g_MapManager.Load(static_cast<int>(mapId), m.mapName.c_str(), m.mapByte, m.mapWidth, m.mapHeight);
     g_MapManager.Update();
     UpdateMinimap();
     g_LocalPlayer.bPkMap = mapId == kPkMapId ? 1 : 0;
@@ -290,10 +274,7 @@ int OnMapInfo(CPacket* packet)
     g_MapManager.PortalRegions.clear();
     if (g_pGameScene != nullptr)
         g_pGameScene->ReleasePortals();
-    for (int i = 0; i < count && BodyLeft(*packet); ++i) {
-        PortalEntry portal;
-        if (!read(portal.dwId)(portal.x)(portal.z)(portal.wWidth)(portal.wHeight)(portal.byKind).Whole())
-            break;
+    for (const PortalEntry& portal : m.portals) {
         if (!CellInMap(portal.x, portal.z))
             continue;
         g_MapManager.PortalRegions.push_back({.dwPortalId = portal.dwId,
@@ -327,19 +308,13 @@ int OnMapInfo(CPacket* packet)
 
 int OnMapEnter(CPacket* packet)
 {
-    BYTE result = 0;
-    DWORD mapId = 0;
-    DWORD charId = 0;
-    WORD x = 0;
-    WORD z = 0;
-    BYTE dir = 0;
-    WORD value = 0;
-    BYTE state = 0;
-    FieldReader read(*packet);
-    if (!read(result).Whole() || result != 0)
+    MapEnterMessage m;
+    if (!Read(*packet, m) || m.result != 0 || !CellInMap(m.x, m.z))
         return 1;
-    if (!read(mapId)(charId).Skip<BYTE>()(x)(z)(dir)(value)(state).Whole() || !CellInMap(x, z))
-        return 1;
+    const DWORD mapId = m.mapId;
+    const DWORD charId = m.charId;
+    const WORD x = m.x;
+    const WORD z = m.z;
 
     if (charId != g_LocalPlayer.dwCharId) {
         SendPlayerInfo(charId);
@@ -347,9 +322,9 @@ int OnMapEnter(CPacket* packet)
         CLocalPlayer& player = g_LocalPlayer;
         player.fEntryCellX = x;
         player.fEntryCellZ = z;
-        player.byEntryDir = dir;
-        player.wEntryValue = value;
-        player.byEntryState = state;
+        player.byEntryDir = m.dir;
+        player.wEntryValue = m.value;
+        player.byEntryState = m.state;
         player.byMoveSpeed = kMoveSpeedOnEntry;
         ReleaseMapObjects();
         SendMapLoaded(charId, mapId);
