@@ -38,6 +38,7 @@
 #include "interface/windows/MinimapWindow.h"
 #include "interface/windows/NpcTradeWindow.h"
 #include "interface/windows/OptionWindows.h"
+#include "interface/windows/PartyOptionsWindow.h"
 #include "interface/windows/QuestWindow.h"
 #include "interface/windows/RefineWindow.h"
 #include "interface/windows/SkillWindow.h"
