@@ -55,15 +55,6 @@ void ShowResult(int result, const char* text)
         MessageBoxA(GetForegroundWindow(), kLoginFailure, "Quor", MB_OK);
 }
 
-// The create button and the name edit usable again.
-void ShowCreateControls()
-{
-    if (g_pUIManager == nullptr)
-        return;
-    g_pUIManager->Show(WND_CHAR_CREATE, ControlId(CharCreateControl::CreateButton));
-    g_pUIManager->Show(WND_CHAR_CREATE, ControlId(CharCreateControl::NameEdit));
-}
-
 void AddErrorCode(int result, int colour)
 {
     char text[32];

@@ -1,7 +1,5 @@
 #include "handlers/CharWindowEvents.h"
 
-#include <cstdio>
-
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/RainSnow.h"
 #include "QuorGameEngine/UIManager.h"
@@ -16,6 +14,7 @@
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/CharacterWindows.h"
+#include "interface/windows/ChargeReadyWindow.h"
 #include "interface/windows/ExitMenu.h"
 #include "requests/Requests.h"
 #include "scenes/CharSelectScene.h"
@@ -31,8 +30,6 @@ namespace {
 
 constexpr int kSoundRefusal = 50000552;
 constexpr int kSoundGameStart = 50000563;
-constexpr int kFirstChargeMarker = 27;
-constexpr int kLastChargeMarker = 31;
 constexpr int kFirstForcedElement = 8;
 constexpr int kLastForcedElement = 12;
 constexpr int kMainBarPortrait = 2;
@@ -53,18 +50,10 @@ void StartGame(CCharSelectScene& scene)
     g_LocalPlayer.OpenWindow(WND_LOADING);
     scene.UnlockCamera();
     SendEnterWorld(scene.Record(slot)->dwCharId, g_ClientApp.dwSessionId);
-    if (g_pUIManager != nullptr) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%s : %s", "Connection Channel", g_strChannelName.c_str());
-        g_pUIManager->SetString(WND_EXIT_MENU, ControlId(ExitMenuControl::ChannelText), text, Arial15());
-    }
+    ShowConnectionChannel();
     g_MapRenderInfo.wViewRange = static_cast<WORD>(ViewRangeForDistance(g_GameOption.fViewDistance));
     QuorGameEngine::g_RainSnow.AllStop();
-    if (g_pUIManager != nullptr) {
-        for (int control = kFirstChargeMarker; control <= kLastChargeMarker; ++control)
-            g_pUIManager->Hide(WND_MAIN_BAR, control);
-        g_pUIManager->Hide(WND_CHARGE_READY, -1);
-    }
+    ShowChargePoints(0);
     g_LocalPlayer.byChargePoints = 0;
     g_LocalPlayer.bChargeReady = 0;
 }

@@ -7,9 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
-#include "QuorGameEngine/UIRecords.h"
 #include "data/GameText.h"
 #include "handlers/HandlerSupport.h"
 #include "handlers/ResultTexts.h"
@@ -19,7 +17,6 @@
 #include "interface/TextList.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
-#include "interface/windows/Controls.h"
 #include "interface/windows/GuildBoardWindow.h"
 #include "interface/windows/GuildFameWindow.h"
 #include "net/Packet.h"
@@ -27,11 +24,8 @@
 
 namespace {
 
-constexpr int kFundStyle = 4;
-
 constexpr std::size_t kBoardBody = 319;
 constexpr std::size_t kBoardLine = 63;
-constexpr int kLineStyle = 5;
 
 constexpr const char* kMasterOnly = "Only the guild master can request.";
 constexpr const char* kNoMoney = "You don't have enough money in your sack.";
@@ -61,14 +55,7 @@ int OnGuildFameQuery(CPacket* packet)
     if (CCommunityWindow* community = g_LocalPlayer.pCommunity.get())
         community->dwFameAmount = amount;
     if (result == 0) {
-        if (g_pUIManager != nullptr) {
-            QuorGameEngine::sString text;
-            FormatString(&text, "%s jeon", FormatNumberComma(amount).c_str());
-            g_pUIManager->SetString(WND_GUILD_FAME, ControlId(GuildFameControl::Contribution), text.c_str(),
-                                    QuorGameEngine::GetFont("Arial", 15));
-            g_pUIManager->SetData(WND_GUILD_FAME, ControlId(GuildFameControl::Pay), QuorGameEngine::UISET_STATE, -1, 0,
-                                  0);
-        }
+        ShowFameContribution(amount);
         return 1;
     }
     static constexpr ResultText kTable[] = {
@@ -122,11 +109,8 @@ int OnGuildMonumentGiveUp(CPacket* packet)
 int OnGuildFundWithdraw(CPacket* packet)
 {
     BYTE const result = ReadResult(*packet);
-    if (result == 0 && g_pUIManager != nullptr) {
-        QuorGameEngine::sString text;
-        FormatString(&text, "%s jeon", FormatNumberComma(0).c_str());
-        g_pUIManager->SetString(WND_GUILD_BOARD, ControlId(GuildBoardControl::FundAmount), text.c_str(), kFundStyle);
-    }
+    if (result == 0)
+        ShowGuildFund(0);
     static constexpr ResultText kTable[] = {
         {0, "You have retrieved the guild fund.", kPlain},
         {1, "Only a guild master with a guild monument can apply.", kAlert},
@@ -242,20 +226,9 @@ int OnGuildBoardRead(CPacket* packet)
         SayResult(kTable, message.result);
         return 1;
     }
-    CUIManager* ui = g_pUIManager;
-    if (!whole || ui == nullptr)
+    if (!whole || g_pUIManager == nullptr)
         return 1;
-    using C = GuildBoardMessageControl;
-    QuorGameEngine::sFont* const arial = QuorGameEngine::GetFont("Arial", 15);
-    for (int control = ControlId(C::MessageTitle); control <= ControlId(C::LastLine); ++control)
-        ui->SetString(WND_GUILD_BOARD_MESSAGE, control, "", arial);
-    ui->SetString(WND_GUILD_BOARD_MESSAGE, ControlId(C::MessageTitle), message.title.c_str(), arial);
-    int control = ControlId(C::FirstLine);
-    for (const std::string& line : BoardLines(message.body)) {
-        if (control > ControlId(C::LastLine))
-            break;
-        ui->SetString(WND_GUILD_BOARD_MESSAGE, control++, line.c_str(), kLineStyle);
-    }
+    ShowBoardMessage(message.title, BoardLines(message.body));
     ReleaseGuildBoardList();
     g_LocalPlayer.CloseWindow(WND_GUILD_BOARD_LIST);
     g_LocalPlayer.OpenWindow(WND_GUILD_BOARD_MESSAGE);

@@ -10,9 +10,9 @@
 #include "interface/LocalPlayer.h"
 #include "interface/NoticeKinds.h"
 #include "interface/Notices.h"
-#include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/MailWindows.h"
+#include "interface/windows/PartyOptionsWindow.h"
 #include "requests/Requests.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
@@ -83,14 +83,6 @@ sPartyMemberInfo OwnMember()
     own.wLife = player.wLife;
     own.wMaxLife = player.wMaxLife;
     return own;
-}
-
-// Distribution mode 1 selects the second button of its pair.
-void SelectDistribution(BYTE mode, PartyOptionsControl first, PartyOptionsControl second)
-{
-    int const chosen = mode == 1 ? 1 : 0;
-    g_pUIManager->SetData(WND_PARTY_OPTIONS, ControlId(second), QuorGameEngine::UISET_SELECT, chosen, 0, 0);
-    g_pUIManager->SetData(WND_PARTY_OPTIONS, ControlId(first), QuorGameEngine::UISET_SELECT, 1 - chosen, 0, 0);
 }
 
 // The leave and expel messages: the character id between two unused fields.
@@ -202,11 +194,7 @@ int OnPartyCreate(CPacket* packet)
     CLocalPlayer& player = g_LocalPlayer;
     community->nPartyKind = partyKind;
     if (leaderId == player.dwCharId) {
-        if (CUIManager* ui = g_pUIManager) {
-            ui->Hide(WND_PARTY_OPTIONS, ControlId(PartyOptionsControl::SecondQuit));
-            ui->Show(WND_PARTY_OPTIONS, ControlId(PartyOptionsControl::Delete));
-            ui->Show(WND_PARTY_OPTIONS, ControlId(PartyOptionsControl::Quit));
-        }
+        ShowPartyLeaderButtons();
         community->dwPartyId = partyId;
         community->SetPartyLeader(leaderId);
         community->AddPartyMember(OwnMember());
@@ -316,11 +304,7 @@ int OnPartyDistribution(CPacket* packet)
         return 1;
     community->byDistribution[0] = experience;
     community->byDistribution[1] = fiveElements;
-    if (g_pUIManager != nullptr && g_pUIManager->IsShow(WND_PARTY_OPTIONS, -1)) {
-        SelectDistribution(experience, PartyOptionsControl::ExperienceShared, PartyOptionsControl::ExperiencePersonal);
-        SelectDistribution(fiveElements, PartyOptionsControl::FiveElementsShared,
-                           PartyOptionsControl::FiveElementsPersonal);
-    }
+    ShowPartyDistribution(experience, fiveElements);
     return 1;
 }
 

@@ -4,10 +4,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "QuorGameEngine/Font.h"
-#include "QuorGameEngine/UIManager.h"
-#include "QuorGameEngine/UIRecords.h"
-#include "data/GameText.h"
 #include "handlers/HandlerSupport.h"
 #include "interface/HeldItem.h"
 #include "interface/InterfaceGlobals.h"
@@ -16,6 +12,8 @@
 #include "interface/Notices.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
+#include "interface/windows/ItemRecoverWindow.h"
+#include "interface/windows/NpcTradeWindow.h"
 #include "net/Packet.h"
 
 namespace {
@@ -25,11 +23,6 @@ constexpr int kStorageEntry = 4;
 constexpr int kItemMallEntry = 8;
 constexpr BYTE kAccountBook = 2;
 constexpr BYTE kStashFeeShown = 1;
-constexpr int kTitleControl = 0;
-constexpr int kChoiceTitleControl = 8;
-constexpr int kFirstChoiceRow = 9;
-constexpr int kChoiceRows = 6;
-constexpr DWORD kWhite = 0xFFFFFFFF;
 
 CHeldItem* Held()
 {
@@ -127,8 +120,8 @@ int OnStashOpen(CPacket* packet)
     if (!Read(*packet, message))
         return 1;
     OpenBeside(ITEMBOX_STORAGE);
-    if (message.byKind == kAccountBook && g_pUIManager != nullptr)
-        g_pUIManager->SetString(WND_NPC_TRADE, kTitleControl, "Account Book", QuorGameEngine::GetFont("Arial", 15));
+    if (message.byKind == kAccountBook)
+        SetNpcTradeTitle("Account Book");
     for (std::unique_ptr<sItem>& item : message.items)
         Store(kStorageEntry, ITEMBOX_STORAGE, std::move(item));
     if (CItemContainer* storage = g_LocalPlayer.Container(kStorageEntry))
@@ -233,24 +226,13 @@ int OnItemChoice(CPacket* packet)
     player.dwPendingItemUid = 0;
     CloseAllWindows();
     player.OpenWindow(WND_ITEM_RECOVER);
-    QuorGameEngine::CUIManager* ui = g_pUIManager;
-    QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
-    if (ui != nullptr) {
-        QuorGameEngine::sString title;
-        FormatString(&title, "Please, Choose an item. (%d%d)", message.byCount, message.byA);
-        ui->SetString(WND_ITEM_RECOVER, kChoiceTitleControl, title.c_str(), font);
-        for (int row = 0; row < kChoiceRows; ++row) {
-            ui->SetString(WND_ITEM_RECOVER, kFirstChoiceRow + row, " ", font);
-            ui->SetData(WND_ITEM_RECOVER, kFirstChoiceRow + row, QuorGameEngine::UISET_TEXT_COLOR, 0, 0, kWhite);
-        }
-    }
+    StartRecoverList(message.byCount, message.byA);
     for (std::size_t i = 0; i < message.ids.size(); ++i) {
         player.vecRecoverIds.push_back(message.ids[i]);
         player.vecRecoverNames.push_back(message.names[i]);
         // mended: the window has six rows; further entries stay listed but are not written
         // into the controls after them.
-        if (ui != nullptr && i < static_cast<std::size_t>(kChoiceRows))
-            ui->SetString(WND_ITEM_RECOVER, kFirstChoiceRow + static_cast<int>(i), message.names[i].c_str(), font);
+        ShowRecoverRow(i, message.names[i]);
     }
     return 1;
 }

@@ -30,6 +30,7 @@
 #include "interface/windows/NpcTradeWindow.h"
 #include "interface/windows/OptionWindows.h"
 #include "interface/windows/PartyFightBetWindow.h"
+#include "interface/windows/PartyOptionsWindow.h"
 #include "interface/windows/PersonalStoreWindow.h"
 #include "interface/windows/PetCommandBarWindow.h"
 #include "interface/windows/PetTradeWindow.h"

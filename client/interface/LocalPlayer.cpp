@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 
-#include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/PopUp.h"
 #include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/QuorPak.h"
@@ -12,7 +11,6 @@
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
 #include "data/ClientApp.h"
-#include "data/GameText.h"
 #include "fmod/fmod.h"
 #include "interface/BuffList.h"
 #include "interface/Countdown.h"
@@ -29,18 +27,18 @@
 #include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/CommunityWindow.h"
-#include "interface/windows/Controls.h"
 #include "interface/windows/GameTimeWindow.h"
 #include "interface/windows/GuildBoardWindow.h"
 #include "interface/windows/GuildMemberWindows.h"
 #include "interface/windows/GuildWindow.h"
 #include "interface/windows/HelpWindow.h"
 #include "interface/windows/ItemPriceWindow.h"
-#include "interface/windows/ItemWindows.h"
 #include "interface/windows/MailWindows.h"
 #include "interface/windows/MainBarWindow.h"
 #include "interface/windows/MinimapWindow.h"
+#include "interface/windows/NpcTradeWindow.h"
 #include "interface/windows/OptionWindows.h"
+#include "interface/windows/PartyOptionsWindow.h"
 #include "interface/windows/QuestWindow.h"
 #include "interface/windows/RefineWindow.h"
 #include "interface/windows/SkillWindow.h"
@@ -64,19 +62,6 @@ constexpr int kSoundWindowOpened = 50000549;
 constexpr int kSoundWindowClosed = 50000551;
 constexpr int kSoundAlert = 50000552;
 constexpr DWORD kKeepAliveInterval = 5000;
-// The chat input's channel tabs for F1 to F4, with their channels.
-constexpr int kChatTabCount = 4;
-constexpr int kChatTabKeys[kChatTabCount] = {VK_F1, VK_F2, VK_F3, VK_F4};
-constexpr int kChatTabControls[kChatTabCount] = {
-    ControlId(ChatInputControl::GeneralTab), ControlId(ChatInputControl::WhisperTab),
-    ControlId(ChatInputControl::GuildTab), ControlId(ChatInputControl::PartyTab)};
-constexpr BYTE kChatTabChannels[kChatTabCount] = {0, 1, 6, 5};
-// General, whisper, guild and party filters, in the order they are read.
-constexpr int kChatFilterControls[4] = {
-    ControlId(ChatInputControl::GeneralFilter), ControlId(ChatInputControl::WhisperFilter),
-    ControlId(ChatInputControl::GuildFilter), ControlId(ChatInputControl::PartyFilter)};
-constexpr int kChatFilterIndex[4] = {0, -1, 1, 2};
-constexpr int kChatLockControl = ControlId(ChatInputControl::Lock);
 
 // Shown above every other window and hit-tested first.
 bool IsFrontLayerWindow(int wnd)
@@ -484,81 +469,6 @@ void CLocalPlayer::PlaySoundAt(int soundId, QuorGameEngine::Vector3 pos)
     FSOUND_SetPaused(channel, 0);
 }
 
-void CLocalPlayer::HandleChatTabKeys()
-{
-    if ((GetAsyncKeyState(VK_SHIFT) & 0x8000) == 0)
-        return;
-    for (int i = 0; i < kChatTabCount; ++i) {
-        if ((GetAsyncKeyState(kChatTabKeys[i]) & 0x8000) != 0) {
-            SelectChatTab(i);
-            return;
-        }
-    }
-}
-
-void CLocalPlayer::SelectChatTab(int tab)
-{
-    if (g_pUIManager != nullptr) {
-        for (int control : kChatTabControls)
-            g_pUIManager->SetData(WND_CHAT_INPUT, control, QuorGameEngine::UISET_STATE, 1, 0, 0);
-        g_pUIManager->SetData(WND_CHAT_INPUT, kChatTabControls[tab], QuorGameEngine::UISET_STATE, 0, 0, 0);
-    }
-    byChatChannel = kChatTabChannels[tab];
-}
-
-void CLocalPlayer::HandleChatInputClicks()
-{
-    if (g_pUIManager == nullptr)
-        return;
-    CUIManager& ui = *g_pUIManager;
-    if (ui.IsShow(WND_CHAT_INPUT, -1)) {
-        using QuorGameEngine::UIGET_VALUE;
-        using QuorGameEngine::UISET_STATE;
-        // The button's toggle into its state; the new filter value.
-        auto toggle = [&ui](int control) {
-            int const on = ui.GetData(WND_CHAT_INPUT, control, UIGET_VALUE) == 1 ? 1 : 0;
-            ui.SetData(WND_CHAT_INPUT, control, UISET_STATE, on != 0 ? 0 : 1, 0, 0);
-            return on;
-        };
-        bool toggled = false;
-        for (int i = 0; i < 4; ++i) {
-            int const control = kChatFilterControls[i];
-            if (!ui.IsMouseOn(WND_CHAT_INPUT, control))
-                continue;
-            int const on = toggle(control);
-            // The whisper button changes the live option itself.
-            if (i == 1)
-                g_GameOption.bWhisperOn = on;
-            else
-                byChatFilter[kChatFilterIndex[i]] = static_cast<BYTE>(on);
-            toggled = true;
-        }
-        if (ui.IsMouseOn(WND_CHAT_INPUT, kChatLockControl)) {
-            bChatLock = static_cast<BYTE>(toggle(kChatLockControl));
-            return;
-        }
-        if (toggled)
-            return;
-        int chosen = -1;
-        for (int i = 0; i < kChatTabCount; ++i) {
-            int const control = kChatTabControls[i];
-            if (ui.IsMouseOn(WND_CHAT_INPUT, control) && ui.GetData(WND_CHAT_INPUT, control, UIGET_VALUE) == 1) {
-                ui.SetData(WND_CHAT_INPUT, control, UISET_STATE, 0, 0, 0);
-                chosen = i;
-            }
-        }
-        if (chosen >= 0) {
-            for (int i = 0; i < kChatTabCount; ++i) {
-                if (i != chosen)
-                    ui.SetData(WND_CHAT_INPUT, kChatTabControls[i], UISET_STATE, 1, 0, 0);
-            }
-            byChatChannel = kChatTabChannels[chosen];
-        }
-    }
-    if (ui.IsShow(WND_MAIL_RECIPIENTS, -1))
-        g_MailManager.ProcessRecipientClicks();
-}
-
 void CLocalPlayer::Update()
 {
     UpdateKeepAlive();
@@ -767,9 +677,7 @@ void CLocalPlayer::ForgetCharacterState()
     bGuildWarEntrant = 0;
     dwPendingAmount = 0;
     SelectChatTab(0);
-    if (g_pUIManager != nullptr)
-        g_pUIManager->SetString(WND_CHAT_INPUT, ControlId(ChatInputControl::WhisperName), "",
-                                QuorGameEngine::GetFont("Arial", 15));
+    ClearWhisperName();
 }
 
 void CLocalPlayer::ClearMessageAndBuffLists()
@@ -830,22 +738,12 @@ void CLocalPlayer::OpenItemWindow(BYTE containerType)
         OpenWindow(WND_TRADE);
         dwTradeMoneyMine = 0;
         dwTradeMoneyOther = 0;
-        if (g_pUIManager != nullptr) {
-            QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
-            g_pUIManager->SetString(WND_TRADE, ControlId(TradeControl::OtherMoney), "", font);
-            g_pUIManager->SetString(WND_TRADE, ControlId(TradeControl::MineMoney), "", font);
-            g_pUIManager->SetString(WND_TRADE, ControlId(TradeControl::Status), "Trading", font);
-            g_pUIManager->Show(WND_TRADE, ControlId(TradeControl::Ok));
-        }
+        ShowTradeOpened();
         if (pChatLog && pChatLog->byMode == CChatLog::MODE_LARGE)
             pChatLog->SetMode(CChatLog::MODE_SMALL);
         break;
     case ITEMBOX_NPC_TRADE:
-        if (g_pUIManager != nullptr && byShopTab <= 3) {
-            for (int tab = 0; tab < 4; ++tab)
-                g_pUIManager->SetData(WND_STORE_TABS, tab, QuorGameEngine::UISET_STATE, tab == byShopTab ? 2 : -1, 0,
-                                      0);
-        }
+        ShowShopTab(byShopTab);
         make(3, new CItemGrid(ITEMBOX_NPC_TRADE, 6, 11));
         OpenWindow(WND_NPC_TRADE);
         OpenWindow(WND_STORE_TABS);
@@ -879,9 +777,7 @@ void CLocalPlayer::OpenItemWindow(BYTE containerType)
     case ITEMBOX_STORE_VISIT:
         make(12, new CItemGrid(ITEMBOX_STORE_VISIT, 6, 6));
         OpenWindow(WND_NPC_TRADE);
-        if (g_pUIManager != nullptr)
-            g_pUIManager->SetString(WND_NPC_TRADE, ControlId(NpcTradeControl::Title), "Personal Store",
-                                    QuorGameEngine::GetFont("Arial", 15));
+        SetNpcTradeTitle("Personal Store");
         break;
     case ITEMBOX_ITEM_MALL:
         make(8, new CItemGrid(ITEMBOX_ITEM_MALL, 6, 11));
@@ -894,21 +790,14 @@ void CLocalPlayer::OpenItemWindow(BYTE containerType)
     case ITEMBOX_REFINE:
         make(15, new CItemSlotList(ITEMBOX_REFINE, 4));
         OpenWindow(WND_REFINE);
-        if (g_pUIManager != nullptr) {
-            QuorGameEngine::sString text;
-            FormatString(&text, "%s jeon", FormatNumberComma(0).c_str());
-            g_pUIManager->SetString(WND_REFINE, ControlId(RefineControl::Fee), text.c_str(),
-                                    QuorGameEngine::GetFont("Arial", 15));
-        }
+        ShowRefineFee(0);
         break;
     case ITEMBOX_SELLING_TAG:
         make(16, new CItemGrid(ITEMBOX_SELLING_TAG, 6, 11));
         OpenWindow(WND_NPC_TRADE);
-        if (g_pUIManager != nullptr) {
+        if (g_pUIManager != nullptr)
             g_pUIManager->SetPostMsg(10);
-            g_pUIManager->SetString(WND_NPC_TRADE, ControlId(NpcTradeControl::Title), "Selling Tag",
-                                    QuorGameEngine::GetFont("Arial", 15));
-        }
+        SetNpcTradeTitle("Selling Tag");
         break;
     case ITEMBOX_GATHERING:
         activate(10);

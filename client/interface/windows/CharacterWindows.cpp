@@ -187,3 +187,11 @@ void ReturnToCharacterWindows()
     for (int wnd : {WND_MAIN_BAR, WND_CHAT_LOG_SMALL, WND_CHAT_INPUT, WND_MINIMAP, WND_GAME_TIME, WND_PET_COMMAND_BAR})
         ui->Hide(wnd, -1);
 }
+
+void ShowCreateControls()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    g_pUIManager->Show(WND_CHAR_CREATE, ControlId(CharCreateControl::CreateButton));
+    g_pUIManager->Show(WND_CHAR_CREATE, ControlId(CharCreateControl::NameEdit));
+}

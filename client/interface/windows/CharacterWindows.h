@@ -43,3 +43,5 @@ void ShowCharacterInfoWindow(const CLocalPlayer& record, bool picked);
 void LeaveCharacterWindowsForGame();
 // Back from the world: the character windows again, the world's windows hidden.
 void ReturnToCharacterWindows();
+// A refused creation: the create button and the name edit usable again.
+void ShowCreateControls();

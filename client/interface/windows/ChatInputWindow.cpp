@@ -4,6 +4,7 @@
 
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
+#include "data/ClientApp.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/Notices.h"
@@ -11,8 +12,10 @@
 #include "interface/WindowToggles.h"
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/CommunityWindow.h"
+#include "interface/windows/MailWindows.h"
 #include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
+#include "win32/Window.h"
 
 namespace {
 
@@ -120,6 +123,97 @@ void OnChatInputEvent(int value)
     }
 }
 
+namespace {
+
+// The chat input's channel tabs for F1 to F4, with their channels.
+constexpr int kChatTabCount = 4;
+constexpr int kChatTabKeys[kChatTabCount] = {VK_F1, VK_F2, VK_F3, VK_F4};
+constexpr int kChatTabControls[kChatTabCount] = {ControlId(C::GeneralTab), ControlId(C::WhisperTab),
+                                                 ControlId(C::GuildTab), ControlId(C::PartyTab)};
+constexpr BYTE kChatTabChannels[kChatTabCount] = {0, 1, 6, 5};
+// General, whisper, guild and party filters, in the order they are read.
+constexpr int kChatFilterControls[4] = {ControlId(C::GeneralFilter), ControlId(C::WhisperFilter),
+                                        ControlId(C::GuildFilter), ControlId(C::PartyFilter)};
+constexpr int kChatFilterIndex[4] = {0, -1, 1, 2};
+constexpr int kChatLockControl = ControlId(C::Lock);
+
+} // namespace
+
+void CLocalPlayer::HandleChatTabKeys()
+{
+    if ((GetAsyncKeyState(VK_SHIFT) & 0x8000) == 0)
+        return;
+    for (int i = 0; i < kChatTabCount; ++i) {
+        if ((GetAsyncKeyState(kChatTabKeys[i]) & 0x8000) != 0) {
+            SelectChatTab(i);
+            return;
+        }
+    }
+}
+
+void CLocalPlayer::SelectChatTab(int tab)
+{
+    if (g_pUIManager != nullptr) {
+        for (int control : kChatTabControls)
+            g_pUIManager->SetData(WND_CHAT_INPUT, control, QuorGameEngine::UISET_STATE, 1, 0, 0);
+        g_pUIManager->SetData(WND_CHAT_INPUT, kChatTabControls[tab], QuorGameEngine::UISET_STATE, 0, 0, 0);
+    }
+    byChatChannel = kChatTabChannels[tab];
+}
+
+void CLocalPlayer::HandleChatInputClicks()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    CUIManager& ui = *g_pUIManager;
+    if (ui.IsShow(WND_CHAT_INPUT, -1)) {
+        using QuorGameEngine::UIGET_VALUE;
+        using QuorGameEngine::UISET_STATE;
+        // The button's toggle into its state; the new filter value.
+        auto toggle = [&ui](int control) {
+            int const on = ui.GetData(WND_CHAT_INPUT, control, UIGET_VALUE) == 1 ? 1 : 0;
+            ui.SetData(WND_CHAT_INPUT, control, UISET_STATE, on != 0 ? 0 : 1, 0, 0);
+            return on;
+        };
+        bool toggled = false;
+        for (int i = 0; i < 4; ++i) {
+            int const control = kChatFilterControls[i];
+            if (!ui.IsMouseOn(WND_CHAT_INPUT, control))
+                continue;
+            int const on = toggle(control);
+            // The whisper button changes the live option itself.
+            if (i == 1)
+                g_GameOption.bWhisperOn = on;
+            else
+                byChatFilter[kChatFilterIndex[i]] = static_cast<BYTE>(on);
+            toggled = true;
+        }
+        if (ui.IsMouseOn(WND_CHAT_INPUT, kChatLockControl)) {
+            bChatLock = static_cast<BYTE>(toggle(kChatLockControl));
+            return;
+        }
+        if (toggled)
+            return;
+        int chosen = -1;
+        for (int i = 0; i < kChatTabCount; ++i) {
+            int const control = kChatTabControls[i];
+            if (ui.IsMouseOn(WND_CHAT_INPUT, control) && ui.GetData(WND_CHAT_INPUT, control, UIGET_VALUE) == 1) {
+                ui.SetData(WND_CHAT_INPUT, control, UISET_STATE, 0, 0, 0);
+                chosen = i;
+            }
+        }
+        if (chosen >= 0) {
+            for (int i = 0; i < kChatTabCount; ++i) {
+                if (i != chosen)
+                    ui.SetData(WND_CHAT_INPUT, kChatTabControls[i], UISET_STATE, 1, 0, 0);
+            }
+            byChatChannel = kChatTabChannels[chosen];
+        }
+    }
+    if (ui.IsShow(WND_MAIL_RECIPIENTS, -1))
+        g_MailManager.ProcessRecipientClicks();
+}
+
 std::string BuildCandidateText(const std::string& candidates)
 {
     constexpr std::size_t kMaxCandidates = 9;
@@ -155,4 +249,10 @@ void ShowImeCandidates()
         for (int log : kLogs)
             g_pUIManager->SetString(log, kCandidates, "", font);
     }
+}
+
+void ClearWhisperName()
+{
+    if (g_pUIManager != nullptr)
+        g_pUIManager->SetString(WND_CHAT_INPUT, ControlId(C::WhisperName), "", QuorGameEngine::GetFont("Arial", 15));
 }

@@ -25,6 +25,8 @@ void SetupChatWindows();
 
 // WND_CHAT_INPUT: Enter in the whisper name or the chat line, Tab, Enter in an empty line.
 void OnChatInputEvent(int value);
+// Empties the whisper name box.
+void ClearWhisperName();
 
 // The input method's candidate line: "1:" + first candidate + " " + "2:" ... for at most nine
 // two-byte candidates.

@@ -16,6 +16,7 @@
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
 #include "interface/windows/GuildWindow.h"
+#include "interface/windows/PartyOptionsWindow.h"
 #include "interface/windows/SetupRows.h"
 #include "requests/Requests.h"
 #include "world/MapManager.h"
@@ -41,27 +42,6 @@ constexpr SetupRow kPartyList[] = {
     State(PartyListControl::PartyTab, 2),
 };
 
-constexpr SetupRow kPartyOptions[] = {
-    At(740, 0),
-    Caption(PartyOptionsControl::Title, "Relation"),
-    Caption(PartyOptionsControl::PartyTab, "Party"),
-    Caption(PartyOptionsControl::RelationshipTab, "Relationship"),
-    Caption(PartyOptionsControl::GuildTab, "Guild"),
-    Caption(PartyOptionsControl::NameHeader, "Name "),
-    Caption(PartyOptionsControl::LevelHeader, "Level"),
-    Caption(PartyOptionsControl::LocationHeader, "Location"),
-    Caption(PartyOptionsControl::Delete, "Delete"),
-    Caption(PartyOptionsControl::Quit, "Quit"),
-    Caption(PartyOptionsControl::SecondQuit, "Quit"),
-    Caption(PartyOptionsControl::ExperienceLabel, "Experience"),
-    Caption(PartyOptionsControl::FiveElementsLabel, "Five Elements Value"),
-    Caption(PartyOptionsControl::ExperienceSharedLabel, "Cooperational Distribution"),
-    Caption(PartyOptionsControl::ExperiencePersonalLabel, "Personal Distribution"),
-    Caption(PartyOptionsControl::FiveElementsSharedLabel, "Cooperational Distribution"),
-    Caption(PartyOptionsControl::FiveElementsPersonalLabel, "Personal Distribution"),
-    State(PartyOptionsControl::PartyTab, 2),
-};
-
 constexpr int kNeutralNotoriety = 127;
 constexpr DWORD kPartyNameColour = 0xFFC8FFFF;
 constexpr DWORD kRelationNameColour = 0xFFFFC8FF;
@@ -80,7 +60,7 @@ constexpr int kPrevPage = 28;
 constexpr int kNextPage = 30;
 constexpr int kPressed = 2;
 constexpr int kReleased = -1;
-constexpr int kGuildTab = 2;
+constexpr int kGuildTab = CCommunityWindow::GUILD_TAB;
 constexpr int kGuildRowName = ControlId(GuildControl::FirstName);
 constexpr int kGuildRowOnline = ControlId(GuildControl::FirstOnline);
 // The chat input's whisper name.
@@ -102,8 +82,8 @@ constexpr int kStylePlain = 0;
 constexpr int kStyleHighlight = 1;
 constexpr int kStyleMaxMaster = 9;
 constexpr int kMaxMasterLevel = 99;
-constexpr int kPartyTab = 0;
-constexpr int kRelationTab = 1;
+constexpr int kPartyTab = CCommunityWindow::PARTY_TAB;
+constexpr int kRelationTab = CCommunityWindow::RELATION_TAB;
 constexpr BYTE kAskEnd = 11;
 
 CCharacter* PlayerObject(DWORD id)
@@ -145,10 +125,6 @@ template<typename Record> void EraseId(std::vector<Record>& list, DWORD id)
 void SetupPartyListWindow()
 {
     ApplySetup(WND_PARTY_LIST, kPartyList);
-}
-void SetupPartyOptionsWindow()
-{
-    ApplySetup(WND_PARTY_OPTIONS, kPartyOptions);
 }
 
 bool CCommunityWindow::IsPartyLeader() const
@@ -248,9 +224,7 @@ void CCommunityWindow::ClearParty()
     ui->Hide(WND_PARTY_LIST, ControlId(PartyListControl::Delete));
     ui->Hide(WND_PARTY_LIST, ControlId(PartyListControl::Quit));
     g_LocalPlayer.CloseWindow(WND_PARTY_OPTIONS);
-    ui->Show(WND_PARTY_OPTIONS, ControlId(PartyOptionsControl::SecondQuit));
-    ui->Hide(WND_PARTY_OPTIONS, ControlId(PartyOptionsControl::Delete));
-    ui->Hide(WND_PARTY_OPTIONS, ControlId(PartyOptionsControl::Quit));
+    ShowPartyMemberButtons();
     dwPartyId = 0;
     SetPartyLeader(0);
     RefreshPartyList();
@@ -544,9 +518,7 @@ void CCommunityWindow::OpenTab(int tab, int page)
             wnd = WND_PARTY_OPTIONS;
             quit = ControlId(PartyOptionsControl::SecondQuit);
             if (IsPartyLeader()) {
-                ui->Hide(wnd, quit);
-                ui->Show(wnd, ControlId(PartyOptionsControl::Delete));
-                ui->Show(wnd, ControlId(PartyOptionsControl::Quit));
+                ShowPartyLeaderButtons();
                 ui->SetString(wnd, ControlId(PartyOptionsControl::Delete), "Delete", 0);
                 ui->SetString(wnd, ControlId(PartyOptionsControl::Quit), "Quit", 0);
             } else {
@@ -717,14 +689,14 @@ bool OpenTabButton(CCommunityWindow& community, int value)
     return true;
 }
 
+} // namespace
+
 void AskPartyExpel()
 {
     if (g_pUIManager != nullptr)
         g_pUIManager->ShowNotice(NOTICE_TEXT_PARTY_EXPEL, NOTICE_STYLE_OK_CANCEL, NOTICE_PARTY_EXPEL, kNoticeX,
                                  kNoticeY);
 }
-
-} // namespace
 
 void OnPartyListEvent(int value)
 {
@@ -757,45 +729,5 @@ void OnPartyListEvent(int value)
                 Notify(Notice::RelationEndSent);
             }
         }
-    }
-}
-
-void OnPartyOptionsEvent(int value)
-{
-    using C = PartyOptionsControl;
-    CLocalPlayer& player = g_LocalPlayer;
-    player.PlaySound(kSoundButtonClick);
-    if (value == ControlId(C::Close)) {
-        player.CloseWindow(WND_PARTY_OPTIONS);
-        return;
-    }
-    CCommunityWindow* community = player.pCommunity.get();
-    if (community == nullptr)
-        return;
-    if (value == ControlId(C::RelationshipTab)) {
-        community->OpenTab(kRelationTab, 1);
-    } else if (value == ControlId(C::GuildTab)) {
-        community->OpenTab(kGuildTab, 1);
-    } else if (community->nTab == kPartyTab) {
-        if (value == ControlId(C::Delete))
-            AskPartyExpel();
-        else if (value == ControlId(C::Quit) || value == ControlId(C::SecondQuit))
-            SendPartyLeave(community->dwPartyId);
-    }
-}
-
-void OnOpenPartyOptions()
-{
-    const CCommunityWindow* community = g_LocalPlayer.pCommunity.get();
-    if (community == nullptr)
-        return;
-    using Radio = PartyOptionsControl;
-    Radio const radios[2][2] = {{Radio::ExperienceShared, Radio::ExperiencePersonal},
-                                {Radio::FiveElementsShared, Radio::FiveElementsPersonal}};
-    for (int i = 0; i < 2; ++i) {
-        int const first = community->byDistribution[i] == 1 ? 0 : 1;
-        g_pUIManager->SetData(WND_PARTY_OPTIONS, ControlId(radios[i][0]), QuorGameEngine::UISET_SELECT, first, 0, 0);
-        g_pUIManager->SetData(WND_PARTY_OPTIONS, ControlId(radios[i][1]), QuorGameEngine::UISET_SELECT, 1 - first, 0,
-                              0);
     }
 }

@@ -36,35 +36,6 @@ enum class PartyListControl : int {
     Quit = 32,
     SecondQuit = 33,
 };
-// WND_PARTY_OPTIONS: the experience and five-elements distributions, each a pair of radios.
-enum class PartyOptionsControl : int {
-    Close = 1,
-    Title = 2,
-    PartyTab = 4,
-    RelationshipTab = 5,
-    GuildTab = 6,
-    NameHeader = 8,
-    LevelHeader = 9,
-    LocationHeader = 10,
-    // The rows stand where WND_PARTY_LIST has its own.
-    FirstName = 13,
-    FirstLevel = 18,
-    FirstStatus = 23,
-    PageText = 29,
-    ExperienceLabel = 32,
-    FiveElementsLabel = 33,
-    ExperienceSharedLabel = 34,
-    ExperiencePersonalLabel = 35,
-    FiveElementsSharedLabel = 36,
-    FiveElementsPersonalLabel = 37,
-    ExperienceShared = 38,
-    ExperiencePersonal = 39,
-    FiveElementsShared = 40,
-    FiveElementsPersonal = 41,
-    Delete = 42,
-    Quit = 43,
-    SecondQuit = 44,
-};
 
 // One member of the own party.
 struct sPartyMember {
@@ -236,8 +207,11 @@ public:
     std::vector<sWhisperTarget> whisperTargets;
     // The gauges' names, one per place, laid out when the party changes.
     QuorGameEngine::CText2D txtPartyNames[PARTY_ROWS];
-    // 0 party, 1 relations, 2 guild.
-    int nTab = 0;
+    // PARTY_TAB, RELATION_TAB or GUILD_TAB.
+    static constexpr int PARTY_TAB = 0;
+    static constexpr int RELATION_TAB = 1;
+    static constexpr int GUILD_TAB = 2;
+    int nTab = PARTY_TAB;
     DWORD dwPartyId = 0;
     // The own guild; 0 none.
     DWORD dwGuildId = 0;
@@ -271,11 +245,8 @@ private:
 };
 
 void SetupPartyListWindow();
-void SetupPartyOptionsWindow();
 
 // WND_PARTY_LIST: close, the tabs, the relation pages, and the party's or relation's buttons.
 void OnPartyListEvent(int value);
-// WND_PARTY_OPTIONS: close, the tabs, and the party's expel and leave buttons.
-void OnPartyOptionsEvent(int value);
-// The two distributions as radio pairs, when the community window exists.
-void OnOpenPartyOptions();
+// The question whether to expel the selected member, from either party window.
+void AskPartyExpel();

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/UIManager.h"
 #include "data/ClientApp.h"
+#include "interface/InterfaceGlobals.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/SetupRows.h"
 
@@ -29,4 +32,13 @@ void SetupExitMenu()
     std::snprintf(text, sizeof text, "%s : %s", "Connection Channel", g_strChannelName.c_str());
     ApplySetup(WND_EXIT_MENU, Caption(C::ChannelText, text));
     ApplySetup(WND_EXIT_MENU, kExitMenu);
+}
+
+void ShowConnectionChannel()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s : %s", "Connection Channel", g_strChannelName.c_str());
+    g_pUIManager->SetString(WND_EXIT_MENU, ControlId(C::ChannelText), text, QuorGameEngine::GetFont("Arial", 15));
 }

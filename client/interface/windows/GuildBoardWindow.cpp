@@ -110,6 +110,8 @@ namespace {
 constexpr int kFactStyle = 5;
 constexpr int kFameStyle = 1;
 constexpr int kFundStyle = 4;
+// The board message's body lines.
+constexpr int kLineStyle = 5;
 constexpr int kFree = -1;
 constexpr int kDisabled = 2;
 
@@ -252,8 +254,33 @@ void ShowGuildPage(const sGuildPage& page)
     Fact(Board::WarTime, HourText(SplitGameHours(page.dwWarTime)).c_str());
     Fact(Board::WarSchedule, HourText(SplitScheduleHours(page.dwWarSchedule)).c_str());
     Fact(Board::Opponent, page.strOpponentName.c_str());
-    FormatString(&text, "%s jeon", FormatNumberComma(page.dwFund).c_str());
+    ShowGuildFund(page.dwFund);
+}
+
+void ShowGuildFund(DWORD fund)
+{
+    if (g_pUIManager == nullptr)
+        return;
+    QuorGameEngine::sString text;
+    FormatString(&text, "%s jeon", FormatNumberComma(fund).c_str());
     g_pUIManager->SetString(WND_GUILD_BOARD, ControlId(Board::FundAmount), text.c_str(), kFundStyle);
+}
+
+void ShowBoardMessage(const std::string& title, const std::vector<std::string>& lines)
+{
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr)
+        return;
+    QuorGameEngine::sFont* const arial = Arial15();
+    for (int control = ControlId(Message::MessageTitle); control <= ControlId(Message::LastLine); ++control)
+        ui->SetString(WND_GUILD_BOARD_MESSAGE, control, "", arial);
+    ui->SetString(WND_GUILD_BOARD_MESSAGE, ControlId(Message::MessageTitle), title.c_str(), arial);
+    int control = ControlId(Message::FirstLine);
+    for (const std::string& line : lines) {
+        if (control > ControlId(Message::LastLine))
+            break;
+        ui->SetString(WND_GUILD_BOARD_MESSAGE, control++, line.c_str(), kLineStyle);
+    }
 }
 
 void SetGuildBoardButtons(bool read, bool manage)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "interface/CommunityRecords.h"
 #include "interface/windows/Controls.h"
@@ -85,6 +86,11 @@ enum class GuildBoardWriteControl : int {
 
 // Opens the status page with the guild's facts.
 void ShowGuildPage(const sGuildPage& page);
+// The status page's fund as "%s jeon".
+void ShowGuildFund(DWORD fund);
+// WND_GUILD_BOARD_MESSAGE: every text emptied, then the title and the body's lines, as many as
+// the window has rows for.
+void ShowBoardMessage(const std::string& title, const std::vector<std::string>& lines);
 // The board's buttons over its three windows: reading the messages (the bulletin tabs) and
 // writing and deleting them (the record and delete tabs), each free or disabled.
 void SetGuildBoardButtons(bool read, bool manage);

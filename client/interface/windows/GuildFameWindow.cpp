@@ -6,6 +6,7 @@
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
+#include "data/GameText.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/LocalPlayer.h"
 #include "interface/ParseAmount.h"
@@ -78,6 +79,17 @@ void OpenGuildFameWindow()
     ui->SetString(WND_GUILD_FAME, ControlId(C::LevelEdit), "", QuorGameEngine::GetFont("Arial", 15));
     ui->SetFocus(WND_GUILD_FAME, ControlId(C::LevelEdit));
     ui->SetData(WND_GUILD_FAME, ControlId(C::Pay), QuorGameEngine::UISET_STATE, kPressed, 0, 0);
+}
+
+void ShowFameContribution(DWORD amount)
+{
+    if (g_pUIManager == nullptr)
+        return;
+    QuorGameEngine::sString text;
+    FormatString(&text, "%s jeon", FormatNumberComma(amount).c_str());
+    g_pUIManager->SetString(WND_GUILD_FAME, ControlId(C::Contribution), text.c_str(),
+                            QuorGameEngine::GetFont("Arial", 15));
+    g_pUIManager->SetData(WND_GUILD_FAME, ControlId(C::Pay), QuorGameEngine::UISET_STATE, -1, 0, 0);
 }
 
 void OnGuildFameEvent(int value)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "interface/windows/Controls.h"
+#include "win32/Types.h"
 
 // WND_GUILD_FAME.
 enum class GuildFameControl : int {
@@ -22,6 +23,9 @@ void SetupGuildFameWindow();
 // Opens the window on the guild's present fame with the level edit empty and focused; Pay
 // stays pressed until a contribution is quoted.
 void OpenGuildFameWindow();
+
+// The quoted contribution as "%s jeon", and Pay free.
+void ShowFameContribution(DWORD amount);
 
 // WND_GUILD_FAME: Confirm or Enter asks the contribution for the typed level, Pay raises the
 // fame to it, Cancel closes.

@@ -1,5 +1,6 @@
 #include "interface/windows/ItemRecoverWindow.h"
 
+#include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
@@ -71,6 +72,31 @@ void Ask(bool recover)
 void SetupItemRecoverWindow()
 {
     ApplySetup(WND_ITEM_RECOVER, kItemRecover);
+}
+
+void StartRecoverList(BYTE count, BYTE a)
+{
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr)
+        return;
+    QuorGameEngine::sFont* const font = QuorGameEngine::GetFont("Arial", 15);
+    QuorGameEngine::sString title;
+    FormatString(&title, "Please, Choose an item. (%d%d)", count, a);
+    ui->SetString(WND_ITEM_RECOVER, ControlId(ItemRecoverControl::ChoiceTitle), title.c_str(), font);
+    for (int row = ControlId(ItemRecoverControl::FirstRow); row <= ControlId(ItemRecoverControl::LastRow); ++row) {
+        ui->SetString(WND_ITEM_RECOVER, row, " ", font);
+        ui->SetData(WND_ITEM_RECOVER, row, QuorGameEngine::UISET_TEXT_COLOR, 0, 0, kRowColour);
+    }
+}
+
+void ShowRecoverRow(std::size_t row, const std::string& name)
+{
+    constexpr auto kRows =
+        static_cast<std::size_t>(ControlId(ItemRecoverControl::LastRow) - ControlId(ItemRecoverControl::FirstRow) + 1);
+    if (g_pUIManager == nullptr || row >= kRows)
+        return;
+    g_pUIManager->SetString(WND_ITEM_RECOVER, ControlId(ItemRecoverControl::FirstRow) + static_cast<int>(row),
+                            name.c_str(), QuorGameEngine::GetFont("Arial", 15));
 }
 
 DWORD ChosenRecoverUid()

@@ -1,5 +1,8 @@
 #include "interface/windows/NpcTradeWindow.h"
 
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/UIManager.h"
+#include "interface/InterfaceGlobals.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
@@ -49,6 +52,21 @@ void SetupTabPanels()
     ApplySetup(WND_PANEL_47, kTabPanel);
     ApplySetup(WND_PANEL_68, kTabPanel);
     ApplySetup(WND_STORE_TABS, kTabPanel);
+}
+
+void SetNpcTradeTitle(const char* title)
+{
+    if (g_pUIManager != nullptr)
+        g_pUIManager->SetString(WND_NPC_TRADE, ControlId(NpcTradeControl::Title), title,
+                                QuorGameEngine::GetFont("Arial", 15));
+}
+
+void ShowShopTab(BYTE tab)
+{
+    if (g_pUIManager == nullptr || tab > kLastTab)
+        return;
+    for (int other = 0; other <= kLastTab; ++other)
+        g_pUIManager->SetData(WND_STORE_TABS, other, QuorGameEngine::UISET_STATE, other == tab ? 2 : -1, 0, 0);
 }
 
 void OnNpcTradeEvent(int value)

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "QuorGameEngine/Font.h"
+#include "QuorGameEngine/UIManager.h"
 #include "data/GameText.h"
+#include "interface/InterfaceGlobals.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
@@ -33,6 +36,15 @@ void SetupRefineWindow()
     char text[64];
     std::snprintf(text, sizeof text, "%s jeon", FormatNumberComma(0).c_str());
     ApplySetup(WND_REFINE, Caption(C::Fee, text));
+}
+
+void ShowRefineFee(long long fee)
+{
+    if (g_pUIManager == nullptr)
+        return;
+    QuorGameEngine::sString text;
+    FormatString(&text, "%s jeon", FormatNumberComma(fee).c_str());
+    g_pUIManager->SetString(WND_REFINE, ControlId(C::Fee), text.c_str(), QuorGameEngine::GetFont("Arial", 15));
 }
 
 void OnRefineEvent(int value)

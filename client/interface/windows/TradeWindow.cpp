@@ -49,6 +49,17 @@ void ShowTradePartnerAgreed()
         g_pUIManager->SetString(WND_TRADE, ControlId(TradeControl::Status), "He/she has agreed", Arial());
 }
 
+void ShowTradeOpened()
+{
+    if (g_pUIManager == nullptr)
+        return;
+    QuorGameEngine::sFont* const font = Arial();
+    g_pUIManager->SetString(WND_TRADE, ControlId(TradeControl::OtherMoney), "", font);
+    g_pUIManager->SetString(WND_TRADE, ControlId(TradeControl::MineMoney), "", font);
+    g_pUIManager->SetString(WND_TRADE, ControlId(TradeControl::Status), "Trading", font);
+    g_pUIManager->Show(WND_TRADE, ControlId(TradeControl::Ok));
+}
+
 void OnTradeEvent(int value)
 {
     const int control = value & 0xFFFF;

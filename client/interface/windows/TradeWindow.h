@@ -23,6 +23,8 @@ void ShowTradePartner(const char* name);
 void ShowTradeMoney(bool mine, DWORD total);
 // The partner has accepted.
 void ShowTradePartnerAgreed();
+// A trade begins: no money on either side, "Trading", and the OK button back.
+void ShowTradeOpened();
 
 void OnTradeEvent(int value);
 // Item 0 asks the player last clicked for a trade, item 1 offers the first own pet.

@@ -17,6 +17,7 @@
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
+#include "interface/windows/PartyOptionsWindow.h"
 #include "net/Opcodes.h"
 #include "net/Packet.h"
 #include "ui/UIFrame.h"

@@ -12,6 +12,7 @@
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
+#include "interface/windows/PartyOptionsWindow.h"
 #include "interface/windows/PlayerMenu.h"
 #include "net/Opcodes.h"
 #include "requests/Requests.h"

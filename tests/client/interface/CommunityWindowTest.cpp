@@ -16,6 +16,7 @@
 #include "interface/ScreenQuad.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/CommunityWindow.h"
+#include "interface/windows/PartyOptionsWindow.h"
 #include "net/Opcodes.h"
 #include "win32/Window.h"
 #include "world/WorldObject.h"
