@@ -55,18 +55,23 @@ const bool added = worldroad::AddChapter({
     [](worldroad::Road& road) {
         ASSERT_TRUE(worldroad::PlaceOwn(road, kEntryX, kEntryZ));
         road.WaitFromHere();
-        // The first of the region's cells whose ground lies in view, clear of the windows.
-        int x = 0, y = 0;
-        bool aimed = false;
-        for (const auto& cell : kRegionCells)
-            if (worldroad::Spot(road, cell[0], cell[1], x, y) && x >= 0 && x < 1024 && y >= 0 && y < 768 &&
-                !worldroad::OverWindow(x, y)) {
-                aimed = true;
-                break;
-            }
-        ASSERT_TRUE(aimed) << "no cell of the portal's region in view";
-        road.Script(Click(x, y));
-        ASSERT_TRUE(road.WaitForLog("channel: recv 0x4435, 8 body bytes: u32 7001, u32 3", 60)) << road.ServerLog();
+        // The first of the region's cells whose ground lies in view, clear of the windows. A click
+        // that a slow frame lets land beside the region only stops the own character: aim again.
+        bool entered = false;
+        for (int attempt = 0; attempt < 3 && !entered; ++attempt) {
+            int x = 0, y = 0;
+            bool aimed = false;
+            for (const auto& cell : kRegionCells)
+                if (worldroad::Spot(road, cell[0], cell[1], x, y) && x >= 0 && x < 1024 && y >= 0 && y < 768 &&
+                    !worldroad::OverWindow(x, y)) {
+                    aimed = true;
+                    break;
+                }
+            ASSERT_TRUE(aimed) << "no cell of the portal's region in view";
+            road.Script(Click(x, y));
+            entered = road.WaitForLog("channel: recv 0x4435, 8 body bytes: u32 7001, u32 3", 40);
+        }
+        ASSERT_TRUE(entered) << road.ServerLog();
         // The own character stands at map 3's arrival cell; the picture is the evidence.
         road.Script({worldroad::Wait("at player:7001 1626 1244"), worldroad::Wait("shown WND_MAIN_BAR"),
                      "wait frames 30 20000"});

@@ -206,7 +206,9 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
     const std::filesystem::path gates = dir.Path() / "gates";
     std::filesystem::create_directories(gates);
     const std::string scenario = RoadScenario(chapters, gates);
-    scripted::Server server(scenario.c_str(), 120);
+    // A chapter's gate stays shut while its play runs, and a play that captures pictures under
+    // the sanitizers on a busy machine can take minutes.
+    scripted::Server server(scenario.c_str(), 300);
     ASSERT_GT(server.Port("login"), 0) << scenario;
     ASSERT_GT(server.Port("channel"), 0);
     ASSERT_NO_FATAL_FAILURE(WriteInstallation(server.Port("login")));
