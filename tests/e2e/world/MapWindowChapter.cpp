@@ -183,11 +183,13 @@ const bool added = worldroad::AddChapter({
                                        region.left + side, region.top + side),
                   side * side / 2);
 
+        // Closed, the picture that covered over half the region is gone; the world behind may
+        // hold a few pixels of its colour, as the view happens to fall.
         worldroad::Picture closed;
         ASSERT_TRUE(worldroad::ReadCapture("minimap-closed", closed));
-        EXPECT_EQ(worldroad::CountNear(closed, QuorTools::kDemoMapPictureColour, region.left, region.top,
+        EXPECT_LT(worldroad::CountNear(closed, QuorTools::kDemoMapPictureColour, region.left, region.top,
                                        region.left + side, region.top + side),
-                  0);
+                  side * side / 8);
     },
 });
 

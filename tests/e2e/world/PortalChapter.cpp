@@ -4,6 +4,7 @@
 // on map 1's entry cell.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -55,19 +56,28 @@ const bool added = worldroad::AddChapter({
     [](worldroad::Road& road) {
         ASSERT_TRUE(worldroad::PlaceOwn(road, kEntryX, kEntryZ));
         road.WaitFromHere();
-        // The first of the region's cells whose ground lies in view, clear of the windows. A click
-        // that a slow frame lets land beside the region only stops the own character: aim again.
+        // The first of the region's cells whose ground lies in view, clear of the windows and of the
+        // own body (a click there picks the character and only stops it). A click that still lands
+        // beside the region stops the character too: turn the view and aim again.
         bool entered = false;
-        for (int attempt = 0; attempt < 3 && !entered; ++attempt) {
+        for (int attempt = 0; attempt < 4 && !entered; ++attempt) {
+            if (attempt > 0)
+                worldroad::TurnView(road);
+            worldroad::ScreenPoints own;
+            ASSERT_TRUE(worldroad::Where(road, 7001, own));
+            const auto overOwnBody = [&own](int x, int y) {
+                return std::abs(x - own.BodyX()) < 60 && y > own.headY - 30 && y < own.feetY + 30;
+            };
             int x = 0, y = 0;
             bool aimed = false;
             for (const auto& cell : kRegionCells)
                 if (worldroad::Spot(road, cell[0], cell[1], x, y) && x >= 0 && x < 1024 && y >= 0 && y < 768 &&
-                    !worldroad::OverWindow(x, y)) {
+                    !worldroad::OverWindow(x, y) && !overOwnBody(x, y)) {
                     aimed = true;
                     break;
                 }
-            ASSERT_TRUE(aimed) << "no cell of the portal's region in view";
+            if (!aimed)
+                continue;
             road.Script(Click(x, y));
             entered = road.WaitForLog("channel: recv 0x4435, 8 body bytes: u32 7001, u32 3", 40);
         }

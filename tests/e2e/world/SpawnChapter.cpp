@@ -210,6 +210,8 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(MonsterInOpen(road, monster, g_hovered)) << "no monster in the open";
         road.Script({"+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(g_hovered.BodyX(), g_hovered.BodyY()),
                      Wait("hover " + Monster(monster)), "wait frames 3 10000"});
+        // Where the name stands now: the monster may have turned or stepped since it was aimed at.
+        ASSERT_TRUE(worldroad::Where(road, monster, g_hovered));
         worldroad::Picture hover;
         ASSERT_TRUE(road.Capture("hover-monster", hover));
 
