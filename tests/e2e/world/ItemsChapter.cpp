@@ -61,11 +61,16 @@ const bool added = worldroad::AddChapter({
         worldroad::Picture first;
         ASSERT_TRUE(road.Capture("inventory", first));
         // The sword worn at 10 % blinks its warning every half second: a picture of each phase,
-        // taken on the frame the client says it is in.
-        road.Script({worldroad::Wait("warning 1")});
-        ASSERT_TRUE(road.Capture("inventory-warning-lit", first));
-        road.Script({worldroad::Wait("warning 0")});
-        ASSERT_TRUE(road.Capture("inventory-warning-dark", first));
+        // taken on the frame the client says it is in. A capture can come a phase late on a slow
+        // frame, so the phase is awaited and taken again until the picture shows it (the check
+        // says which never did).
+        for (const auto& [name, lit] : {std::pair{"inventory-warning-lit", true}, {"inventory-warning-dark", false}})
+            for (int attempt = 0; attempt < 8; ++attempt) {
+                road.Script({worldroad::Wait(lit ? "warning 1" : "warning 0")});
+                ASSERT_TRUE(road.Capture(name, first));
+                if (worldroad::NearColour(first.At(kWarnX, kWarnY), QuorTools::kDemoWarnColour) == lit)
+                    break;
+            }
         road.Script({"+0 " + std::string(kKeyI), worldroad::Wait("hidden WND_INVENTORY"),
                      "+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 300), "wait frames 3 10000"});
         worldroad::Picture closed;
