@@ -10,6 +10,7 @@
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/CommunityWindow.h"
 #include "interface/windows/MenuBarWindow.h"
@@ -30,8 +31,8 @@ constexpr int kSecondColumn = 460;
 constexpr int kPetY = 17;
 constexpr int kPetBagY = 8;
 // The chat input's first control and its chat line.
-constexpr int kChatInputFirst = 0;
-constexpr int kChatLine = 6;
+constexpr int kChatInputFirst = ControlId(ChatInputControl::WhisperName);
+constexpr int kChatLine = ControlId(ChatInputControl::Line);
 
 // The item windows closed before the trade cancel, then those after it.
 constexpr BYTE kItemWindowsBeforeTrade[] = {
@@ -209,9 +210,7 @@ void ToggleMainBar()
         ui->Hide(WND_MAIN_BAR, -1);
     // Every bar and chat window drops by the main bar's height while it is hidden.
     const int drop = shown ? 0 : 48;
-    ui->SetPosition(WND_CHAT_LOG_SMALL, 570, 555 + drop);
-    ui->SetPosition(WND_CHAT_LOG_LARGE, 570, 33 + drop);
-    ui->SetPosition(WND_CHAT_INPUT, 570, 675 + drop);
+    PlaceChatWindows(drop);
     ui->SetPosition(WND_MENU_BAR, 51, 681 + drop);
     RECT lastButton{};
     ui->GetRegionData(WND_MENU_BAR, ControlId(MenuBarControl::Gathering), lastButton);

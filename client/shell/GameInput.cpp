@@ -9,6 +9,7 @@
 #include "interface/LocalPlayer.h"
 #include "interface/WindowIds.h"
 #include "interface/WindowToggles.h"
+#include "interface/windows/ChatInputWindow.h"
 #include "interface/windows/MainBarWindow.h"
 #include "requests/Requests.h"
 #include "scenes/Scene.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr int kOwnStore = 11;
 constexpr int kSellingTag = 16;
-constexpr int kChatLine = 6;
+constexpr int kChatLine = ControlId(ChatInputControl::Line);
 constexpr int kRightColumn = 740;
 
 constexpr DWORD kPickUpInterval = 1000;

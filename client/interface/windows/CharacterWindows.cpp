@@ -1,4 +1,5 @@
 #include "interface/windows/CharacterWindows.h"
+#include "interface/windows/ChatInputWindow.h"
 
 #include <cstdio>
 
@@ -164,9 +165,7 @@ void LeaveCharacterWindowsForGame()
         for (int wnd : {WND_CHAR_SELECT, WND_SELECT_PANEL, WND_CHAR_INFO})
             ui->Hide(wnd, -1);
         ui->Show(WND_MAIN_BAR, -1);
-        ui->SetPosition(WND_CHAT_LOG_SMALL, 570, 555);
-        ui->SetPosition(WND_CHAT_LOG_LARGE, 570, 33);
-        ui->SetPosition(WND_CHAT_INPUT, 570, 675);
+        PlaceChatWindows(0);
     }
     g_LocalPlayer.UpdateMainBar();
     if (ui != nullptr) {

@@ -256,3 +256,13 @@ void ClearWhisperName()
     if (g_pUIManager != nullptr)
         g_pUIManager->SetString(WND_CHAT_INPUT, ControlId(C::WhisperName), "", QuorGameEngine::GetFont("Arial", 15));
 }
+
+void PlaceChatWindows(int drop)
+{
+    CUIManager* ui = g_pUIManager;
+    if (ui == nullptr)
+        return;
+    ui->SetPosition(WND_CHAT_LOG_SMALL, 570, 555 + drop);
+    ui->SetPosition(WND_CHAT_LOG_LARGE, 570, 33 + drop);
+    ui->SetPosition(WND_CHAT_INPUT, 570, 675 + drop);
+}

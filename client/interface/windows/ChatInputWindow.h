@@ -23,6 +23,10 @@ enum class ChatInputControl : int {
 
 void SetupChatWindows();
 
+// The two chat logs and the input line at their places, `drop` pixels lower while the main bar is
+// hidden.
+void PlaceChatWindows(int drop);
+
 // WND_CHAT_INPUT: Enter in the whisper name or the chat line, Tab, Enter in an empty line.
 void OnChatInputEvent(int value);
 // Empties the whisper name box.
