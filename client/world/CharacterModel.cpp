@@ -489,7 +489,15 @@ int CCharacter::OnStepTrigger(Matrix4x4* rootMotion)
         b.y = 0.0f;
         a.Normalize();
         b.Normalize();
-        if (a.Dot(b) < 0.0f || GetDistance(vMoveTarget) < 1.5f) {
+        const bool passes = a.Dot(b) < 0.0f;
+        if (passes || GetDistance(vMoveTarget) < 1.5f) {
+            // mended: an object the server moves (no step checks of its own) ends a step that
+            // would pass the target (a slow frame's long stride) on the target; refused outright,
+            // it stood where the walk began, cells from where the server has it
+            if (passes && bCollisionCheck == 0) {
+                vPos.x = matWorld.m[3][0] = vMoveTarget.x;
+                vPos.z = matWorld.m[3][2] = vMoveTarget.z;
+            }
             bMoving = 0;
             SetAction(kActionIdle, byKind == OBJ_PLAYER ? 0 : -1, 1.0f);
             if (pStepHook != nullptr)

@@ -268,6 +268,43 @@ TEST_F(CharacterStepTest, TheRefusedStepAnswersTheEngineWithTheStopHooksResult)
     }
 }
 
+// A walk to cell (104, 100) and one root-motion step along +x: the step that reaches within 1.5
+// of the target or would pass it ends the walk. A long stride (a slow frame) past the target puts
+// an object without step checks on it; the own character, which checks its steps, stays put.
+TEST_F(CharacterStepTest, AStepThatWouldPassTheTargetEndsTheWalkOnItUnlessTheWalkerChecksItsSteps)
+{
+    struct Case {
+        const char* name;
+        float startX, strideX;
+        int collisionCheck;
+        int answer;
+        float endX;
+        int moving;
+    };
+    const Case cases[] = {
+        {"a long stride past the target ends on it", 100.0f, 10.0f, 0, 1, 104.0f, 0},
+        {"a walker with step checks is not carried past its checks", 100.0f, 10.0f, 1, 1, 100.0f, 0},
+        {"a stride within 1.5 of the target stops where it is", 103.0f, 0.5f, 0, 1, 103.0f, 0},
+        {"a stride on the way is left to the engine", 100.0f, 1.0f, 0, 0, 100.0f, 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CCharacter c;
+        MakeWalker(c, {test.startX, kGround, -100.0f}, test.collisionCheck);
+        c.MoveToCell(104, 100, 0, 0);
+        Matrix4x4 motion;
+        motion.m[3][0] = test.strideX;
+        QuorGameEngine::CTrigger& trigger = *c.triggers[2];
+        trigger.m_Value = reinterpret_cast<QuorGameEngine::TriggerValue>(&motion);
+        EXPECT_EQ(trigger.Invoke(), test.answer);
+        EXPECT_EQ(c.bMoving, test.moving);
+        EXPECT_FLOAT_EQ(c.matWorld.m[3][0], test.endX);
+        EXPECT_FLOAT_EQ(c.vPos.x, test.endX);
+        EXPECT_FLOAT_EQ(c.matWorld.m[3][2], -100.0f);
+        EXPECT_EQ(c.nAction, test.moving != 0 ? 2 : 0);
+    }
+}
+
 // The pick from a camera looking down at the map, the mouse put on a world point's pixel.
 class GroundPickTest : public CharacterStepTest {
 protected:

@@ -5,11 +5,8 @@
 // At the end everyone leaves the view.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "SpawnPictures.h"
@@ -24,8 +21,6 @@ using namespace spawnpictures;
 constexpr std::uint32_t kPet = 7101;
 // About a name label: half its width, its height.
 constexpr int kNameHalfWidth = 60, kNameHeight = 24;
-// A walk seen along the view's depth moves the feet only a few pixels; standing, not at all.
-constexpr int kWalkedPixels = 6;
 
 QuorTools::Bytes Players()
 {
@@ -165,6 +160,7 @@ int StrengthPixels(const worldroad::Picture& picture, int headX, int headY)
 
 // Where the hovered monster's head stood, for the check.
 worldroad::ScreenPoints g_hovered;
+std::uint32_t g_hoveredId = 0;
 
 const bool added = worldroad::AddChapter({
     300,
@@ -188,20 +184,11 @@ const bool added = worldroad::AddChapter({
                                      "+0 capture spawned"});
         road.Script(listed);
 
-        // The first player walks eight cells on; the second leaves the view.
-        // The first player walks on: its feet move on the screen (it stops short of the eight
-        // cells the move names: see the chapter's note in the road's README).
-        worldroad::ScreenPoints before, after;
-        ASSERT_TRUE(worldroad::Where(road, kFirstPlayer, before));
+        // The first player walks eight cells on; the second leaves the view. A walk ends within
+        // 1.5 of its target, so from cell 992 it stops in cell 998 or 999.
         road.OpenGate("spawn-walk");
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x430c", 30)) << road.ServerLog();
-        int moved = 0;
-        for (int look = 0; look < 25 && moved <= kWalkedPixels; ++look) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            ASSERT_TRUE(worldroad::Where(road, kFirstPlayer, after));
-            moved = std::abs(after.feetX - before.feetX) + std::abs(after.feetY - before.feetY);
-        }
-        EXPECT_GT(moved, kWalkedPixels) << "the player did not walk";
+        road.Script({Wait("at " + Player(kFirstPlayer) + " 999 1006")});
         road.OpenGate("spawn-leave");
         road.Script({Wait("gone " + Player(kFirstPlayer + 1))});
 
@@ -212,6 +199,7 @@ const bool added = worldroad::AddChapter({
                      Wait("hover " + Monster(monster)), "wait frames 3 10000"});
         // Where the name stands now: the monster may have turned or stepped since it was aimed at.
         ASSERT_TRUE(worldroad::Where(road, monster, g_hovered));
+        g_hoveredId = monster;
         worldroad::Picture hover;
         ASSERT_TRUE(road.Capture("hover-monster", hover));
 
@@ -227,7 +215,9 @@ const bool added = worldroad::AddChapter({
         worldroad::Picture spawned, hover;
         EXPECT_TRUE(worldroad::ReadCapture("spawned", spawned));
         ASSERT_TRUE(worldroad::ReadCapture("hover-monster", hover));
-        EXPECT_GE(HoverNamePixels(hover, g_hovered.headX, g_hovered.headY), 20) << "no monster name over the monster";
+        EXPECT_GE(HoverNamePixels(hover, g_hovered.headX, g_hovered.headY), 20)
+            << "no monster name over monster " << g_hoveredId << ", its head at " << g_hovered.headX << ","
+            << g_hovered.headY;
         EXPECT_GE(StrengthPixels(hover, g_hovered.headX, g_hovered.headY), 10)
             << "no level label by the monster's name";
     },

@@ -302,15 +302,15 @@ inline void ChooseFromRingMenu(Road& road, const std::string& name, unsigned id,
 }
 
 // Whether a screen point lies on one of the windows over the world after the entry (the minimap,
-// the game time bar, the chat lines, the chat input, the main bar), where a click would not
-// reach the ground.
+// the game time bar, the chat window with its lines and input, the main bar), where a click would
+// not reach the ground or the window's backdrop would darken what is seen through it.
 inline bool OverWindow(int x, int y)
 {
     struct Rect {
         int left, top, right, bottom;
     };
     constexpr Rect kWindows[] = {
-        {0, 0, 325, 245}, {735, 0, 1024, 28}, {565, 550, 995, 590}, {565, 670, 995, 720}, {168, 712, 1013, 768}};
+        {0, 0, 325, 245}, {735, 0, 1024, 28}, {565, 550, 995, 720}, {168, 712, 1013, 768}};
     for (const Rect& r : kWindows)
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
             return true;
