@@ -309,8 +309,7 @@ inline bool OverWindow(int x, int y)
     struct Rect {
         int left, top, right, bottom;
     };
-    constexpr Rect kWindows[] = {
-        {0, 0, 325, 245}, {735, 0, 1024, 28}, {565, 550, 995, 720}, {168, 712, 1013, 768}};
+    constexpr Rect kWindows[] = {{0, 0, 325, 245}, {735, 0, 1024, 28}, {565, 550, 995, 720}, {168, 712, 1013, 768}};
     for (const Rect& r : kWindows)
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
             return true;
