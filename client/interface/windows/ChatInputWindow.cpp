@@ -22,8 +22,14 @@ namespace {
 using namespace setup_rows;
 using C = ChatInputControl;
 
+// The chat windows' places while the main bar is shown: one column, the input under the small log.
+constexpr int kChatX = 570;
+constexpr int kChatInputY = 675;
+constexpr int kChatLogSmallY = 555;
+constexpr int kChatLogLargeY = 33;
+
 constexpr SetupRow kChatInput[] = {
-    At(570, 675),
+    At(kChatX, kChatInputY),
     Tip(C::GeneralFilter, "General Chatting Filter"),
     Tip(C::WhisperFilter, "Whisper Chattting Filter"),
     Tip(C::GuildFilter, "Guild Chatting Filter"),
@@ -41,8 +47,8 @@ constexpr SetupRow kChatInput[] = {
     State(C::PartyTab, 1),
     State(C::Lock, 1),
 };
-constexpr SetupRow kChatLogSmall[] = {At(570, 555), Hide(ChatLogControl::Hidden)};
-constexpr SetupRow kChatLogLarge[] = {At(570, 33), Hide(ChatLogControl::Hidden)};
+constexpr SetupRow kChatLogSmall[] = {At(kChatX, kChatLogSmallY), Hide(ChatLogControl::Hidden)};
+constexpr SetupRow kChatLogLarge[] = {At(kChatX, kChatLogLargeY), Hide(ChatLogControl::Hidden)};
 
 } // namespace
 
@@ -262,7 +268,7 @@ void PlaceChatWindows(int drop)
     CUIManager* ui = g_pUIManager;
     if (ui == nullptr)
         return;
-    ui->SetPosition(WND_CHAT_LOG_SMALL, 570, 555 + drop);
-    ui->SetPosition(WND_CHAT_LOG_LARGE, 570, 33 + drop);
-    ui->SetPosition(WND_CHAT_INPUT, 570, 675 + drop);
+    ui->SetPosition(WND_CHAT_LOG_SMALL, kChatX, kChatLogSmallY + drop);
+    ui->SetPosition(WND_CHAT_LOG_LARGE, kChatX, kChatLogLargeY + drop);
+    ui->SetPosition(WND_CHAT_INPUT, kChatX, kChatInputY + drop);
 }
