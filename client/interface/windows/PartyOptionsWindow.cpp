@@ -78,15 +78,10 @@ void OnOpenPartyOptions()
     const CCommunityWindow* community = g_LocalPlayer.pCommunity.get();
     if (community == nullptr)
         return;
-    using Radio = PartyOptionsControl;
-    Radio const radios[2][2] = {{Radio::ExperienceShared, Radio::ExperiencePersonal},
-                                {Radio::FiveElementsShared, Radio::FiveElementsPersonal}};
-    for (int i = 0; i < 2; ++i) {
-        int const first = community->byDistribution[i] == 1 ? 0 : 1;
-        g_pUIManager->SetData(WND_PARTY_OPTIONS, ControlId(radios[i][0]), QuorGameEngine::UISET_SELECT, first, 0, 0);
-        g_pUIManager->SetData(WND_PARTY_OPTIONS, ControlId(radios[i][1]), QuorGameEngine::UISET_SELECT, 1 - first, 0,
-                              0);
-    }
+    SelectDistribution(community->byDistribution[0], PartyOptionsControl::ExperienceShared,
+                       PartyOptionsControl::ExperiencePersonal);
+    SelectDistribution(community->byDistribution[1], PartyOptionsControl::FiveElementsShared,
+                       PartyOptionsControl::FiveElementsPersonal);
 }
 
 void ShowPartyLeaderButtons()
