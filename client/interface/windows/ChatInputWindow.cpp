@@ -28,6 +28,12 @@ constexpr int kChatInputY = 675;
 constexpr int kChatLogSmallY = 555;
 constexpr int kChatLogLargeY = 33;
 
+// The chat channels a line goes out on.
+constexpr BYTE kChannelGeneral = 0;
+constexpr BYTE kChannelWhisper = 1;
+constexpr BYTE kChannelParty = 5;
+constexpr BYTE kChannelGuild = 6;
+
 constexpr SetupRow kChatInput[] = {
     At(kChatX, kChatInputY),
     Tip(C::GeneralFilter, "General Chatting Filter"),
@@ -60,10 +66,6 @@ void SetupChatWindows()
 }
 
 namespace {
-
-constexpr BYTE kChannelWhisper = 1;
-constexpr BYTE kChannelParty = 5;
-constexpr BYTE kChannelGuild = 6;
 
 void SendLine(const char* line)
 {
@@ -136,7 +138,7 @@ constexpr int kChatTabCount = 4;
 constexpr int kChatTabKeys[kChatTabCount] = {VK_F1, VK_F2, VK_F3, VK_F4};
 constexpr int kChatTabControls[kChatTabCount] = {ControlId(C::GeneralTab), ControlId(C::WhisperTab),
                                                  ControlId(C::GuildTab), ControlId(C::PartyTab)};
-constexpr BYTE kChatTabChannels[kChatTabCount] = {0, 1, 6, 5};
+constexpr BYTE kChatTabChannels[kChatTabCount] = {kChannelGeneral, kChannelWhisper, kChannelGuild, kChannelParty};
 // General, whisper, guild and party filters, in the order they are read.
 constexpr int kChatFilterControls[4] = {ControlId(C::GeneralFilter), ControlId(C::WhisperFilter),
                                         ControlId(C::GuildFilter), ControlId(C::PartyFilter)};
