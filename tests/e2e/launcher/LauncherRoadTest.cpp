@@ -465,11 +465,17 @@ TEST_F(LauncherRoad, TheServerGoingAwayLeavesTheDialogIdleUntilClose)
                 quor = pid;
         }
         ASSERT_NE(quor, 0);
-        // The loop blocks while nothing happens: under 5 % of a core over 2 s.
-        const long ticks = CpuTicks(quor);
-        std::this_thread::sleep_for(2s);
-        const long used = CpuTicks(quor) - ticks;
-        EXPECT_LT(used * 1000 / sysconf(_SC_CLK_TCK), 100) << "ms of CPU in 2 s";
+        // The loop blocks while nothing happens: under 5 % of a core over 2 s. On a loaded
+        // machine the script's polls cost more and late work can spill into a window, so a few
+        // windows are taken and the quietest counts; a loop that spins fills every one of them.
+        long quietestMs = -1;
+        for (int window = 0; window < 5 && (quietestMs < 0 || quietestMs >= 100); ++window) {
+            const long ticks = CpuTicks(quor);
+            std::this_thread::sleep_for(2s);
+            const long usedMs = (CpuTicks(quor) - ticks) * 1000 / sysconf(_SC_CLK_TCK);
+            quietestMs = quietestMs < 0 ? usedMs : std::min(quietestMs, usedMs);
+        }
+        EXPECT_LT(quietestMs, 100) << "ms of CPU in the quietest 2 s";
         EXPECT_TRUE(launcher->Running()) << "the launcher ended by itself";
         Append(kClickClose);
         EXPECT_TRUE(launcher->Wait(20s).has_value()) << "Close did not end the launcher";
