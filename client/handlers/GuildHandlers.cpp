@@ -87,7 +87,10 @@ std::string OwnGuildName()
 int OnGuildCreate(CPacket* packet)
 {
     GuildCreateMessage message;
-    Read(*packet, message);
+    // mended: a body cut before its result, or a creation before the guild's id and name, is no
+    // result; read as zeros it made a guild 0 on screen.
+    if (!Read(*packet, message))
+        return 1;
     if (message.result == 0) {
         if (CCommunityWindow* community = Community())
             community->SetGuild(message.guildId, message.guildName);
@@ -112,7 +115,9 @@ int OnGuildCreate(CPacket* packet)
 int OnGuildClose(CPacket* packet)
 {
     BYTE result = 0;
-    packet->ReadByte(result);
+    // mended: a body without its result is none; read as 0 it closed the guild on screen.
+    if (!FieldReader(*packet)(result).Whole())
+        return 1;
     if (result == 0) {
         if (CCommunityWindow* community = Community())
             community->ClearGuild();

@@ -192,9 +192,9 @@ constexpr ImbueRow kImbueRows[] = {
     {24, "Failure to remake unusual item", nullptr, kAlert},
     {25, "This item cannot be imbued.", nullptr, kAlert},
 };
-constexpr BYTE kImbued = 0;
-constexpr BYTE kRemakeFailed = 5;
-constexpr BYTE kExtracted = 13;
+constexpr BYTE kImbued = ImbueMessage::kImbued;
+constexpr BYTE kRemakeFailed = ImbueMessage::kRemakeFailed;
+constexpr BYTE kExtracted = ImbueMessage::kExtracted;
 constexpr BYTE kImbuedRecoverable = 30;
 
 constexpr int kImbueList = 7;
@@ -240,8 +240,12 @@ int OnImbuePut(CPacket* packet)
 {
     BYTE result = 0;
     FieldReader reader(*packet);
-    reader(result);
     CLocalPlayer& player = g_LocalPlayer;
+    // The send gate reopens whatever the answer, even one cut before its result.
+    player.bItemTransactionPending = 0;
+    // mended: a body without its result places nothing; read as 0 it took the held item in.
+    if (!reader(result).Whole())
+        return 1;
     CHeldItem* held = player.pHeldItem.get();
     if (result == 0) {
         const bool refine = g_pUIManager != nullptr && g_pUIManager->IsShow(WND_REFINE, -1);
@@ -275,16 +279,16 @@ int OnImbuePut(CPacket* packet)
         if (held != nullptr)
             held->Cancel();
     }
-    // The send gate reopens whatever the result.
-    player.bItemTransactionPending = 0;
     return 1;
 }
 
 int OnImbue(CPacket* packet)
 {
     ImbueMessage m;
-    // kept: a body cut short is acted on, its missing fields zero.
-    Read(*packet, m);
+    // mended: a body cut before what its result acts on changes nothing; read as zeros it
+    // reported an imbue and closed the windows.
+    if (!Read(*packet, m))
+        return 1;
     const BYTE result = m.result;
     CLocalPlayer& player = g_LocalPlayer;
     const bool refine = g_pUIManager != nullptr && g_pUIManager->IsShow(WND_REFINE, -1);
@@ -318,7 +322,10 @@ int OnCombine(CPacket* packet)
     BYTE kind = 0;
     DWORD value = 0;
     FieldReader reader(*packet);
-    reader(result)(kind)(value);
+    // mended: a body cut before its result, or a success before its stat, is no result; read
+    // as zeros it reported a success.
+    if (!reader(result).Whole() || (result == 0 && !reader(kind)(value).Whole()))
+        return 1;
     const CombineRow* row = ApplyCombineResult(kCombineRows, result);
     if (result == 0)
         SayLine(StatLine(kind, value, false));

@@ -15,5 +15,13 @@ bool Read(CPacket& packet, ChestCombatResultMessage& message)
 bool Read(CPacket& packet, ImbueMessage& m)
 {
     m = ImbueMessage{};
-    return FieldReader{packet}(m.result)(m.kind)(m.value)(m.name)(m.amount).Whole();
+    FieldReader reader(packet);
+    if (!reader(m.result).Whole())
+        return false;
+    const bool extracted = m.result == ImbueMessage::kExtracted;
+    if (!extracted && m.result != ImbueMessage::kImbued && m.result != ImbueMessage::kRemakeFailed)
+        return true;
+    if (!reader(m.kind)(m.value).Whole())
+        return false;
+    return !extracted || reader(m.name)(m.amount).Whole();
 }

@@ -22,6 +22,12 @@ bool Read(CPacket& packet, ChestCombatResultMessage& message);
 
 // SC_IMBUE: the result of imbuing, refining or extracting.
 struct ImbueMessage {
+    // The results that read on: a stat line after an imbue or a failed remake, the item name and
+    // amount of an extraction.
+    static constexpr BYTE kImbued = 0;
+    static constexpr BYTE kRemakeFailed = 5;
+    static constexpr BYTE kExtracted = 13;
+
     BYTE result = 0;
     BYTE kind = 0;
     DWORD value = 0;
@@ -29,6 +35,7 @@ struct ImbueMessage {
     BYTE amount = 0;
 };
 
-// False when a field is cut short. The fields the body does not hold stay zero: the handler
-// acts on them all the same, an empty body as result 0.
+// False when the result is missing, or when the fields its result acts on are cut short (the
+// stat kind and value of results 0 and 5, everything of result 13). The fields the result does
+// not act on may be missing.
 bool Read(CPacket& packet, ImbueMessage& message);

@@ -105,7 +105,10 @@ int OnLuckyTagCheck(CPacket* packet)
     BYTE place = 0;
     DWORD prize = 0;
     FieldReader reader(*packet);
-    reader(result)(place)(prize);
+    // mended: a body cut before its result, or a win before its place and prize, is no result;
+    // read as zeros it announced a prize of 0.
+    if (!reader(result).Whole() || (result == 0 && !reader(place)(prize).Whole()))
+        return 1;
     switch (result) {
     case 0: Notify(Notice::LuckyTagPrizeWon, Thousands(prize).c_str(), place); break;
     case 1: Notify(Notice::CannotFindTheItemAlert); break;

@@ -100,7 +100,11 @@ int OnPartyInvite(CPacket* packet)
     DWORD requesterId = 0;
     BYTE result = 0;
     BYTE partyKind = 0;
-    FieldReader{*packet}(requesterId).Skip<DWORD>()(result)(partyKind);
+    FieldReader reader(*packet);
+    // mended: a body cut before its result, or an invitation before the party kind, is no
+    // result; read as zeros it asked on behalf of nobody.
+    if (!reader(requesterId).Skip<DWORD>()(result).Whole() || (result == 0 && !reader(partyKind).Whole()))
+        return 1;
     CLocalPlayer& player = g_LocalPlayer;
     DWORD const ownId = player.dwCharId;
     switch (result) {
@@ -187,7 +191,9 @@ int OnPartyCreate(CPacket* packet)
     DWORD partyId = 0;
     DWORD leaderId = 0;
     BYTE partyKind = 0;
-    FieldReader{*packet}(partyId)(leaderId)(partyKind);
+    // mended: a body cut short is no party; read as zeros it reported one created.
+    if (!FieldReader{*packet}(partyId)(leaderId)(partyKind).Whole())
+        return 1;
     CCommunityWindow* community = Community();
     if (community == nullptr)
         return 1;

@@ -132,7 +132,10 @@ int OnStoreSetPrice(CPacket* packet)
     BYTE result = 0;
     DWORD price = 0;
     FieldReader reader(*packet);
-    reader(result)(price);
+    // mended: a body cut before its result, or a set price before the price, is no result; read
+    // as zeros it reported a price of 0.
+    if (!reader(result).Whole() || (result == 0 && !reader(price).Whole()))
+        return 1;
     switch (result) {
     case 0: {
         // mended: the price is printed unsigned; above 2^31 it showed negative.
@@ -193,7 +196,10 @@ int OnStoreOpen(CPacket* packet)
     BYTE result = 0;
     BYTE state = 0;
     FieldReader reader(*packet);
-    reader(result)(state);
+    // mended: a body cut before its result, or result 0 before the state, is no result; read as
+    // zeros it closed the store.
+    if (!reader(result).Whole() || (result == 0 && !reader(state).Whole()))
+        return 1;
     CLocalPlayer& player = g_LocalPlayer;
     if (result == 0) {
         switch (state) {
@@ -240,8 +246,10 @@ int OnStoreSales(CPacket* packet)
 int OnStoreWithdraw(CPacket* packet)
 {
     StoreWithdrawMessage m;
-    // kept: a body cut short is acted on, its missing fields zero.
-    Read(*packet, m);
+    // mended: a body cut before what its result reports is no result; read as zeros it reported
+    // takings of 0.
+    if (!Read(*packet, m))
+        return 1;
     CLocalPlayer& player = g_LocalPlayer;
     switch (m.result) {
     case 0: {
@@ -284,7 +292,10 @@ int OnStoreView(CPacket* packet)
 
 int OnStoreBuy(CPacket* packet)
 {
-    const BYTE result = ReadResult(*packet);
+    BYTE result = 0;
+    // mended: a body without its result is none; read as 0 it destroyed the held goods.
+    if (!FieldReader(*packet)(result).Whole())
+        return 1;
     CLocalPlayer& player = g_LocalPlayer;
     switch (result) {
     case 0:

@@ -80,5 +80,9 @@ bool Read(CPacket& packet, StoreItemAddMessage& message)
 bool Read(CPacket& packet, StoreWithdrawMessage& m)
 {
     m = StoreWithdrawMessage{};
-    return FieldReader{packet}(m.result)(m.earned)(m.fee)(m.guildShare)(m.guildName).Whole();
+    FieldReader reader(packet);
+    if (!reader(m.result).Whole())
+        return false;
+    // Only result 0 reports the amounts.
+    return m.result != 0 || reader(m.earned)(m.fee)(m.guildShare)(m.guildName).Whole();
 }

@@ -52,6 +52,5 @@ struct StoreWithdrawMessage {
     DWORD guildShare = 0;
     std::string guildName;
 };
-// False when a field is cut short. The fields the body does not hold stay zero: the handler
-// acts on them all the same, an empty body as result 0.
+// False when the result is missing, or when result 0's fields are cut short.
 bool Read(CPacket& packet, StoreWithdrawMessage& message);

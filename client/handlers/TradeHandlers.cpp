@@ -108,7 +108,9 @@ int OnTradeStart(CPacket* packet)
 {
     DWORD partner = 0;
     FieldReader reader(*packet);
-    reader.Skip<BYTE>()(partner);
+    // mended: a body cut before the partner id opens no trade; read as 0 it opened one with nobody.
+    if (!reader.Skip<BYTE>()(partner).Whole())
+        return 1;
     CloseAllWindows();
     CLocalPlayer& player = g_LocalPlayer;
     Notify(Notice::StartTrading);
@@ -143,17 +145,24 @@ int OnTradeAddItem(CPacket* packet)
 int OnTradeRemoveItem(CPacket* packet)
 {
     TradeRemoveItemMessage m;
-    // kept: a body cut short is acted on, its missing fields zero.
-    Read(*packet, m);
-    if (m.result != 0)
+    // mended: a body cut before the slot is no result; read as zeros it took an item out.
+    if (!Read(*packet, m) || m.result != 0)
         return 1;
     CLocalPlayer& player = g_LocalPlayer;
     if (m.charId == player.dwCharId) {
-        // The server gives the item back to the bag with its own message.
-        if (CHeldItem* held = Held())
+        // mended: only the record of that offer slot goes, on the mouse or still in the slot;
+        // whatever else the mouse holds (a store's goods, a bag item) stays. The server gives the
+        // item back to the bag with its own message.
+        CHeldItem* held = Held();
+        if (held != nullptr && held->pItem != nullptr && held->pItem->byContainerType == ITEMBOX_TRADE_MINE &&
+            held->pItem->bySlot == m.slot)
             held->DeleteItem();
-    } else if (CItemContainer* offer = player.Container(kPartnerOffer)) {
-        offer->RemoveItem(m.slot, true);
+        else if (CItemContainer* offer = player.Container(kOwnOffer))
+            offer->RemoveItem(m.slot, true);
+    } else if (m.charId == player.dwRequesterId) {
+        // mended: only the partner's id empties a cell of the partner's offer.
+        if (CItemContainer* offer = player.Container(kPartnerOffer))
+            offer->RemoveItem(m.slot, true);
     }
     return 1;
 }

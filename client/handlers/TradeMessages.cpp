@@ -27,6 +27,6 @@ bool Read(CPacket& packet, TradeRemoveItemMessage& m)
 {
     m = TradeRemoveItemMessage{};
     FieldReader read(packet);
-    read(m.result)(m.charId).Skip<BYTE>()(m.slot).Skip<BYTE>().Skip<BYTE>().Skip<DWORD>().Skip<DWORD>();
-    return read.Whole();
+    // The fields after the slot are not used: a body that ends before them is still whole.
+    return read(m.result)(m.charId).Skip<BYTE>()(m.slot).Whole();
 }

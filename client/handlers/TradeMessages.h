@@ -31,6 +31,5 @@ struct TradeRemoveItemMessage {
     DWORD charId = 0;
     BYTE slot = 0;
 };
-// False when a field is cut short. The fields the body does not hold stay zero: the handler
-// acts on them all the same, an empty body as result 0.
+// False when the body ends before the slot.
 bool Read(CPacket& packet, TradeRemoveItemMessage& message);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -1031,7 +1032,7 @@ bool WriteObjectMoveSeeds(const std::filesystem::path& root)
 }
 
 // Messages framed one after another behind the stream key 0x5A and a read size of 12 bytes.
-std::vector<std::uint8_t> InWorldMessages(std::initializer_list<std::pair<WORD, quortest::MessageBuilder>> messages)
+std::vector<std::uint8_t> InWorldMessages(const std::vector<std::pair<WORD, quortest::MessageBuilder>>& messages)
 {
     std::vector<std::uint8_t> bytes = {0x5A, 11};
     for (const auto& [opcode, body] : messages) {
@@ -1347,6 +1348,18 @@ bool WriteItemReplySeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// The ring the trade seeds offer.
+QuorTools::WireItem Ring(std::uint32_t uid)
+{
+    QuorTools::WireItem ring;
+    ring.dwUid = uid;
+    ring.byClass = 7;
+    ring.wTypeId = 1;
+    ring.strName = "Ring";
+    ring.wCount = 1;
+    return ring;
+}
+
 // Trade, personal store, lottery, imbue, combining and chest combat, on the dispatcher's
 // registry (the own character 400000001, the player 400000010): a whole trade, every action byte
 // and a missing one, an offer cut inside its record, goods lists claiming 255 records cut short,
@@ -1359,13 +1372,7 @@ bool WriteTradeStoreSeeds(const std::filesystem::path& root)
     const auto input = InWorldMessages;
     constexpr std::uint32_t own = 400000001;
     constexpr std::uint32_t bob = 400000010;
-    QuorTools::WireItem ring;
-    ring.dwUid = 6001;
-    ring.byClass = 7;
-    ring.wTypeId = 1;
-    ring.strName = "Ring";
-    ring.wCount = 1;
-    const auto item = QuorTools::BuildItem(ring);
+    const auto item = QuorTools::BuildItem(Ring(6001));
     auto add = [&item](std::uint32_t owner, std::uint32_t slot) {
         return MessageBuilder().u8(0).u32(owner).u8(0).u8(0).u8(1).u8(slot).u32(77).u32(1).raw(item);
     };
@@ -1708,6 +1715,51 @@ bool WriteGuildWarSeeds(const std::filesystem::path& root)
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }
 
+// Results cut short, on the dispatcher's registry: each message cut before the fields its handler
+// acts on, at its fields' edges; the trade's in a trade with 400000010 whose offer holds a ring in
+// slot 0.
+bool WriteCutResultSeeds(const std::filesystem::path& root)
+{
+    using quortest::MessageBuilder;
+    constexpr std::uint32_t own = 400000001;
+    constexpr std::uint32_t bob = 400000010;
+    const MessageBuilder offer =
+        MessageBuilder().u8(0).u32(bob).u8(0).u8(0).u8(1).u8(0).u32(78).u32(1).raw(QuorTools::BuildItem(Ring(6002)));
+    // The message cut at each of the given lengths.
+    auto cuts = [](std::vector<std::pair<WORD, MessageBuilder>>& out, WORD opcode, const MessageBuilder& body,
+                   std::initializer_list<std::size_t> lengths) {
+        for (std::size_t length : lengths)
+            out.emplace_back(opcode, body.Cut(length));
+    };
+    std::vector<std::pair<WORD, MessageBuilder>> trade = {{SC_TRADE_START, MessageBuilder().u8(0).u32(bob)},
+                                                          {SC_TRADE_ADD_ITEM, offer}};
+    cuts(trade, SC_TRADE_REMOVE_ITEM, MessageBuilder().u8(0).u32(bob).u8(0).u8(0).u8(0).u8(0).u32(0).u32(0),
+         {0, 1, 5, 6});
+    cuts(trade, SC_TRADE_REMOVE_ITEM, MessageBuilder().u8(0).u32(own).u8(0).u8(0), {0, 3, 6});
+    cuts(trade, SC_TRADE_START, MessageBuilder().u8(0).u32(own), {0, 1, 4});
+    std::vector<std::pair<WORD, MessageBuilder>> items;
+    cuts(items, SC_IMBUE_PUT, MessageBuilder().u8(0), {0});
+    cuts(items, SC_IMBUE, MessageBuilder().u8(0).u8(3).u32(0xFFFFFFFEu).str("Gem").u8(4), {0, 1, 2, 5, 6});
+    cuts(items, SC_IMBUE, MessageBuilder().u8(13).u8(0).u32(0).str("Gem").u8(4), {1, 6, 9, 13});
+    cuts(items, SC_COMBINE, MessageBuilder().u8(0).u8(2).u32(7), {0, 1, 2, 5});
+    cuts(items, SC_STORE_SET_PRICE, MessageBuilder().u8(0).u32(500), {0, 1, 4});
+    cuts(items, SC_STORE_OPEN, MessageBuilder().u8(0).u8(1), {0, 1});
+    cuts(items, SC_STORE_WITHDRAW, MessageBuilder().u8(0).u32(9000).u32(1000).u32(500).str("G"), {0, 1, 5, 13, 16});
+    cuts(items, SC_STORE_BUY, MessageBuilder().u8(0), {0});
+    std::vector<std::pair<WORD, MessageBuilder>> community;
+    cuts(community, SC_GUILD_CREATE, MessageBuilder().u8(0).u32(7).str("Guild"), {0, 1, 5, 7});
+    cuts(community, SC_GUILD_CLOSE, MessageBuilder().u8(0), {0});
+    cuts(community, SC_LUCKY_TAG_CHECK, MessageBuilder().u8(0).u8(1).u32(3000), {0, 1, 2, 5});
+    cuts(community, SC_PARTY_INVITE, MessageBuilder().u32(bob).u32(0).u8(0).u8(0), {0, 4, 8, 9});
+    cuts(community, SC_PARTY_CREATE, MessageBuilder().u32(77).u32(own).u8(0), {0, 4, 8});
+    const Seeds seeds = {
+        {"results_cut_trade", InWorldMessages(trade)},
+        {"results_cut_imbue_store", InWorldMessages(items)},
+        {"results_cut_guild_party_lucky_tag", InWorldMessages(community)},
+    };
+    return WriteSeeds(root / "handlers_dispatch", seeds);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1762,6 +1814,8 @@ int main(int argc, char** argv)
         {"stereo16.wav", MakeWave16(stereo, 2, 11025)},
         {"mono8.wav", MakeWave8(tone, 1, 8000)},
     };
+    if (!WriteCutResultSeeds(root))
+        return 1;
     return WriteSeeds(root / "texture_file", images) && WriteSeeds(root / "sound_sample", sounds) &&
                    WriteSeeds(root / "launcher_skin", skin) && WriteMapSeeds(root) && WriteZipSeeds(root) &&
                    WriteMapAttributeSeeds(root) && WriteEffectSeeds(root) && WriteHandlerSeeds(root) &&

@@ -467,8 +467,9 @@ std::vector<ReadCase> Cases()
                      })});
     cases.push_back(
         {"trade remove item",
-         MessageBuilder().u8(0).u32(0x01020304).u8(0xEE).u8(5).u8(0xEE).u8(0xEE).u32(0xEEEEEEEE).u32(0xEEEEEEEE), 0,
-         Reads<TradeRemoveItemMessage>([](const TradeRemoveItemMessage& m) {
+         MessageBuilder().u8(0).u32(0x01020304).u8(0xEE).u8(5).u8(0xEE).u8(0xEE).u32(0xEEEEEEEE).u32(0xEEEEEEEE),
+         // The fields after the slot are not used.
+         7, Reads<TradeRemoveItemMessage>([](const TradeRemoveItemMessage& m) {
              EXPECT_EQ(m.charId, 0x01020304u);
              EXPECT_EQ(m.slot, 5);
          })});
@@ -624,21 +625,29 @@ TEST(MessageStructsTest, ListsKeepTheEntriesBeforeACut)
     EXPECT_EQ(m.objects.size(), 1u);
 }
 
+// A result needs only the fields it acts on: the imbue's stat line has no use for the
+// extraction's name and amount, a refusal for anything after it.
+TEST(MessageStructsTest, AResultNeedsOnlyTheFieldsItActsOn)
+{
+    ImbueMessage imbue;
+    EXPECT_TRUE(ReadBody(MessageBuilder().u8(0).u8(2).u32(5), imbue));
+    EXPECT_EQ(imbue.kind, 2);
+    EXPECT_EQ(imbue.value, 5u);
+    EXPECT_FALSE(ReadBody(MessageBuilder().u8(5).u8(2), imbue));
+    EXPECT_FALSE(ReadBody(MessageBuilder().u8(13).u8(2).u32(5).str("gem"), imbue));
+    EXPECT_TRUE(ReadBody(MessageBuilder().u8(7), imbue));
+    EXPECT_EQ(imbue.result, 7);
+
+    StoreWithdrawMessage withdraw;
+    EXPECT_TRUE(ReadBody(MessageBuilder().u8(4), withdraw));
+    EXPECT_EQ(withdraw.result, 4);
+    EXPECT_FALSE(ReadBody(MessageBuilder().u8(0).u32(9).u32(1).u32(0), withdraw));
+}
+
 // These readers' handlers act on a body cut short all the same: the fields read stay, the
 // missing ones empty.
 TEST(MessageStructsTest, TheMessagesActedOnWhenCutKeepWhatWasRead)
 {
-    ImbueMessage imbue;
-    EXPECT_FALSE(ReadBody(MessageBuilder().u8(13).u8(2).u32(5), imbue));
-    EXPECT_EQ(imbue.result, 13);
-    EXPECT_EQ(imbue.value, 5u);
-    EXPECT_EQ(imbue.amount, 0);
-
-    StoreWithdrawMessage withdraw;
-    EXPECT_FALSE(ReadBody(MessageBuilder().u8(0).u32(9), withdraw));
-    EXPECT_EQ(withdraw.earned, 9u);
-    EXPECT_EQ(withdraw.fee, 0u);
-
     // The channel cut in its port is still listed with the fields before it.
     ServerListMessage servers;
     EXPECT_FALSE(

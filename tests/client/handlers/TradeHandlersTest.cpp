@@ -283,6 +283,50 @@ TEST_F(TradeHandlersTest, OffersKeepOnlyWhatTheirGridsHoldAndRemovalsTakeTheRigh
     EXPECT_EQ(Grid(kOwnOffer)->GetItem(4), nullptr);
 }
 
+TEST_F(TradeHandlersTest, ARemovalTakesFromThePartnersOfferOnlyForThePartnerAndOnlyTheOwnSlotsRecord)
+{
+    enum class Hold { Nothing, ThatOfferSlot, StoreGoods };
+    struct Case {
+        const char* what;
+        DWORD owner;
+        Hold hold;
+        bool heldStays;
+        bool partnerItemStays;
+        bool ownItemStays;
+    };
+    // Both offers hold an item in slot 4; the removal names slot 4.
+    const Case cases[] = {
+        {"a third player's id", kAnn, Hold::Nothing, false, true, true},
+        {"the partner's id", kBob, Hold::Nothing, false, false, true},
+        {"the own id, the slot's item on the mouse", kOwn, Hold::ThatOfferSlot, false, true, false},
+        {"the own id, the own store's goods on the mouse", kOwn, Hold::StoreGoods, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_LocalPlayer.CloseItemWindow(ITEMBOX_TRADE_MINE, 1);
+        StartTradeWithBob();
+        sItem* partners = MakeItem(70);
+        ASSERT_EQ(Grid(kPartnerOffer)->SetItem(4, partners), 1);
+        sItem* own = MakeItem(71);
+        ASSERT_EQ(Grid(kOwnOffer)->SetItem(4, own), 1);
+        sItem* held = nullptr;
+        if (c.hold == Hold::ThatOfferSlot) {
+            ASSERT_EQ(Grid(kOwnOffer)->RemoveItem(4, false), 1);
+            held = own;
+        } else if (c.hold == Hold::StoreGoods) {
+            held = MakeItem(72, ITEMBOX_MY_STORE, 4);
+        }
+        if (held != nullptr)
+            Held().HoldItem(held, 1);
+        DispatchToHandler(SC_TRADE_REMOVE_ITEM, RemoveItem(0, c.owner, 4));
+        EXPECT_EQ(Held().pItem, c.heldStays ? held : nullptr);
+        EXPECT_EQ(Grid(kPartnerOffer)->GetItem(4), c.partnerItemStays ? partners : nullptr);
+        EXPECT_EQ(Grid(kOwnOffer)->GetItem(4), c.ownItemStays ? own : nullptr);
+        if (Held().pItem != nullptr)
+            Held().DeleteItem();
+    }
+}
+
 TEST_F(TradeHandlersTest, MoneyTotalsAddUpOnTheirOwnSideAndStopAtTheLargestAmount)
 {
     StartTradeWithBob();
