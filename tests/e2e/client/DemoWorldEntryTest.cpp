@@ -105,7 +105,6 @@ protected:
         const std::string capture = "entered-" + std::to_string(c.id);
         std::filesystem::remove(kArtefacts / (capture + ".png"));
         pick.push_back(Wait("shown " + std::to_string(WND_MAIN_BAR), 60000));
-        pick.push_back("+1000 capture " + capture);
         AppendScript(pick);
 
         // The world entry and the map entry name the picked character; the map entry's answer
@@ -120,13 +119,13 @@ protected:
         // Its own status: the level leads the block; the experience lies between the level's
         // thresholds the character information gives.
         ASSERT_TRUE(road.WaitForLog("sent 0x3b02 (timed): " + LoggedBytes(c.level, 2) + " ", 30)) << road.ServerLog();
-        AppendScript({Wait("text WND_STATUS " + std::to_string(static_cast<int>(StatusControl::Experience)) +
-                           " 500%20/%202000")});
+        AppendScript(
+            {Wait("text WND_STATUS " + std::to_string(static_cast<int>(StatusControl::Experience)) + " 500%20/%202000"),
+             "+1000 capture " + capture});
         // The main bar over the world: the script's waits did not run out.
         ASSERT_TRUE(WaitFor(
             client, [&] { return Captured(capture); }, 90))
-            << ReadWholeFile(StderrPath());
-        EXPECT_EQ(TimedOutWait(ReadWholeFile(StderrPath())), "");
+            << TimedOutWait(ReadWholeFile(StderrPath()));
     }
 
     // Twin's trade request, twenty seconds in, is cancelled; then a click on open ground walks
@@ -137,6 +136,7 @@ protected:
         road.Script({Wait("shown WND_NOTICE"), "wait frames 3 10000"});
         road.Script(worldroad::ClickRect(road, "WND_NOTICE", 2));
         road.Script({Wait("hidden WND_NOTICE"), Wait("at player:" + std::to_string(c.id) + " 1000 1000")});
+        ASSERT_TRUE(worldroad::Sync(road)) << TimedOutWait(road.ClientErrors());
         int x = 0, y = 0;
         ASSERT_TRUE(worldroad::SpotInView(road, kWalkToX, kWalkToZ, 0, x, y)) << "the cell walked to";
         road.WaitFromHere();
