@@ -53,12 +53,16 @@ A rule may also start timers when it answers: "timed": [{"after": s, "send": [MS
 after the request; "turns" goes out s seconds after it and then every p seconds, one list a
 time, in turn, starting over after the last. A rule's timers start at its first answer on the
 connection only, unless a timer has "each": true: that one starts at every answer (a felled
-monster coming back after each death, say). Timers end with the connection.
+monster coming back after each death, say). Timers end with the connection, or earlier at a
+rule with "end_timers": true: when it answers, every timer running on the connection ends and
+each rule's timers start again at its next answer (the world's timers end at a logout and start
+again with the next world entry).
 In a rule's "send", a VALUE of {"echo": i} takes the value of the i-th field (from 0) of the
 request that the rule answers, as its "when" reads it (a chat line sent back, a typed name). A
 timer's messages echo the request whose answer started the timer.
-In an "expect" step, a VALUE of {"bind": "name"} matches any value and keeps it under that name
-for the rest of the connection (the character the client enters with, say). A connection's
+In an "expect" step or a rule's "when", a VALUE of {"bind": "name"} matches any value and keeps it
+under that name for the rest of the connection, or until a later request binds it again (the
+character the client enters with, say). A connection's
 "bindings": {"name": {"value": {"other": VALUE, ...}, ...}} keeps further values along with
 a value kept under that name (the character's own name and level). A VALUE of {"var": "name"},
 in a rule's "when" or in a message sent, stands for the value kept under that name; a "when"
@@ -377,6 +381,8 @@ def load_connections(data, what):
                 isinstance(rule, dict) and "when" in rule and isinstance(rule.get("send"), list) for rule in rules):
             raise ScenarioError("\"respond\" is a list of {\"when\": MSG, \"send\": [MSG, ...]}")
         for rule in rules:
+            if not isinstance(rule.get("end_timers", False), bool):
+                raise ScenarioError("a rule's \"end_timers\" is true or false")
             count = rule.get("after", 1)
             if not isinstance(count, int) or isinstance(count, bool) or count < 1:
                 raise ScenarioError("a rule's \"after\" is a count from 1")
@@ -505,6 +511,8 @@ class Session:
         self.closed = False
         # The rules whose timers have started.
         self.timed_rules = set()
+        # Raised when a rule ends the timers: a timer of an earlier round sends nothing more.
+        self.round = 0
         # Requests each rule's "when" matched so far, for "after".
         self.matched = [0] * len(self.rules)
         # Values kept by "bind" and the further values the bindings keep along with them.
@@ -559,16 +567,19 @@ class Session:
         rule = self.rule_for(opcode, body)
         if rule is not None:
             self.log("recv 0x%04x (answered by rule), %d body bytes: %s" % (opcode, len(body), describe_body(body)))
+            self.keep_bound_values(rule["when"].get("fields", []), body)
             values = field_values(rule["when"].get("fields", []), body, self.kept)
             messages = [with_echoes(m, values, self.kept) for m in rule["send"]]
             for m in messages:
                 self.log("sent 0x%04x: %s" % (message_opcode(m), describe_body(message_body(m))))
             self.send_bytes(b"".join(encode_message(message_opcode(m), message_body(m), self.key) for m in messages))
+            if rule.get("end_timers"):
+                self.end_timers()
             first = id(rule) not in self.timed_rules
             self.timed_rules.add(id(rule))
             for timer in rule.get("timed", []):
                 if first or timer.get("each"):
-                    self.start_timer(timer, 0, values)
+                    self.start_timer(timer, 0, values, self.round)
             return True
         if not self.tolerates(opcode, body):
             return False
@@ -599,17 +610,17 @@ class Session:
         except (BrokenPipeError, ConnectionResetError) as error:
             raise ClientGone("the client went away while the server sent") from error
 
-    def start_timer(self, timer, turn, values):
+    def start_timer(self, timer, turn, values, round_started):
         delay = float(timer["after"]) if turn == 0 else float(timer["every"])
         with self.send_lock:
-            if self.closed:
+            if self.closed or round_started != self.round:
                 return
-            thread = threading.Timer(delay, self.fire_timer, args=(timer, turn, values))
+            thread = threading.Timer(delay, self.fire_timer, args=(timer, turn, values, round_started))
             thread.daemon = True
             self.timers.append(thread)
             thread.start()
 
-    def fire_timer(self, timer, turn, values):
+    def fire_timer(self, timer, turn, values, round_started):
         if "every" in timer:
             messages = timer["turns"][turn % len(timer["turns"])]
         else:
@@ -617,7 +628,7 @@ class Session:
         messages = [with_echoes(m, values, self.kept) for m in messages]
         try:
             with self.send_lock:
-                if self.closed:
+                if self.closed or round_started != self.round:
                     return
                 for m in messages:
                     self.log("sent 0x%04x (timed): %s" % (message_opcode(m), describe_body(message_body(m))))
@@ -627,7 +638,17 @@ class Session:
             self.log("timed send not made: %s" % error)
             return
         if "every" in timer:
-            self.start_timer(timer, turn + 1, values)
+            self.start_timer(timer, turn + 1, values, round_started)
+
+    def end_timers(self):
+        """Ends the running timers; every rule's timers start again at its next answer."""
+        with self.send_lock:
+            self.round += 1
+            timers, self.timers = self.timers, []
+            self.timed_rules.clear()
+        for thread in timers:
+            thread.cancel()
+        self.log("timers ended")
 
     def stop_timers(self):
         with self.send_lock:

@@ -541,6 +541,58 @@ TEST_F(LoopbackTest, BoundValueIsKeptWithItsBindingsForTheRulesThatNameIt)
     EXPECT_EQ(server.Wait(), 0) << server.Log();
 }
 
+// A rule's "when" binds as an expected request does, and a later answer of it binds again: the
+// world entry answered by rule, once for each character.
+TEST_F(LoopbackTest, RuleBindsTheValueItAnswersForTheRulesThatNameIt)
+{
+    scripted::Server server(R"({"key": 16, "bindings": {"own": {"9": {"name": "6e6f"}}},
+        "respond": [{"when": {"opcode": "0x4401", "fields": [["u8", {"bind": "own"}]]},
+                     "send": [{"opcode": "0x4402", "fields": []}]},
+                    {"when": {"opcode": "0x4403", "fields": [["u8", {"var": "own"}]]},
+                     "send": [{"opcode": "0x4404", "fields": [["u8", {"var": "own"}], ["strhex", {"var": "name"}]]}]}],
+        "steps": [{"expect_close": true}]})");
+    ASSERT_NE(server.Port(), 0);
+    ASSERT_TRUE(ConnectAndTakeKey(server.Port()));
+    for (BYTE own : {7, 9}) {
+        ASSERT_EQ(SendRequest(0x4401, {own}), 1);
+        ASSERT_EQ(SendRequest(0x4403, {own}), 1);
+    }
+    ASSERT_TRUE(PollUntil([] { return Record().messages.size() >= 4; })) << server.Log();
+    ASSERT_EQ(Record().messages.size(), 4u) << server.Log();
+    EXPECT_EQ(Record().messages[1].opcode, 0x4404);
+    EXPECT_EQ(Record().messages[1].body, (Bytes{7, 1, 0, 0})) << "nothing kept with 7";
+    EXPECT_EQ(Record().messages[3].opcode, 0x4404);
+    EXPECT_EQ(Record().messages[3].body, (Bytes{9, 3, 0, 'n', 'o', 0}));
+    EXPECT_EQ(DisconnectServer(), 1);
+    EXPECT_EQ(server.Wait(), 0) << server.Log();
+}
+
+// A rule with "end_timers" ends the timers running (a logout) and lets each rule's timers start
+// again at its next answer (the next world entry).
+TEST_F(LoopbackTest, RuleEndingTheTimersStopsThemUntilTheirRuleAnswersAgain)
+{
+    scripted::Server server(R"({"key": 16, "respond": [
+        {"when": {"opcode": "0x4401", "fields": []}, "send": [{"opcode": "0x4402", "fields": []}],
+         "timed": [{"after": 0.5, "send": [{"opcode": "0x4403", "fields": []}]}]},
+        {"when": {"opcode": "0x4405", "fields": []}, "send": [], "end_timers": true}],
+        "steps": [{"expect_close": true}]})");
+    ASSERT_NE(server.Port(), 0);
+    ASSERT_TRUE(ConnectAndTakeKey(server.Port()));
+    ASSERT_EQ(SendRequest(0x4401, {}), 1);
+    ASSERT_EQ(SendRequest(0x4405, {}), 1);
+    // Past the first timer's time: it was ended and sends nothing.
+    PollUntil([] { return false; }, 1200);
+    ASSERT_EQ(SendRequest(0x4401, {}), 1);
+    ASSERT_TRUE(PollUntil([] { return Record().messages.size() >= 3; })) << server.Log();
+    PollUntil([] { return Record().messages.size() > 3; }, 800);
+    std::vector<WORD> got;
+    for (const auto& message : Record().messages)
+        got.push_back(message.opcode);
+    EXPECT_EQ(got, (std::vector<WORD>{0x4402, 0x4402, 0x4403})) << server.Log();
+    EXPECT_EQ(DisconnectServer(), 1);
+    EXPECT_EQ(server.Wait(), 0) << server.Log();
+}
+
 TEST(ScriptedServer, ScrambleKnownAnswers)
 {
     int out = -1;

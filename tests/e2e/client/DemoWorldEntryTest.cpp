@@ -1,7 +1,10 @@
-// QuorClient on the demo installation against the demo's own scenario: each of the two
-// characters the channel lists enters the world on map 1 as itself. The client asks for the map
-// entry with the picked character's id, the map entry names that id back, the main bar comes up
-// over the world, and the status the channel sends is that character's own.
+// QuorClient on the demo installation against the demo's own scenario, in one run as a newcomer
+// plays it: the select screen shows each character as the world has it; "Hero" enters map 1 as
+// itself, a click on open ground walks it there, the exit menu's "Another Character" goes back to
+// the select screen, whose list comes again, and the second character enters as itself. The
+// client asks for the map entry with the picked character's id, the map entry names that id
+// back, the main bar comes up over the world, and the status the channel sends is that
+// character's own.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,13 +15,17 @@
 #include <vector>
 
 #include "ScriptedClientRun.h"
+#include "WorldRoad.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/ExitMenu.h"
+#include "interface/windows/StatusWindow.h"
 #include "writers/DemoCharacterWriter.h"
 #include "writers/DemoInstallWriter.h"
 
 namespace {
 
 using namespace scriptedclient;
+using worldroad::Wait;
 
 std::string DemoScenario()
 {
@@ -43,44 +50,36 @@ bool Captured(const std::string& name)
     return std::filesystem::exists(path) && std::filesystem::file_size(path) > 0;
 }
 
-using DemoWorldEntryTest = ScriptedClientTest;
+struct DemoCharacter {
+    const char* name;
+    // The name as a script's text condition writes it (code page 949 bytes as %XX).
+    const char* scriptName;
+    int slot;
+    int charClass;
+    unsigned id;
+    unsigned level;
+};
 
-TEST_F(DemoWorldEntryTest, EitherListedCharacterEntersMapOneAsItself)
-{
-    struct Case {
-        const char* name;
-        int slot;
-        int charClass;
-        unsigned id;
-        unsigned level;
-    };
-    const Case cases[] = {{"Hero", 0, 1, 7001, 12}, {"the second, Hangul-named character", 1, 3, 7002, 45}};
+// The demo's two characters, as the channel's bindings give their level to the world.
+constexpr DemoCharacter kHero{"Hero", "Hero", 0, 1, 7001, 12};
+constexpr DemoCharacter kSecond{"the second, Hangul-named character", "%B0%A1%B3%AA", 1, 3, 7002, 45};
 
-    const std::string scenario = DemoScenario();
-    ASSERT_FALSE(scenario.empty());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // A server of its own: the road to the list waits for lines of this run's log.
-        scripted::Server server(scenario.c_str(), 120);
-        ASSERT_GT(server.Port("login"), 0);
-        ASSERT_GT(server.Port("channel"), 0);
-        // The client deletes the server list it read: each run gets the installation anew.
-        std::filesystem::remove_all(dir.Path() / "install");
-        std::filesystem::remove(ScriptPath());
-        ASSERT_NO_FATAL_FAILURE(WriteInstallation(server.Port("login")));
-        const auto loggedInRun = [&](const std::string& text) { return server.Log().find(text) != std::string::npos; };
+// Open ground on the entry's left as the camera first looks, clear of the keepers and of the
+// guild war structures; the entry cell is (1000, 1000).
+constexpr int kWalkToX = 1000, kWalkToZ = 988;
 
-        AppendScript({"500 WM_KEYDOWN 27 0"});
-        ChildProcess client(kClient, {"tester|a|b|rest"}, ClientEnvironment(), StderrPath());
-        ASSERT_TRUE(client.Started());
-        ASSERT_NO_FATAL_FAILURE(OnToTheCharacterList(client, server));
-
-        // Game Start shows once a character is picked: a click on its body, found by its class's
-        // hue. The idle camera circles the characters, so the press waits until the scene hovers
-        // that slot under the mouse.
+class DemoWorldEntryTest : public ScriptedClientTest {
+protected:
+    // On the select screen: picks the character by a click on its body, found by its class's
+    // hue (the idle camera circles the characters, so the press waits until the scene hovers that
+    // slot under the mouse), checks what the screen tells of it, then Game Start into map 1.
+    void PickAndEnter(ChildProcess& client, worldroad::Road& road, const DemoCharacter& c)
+    {
         const std::string view = "select-" + std::to_string(c.id);
         std::filesystem::remove(kArtefacts / (view + ".png"));
-        AppendScript({"wait shown " + std::to_string(WND_CHAR_SELECT) + " 20000", "+3000 capture " + view});
+        AppendScript({Wait("shown " + std::to_string(WND_CHAR_SELECT)),
+                      Wait("slot " + std::to_string(c.slot) + " " + c.scriptName), Wait("covered 0"),
+                      "wait frames 20 20000", "+3000 capture " + view});
         ASSERT_TRUE(WaitFor(
             client, [&] { return Captured(view); }, 60))
             << ReadWholeFile(StderrPath());
@@ -90,10 +89,14 @@ TEST_F(DemoWorldEntryTest, EitherListedCharacterEntersMapOneAsItself)
         int bodyX = 0;
         int bodyY = 0;
         ASSERT_TRUE(FindHue(picture, QuorTools::kDemoBodyColours[c.charClass - 1], bodyX, bodyY)) << view;
+        road.WaitFromHere();
         std::vector<std::string> pick = {
             "+300 WM_MOUSEMOVE 0 " + Point(bodyX, bodyY), "wait hovered " + std::to_string(c.slot) + " 120000",
             "+0 WM_LBUTTONDOWN 1 " + Point(bodyX, bodyY), "wait frames 2 10000",
-            "+0 WM_LBUTTONUP 0 " + Point(bodyX, bodyY), "wait shown " + std::to_string(WND_CHAR_INFO) + " 20000",
+            "+0 WM_LBUTTONUP 0 " + Point(bodyX, bodyY), Wait("shown " + std::to_string(WND_CHAR_INFO)),
+            // The select screen tells the name and the level the world gives the character.
+            Wait("text WND_CHAR_INFO 2 Name%20:%20" + std::string(c.scriptName)),
+            Wait("text WND_CHAR_INFO 3 Level%20:%20" + std::to_string(c.level)),
             // The camera turns to the picked character first.
             "+2500 WM_MOUSEMOVE 0 0"};
         const std::vector<std::string> start = ClickControl(WND_CHAR_SELECT, 1);
@@ -101,40 +104,115 @@ TEST_F(DemoWorldEntryTest, EitherListedCharacterEntersMapOneAsItself)
         pick.push_back("+1000 capture entering-" + std::to_string(c.id));
         const std::string capture = "entered-" + std::to_string(c.id);
         std::filesystem::remove(kArtefacts / (capture + ".png"));
-        pick.push_back("wait shown " + std::to_string(WND_MAIN_BAR) + " 60000");
-        pick.push_back("+1000 capture " + capture);
+        pick.push_back(Wait("shown " + std::to_string(WND_MAIN_BAR), 60000));
         AppendScript(pick);
 
         // The world entry and the map entry name the picked character; the map entry's answer
         // names it back and the client reports the map loaded with it.
         const std::string id = LoggedBytes(c.id, 4);
-        ASSERT_TRUE(WaitFor(
-            client, [&] { return loggedInRun("channel: kept own = " + std::to_string(c.id)); }, 90))
-            << ReadWholeFile(StderrPath()) << server.Log();
-        ASSERT_TRUE(WaitFor(
-            client, [&] { return loggedInRun("recv 0x4305 (answered by rule), 8 body bytes: " + id + " 01 00 00 00"); },
-            60))
-            << ReadWholeFile(StderrPath()) << server.Log();
-        ASSERT_TRUE(WaitFor(
-            client, [&] { return loggedInRun("recv 0x4435 (answered by rule), 8 body bytes: " + id + " 01 00 00 00"); },
-            60))
-            << ReadWholeFile(StderrPath()) << server.Log();
-        // Its own status: the level leads the block.
-        ASSERT_TRUE(WaitFor(
-            client, [&] { return loggedInRun("sent 0x3b02 (timed): " + LoggedBytes(c.level, 2) + " "); }, 30))
-            << server.Log();
-        // The main bar over the world: the script's wait for it did not run out.
+        ASSERT_TRUE(road.WaitForLog("channel: kept own = " + std::to_string(c.id), 90))
+            << ReadWholeFile(StderrPath()) << road.ServerLog();
+        ASSERT_TRUE(road.WaitForLog("recv 0x4305 (answered by rule), 8 body bytes: " + id + " 01 00 00 00", 60))
+            << ReadWholeFile(StderrPath()) << road.ServerLog();
+        ASSERT_TRUE(road.WaitForLog("recv 0x4435 (answered by rule), 8 body bytes: " + id + " 01 00 00 00", 60))
+            << ReadWholeFile(StderrPath()) << road.ServerLog();
+        // Its own status: the level leads the block; the experience lies between the level's
+        // thresholds the character information gives.
+        ASSERT_TRUE(road.WaitForLog("sent 0x3b02 (timed): " + LoggedBytes(c.level, 2) + " ", 30)) << road.ServerLog();
+        AppendScript(
+            {Wait("text WND_STATUS " + std::to_string(static_cast<int>(StatusControl::Experience)) + " 500%20/%202000"),
+             "+1000 capture " + capture});
+        // The main bar over the world: the script's waits did not run out.
         ASSERT_TRUE(WaitFor(
             client, [&] { return Captured(capture); }, 90))
-            << ReadWholeFile(StderrPath());
-        EXPECT_EQ(ReadWholeFile(StderrPath()).find("input script: timed out"), std::string::npos)
-            << ReadWholeFile(StderrPath());
-
-        AppendScript({"+0 WM_KEYUP 27 0"});
-        ASSERT_NO_FATAL_FAILURE(CloseAndExpectCleanClientEnd(client));
-        // The demo's server replays for the next player: it never completes, but nothing failed.
-        EXPECT_FALSE(loggedInRun("FAILED")) << server.Log();
+            << TimedOutWait(ReadWholeFile(StderrPath()));
     }
+
+    // Twin's trade request, twenty seconds in, is cancelled; then a click on open ground walks
+    // the character off the entry cell to where the move request says.
+    void WalkOnOpenGround(ChildProcess& client, worldroad::Road& road, const DemoCharacter& c)
+    {
+        ASSERT_TRUE(road.WaitForLog("channel: sent 0x3d92 (timed)", 60)) << road.ServerLog();
+        road.Script({Wait("shown WND_NOTICE"), "wait frames 3 10000"});
+        road.Script(worldroad::ClickRect(road, "WND_NOTICE", 2));
+        road.Script({Wait("hidden WND_NOTICE"), Wait("at player:" + std::to_string(c.id) + " 1000 1000")});
+        ASSERT_TRUE(worldroad::Sync(road)) << TimedOutWait(road.ClientErrors());
+        int x = 0, y = 0;
+        ASSERT_TRUE(worldroad::SpotInView(road, kWalkToX, kWalkToZ, 0, x, y)) << "the cell walked to";
+        road.WaitFromHere();
+        road.Script(Click(x, y));
+        ASSERT_TRUE(road.WaitForLog("channel: recv 0x430b", 30)) << road.ServerLog();
+        std::vector<std::uint8_t> move;
+        std::size_t from = road.ServerLog().rfind("channel: recv 0x430b");
+        ASSERT_TRUE(worldroad::NextRequest(road.ServerLog(), "0x430b", move, from));
+        ASSERT_EQ(move.size(), 18u);
+        EXPECT_EQ(worldroad::LittleEndian(move, 4, 2), 1000u);
+        EXPECT_EQ(worldroad::LittleEndian(move, 6, 2), 1000u);
+        const unsigned toX = worldroad::LittleEndian(move, 9, 2);
+        const unsigned toZ = worldroad::LittleEndian(move, 11, 2);
+        EXPECT_NEAR(static_cast<int>(toX), kWalkToX, 3);
+        EXPECT_NEAR(static_cast<int>(toZ), kWalkToZ, 3);
+        const std::string walked = "walked-" + std::to_string(c.id);
+        std::filesystem::remove(kArtefacts / (walked + ".png"));
+        road.Script(
+            {Wait("at player:" + std::to_string(c.id) + " " + std::to_string(toX) + " " + std::to_string(toZ), 30000),
+             "+0 capture " + walked});
+        ASSERT_TRUE(WaitFor(
+            client, [&] { return Captured(walked); }, 60))
+            << TimedOutWait(road.ClientErrors());
+    }
+
+    // X, then the exit menu's "Another Character": the logout ends the world's timers and the
+    // list comes again.
+    void AnotherCharacter(worldroad::Road& road)
+    {
+        road.WaitFromHere();
+        road.Script(worldroad::KeyPress('X', 0x2D));
+        road.Script({Wait("shown " + std::to_string(WND_EXIT_MENU)), "wait frames 3 10000"});
+        road.Script(worldroad::ClickRect(road, "WND_EXIT_MENU", static_cast<int>(ExitMenuControl::AnotherCharacter)));
+        ASSERT_TRUE(road.WaitForLog("channel: timers ended", 30)) << road.ServerLog();
+        ASSERT_TRUE(road.WaitForLog("channel: sent 0x440a", 30)) << road.ServerLog();
+    }
+};
+
+TEST_F(DemoWorldEntryTest, HeroWalksThenAnotherCharacterEntersAsItself)
+{
+    const std::string scenario = DemoScenario();
+    ASSERT_FALSE(scenario.empty());
+    scripted::Server server(scenario.c_str(), 120);
+    ASSERT_GT(server.Port("login"), 0);
+    ASSERT_GT(server.Port("channel"), 0);
+    ASSERT_NO_FATAL_FAILURE(WriteInstallation(server.Port("login")));
+
+    AppendScript({"500 WM_KEYDOWN 27 0"});
+    ChildProcess client(kClient, {"tester|a|b|rest"}, ClientEnvironment(), StderrPath());
+    ASSERT_TRUE(client.Started());
+    ASSERT_NO_FATAL_FAILURE(OnToTheCharacterList(client, server));
+    worldroad::RoadRun road([this](const std::vector<std::string>& lines) { AppendScript(lines); }, StderrPath(),
+                            desc.settingsPath, dir.Path(), client, server);
+
+    {
+        SCOPED_TRACE(kHero.name);
+        ASSERT_NO_FATAL_FAILURE(PickAndEnter(client, road, kHero));
+        ASSERT_NO_FATAL_FAILURE(WalkOnOpenGround(client, road, kHero));
+        ASSERT_NO_FATAL_FAILURE(AnotherCharacter(road));
+    }
+    // From the logout to the next world entry the world's timers send nothing.
+    const std::string log = server.Log();
+    const std::size_t logout = log.find("channel: timers ended");
+    {
+        SCOPED_TRACE(kSecond.name);
+        ASSERT_NO_FATAL_FAILURE(PickAndEnter(client, road, kSecond));
+    }
+    const std::string after = server.Log();
+    const std::size_t entry = after.find("channel: kept own = 7002", logout);
+    ASSERT_NE(entry, std::string::npos);
+    EXPECT_EQ(after.substr(logout, entry - logout).find("(timed)"), std::string::npos)
+        << after.substr(logout, entry - logout);
+
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectCleanClientEnd(client));
+    // The demo's server replays for the next player: it never completes, but nothing failed.
+    EXPECT_EQ(server.Log().find("FAILED"), std::string::npos) << server.Log();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -77,6 +78,70 @@ struct Chapter {
     // "NAME=value" entries the client is started with when the chapter is on the road (test
     // devices that must exist from the start).
     std::vector<std::string> environment = {};
+};
+
+// The road as the chapters see it: the fixture's script, the running client and servers.
+class RoadRun : public Road {
+public:
+    using Append = std::function<void(const std::vector<std::string>&)>;
+    RoadRun(Append append, std::string stderrPath, std::filesystem::path settingsPath, std::filesystem::path gates,
+            ChildProcess& client, scripted::Server& server)
+        : append_(std::move(append)),
+          stderrPath_(std::move(stderrPath)),
+          settingsPath_(std::move(settingsPath)),
+          gates_(std::move(gates)),
+          client_(client),
+          server_(server)
+    {}
+
+    // The chapter's lines begin after the end mark of the chapter before, which the channel may
+    // already have passed.
+    void BeginChapter(const std::string& previous)
+    {
+        const std::size_t mark = server_.Log().find("channel: mark " + previous + "\n");
+        chapterStart_ = mark == std::string::npos ? server_.Log().size() : mark;
+    }
+    void Script(const std::vector<std::string>& lines) override { append_(lines); }
+    void WaitFromHere() override { chapterStart_ = server_.Log().size(); }
+    std::string ServerLog() const override { return server_.Log(); }
+    std::string ClientErrors() const override { return ReadWholeFile(stderrPath_); }
+    std::filesystem::path SettingsPath() const override { return settingsPath_; }
+    void OpenGate(const std::string& name) override { std::ofstream(gates_ / name).put('\n'); }
+    bool WaitForLog(const std::string& text, int seconds) override
+    {
+        const auto found = [&] { return server_.Log().find(text, chapterStart_) != std::string::npos; };
+        for (int wait = 0; wait < seconds * 10; ++wait) {
+            if (found())
+                return true;
+            if (!client_.Running())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return found();
+    }
+    bool Capture(const std::string& name, Picture& out, int delayMs) override
+    {
+        const std::filesystem::path path = CapturePath(name);
+        std::filesystem::remove(path);
+        append_({"+" + std::to_string(delayMs) + " capture " + name});
+        for (int wait = 0; wait < 300 && client_.Running(); ++wait) {
+            // A capture half written does not decode yet; it is read again.
+            if (std::filesystem::exists(path) && std::filesystem::file_size(path) > 0 &&
+                scriptedclient::ReadPicture(path.string(), out))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return scriptedclient::ReadPicture(path.string(), out);
+    }
+
+private:
+    Append append_;
+    std::string stderrPath_;
+    std::filesystem::path settingsPath_;
+    std::filesystem::path gates_;
+    ChildProcess& client_;
+    scripted::Server& server_;
+    std::size_t chapterStart_ = 0;
 };
 
 // Game Start with slot 0's character 7001 and the way into map 1 at cell (1000, 1000): the entry's
