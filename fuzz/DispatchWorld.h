@@ -1,7 +1,8 @@
 // The world the message dispatch targets run in: the login, character select and game scenes in
 // the scene table on the recording device, a UI manager holding the login, server and notice
-// windows, the game interface's objects and the demo installation's item type table, and a
-// registry holding the own character and a few players.
+// windows, the game interface's objects, the demo installation's item type table, box-bodied
+// character packages for the models the type tables name (so that spawns pass their model
+// check), and a registry holding the own character and a few players.
 //
 // The tables, the layout bytes, the game scene and the character pools are made once; what an
 // input may change (the manager, the scenes it leads through, the interface's windows and the
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/Font.h"
 #include "QuorGameEngine/QuorGameEngine.h"
@@ -48,6 +50,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/LoginScene.h"
 #include "shared/FileCloser.h"
+#include "win32/Window.h"
 #include "world/CharacterPool.h"
 #include "world/EquipmentLook.h"
 #include "world/NpcInfo.h"
@@ -56,6 +59,7 @@
 #include "world/WorldObjectTable.h"
 #include "writers/DemoCharacterWriter.h"
 #include "writers/IndexFileWriter.h"
+#include "writers/QpcWriter.h"
 #include "writers/UiLayoutWriter.h"
 
 namespace DispatchFuzz {
@@ -66,6 +70,11 @@ constexpr const char* kLayout = "template 1 1 0  0 0 40 20 1 1 0  0 0 40 20 1 1 
                                 "frame 105 1024 768 1 0\ncontrol 1 362 360 14 1\n"
                                 "frame 106 1024 768 1 0\ncontrol 1 414 640 12 1\ncontrol 1 574 640 13 1\n";
 constexpr BYTE kResultReplaced = 15;
+// An opcode no server sends: the input's messages after it come over a new connection (the
+// player picked a channel again), its key announcement first.
+constexpr WORD kNewConnection = 0xFFFF;
+// A world entry's result and map id.
+constexpr std::size_t kWholeEntry = 5;
 constexpr int kNpcTradeEntry = 3;
 constexpr int kStorageEntry = 4;
 constexpr int kItemMallEntry = 8;
@@ -105,13 +114,34 @@ inline void LoadTable(CIndexTable& table, const IndexFileWriter& writer)
 inline void Ignore()
 {}
 
-// Set when a message left the login scene: the select scene may have been used.
+// Set when a message left the login scene or a world entry was accepted (a logout then leaves
+// the world through the select scene): the select scene may have been used.
 inline bool g_bLeftLogin = false;
+
+// A logout that returns to the server list: its second byte is set.
+inline bool ReturnsToServerList(const CPacket& packet)
+{
+    const BYTE* body = packet.GetBuffer() + CPacket::HEADER_SIZE;
+    return packet.GetOpcode() == SC_LOGOUT && packet.GetBodyLength() >= 2 && body[1] != 0;
+}
+
+// Set when a logout closed the connection: no later read of it comes.
+inline bool g_bLoggedOut = false;
 
 inline int DispatchNotingScene(CPacket* packet)
 {
+    const bool entered = g_LocalPlayer.bRequestListsOnEnter == 0;
     const int result = DispatchPacket(packet);
-    g_bLeftLogin = g_bLeftLogin || g_nCurScene != SCENE_LOGIN;
+    g_bLoggedOut = g_bLoggedOut || ReturnsToServerList(*packet);
+    g_bLeftLogin = g_bLeftLogin || g_nCurScene != SCENE_LOGIN || g_LocalPlayer.bRequestListsOnEnter == 0;
+    // After an accepted world entry the server's logout leaves the world: nothing of it stays
+    // registered and the next entry is accepted.
+    if (entered && ReturnsToServerList(*packet) &&
+        (g_LocalPlayer.bRequestListsOnEnter == 0 || g_WorldObjectTable.GetCount() != 0 ||
+         g_PetManager.GetPetCount() != 0 || g_pMyCharEntry != nullptr)) {
+        std::fprintf(stderr, "the logout left the world behind\n");
+        std::abort();
+    }
     return result;
 }
 
@@ -148,6 +178,8 @@ public:
         if (!m_home.empty() && chdir(m_home.c_str()) != 0)
             std::perror(m_home.c_str());
     }
+    // The folder's path; empty when it could not be made.
+    const std::string& Path() const { return m_folder; }
 
 private:
     std::string m_home;
@@ -183,12 +215,16 @@ public:
     std::vector<BYTE> KeyAnnouncement() const { return {0, 0, 1, 0, m_key}; }
 
     // Appends the message at `at` to `stream` and moves past it; false when the input must end
-    // here (a message that sleeps or ends the program), true also when too few bytes are left.
+    // here: a message that sleeps is left out, one that ends the program is its last. True also
+    // when too few bytes are left.
     bool Next(const std::uint8_t* data, std::size_t size, std::size_t& at, std::vector<BYTE>& stream);
+    // Whether the last message read was the new connection mark; asking clears it.
+    bool TakeNewConnection() { return std::exchange(m_newConnection, false); }
 
 private:
     BYTE m_key;
     bool m_enteredWorld = false;
+    bool m_newConnection = false;
 };
 
 inline bool MessageFramer::Next(const std::uint8_t* data, std::size_t size, std::size_t& at, std::vector<BYTE>& stream)
@@ -205,13 +241,21 @@ inline bool MessageFramer::Next(const std::uint8_t* data, std::size_t size, std:
         length = size - at;
     if (length > static_cast<std::size_t>(CPacket::MAX_BODY_SIZE))
         length = static_cast<std::size_t>(CPacket::MAX_BODY_SIZE);
+    if (opcode == kNewConnection) {
+        m_newConnection = true;
+        at += length;
+        return true;
+    }
     // Result 15 of the channel entry sleeps a second on the main thread.
     if (opcode == SC_CHANNEL_ENTER && length > 0 && data[at] == kResultReplaced)
         return false;
-    // A failed world entry, or a second one, ends the program.
-    if (opcode == SC_ENTER_WORLD && (m_enteredWorld || length == 0 || data[at] != 0))
-        return false;
-    m_enteredWorld = m_enteredWorld || opcode == SC_ENTER_WORLD;
+    // A failed world entry (refused, cut short, or a second one without a logout between) ends
+    // the program; a logout back to the server list allows the next entry.
+    const bool lastOne = opcode == SC_ENTER_WORLD && (m_enteredWorld || length < kWholeEntry || data[at] != 0);
+    if (opcode == SC_ENTER_WORLD)
+        m_enteredWorld = true;
+    else if (opcode == SC_LOGOUT && length >= 2 && data[at + 1] != 0)
+        m_enteredWorld = false;
     CPacket packet;
     packet.SetOpcode(opcode);
     if (length > 0)
@@ -224,13 +268,17 @@ inline bool MessageFramer::Next(const std::uint8_t* data, std::size_t size, std:
     packet.Scramble(m_key);
     stream.insert(stream.end(), packet.GetBuffer(), packet.GetBuffer() + packet.GetSize());
     at += length;
-    return true;
+    if (lastOne)
+        at = size;
+    return !lastOne;
 }
 
-// Hands the stream to the connection in pieces of at most readSize bytes.
+// Hands the stream to the connection in pieces of at most readSize bytes, up to the read in
+// which a logout closed it.
 inline void Feed(CServerConnection& connection, const std::vector<BYTE>& stream, std::size_t readSize)
 {
-    for (std::size_t fed = 0; fed < stream.size();) {
+    g_bLoggedOut = false;
+    for (std::size_t fed = 0; fed < stream.size() && !g_bLoggedOut;) {
         const std::size_t count = stream.size() - fed < readSize ? stream.size() - fed : readSize;
         const int taken = connection.FeedReceived(stream.data() + fed, static_cast<int>(count));
         if (taken <= 0)
@@ -269,6 +317,9 @@ private:
     static CCharacter* Pooled(CCharacterPool& pool, int x, int z, BYTE kind);
     void AddObjects();
     void FillContainers(BYTE key);
+
+    // The character packages the spawns' model checks look in.
+    void LoadCharacters() const;
 
     ScratchFolder m_scratch;
     RecordingDevice m_device;
@@ -328,6 +379,7 @@ inline World::World(const char* layoutText)
     g_PlayerPool.Create(CCharacterPool::kReserved + kPooledPlayers);
     g_MonsterPool.Create(CCharacterPool::kReserved + kPooledMonsters);
     g_PetPool.Create(CCharacterPool::kReserved + kPooledPets);
+    LoadCharacters();
     // The game scene registers the handlers, as at start-up.
     m_gameScene = std::make_unique<CGameScene>();
     g_vecScene[SCENE_GAME] = m_gameScene.get();
@@ -340,6 +392,36 @@ inline World::~World()
     g_PlayerPool.Destroy();
     g_MonsterPool.Destroy();
     g_PetPool.Destroy();
+    QuorGameEngine::ReleaseCharacterAll();
+    QuorGameEngine::CloseCharacterPakFileAll();
+}
+
+inline void World::LoadCharacters() const
+{
+    // Every body the class, monster, pet and NPC type tables name (the demo's player bodies, the
+    // monster and pet bodies 790, 867 and 1024, the war structures), with the mesh types and
+    // texture sets the rows ask for.
+    constexpr std::uint32_t kModels[] = {790, 867, 891, 906, 1024, QuorTools::kDemoWarModel};
+    constexpr std::uint16_t kMeshTypes[] = {0, 1, 3, 7};
+    constexpr std::uint16_t kSecondTextureSet = 2;
+    constexpr std::uint32_t kTextureId = 60000011;
+    std::vector<QuorTools::QpcCharacter> characters;
+    for (std::uint32_t model : kModels) {
+        QuorTools::QpcCharacter character;
+        character.id = model;
+        for (std::uint16_t meshType : kMeshTypes) {
+            QuorTools::QpcMesh mesh = QuorTools::BoxMesh(meshType, kTextureId, 1.0f, 1.5f, 1.0f);
+            mesh.textureSets.push_back({kSecondTextureSet, mesh.textureSets.front().entries});
+            character.meshes.push_back(mesh);
+        }
+        characters.push_back(character);
+    }
+    if (m_scratch.Path().empty())
+        return;
+    const std::string path = m_scratch.Path() + "/characters.qpc";
+    const char* names[] = {path.c_str()};
+    if (!QuorTools::WriteQpc(path, characters) || QuorGameEngine::InitializeCharacter(names, 1) != 1)
+        std::fprintf(stderr, "the character packages did not load\n");
 }
 
 inline CCharacter* World::Placed(int x, int z, BYTE kind)
@@ -542,6 +624,8 @@ inline void World::EnterGame()
     m_selectScene->LeaveForGame();
     m_selectSceneUsed = true;
     g_nCurScene = SCENE_GAME;
+    // The entry was accepted: a logout leaves the world and a second entry is refused.
+    g_LocalPlayer.bRequestListsOnEnter = 0;
     // The first frame in the world, after which the keys reach the game.
     Frame(0);
 }
@@ -578,6 +662,11 @@ inline void World::End()
         m_selectSceneUsed = false;
     }
     g_nCurScene = SCENE_LOGIN;
+    // The game scene's frames set it; the next input starts outside the world.
+    g_bInWorld = 0;
+    // A refused world entry asked the program to close.
+    MSG closing;
+    while (PeekMessageA(&closing, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE)) {}
     g_vecScene[SCENE_LOGIN] = nullptr;
     g_pUIManager = nullptr;
     m_scene.reset();

@@ -113,8 +113,8 @@ int OnLogin(CPacket* packet)
         g_pUIManager->CloseAll();
         g_pUIManager->Show(WND_SERVER_LIST, -1);
     }
-    // The lists that came in the same read are still handled after the close.
-    DisconnectServer();
+    // kept: the server lists that came in the same read are still handled after the close.
+    DisconnectServerKeepingRead();
     return 1;
 }
 

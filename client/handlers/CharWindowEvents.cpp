@@ -79,9 +79,11 @@ void ShowNameInput(QuorGameEngine::CUIManager& ui, bool show)
     }
 }
 
-// "Another Character": out of the world, back to the select scene waiting for the list.
-void LeaveForCharacterSelect()
+} // namespace
+
+void LeaveWorld(WorldExit exit)
 {
+    const bool anotherCharacter = exit == WorldExit::AnotherCharacter;
     g_LocalPlayer.bStoreOpen = 0;
     CloseAllWindows();
     StopMusic();
@@ -94,19 +96,14 @@ void LeaveForCharacterSelect()
         g_pUIManager->SetData(WND_MAIN_BAR, kMainBarPortrait, QuorGameEngine::UISET_TEXTURE, kMainBarPortraitTexture, 0,
                               0);
     }
-    g_LocalPlayer.OpenWindow(WND_LOADING);
-    SendLogout(1, 0);
-    if (g_pCharSelectScene != nullptr)
-        g_pCharSelectScene->MakeCurrent();
-    LeaveWorld();
-    SendCharacterList();
-}
-
-} // namespace
-
-void LeaveWorld()
-{
+    if (anotherCharacter)
+        g_LocalPlayer.OpenWindow(WND_LOADING);
     g_PetManager.Clear();
+    if (anotherCharacter) {
+        SendLogout(1, 0);
+        if (g_pCharSelectScene != nullptr)
+            g_pCharSelectScene->MakeCurrent();
+    }
     // The game scene's lists hold entries of the objects about to go.
     ClearGameSceneLists();
     g_WorldObjectTable.RemoveAll();
@@ -117,6 +114,9 @@ void LeaveWorld()
     // mended: the next character starts without the whisper partner, the chat channel, the
     // guild war entry (a plain click there would attack) or an amount of this one.
     g_LocalPlayer.ForgetCharacterState();
+    // mended: nor the partner of the trade (or the asker of the request) the closing ended.
+    g_LocalPlayer.dwRequesterId = 0;
+    g_LocalPlayer.bTradeAccepted = 0;
     g_MapRenderInfo.dwLightColor = 0xFFFFFFFF;
     g_MapRenderInfo.dwFogColor = 0xFFECEFFF;
     g_MapRenderInfo.bFogEnable = 1;
@@ -130,6 +130,8 @@ void LeaveWorld()
     g_bInWorld = 0;
     g_LocalPlayer.bRequestListsOnEnter = 1;
     g_LocalPlayer.bMoveArt = 0;
+    if (anotherCharacter)
+        SendCharacterList();
 }
 
 void OnSelectPanelEvent(int value)
@@ -233,7 +235,7 @@ void OnCharCreateEvent(int value)
 void OnExitMenuEvent(int value)
 {
     switch (static_cast<ExitMenuControl>(value & 0xFFFF)) {
-    case ExitMenuControl::AnotherCharacter: LeaveForCharacterSelect(); break;
+    case ExitMenuControl::AnotherCharacter: LeaveWorld(WorldExit::AnotherCharacter); break;
     case ExitMenuControl::Close: g_LocalPlayer.CloseWindow(WND_EXIT_MENU); break;
     case ExitMenuControl::ExitGame: PostMessageA(g_ClientApp.hWnd, WM_CLOSE, 0, 0); break;
     default: break;

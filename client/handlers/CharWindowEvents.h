@@ -10,6 +10,11 @@ void OnCharSelectEvent(int value);
 void OnCharCreateEvent(int value);
 // WND_EXIT_MENU: 4 another character, 5 close, 6 exit game.
 void OnExitMenuEvent(int value);
-// Out of the world for another character: the pets, the world's objects, the select scene
-// waiting for the list again, the interface state and the map's look of the select view.
-void LeaveWorld();
+// Who leaves the world: the player for another character (the logout and the character list
+// requests go out, the select scene waits for the list), or the server with its logout.
+enum class WorldExit { AnotherCharacter, ServerLogout };
+// Out of the world, for either exit alike: the own store shut, every window closed (the held
+// item put back, the repair cursor and a trade ended), the intro music, the pets, the world's
+// objects, the select scene's state, the interface state and the map's look of the select
+// view; the next world entry is accepted.
+void LeaveWorld(WorldExit exit);

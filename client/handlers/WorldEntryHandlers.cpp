@@ -100,6 +100,8 @@ void SendEntryRequests(DWORD mapId)
 
 void FailEntry()
 {
+    // The loading picture lies over the notice.
+    g_LocalPlayer.CloseWindow(WND_LOADING);
     if (g_pUIManager != nullptr)
         g_pUIManager->ShowNotice(kLoginFailure, NOTICE_STYLE_OK, NOTICE_OK_QUIT, kNoticeX, kNoticeY);
     else
@@ -236,22 +238,24 @@ const char* PortalRefusalText(int result)
 
 int OnEnterWorld(CPacket* packet)
 {
+    BYTE result = 0;
+    DWORD mapId = 0;
+    FieldReader read(*packet);
+    // mended: an answer cut short is a refused entry; read as a success it asked for nothing and
+    // left the loading picture up for good.
+    if (!read(result).Whole() || (result == 0 && !read(mapId).Whole())) {
+        FailEntry();
+        return 1;
+    }
     if (CLocalPlayer* record = SelectedRecord())
         g_LocalPlayer.CopyCharInfo(*record);
     g_LocalPlayer.CreateWindows();
     // mended: the mailbox and the address book start empty for each character
     g_MailManager.Clear();
-    BYTE result = 0;
-    FieldReader read(*packet);
-    if (!read(result).Whole())
-        return 1;
     if (result != 0 || g_LocalPlayer.bRequestListsOnEnter == 0) {
         FailEntry();
         return 1;
     }
-    DWORD mapId = 0;
-    if (!read(mapId).Whole())
-        return 1;
     SendEntryRequests(mapId);
     g_LocalPlayer.bRequestListsOnEnter = 0;
     StopMusic();
@@ -354,11 +358,11 @@ int OnLogout(CPacket* packet)
     FieldReader read(*packet);
     if (!read.Skip<BYTE>()(flag).Whole() || flag == 0)
         return 1;
-    // mended: a logout from the world leaves it as "Another Character" does; else the old pets
-    // and the character's interface state came into the next world entry, and that entry would
-    // be refused as a second one.
-    if (g_bInWorld != 0)
-        LeaveWorld();
+    // mended: a logout after an accepted world entry leaves the world as "Another Character"
+    // does, also while the map still loads; else the old pets and the character's interface
+    // state came into the next world entry, and that entry would be refused as a second one.
+    if (g_LocalPlayer.bRequestListsOnEnter == 0)
+        LeaveWorld(WorldExit::ServerLogout);
     g_nCurScene = SCENE_LOGIN;
     auto* login = static_cast<std::size_t>(SCENE_LOGIN) < g_vecScene.size()
                       ? dynamic_cast<CLoginScene*>(g_vecScene[SCENE_LOGIN])

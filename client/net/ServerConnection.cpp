@@ -69,6 +69,7 @@ CServerConnection::CServerConnection()
       sendQueueHead(0),
       connectSerial(0),
       inFraming(false),
+      dropRead(false),
       lastReadFilledRoom(false)
 {
     RecvPacket.Init();
@@ -91,6 +92,7 @@ int CServerConnection::Connect(const char* host, int port)
     // may stand in front of it.
     nRecvSize = 0;
     ++connectSerial;
+    dropRead = false;
     lastReadFilledRoom = false;
     if (host == nullptr || port < 1 || port > 65535)
         return 0;
@@ -151,6 +153,10 @@ int CServerConnection::Connect(const char* host, int port)
 
 int CServerConnection::Close()
 {
+    // mended: what the server sent behind the message whose handler closed belongs to the closed
+    // session; handled, it acted on the next screen (after a logout, on the login screen).
+    if (inFraming)
+        dropRead = true;
     if (hSocket == winsock::INVALID_SOCKET)
         return 0;
     if (bConnected)
@@ -161,6 +167,14 @@ int CServerConnection::Close()
     winsock::shutdown(hSocket, winsock::SD_RECEIVE);
     ReleaseSocket();
     return 1;
+}
+
+int CServerConnection::CloseKeepingRead()
+{
+    const bool dropping = dropRead;
+    const int closed = Close();
+    dropRead = dropping;
+    return closed;
 }
 
 int CServerConnection::CloseAtExit()
@@ -376,6 +390,13 @@ void CServerConnection::HandleReceived(int count)
             inFraming = false;
             return;
         }
+        if (dropRead) {
+            dropRead = false;
+            nRecvSize = 0;
+            RecvPacket.ViewAt(0);
+            inFraming = false;
+            return;
+        }
         offset += total;
     }
     if (offset > 0) {
@@ -408,6 +429,11 @@ int ConnectServer(const char* host, int port)
 int DisconnectServer()
 {
     return g_ServerConnection.Close();
+}
+
+int DisconnectServerKeepingRead()
+{
+    return g_ServerConnection.CloseKeepingRead();
 }
 
 int DisconnectServerAtExit()

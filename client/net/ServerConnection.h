@@ -18,8 +18,12 @@ public:
 
     // 1 connected, 0 failed (no socket is left open).
     int Connect(const char* host, int port);
-    // 1 closed, 0 nothing was open. Flushes what is queued for a short while first.
+    // 1 closed, 0 nothing was open. Flushes what is queued for a short while first. Called by a
+    // message handler, it ends the read as well: the messages held behind that one are dropped.
     int Close();
+    // Close from a message handler whose read goes on: the messages held behind its own are
+    // still handled.
+    int CloseKeepingRead();
     // Close at program end: also waits briefly for the server to finish, so the last
     // requests arrive before the connection goes.
     int CloseAtExit();
@@ -58,6 +62,8 @@ private:
     // Counts new connections, so the framing loop notices one opened by a handler.
     unsigned connectSerial;
     bool inFraming;
+    // A handler closed the connection: the framing loop drops the rest of the read.
+    bool dropRead;
     // The last read took all the room the buffer had.
     bool lastReadFilledRoom;
 };
@@ -74,6 +80,8 @@ int StartNetwork();
 int StopNetwork();
 int ConnectServer(const char* host, int port);
 int DisconnectServer();
+// From a message handler whose read goes on (CloseKeepingRead).
+int DisconnectServerKeepingRead();
 // Program end: flushes, ends the sending side and waits briefly for the server's end.
 int DisconnectServerAtExit();
 void ProcessNetwork();

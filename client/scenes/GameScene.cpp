@@ -97,6 +97,14 @@ bool IsOwnPet(const CWorldObjectEntry* entry)
     return entry->pObject != nullptr && entry->pObject->byKind == OBJ_PET && g_PetManager.FindPet(entry->dwId) == entry;
 }
 
+// mended: an own pet's handle leaves the pet manager with the registry; kept there, a pet given
+// that handle later would be driven as the own one.
+void ForgetOwnPet(const CWorldObjectEntry* entry)
+{
+    if (g_PetManager.FindPet(entry->dwId) == entry)
+        g_PetManager.RemovePet(entry->dwId);
+}
+
 const sNpcInfo* NpcRecord(const CCharacter& c)
 {
     return c.pfnFreeUserData == FreeNpcInfo ? static_cast<const sNpcInfo*>(c.pUserData) : nullptr;
@@ -430,10 +438,14 @@ void CGameScene::UpdateObjects()
         if (g_pHoverEntry != nullptr && g_pHoverEntry->pObject->IsKind(OBJCLASS_CHARACTER))
             g_pHoverEntry->pObject->SetGlow(1, kHoverGlow);
     }
-    for (CWorldObjectEntry* entry : RemovalList)
+    for (CWorldObjectEntry* entry : RemovalList) {
+        ForgetOwnPet(entry);
         g_WorldObjectTable.Remove(entry);
-    for (CWorldObjectEntry* entry : StaleList)
+    }
+    for (CWorldObjectEntry* entry : StaleList) {
+        ForgetOwnPet(entry);
         g_WorldObjectTable.DropStale(entry);
+    }
     RemovalList.clear();
     StaleList.clear();
 }

@@ -158,7 +158,8 @@ void CWorldObjectTable::RemoveAllButOwn()
     // Collected first: Remove changes the map being walked.
     collected.clear();
     for (auto& [key, entry] : map) {
-        if (entry != g_pMyCharEntry && g_PetManager.FindPet(entry->dwId) == nullptr)
+        // mended: the own pet's handle itself, not any object of another kind under its id
+        if (entry != g_pMyCharEntry && g_PetManager.FindPet(entry->dwId) != entry)
             collected.push_back(entry);
     }
     for (CWorldObjectEntry* entry : collected)

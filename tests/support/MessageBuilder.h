@@ -54,6 +54,14 @@ public:
         if (!m_body.empty())
             packet.WriteBytes(m_body.data(), static_cast<int>(m_body.size()));
     }
+    // The message as the server puts it on the wire, scrambled with the key.
+    Bytes Wire(WORD opcode, BYTE key) const
+    {
+        CPacket packet;
+        Frame(packet, opcode);
+        packet.Scramble(key);
+        return Bytes(packet.GetBuffer(), packet.GetBuffer() + packet.GetSize());
+    }
     // The plain message bytes: u16 opcode, u16 body length, the body.
     Bytes Framed(WORD opcode) const
     {

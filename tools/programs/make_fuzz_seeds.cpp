@@ -7,7 +7,8 @@
 // with the launcher's skin pictures and the damaged images, and <folder>/handlers_dispatch with
 // one message for each character data handler, an item list holding an item of every class and a
 // character record cut inside its experience block, and the world entry, a map of 12 portals, a
-// map change and a logout, and <folder>/name_codes with forbidden-character files and names.
+// map change and logouts (with messages behind them in their read, and before the first map
+// was entered), and <folder>/name_codes with forbidden-character files and names.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -437,6 +438,17 @@ bool WriteHandlerSeeds(const std::filesystem::path& root)
         {.id = 703, .modelType = 250, .ownerId = 400000020},
         {.id = 704, .ownerId = 400000001},
     };
+    std::vector<WireMonster> dryPool;
+    for (std::uint32_t id = 11; id <= 22; ++id)
+        dryPool.push_back({.id = id});
+    dryPool.push_back({.id = 600});
+    // The stream in reads of 97 bytes.
+    auto inOneRead = [](std::vector<std::uint8_t> bytes) {
+        bytes[1] = 96;
+        return bytes;
+    };
+    // The dispatch target's mark of a new connection.
+    constexpr WORD kNewConnection = 0xFFFF;
     Bytes cutPlayer = PlayerListBody({players[1], war});
     cutPlayer.resize(cutPlayer.size() - 70);
 
@@ -482,6 +494,29 @@ bool WriteHandlerSeeds(const std::filesystem::path& root)
                               {SC_WARP_SPECIAL, MessageBuilder().u8(0)},
                               {SC_PORTAL_ENTER, MessageBuilder().u8(12).u32(3).u16(10).u16(10).u8(0)}})},
         {"logout", input({{SC_LOGOUT, MessageBuilder().u8(1).u8(1)}})},
+        // A logout while the first map loads, then the next entry over a new connection.
+        {"logout_while_the_map_loads", input({{SC_ENTER_WORLD, MessageBuilder().u8(0).u32(1)},
+                                              {SC_MAP_INFO, mapInfo(1, 2)},
+                                              {SC_MAP_ENTER, mapEnter(1, 300)},
+                                              {SC_LOGOUT, MessageBuilder().u8(1).u8(1)},
+                                              {kNewConnection, MessageBuilder()},
+                                              {SC_ENTER_WORLD, MessageBuilder().u8(0).u32(1)},
+                                              {SC_MAP_INFO, mapInfo(1, 2)},
+                                              {SC_MAP_ENTER, mapEnter(1, 300)}})},
+        // Spawns and an entry behind the logout, all in one read.
+        {"logout_then_its_read", inOneRead(input({{SC_ENTER_WORLD, MessageBuilder().u8(0).u32(1)},
+                                                  {SC_LOGOUT, MessageBuilder().u8(1).u8(1)},
+                                                  {SC_NPC_INFO, Raw(NpcInfoBody({.id = 902}))},
+                                                  {SC_MONSTER_INFO, Raw(MonsterInfoBody({.id = 5}))},
+                                                  {SC_ENTER_WORLD, MessageBuilder().u8(0).u32(1)}}))},
+        {"world_entry_cut_short", input({{SC_ENTER_WORLD, MessageBuilder().u8(0).u16(1)}})},
+        // A monster under the own pet's id (600), made one by one once the pool ran dry, then a
+        // map change.
+        {"map_change_monster_under_own_pet_id",
+         input({{SC_MONSTER_INFO_LIST, Raw(MonsterListBody(dryPool))},
+                {SC_PORTAL_ENTER, MessageBuilder().u8(0).u32(3).u16(10).u16(10).u8(0)},
+                {SC_MAP_INFO, mapInfo(3, 2)},
+                {SC_MAP_ENTER, mapEnter(3, 50)}})},
         {"password_change",
          input({{SC_PASSWORD_CHANGE, MessageBuilder().u8(0)}, {SC_PASSWORD_CHANGE, MessageBuilder().u8(2)}})},
         {"world_entry_run", input({{SC_GAME_TIME, MessageBuilder().u16(1).u8(1).u8(1).u8(12)},

@@ -3,6 +3,7 @@
 // steps show and hide, the requests captured; the registry rules are checked after each message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,15 +15,22 @@
 #include "QuorGameEngine/Character.h"
 #include "QuorGameEngine/RainSnow.h"
 #include "WorldRegistryCheck.h"
+#include "handlers/CharWindowEvents.h"
 #include "handlers/PacketHandlers.h"
 #include "handlers/ServerMessages.h"
 #include "handlers/WorldEntryHandlers.h"
 #include "interface/BuffList.h"
+#include "interface/Cursors.h"
 #include "interface/Fade.h"
+#include "interface/HeldItem.h"
+#include "interface/Item.h"
+#include "interface/ItemContainer.h"
+#include "interface/LocalPlayer.h"
 #include "interface/Music.h"
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/ChatInputWindow.h"
+#include "interface/windows/ExitMenu.h"
 #include "interface/windows/MailWindows.h"
 #include "net/Opcodes.h"
 #include "net/Packet.h"
@@ -49,6 +57,9 @@ constexpr DWORD kOwnId = 100; // slot 0 of GiveCharacters
 constexpr DWORD kPetId = 7001;
 constexpr WORD kEntryX = 300;
 constexpr WORD kEntryZ = 400;
+// The own trade offer's and the own store's container entries.
+constexpr int kOwnOffer = 5;
+constexpr int kOwnStore = 11;
 
 std::string g_layout = std::string(quortest::kCharSelectLayout) +
                        "frame 56 300 150 200 0\ncontrol 1 120 100 1 1\ncontrol 2 10 10 2 6\n"
@@ -601,6 +612,34 @@ TEST_F(WorldEntryTest, LogoutReturnsToTheServerList)
     EXPECT_FALSE(g_ServerConnection.IsConnected());
 }
 
+// What the server sent behind its logout in the same read is not handled: an entry answer there
+// would enter the world from the login screen.
+TEST_F(WorldEntryTest, MessagesBehindTheLogoutInItsReadAreDropped)
+{
+    ASSERT_EQ(StartNetwork(), 1);
+    struct Stop {
+        ~Stop() { StopNetwork(); }
+    } stop;
+    int port = 0;
+    loopback::Socket listener(loopback::Listen(port));
+    ASSERT_GE(listener.get(), 0);
+    ASSERT_EQ(ConnectServer("127.0.0.1", port), 1);
+    loopback::Socket peer(loopback::Accept(listener.get(), 2000));
+    const BYTE key = 0x3C;
+    Bytes stream = {0, 0, 1, 0, key};
+    for (const Bytes& message :
+         {MessageBuilder().u8(1).u8(1).Wire(SC_LOGOUT, key), MessageBuilder().u8(0).u32(1).Wire(SC_ENTER_WORLD, key)})
+        stream.insert(stream.end(), message.begin(), message.end());
+
+    EXPECT_EQ(g_ServerConnection.FeedReceived(stream.data(), static_cast<int>(stream.size())),
+              static_cast<int>(stream.size()));
+
+    EXPECT_FALSE(g_ServerConnection.IsConnected());
+    EXPECT_EQ(g_nCurScene, SCENE_LOGIN);
+    EXPECT_EQ(g_LocalPlayer.bRequestListsOnEnter, 1);
+    EXPECT_EQ(g_ServerConnection.nRecvSize, 0);
+}
+
 // A logout from the world leaves it: the pets, the world's objects and what the character left
 // in the interface go, and the next world entry is not refused as a second one.
 TEST_F(WorldEntryTest, ALogoutFromTheWorldLeavesNothingOfTheCharacterBehind)
@@ -636,12 +675,100 @@ TEST_F(WorldEntryTest, ALogoutFromTheWorldLeavesNothingOfTheCharacterBehind)
     EXPECT_EQ(Text(WND_CHAT_INPUT, ControlId(ChatInputControl::WhisperName)), "");
 }
 
+// A logout while the first map still loads, before any frame of the game scene, leaves the
+// world all the same: the next world entry is accepted.
+TEST_F(WorldEntryTest, ALogoutBeforeTheFirstFrameLeavesTheWorldForTheNextEntry)
+{
+    g_bInWorld = 0;
+    EnterWorld({});
+    AddOwnPet();
+    ASSERT_EQ(g_bInWorld, 0);
+
+    Dispatch(SC_LOGOUT, MessageBuilder().u8(1).u8(1));
+    EXPECT_EQ(g_WorldObjectTable.GetCount(), 0u);
+    EXPECT_EQ(g_PetManager.GetPetCount(), 0u);
+    EXPECT_EQ(g_pMyCharEntry, nullptr);
+
+    Sent().clear();
+    Dispatch(SC_ENTER_WORLD, MessageBuilder().u8(0).u32(1));
+    EXPECT_FALSE(DrainClose()) << "the second entry was refused";
+    ASSERT_FALSE(Sent().empty());
+    EXPECT_EQ(Sent()[0].opcode, CS_MAP_INFO);
+}
+
+// The server's logout and "Another Character" leave the same clean state behind: no open store,
+// no repair cursor, no trade partner, nothing on the mouse and no item window.
+TEST_F(WorldEntryTest, BothWaysOutOfTheWorldLeaveTheSameCleanState)
+{
+    struct Case {
+        const char* name;
+        void (*leave)();
+    };
+    const Case cases[] = {
+        {"server logout",
+         [] {
+             CPacket packet;
+             MessageBuilder().u8(1).u8(1).Frame(packet, SC_LOGOUT);
+             DispatchPacket(&packet);
+         }},
+        {"another character", [] { OnExitMenuEvent(static_cast<int>(ExitMenuControl::AnotherCharacter)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_LocalPlayer.bRequestListsOnEnter = 1;
+        g_nCurScene = SCENE_CHARSELECT;
+        EnterWorld({});
+        CLocalPlayer& player = g_LocalPlayer;
+        player.OpenItemWindow(ITEMBOX_MY_STORE);
+        ASSERT_NE(player.Container(kOwnStore), nullptr);
+        player.bStoreOpen = 1;
+        SetCursorKind(CURSOR_REPAIR);
+        player.bRepairMode = 1;
+        player.dwRequesterId = 400000005;
+        player.OpenItemWindow(ITEMBOX_TRADE_MINE);
+        ASSERT_NE(player.Container(kOwnOffer), nullptr);
+        auto* item = new sItem;
+        item->byContainerType = ITEMBOX_INVENTORY;
+        item->bySlot = 3;
+        player.pHeldItem->HoldItem(item, 1);
+        Sent().clear();
+
+        c.leave();
+
+        EXPECT_EQ(player.bStoreOpen, 0);
+        EXPECT_EQ(g_nCursorKind, CURSOR_GENERAL);
+        EXPECT_EQ(player.bRepairMode, 0);
+        EXPECT_EQ(player.dwRequesterId, 0u);
+        const std::vector<WORD> sent = Opcodes();
+        EXPECT_NE(std::find(sent.begin(), sent.end(), CS_TRADE_ACTION), sent.end()) << "the trade is cancelled";
+        EXPECT_EQ(player.Container(kOwnStore), nullptr);
+        EXPECT_EQ(player.pHeldItem->HasItem(), 0);
+        EXPECT_EQ(player.bRequestListsOnEnter, 1);
+        EXPECT_EQ(g_WorldObjectTable.GetCount(), 0u);
+    }
+}
+
+// An entry answer cut short is a refused entry: the refusal shows, the loading picture goes and
+// nothing is asked for.
+TEST_F(WorldEntryTest, AnEntryAnswerCutShortIsRefused)
+{
+    for (std::size_t cut : {0u, 1u, 3u}) {
+        SCOPED_TRACE(cut);
+        g_LocalPlayer.OpenWindow(WND_LOADING, 0);
+        manager->Hide(WND_NOTICE_OK, -1);
+        Dispatch(SC_ENTER_WORLD, MessageBuilder().u8(0).u32(1).Cut(cut));
+        EXPECT_TRUE(Shown(WND_NOTICE_OK));
+        EXPECT_FALSE(Shown(WND_LOADING));
+        EXPECT_TRUE(DrainClose());
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(g_LocalPlayer.bRequestListsOnEnter, 1);
+    }
+}
+
 TEST_F(WorldEntryTest, ShortBodiesAreDropped)
 {
-    for (WORD opcode :
-         {SC_ENTER_WORLD, SC_MAP_INFO, SC_MAP_ENTER, SC_LOGOUT, SC_PORTAL_ENTER, SC_WARP, SC_WARP_SPECIAL})
+    for (WORD opcode : {SC_MAP_INFO, SC_MAP_ENTER, SC_LOGOUT, SC_PORTAL_ENTER, SC_WARP, SC_WARP_SPECIAL})
         Dispatch(opcode, MessageBuilder());
-    Dispatch(SC_ENTER_WORLD, MessageBuilder().u8(0).u16(1));
     Dispatch(SC_MAP_ENTER, MapEnter(kOwnId, 1, kEntryX, kEntryZ).Cut(12));
     // A portal list cut inside its third entry keeps the two whole ones.
     Dispatch(SC_MAP_INFO, MapInfo(1, Portals(3)).Cut(MapInfo(1, Portals(2)).Size() + 5));

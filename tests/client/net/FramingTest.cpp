@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "NetRecorder.h"
 #include "net/ServerConnection.h"
@@ -152,6 +153,48 @@ TEST_F(FramingTest, AHandlerOpeningANewConnectionDropsTheOldStream)
     Feed(kKey10);
     EXPECT_EQ(Record().keys.size(), 2u);
     EXPECT_EQ(Record().messages.size(), 1u);
+}
+
+// A handler that closes the connection ends the read there, unless it keeps the read going;
+// the next read (of another connection) is handled from its start either way.
+TEST_F(FramingTest, AHandlerClosingTheConnectionEndsTheRead)
+{
+    struct Case {
+        const char* name;
+        bool keepRead;
+        std::vector<WORD> handled;
+    };
+    const Case cases[] = {
+        {"close", false, {0x4409}},
+        {"close keeping the read", true, {0x4409, 0x4417, 0x4417}},
+    };
+    static CServerConnection* closing;
+    static bool keep;
+    closing = connection.get();
+    g_pfnOnPacket = [](CPacket* packet) {
+        nettest::RecordPacket(packet);
+        if (packet->GetOpcode() == 0x4409) {
+            if (keep)
+                closing->CloseKeepingRead();
+            else
+                closing->Close();
+        }
+        return 1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keep = c.keepRead;
+        Record().messages.clear();
+        Feed(Concat({kKey10, kEmpty4409, kOne4417, kOne4417}));
+        std::vector<WORD> handled;
+        for (const nettest::Received& message : Record().messages)
+            handled.push_back(message.opcode);
+        EXPECT_EQ(handled, c.handled);
+        EXPECT_EQ(connection->nRecvSize, 0);
+        Record().messages.clear();
+        Feed(Concat({kOne4417, kOne4417}));
+        EXPECT_EQ(Record().messages.size(), 2u);
+    }
 }
 
 TEST_F(FramingTest, FeedTakesOnlyWhatFits)

@@ -215,7 +215,8 @@ TEST_F(LoopbackTest, UnknownOpcodeIsDroppedAndTheNextIsHandled)
     EXPECT_EQ(server.Wait(), 0) << server.Log();
 }
 
-TEST_F(LoopbackTest, HandlerThatDisconnectsStillGetsTheMessagesBehindIt)
+// As the login answer does: its server lists come behind it in the same read.
+TEST_F(LoopbackTest, HandlerThatDisconnectsKeepingItsReadStillGetsTheMessagesBehindIt)
 {
     static std::vector<WORD> handled;
     static std::vector<int> connectedWhenHandled;
@@ -229,7 +230,7 @@ TEST_F(LoopbackTest, HandlerThatDisconnectsStillGetsTheMessagesBehindIt)
     RegisterPacketHandler(0x4402, [](CPacket* packet) {
         handled.push_back(packet->GetOpcode());
         connectedWhenHandled.push_back(g_ServerConnection.IsConnected());
-        DisconnectServer();
+        DisconnectServerKeepingRead();
         return 1;
     });
     RegisterPacketHandler(0x4404, note);

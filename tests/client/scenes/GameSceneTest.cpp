@@ -383,6 +383,33 @@ TEST_F(GameSceneTest, AStaleHandleIsUnmappedWithoutReleasingTheObjectAnotherHand
     object.bPooled = 0;
 }
 
+// An own pet whose handle the pass gives back leaves the pet manager with it, so that a pet later
+// given that handle is not driven as the own one.
+TEST_F(GameSceneTest, AnOwnPetThePassRemovesLeavesThePetManager)
+{
+    for (bool handedOut : {false, true}) {
+        SCOPED_TRACE(handedOut ? "its pooled object handed out again" : "faded out: its remove flag");
+        CWorldObjectEntry* pet = AddOwnPet(13, kOwnX + 5, kOwnZ);
+        Probe& object = P(pet);
+        CWorldObjectEntry* other = nullptr;
+        if (handedOut) {
+            object.bPooled = 1;
+            object.bInUse = 1;
+            other = g_WorldObjectTable.Add(41, OBJ_MONSTER, &object);
+            ASSERT_NE(other, nullptr);
+        } else {
+            object.bRemove = 1;
+        }
+        Pass();
+        EXPECT_FALSE(Mapped(pet, MakeObjectKey(13, OBJ_PET)));
+        EXPECT_EQ(g_PetManager.FindPet(13), nullptr);
+        if (other != nullptr) {
+            object.bPooled = 0;
+            g_WorldObjectTable.Remove(other);
+        }
+    }
+}
+
 // --- Picking ---------------------------------------------------------------------------------
 
 TEST_F(GameSceneTest, TheNearerBoxCentreOnTheCursorRayIsHoveredAndATieKeepsTheFirst)

@@ -223,15 +223,17 @@ TEST_F(WorldRegistryTest, SequencesKeepTheRegistrysRules)
              EXPECT_EQ(t.ChangeKey(8, OBJ_PET, 12, OBJ_PET), 0) << "not mapped";
              EXPECT_EQ(t.GetCount(), 2u);
          }},
-        {"RemoveAllButOwn spares the own character and the own pets", 1,
+        {"RemoveAllButOwn spares the own character and the own pets, not what shares a pet's id", 1,
          [&](CWorldObjectTable& t, CCharacterPool& pool) {
              g_pMyCharEntry = t.Add(400000001, OBJ_PLAYER, new CountedCharacter());
              CWorldObjectEntry* pet = AddOwnPet(pool, 7);
              for (DWORD id = 20; id < 30; ++id)
                  t.Add(id, OBJ_MONSTER, new CountedCharacter());
              t.Add(8, OBJ_PET, new CountedCharacter()); // another player's pet
+             t.Add(7, OBJ_MONSTER, new CountedCharacter()); // a monster under the own pet's id
              t.RemoveAllButOwn();
-             EXPECT_EQ(g_destroyed, 11);
+             EXPECT_EQ(g_destroyed, 12);
+             EXPECT_EQ(t.Find(MakeObjectKey(7, OBJ_MONSTER)), nullptr);
              EXPECT_EQ(t.GetCount(), 2u);
              EXPECT_NE(g_pMyCharEntry, nullptr);
              EXPECT_EQ(t.Find(MakeObjectKey(400000001, OBJ_PLAYER)), g_pMyCharEntry);
