@@ -129,6 +129,7 @@ void CUIManager::Destroy(int frame)
     }
     m_Shown.clear();
     m_Front.clear();
+    m_Notices.clear();
     m_Frames.clear();
     // mended: nothing may go on naming what was just deleted.
     g_pFocusEdit = nullptr;
@@ -191,6 +192,7 @@ void CUIManager::Hide(int frame, int control)
     if (m_Shown.erase(frame) != 0 || m_Front.erase(frame) != 0) {
         handle->Hide(UI_FRAME_ITSELF);
     }
+    m_Notices.erase(frame);
 }
 
 void CUIManager::CloseAll()
@@ -198,6 +200,7 @@ void CUIManager::CloseAll()
     // kept: the backgrounds keep their visible flags.
     m_Shown.clear();
     m_Front.clear();
+    m_Notices.clear();
 }
 
 bool CUIManager::Send(int frame, sUISetData& data)

@@ -53,6 +53,7 @@ bool CUIManager::ShowNotice(const char* text, BYTE type, BYTE postValue, int x, 
     m_byNotice = 1;
     g_nPostMsg = postValue;
     ForwardShow(used);
+    m_Notices.insert(used);
     return true;
 }
 

@@ -35,6 +35,15 @@ void CUIManager::UpDate()
         g_nPressedFrame = 0;
     }
 
+    // mended: a notice up takes the mouse first, before the other front frames that would
+    // cover it by id (the exit menu, a money window) and before a frame holding the capture
+    // (a focused edit box under it would take the press meant for its buttons). A notice that
+    // holds the capture itself keeps its place after the captured update.
+    const bool noticeCaptured = m_Notices.contains(m_nCaptured);
+    if (!noticeCaptured && RouteList(m_Front, input, false, Layer::Notices)) {
+        return;
+    }
+
     if (m_nCaptured != 0 && m_nCaptured != -1) {
         CUIFrameHandle* captured = FindFrame(m_nCaptured);
         if (captured == nullptr) {
@@ -52,15 +61,31 @@ void CUIManager::UpDate()
         g_bUIToolTipShown = 0;
     }
 
-    if (RouteList(m_Front, input, false)) {
+    if (noticeCaptured && RouteList(m_Front, input, false, Layer::Notices)) {
         return;
     }
-    RouteList(m_Shown, input, true);
+    if (RouteList(m_Front, input, false, Layer::Others)) {
+        return;
+    }
+    RouteList(m_Shown, input, true, Layer::All);
 }
 
-bool CUIManager::RouteList(const std::map<int, CUIFrameHandle*>& list, sUIInput& input, bool clearToolTip)
+bool CUIManager::InLayer(int frame, Layer layer) const
+{
+    switch (layer) {
+    case Layer::Notices: return m_Notices.contains(frame);
+    case Layer::Others: return !m_Notices.contains(frame);
+    case Layer::All: break;
+    }
+    return true;
+}
+
+bool CUIManager::RouteList(const std::map<int, CUIFrameHandle*>& list, sUIInput& input, bool clearToolTip, Layer layer)
 {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (!InLayer(it->first, layer)) {
+            continue;
+        }
         it->second->Input(&input, UI_INPUT_NORMAL);
         if (input.nState == UI_STATE_OVER || input.nState == UI_STATE_PRESSED) {
             // Only the background under the cursor: the hit frame id is -1, which means none.
@@ -101,8 +126,15 @@ void CUIManager::Draw()
         return;
     }
     SetDrawStates();
-    for (auto& [id, handle] : m_Shown) {
-        handle->Draw();
+    DrawList(m_Shown, Layer::All);
+}
+
+void CUIManager::DrawList(const std::map<int, CUIFrameHandle*>& list, Layer layer) const
+{
+    for (const auto& [id, handle] : list) {
+        if (InLayer(id, layer)) {
+            handle->Draw();
+        }
     }
 }
 
@@ -112,9 +144,9 @@ void CUIManager::SpecialDraw()
         return;
     }
     SetDrawStates();
-    for (auto& [id, handle] : m_Front) {
-        handle->Draw();
-    }
+    // mended: a notice is drawn above the other front frames, which by id would cover it.
+    DrawList(m_Front, Layer::Others);
+    DrawList(m_Front, Layer::Notices);
     if (g_bUIToolTipShown != 0 && g_pUIToolTip != nullptr) {
         g_pUIToolTip->Draw();
     }

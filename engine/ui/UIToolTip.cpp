@@ -172,6 +172,9 @@ void CUIToolTip::Draw()
     device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    // mended: fog off, as for every control with an alpha; the text of a notice drawn just
+    // before leaves it on, and the box came out fogged.
+    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
     device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
     device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
     DrawQuad(nullptr);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <type_traits>
 
@@ -62,7 +63,7 @@ public:
     void UpDate();
     // Draws the shown frames in ascending id.
     void Draw();
-    // Draws the front frames in ascending id, then the shared tooltip.
+    // Draws the front frames in ascending id, the notices last, then the shared tooltip.
     void SpecialDraw();
 
     // control -1 acts on the frame itself.
@@ -173,9 +174,14 @@ private:
     bool Send(int frame, sUISetData& data);
     // Asks the frame; false when there is no such frame or control (nothing answered).
     bool Ask(int frame, sUIGetData& data);
-    // Offers the record to the frames of a list from the highest id down; true when one
-    // ended the update.
-    bool RouteList(const std::map<int, CUIFrameHandle*>& list, sUIInput& input, bool clearToolTip);
+    // Which frames of a list a pass takes: the front list goes in two passes, the notices in
+    // one and the other frames in the other.
+    enum class Layer { All, Notices, Others };
+    bool InLayer(int frame, Layer layer) const;
+    // Offers the record to the frames of a list in the layer from the highest id down; true
+    // when one ended the update.
+    bool RouteList(const std::map<int, CUIFrameHandle*>& list, sUIInput& input, bool clearToolTip, Layer layer);
+    void DrawList(const std::map<int, CUIFrameHandle*>& list, Layer layer) const;
     // A frame made at run time for a pop-up: in the table and the front list; null when the
     // id is taken.
     CUIFrameHandle* MakePopFrame(int frame, int width, int height);
@@ -192,6 +198,9 @@ private:
     int m_nPopMenu = 0;
     int m_nPopSubMenu = 0;
     BYTE m_byNotice = 0;
+    // The frames ShowNotice put in front, until they are hidden: they draw above and take the
+    // mouse before the other front frames.
+    std::set<int> m_Notices;
     // The shared tooltip this manager made (g_pUIToolTip).
     std::unique_ptr<CUIToolTip> m_pToolTip;
 };

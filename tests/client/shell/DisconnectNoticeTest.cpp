@@ -1,16 +1,24 @@
 // The lost connection is always told: its notice takes the place of a notice already up and of
-// the loading picture, and without a notice frame the box says it and the program closes.
+// the loading picture, comes up above a front window that is open, and without a notice frame
+// the box says it and the program closes.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "../interface/GameWindowsFixture.h"
 #include "UIManagerHarness.h"
 #include "interface/InterfaceGlobals.h"
 #include "interface/NoticeKinds.h"
 #include "interface/WindowIds.h"
+#include "interface/WindowToggles.h"
+#include "interface/windows/GuildFameWindow.h"
+#include "interface/windows/MoneyInputWindow.h"
 #include "shell/NetworkHooks.h"
+#include "ui/UIBackground.h"
 #include "ui/UIFrame.h"
 #include "win32/MessageBox.h"
 #include "win32/Window.h"
@@ -123,5 +131,60 @@ TEST_F(DisconnectNoticeTest, WithoutTheNoticeFrameTheBoxSaysItAndTheProgramClose
     EXPECT_EQ(g_boxes, std::vector<std::string>{"Error|Disconnected from the server."});
     EXPECT_TRUE(ClosePosted());
 }
+
+// A front window whose id is above the notice's, open in the game's set-up when the connection
+// goes, and how the game opens it.
+struct FrontWindow {
+    int wnd;
+    void (*open)();
+    friend void PrintTo(const FrontWindow& front, std::ostream* out) { *out << front.wnd; }
+};
+
+class NoticeOverFrontWindowTest : public GameWindowsTest, public ::testing::WithParamInterface<FrontWindow> {
+protected:
+    // The windows whose backgrounds SpecialDraw drew, in its order.
+    std::vector<int> Drawn(std::initializer_list<int> windows)
+    {
+        harness.Device().ClearCalls();
+        ui->SpecialDraw();
+        std::vector<int> order;
+        const void* bound = nullptr;
+        for (const RecordedCall& call : harness.Device().Calls()) {
+            if (call.call == D3DCall::SetStreamSource)
+                bound = call.object;
+            if (call.call != D3DCall::DrawPrimitive)
+                continue;
+            for (int wnd : windows) {
+                if (bound == ui->FindFrame(wnd)->GetFrame()->GetBackground()->GetVertexBuffer())
+                    order.push_back(wnd);
+            }
+        }
+        return order;
+    }
+};
+
+TEST_P(NoticeOverFrontWindowTest, TheNoticeIsDrawnAboveAndItsOkIsItsOwn)
+{
+    const FrontWindow& front = GetParam();
+    front.open();
+    ASSERT_TRUE(ui->IsInFrontList(front.wnd));
+
+    ShowDisconnectNotice();
+
+    EXPECT_EQ(Drawn({front.wnd, WND_NOTICE_OK}), (std::vector<int>{front.wnd, WND_NOTICE_OK}));
+    RECT ok{};
+    ui->GetRegionData(WND_NOTICE_OK, 1, ok);
+    quortest::UIManagerHarness::TakePosts();
+    harness.Click((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+    const std::vector<std::pair<WPARAM, LPARAM>> quit{{WND_NOTICE_OK, NOTICE_OK_QUIT << 16 | 1}};
+    EXPECT_EQ(quortest::UIManagerHarness::TakePosts(), quit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , NoticeOverFrontWindowTest,
+    ::testing::Values(FrontWindow{WND_EXIT_MENU, ToggleExitMenu}, FrontWindow{WND_MONEY_INPUT, OpenMoneyInput},
+                      FrontWindow{WND_GUILD_FAME, OpenGuildFameWindow},
+                      FrontWindow{WND_GUILD_WAR_SETUP, [] { g_LocalPlayer.OpenWindow(WND_GUILD_WAR_SETUP); }}),
+    [](const ::testing::TestParamInfo<FrontWindow>& info) { return "Window" + std::to_string(info.param.wnd); });
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -138,6 +139,21 @@ protected:
             }
         }
         return drawn;
+    }
+    // The frames whose backgrounds SpecialDraw drew, in its order.
+    std::vector<int> DrawnFrames(std::initializer_list<int> frames)
+    {
+        m_device.ClearCalls();
+        m_manager->SpecialDraw();
+        std::vector<int> order;
+        for (const void* buffer : DrawnBuffers()) {
+            for (int frame : frames) {
+                if (buffer == Frame(frame)->GetBackground()->GetVertexBuffer()) {
+                    order.push_back(frame);
+                }
+            }
+        }
+        return order;
     }
 };
 
@@ -520,6 +536,42 @@ TEST_F(UIManagerTest, NoticeClickCarriesThePostValueOnceAndHideNoticeClears)
     EXPECT_EQ(g_nPostMsg, 0);
     EXPECT_FALSE(m_manager->IsShow(kNotice, -1));
     EXPECT_TRUE(Click(ok).empty());
+}
+
+TEST_F(UIManagerTest, ANoticeIsDrawnAndClickedAboveTheOtherFrontFrames)
+{
+    struct Case {
+        BYTE type;
+        int frame;
+        sPoint ok; // the middle of its Ok at (400, 300)
+        bool typing; // a front frame's edit box under the Ok has the focus
+    } const cases[] = {
+        {55, kNotice, {440, 410}, false},
+        {56, kNoticeOk, {540, 410}, false},
+        {56, kNoticeOk, {540, 410}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frame << (c.typing ? " typing" : ""));
+        LoadStandard();
+        m_manager->CloseAll();
+        // Two front frames of higher ids, the higher one right over the Ok.
+        m_manager->SetPosition(kChatSmall, c.ok.x - 50, c.ok.y - 50);
+        m_manager->ForwardShow(kChatSmall);
+        m_manager->ForwardShow(kChatInput);
+        if (c.typing) {
+            m_manager->SetPosition(kChatInput, c.ok.x - 50, c.ok.y - 10);
+            m_manager->SetFocus(kChatInput, 6);
+        }
+        ASSERT_TRUE(m_manager->ShowNotice("Trade?", c.type, 3, 400, 300));
+        EXPECT_EQ(DrawnFrames({kChatInput, kChatSmall, c.frame}), (std::vector<int>{kChatInput, kChatSmall, c.frame}));
+        EXPECT_EQ(Click(c.ok), (std::vector<UIPost>{{static_cast<WPARAM>(c.frame), 0x30001}}));
+        EXPECT_FALSE(m_manager->IsOnEditing());
+
+        // Once hidden it is an ordinary front frame again.
+        m_manager->HideNotice(static_cast<BYTE>(c.frame));
+        m_manager->ForwardShow(c.frame);
+        EXPECT_EQ(DrawnFrames({kChatInput, kChatSmall, c.frame}), (std::vector<int>{c.frame, kChatInput, kChatSmall}));
+    }
 }
 
 TEST_F(UIManagerTest, RingMenuItemsAroundTheCentre)

@@ -197,13 +197,17 @@ TEST_F(UIToolTipTest, DrawStates)
             boxTexture = call.object;
         } else if (call.call == D3DCall::SetStreamSource && boxBuffer == nullptr) {
             boxBuffer = call.object;
+        } else if (call.call == D3DCall::DrawPrimitive) {
+            // The states the box is drawn with; the lines set their own.
+            break;
         }
     }
     const std::vector<std::pair<DWORD, DWORD>> expected = {{D3DRS_ZENABLE, FALSE},
                                                            {D3DRS_ALPHABLENDENABLE, TRUE},
                                                            {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1},
                                                            {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
-                                                           {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}};
+                                                           {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+                                                           {D3DRS_FOGENABLE, FALSE}};
     ASSERT_GE(states.size(), expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), states.begin()));
     EXPECT_NE(std::find(samplers.begin(), samplers.end(), std::pair<DWORD, DWORD>{D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP}),
