@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -236,18 +237,20 @@ TEST_F(ClientStartupTest, TheFirstLogoUncoversOnABlackScreen)
     ASSERT_EQ(before.At(512, 384), 0xFFFFFFFFu) << "the root was not painted white";
 
     Install();
-    auto client = Start({kLauncherLine}, {"6000 WM_CLOSE 0 0"});
+    // The close counts from the first frame: a loaded machine may take long to show one.
+    auto client = Start({kLauncherLine}, {"wait frames 1 120000", "+6000 WM_CLOSE 0 0"});
     // The first logo fades in over 3000 ms from the first frame and starts to fade out at
-    // 3000 ms: look at it about 2 s after the window shows.
+    // 3000 ms: the screen is looked at once the fade has lit the white bar well, however long
+    // the window and its first frame took to come.
     QuorTools::TestImage shot;
-    for (int wait = 0; wait < 50 && shot.pixels.empty() && client->Running(); ++wait) {
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (shot.pixels.empty() && client->Running() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(100ms);
-        if (!screen.GrabTopLevel("QuorClient", 1024, 768).pixels.empty()) {
-            std::this_thread::sleep_for(2000ms);
-            shot = screen.GrabTopLevel("QuorClient", 1024, 768);
-        }
+        QuorTools::TestImage grab = screen.GrabTopLevel("QuorClient", 1024, 768);
+        if (!grab.pixels.empty() && (grab.At(162 + 44, 384) & 0xFF) > 0x60)
+            shot = std::move(grab);
     }
-    ASSERT_EQ(shot.pixels.size(), 1024u * 768u);
+    ASSERT_EQ(shot.pixels.size(), 1024u * 768u) << "the logo was never lit";
     const std::filesystem::path artefacts = std::filesystem::path(QUOR_BINARY_DIR) / "e2e-artefacts";
     std::filesystem::create_directories(artefacts);
     const std::vector<std::uint8_t> png = QuorTools::EncodePng(shot, QuorTools::PngLayout::Rgb);
