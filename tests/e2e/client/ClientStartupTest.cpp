@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 const std::string kClient = std::string(QUOR_BINARY_DIR) + "/bin/QuorClient";
 // What the launcher passes: account, two login fields and the rest.
 const std::string kLauncherLine = "acc|a|b|rest";
-constexpr auto kEndDeadline = 60s;
+constexpr auto kEndDeadline = 120s;
 
 // A window listed a moment ago may be gone when it is read: the read fails and the caller sees
 // nothing, where Xlib's own handler would end the test program.
@@ -204,7 +204,9 @@ TEST_F(ClientStartupTest, AStartByHandIsRefusedWithTheWebSiteBox)
 TEST_F(ClientStartupTest, StartedAsTheLauncherDoesItRunsFramesInItsWindowAndEndsOnClose)
 {
     Install();
-    auto client = Start({kLauncherLine}, {"3000 WM_CLOSE 0 0"});
+    // The close comes a second after the thirtieth frame, however long a loaded machine takes to
+    // get there.
+    auto client = Start({kLauncherLine}, {"wait frames 30 120000", "+1000 WM_CLOSE 0 0"});
     const auto code = client->Wait(kEndDeadline);
     ASSERT_TRUE(code.has_value()) << "still running";
     EXPECT_EQ(*code, 0) << ReadWholeFile(StderrPath("run"));
@@ -247,7 +249,9 @@ TEST_F(ClientStartupTest, TheFirstLogoUncoversOnABlackScreen)
     while (shot.pixels.empty() && client->Running() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(100ms);
         QuorTools::TestImage grab = screen.GrabTopLevel("QuorClient", 1024, 768);
-        if (!grab.pixels.empty() && (grab.At(162 + 44, 384) & 0xFF) > 0x60)
+        // The logo's screen: black round the quad (a window not yet drawn is white), its
+        // white bar lit.
+        if (!grab.pixels.empty() && grab.At(10, 10) == 0xFF000000u && (grab.At(162 + 44, 384) & 0xFF) > 0x60)
             shot = std::move(grab);
     }
     ASSERT_EQ(shot.pixels.size(), 1024u * 768u) << "the logo was never lit";
@@ -292,7 +296,7 @@ TEST_F(ClientStartupTest, WithoutTheLogoPackageTheBoxShowsAndTheGameGoesOn)
 {
     layout.withLogoPackage = false;
     Install();
-    auto client = Start({kLauncherLine}, {"3000 WM_CLOSE 0 0"});
+    auto client = Start({kLauncherLine}, {"wait frames 2 120000", "+0 WM_CLOSE 0 0"});
     const auto code = client->Wait(kEndDeadline);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
@@ -317,10 +321,18 @@ TEST_F(ClientStartupTest, LosingActivationEndsTheProgram)
 TEST_F(ClientStartupTest, ASecondInstanceIsRefusedAndTheFirstGoesOn)
 {
     Install();
-    auto first = Start({kLauncherLine}, {"6000 WM_CLOSE 0 0"}, "first");
-    // The first holds the instance lock once its window exists; give it time to get there.
-    std::this_thread::sleep_for(2500ms);
+    ScreenCapture screen;
+    ASSERT_TRUE(screen.Open()) << "no X display";
+    // The first closes once the second has ended (the script is read as it grows).
+    auto first = Start({kLauncherLine}, {"wait frames 1 120000"}, "first");
+    // The first holds the instance lock once its window exists: wait for the window, however
+    // long a loaded machine takes to show it.
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (first->Running() && std::chrono::steady_clock::now() < deadline &&
+           screen.GrabTopLevel("QuorClient", 1024, 768).pixels.empty())
+        std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(first->Running());
+    ASSERT_FALSE(screen.GrabTopLevel("QuorClient", 1024, 768).pixels.empty()) << "the first never showed its window";
 
     auto second = Start({kLauncherLine}, {}, "second");
     const auto secondCode = second->Wait(kEndDeadline);
@@ -331,6 +343,7 @@ TEST_F(ClientStartupTest, ASecondInstanceIsRefusedAndTheFirstGoesOn)
     EXPECT_TRUE(Report("second").empty());
 
     EXPECT_TRUE(first->Running());
+    std::ofstream((dir.Path() / "first.script").string(), std::ios::app) << "wait frames 11 120000\n+0 WM_CLOSE 0 0\n";
     const auto firstCode = first->Wait(kEndDeadline);
     ASSERT_TRUE(firstCode.has_value());
     EXPECT_EQ(*firstCode, 0) << ReadWholeFile(StderrPath("first"));
