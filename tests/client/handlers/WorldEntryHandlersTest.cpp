@@ -115,6 +115,24 @@ Bytes Le(std::initializer_list<std::pair<std::uint32_t, int>> fields)
     return out;
 }
 
+// The client connected to a loopback peer, the network started for it and stopped after.
+struct PeerConnection {
+    PeerConnection()
+    {
+        if (StartNetwork() != 1)
+            return;
+        int port = 0;
+        listener = loopback::Socket(loopback::Listen(port));
+        if (listener.get() >= 0 && ConnectServer("127.0.0.1", port) == 1)
+            peer = loopback::Socket(loopback::Accept(listener.get(), 2000));
+    }
+    ~PeerConnection() { StopNetwork(); }
+    PeerConnection(const PeerConnection&) = delete;
+    PeerConnection& operator=(const PeerConnection&) = delete;
+    loopback::Socket listener;
+    loopback::Socket peer;
+};
+
 class WorldEntryTest : public quortest::CharSelectFixture {
 protected:
     const char* Layout() const override { return g_layout.c_str(); }
@@ -588,15 +606,8 @@ TEST_F(WorldEntryTest, WarpResults)
 TEST_F(WorldEntryTest, LogoutReturnsToTheServerList)
 {
     g_ServerConnection.bConnected = 0;
-    ASSERT_EQ(StartNetwork(), 1);
-    struct Stop {
-        ~Stop() { StopNetwork(); }
-    } stop;
-    int port = 0;
-    loopback::Socket listener(loopback::Listen(port));
-    ASSERT_GE(listener.get(), 0);
-    ASSERT_EQ(ConnectServer("127.0.0.1", port), 1);
-    loopback::Socket peer(loopback::Accept(listener.get(), 2000));
+    PeerConnection connection;
+    ASSERT_GE(connection.peer.get(), 0);
     g_nCurScene = SCENE_GAME;
     manager->Show(WND_MAIN_BAR, -1);
 
@@ -616,15 +627,8 @@ TEST_F(WorldEntryTest, LogoutReturnsToTheServerList)
 // would enter the world from the login screen.
 TEST_F(WorldEntryTest, MessagesBehindTheLogoutInItsReadAreDropped)
 {
-    ASSERT_EQ(StartNetwork(), 1);
-    struct Stop {
-        ~Stop() { StopNetwork(); }
-    } stop;
-    int port = 0;
-    loopback::Socket listener(loopback::Listen(port));
-    ASSERT_GE(listener.get(), 0);
-    ASSERT_EQ(ConnectServer("127.0.0.1", port), 1);
-    loopback::Socket peer(loopback::Accept(listener.get(), 2000));
+    PeerConnection connection;
+    ASSERT_GE(connection.peer.get(), 0);
     const BYTE key = 0x3C;
     Bytes stream = {0, 0, 1, 0, key};
     for (const Bytes& message :
