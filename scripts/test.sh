@@ -19,15 +19,16 @@ done
 
 source scripts/test-env.sh
 # LeakSanitizer's stop-the-world tracer now and then crashes at a passing program's exit
-# ("Tracer caught signal"): a sanitizer fault, not ours. The tests that failed run once more only
-# when that is in the output; any other failure stands as it is.
+# ("Tracer caught signal"): a sanitizer fault, not ours. A failed test runs once more only when
+# that crash is in its own output; any other failure stands as it is.
 ctest_log=$(mktemp)
 if ! xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300 --output-log "$ctest_log"; then
-  grep -q "LeakSanitizer has encountered a fatal error" "$ctest_log" || exit 1
-  echo "LeakSanitizer's tracer crashed: the failed tests once more"
+  crashed=$(scripts/tracer-crashed-tests.py "$ctest_log") || exit 1
+  echo "LeakSanitizer's tracer crashed in" $crashed": those once more"
   xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300 --rerun-failed
+    ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300 \
+    -R "^($(printf '%s\n' "$crashed" | sed 's/[.]/\\./g' | paste -sd'|'))\$"
 fi
 rm -f "$ctest_log"
 
