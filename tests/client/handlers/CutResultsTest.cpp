@@ -90,7 +90,7 @@ protected:
             g_LocalPlayer.OpenItemWindow(ITEMBOX_IMBUE);
             Held().HoldItem(MakeItem(1, ITEMBOX_INVENTORY, 4), 1);
             break;
-        case World::ImbueWindow: g_LocalPlayer.OpenWindow(WND_IMBUE, 0); break;
+        case World::ImbueWindow: g_LocalPlayer.OpenWindow(WND_IMBUE); break;
         case World::CombineWindow: g_LocalPlayer.OpenItemWindow(ITEMBOX_COMBINE); break;
         case World::BoughtGoodsHeld:
             g_LocalPlayer.OpenItemWindow(ITEMBOX_STORE_VISIT);

@@ -453,7 +453,7 @@ TEST_F(WorldEntryTest, AMapChangeKeepsTheOwnCharacterAndItsPet)
         g_WorldObjectTable.Add(400000005, OBJ_PLAYER, other);
         g_LocalPlayer.bDead = c.dead;
         g_LocalPlayer.bWarping = c.warping;
-        g_LocalPlayer.OpenWindow(WND_LOADING, 0);
+        g_LocalPlayer.OpenWindow(WND_LOADING);
         Sent().clear();
 
         Dispatch(SC_PORTAL_ENTER, PortalEnter(0, 3));
@@ -547,7 +547,7 @@ TEST_F(WorldEntryTest, PortalRefusals)
         SCOPED_TRACE(static_cast<int>(c.result));
         Messages().clear();
         g_LocalPlayer.bWarping = 1;
-        g_LocalPlayer.OpenWindow(WND_LOADING, 0);
+        g_LocalPlayer.OpenWindow(WND_LOADING);
         Dispatch(SC_PORTAL_ENTER, PortalEnter(c.result, 3));
         EXPECT_FALSE(Shown(WND_LOADING));
         EXPECT_EQ(g_Fade.bFadeOut, 0);
@@ -758,7 +758,7 @@ TEST_F(WorldEntryTest, AnEntryAnswerCutShortIsRefused)
 {
     for (std::size_t cut : {0u, 1u, 3u}) {
         SCOPED_TRACE(cut);
-        g_LocalPlayer.OpenWindow(WND_LOADING, 0);
+        g_LocalPlayer.OpenWindow(WND_LOADING);
         manager->Hide(WND_NOTICE_OK, -1);
         Dispatch(SC_ENTER_WORLD, MessageBuilder().u8(0).u32(1).Cut(cut));
         EXPECT_TRUE(Shown(WND_NOTICE_OK));

@@ -17,6 +17,7 @@
 #include "interface/WindowToggles.h"
 #include "interface/windows/GuildFameWindow.h"
 #include "interface/windows/MoneyInputWindow.h"
+#include "interface/windows/NoticeWindow.h"
 #include "shell/NetworkHooks.h"
 #include "ui/UIBackground.h"
 #include "ui/UIFrame.h"
@@ -173,10 +174,11 @@ TEST_P(NoticeOverFrontWindowTest, TheNoticeIsDrawnAboveAndItsOkIsItsOwn)
 
     EXPECT_EQ(Drawn({front.wnd, WND_NOTICE_OK}), (std::vector<int>{front.wnd, WND_NOTICE_OK}));
     RECT ok{};
-    ui->GetRegionData(WND_NOTICE_OK, 1, ok);
+    ui->GetRegionData(WND_NOTICE_OK, ControlId(NoticeControl::Ok), ok);
     quortest::UIManagerHarness::TakePosts();
     harness.Click((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
-    const std::vector<std::pair<WPARAM, LPARAM>> quit{{WND_NOTICE_OK, NOTICE_OK_QUIT << 16 | 1}};
+    const std::vector<std::pair<WPARAM, LPARAM>> quit{
+        {WND_NOTICE_OK, NOTICE_OK_QUIT << 16 | ControlId(NoticeControl::Ok)}};
     EXPECT_EQ(quortest::UIManagerHarness::TakePosts(), quit);
 }
 
