@@ -441,12 +441,26 @@ TEST_F(GameSceneTest, ThePassWalksTheObjectsInTheOrderTheyLieInMemory)
 {
     for (int i = 0; i < 12; ++i)
         ASSERT_NE(Add(static_cast<DWORD>(60 + i), OBJ_MONSTER, kOwnX - 12 + 2 * i, kOwnZ + 5), nullptr);
+    // The registry's order and memory's differ by construction, not by where the heap put them:
+    // the objects go to the registry's handles in falling address order.
+    std::vector<CWorldObjectEntry*> handles;
+    for (const auto& [key, entry] : g_WorldObjectTable.GetEntries())
+        if (entry->dwId >= 60 && entry->dwId < 72)
+            handles.push_back(entry);
+    std::vector<CCharacter*> falling;
+    for (const CWorldObjectEntry* entry : handles)
+        falling.push_back(entry->pObject);
+    std::sort(falling.begin(), falling.end(), std::greater<const CCharacter*>());
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        handles[i]->pObject = falling[i];
+        falling[i]->dwKey = static_cast<DWORD>(handles[i]->qwKey);
+    }
     constexpr std::less<const CCharacter*> before;
     std::vector<const CCharacter*> registryOrder;
     for (const auto& [key, entry] : g_WorldObjectTable.GetEntries())
         registryOrder.push_back(entry->pObject);
-    ASSERT_FALSE(std::is_sorted(registryOrder.begin(), registryOrder.end(), before))
-        << "the fixture shows nothing unless the registry's order differs from memory's";
+    ASSERT_EQ(handles.size(), 12u);
+    ASSERT_FALSE(std::is_sorted(registryOrder.begin(), registryOrder.end(), before));
     Pass();
     const auto objects = [](const std::vector<CWorldObjectEntry*>& list) {
         std::vector<const CCharacter*> result;

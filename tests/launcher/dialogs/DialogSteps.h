@@ -1,6 +1,6 @@
 // Runs a test's steps inside a dialog's modal loop: each step after the messages the one before
 // posted (and the messages those posted) were handled, then the dialog ends. Steps chain within
-// one pass of the loop unless a step asks for a pause.
+// one pass of the loop unless a step asks to wait for what the dialog's timers show.
 #pragma once
 
 #include <chrono>
@@ -27,9 +27,11 @@ public:
             m_timer.join();
     }
     std::vector<std::function<void(StepRunner&)>> steps;
-    // Set by a step: the next one runs after this many milliseconds of the dialog's own passes
-    // (tips due meanwhile show), not within the same pass.
-    DWORD pauseMs = 0;
+    // Set by a step: the next one runs once this holds, the dialog's own passes (its timers)
+    // going on meanwhile, or after kUntilBound when it never does. A loaded machine's timers
+    // come late, so what a timer shows is waited for, not given a fixed time.
+    std::function<bool(StepRunner&)> until;
+    static constexpr std::chrono::seconds kUntilBound{60};
 
     BOOL OnInitDialog() override
     {
@@ -46,19 +48,18 @@ public:
             this->PostMessage(kNextStep, wParam - 1);
             return 0;
         }
+        if (until) {
+            if (!until(*this) && std::chrono::steady_clock::now() < m_untilDeadline) {
+                NextStepAfter(5);
+                return 0;
+            }
+            until = nullptr;
+        }
         if (m_next < steps.size()) {
             steps[m_next++](*this);
-            if (pauseMs > 0) {
-                if (m_timer.joinable())
-                    m_timer.join();
-                m_timer = std::thread([window = this->m_hWnd, ms = pauseMs] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                    ::PostMessageA(window, kNextStep, kTurnsBetweenSteps, 0);
-                });
-                pauseMs = 0;
-            } else {
-                this->PostMessage(kNextStep, kTurnsBetweenSteps);
-            }
+            if (until)
+                m_untilDeadline = std::chrono::steady_clock::now() + kUntilBound;
+            this->PostMessage(kNextStep, kTurnsBetweenSteps);
         } else {
             this->EndDialog(IDOK);
         }
@@ -66,8 +67,20 @@ public:
     }
 
 private:
+    // The next step's turn comes after `ms` of the dialog's own passes.
+    void NextStepAfter(DWORD ms)
+    {
+        if (m_timer.joinable())
+            m_timer.join();
+        m_timer = std::thread([window = this->m_hWnd, ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            ::PostMessageA(window, kNextStep, kTurnsBetweenSteps, 0);
+        });
+    }
+
     std::size_t m_next = 0;
     std::thread m_timer;
+    std::chrono::steady_clock::time_point m_untilDeadline;
 };
 
 // The skin's images as the program's resources, as the build compiles them into Quor.

@@ -414,7 +414,8 @@ TEST(SkinButton, ItsTooltipShowsAfterTheCursorRestsAndGoesWithAClick)
             shown.push_back(self.push.ToolTip().IsTipShown());
             const CPoint centre = PlaceOf(self, kPush).CenterPoint();
             PostMouse(self, WM_MOUSEMOVE, centre.x, centre.y);
-            self.pauseMs = 100; // the tip is due 20 ms after the cursor came to rest
+            // The tip is due 20 ms after the cursor came to rest.
+            self.until = [](Runner& runner) { return runner.push.ToolTip().IsTipShown(); };
         },
         [&](Runner& self) {
             shown.push_back(self.push.ToolTip().IsTipShown());
