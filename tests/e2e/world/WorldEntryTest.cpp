@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ScriptedClientRun.h"
@@ -134,6 +136,48 @@ std::vector<worldroad::Chapter> ChaptersInOrder()
     return chapters;
 }
 
+// The last `count` lines of `text` for which `wanted(line)` holds.
+template<typename Wanted> std::string LastLines(const std::string& text, std::size_t count, Wanted wanted)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (std::string line = text.substr(at, end - at); wanted(line))
+            lines.push_back(std::move(line));
+        at = end + 1;
+    }
+    std::string out;
+    for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+        out += "  " + lines[i] + "\n";
+    return out;
+}
+
+// Why the road stopped in `failed`: the chapter, the chapters it leaves unplayed, what the client
+// wrote last (the wait that ran out names its line and what it saw), and the chapter's server log.
+std::string RoadStopped(const worldroad::RoadRun& road, std::vector<worldroad::Chapter>::const_iterator failed,
+                        std::vector<worldroad::Chapter>::const_iterator end)
+{
+    std::string unplayed;
+    for (auto chapter = std::next(failed); chapter != end; ++chapter)
+        unplayed += (unplayed.empty() ? "" : ", ") + chapter->name;
+    const std::string errors = road.ClientErrors();
+    std::string why = "the road stopped in chapter " + failed->name;
+    why += road.ClientEnded() ? " (the client has ended)" : road.Stopped() ? " (the client stopped answering)" : "";
+    why += "\nnot played: " + (unplayed.empty() ? std::string("none") : unplayed);
+    why += "\n" + scriptedclient::TimedOutWait(errors);
+    const auto scripted = [](const std::string& line) { return line.find("input script:") != std::string::npos; };
+    // Besides the script's lines and the game pad's rumbles: what the client reported, a
+    // sanitizer's report among them.
+    const auto reported = [&](const std::string& line) {
+        return !scripted(line) && line.find("[pad] rumble") == std::string::npos;
+    };
+    why += "\nthe client's last input script lines:\n" + LastLines(errors, 12, scripted);
+    why += "the client's other last lines:\n" + LastLines(errors, 60, reported);
+    why += "the chapter's server log, its end:\n" +
+           LastLines(road.ChapterLog(failed->name), 60, [](const std::string&) { return true; });
+    return why;
+}
+
 using WorldEntryTest = scriptedclient::ScriptedClientTest;
 
 TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
@@ -198,18 +242,18 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
                             desc.settingsPath, gates, client, server);
     bool roadWhole = true;
     std::string previous = "entry";
-    for (const worldroad::Chapter& chapter : chapters) {
+    for (auto chapter = chapters.begin(); chapter != chapters.end(); ++chapter) {
         road.BeginChapter(previous);
-        previous = chapter.name;
-        std::ofstream(gates / chapter.name).put('\n');
-        if (chapter.play)
-            chapter.play(road);
-        if (!WaitFor(
-                client, [&] { return logged(("channel: mark " + chapter.name + "\n").c_str()); }, 120)) {
-            const std::string errors = ReadWholeFile(StderrPath());
-            ADD_FAILURE() << "the road stopped in chapter " << chapter.name << ": "
-                          << scriptedclient::TimedOutWait(errors) << "\n"
-                          << errors << server.Log();
+        previous = chapter->name;
+        std::ofstream(gates / chapter->name).put('\n');
+        if (chapter->play)
+            chapter->play(road);
+        const std::string mark = "channel: mark " + chapter->name + "\n";
+        const bool marked = WaitFor(
+            client, [&] { return logged(mark.c_str()); }, road.Stopped() ? 0 : 120);
+        // Only the last chapter may end the client.
+        if (!marked || (road.Stopped() && std::next(chapter) != chapters.end())) {
+            ADD_FAILURE() << RoadStopped(road, chapter, chapters.end());
             roadWhole = false;
             break;
         }

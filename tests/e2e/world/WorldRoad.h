@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -36,18 +37,26 @@ public:
     // The client's standard error so far.
     virtual std::string ClientErrors() const = 0;
     // Waits until the server log holds `text` among the lines logged since this chapter began,
-    // or since the last `WaitFromHere`; false on time-out or when the client ended.
+    // or since the last `WaitFromHere`; false on time-out, and at once once the road has stopped.
     virtual bool WaitForLog(const std::string& text, int seconds) = 0;
     // Later waits look only at what is logged from now on.
     virtual void WaitFromHere() = 0;
-    // Takes a capture `delayMs` after the script lines already given and reads it; false when it
-    // did not come within 30 seconds.
+    // Takes a capture `delayMs` after the script lines already given and reads it; false when the
+    // road has stopped before it came.
     virtual bool Capture(const std::string& name, Picture& out, int delayMs = 0) = 0;
     // The settings store the client reads at its start and writes its options back to.
     virtual std::filesystem::path SettingsPath() const = 0;
     // Opens a gate of the chapter's own steps, `{"gate": "{gates}/name"}`: the channel goes on
     // past it only once the chapter has seen what comes before.
     virtual void OpenGate(const std::string& name) = 0;
+
+    // Whether the client has ended.
+    virtual bool ClientEnded() const = 0;
+    // The road stops when its client has ended or has left a query unanswered for the whole of
+    // kAnswerSeconds: every later wait, query and capture returns at once, and the chapters left
+    // fail without waiting.
+    bool Stopped() const { return unanswered_ || ClientEnded(); }
+    void StopUnanswered() { unanswered_ = true; }
 
     static std::filesystem::path CapturePath(const std::string& name)
     {
@@ -56,6 +65,14 @@ public:
     // The server log from the opening of `chapter`'s gate to the next chapter's (or the end): its
     // steps and what the client sent while it played.
     std::string ChapterLog(const std::string& chapter) const;
+
+    // How long the road waits for the client to run the lines given before a query or a capture.
+    // The client's own waits bound what it must show and end it when they run out; this bound is
+    // only for a client that hangs, so it is about the machine: a loaded one runs the lines slowly.
+    static constexpr int kAnswerSeconds = 240;
+
+private:
+    bool unanswered_ = false;
 };
 
 struct Chapter {
@@ -107,28 +124,26 @@ public:
     std::string ClientErrors() const override { return ReadWholeFile(stderrPath_); }
     std::filesystem::path SettingsPath() const override { return settingsPath_; }
     void OpenGate(const std::string& name) override { std::ofstream(gates_ / name).put('\n'); }
-    bool WaitForLog(const std::string& text, int seconds) override
-    {
-        const auto found = [&] { return server_.Log().find(text, chapterStart_) != std::string::npos; };
-        for (int wait = 0; wait < seconds * 10; ++wait) {
-            if (found())
-                return true;
-            if (!client_.Running())
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return found();
-    }
+    bool ClientEnded() const override { return !client_.Running(); }
+    bool WaitForLog(const std::string& text, int seconds) override;
     bool Capture(const std::string& name, Picture& out, int delayMs) override
     {
         const std::filesystem::path path = CapturePath(name);
         std::filesystem::remove(path);
+        if (Stopped())
+            return false;
         append_({"+" + std::to_string(delayMs) + " capture " + name});
-        for (int wait = 0; wait < 300 && client_.Running(); ++wait) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kAnswerSeconds) +
+                              std::chrono::milliseconds(delayMs);
+        while (!ClientEnded()) {
             // A capture half written does not decode yet; it is read again.
             if (std::filesystem::exists(path) && std::filesystem::file_size(path) > 0 &&
                 scriptedclient::ReadPicture(path.string(), out))
                 return true;
+            if (std::chrono::steady_clock::now() > deadline) {
+                StopUnanswered();
+                return false;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return scriptedclient::ReadPicture(path.string(), out);
@@ -294,26 +309,56 @@ inline std::string Wait(const std::string& condition, int timeoutMs = 20000)
 }
 
 // Asks the client a query line ("where 9001", "rect WND_INVENTORY 3") after the lines already
-// given and waits up to 30 s for its answer; empty when none came.
+// given and waits for its answer while the client runs those lines; empty when none came (the
+// road has stopped).
 inline std::string Ask(Road& road, const std::string& query)
 {
+    if (road.Stopped())
+        return {};
     const std::size_t before = scriptedclient::QueryAnswers(road.ClientErrors(), query).size();
     road.Script({"+0 " + query});
-    for (int wait = 0; wait < 300; ++wait) {
+    const auto answer = [&]() -> std::optional<std::string> {
         const std::vector<std::string> answers = scriptedclient::QueryAnswers(road.ClientErrors(), query);
-        if (answers.size() > before)
-            return answers.back();
+        return answers.size() > before ? std::optional(answers.back()) : std::nullopt;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Road::kAnswerSeconds);
+    while (!road.ClientEnded()) {
+        if (const std::optional<std::string> given = answer())
+            return *given;
+        if (std::chrono::steady_clock::now() > deadline) {
+            road.StopUnanswered();
+            return {};
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return {};
+    // It may have answered just before it ended.
+    return answer().value_or(std::string());
 }
 
 // Waits until the client has run every script line given so far (a query answered after them);
-// false when it did not within 30 s. A chapter's play ends with it where its last lines must have
+// false when the road stopped first. A chapter's play ends with it where its last lines must have
 // run before the next chapter's messages come.
 inline bool Sync(Road& road)
 {
     return !Ask(road, "where 0").empty();
+}
+
+// What the client sends runs behind the lines given before, which a loaded machine runs slowly:
+// `seconds` counts again once the client has run them.
+inline bool RoadRun::WaitForLog(const std::string& text, int seconds)
+{
+    const auto found = [&] { return server_.Log().find(text, chapterStart_) != std::string::npos; };
+    const auto poll = [&] {
+        for (int wait = 0; wait < seconds * 10; ++wait) {
+            if (found())
+                return true;
+            if (Stopped())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return found();
+    };
+    return poll() || (Sync(*this) && poll());
 }
 
 // Where an object stands on the screen: its feet and its head (as its label and gauges place it).
@@ -667,12 +712,15 @@ inline std::string OwnCellSteps(int x, int y)
       {"send": [{"opcode": "0x4436", "fields": []}]})";
 }
 
+// How long a loaded machine may take to load a map under the sanitizers.
+inline constexpr int kMapLoadSeconds = 120;
+
 // Waits until OwnCellFromAnyMapSteps has placed the own character on (x, z): the channel has sent the map
 // loaded, the client holds the cell, and the map's fade-in is over (input given while it runs is
 // lost). False when the channel did not get that far.
 inline bool PlaceOwn(Road& road, int x, int z)
 {
-    if (!road.WaitForLog("channel: sent 0x4436", 60))
+    if (!road.WaitForLog("channel: sent 0x4436", kMapLoadSeconds))
         return false;
     road.Script({Wait("at player:7001 " + std::to_string(x) + " " + std::to_string(z)), Wait("shown WND_MAIN_BAR"),
                  "wait frames 30 20000"});
@@ -706,7 +754,7 @@ inline constexpr const char* kOwnPetRex =
 // over (what comes during it is lost). False when the placing never came.
 inline bool OwnCellReached(Road& road, int x, int y)
 {
-    if (!road.WaitForLog("channel: recv 0x4435", 30))
+    if (!road.WaitForLog("channel: recv 0x4435", kMapLoadSeconds))
         return false;
     road.Script({Wait("at player:7001 " + std::to_string(x) + " " + std::to_string(y)), "wait frames 30 20000"});
     return Sync(road);
