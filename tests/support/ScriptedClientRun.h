@@ -193,6 +193,11 @@ inline bool FindHue(const Picture& picture, std::uint32_t colour, int& x, int& y
 
 class ScriptedClientTest : public ::testing::Test {
 protected:
+    // How long a loaded machine may take, under the sanitizers, for one of the client's loading
+    // steps: from its start through the logos to the login, on to the character list, or into a
+    // map. A client that ends on the way ends the wait at once.
+    static constexpr int kLoadingSeconds = 240;
+
     void AppendScript(const std::vector<std::string>& lines)
     {
         std::ofstream out(ScriptPath(), std::ios::app);
@@ -245,7 +250,7 @@ protected:
     {
         const auto logged = [&](const char* text) { return server.Log().find(text) != std::string::npos; };
         ASSERT_TRUE(WaitFor(
-            client, [&] { return logged("login: the client closed the connection"); }, 60))
+            client, [&] { return logged("login: the client closed the connection"); }, kLoadingSeconds))
             << ReadWholeFile(StderrPath()) << server.Log();
         AppendScript({"+0 WM_KEYUP 27 0"});
         // World row 0, channel row 0, then the server window's OK.
@@ -261,7 +266,7 @@ protected:
         const auto logged = [&](const char* text) { return server.Log().find(text) != std::string::npos; };
         ASSERT_NO_FATAL_FAILURE(OnToTheChannel(client, server));
         ASSERT_TRUE(WaitFor(
-            client, [&] { return logged("channel: sent 0x440a"); }, 60))
+            client, [&] { return logged("channel: sent 0x440a"); }, kLoadingSeconds))
             << ReadWholeFile(StderrPath()) << server.Log();
     }
 

@@ -219,11 +219,11 @@ TEST_F(WorldEntryTest, GameStartEntersMapOneThenPlaysTheRoad)
     const std::filesystem::path firstFrame = kArtefacts / "first-world-frame.png";
     std::filesystem::remove(firstFrame);
     ASSERT_TRUE(WaitFor(
-        client, [&] { return logged("channel: sent 0x4302"); }, 60))
+        client, [&] { return logged("channel: sent 0x4302"); }, kLoadingSeconds))
         << server.Log();
     const auto answered = std::chrono::file_clock::now();
     ASSERT_TRUE(WaitFor(
-        client, [&] { return std::filesystem::exists(firstFrame); }, 60))
+        client, [&] { return std::filesystem::exists(firstFrame); }, kLoadingSeconds))
         << server.Log();
     const auto entryMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::filesystem::last_write_time(firstFrame) - answered);
