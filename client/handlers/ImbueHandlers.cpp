@@ -155,8 +155,10 @@ void CloseCombineUnlessKept(const CombineRow* row)
 int OnCombineResult(CPacket& packet, std::span<const CombineRow> rows)
 {
     BYTE result = 0;
-    FieldReader reader(packet);
-    reader(result);
+    // mended: a body without its result is none; read as 0 it reported a success and closed the
+    // window.
+    if (!FieldReader(packet)(result).Whole())
+        return 1;
     CloseCombineUnlessKept(ApplyCombineResult(rows, result));
     return 1;
 }

@@ -54,8 +54,9 @@ std::string FormatJeon(std::uint64_t amount)
 int OnLuckyTagBuy(CPacket* packet)
 {
     BYTE result = 0;
-    FieldReader reader(*packet);
-    reader(result);
+    // mended: a body without its result is none; read as 0 it reported a lucky tag bought.
+    if (!FieldReader(*packet)(result).Whole())
+        return 1;
     switch (result) {
     case 0: ShowMessageNotice("You have bought a lucky tag."); break;
     case 1: Notify(Notice::LuckyTagWrongNumber); break;
@@ -71,8 +72,10 @@ int OnLuckyTagBuy(CPacket* packet)
 int OnLuckyTagPrize(CPacket* packet)
 {
     std::uint64_t estimate = 0;
-    FieldReader reader(*packet);
-    reader(estimate).Skip<std::uint64_t>();
+    // mended: a body cut before the estimate is no answer; read as 0 it closed the number picker
+    // and announced a prize of 0. The second amount is not used.
+    if (!FieldReader(*packet)(estimate).Whole())
+        return 1;
     g_LocalPlayer.CloseWindow(WND_LUCKY_TAG);
     QuorGameEngine::sString text;
     FormatString(&text, "The estimated first prize amount: %s jeon.", FormatJeon(estimate).c_str());
@@ -126,7 +129,10 @@ int OnLuckyTagClaim(CPacket* packet)
     BYTE result = 0;
     DWORD prize = 0;
     FieldReader reader(*packet);
-    reader(result)(prize);
+    // mended: a body cut before its result, or a win before its prize, is no result; read as
+    // zeros it announced a win of 0 jeon.
+    if (!reader(result).Whole() || (result == 0 && !reader(prize).Whole()))
+        return 1;
     switch (result) {
     case 0: Notify(Notice::LuckyTagMoneyWon, Thousands(prize).c_str()); break;
     case 1: Notify(Notice::CannotFindTheItemAlert); break;

@@ -212,7 +212,10 @@ int OnPartyCreate(CPacket* packet)
 int OnPartyJoin(CPacket* packet)
 {
     PartyJoinMessage message;
-    Read(*packet, message);
+    // mended: a record cut short is no member; read as zeros it put a nameless member into the
+    // party and announced it.
+    if (!Read(*packet, message))
+        return 1;
     CCommunityWindow* community = Community();
     if (community == nullptr)
         return 1;
@@ -224,7 +227,10 @@ int OnPartyJoin(CPacket* packet)
 int OnPartyMemberAdd(CPacket* packet)
 {
     PartyMemberAddMessage message;
-    Read(*packet, message);
+    // mended: a body cut before the party's id, count and kind is no party; read as zeros it
+    // forgot the party's id and the pending request. The records come as far as the body holds.
+    if (!Read(*packet, message))
+        return 1;
     CCommunityWindow* community = Community();
     if (community == nullptr)
         return 1;

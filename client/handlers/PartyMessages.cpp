@@ -15,11 +15,12 @@ FieldReader& ReadMember(FieldReader& read, sPartyMemberInfo& member)
 bool Read(CPacket& packet, PartyMemberAddMessage& message)
 {
     FieldReader read(packet);
-    read(message.partyId)(message.count)(message.partyKind);
+    if (!read(message.partyId)(message.count)(message.partyKind).Whole())
+        return false;
     // mended: the count is not trusted; records are read only while the body holds them.
     ReadEntries(packet, message.count, message.members,
                 [&](sPartyMemberInfo& member) { ReadMember(read, member)(member.dwMapId); });
-    return read.Whole();
+    return true;
 }
 
 bool Read(CPacket& packet, PartyJoinMessage& message)

@@ -44,7 +44,8 @@ struct FriendAddMessage {
     WORD z = 0;
 };
 
-// The lists hold only the records the body holds whole; false when one fell short.
+// The lists hold only the records the body holds whole. The party list is false only when its
+// party id, count or kind is cut short; the others are false when any field fell short.
 bool Read(CPacket& packet, PartyMemberAddMessage& message);
 bool Read(CPacket& packet, PartyJoinMessage& message);
 bool Read(CPacket& packet, FriendListMessage& message);

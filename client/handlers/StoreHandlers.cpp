@@ -99,7 +99,10 @@ int OnStoreSetup(CPacket* packet)
 
 int OnStoreSetPhrase(CPacket* packet)
 {
-    const BYTE result = ReadResult(*packet);
+    BYTE result = 0;
+    // mended: a body without its result is none; read as 0 it reported the phrase changed.
+    if (!FieldReader(*packet)(result).Whole())
+        return 1;
     if (result == 0)
         Notify(Notice::CatchPhraseChanged);
     else if (result == 2)
@@ -158,7 +161,10 @@ int OnStoreSetPrice(CPacket* packet)
 
 int OnStoreRemoveItem(CPacket* packet)
 {
-    const BYTE result = ReadResult(*packet);
+    BYTE result = 0;
+    // mended: a body without its result is none; read as 0 it reported the item retrieved.
+    if (!FieldReader(*packet)(result).Whole())
+        return 1;
     switch (result) {
     case 0: Notify(Notice::ItemRetrieved); break;
     case 2:

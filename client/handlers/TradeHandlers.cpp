@@ -173,7 +173,10 @@ int OnTradeMoneyAdd(CPacket* packet)
     DWORD charId = 0;
     DWORD amount = 0;
     FieldReader reader(*packet);
-    reader(result)(charId)(amount);
+    // mended: a body cut before its result, or an addition before its amount, is no result; read
+    // as zeros it added 0 to the partner's offer and dropped the held money.
+    if (!reader(result).Whole() || (result == 0 && !reader(charId)(amount).Whole()))
+        return 1;
     CLocalPlayer& player = g_LocalPlayer;
     if (result != 0) {
         Notify(Notice::TradeItemLockedAfterAccept);
@@ -256,8 +259,10 @@ int OnTradeComplete(CPacket* packet)
 int OnSellingTag(CPacket* packet)
 {
     BYTE result = 0;
-    FieldReader reader(*packet);
-    reader(result);
+    // mended: a body without its result is none; read as 0 it closed every window and opened the
+    // selling tag.
+    if (!FieldReader(*packet)(result).Whole())
+        return 1;
     CLocalPlayer& player = g_LocalPlayer;
     switch (result) {
     case kSellingTagOpens:

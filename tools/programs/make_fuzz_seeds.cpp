@@ -1752,7 +1752,7 @@ bool WriteGuildWarSeeds(const std::filesystem::path& root)
 
 // Results cut short, on the dispatcher's registry: each message cut before the fields its handler
 // acts on, at its fields' edges; the trade's in a trade with 400000010 whose offer holds a ring in
-// slot 0.
+// slot 0, the trade money's in a trade with 400000010.
 bool WriteCutResultSeeds(const std::filesystem::path& root)
 {
     using quortest::MessageBuilder;
@@ -1787,10 +1787,24 @@ bool WriteCutResultSeeds(const std::filesystem::path& root)
     cuts(community, SC_LUCKY_TAG_CHECK, MessageBuilder().u8(0).u8(1).u32(3000), {0, 1, 2, 5});
     cuts(community, SC_PARTY_INVITE, MessageBuilder().u32(bob).u32(0).u8(0).u8(0), {0, 4, 8, 9});
     cuts(community, SC_PARTY_CREATE, MessageBuilder().u32(77).u32(own).u8(0), {0, 4, 8});
+    std::vector<std::pair<WORD, MessageBuilder>> money = {{SC_TRADE_START, MessageBuilder().u8(0).u32(bob)}};
+    cuts(money, SC_TRADE_MONEY_ADD, MessageBuilder().u8(0).u32(bob).u32(1000), {0, 1, 5, 8});
+    const std::vector<std::uint8_t> member =
+        MessageBuilder().u32(bob).u8(0).str("Bob").u16(40).u16(400).u16(800).u16(90).u16(100).Body();
+    cuts(money, SC_PARTY_JOIN, MessageBuilder().u32(0).raw(member), {0, 4, 8, 9, 15, 23});
+    cuts(money, SC_PARTY_MEMBER_ADD, MessageBuilder().u32(77).u8(1).u8(1).raw(member).u32(3), {0, 4, 5});
+    std::vector<std::pair<WORD, MessageBuilder>> results;
+    for (WORD opcode : {SC_LUCKY_TAG_BUY, SC_STORE_SET_PHRASE, SC_STORE_REMOVE_ITEM, SC_SELLING_TAG, SC_COMBINE_KIND25,
+                        SC_COMBINE_MODE, SC_COMBINE_EVENT, SC_COMBINE_KIND18, SC_COMBINE_SPECIAL, SC_COMBINE_KIND29})
+        results.emplace_back(opcode, MessageBuilder());
+    cuts(results, SC_LUCKY_TAG_PRIZE, MessageBuilder().u64(5000000).u64(0), {4, 7});
+    cuts(results, SC_LUCKY_TAG_CLAIM, MessageBuilder().u8(0).u32(3000), {1, 4});
     const Seeds seeds = {
         {"results_cut_trade", InWorldMessages(trade)},
         {"results_cut_imbue_store", InWorldMessages(items)},
         {"results_cut_guild_party_lucky_tag", InWorldMessages(community)},
+        {"results_cut_trade_money_party", InWorldMessages(money)},
+        {"results_cut_lucky_tag_store_combine", InWorldMessages(results)},
     };
     return WriteSeeds(root / "handlers_dispatch", seeds);
 }

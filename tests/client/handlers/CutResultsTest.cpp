@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -12,13 +13,14 @@
 #include "TradeFixture.h"
 #include "handlers/ServerMessages.h"
 #include "interface/WindowIds.h"
+#include "interface/windows/CommunityWindow.h"
 #include "net/Opcodes.h"
 
 namespace quortest {
 namespace {
 
 // What a world must hold for a whole message to act on it.
-enum class World { Plain, PartnerOffer, ItemForImbue, ImbueWindow, CombineWindow, BoughtGoodsHeld };
+enum class World { Plain, PartnerOffer, ItemForImbue, ImbueWindow, CombineWindow, BoughtGoodsHeld, MoneyHeld };
 
 struct CutCase {
     const char* what;
@@ -37,6 +39,12 @@ void PrintTo(const CutCase& c, std::ostream* out)
 
 constexpr DWORD kBobId = 0x0B0B0B0B;
 constexpr DWORD kOwnId = requests_test::kOwnId;
+
+// A party member's record up to its map id.
+std::vector<std::uint8_t> BobsRecord()
+{
+    return MessageBuilder().u32(kBobId).u8(1).str("Bob").u16(40).u16(400).u16(800).u16(90).u16(100).Body();
+}
 
 const CutCase kCases[] = {
     {"trade start", SC_TRADE_START, MessageBuilder().u8(0).u32(kBobId), 5, World::Plain},
@@ -58,6 +66,27 @@ const CutCase kCases[] = {
     {"lucky tag check", SC_LUCKY_TAG_CHECK, MessageBuilder().u8(0).u8(1).u32(3000), 6, World::Plain},
     {"party invite", SC_PARTY_INVITE, MessageBuilder().u32(kBobId).u32(0).u8(0).u8(0), 10, World::Plain},
     {"party create", SC_PARTY_CREATE, MessageBuilder().u32(77).u32(kOwnId).u8(0), 9, World::Plain},
+    // A joining member's record is all used: the slot only leads to the fields after it.
+    {"party join", SC_PARTY_JOIN, MessageBuilder().u32(0).raw(BobsRecord()), 0, World::Plain},
+    // The party's id, count and kind act; its records come as far as the body holds them.
+    {"party member add", SC_PARTY_MEMBER_ADD, MessageBuilder().u32(77).u8(1).u8(1).raw(BobsRecord()).u32(3), 6,
+     World::Plain},
+    {"trade money add", SC_TRADE_MONEY_ADD, MessageBuilder().u8(0).u32(kBobId).u32(1000), 9, World::MoneyHeld},
+    {"trade money add refused", SC_TRADE_MONEY_ADD, MessageBuilder().u8(1).u32(kBobId).u32(1000), 1, World::MoneyHeld},
+    {"selling tag", SC_SELLING_TAG, MessageBuilder().u8(0), 1, World::Plain},
+    {"store set phrase", SC_STORE_SET_PHRASE, MessageBuilder().u8(0), 1, World::Plain},
+    {"store item removal", SC_STORE_REMOVE_ITEM, MessageBuilder().u8(0), 1, World::Plain},
+    {"lucky tag buy", SC_LUCKY_TAG_BUY, MessageBuilder().u8(0), 1, World::Plain},
+    // The second amount is not used.
+    {"lucky tag prize", SC_LUCKY_TAG_PRIZE, MessageBuilder().u64(5000000).u64(0), 8, World::Plain},
+    {"lucky tag claim", SC_LUCKY_TAG_CLAIM, MessageBuilder().u8(0).u32(3000), 5, World::Plain},
+    {"lucky tag claim refused", SC_LUCKY_TAG_CLAIM, MessageBuilder().u8(4).u32(0), 1, World::Plain},
+    {"combine kind 25", SC_COMBINE_KIND25, MessageBuilder().u8(0), 1, World::CombineWindow},
+    {"combine mode", SC_COMBINE_MODE, MessageBuilder().u8(0), 1, World::CombineWindow},
+    {"combine event", SC_COMBINE_EVENT, MessageBuilder().u8(0), 1, World::CombineWindow},
+    {"combine kind 18", SC_COMBINE_KIND18, MessageBuilder().u8(0), 1, World::CombineWindow},
+    {"combine special", SC_COMBINE_SPECIAL, MessageBuilder().u8(0), 1, World::CombineWindow},
+    {"combine kind 29", SC_COMBINE_KIND29, MessageBuilder().u8(0), 1, World::CombineWindow},
 };
 
 // What a player could see change, and the requests sent.
@@ -66,11 +95,17 @@ struct Seen {
     std::vector<int> shown;
     bool notice = false;
     const sItem* held = nullptr;
+    int heldMoney = 0;
     // Every container and the records in its slots, in order.
     std::vector<const void*> items;
     std::size_t sent = 0;
     BYTE storeOpen = 0;
     DWORD requester = 0;
+    DWORD tradeMoneyMine = 0;
+    DWORD tradeMoneyOther = 0;
+    DWORD partyId = 0;
+    int partyKind = 0;
+    std::vector<DWORD> partyMembers;
 
     bool operator==(const Seen&) const = default;
 };
@@ -96,6 +131,7 @@ protected:
             g_LocalPlayer.OpenItemWindow(ITEMBOX_STORE_VISIT);
             Held().HoldItem(MakeItem(60, ITEMBOX_STORE_VISIT, 2), 0);
             break;
+        case World::MoneyHeld: Held().HoldMoney(1000); break;
         }
     }
     Seen Look() const
@@ -106,6 +142,7 @@ protected:
             seen.shown.push_back(id);
         seen.notice = ui->IsNotice();
         seen.held = g_LocalPlayer.pHeldItem->pItem;
+        seen.heldMoney = g_LocalPlayer.pHeldItem->HasMoney();
         for (const CItemContainer* grid : g_LocalPlayer.pContainer) {
             seen.items.push_back(grid);
             for (int slot = 0; grid != nullptr && slot < grid->bySlotCount; ++slot)
@@ -114,6 +151,12 @@ protected:
         seen.sent = messages().size();
         seen.storeOpen = g_LocalPlayer.bStoreOpen;
         seen.requester = g_LocalPlayer.dwRequesterId;
+        seen.tradeMoneyMine = g_LocalPlayer.dwTradeMoneyMine;
+        seen.tradeMoneyOther = g_LocalPlayer.dwTradeMoneyOther;
+        seen.partyId = Community().dwPartyId;
+        seen.partyKind = Community().nPartyKind;
+        for (const sPartyMember& member : Community().partyMembers)
+            seen.partyMembers.push_back(member.dwId);
         return seen;
     }
 };
@@ -135,6 +178,7 @@ TEST_P(CutResultsTest, ABodyCutBeforeTheFieldsActedOnChangesNothingAndOneHolding
     DispatchToHandler(c.opcode, c.body.Cut(acted));
     EXPECT_FALSE(Look() == before);
     Held().Cancel();
+    Held().ClearMoney();
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, CutResultsTest, ::testing::ValuesIn(kCases));

@@ -404,13 +404,19 @@ TEST_F(PartyHandlersTest, ListsAreReadOnlyAsFarAsTheBodyHoldsThem)
     struct Case {
         MessageBuilder body;
         std::size_t read;
+        // The party id, count and kind are all there.
+        bool header;
     };
-    const Case cases[] = {{members, 2}, {members.Cut(members.Size() - 1), 1}, {members.Cut(3), 0}};
+    const Case cases[] = {{members, 2, true},
+                          {members.Cut(members.Size() - 1), 1, true},
+                          {members.Cut(6), 0, true},
+                          {members.Cut(5), 0, false},
+                          {members.Cut(3), 0, false}};
     for (const Case& c : cases) {
         CPacket packet;
         c.body.Frame(packet, SC_PARTY_MEMBER_ADD);
         PartyMemberAddMessage message;
-        EXPECT_EQ(Read(packet, message), c.read == 2 && c.body.Size() == members.Size());
+        EXPECT_EQ(Read(packet, message), c.header);
         EXPECT_EQ(message.members.size(), c.read);
     }
     MessageBuilder const friends =
