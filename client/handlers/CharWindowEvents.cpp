@@ -112,7 +112,8 @@ void LeaveWorld(WorldExit exit)
         g_pCharSelectScene->ReturnFromGame();
     g_LocalPlayer.ClearHudState();
     // mended: the next character starts without the whisper partner, the chat channel, the
-    // guild war entry (a plain click there would attack) or an amount of this one.
+    // guild war entry (a plain click there would attack), an amount, money on the mouse, the
+    // durability warnings (drawn on the select screen too) or the charge countdown of this one.
     g_LocalPlayer.ForgetCharacterState();
     // mended: nor the partner of the trade (or the asker of the request) the closing ended.
     g_LocalPlayer.dwRequesterId = 0;
