@@ -46,6 +46,7 @@
 #include "world/MapManager.h"
 #include "world/NpcInfo.h"
 #include "world/PetManager.h"
+#include "world/PlayerControlState.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 
@@ -748,6 +749,31 @@ TEST_F(WorldEntryTest, BothWaysOutOfTheWorldLeaveTheSameCleanState)
              g_ChargeCountdown.Update();
              return g_ChargeCountdown.bActive == 0 && g_LocalPlayer.byChargePoints == 0;
          }},
+        {"target",
+         [] {
+             g_dwTargetId = 400000009;
+             g_nTargetKind = OBJ_MONSTER;
+             g_bApproachTarget = g_bAutoAttack = g_bHoldRepeat = 1;
+             g_pHoverObject = g_pMyCharEntry->pObject;
+             g_byHoverKind = OBJ_PLAYER;
+         },
+         [] {
+             return g_dwTargetId == 0 && g_bApproachTarget == 0 && g_bAutoAttack == 0 && g_bHoldRepeat == 0 &&
+                    g_pHoverObject == nullptr && g_byHoverKind == HOVER_NONE;
+         }},
+        {"pet command waiting for a target",
+         [] {
+             g_bPetTargetPending = 1;
+             g_nPetTargetCommand = 2;
+         },
+         [] { return g_bPetTargetPending == 0 && g_nPetTargetCommand == 0; }},
+        {"attack not yet hit",
+         [] {
+             g_nPendingAttacks = 1;
+             g_dwLastAttackTime = 12345;
+         },
+         [] { return g_nPendingAttacks == 0 && g_dwLastAttackTime == 0; }},
+        {"gamepad lock", [] { g_bPadLockOn = 1; }, [] { return g_bPadLockOn == 0; }},
     };
     struct Case {
         const char* name;
