@@ -23,6 +23,7 @@
 #include "win32/Window.h"
 #include "world/MapManager.h"
 #include "world/PetManager.h"
+#include "world/PlayerControlState.h"
 #include "world/WorldGlobals.h"
 #include "world/WorldObjectTable.h"
 
@@ -112,8 +113,11 @@ void LeaveWorld(WorldExit exit)
         g_pCharSelectScene->ReturnFromGame();
     g_LocalPlayer.ClearHudState();
     // mended: the next character starts without the whisper partner, the chat channel, the
-    // guild war entry (a plain click there would attack) or an amount of this one.
+    // guild war entry (a plain click there would attack), an amount, money on the mouse, the
+    // durability warnings (drawn on the select screen too) or the charge countdown of this one,
+    // and without its target or pending attacks.
     g_LocalPlayer.ForgetCharacterState();
+    ForgetPlayerControlState();
     // mended: nor the partner of the trade (or the asker of the request) the closing ended.
     g_LocalPlayer.dwRequesterId = 0;
     g_LocalPlayer.bTradeAccepted = 0;

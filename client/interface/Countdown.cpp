@@ -34,6 +34,15 @@ void CCountdown::Start(DWORD interval, int count)
     bActive = 1;
 }
 
+void CCountdown::End()
+{
+    if (bActive == 0)
+        return;
+    bActive = 0;
+    for (int i = 0; i < nCount; ++i)
+        ShowMarker(i, false);
+}
+
 void CCountdown::Update()
 {
     if (bActive == 0)
@@ -44,9 +53,7 @@ void CCountdown::Update()
     // instead of dividing by it.
     const auto left = static_cast<std::int32_t>(dwEnd - now);
     if (left < 0 || dwInterval == 0) {
-        bActive = 0;
-        for (int i = 0; i < nCount; ++i)
-            ShowMarker(i, false);
+        End();
         return;
     }
     // kept: in the start millisecond this is nCount + 1 (6 of 5).

@@ -18,6 +18,8 @@ public:
     virtual void Start(DWORD interval, int count);
     // Stops counting; the markers stay as they are.
     virtual void Stop() { bActive = 0; }
+    // Stops counting and hides the markers of a count still running.
+    void End();
 
     BYTE bActive = 0;
     DWORD dwStart = 0;

@@ -675,9 +675,21 @@ void CLocalPlayer::ForgetCharacterState()
 {
     strWhisperTarget.clear();
     bGuildWarEntrant = 0;
+    dwEnemyGuildId = 0;
     dwPendingAmount = 0;
     SelectChatTab(0);
     ClearWhisperName();
+    // Money on the mouse was never taken out of the bag: letting go of it loses nothing.
+    if (pHeldItem)
+        pHeldItem->ClearMoney();
+    // The select screen still runs the durability watch: with the worn items gone it lists no
+    // slot again.
+    if (CItemSlotList* equipment = EquipmentList()) {
+        for (BYTE slot = 0; slot < kEquipmentSlots; ++slot)
+            equipment->RemoveItem(slot, true);
+    }
+    g_vecDurabilityWarn.clear();
+    g_ChargeCountdown.End();
 }
 
 void CLocalPlayer::ClearMessageAndBuffLists()

@@ -98,7 +98,9 @@ public:
     // Empties the message lists, the buff list, the chat log and the quick slot bar.
     void ClearHudState();
     // What a character leaves behind in the interface, forgotten before the next one: the
-    // whisper partner and its box, the chat channel, the guild war entry and a typed amount.
+    // whisper partner and its box, the chat channel, the guild war entry and enemy guild, a
+    // typed amount, money on the mouse, the worn items with their durability warnings and the
+    // charge countdown.
     void ForgetCharacterState();
     // Empties the message lists and the buff list (character screens).
     void ClearMessageAndBuffLists();

@@ -163,12 +163,6 @@ void SendMoveRequest(CCharacter* me, Vector3 dest)
     g_dwLastMoveReport = Now();
 }
 
-void ClearAttackBookkeeping()
-{
-    g_nPendingAttacks = 0;
-    g_dwLastAttackTime = 0;
-}
-
 // The marker at a walk destination lies on the ground or on the map object under it; at a
 // target or a martial art's point it is flat.
 void PlaceMarker(const Vector3& at, CCharacter* walker)

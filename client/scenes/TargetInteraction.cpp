@@ -193,12 +193,6 @@ WORD Facing(CCharacter& object)
     return static_cast<WORD>(degrees);
 }
 
-void ClearAttackBookkeeping()
-{
-    g_nPendingAttacks = 0;
-    g_dwLastAttackTime = 0;
-}
-
 // The mouse's item, when it came from the inventory.
 sItem* HeldInventoryItem()
 {

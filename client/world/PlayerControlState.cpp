@@ -36,3 +36,21 @@ void ClearTarget()
     g_bApproachTarget = 0;
     g_bHoldRepeat = 0;
 }
+
+void ClearAttackBookkeeping()
+{
+    g_nPendingAttacks = 0;
+    g_dwLastAttackTime = 0;
+}
+
+void ForgetPlayerControlState()
+{
+    ClearTarget();
+    g_pHoverObject = nullptr;
+    g_byHoverKind = HOVER_NONE;
+    g_bPetTargetPending = 0;
+    g_nPetTargetCommand = 0;
+    ClearAttackBookkeeping();
+    g_bPadLockOn = 0;
+    g_pPadLockEntry = nullptr;
+}

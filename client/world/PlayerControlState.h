@@ -89,3 +89,9 @@ extern CWorldObjectEntry* g_pPadLockEntry;
 
 // Clears the target with its three flags.
 void ClearTarget();
+// Forgets the attacks begun and not yet hit and when the last hit was sent.
+void ClearAttackBookkeeping();
+// What player control keeps of the character that left the world, whose objects are gone: the
+// target, the object under the mouse, a pet command waiting for its target, attacks not yet hit
+// and the gamepad's lock.
+void ForgetPlayerControlState();

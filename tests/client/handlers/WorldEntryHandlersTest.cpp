@@ -20,6 +20,7 @@
 #include "handlers/ServerMessages.h"
 #include "handlers/WorldEntryHandlers.h"
 #include "interface/BuffList.h"
+#include "interface/Countdown.h"
 #include "interface/Cursors.h"
 #include "interface/Fade.h"
 #include "interface/HeldItem.h"
@@ -45,6 +46,7 @@
 #include "world/MapManager.h"
 #include "world/NpcInfo.h"
 #include "world/PetManager.h"
+#include "world/PlayerControlState.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
 
@@ -60,6 +62,7 @@ constexpr WORD kEntryZ = 400;
 // The own trade offer's and the own store's container entries.
 constexpr int kOwnOffer = 5;
 constexpr int kOwnStore = 11;
+constexpr int kEquipment = 2;
 
 std::string g_layout = std::string(quortest::kCharSelectLayout) +
                        "frame 56 300 150 200 0\ncontrol 1 120 100 1 1\ncontrol 2 10 10 2 6\n"
@@ -700,10 +703,78 @@ TEST_F(WorldEntryTest, ALogoutBeforeTheFirstFrameLeavesTheWorldForTheNextEntry)
     EXPECT_EQ(Sent()[0].opcode, CS_MAP_INFO);
 }
 
+// The equipment list's durability watch, as every frame runs it, the select screen's too.
+void WatchDurability()
+{
+    if (auto* equipment = dynamic_cast<CItemSlotList*>(g_LocalPlayer.Container(kEquipment)))
+        equipment->UpdateDurabilityWatch();
+}
+
 // The server's logout and "Another Character" leave the same clean state behind: no open store,
-// no repair cursor, no trade partner, nothing on the mouse and no item window.
+// no repair cursor, no trade partner, nothing on the mouse and no item window; and nothing the
+// character kept outside its windows comes to the next one.
 TEST_F(WorldEntryTest, BothWaysOutOfTheWorldLeaveTheSameCleanState)
 {
+    struct Leftover {
+        const char* name;
+        void (*keep)();
+        bool (*gone)();
+    };
+    const Leftover leftovers[] = {
+        {"durability warning",
+         [] {
+             auto* worn = new sItem;
+             worn->wMaxDurability = 100;
+             worn->wDurability = 10;
+             ASSERT_NE(g_LocalPlayer.Container(kEquipment), nullptr);
+             ASSERT_EQ(g_LocalPlayer.Container(kEquipment)->SetItem(0, worn), 1);
+             WatchDurability();
+             ASSERT_EQ(g_vecDurabilityWarn, std::vector<BYTE>{0});
+         },
+         [] {
+             WatchDurability();
+             return g_vecDurabilityWarn.empty();
+         }},
+        // Held money was never taken from the bag: it goes without the bag losing or gaining any.
+        {"money on the mouse",
+         [] {
+             g_LocalPlayer.dwMoney = 1500;
+             g_LocalPlayer.pHeldItem->HoldMoney(500);
+         },
+         [] { return g_LocalPlayer.pHeldItem->HasMoney() == 0 && g_LocalPlayer.dwMoney == 1500; }},
+        {"enemy guild", [] { g_LocalPlayer.dwEnemyGuildId = 77; }, [] { return g_LocalPlayer.dwEnemyGuildId == 0; }},
+        {"charge countdown", [] { g_ChargeCountdown.Start(12000, 5); },
+         [] {
+             g_LocalPlayer.byChargePoints = 0;
+             g_ChargeCountdown.Update();
+             return g_ChargeCountdown.bActive == 0 && g_LocalPlayer.byChargePoints == 0;
+         }},
+        {"target",
+         [] {
+             g_dwTargetId = 400000009;
+             g_nTargetKind = OBJ_MONSTER;
+             g_bApproachTarget = g_bAutoAttack = g_bHoldRepeat = 1;
+             g_pHoverObject = g_pMyCharEntry->pObject;
+             g_byHoverKind = OBJ_PLAYER;
+         },
+         [] {
+             return g_dwTargetId == 0 && g_bApproachTarget == 0 && g_bAutoAttack == 0 && g_bHoldRepeat == 0 &&
+                    g_pHoverObject == nullptr && g_byHoverKind == HOVER_NONE;
+         }},
+        {"pet command waiting for a target",
+         [] {
+             g_bPetTargetPending = 1;
+             g_nPetTargetCommand = 2;
+         },
+         [] { return g_bPetTargetPending == 0 && g_nPetTargetCommand == 0; }},
+        {"attack not yet hit",
+         [] {
+             g_nPendingAttacks = 1;
+             g_dwLastAttackTime = 12345;
+         },
+         [] { return g_nPendingAttacks == 0 && g_dwLastAttackTime == 0; }},
+        {"gamepad lock", [] { g_bPadLockOn = 1; }, [] { return g_bPadLockOn == 0; }},
+    };
     struct Case {
         const char* name;
         void (*leave)();
@@ -749,6 +820,17 @@ TEST_F(WorldEntryTest, BothWaysOutOfTheWorldLeaveTheSameCleanState)
         EXPECT_EQ(player.pHeldItem->HasItem(), 0);
         EXPECT_EQ(player.bRequestListsOnEnter, 1);
         EXPECT_EQ(g_WorldObjectTable.GetCount(), 0u);
+
+        // Each on its own: closing the trade above would also drop held money.
+        for (const Leftover& leftover : leftovers) {
+            SCOPED_TRACE(leftover.name);
+            g_LocalPlayer.bRequestListsOnEnter = 1;
+            g_nCurScene = SCENE_CHARSELECT;
+            EnterWorld({});
+            leftover.keep();
+            c.leave();
+            EXPECT_TRUE(leftover.gone());
+        }
     }
 }
 
