@@ -690,6 +690,11 @@ void CLocalPlayer::ForgetCharacterState()
     }
     g_vecDurabilityWarn.clear();
     g_ChargeCountdown.End();
+    // The exit's window closing leaves the big map, which would come up over the next world.
+    if (bBigMapOpen != 0)
+        CloseWindow(WND_BIG_MAP);
+    bBigMapOpen = 0;
+    g_byBigMapMode = 0;
 }
 
 void CLocalPlayer::ClearMessageAndBuffLists()

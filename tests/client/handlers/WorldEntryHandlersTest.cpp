@@ -24,6 +24,7 @@
 #include "interface/Cursors.h"
 #include "interface/Fade.h"
 #include "interface/HeldItem.h"
+#include "interface/InterfaceGlobals.h"
 #include "interface/Item.h"
 #include "interface/ItemContainer.h"
 #include "interface/LocalPlayer.h"
@@ -774,6 +775,12 @@ TEST_F(WorldEntryTest, BothWaysOutOfTheWorldLeaveTheSameCleanState)
          },
          [] { return g_nPendingAttacks == 0 && g_dwLastAttackTime == 0; }},
         {"gamepad lock", [] { g_bPadLockOn = 1; }, [] { return g_bPadLockOn == 0; }},
+        // The exit's window closing leaves the big map open.
+        {"big map", [] { g_LocalPlayer.ToggleBigMap(0); },
+         [] {
+             return g_LocalPlayer.bBigMapOpen == 0 && g_byBigMapMode == 0 &&
+                    !g_pUIManager->IsShow(WND_BIG_MAP, -1);
+         }},
     };
     struct Case {
         const char* name;
