@@ -109,7 +109,7 @@ const std::string kSteps =
     U(32, 1) + ", " + U(16, kCellX) + ", " + U(16, kCellZ) + R"(]}},
       {"send": [{"opcode": "0x4308", "fields": [)" +
     U(8, 13) + ", " + U(32, 1) + ", " + U(16, kCellX) + ", " + U(16, kCellZ) + ", " + U(8, 0) + R"(]}]},
-      {"wait": 3},
+      {"gate": "{gates}/fight-refused"},
       {"send": [{"opcode": "0x4002", "fields": [)" +
     U(32, kOwnId) + ", " + U(8, 0) + ", " + U(16, 0) + ", " + U(16, kCellX) + ", " + U(16, kCellZ) + R"(]}]},
       {"send": [{"opcode": "0x4436", "fields": []}]},
@@ -137,8 +137,11 @@ const bool added = worldroad::AddChapter({
         ASSERT_TRUE(worldroad::Sync(road));
         road.OpenGate("fight-hidden");
         road.Script({Wait("drawn " + player + " 1", 30000)});
-        // The refused return brings its line and the view back.
+        // The refused return brings its line and the view back; the map-loaded message after it,
+        // held until the client has seen them, empties the system messages.
         road.Script({Wait("message 1 Can't%20use%20in%20this%20area", 30000), Wait("covered 0")});
+        ASSERT_TRUE(worldroad::Sync(road));
+        road.OpenGate("fight-refused");
         ASSERT_TRUE(road.WaitForLog("channel: sent 0x4436", 30)) << road.ServerLog();
         road.OpenGate("fight-over");
         road.Script({Wait("gone " + monster), Wait("gone " + player)});

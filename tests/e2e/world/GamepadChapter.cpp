@@ -132,7 +132,9 @@ const bool added = worldroad::AddChapter({
         road.Script(Press(kMenuButton));
         road.Script({Wait("hidden WND_MENU_BAR", 3000), Wait("hidden WND_SYSTEM_BAR"),
                      "+100 WM_MOUSEMOVE 0 " + scriptedclient::Point(600, 200)});
-        // Left as found: the monster and the potion gone, no life values.
+        // Left as found: the monster and the potion gone, no life values, once the menu's capture
+        // and waits have run on the scene they were written for.
+        ASSERT_TRUE(worldroad::Sync(road));
         road.OpenGate("gamepad-over");
         road.Script({Wait("gone " + prey), Wait("item 1 " + std::to_string(kPotionSlot) + " 0"), Wait("life 7001 0")});
         ASSERT_TRUE(worldroad::Sync(road));

@@ -112,6 +112,9 @@ const bool guild = worldroad::AddChapter({
                      Wait("message 2 [Lantern]%20Meet%20at%20noon")});
         road.Script(PressG());
         road.Script({Wait("hidden WND_GUILD"), Wait("hidden WND_GIVE_POSITION")});
+        // The guild's close swaps an open guild window for the no-guild one: it comes once G has
+        // shut the window.
+        ASSERT_TRUE(worldroad::Sync(road));
         road.OpenGate("guild-over");
         road.Script({Wait("message 1 Your%20guild%20is%20closed")});
         ASSERT_TRUE(worldroad::Sync(road));

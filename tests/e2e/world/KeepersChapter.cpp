@@ -145,6 +145,8 @@ const bool added = worldroad::AddChapter({
         // Then both leave the view.
         road.Script({worldroad::Wait("gone " + std::to_string(kShopkeeper)),
                      worldroad::Wait("gone " + std::to_string(kTravelKeeper))});
+        // The next chapter brings keeper 610 into view again.
+        ASSERT_TRUE(worldroad::Sync(road));
     },
     [](const worldroad::Road& road) {
         const std::string log = road.ChapterLog("keepers");

@@ -55,10 +55,13 @@ std::string Steps(const std::string& chapter)
 )" + worldroad::OwnCellSteps(kStartX, kStartY);
 }
 
-// The chapter's end: the character back on the entry cell, the capture as evidence.
+// The chapter's end: the character back on the entry cell, the capture as evidence. The placing
+// moves the character and empties the system messages, so it comes once the client has run the
+// chapter's waits and taken the capture.
 void GoBack(worldroad::Road& road, const std::string& chapter)
 {
     road.Script({"wait frames 3 10000", "+0 capture " + chapter});
+    ASSERT_TRUE(worldroad::Sync(road));
     road.WaitFromHere();
     road.OpenGate(chapter + "-back");
     ASSERT_TRUE(worldroad::OwnCellReached(road, kStartX, kStartY)) << road.ServerLog();

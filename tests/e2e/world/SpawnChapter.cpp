@@ -183,6 +183,8 @@ const bool added = worldroad::AddChapter({
         listed.insert(listed.end(), {"+0 WM_MOUSEMOVE 0 " + scriptedclient::Point(512, 740), "wait frames 3 10000",
                                      "+0 capture spawned"});
         road.Script(listed);
+        // The walk and the leave end what those lines look at: they come once the client has run them.
+        ASSERT_TRUE(worldroad::Sync(road));
 
         // The first player walks eight cells on; the second leaves the view. A walk ends within
         // 1.5 of its target, so from cell 992 it stops in cell 998 or 999.

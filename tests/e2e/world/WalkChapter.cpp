@@ -53,6 +53,8 @@ const bool added = worldroad::AddChapter({
                           5000),
                      "wait frames 3 10000", "+0 capture walk-marker"});
         ASSERT_TRUE(road.WaitForLog("channel: recv 0x430f", 30)) << road.ServerLog();
+        // The placing back reloads the map: the marker's wait and capture run before it.
+        ASSERT_TRUE(worldroad::Sync(road));
         road.WaitFromHere();
         road.OpenGate("walk-back");
         ASSERT_TRUE(worldroad::OwnCellReached(road, kStartX, kStartY)) << road.ServerLog();
