@@ -778,8 +778,7 @@ TEST_F(WorldEntryTest, BothWaysOutOfTheWorldLeaveTheSameCleanState)
         // The exit's window closing leaves the big map open.
         {"big map", [] { g_LocalPlayer.ToggleBigMap(0); },
          [] {
-             return g_LocalPlayer.bBigMapOpen == 0 && g_byBigMapMode == 0 &&
-                    !g_pUIManager->IsShow(WND_BIG_MAP, -1);
+             return g_LocalPlayer.bBigMapOpen == 0 && g_byBigMapMode == 0 && !g_pUIManager->IsShow(WND_BIG_MAP, -1);
          }},
     };
     struct Case {
