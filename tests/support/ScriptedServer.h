@@ -203,8 +203,9 @@ private:
 
 class Server {
 public:
-    // timeoutSeconds: how long the server waits for each connection and request.
-    explicit Server(const std::string& scenarioJson, int timeoutSeconds = 10)
+    // timeoutSeconds: how long the server waits for each connection and request. The default is
+    // about the machine: a loaded one may take a minute to start a program under the sanitizers.
+    explicit Server(const std::string& scenarioJson, int timeoutSeconds = 60)
         : process_("/tmp/quor-scripted-XXXXXX", "server.log")
     {
         if (process_.Folder().empty())

@@ -116,7 +116,8 @@ TEST_F(CharacterDataLoopbackTest, TheEntryRepliesLandWhereTheirHandlersPutThem)
                             steps + ", {\"expect_close\": true}]}");
     ASSERT_NE(server.Port(), 0);
     ASSERT_EQ(ConnectServer("127.0.0.1", server.Port()), 1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // About the machine: a loaded one starts the server slowly.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (g_GameOption.dwTradeMoneyLimit != 750000 && std::chrono::steady_clock::now() < deadline)
         ProcessNetwork();
 

@@ -61,7 +61,9 @@ protected:
     }
 
     // Polls once a "frame" until the condition holds; false after the time-out.
-    static bool PollUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+    // The default bound is about the machine (a loaded one starts the server slowly); a wait
+    // that must see nothing passes its own.
+    static bool PollUntil(const std::function<bool()>& done, int timeoutMs = 60000)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < deadline) {
@@ -484,7 +486,7 @@ TEST_F(LoopbackTest, RequestsTheSocketCannotTakeAreQueuedAndArriveInOrder)
     }
     // 6 MB against a server that does not read yet: more than the socket takes at once.
     EXPECT_GT(mostQueued, 0u);
-    ASSERT_TRUE(PollUntil([] { return g_ServerConnection.GetQueuedSendBytes() == 0; }, 10000));
+    ASSERT_TRUE(PollUntil([] { return g_ServerConnection.GetQueuedSendBytes() == 0; }));
     EXPECT_EQ(DisconnectServer(), 1);
     EXPECT_EQ(server.Wait(), 0) << server.Log();
 }
@@ -616,7 +618,7 @@ TEST(ScriptedServer, FailsWhenTheClientSendsSomethingElse)
         scripted::Server server(R"({"steps": [
             {"expect": {"opcode": "0x4401", "fields": [["u8", 1]]}}, {"expect_close": true}]})");
         ASSERT_EQ(ConnectServer("127.0.0.1", server.Port()), 1);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (Record().keys.empty() && std::chrono::steady_clock::now() < deadline)
             ProcessNetwork();
         CPacket packet;

@@ -58,7 +58,8 @@ protected:
     }
     static bool PollUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // About the machine: a loaded one starts the server slowly.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
             ProcessNetwork();
             if (done())

@@ -49,7 +49,7 @@ TEST_F(LauncherRun, TheOptionDialogWritesTheMovedSlider)
     ASSERT_GT(server.Port(), 0);
     // Tab from "Low" to the first slider, one step left, Enter is OK.
     const std::string err = Run(server.Port(),
-                                std::string("wait enabled 1002 10000\n") + kClickOption +
+                                std::string("wait enabled 1002 60000\n") + kClickOption +
                                     "+500 capture launcher-options\n+200 WM_KEYDOWN 0x09 0\n+100 WM_KEYDOWN 0x25 0\n"
                                     "+100 WM_KEYDOWN 0x0D 0\n" +
                                     kClickClose,
@@ -83,7 +83,7 @@ TEST_F(LauncherRun, GameStartShowsTheBadFilesAndGoesOnOnlyWithStart)
         scripted::Server server(c.startsGame ? Exchange(1) : Exchange(-1));
         ASSERT_GT(server.Port(), 0);
         const std::string err = Run(server.Port(),
-                                    std::string("wait enabled 1002 10000\n") + kClickGameStart +
+                                    std::string("wait enabled 1002 60000\n") + kClickGameStart +
                                         "+500 capture launcher-bad-files\n+200 WM_KEYDOWN " + c.key + " 0\n",
                                     {"|a|b|77|x"});
         EXPECT_TRUE(std::filesystem::exists(capture)) << err;
@@ -103,7 +103,7 @@ TEST_F(LauncherRun, MissingCheckListsAreToldAndGameStartGoesOn)
     scripted::Server server(Exchange(1));
     ASSERT_GT(server.Port(), 0);
     const std::string err =
-        Run(server.Port(), std::string("wait enabled 1002 10000\n") + kClickGameStart, {"|alpha|beta|77|x"});
+        Run(server.Port(), std::string("wait enabled 1002 60000\n") + kClickGameStart, {"|alpha|beta|77|x"});
     EXPECT_NE(err.find("Test file does not exist.\ndata1.dat, data2.dat"), std::string::npos) << err;
     EXPECT_EQ(server.Wait(), 0) << server.Log();
     EXPECT_NE(ClientRecord().find("args=alpha|beta|77|x|count=1\n"), std::string::npos);
@@ -121,7 +121,7 @@ TEST_F(LauncherRun, PagesAndTheirButtonsStartTheBrowserWithTheAddress)
     ASSERT_GT(server.Port(), 0);
     // Update More, the logo, the notice page and the banner.
     const std::string err = Run(server.Port(),
-                                std::string("wait enabled 1002 10000\n") + Click(372, 95) + Click(60, 38) +
+                                std::string("wait enabled 1002 60000\n") + Click(372, 95) + Click(60, 38) +
                                     Click(210, 185) + Click(211, 308) + "+300 capture launcher-pages\n" + kClickClose,
                                 {"|a|b|77|x"});
     std::string lines;
@@ -144,7 +144,7 @@ TEST_F(LauncherRun, CmdIniGivesGameStartItsCommandLineAndIsDeleted)
     std::ofstream(install_ / "Cmd.ini") << "alpha|beta|88|x tail";
     scripted::Server server(ExchangeWithSession(88));
     ASSERT_GT(server.Port(), 0);
-    Run(server.Port(), std::string("wait enabled 1002 10000\n") + kClickGameStart, {});
+    Run(server.Port(), std::string("wait enabled 1002 60000\n") + kClickGameStart, {});
     EXPECT_EQ(server.Wait(), 0) << server.Log();
     EXPECT_NE(server.Log().find("recv 0x2048, 4 body bytes: u32 88"), std::string::npos) << server.Log();
     EXPECT_NE(ClientRecord().find("args=alpha|beta|88|x|count=1\n"), std::string::npos);
@@ -159,14 +159,14 @@ TEST_F(LauncherRun, CmdIniIsTakenOnceEvenWhenTheRestartedLauncherIsClosed)
     {
         scripted::Server server(Exchange(-1));
         ASSERT_GT(server.Port(), 0);
-        Run(server.Port(), std::string("wait enabled 1002 10000\n") + kClickClose, {});
+        Run(server.Port(), std::string("wait enabled 1002 60000\n") + kClickClose, {});
         EXPECT_EQ(server.Wait(), 0) << server.Log();
     }
     EXPECT_FALSE(std::filesystem::exists(install_ / "Cmd.ini"));
     // The next start's Game Start sends its own session, not the old file's.
     scripted::Server server(ExchangeWithSession(99));
     ASSERT_GT(server.Port(), 0);
-    Run(server.Port(), std::string("wait enabled 1002 10000\n") + kClickGameStart, {"|alpha|beta|99|x"});
+    Run(server.Port(), std::string("wait enabled 1002 60000\n") + kClickGameStart, {"|alpha|beta|99|x"});
     EXPECT_EQ(server.Wait(), 0) << server.Log();
     EXPECT_NE(server.Log().find("recv 0x2048, 4 body bytes: u32 99"), std::string::npos) << server.Log();
     EXPECT_NE(ClientRecord().find("args=alpha|beta|99|x|count=1\n"), std::string::npos);

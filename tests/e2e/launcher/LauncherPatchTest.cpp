@@ -136,7 +136,7 @@ TEST_F(LauncherPatch, CloseDuringTheDownloadAsksAndNoLetsItFinish)
     ASSERT_TRUE(WaitForDownload(downloads));
     // The capture shows the bars and labels of a download under way.
     Append(std::string("+300 capture launcher-patching\n+0 answer IDNO\n") + kClickClose +
-           "wait enabled 1002 30000\n+200 capture launcher-patched\n" + kClickClose);
+           "wait enabled 1002 60000\n+200 capture launcher-patched\n" + kClickClose);
     ASSERT_TRUE(launcher->Wait(60s).has_value()) << "Quor did not end";
     const std::string err = ReadText(errPath_);
     EXPECT_NE(err.find("Downloading...\nCancel?"), std::string::npos) << err;

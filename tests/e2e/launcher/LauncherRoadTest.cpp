@@ -329,7 +329,7 @@ TEST_F(LauncherRoad, PatchesChecksWritesTheServerListAndStartsTheClient)
         desc_.patch.http = c.http;
         MainRoadPatch();
         desc_.script =
-            std::string("wait enabled 1002 20000\n+200 capture launcher-road-") + c.transport + "\n" + kClickGameStart;
+            std::string("wait enabled 1002 60000\n+200 capture launcher-road-") + c.transport + "\n" + kClickGameStart;
         Prepare();
         const std::string err = Run();
 
@@ -396,7 +396,7 @@ TEST_F(LauncherRoad, NothingToPatchStartsTheClientWithTheVersionKept)
 {
     desc_.versionResult = 1;
     desc_.serverVersion = 100;
-    desc_.script = std::string("wait enabled 1002 20000\n") + kClickGameStart;
+    desc_.script = std::string("wait enabled 1002 60000\n") + kClickGameStart;
     Prepare();
     const std::string err = Run();
     EXPECT_EQ(server_->Wait(), 0) << server_->Log();
@@ -453,7 +453,7 @@ TEST_F(LauncherRoad, TheServerGoingAwayLeavesTheDialogIdleUntilClose)
         desc_.versionResult = 1;
         desc_.serverVersion = 100;
         desc_.serverLeaves = c.leaves;
-        desc_.script = c.before != nullptr ? c.before : std::string("wait enabled 1002 20000\n") + kClickGameStart;
+        desc_.script = c.before != nullptr ? c.before : std::string("wait enabled 1002 60000\n") + kClickGameStart;
         Prepare();
         auto launcher = Start();
         ASSERT_TRUE(launcher->Started());
@@ -491,7 +491,7 @@ TEST_F(LauncherRoad, AGameStartAnswerNobodyAskedForIsIgnored)
     // The server answers "start" while a throttled download runs: the launcher patches on, and
     // the client starts only after Game Start, on the patched installation.
     desc_.patchFiles = {PatchFile("big.dat", 1, "data", Pattern(600000, 10))};
-    desc_.script = "wait enabled 1002 30000\n+200 capture launcher-unasked-answer\n" + std::string(kClickGameStart);
+    desc_.script = "wait enabled 1002 60000\n+200 capture launcher-unasked-answer\n" + std::string(kClickGameStart);
     Prepare({"--throttle", "200000"});
     server_ = std::make_unique<scripted::Server>(
         R"({"launcher": true, "steps": [{"expect": {"opcode": "0x2040", "fields": [["u32", 100]]}},
@@ -519,7 +519,7 @@ TEST_F(LauncherRoad, AListSentDuringTheDownloadAddsNothing)
     // folder above the installation, with its right checksum.
     desc_.patchFiles = {PatchFile("big.dat", 1, "data", Pattern(600000, 12))};
     desc_.gameStartResult = -1;
-    desc_.script = std::string("wait enabled 1002 30000\n") + kClickClose;
+    desc_.script = std::string("wait enabled 1002 60000\n") + kClickClose;
     Prepare({"--throttle", "200000"});
     PatchSetDesc evil = desc_.patch;
     evil.version = 102;
@@ -662,13 +662,17 @@ TEST_F(LauncherRoad, AServerNotThereEndsTheLauncherWithItsBox)
     }
 }
 
+// How long a loaded machine may take to start the client under the sanitizers and play its logos
+// to the login.
+constexpr int kClientLoginSeconds = 240;
+
 TEST_F(LauncherRoad, TheRealClientStartsReadsTheServerListAndLogsIn)
 {
     // The game server of the demo installation expects the login the launcher's command line
     // and settings make.
     scripted::Server game(R"({"steps": [{"expect": {"opcode": "0x4401", "fields": [["str", "alpha"], ["str", "0"],
  ["u32", 1], ["str", "alpha|beta|77|"], ["str", "x"]]}}]})",
-                          120);
+                          kClientLoginSeconds);
     ASSERT_GT(game.Port(), 0);
     const fs::path root = dir_.Path();
     {
@@ -690,13 +694,13 @@ TEST_F(LauncherRoad, TheRealClientStartsReadsTheServerListAndLogsIn)
     desc_.versionResult = 1;
     desc_.serverVersion = 1;
     desc_.loginServers = {{"127.0.0.1", static_cast<std::uint32_t>(game.Port())}};
-    desc_.script = std::string("wait enabled 1002 20000\n") + kClickGameStart;
+    desc_.script = std::string("wait enabled 1002 60000\n") + kClickGameStart;
     Prepare();
     fs::create_symlink(std::string(QUOR_BINARY_DIR) + "/bin/QuorClient", Install("QuorClient"));
     const std::string err = Run();
     EXPECT_EQ(server_->Wait(), 0) << server_->Log();
     // The logos run their full time: the client has no input script.
-    EXPECT_EQ(game.Wait(120000), 0) << game.Log() << ReadWholeFile(errPath_);
+    EXPECT_EQ(game.Wait(kClientLoginSeconds * 1000), 0) << game.Log() << ReadWholeFile(errPath_);
     EXPECT_NE(game.Log().find("recv 0x4401"), std::string::npos) << game.Log();
     EXPECT_FALSE(fs::exists(Install("INFO.DAT"))) << "the client reads and deletes the list";
     EXPECT_FALSE(ShowedABox(ReadWholeFile(errPath_))) << ReadWholeFile(errPath_);

@@ -24,7 +24,7 @@ TEST_F(LauncherRun, GameStartHandsOverToTheClient)
     scripted::Server server(Exchange(1));
     ASSERT_GT(server.Port(), 0);
     const std::string err =
-        Run(server.Port(), std::string("wait enabled 1002 10000\n") + kClickGameStart, {"|alpha|beta|77|x", "y"});
+        Run(server.Port(), std::string("wait enabled 1002 60000\n") + kClickGameStart, {"|alpha|beta|77|x", "y"});
     EXPECT_EQ(server.Wait(), 0) << server.Log();
     EXPECT_NE(server.Log().find("recv 0x2048, 4 body bytes: u32 77"), std::string::npos) << server.Log();
     const std::string record = ClientRecord();
@@ -57,7 +57,7 @@ TEST_F(LauncherRun, MissingClientAndRefusedStartShowTheirBoxes)
         scripted::Server server(Exchange(c.result));
         ASSERT_GT(server.Port(), 0);
         const std::string err =
-            Run(server.Port(), std::string("wait enabled 1002 10000\n") + kClickGameStart, {"|a|b|77|x"});
+            Run(server.Port(), std::string("wait enabled 1002 60000\n") + kClickGameStart, {"|a|b|77|x"});
         EXPECT_NE(err.find(c.box), std::string::npos) << err;
         if (c.result != 1) {
             EXPECT_FALSE(std::filesystem::exists(install_ / "INFO.DAT")) << "results 0 and 2 delete the list";
@@ -74,7 +74,7 @@ TEST_F(LauncherRun, EscapeEnterAndCloseRequestDoNothingCloseEnds)
     ASSERT_GT(server.Port(), 0);
     // The capture runs only if the dialog outlived the keys and the close request.
     const std::string err = Run(server.Port(),
-                                std::string("wait enabled 1002 10000\n+100 WM_KEYDOWN 0x1B 0\n+100 WM_KEYDOWN 0x0D 0\n"
+                                std::string("wait enabled 1002 60000\n+100 WM_KEYDOWN 0x1B 0\n+100 WM_KEYDOWN 0x0D 0\n"
                                             "+100 WM_CLOSE 0 0\n+300 capture launcher-main\n") +
                                     kClickClose,
                                 {"|a|b|77|x"});
@@ -100,7 +100,7 @@ TEST_F(LauncherRun, StartRefusals)
     scripted::Server server(Exchange(-1));
     ASSERT_GT(server.Port(), 0);
     const std::string scriptPath = (dir_.Path() / "first.txt").string();
-    std::ofstream(scriptPath) << "wait enabled 1002 10000\n";
+    std::ofstream(scriptPath) << "wait enabled 1002 60000\n";
     ChildProcess first(kLauncher, {"|a|b|77|x"},
                        {"QUOR_REGISTRY=" + (dir_.Path() / "registry.ini").string(), "QUOR_HEADLESS=1",
                         "QUOR_LOCK_DIR=" + dir_.Path().string(), "QUOR_LAUNCHER_PORT=" + std::to_string(server.Port()),

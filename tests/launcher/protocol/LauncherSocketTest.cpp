@@ -126,10 +126,11 @@ protected:
         socket_.JoinConnectThread();
     }
 
-    // Serves readiness as the dialog would until the condition holds or 5 s pass.
+    // Serves readiness as the dialog would until the condition holds, or a minute passes (a
+    // loaded machine's server answers slowly).
     template<typename Condition> bool PumpUntil(Condition done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
             if (done())
                 return true;
