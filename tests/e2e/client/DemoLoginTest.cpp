@@ -14,6 +14,7 @@
 #include "ChildProcess.h"
 #include "LoopbackPeer.h"
 #include "ScopedTempDir.h"
+#include "ScriptedClientRun.h"
 #include "ScriptedServer.h"
 #include "d3d9/RecordingDevice.h"
 #include "d3dx9/D3DX9Tex.h"
@@ -25,7 +26,9 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kClient = std::string(QUOR_BINARY_DIR) + "/bin/QuorClient";
-const std::filesystem::path kArtefacts = std::filesystem::path(QUOR_BINARY_DIR) / "e2e-artefacts";
+// Beside another run of the build, its own folder (QUOR_E2E_ARTEFACTS), so that neither removes the
+// other's capture.
+const std::filesystem::path kArtefacts = scriptedclient::ArtefactsFolder();
 constexpr std::uint32_t kVersion = 1;
 constexpr auto kEndDeadline = 90s;
 
