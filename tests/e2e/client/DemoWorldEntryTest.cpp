@@ -213,8 +213,11 @@ TEST_F(DemoWorldEntryTest, HeroWalksThenAnotherCharacterEntersAsItself)
         << after.substr(logout, entry - logout);
 
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectCleanClientEnd(client));
-    // The demo's server replays for the next player: it never completes, but nothing failed.
-    EXPECT_EQ(server.Log().find("FAILED"), std::string::npos) << server.Log();
+    // The demo's server replays for the next player: it never completes, and its wait for a next
+    // player's login runs out on a run slower than that wait, but nothing else failed.
+    const std::string ended = server.Log();
+    for (std::size_t at = ended.find("FAILED"); at != std::string::npos; at = ended.find("FAILED", at + 1))
+        EXPECT_EQ(ended.compare(at, 30, "FAILED: no connection 2 within"), 0) << ended;
 }
 
 } // namespace
