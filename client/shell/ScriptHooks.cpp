@@ -12,6 +12,7 @@
 #include "QuorGameEngine/Direct3DDevice.h"
 #include "QuorGameEngine/MapDecal.h"
 #include "QuorGameEngine/MapRes.h"
+#include "QuorGameEngine/QuorInput.h"
 #include "QuorGameEngine/RainSnow.h"
 #include "QuorGameEngine/UIManager.h"
 #include "QuorGameEngine/UIRecords.h"
@@ -29,9 +30,12 @@
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/QuestWindow.h"
 #include "scenes/CharSelectScene.h"
+#include "scenes/IntroScene.h"
 #include "scenes/PlayerControl.h"
 #include "scenes/Scene.h"
 #include "win32/InputScript.h"
+#include "win32/Window.h"
+#include "world/GameCamera.h"
 #include "world/PlayerControlState.h"
 #include "world/WorldObject.h"
 #include "world/WorldObjectTable.h"
@@ -554,6 +558,20 @@ ScriptConditionAnswer ScreenCovered(const std::vector<std::string>& a)
     return Answer(covered == wanted, covered != 0 ? "covered, alpha " + std::to_string(g_Fade.fAlpha) : "clear");
 }
 
+// "intro <step>": the start-up scene is current at that step: 8 while the loading window's
+// minimum time runs, 9 once it is over (the next frame runs the second loading step, which makes
+// the server connection, and still draws the window, its fade in ended).
+ScriptConditionAnswer IntroStep(const std::vector<std::string>& a)
+{
+    long wanted = 0;
+    if (!ParseInt(a[0], wanted))
+        return Answer(false, "malformed");
+    if (g_pIntroScene == nullptr || g_nCurScene != SCENE_INTRO)
+        return Answer(false, "scene " + std::to_string(g_nCurScene));
+    const long step = g_pIntroScene->GetStep();
+    return Answer(step == wanted, "step " + std::to_string(step));
+}
+
 // "slot <n> <name>": the character select screen shows slot n's character of that name.
 ScriptConditionAnswer SelectSlot(const std::vector<std::string>& a)
 {
@@ -566,6 +584,36 @@ ScriptConditionAnswer SelectSlot(const std::vector<std::string>& a)
     if (model.bDrawModel == 0)
         return Answer(false, "no character shown");
     return Answer(model.strName == DecodeWord(a[1]), "shows " + EncodeWord(model.strName));
+}
+
+// "under <slot>": a press now picks that slot's character. The select view waits for a pick, and
+// the cursor the next frame reads lies, through the view the last frame left, on that slot's
+// character and on no later one (the last hit wins). The next frame tests the press against that
+// view before it updates the view for its own turn of the camera, so a slow frame's long turn
+// cannot move the character away from under the press.
+ScriptConditionAnswer UnderCursor(const std::vector<std::string>& a)
+{
+    long wanted = 0;
+    if (!ParseInt(a[0], wanted) || wanted < 0 || wanted >= kCharSlotCount)
+        return Answer(false, "malformed");
+    CCharSelectScene* scene = g_pCharSelectScene;
+    if (scene == nullptr || g_nCurScene != SCENE_CHARSELECT || scene->bWaiting != 0 ||
+        scene->Mode() != kCharSelectSelectMode || scene->SlotPicked() != 0 || scene->bIntroSpin != 0)
+        return Answer(false, "no pick awaited");
+    POINT cursor{QuorGameEngine::QuorInput::g_ptMouse.x, QuorGameEngine::QuorInput::g_ptMouse.y};
+    GetCursorPos(&cursor);
+    const auto x = static_cast<float>(cursor.x);
+    const auto y = static_cast<float>(cursor.y);
+    const QuorGameEngine::Vector3 nearPoint = g_GameCamera.ScreenToWorld({x, y, 0.0001f});
+    const QuorGameEngine::Vector3 farPoint = g_GameCamera.ScreenToWorld({x, y, 0.9999f});
+    long under = -1;
+    for (int slot = 0; slot < kCharSlotCount; ++slot) {
+        const CCharacter& model = scene->SlotModels[slot];
+        if (SlotHoldsCharacter(*scene, slot) && model.bDrawModel != 0 &&
+            model.obbWorld.IsIntersect(nearPoint, farPoint))
+            under = slot;
+    }
+    return Answer(under == wanted, under < 0 ? "none" : "slot " + std::to_string(under));
 }
 
 // "hover <id>": the object under the mouse.
@@ -612,10 +660,12 @@ const std::vector<StateCondition>& StateConditions()
         {"quick", 2, QuickSlot},
         {"drawn", 2, ModelDrawn},
         {"covered", 1, ScreenCovered},
+        {"intro", 1, IntroStep},
         {"slot", 2, SelectSlot},
         {"weather", 1, Weather},
         {"marker", 2, ClickMarker},
         {"hover", 1, Hover},
+        {"under", 1, UnderCursor},
         // The character select view hovers that slot's character.
         {"hovered", 1,
          [](const auto& a) {

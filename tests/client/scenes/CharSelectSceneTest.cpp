@@ -20,6 +20,8 @@
 #include "interface/SysMsgList.h"
 #include "interface/WindowIds.h"
 #include "interface/windows/SetupRows.h"
+#include "scenes/Scene.h"
+#include "shell/ScriptHooks.h"
 #include "win32/Window.h"
 #include "world/GameCamera.h"
 #include "world/GuildMarks.h"
@@ -439,6 +441,47 @@ TEST_F(CharSelectSceneTest, HoverGlowsAndNamesTheSlotAndAClickPicksIt)
     scene->Update();
     EXPECT_EQ(scene->byHoverSlot, 255);
     EXPECT_EQ(scene->SlotModels[0].nGlow, 0);
+}
+
+// The idle view turns the camera by the frame's length, and a frame tests the press through the
+// view the frame before left. The script's "under" looks through that view: after a long frame
+// the slot the frame hovered has turned away from the cursor and a press misses it; "under"
+// says so, and where it holds a press picks the slot however long the next frame.
+TEST_F(CharSelectSceneTest, UnderTellsWhetherAPressNowPicksTheSlotAfterALongFrame)
+{
+    const int keptScene = g_nCurScene;
+    g_nCurScene = SCENE_CHARSELECT;
+    EnterSelect(2);
+    scene->bIntroSpin = 0;
+    // They stand on their ground, as in the select map, with no map here to stand on.
+    for (CCharacter& model : scene->SlotModels)
+        model.bFollowTerrain = 0;
+    Frames(2);
+    POINT p = ScreenPoint(1);
+    ui.Step(p.x, p.y, false);
+    // A two-second frame hovers slot 1, then turns the view far.
+    QuorGameEngine::g_fFrameScale = 60.0f;
+    scene->Update();
+    ASSERT_EQ(scene->byHoverSlot, 1);
+    EXPECT_FALSE(AskScriptCondition("under", {"1"}).holds);
+    ui.Step(p.x, p.y, true);
+    scene->Update();
+    ui.Step(p.x, p.y, false);
+    EXPECT_EQ(scene->bSlotPicked, 0);
+
+    // Where the last frame's view shows the body, the next long frame picks it.
+    p = ScreenPoint(1);
+    ui.Step(p.x, p.y, false);
+    EXPECT_TRUE(AskScriptCondition("under", {"1"}).holds);
+    EXPECT_EQ(AskScriptCondition("under", {"0"}).seen, "slot 1");
+    ui.Step(p.x, p.y, true);
+    scene->Update();
+    ui.Step(p.x, p.y, false);
+    EXPECT_EQ(scene->bSlotPicked, 1);
+    EXPECT_EQ(scene->byCurSlot, 1);
+    EXPECT_EQ(AskScriptCondition("under", {"1"}).seen, "no pick awaited");
+    QuorGameEngine::g_fFrameScale = 1.0f;
+    g_nCurScene = keptScene;
 }
 
 // The slot models only make their labels ready: the scene draws the hovered slot's name, once,

@@ -25,6 +25,8 @@
 #include "interface/WindowIds.h"
 #include "interface/windows/ChatLogWindow.h"
 #include "interface/windows/QuestWindow.h"
+#include "scenes/IntroScene.h"
+#include "scenes/Scene.h"
 #include "shell/ScriptHooks.h"
 #include "world/PlayerControlState.h"
 #include "world/WorldObject.h"
@@ -262,6 +264,20 @@ TEST_F(ScriptHooksTest, AHiddenModelAndTheFadeOverTheView)
     g_Fade.fAlpha = 0.0f;
     ExpectAnswers(hidden);
     g_Fade = kept;
+}
+
+TEST_F(ScriptHooksTest, TheIntroStepOnlyWhileTheIntroSceneIsCurrent)
+{
+    CIntroScene intro;
+    const int kept = g_nCurScene;
+    g_nCurScene = SCENE_INTRO;
+    const ConditionCase current[] = {{"intro", {"0"}, true, ""}, {"intro", {"9"}, false, "step 0"}};
+    ExpectAnswers(current);
+    // The scene object outlives the intro; after it the step says nothing.
+    g_nCurScene = SCENE_LOGIN;
+    const ConditionCase after[] = {{"intro", {"0"}, false, "scene 1"}};
+    ExpectAnswers(after);
+    g_nCurScene = kept;
 }
 
 TEST_F(ScriptHooksTest, RectAnswersTheToolkitsRectangleOfAControl)

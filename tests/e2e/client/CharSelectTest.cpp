@@ -188,7 +188,8 @@ TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
 
     // Slot 0's body (class 1) by its hue; a click there turns the camera to it. The idle camera
     // circles the characters without pause, so the body comes back under the mouse once a turn:
-    // the button goes down once the scene hovers slot 0 there, whatever the frame rate.
+    // the button goes down once the body lies under the mouse as the next frame tests the press,
+    // whatever the frame rate; the capture waits for the information window the turn's end opens.
     QuorTools::DemoControlRect panel;
     ASSERT_TRUE(QuorTools::DemoFramePlace(38, panel));
     const auto nearPanel = [](std::uint32_t p) {
@@ -228,9 +229,9 @@ TEST_F(CharSelectTest, SelectCreateReturnPickAndGameStart)
     }
     const std::filesystem::path info = kArtefacts / "select-info.png";
     std::filesystem::remove(info);
-    AppendScript({"+300 WM_MOUSEMOVE 0 " + Point(bodyX, bodyY), "wait hovered 0 120000",
+    AppendScript({"+300 WM_MOUSEMOVE 0 " + Point(bodyX, bodyY), "wait under 0 120000",
                   "+0 WM_LBUTTONDOWN 1 " + Point(bodyX, bodyY), "wait frames 2 10000",
-                  "+0 WM_LBUTTONUP 0 " + Point(bodyX, bodyY), "+2500 capture select-info"});
+                  "+0 WM_LBUTTONUP 0 " + Point(bodyX, bodyY), "wait shown 38 60000", "+0 capture select-info"});
     ASSERT_TRUE(WaitFor(
         client, [&] { return std::filesystem::exists(info) && std::filesystem::file_size(info) > 0; }, 150))
         << ReadWholeFile(StderrPath());
@@ -402,7 +403,7 @@ TEST_F(CharSelectTest, CreateRefusedTakenMadeAndDeleted)
     int bodyX = 0;
     int bodyY = 0;
     ASSERT_TRUE(FindHue(three, QuorTools::kDemoBodyColours[1], bodyX, bodyY));
-    steps = {"+300 WM_MOUSEMOVE 0 " + Point(bodyX, bodyY), "wait hovered 2 120000",
+    steps = {"+300 WM_MOUSEMOVE 0 " + Point(bodyX, bodyY), "wait under 2 120000",
              "+0 WM_LBUTTONDOWN 1 " + Point(bodyX, bodyY), "wait frames 2 10000",
              "+0 WM_LBUTTONUP 0 " + Point(bodyX, bodyY),   "+2500 WM_MOUSEMOVE 0 0"};
     append(steps, ClickControl(61, 3));

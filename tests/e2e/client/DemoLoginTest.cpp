@@ -14,6 +14,7 @@
 #include "ChildProcess.h"
 #include "LoopbackPeer.h"
 #include "ScopedTempDir.h"
+#include "ScriptedClientRun.h"
 #include "ScriptedServer.h"
 #include "d3d9/RecordingDevice.h"
 #include "d3dx9/D3DX9Tex.h"
@@ -25,7 +26,9 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kClient = std::string(QUOR_BINARY_DIR) + "/bin/QuorClient";
-const std::filesystem::path kArtefacts = std::filesystem::path(QUOR_BINARY_DIR) / "e2e-artefacts";
+// Beside another run of the build, its own folder (QUOR_E2E_ARTEFACTS), so that neither removes the
+// other's capture.
+const std::filesystem::path kArtefacts = scriptedclient::ArtefactsFolder();
 constexpr std::uint32_t kVersion = 1;
 constexpr auto kEndDeadline = 90s;
 
@@ -85,9 +88,11 @@ TEST_F(DemoLoginTest, TheClientLoadsBehindTheLoadingWindowAndLogsIn)
     Install(server.Port());
     std::filesystem::remove(kArtefacts / "loading.png");
     // Esc stays down: only the logo steps read it, and a first poll may come late.
-    // The capture comes well inside the 2000 ms for which the loading window stays up, once its
-    // fade in has uncovered most of it.
-    auto client = Start({"500 WM_KEYDOWN 27 0", "wait shown 96 20000", "+1200 capture loading"});
+    // The capture is of the frame that runs the second loading step: the loading window's
+    // minimum time is over, so its fade in has ended (both count from the frame that put the
+    // window up), and the window is still drawn, for only that step connects to the server, whose
+    // answer takes it down. The first loading step may take long on a loaded machine.
+    auto client = Start({"500 WM_KEYDOWN 27 0", "wait intro 9 60000", "+0 capture loading"});
 
     bool loggedIn = false;
     for (int wait = 0; wait < 600 && !loggedIn && client->Running(); ++wait) {
@@ -106,7 +111,7 @@ TEST_F(DemoLoginTest, TheClientLoadsBehindTheLoadingWindowAndLogsIn)
     EXPECT_EQ(server.Wait(), 0) << server.Log();
 
     // The loading window's picture: the demo's checkered loading background over the whole
-    // screen, dimmed alike by what is left of the fade.
+    // screen.
     const std::string png = ReadWholeFile((kArtefacts / "loading.png").string());
     ASSERT_FALSE(png.empty());
     RecordingDevice device;

@@ -71,8 +71,10 @@ constexpr int kWalkToX = 1000, kWalkToZ = 988;
 class DemoWorldEntryTest : public ScriptedClientTest {
 protected:
     // On the select screen: picks the character by a click on its body, found by its class's
-    // hue (the idle camera circles the characters, so the press waits until the scene hovers that
-    // slot under the mouse), checks what the screen tells of it, then Game Start into map 1.
+    // hue, checks what the screen tells of it, then Game Start into map 1. The idle camera
+    // circles the characters and turns by the frame's length: the press waits until the body lies
+    // under the mouse as the next frame tests it, for a slow frame's turn would carry a body the
+    // last frame hovered away from the press.
     void PickAndEnter(ChildProcess& client, worldroad::Road& road, const DemoCharacter& c)
     {
         const std::string view = "select-" + std::to_string(c.id);
@@ -91,7 +93,7 @@ protected:
         ASSERT_TRUE(FindHue(picture, QuorTools::kDemoBodyColours[c.charClass - 1], bodyX, bodyY)) << view;
         road.WaitFromHere();
         std::vector<std::string> pick = {
-            "+300 WM_MOUSEMOVE 0 " + Point(bodyX, bodyY), "wait hovered " + std::to_string(c.slot) + " 120000",
+            "+300 WM_MOUSEMOVE 0 " + Point(bodyX, bodyY), "wait under " + std::to_string(c.slot) + " 120000",
             "+0 WM_LBUTTONDOWN 1 " + Point(bodyX, bodyY), "wait frames 2 10000",
             "+0 WM_LBUTTONUP 0 " + Point(bodyX, bodyY), Wait("shown " + std::to_string(WND_CHAR_INFO)),
             // The select screen tells the name and the level the world gives the character.
@@ -211,8 +213,11 @@ TEST_F(DemoWorldEntryTest, HeroWalksThenAnotherCharacterEntersAsItself)
         << after.substr(logout, entry - logout);
 
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectCleanClientEnd(client));
-    // The demo's server replays for the next player: it never completes, but nothing failed.
-    EXPECT_EQ(server.Log().find("FAILED"), std::string::npos) << server.Log();
+    // The demo's server replays for the next player: it never completes, and its wait for a next
+    // player's login runs out on a run slower than that wait, but nothing else failed.
+    const std::string ended = server.Log();
+    for (std::size_t at = ended.find("FAILED"); at != std::string::npos; at = ended.find("FAILED", at + 1))
+        EXPECT_EQ(ended.compare(at, 30, "FAILED: no connection 2 within"), 0) << ended;
 }
 
 } // namespace
