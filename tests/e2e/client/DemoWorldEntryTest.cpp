@@ -67,6 +67,8 @@ constexpr DemoCharacter kSecond{"the second, Hangul-named character", "%B0%A1%B3
 // Open ground on the entry's left as the camera first looks, clear of the keepers and of the
 // guild war structures; the entry cell is (1000, 1000).
 constexpr int kWalkToX = 1000, kWalkToZ = 988;
+// A walk of a dozen cells: a loaded machine's slow frames make it take longer than its speed says.
+constexpr int kWalkMs = 120000;
 
 class DemoWorldEntryTest : public ScriptedClientTest {
 protected:
@@ -83,7 +85,7 @@ protected:
                       Wait("slot " + std::to_string(c.slot) + " " + c.scriptName), Wait("covered 0"),
                       "wait frames 20 20000", "+3000 capture " + view});
         ASSERT_TRUE(WaitFor(
-            client, [&] { return Captured(view); }, 60))
+            client, [&] { return Captured(view); }, kLoadingSeconds))
             << ReadWholeFile(StderrPath());
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Picture picture;
@@ -106,17 +108,19 @@ protected:
         pick.push_back("+1000 capture entering-" + std::to_string(c.id));
         const std::string capture = "entered-" + std::to_string(c.id);
         std::filesystem::remove(kArtefacts / (capture + ".png"));
-        pick.push_back(Wait("shown " + std::to_string(WND_MAIN_BAR), 60000));
+        pick.push_back(Wait("shown " + std::to_string(WND_MAIN_BAR), kLoadingSeconds * 1000));
         AppendScript(pick);
 
         // The world entry and the map entry name the picked character; the map entry's answer
         // names it back and the client reports the map loaded with it.
         const std::string id = LoggedBytes(c.id, 4);
-        ASSERT_TRUE(road.WaitForLog("channel: kept own = " + std::to_string(c.id), 90))
+        ASSERT_TRUE(road.WaitForLog("channel: kept own = " + std::to_string(c.id), kLoadingSeconds))
             << ReadWholeFile(StderrPath()) << road.ServerLog();
-        ASSERT_TRUE(road.WaitForLog("recv 0x4305 (answered by rule), 8 body bytes: " + id + " 01 00 00 00", 60))
+        ASSERT_TRUE(
+            road.WaitForLog("recv 0x4305 (answered by rule), 8 body bytes: " + id + " 01 00 00 00", kLoadingSeconds))
             << ReadWholeFile(StderrPath()) << road.ServerLog();
-        ASSERT_TRUE(road.WaitForLog("recv 0x4435 (answered by rule), 8 body bytes: " + id + " 01 00 00 00", 60))
+        ASSERT_TRUE(
+            road.WaitForLog("recv 0x4435 (answered by rule), 8 body bytes: " + id + " 01 00 00 00", kLoadingSeconds))
             << ReadWholeFile(StderrPath()) << road.ServerLog();
         // Its own status: the level leads the block; the experience lies between the level's
         // thresholds the character information gives.
@@ -126,7 +130,7 @@ protected:
              "+1000 capture " + capture});
         // The main bar over the world: the script's waits did not run out.
         ASSERT_TRUE(WaitFor(
-            client, [&] { return Captured(capture); }, 90))
+            client, [&] { return Captured(capture); }, kLoadingSeconds))
             << TimedOutWait(ReadWholeFile(StderrPath()));
     }
 
@@ -157,10 +161,10 @@ protected:
         const std::string walked = "walked-" + std::to_string(c.id);
         std::filesystem::remove(kArtefacts / (walked + ".png"));
         road.Script(
-            {Wait("at player:" + std::to_string(c.id) + " " + std::to_string(toX) + " " + std::to_string(toZ), 30000),
+            {Wait("at player:" + std::to_string(c.id) + " " + std::to_string(toX) + " " + std::to_string(toZ), kWalkMs),
              "+0 capture " + walked});
         ASSERT_TRUE(WaitFor(
-            client, [&] { return Captured(walked); }, 60))
+            client, [&] { return Captured(walked); }, kLoadingSeconds))
             << TimedOutWait(road.ClientErrors());
     }
 
