@@ -889,9 +889,10 @@ DemoMap DemoMapResources()
                  tile(3, kBoxMeshId, kCutOutTextureId, 2), tile(4, kSwayMeshId, kSwayTextureId, 0)};
     map.tiles[2].effects = {{kTileEffectId, 0, 12, 0}};
     map.tiles[3].frameTime = 250;
+    constexpr auto kPlatformSide = static_cast<std::uint8_t>(2 * kDemoPlatformHalfSide);
     map.tiles.push_back(tile(kDemoPlatformKind, kSlabMeshId, kOpaqueTextureId, 0));
-    map.tiles.back().parts = {
-        {QuorFormat::Map::kTilePartCollisionBox, -5, 0, 5, 10, static_cast<std::uint8_t>(kDemoPlatformHeight), 10}};
+    map.tiles.back().parts = {{QuorFormat::Map::kTilePartCollisionBox, -kDemoPlatformHalfSide, 0, kDemoPlatformHalfSide,
+                               kPlatformSide, static_cast<std::uint8_t>(kDemoPlatformHeight), kPlatformSide}};
     return map;
 }
 

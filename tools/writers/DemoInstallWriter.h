@@ -76,11 +76,14 @@ inline constexpr std::int32_t kDemoDetailTextureId = 1;
 // The detail texture of the blocks around the start (1000, -1000).
 inline constexpr std::int32_t kDemoNearDetailTextureId = 2;
 
-// Beside the start a short strip of blocked cells (x and depth ranges, both ends included) and,
-// on the way to it, a low platform: one map object of a single collision box 2 high.
-inline constexpr std::int32_t kDemoBlockedStripX0 = 1008, kDemoBlockedStripX1 = 1009;
+// Beside the start a strip of blocked cells (x and depth ranges, both ends included) and, on the
+// other side, a low platform: one map object of a single collision box 2 high, its top reaching
+// kDemoPlatformHalfSide cells each way from its centre. A walk steps a whole frame's stride at a
+// time, so both are eight cells or more across: a slow frame's stride lands on them, not past.
+inline constexpr std::int32_t kDemoBlockedStripX0 = 1008, kDemoBlockedStripX1 = 1015;
 inline constexpr std::int32_t kDemoBlockedStripDepth0 = 994, kDemoBlockedStripDepth1 = 1006;
 inline constexpr std::int32_t kDemoPlatformX = 985, kDemoPlatformDepth = 1000;
+inline constexpr std::int32_t kDemoPlatformHalfSide = 5;
 inline constexpr std::uint32_t kDemoPlatformKind = 5;
 inline constexpr std::int32_t kDemoPlatformHeight = 2;
 

@@ -1,7 +1,8 @@
 // The map's own obstacles beside the start: a walk across the blocked strip stops short of it
 // with "Can not go there", and a click onto the low platform's top takes the character up onto
-// it. Each chapter places the own character on the entry cell first and aims at the cells
-// where the client says they lie on the screen; at its end the character goes back there.
+// it, where the client shows it standing on the cell its stop names. Each chapter places the own
+// character on the entry cell first and aims at the cells where the client says they lie on the
+// screen; at its end the character goes back there.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,6 +21,10 @@ using worldroad::Wait;
 constexpr int kStartX = 1000, kStartY = 1000;
 // Past the strip on the start's row: the walk there must stop short of the strip.
 constexpr int kPastStripX = QuorTools::kDemoBlockedStripX1 + 3;
+// On the platform's top, on its far side from the start: a walk ends at most a stride before the
+// cell clicked, still on the top.
+constexpr int kOnPlatformX = QuorTools::kDemoPlatformX - QuorTools::kDemoPlatformHalfSide + 3;
+constexpr int kPlatformNearEdgeX = QuorTools::kDemoPlatformX + QuorTools::kDemoPlatformHalfSide;
 
 // The move and the stop the chapter's log holds, as (x, z, height) cells.
 struct Walk {
@@ -102,21 +107,24 @@ const bool platform = worldroad::AddChapter({
     [](worldroad::Road& road) {
         ASSERT_TRUE(worldroad::OwnCellReached(road, kStartX, kStartY)) << road.ServerLog();
         int x = 0, y = 0;
-        ASSERT_TRUE(worldroad::SpotInView(road, QuorTools::kDemoPlatformX, QuorTools::kDemoPlatformDepth,
+        ASSERT_TRUE(worldroad::SpotInView(road, kOnPlatformX, QuorTools::kDemoPlatformDepth,
                                           QuorTools::kDemoPlatformHeight, x, y))
             << "the platform's top";
         road.WaitFromHere();
         road.Script(Click(x, y));
-        ASSERT_TRUE(road.WaitForLog("channel: recv 0x430f", 30)) << road.ServerLog();
-        road.Script({Wait("at player:7001 " + std::to_string(QuorTools::kDemoPlatformX) + " " +
-                          std::to_string(QuorTools::kDemoPlatformDepth))});
+        worldroad::Stop stop;
+        ASSERT_TRUE(worldroad::WalkEnded(road, stop)) << road.ServerLog();
         GoBack(road, "platform");
     },
     [](const worldroad::Road& road) {
         Walk walk;
         ASSERT_TRUE(WalkOf(road.ChapterLog("platform"), walk)) << road.ChapterLog("platform");
-        EXPECT_NEAR(walk.stopX, QuorTools::kDemoPlatformX, 3);
-        EXPECT_NEAR(walk.stopZ, QuorTools::kDemoPlatformDepth, 3);
+        EXPECT_NEAR(walk.destX, kOnPlatformX, 2) << "the click missed the cell aimed at";
+        EXPECT_NEAR(walk.destZ, QuorTools::kDemoPlatformDepth, 2) << "the click missed the cell aimed at";
+        // Ended on the top, between the cell clicked and the edge the walk came up over.
+        EXPECT_GE(walk.stopX, walk.destX - 1);
+        EXPECT_LT(walk.stopX, kPlatformNearEdgeX);
+        EXPECT_NEAR(walk.stopZ, QuorTools::kDemoPlatformDepth, 2);
         EXPECT_EQ(walk.stopHeight, QuorTools::kDemoGroundHeight + QuorTools::kDemoPlatformHeight)
             << "the character is not up on the platform";
         worldroad::Picture picture;

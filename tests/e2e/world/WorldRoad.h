@@ -760,6 +760,40 @@ inline bool OwnCellReached(Road& road, int x, int y)
     return Sync(road);
 }
 
+// Where the own character's walk ended: the cell and height of the last stop (0x430F) in the
+// channel's log. A walk steps a frame's stride at a time and ends before a step that would pass
+// the cell clicked, so on a slow frame it stops cells short of it; the stop says where it stands.
+struct Stop {
+    int x = 0, z = 0, height = 0;
+};
+
+inline bool LastStop(const std::string& log, Stop& stop)
+{
+    std::vector<std::uint8_t> body, next;
+    std::size_t from = 0;
+    if (!NextRequest(log, "0x430f", body, from))
+        return false;
+    while (NextRequest(log, "0x430f", next, from))
+        body = next;
+    if (body.size() != 11)
+        return false;
+    stop.x = static_cast<int>(LittleEndian(body, 4, 2));
+    stop.z = static_cast<int>(LittleEndian(body, 6, 2));
+    stop.height = body[8];
+    return true;
+}
+
+// Waits for the own character's walk to end (the stop its client sends) and scripts the wait for
+// the client to show it standing on that cell. False when no stop came.
+inline bool WalkEnded(Road& road, Stop& stop, unsigned ownId = 7001)
+{
+    if (!road.WaitForLog("channel: recv 0x430f", 30) || !LastStop(road.ServerLog(), stop))
+        return false;
+    road.Script(
+        {Wait("at player:" + std::to_string(ownId) + " " + std::to_string(stop.x) + " " + std::to_string(stop.z))});
+    return true;
+}
+
 // Turns the view a little: the mouse rests at the screen's left edge for 200 ms, then goes to
 // `restX`, `restY`.
 inline void TurnView(Road& road, int restX = 512, int restY = 300)

@@ -708,7 +708,9 @@ TEST_F(DemoInstallTest, EveryLoaderReadsItsFilesAndEveryNamedTextureIsFound)
             << x << ", " << z;
         ++blocked;
     }
-    EXPECT_EQ(blocked, 2u * 13u);
+    EXPECT_EQ(blocked, static_cast<std::size_t>(QuorTools::kDemoBlockedStripX1 - QuorTools::kDemoBlockedStripX0 + 1) *
+                           static_cast<std::size_t>(QuorTools::kDemoBlockedStripDepth1 -
+                                                    QuorTools::kDemoBlockedStripDepth0 + 1));
 
     QuorTools::UiLayout layout;
     ASSERT_TRUE(QuorTools::DemoLayout(layout, error)) << error;
