@@ -92,6 +92,7 @@ std::string CreateAndDeleteScenario()
 // with the text control at (20, 20) inside.
 constexpr int kNoticeLeft = 400;
 constexpr int kNoticeTop = 300;
+constexpr int kNoticeWidth = 300;
 constexpr int kNoticeHeight = 150;
 // The first text line, inside the text control's rim.
 constexpr int kFirstLineLeft = kNoticeLeft + 32;
@@ -133,16 +134,27 @@ int WhiteDifference(const Picture& a, const Picture& b)
     return count;
 }
 
-// The frame's panel darkens the scene below the buttons, and the text's first line is white.
+// The share of the band below the buttons, along the frame's whole width, that is dark.
+double DarkShareBelowButtons(const Picture& picture)
+{
+    int dark = 0, all = 0;
+    for (int y = kNoticeTop + kNoticeHeight - 10; y < kNoticeTop + kNoticeHeight - 2; ++y) {
+        for (int x = kNoticeLeft + 4; x < kNoticeLeft + kNoticeWidth - 4; ++x, ++all) {
+            const std::uint32_t p = picture.At(x, y);
+            dark += ((p >> 16) & 0xFF) <= 64 && ((p >> 8) & 0xFF) <= 64 && (p & 0xFF) <= 64 ? 1 : 0;
+        }
+    }
+    return static_cast<double>(dark) / all;
+}
+
+// The frame's panel darkens the scene below the buttons, and the text's first line is white. The
+// panel is translucent: a flake of the scene's snow behind it shows through as grey, so the band
+// is mostly dark, not wholly.
 void ExpectNoticeAt(const Picture& before, const Picture& shown, const char* what)
 {
     SCOPED_TRACE(what);
-    const int x = kNoticeLeft + 6;
-    const int y = kNoticeTop + kNoticeHeight - 6;
-    const std::uint32_t p = shown.At(x, y);
-    for (int shift : {16, 8, 0})
-        EXPECT_LE(static_cast<int>((p >> shift) & 0xFF), 64) << std::hex << p;
-    EXPECT_NE(p, before.At(x, y)) << std::hex << p;
+    EXPECT_GE(DarkShareBelowButtons(shown), 0.8);
+    EXPECT_LT(DarkShareBelowButtons(before), 0.5);
     EXPECT_GT(WhiteCount(shown), 100);
 }
 
