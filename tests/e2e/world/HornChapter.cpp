@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WorldRoad.h"
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr int kHornSlot = 31;
+constexpr int kLine = 2;
 constexpr int kOk = 3;
 constexpr int kCancel = 4;
 
@@ -50,12 +52,16 @@ const bool added = worldroad::AddChapter({
         road.Script(lines);
         worldroad::ControlRect ok;
         ASSERT_TRUE(worldroad::Rect(road, "WND_HORNPIPE", kOk, ok));
-        lines = {"+200 TEXTINPUT hi all"};
-        Append(lines, scriptedclient::Click(ok.CentreX(), ok.CentreY()));
-        lines.push_back("+200 TEXTINPUT again");
-        Append(lines, scriptedclient::Click(ok.CentreX(), ok.CentreY()));
-        road.Script(lines);
-        ASSERT_TRUE(road.WaitForLog("recv 0x3e01", 30));
+        // Each line is typed once the one before has gone: the Ok that sends a line empties it and
+        // gives it the focus again, and text typed before that has run does not reach the line.
+        for (const auto& [typed, word] : {std::pair{"hi all", "hi%20all"}, std::pair{"again", "again"}}) {
+            road.WaitFromHere();
+            lines = {"+200 TEXTINPUT " + std::string(typed),
+                     worldroad::Wait("text WND_HORNPIPE " + std::to_string(kLine) + " " + word)};
+            Append(lines, scriptedclient::Click(ok.CentreX(), ok.CentreY()));
+            road.Script(lines);
+            ASSERT_TRUE(road.WaitForLog("recv 0x3e01", 30)) << road.ServerLog();
+        }
         // Both shouts leave the window open for the next; its Cancel closes it.
         road.Script({worldroad::Wait("shown WND_HORNPIPE"), "wait frames 3 10000", "+0 capture horn-shouted"});
         road.Script(worldroad::ClickRect(road, "WND_HORNPIPE", kCancel));
