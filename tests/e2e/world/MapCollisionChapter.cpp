@@ -29,7 +29,7 @@ constexpr int kPlatformNearEdgeX = QuorTools::kDemoPlatformX + QuorTools::kDemoP
 // The move and the stop the chapter's log holds, as (x, z, height) cells.
 struct Walk {
     int destX = 0, destZ = 0;
-    int stopX = 0, stopZ = 0, stopHeight = 0;
+    worldroad::Stop stop;
 };
 
 // The chapter's last move (any before it turned the view) and the stop after it.
@@ -41,14 +41,11 @@ bool WalkOf(const std::string& log, Walk& walk)
         return false;
     for (std::size_t later = from; worldroad::NextRequest(log, "0x430b", next, later); from = later)
         move = next;
-    if (move.size() != 18 || !worldroad::NextRequest(log, "0x430f", stop, from) || stop.size() != 11)
+    if (move.size() != 18 || !worldroad::NextRequest(log, "0x430f", stop, from))
         return false;
     walk.destX = static_cast<int>(LittleEndian(move, 9, 2));
     walk.destZ = static_cast<int>(LittleEndian(move, 11, 2));
-    walk.stopX = static_cast<int>(LittleEndian(stop, 4, 2));
-    walk.stopZ = static_cast<int>(LittleEndian(stop, 6, 2));
-    walk.stopHeight = stop[8];
-    return true;
+    return worldroad::ReadStop(stop, walk.stop);
 }
 
 // The own character on the entry cell, and behind the chapter's gate back there again.
@@ -92,7 +89,7 @@ const bool blocked = worldroad::AddChapter({
         Walk walk;
         ASSERT_TRUE(WalkOf(road.ChapterLog("blocked"), walk)) << road.ChapterLog("blocked");
         ASSERT_GT(walk.destX, QuorTools::kDemoBlockedStripX1) << "the click fell short of the strip";
-        EXPECT_LT(walk.stopX, QuorTools::kDemoBlockedStripX0) << "the walk went through the strip";
+        EXPECT_LT(walk.stop.x, QuorTools::kDemoBlockedStripX0) << "the walk went through the strip";
         worldroad::Picture picture;
         EXPECT_TRUE(worldroad::ReadCapture("blocked", picture));
     },
@@ -122,10 +119,10 @@ const bool platform = worldroad::AddChapter({
         EXPECT_NEAR(walk.destX, kOnPlatformX, 2) << "the click missed the cell aimed at";
         EXPECT_NEAR(walk.destZ, QuorTools::kDemoPlatformDepth, 2) << "the click missed the cell aimed at";
         // Ended on the top, between the cell clicked and the edge the walk came up over.
-        EXPECT_GE(walk.stopX, walk.destX - 1);
-        EXPECT_LT(walk.stopX, kPlatformNearEdgeX);
-        EXPECT_NEAR(walk.stopZ, QuorTools::kDemoPlatformDepth, 2);
-        EXPECT_EQ(walk.stopHeight, QuorTools::kDemoGroundHeight + QuorTools::kDemoPlatformHeight)
+        EXPECT_GE(walk.stop.x, walk.destX - 1);
+        EXPECT_LT(walk.stop.x, kPlatformNearEdgeX);
+        EXPECT_NEAR(walk.stop.z, QuorTools::kDemoPlatformDepth, 2);
+        EXPECT_EQ(walk.stop.height, QuorTools::kDemoGroundHeight + QuorTools::kDemoPlatformHeight)
             << "the character is not up on the platform";
         worldroad::Picture picture;
         EXPECT_TRUE(worldroad::ReadCapture("platform", picture));

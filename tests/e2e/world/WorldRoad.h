@@ -767,6 +767,17 @@ struct Stop {
     int x = 0, z = 0, height = 0;
 };
 
+// A stop's body read; false when it is not one.
+inline bool ReadStop(const std::vector<std::uint8_t>& body, Stop& stop)
+{
+    if (body.size() != 11)
+        return false;
+    stop.x = static_cast<int>(LittleEndian(body, 4, 2));
+    stop.z = static_cast<int>(LittleEndian(body, 6, 2));
+    stop.height = body[8];
+    return true;
+}
+
 inline bool LastStop(const std::string& log, Stop& stop)
 {
     std::vector<std::uint8_t> body, next;
@@ -775,12 +786,7 @@ inline bool LastStop(const std::string& log, Stop& stop)
         return false;
     while (NextRequest(log, "0x430f", next, from))
         body = next;
-    if (body.size() != 11)
-        return false;
-    stop.x = static_cast<int>(LittleEndian(body, 4, 2));
-    stop.z = static_cast<int>(LittleEndian(body, 6, 2));
-    stop.height = body[8];
-    return true;
+    return ReadStop(body, stop);
 }
 
 // Waits for the own character's walk to end (the stop its client sends) and scripts the wait for
