@@ -6,7 +6,7 @@
 # The default preset must be built already.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-set -m # the run gets its own process group, and SIGINT is not ignored in it
+set -m # the run gets its own process group
 demo=build/default/demo
 log=$demo/server.log
 script=$(mktemp)
@@ -19,8 +19,11 @@ printf '%s\n' "wait enabled 1002 60000" "+300 WM_MOUSEMOVE 0 0x017F0271" "+50 WM
 mkdir -p "$demo"
 rm -f "$log"
 
-QUOR_DEMO_SKIP_BUILD=1 QUOR_INPUT_SCRIPT="$script" QUOR_HEADLESS=1 QUOR_LOCK_DIR="$lock" scripts/run-demo.sh \
-    >"$demo/run.out" 2>"$demo/run.err" &
+# A shell started in the background of another without job control ignores SIGINT, and a signal
+# ignored at a shell's start cannot be trapped: the run starts with SIGINT's default action, as
+# from a terminal, whatever this check inherited.
+QUOR_DEMO_SKIP_BUILD=1 QUOR_INPUT_SCRIPT="$script" QUOR_HEADLESS=1 QUOR_LOCK_DIR="$lock" \
+    env --default-signal=INT scripts/run-demo.sh >"$demo/run.out" 2>"$demo/run.err" &
 runner=$!
 
 logged_in=0
@@ -45,7 +48,9 @@ for _ in $(seq 1 300); do
     sleep 0.1
 done
 if kill -0 "$runner" 2>/dev/null; then
-    echo "check-run-demo: run-demo.sh did not end on SIGINT" >&2
+    echo "check-run-demo: run-demo.sh did not end on SIGINT; still running:" >&2
+    pgrep -a -g "$runner" >&2 || true
+    cat "$demo/run.err" >&2 || true
     kill -KILL -- "-$runner" 2>/dev/null || true
     exit 1
 fi

@@ -32,8 +32,8 @@ if ! xvfb-run -a -s "-screen 0 1280x1024x24" \
 fi
 rm -f "$ctest_log"
 
-# The README's run command once, as a person uses it: Esc skips the logos, the client logs in
-# to the demo server, and Ctrl+C ends the client and the server.
+# The README's run command once, as a person uses it: Game Start starts the client, which logs in
+# to the demo server, and Ctrl+C ends the client and the servers.
 xvfb-run -a -s "-screen 0 1280x1024x24" scripts/check-run-demo.sh
 
 # The d3d9 conformance programs once more with the GL state cache off: they compare pixels,
