@@ -2,8 +2,9 @@
 """Runs a command and stays until it and everything it leaves behind have ended.
 
 The launcher starts the client and ends; as a child subreaper this process becomes the client's
-parent, so the demo waits for the client too. SIGINT and SIGTERM are passed on to every child.
-Exits with the command's own status.
+parent, so the demo waits for the client too. SIGINT and SIGTERM are passed on to every child,
+and to every one adopted later (a child whose parent the signal has just ended). Exits with the
+command's own status.
 """
 
 import ctypes
@@ -34,7 +35,11 @@ def main():
         print("reap-children: cannot become a subreaper", file=sys.stderr)
         return 1
 
-    def pass_on(number, _frame):
+    received = []
+
+    def pass_on(number, _frame=None):
+        if number not in received:
+            received.append(number)
         for pid in children():
             try:
                 os.kill(pid, number)
@@ -61,6 +66,9 @@ def main():
             continue
         if pid == first:
             status = os.waitstatus_to_exitcode(code)
+        # An orphan is adopted before its parent's end is reported.
+        for number in received:
+            pass_on(number)
     return status if status >= 0 else 128 - status
 
 
